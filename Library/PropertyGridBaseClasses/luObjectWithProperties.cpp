@@ -1,0 +1,292 @@
+#include "PropertyGridBaseClasses/luObjectWithProperties.h"
+
+#include "PropertyGridBaseClasses/luPropertyGrid.h"
+#include "PropertyGridBaseClasses/luSortedPool.h"
+#include "PropertyGridBaseClasses/luUndoController.h"
+
+#include <wx/listctrl.h>
+#include <wx/xml/xml.h>
+
+wxDEFINE_EVENT(luEVT_PROPERTY_CHANGED, wxCommandEvent);
+wxDEFINE_EVENT(luEVT_OBJECT_SELECTED, wxCommandEvent);
+wxDEFINE_EVENT(luEVT_OBJECT_DESELECTED, wxCommandEvent);
+wxDEFINE_EVENT(luEVT_OBJECT_UPDATED, wxCommandEvent);
+
+wxIMPLEMENT_DYNAMIC_CLASS(luObjectWithProperties, luObjectWithReference);
+
+luObjectWithProperties::luObjectWithProperties(luPropertyGrid* grid)
+    : m_Properties(new luPropertyList), m_PropertyGrid(grid)
+{
+}
+
+luObjectWithProperties::~luObjectWithProperties()
+{
+    if (m_UndoController)
+        m_UndoController->Purge(this);
+    // A grid that still shows the object must not keep its pointer.
+    if (luPropertyGrid::IsAlive(m_PropertyGrid))
+        m_PropertyGrid->RemoveObject(this, true);
+    delete m_Properties;
+    m_Properties = nullptr;
+}
+
+void luObjectWithProperties::CopyFrom(luObjectWithProperties* source)
+{
+    if (!source || source == this)
+        return;
+    for (luProperty* own : *m_Properties)
+    {
+        luProperty* theirs = source->FindProperty(own->GetName());
+        if (!theirs)
+            continue;
+        if (theirs->HasChildren())
+            own->CopyFrom(theirs);
+        else
+            own->SetVariant(wxVariant(theirs->GetValueAsString()), 0);
+        own->SetFlags(theirs->GetFlags());
+    }
+}
+
+luObjectWithProperties* luObjectWithProperties::CreateEmpty()
+{
+    return new luObjectWithProperties(nullptr);
+}
+
+void luObjectWithProperties::SaveToXml(wxXmlNode* parent)
+{
+    if (!parent)
+        return;
+    wxXmlNode* element = new wxXmlNode(wxXML_ELEMENT_NODE, m_ElementName);
+    parent->AddChild(element);
+    wxXmlNode* current = element;
+    for (luProperty* property : *m_Properties)
+    {
+        if (property->IsCategory())
+        {
+            current = new wxXmlNode(wxXML_ELEMENT_NODE, property->GetXmlName());
+            element->AddChild(current);
+            continue;
+        }
+        if (property->HasFlag(luPROPERTY_NOT_SAVED))
+            continue;
+        property->SaveToXml(property->GetCategory().empty() ? element : current);
+    }
+    SaveExtraToXml(element);
+}
+
+void luObjectWithProperties::SaveExtraToXml(wxXmlNode*)
+{
+}
+
+void luObjectWithProperties::LoadFromXml(wxXmlNode* objectElement)
+{
+    if (!objectElement)
+        return;
+    for (luProperty* property : *m_Properties)
+    {
+        if (property->IsCategory() || property->HasFlag(luPROPERTY_NOT_SAVED))
+            continue;
+        property->LoadFromXml(objectElement);
+    }
+    LoadExtraFromXml(objectElement);
+}
+
+void luObjectWithProperties::LoadExtraFromXml(wxXmlNode*)
+{
+}
+
+luProperty* luObjectWithProperties::FindExact(const wxString& key) const
+{
+    for (luProperty* property : *m_Properties)
+    {
+        if (property->GetNameRef() == key)
+            return property;
+    }
+    return nullptr;
+}
+
+wxString luObjectWithProperties::GetDisplayString(const wxString& key) const
+{
+    const int dot = key.Find('.');
+    luProperty* property = FindExact(dot == wxNOT_FOUND ? key : key.Left(dot));
+    return property ? property->GetDisplayString() : wxString();
+}
+
+void luObjectWithProperties::GetListItem(const wxString& key, wxListItem* item)
+{
+    if (!item)
+        return;
+    item->SetText(GetDisplayString(key));
+    item->SetMask(item->GetMask() | wxLIST_MASK_TEXT);
+}
+
+void luObjectWithProperties::SetSelected(bool selected, bool notify, int)
+{
+    if (m_Selected == selected)
+        return;
+    m_Selected = selected;
+    if (selected)
+    {
+        if (notify)
+            Send(luEVT_OBJECT_SELECTED, nullptr, -1, wxEmptyString);
+        if (luPropertyGrid::IsAlive(m_PropertyGrid))
+            m_PropertyGrid->AddObject(this);
+    }
+    else
+    {
+        if (notify)
+            Send(luEVT_OBJECT_DESELECTED, nullptr, -1, wxEmptyString);
+        if (luPropertyGrid::IsAlive(m_PropertyGrid))
+            m_PropertyGrid->RemoveObject(this, true);
+    }
+}
+
+void luObjectWithProperties::AppendContextMenu(wxMenu*)
+{
+}
+
+void luObjectWithProperties::OnContextMenuCommand(wxCommandEvent&, wxWindow*)
+{
+}
+
+void luObjectWithProperties::OnPropertyChanged(const wxString&)
+{
+}
+
+void luObjectWithProperties::OnTick(int)
+{
+}
+
+void luObjectWithProperties::MoveInOrder(bool)
+{
+}
+
+void luObjectWithProperties::OnActivate()
+{
+}
+
+void luObjectWithProperties::Send(wxEventType type, void* clientData, int value, const wxString& text)
+{
+    if (type == luEVT_PROPERTY_CHANGED)
+        SetModified(clientData, true);
+    luObjectWithReference::Send(type, clientData, value, text);
+}
+
+void luObjectWithProperties::AddProperty(luProperty* property)
+{
+    if (!property)
+        return;
+    if (property->IsCategory())
+        m_CurrentCategory = luProperty::BlanksToUnderscores(property->GetLabel());
+    else
+        property->SetName(m_CurrentCategory + property->GetLabel());
+    property->SetCategory(m_CurrentCategory);
+    const wxString& key = property->GetNameRef();
+    for (auto it = m_Properties->begin(); it != m_Properties->end(); ++it)
+    {
+        if ((*it)->GetNameRef() == key)
+        {
+            m_Properties->erase(it);
+            break;
+        }
+    }
+    m_Properties->push_back(property);
+}
+
+luProperty* luObjectWithProperties::FindProperty(const wxString& key) const
+{
+    for (luProperty* property : *m_Properties)
+    {
+        if (property->GetNameRef() == key)
+            return property;
+        if (property->HasChildren() && property->HasChildName(key))
+            return property;
+    }
+    return nullptr;
+}
+
+luProperty* luObjectWithProperties::FindPropertyByLabel(const wxString& label) const
+{
+    for (luProperty* property : *m_Properties)
+    {
+        if (property->GetLabel() == label)
+            return property;
+    }
+    return nullptr;
+}
+
+wxString luObjectWithProperties::GetValueString(const wxString& key) const
+{
+    const int dot = key.Find('.');
+    luProperty* property = FindExact(dot == wxNOT_FOUND ? key : key.Left(dot));
+    return property ? property->GetValueAsString() : wxString();
+}
+
+wxString luObjectWithProperties::GetValueStringByLabel(const wxString& label) const
+{
+    luProperty* property = FindPropertyByLabel(label);
+    return property ? property->GetValueAsString() : wxString();
+}
+
+wxArrayString luObjectWithProperties::GetPropertyNames(const wxString& category) const
+{
+    wxArrayString names;
+    for (luProperty* property : *m_Properties)
+    {
+        if (!property->IsCategory() && property->GetCategory() == category)
+            names.Add(property->GetName());
+    }
+    return names;
+}
+
+luPropertyList* luObjectWithProperties::GetListColumnProperties(luPropertyList* list) const
+{
+    if (!list)
+        return nullptr;
+    list->clear();
+    for (luProperty* property : *m_Properties)
+    {
+        if (property->HasFlag(luPROPERTY_LIST_COLUMN))
+            list->push_back(property);
+    }
+    return list;
+}
+
+luPropertyList* luObjectWithProperties::GetProperties(luPropertyList* list)
+{
+    if (!list)
+        return m_Properties;
+    list->clear();
+    list->insert(list->end(), m_Properties->begin(), m_Properties->end());
+    return list;
+}
+
+void luObjectWithProperties::SetXmlName(const wxString& name)
+{
+    m_ElementName = luProperty::BlanksToUnderscores(name);
+}
+
+void luObjectWithProperties::SetModified(void* source, bool modified)
+{
+    m_ChangeSource = source;
+    m_Modified = modified;
+}
+
+void luObjectWithProperties::SaveObjectsToXml(wxXmlNode* parent, luObjectWithPropertiesPool* objects)
+{
+    if (!parent || !objects)
+        return;
+    for (luObjectWithProperties* object : *objects)
+        object->SaveToXml(parent);
+}
+
+void luObjectWithProperties::SaveSortedObjectsToXml(wxXmlNode* parent, luObjectWithPropertiesPool* objects,
+                                                    const wxString& sortKeys, bool fast)
+{
+    if (!parent || !objects || objects->IsEmpty())
+        return;
+    luSortedPool sorted(sortKeys, 2147483647);
+    for (luObjectWithProperties* object : *objects)
+        sorted.Add(object, true, false, fast);
+    SaveObjectsToXml(parent, sorted.GetList());
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "object/luObjectWithReference.h"
+#include "PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
+#include "PropertyGridBaseClasses/luProperty.h"
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <vector>
+
+class wxXmlNode;
+class wxMenu;
+class wxListItem;
+class wxWindow;
+class luPropertyGrid;
+class luUndoController;
+
+// The properties of an object in display order; the list does not own them
+// (they are members of the object).
+typedef std::vector<luProperty*> luPropertyList;
+
+// A property of the object changed. Client data: the source of the change
+// (the grid or the undo controller; null when the object's own code
+// announces it).
+wxDECLARE_EVENT(luEVT_PROPERTY_CHANGED, wxCommandEvent);
+wxDECLARE_EVENT(luEVT_OBJECT_SELECTED, wxCommandEvent);
+wxDECLARE_EVENT(luEVT_OBJECT_DESELECTED, wxCommandEvent);
+// Values shown for the object changed; views refresh its row.
+wxDECLARE_EVENT(luEVT_OBJECT_UPDATED, wxCommandEvent);
+
+// Selection flags, the third argument of SetSelected.
+enum
+{
+    luSELECT_CTRL = 1,
+    luSELECT_SHIFT = 2,
+    luSELECT_ALT = 4,
+    luSELECT_LEFT = 8,
+    luSELECT_RIGHT = 16,
+    luSELECT_MIDDLE = 32,
+};
+
+// The base of every model object of the show: typed properties grouped in
+// categories, lookups by key, selection, change tracking and the XML form
+// (one element per object, one child element per category, one attribute
+// per property).
+class luObjectWithProperties : public luObjectWithReference
+{
+public:
+    explicit luObjectWithProperties(luPropertyGrid* grid = nullptr);
+    ~luObjectWithProperties() override;
+
+    virtual void CopyFrom(luObjectWithProperties* source);
+    virtual luObjectWithProperties* CreateEmpty();
+    // Appends the object's element as the last child of the parent.
+    virtual void SaveToXml(wxXmlNode* parent);
+    // Extra children; they stand after the category elements.
+    virtual void SaveExtraToXml(wxXmlNode* objectElement);
+    virtual void LoadFromXml(wxXmlNode* objectElement);
+    virtual void LoadExtraFromXml(wxXmlNode* objectElement);
+    virtual wxString GetDisplayString(const wxString& key) const;
+    virtual void GetListItem(const wxString& key, wxListItem* item);
+    virtual void SetSelected(bool selected, bool notify, int extra);
+    virtual void AppendContextMenu(wxMenu* menu);
+    virtual void OnContextMenuCommand(wxCommandEvent& command, wxWindow* window);
+    virtual void OnPropertyChanged(const wxString& key);
+    virtual void OnTick(int milliseconds);
+    virtual void MoveInOrder(bool direction);
+    virtual void OnActivate();
+
+    void Send(wxEventType type, void* clientData = nullptr, int value = -1,
+              const wxString& text = wxEmptyString) override;
+
+    void AddProperty(luProperty* property);
+    luProperty* FindProperty(const wxString& key) const;
+    luProperty* FindPropertyByLabel(const wxString& label) const;
+    wxString GetValueString(const wxString& key) const;
+    wxString GetValueStringByLabel(const wxString& label) const;
+    wxArrayString GetPropertyNames(const wxString& category) const;
+    luPropertyList* GetListColumnProperties(luPropertyList* list) const;
+    luPropertyList* GetProperties(luPropertyList* list = nullptr);
+    const luPropertyList& GetPropertyList() const { return *m_Properties; }
+
+    void SetXmlName(const wxString& name);
+    wxString GetXmlName() const { return m_ElementName; }
+
+    void SetModified(void* source, bool modified);
+    bool IsModified() const { return m_Modified; }
+    void* GetChangeSource() const { return m_ChangeSource; }
+    bool IsSelected() const { return m_Selected; }
+
+    luPropertyGrid* GetPropertyGrid() const { return m_PropertyGrid; }
+    void SetPropertyGrid(luPropertyGrid* grid) { m_PropertyGrid = grid; }
+    luUndoController* GetUndoController() const { return m_UndoController; }
+    void SetUndoController(luUndoController* controller) { m_UndoController = controller; }
+    wxString GetCurrentCategory() const { return m_CurrentCategory; }
+
+    // Writes the objects in list order as children of the parent.
+    static void SaveObjectsToXml(wxXmlNode* parent, luObjectWithPropertiesPool* objects);
+    // The same, ordered through a temporary sorted pool by the sort keys.
+    static void SaveSortedObjectsToXml(wxXmlNode* parent, luObjectWithPropertiesPool* objects,
+                                       const wxString& sortKeys, bool fast);
+
+protected:
+    luProperty* FindExact(const wxString& key) const;
+
+    luPropertyList* m_Properties;
+    wxString m_CurrentCategory;
+    wxString m_ElementName;
+    bool m_Selected = false;
+    bool m_Modified = false;
+    void* m_ChangeSource = nullptr;
+    luPropertyGrid* m_PropertyGrid;
+    luUndoController* m_UndoController = nullptr;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS_NO_COPY(luObjectWithProperties);
+};

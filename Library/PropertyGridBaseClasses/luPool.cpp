@@ -1,0 +1,149 @@
+#include "PropertyGridBaseClasses/luPool.h"
+
+#include "PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "PropertyGridBaseClasses/luPoolQuery.h"
+
+#include <algorithm>
+
+wxDEFINE_EVENT(luEVT_POOL_CHANGED, wxCommandEvent);
+
+luPool::luPool(int capacity) : m_Query(nullptr), m_Capacity(capacity)
+{
+    m_Query = new luPoolQuery(&m_Objects);
+}
+
+luPool::~luPool()
+{
+    m_Objects.Clear();
+    delete m_Query;
+    m_Query = nullptr;
+}
+
+void luPool::SendChange(int code, luObjectWithProperties* object)
+{
+    Send(luEVT_POOL_CHANGED, object, code, wxEmptyString);
+}
+
+bool luPool::Add(luObjectWithProperties* object, bool notify, bool keepExisting)
+{
+    if (!object)
+        return false;
+    if (static_cast<long long>(m_Objects.GetCount()) >= m_Capacity)
+        return false;
+    if (!keepExisting)
+    {
+        std::vector<luObjectWithProperties*>& items = m_Objects.GetVector();
+        items.erase(std::remove(items.begin(), items.end(), object), items.end());
+    }
+    m_Objects.Append(object);
+    if (notify)
+        SendChange(luID_POOL_OBJECT_ADDED, object);
+    return true;
+}
+
+void luPool::Remove(luObjectWithProperties* object, bool notify, bool firstOnly, bool deleteObject)
+{
+    if (!object)
+        return;
+    bool removed = false;
+    size_t index = 0;
+    while (index < m_Objects.GetCount())
+    {
+        if (m_Objects[index] != object)
+        {
+            ++index;
+            continue;
+        }
+        m_Objects.Erase(index);
+        removed = true;
+        if (notify)
+            SendChange(luID_POOL_OBJECT_REMOVED, object);
+        if (firstOnly)
+            break;
+        // A listener may have changed the list; look again from the start
+        // of what is left rather than trusting the index.
+        index = 0;
+    }
+    if (removed && deleteObject)
+        delete object;
+}
+
+void luPool::Clear(bool notify, bool deleteObjects, bool deselect)
+{
+    while (!m_Objects.IsEmpty())
+    {
+        luObjectWithProperties* object = m_Objects[0];
+        if (deselect)
+            object->SetSelected(false, notify, 0);
+        // The deselect handlers may have removed it already.
+        if (!m_Objects.IsEmpty() && m_Objects[0] == object)
+            m_Objects.Erase(0);
+        if (deleteObjects)
+            delete object;
+    }
+    if (notify)
+        SendChange(luID_POOL_CLEARED, nullptr);
+}
+
+void luPool::DeselectAll(bool notify)
+{
+    // Over a copy: a handler of the deselection may change the pool.
+    const std::vector<luObjectWithProperties*> objects = m_Objects.GetVector();
+    for (luObjectWithProperties* object : objects)
+    {
+        if (m_Objects.Contains(object))
+            object->SetSelected(false, notify, 0);
+    }
+}
+
+void luPool::BeginUpdate()
+{
+    SendChange(luID_POOL_BEGIN_UPDATE, nullptr);
+}
+
+void luPool::EndUpdate()
+{
+    SendChange(luID_POOL_END_UPDATE, nullptr);
+}
+
+luObjectWithPropertiesPool* luPool::Query(const wxString& filter)
+{
+    return m_Query->GetResult(filter);
+}
+
+void luPool::QueryInto(luObjectWithPropertiesPool* list, const wxString& filter)
+{
+    if (list)
+        m_Query->SelectInto(list, filter);
+}
+
+luObjectWithPropertiesPool* luPool::QuerySelected(const wxString& filter)
+{
+    luObjectWithPropertiesPool* result = m_Query->GetResult(filter);
+    std::vector<luObjectWithProperties*>& items = result->GetVector();
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [](luObjectWithProperties* object) { return !object->IsSelected(); }),
+                items.end());
+    return result;
+}
+
+void luPool::QuerySelectedInto(luObjectWithPropertiesPool* list, const wxString& filter)
+{
+    if (!list)
+        return;
+    for (luObjectWithProperties* object : *m_Query->GetResult(filter))
+    {
+        if (object->IsSelected())
+            list->Append(object);
+    }
+}
+
+luObjectWithProperties* luPool::FindFirstSelected(const wxString& filter)
+{
+    for (luObjectWithProperties* object : *m_Query->GetResult(filter))
+    {
+        if (object->IsSelected())
+            return object;
+    }
+    return nullptr;
+}

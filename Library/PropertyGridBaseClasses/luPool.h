@@ -1,0 +1,64 @@
+#pragma once
+
+#include "object/luObjectWithReference.h"
+#include "PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
+
+#include <wx/string.h>
+
+class luObjectWithProperties;
+class luPoolQuery;
+
+// Sent through the pool's reference list; the int is the change code, the
+// client data the object concerned or null.
+wxDECLARE_EVENT(luEVT_POOL_CHANGED, wxCommandEvent);
+
+enum
+{
+    luID_POOL_OBJECT_ADDED = 6002,
+    luID_POOL_OBJECT_REMOVED = 6003,
+    luID_POOL_CLEARED = 6005,
+    luID_POOL_BEGIN_UPDATE = 6006,
+    luID_POOL_END_UPDATE = 6007,
+    luID_POOL_REFRESH = 6008,
+    // An object was put at its sorted place (sorted pools only).
+    luID_POOL_SORTED = -1,
+};
+
+// The container of objects with properties, in order of addition. It does
+// not delete its objects unless Remove or Clear is asked to.
+class luPool : public luObjectWithReference
+{
+public:
+    static const int MaxCapacity = 2147483647;
+
+    explicit luPool(int capacity = MaxCapacity);
+    ~luPool() override;
+
+    bool Add(luObjectWithProperties* object, bool notify, bool keepExisting = false);
+    void Remove(luObjectWithProperties* object, bool notify, bool firstOnly, bool deleteObject);
+    virtual void Clear(bool notify, bool deleteObjects, bool deselect);
+    void DeselectAll(bool notify);
+    void BeginUpdate();
+    void EndUpdate();
+
+    // The pool's shared result list, refilled by each call that uses it.
+    luObjectWithPropertiesPool* Query(const wxString& filter);
+    void QueryInto(luObjectWithPropertiesPool* list, const wxString& filter);
+    luObjectWithPropertiesPool* QuerySelected(const wxString& filter);
+    void QuerySelectedInto(luObjectWithPropertiesPool* list, const wxString& filter);
+    luObjectWithProperties* FindFirstSelected(const wxString& filter);
+
+    luObjectWithPropertiesPool* GetList() { return &m_Objects; }
+    const luObjectWithPropertiesPool* GetList() const { return &m_Objects; }
+    size_t GetCount() const { return m_Objects.GetCount(); }
+    int GetCapacity() const { return m_Capacity; }
+    bool Contains(const luObjectWithProperties* object) const { return m_Objects.Contains(object); }
+    luPoolQuery* GetQuery() { return m_Query; }
+
+protected:
+    void SendChange(int code, luObjectWithProperties* object);
+
+    luPoolQuery* m_Query;
+    int m_Capacity;
+    luObjectWithPropertiesPool m_Objects;
+};

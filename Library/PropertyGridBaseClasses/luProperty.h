@@ -1,0 +1,137 @@
+#pragma once
+
+#include "object/luObject.h"
+
+#include <wx/arrstr.h>
+#include <wx/propgrid/property.h>
+#include <wx/string.h>
+#include <wx/variant.h>
+
+class wxXmlNode;
+class wxWindow;
+class wxEvent;
+class luObjectWithProperties;
+class luPropertyGrid;
+
+// Behaviour flags of a property, one word per property.
+enum
+{
+    luPROPERTY_READONLY = 0x1,
+    luPROPERTY_HIDDEN = 0x2,
+    luPROPERTY_PASSWORD = 0x4,
+    luPROPERTY_UNIQUE = 0x8,
+    luPROPERTY_NOT_SAVED = 0x10,
+    luPROPERTY_LIST_COLUMN = 0x40,
+    luPROPERTY_CONFIRM = 0x100,
+    luPROPERTY_NOTIFY_OWNER = 0x200,
+    luPROPERTY_NO_UNDO = 0x400,
+};
+
+// A saved copy of a property's value (undo). Every CloneValue returns one,
+// so a copy can be released even while its property is being destroyed.
+class luValueCopy
+{
+public:
+    virtual ~luValueCopy() = default;
+};
+
+template <typename T> class luValueCopyOf : public luValueCopy
+{
+public:
+    explicit luValueCopyOf(const T& value) : m_Value(value) {}
+    T m_Value;
+};
+
+// The abstract base of every typed property: one named value of an object
+// with properties. A property never sends events; it only marks itself
+// changed, and the grid, the undo controller or the owner announce it.
+class luProperty : public luObject
+{
+public:
+    explicit luProperty(luObjectWithProperties* owner = nullptr);
+    ~luProperty() override;
+
+    luProperty(const luProperty&) = delete;
+    luProperty& operator=(const luProperty&) = delete;
+
+    // A name equal to wxPG_LABEL makes the key equal to the label.
+    void Init(luObjectWithProperties* owner, const wxString& label, const wxString& name = wxPG_LABEL,
+              unsigned flags = 0);
+
+    // The typed operations every property type fills in.
+    virtual wxPGProperty* AddPropertyToPropertyGrid(luPropertyGrid* grid);
+    virtual void SaveToXml(wxXmlNode* categoryElement) = 0;
+    virtual bool LoadFromXml(wxXmlNode* objectElement);
+    virtual bool LoadXmlAttribute(wxXmlNode* element);
+    // Returns true when the stored value is not what the item holds, so
+    // that the grid rewrites the item.
+    virtual bool SetValueFromGrid(wxPGProperty* item, luProperty* previous) = 0;
+    // A heap copy of the value (a luValueCopy), owned by the caller.
+    virtual void* CloneValue();
+    virtual void RestoreValue(void* copy);
+    // Deletes a copy made by CloneValue.
+    virtual void FreeValue(void* copy);
+    virtual void SetVariant(const wxVariant& value, int index = 0) = 0;
+    virtual void UpdateGridProperty(wxPGProperty* item) = 0;
+    virtual wxString GetValueAsString() const = 0;
+    virtual wxString GetDisplayString() const { return GetValueAsString(); }
+    virtual bool IsCategory() const { return false; }
+    virtual int Compare(const luProperty* other) const = 0;
+    virtual wxString GetConfirmText(wxPGProperty* item) const;
+    virtual bool OnEvent(luPropertyGrid* grid, wxWindow* control, wxEvent& event);
+    virtual int GetValueAsInt() const { return 0; }
+    virtual wxVariant GetVariant() const = 0;
+    virtual void SetExpanded(bool expanded);
+    // Composite properties answer for "key.child" and copy themselves
+    // from another composite; plain ones do neither.
+    virtual bool HasChildName(const wxString& key) const;
+    virtual void CopyFrom(const luProperty* other);
+
+    void SetXmlName(const wxString& label);
+    // An XML-safe form of the name (blanks to '_', & ' " < > dropped);
+    // an empty name gives the property's own XML name.
+    wxString GetXmlName(const wxString& name = wxEmptyString) const;
+
+    wxString GetName() const { return m_Name; }
+    void SetName(const wxString& name) { m_Name = name; }
+    wxString GetLabel() const { return m_Label; }
+    void SetLabel(const wxString& label) { m_Label = label; }
+    wxString GetCategory() const { return m_Category; }
+    void SetCategory(const wxString& category) { m_Category = category; }
+    const wxString& GetNameRef() const { return m_Name; }
+
+    unsigned GetFlags() const { return m_Flags; }
+    void SetFlags(unsigned flags) { m_Flags = flags; }
+    bool HasFlag(unsigned flag) const { return (m_Flags & flag) != 0; }
+
+    luObjectWithProperties* GetOwner() const { return m_Owner; }
+    void SetOwner(luObjectWithProperties* owner) { m_Owner = owner; }
+    bool HasChildren() const { return m_HasChildren; }
+
+    int GetEditIndex() const { return m_EditIndex; }
+    void SetEditIndex(int index) { m_EditIndex = index; }
+    int GetEventCode() const { return m_EventCode; }
+    bool IsChanged() const { return m_Changed; }
+    void SetChanged(bool changed) { m_Changed = changed; }
+    wxString GetConfirmTextSetting() const { return m_ConfirmText; }
+    void SetConfirmText(const wxString& text) { m_ConfirmText = text; }
+
+    // Splits at the separator, trimming each part; an empty text gives no
+    // item, two separators in a row an empty item, a final one none.
+    static wxArrayString SplitString(const wxString& text, wxChar separator);
+    // The text blanks turned into '_'.
+    static wxString BlanksToUnderscores(const wxString& text);
+
+protected:
+    unsigned m_Flags = 0;
+    wxString m_Name;
+    wxString m_Label;
+    luObjectWithProperties* m_Owner;
+    wxString m_Category;
+    wxString m_XmlName;
+    bool m_HasChildren = false;
+    int m_EditIndex = 0;
+    int m_EventCode = -1;
+    bool m_Changed = true;
+    wxString m_ConfirmText;
+};

@@ -1,0 +1,3 @@
+#include "object/luObject.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(luObject, wxObject);

@@ -1,0 +1,83 @@
+#include "object/luObjectWithReference.h"
+
+#include <algorithm>
+
+wxDEFINE_EVENT(luEVT_OBJECT_DELETED, wxCommandEvent);
+
+wxIMPLEMENT_DYNAMIC_CLASS(luObjectWithReference, luObject);
+
+luObjectWithReference::~luObjectWithReference()
+{
+    if (!m_References.empty())
+        Send(luEVT_OBJECT_DELETED, nullptr, -1, wxEmptyString);
+    m_References.clear();
+}
+
+void luObjectWithReference::AddReference(wxEvtHandler* handler)
+{
+    if (!handler || HasReference(handler))
+        return;
+    m_References.push_back(handler);
+}
+
+bool luObjectWithReference::RemoveReference(wxEvtHandler* handler)
+{
+    if (!handler)
+        return false;
+    auto it = std::find(m_References.begin(), m_References.end(), handler);
+    if (it == m_References.end())
+        return false;
+    m_References.erase(it);
+    ++m_RemovalCount;
+    return true;
+}
+
+void luObjectWithReference::ClearReferences()
+{
+    m_References.clear();
+    ++m_RemovalCount;
+}
+
+bool luObjectWithReference::HasReference(wxEvtHandler* handler) const
+{
+    return std::find(m_References.begin(), m_References.end(), handler) != m_References.end();
+}
+
+wxCommandEvent luObjectWithReference::BuildEvent(wxEventType type, void* clientData, int value,
+                                                 const wxString& text)
+{
+    wxCommandEvent event(type, -1);
+    event.SetEventObject(this);
+    event.SetClientData(clientData);
+    event.SetInt(value);
+    event.SetString(text);
+    return event;
+}
+
+void luObjectWithReference::Send(wxEventType type, void* clientData, int value, const wxString& text)
+{
+    if (m_References.empty())
+        return;
+    wxCommandEvent event = BuildEvent(type, clientData, value, text);
+    // Deliver over a copy: handlers may register or unregister while the
+    // event is delivered.
+    const luEventHandlerList handlers = m_References;
+    const unsigned removals = m_RemovalCount;
+    for (wxEvtHandler* handler : handlers)
+    {
+        // A handler taken out during this delivery may have been destroyed
+        // by whoever took it out; never call it.
+        if (m_RemovalCount != removals && !HasReference(handler))
+            continue;
+        handler->ProcessEvent(event);
+    }
+}
+
+void luObjectWithReference::Post(wxEventType type, void* clientData, int value, const wxString& text)
+{
+    if (m_References.empty())
+        return;
+    wxCommandEvent event = BuildEvent(type, clientData, value, text);
+    for (wxEvtHandler* handler : m_References)
+        handler->AddPendingEvent(event);
+}

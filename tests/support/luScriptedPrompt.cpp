@@ -1,0 +1,77 @@
+#include "support/luScriptedPrompt.h"
+
+#include <wx/defs.h>
+
+luScriptedPrompt::luScriptedPrompt() : m_Before(luPrompt::Set(this))
+{
+}
+
+luScriptedPrompt::~luScriptedPrompt()
+{
+    luPrompt::Set(m_Before);
+}
+
+size_t luScriptedPrompt::CountKind(const wxString& kind) const
+{
+    size_t count = 0;
+    for (const Question& q : m_Questions)
+        count += q.m_Kind == kind ? 1 : 0;
+    return count;
+}
+
+int luScriptedPrompt::ShowMessage(wxWindow*, const wxString& message, const wxString& caption, long style)
+{
+    m_Questions.push_back(Question{"message", message, caption, style});
+    if (m_MessageAnswers.empty())
+        return m_DefaultMessageAnswer;
+    const int answer = m_MessageAnswers.front();
+    m_MessageAnswers.pop_front();
+    return answer;
+}
+
+wxString luScriptedPrompt::NextText(bool* had)
+{
+    *had = !m_TextAnswers.empty();
+    if (!*had)
+        return wxString();
+    wxString text = m_TextAnswers.front();
+    m_TextAnswers.pop_front();
+    return text;
+}
+
+wxString luScriptedPrompt::SelectFile(wxWindow*, const wxString& message, const wxString&, const wxString&,
+                                      const wxString&, long style)
+{
+    m_Questions.push_back(Question{"file", message, wxString(), style});
+    bool had = false;
+    return NextText(&had);
+}
+
+wxString luScriptedPrompt::SelectFolder(wxWindow*, const wxString& message, const wxString&)
+{
+    m_Questions.push_back(Question{"folder", message, wxString(), 0});
+    bool had = false;
+    return NextText(&had);
+}
+
+bool luScriptedPrompt::EnterText(wxWindow*, const wxString& message, const wxString& caption, wxString& value,
+                                 bool)
+{
+    m_Questions.push_back(Question{"text", message, caption, 0});
+    bool had = false;
+    wxString text = NextText(&had);
+    if (!had || text.empty())
+        return false;
+    value = text;
+    return true;
+}
+
+int luScriptedPrompt::ShowModal(wxDialog* dialog)
+{
+    m_Questions.push_back(Question{"modal", wxString(), wxString(), 0});
+    if (m_ModalAnswers.empty())
+        return wxID_CANCEL;
+    auto answer = m_ModalAnswers.front();
+    m_ModalAnswers.pop_front();
+    return answer(dialog);
+}

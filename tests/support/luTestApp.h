@@ -1,0 +1,37 @@
+#pragma once
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+
+#include <functional>
+#include <memory>
+
+// The application object of the test program.
+class luTestApp : public wxApp
+{
+public:
+    bool OnInit() override;
+
+    // Keeps an event loop active while the tests run, so that pending
+    // events can be dispatched from inside a test.
+    class ActivateLoop
+    {
+    public:
+        ActivateLoop();
+        ~ActivateLoop();
+
+    private:
+        std::unique_ptr<wxGUIEventLoop> m_Loop;
+        std::unique_ptr<wxEventLoopActivator> m_Activator;
+    };
+};
+
+// Dispatches queued and pending events until none is left.
+void luProcessPendingEvents();
+// Runs the event loop for the given time (timers fire).
+void luRunEventLoopFor(int milliseconds);
+// Runs the event loop until the condition holds or the time is up; returns
+// the condition's last result.
+bool luRunEventLoopUntil(const std::function<bool()>& condition, int timeoutMilliseconds);
+// Where tests keep screenshots and other artifacts.
+wxString luArtifactDir();

@@ -29,7 +29,7 @@ enum
 class luPool : public luObjectWithReference
 {
 public:
-    static const int MaxCapacity = 2147483647;
+    static constexpr int MaxCapacity = 2147483647;
 
     explicit luPool(int capacity = MaxCapacity);
     ~luPool() override;

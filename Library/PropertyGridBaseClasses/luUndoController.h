@@ -28,7 +28,7 @@ typedef std::list<luUndoProperyList> luUndoList;
 class luUndoController : public wxObject
 {
 public:
-    static const size_t MaxSteps = 30;
+    static constexpr size_t MaxSteps = 30;
 
     luUndoController();
     ~luUndoController() override;

@@ -1,0 +1,160 @@
+#include "PropertyGridBaseClasses/luPool.h"
+#include "PropertyGridBaseClasses/luPoolQuery.h"
+#include "support/luEventRecorder.h"
+#include "support/luTestObject.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+struct PoolFixture : ::testing::Test
+{
+    PoolFixture() { pool.AddReference(&recorder); }
+    ~PoolFixture() override
+    {
+        pool.ClearReferences();
+        pool.Clear(false, true, false);
+    }
+    luTestObject* Make(const wxString& name, const wxString& id = "1")
+    {
+        return luTestObject::MakeGeneric("Fixture", name, id);
+    }
+    luPool pool;
+    luEventRecorder recorder;
+};
+} // namespace
+
+TEST_F(PoolFixture, ReAddingMovesTheObjectToTheEnd)
+{
+    luTestObject* a = Make("a");
+    luTestObject* b = Make("b");
+    pool.Add(a, false);
+    pool.Add(b, false);
+    EXPECT_TRUE(pool.Add(a, true));
+    ASSERT_EQ(pool.GetCount(), 2u);
+    EXPECT_EQ(pool.GetList()->Item(0), b);
+    EXPECT_EQ(pool.GetList()->Item(1), a);
+    EXPECT_EQ(recorder.Ints(luEVT_POOL_CHANGED), std::vector<int>{luID_POOL_OBJECT_ADDED});
+    EXPECT_EQ(recorder.m_Records[0].m_ClientData, a);
+}
+
+TEST_F(PoolFixture, KeepExistingAllowsTwoEntriesThatRemoveHandles)
+{
+    luTestObject* a = Make("a");
+    pool.Add(a, false);
+    pool.Add(a, false, true);
+    ASSERT_EQ(pool.GetCount(), 2u);
+    pool.Remove(a, true, true, false);
+    EXPECT_EQ(pool.GetCount(), 1u);
+    pool.Add(a, false, true);
+    luEventRecorder watcher;
+    a->AddReference(&watcher);
+    pool.Remove(a, true, false, true); // both entries out, the object deleted once
+    EXPECT_EQ(pool.GetCount(), 0u);
+    EXPECT_EQ(recorder.Ints(luEVT_POOL_CHANGED),
+              (std::vector<int>{luID_POOL_OBJECT_REMOVED, luID_POOL_OBJECT_REMOVED, luID_POOL_OBJECT_REMOVED}));
+    EXPECT_EQ(watcher.Count(luEVT_OBJECT_DELETED), 1u);
+}
+
+TEST_F(PoolFixture, RemovingAnUnknownObjectSendsNothing)
+{
+    std::unique_ptr<luTestObject> stranger(Make("x"));
+    pool.Add(Make("a"), false);
+    pool.Remove(stranger.get(), true, false, true);
+    EXPECT_EQ(pool.GetCount(), 1u);
+    EXPECT_TRUE(recorder.m_Records.empty());
+}
+
+TEST_F(PoolFixture, ClearDeselectsThroughTheObjectsThenSendsOneCleared)
+{
+    std::unique_ptr<luTestObject> a(Make("a")), b(Make("b"));
+    luEventRecorder objectEvents;
+    for (luTestObject* o : {a.get(), b.get()})
+    {
+        o->SetSelected(true, false, 0);
+        o->AddReference(&objectEvents);
+        pool.Add(o, false);
+    }
+    pool.Clear(true, false, true);
+    EXPECT_EQ(objectEvents.Count(luEVT_OBJECT_DESELECTED), 2u);
+    EXPECT_EQ(recorder.Ints(luEVT_POOL_CHANGED), std::vector<int>{luID_POOL_CLEARED});
+    EXPECT_FALSE(a->IsSelected());
+    EXPECT_EQ(pool.GetCount(), 0u);
+    a->ClearReferences();
+    b->ClearReferences();
+}
+
+TEST_F(PoolFixture, NestedUpdatesSendEveryCode)
+{
+    pool.BeginUpdate();
+    pool.BeginUpdate();
+    pool.EndUpdate();
+    pool.EndUpdate();
+    EXPECT_EQ(recorder.Ints(luEVT_POOL_CHANGED),
+              (std::vector<int>{luID_POOL_BEGIN_UPDATE, luID_POOL_BEGIN_UPDATE, luID_POOL_END_UPDATE,
+                                luID_POOL_END_UPDATE}));
+}
+
+TEST_F(PoolFixture, FullPoolRefusesWithoutEvent)
+{
+    luPool small(1);
+    luEventRecorder events;
+    small.AddReference(&events);
+    std::unique_ptr<luTestObject> a(Make("a")), b(Make("b"));
+    EXPECT_TRUE(small.Add(a.get(), true));
+    EXPECT_FALSE(small.Add(b.get(), true));
+    EXPECT_EQ(small.GetCount(), 1u);
+    EXPECT_EQ(events.Count(luEVT_POOL_CHANGED), 1u);
+    small.ClearReferences();
+}
+
+TEST_F(PoolFixture, QueryResultIsOneSharedList)
+{
+    pool.Add(Make("a", "1"), false);
+    pool.Add(Make("b", "2"), false);
+    luObjectWithPropertiesPool* first = pool.Query("GenericName==a");
+    ASSERT_EQ(first->GetCount(), 1u);
+    luObjectWithPropertiesPool* second = pool.Query("GenericName==b");
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->Item(0)->GetDisplayString("GenericName"), "b");
+}
+
+TEST_F(PoolFixture, SelectionQueries)
+{
+    luTestObject* a = Make("a");
+    luTestObject* b = Make("b");
+    luTestObject* c = Make("c");
+    for (luTestObject* o : {a, b, c})
+        pool.Add(o, false);
+    b->SetSelected(true, false, 0);
+    c->SetSelected(true, false, 0);
+    EXPECT_EQ(pool.FindFirstSelected(""), b);
+    EXPECT_EQ(pool.FindFirstSelected("GenericName==a"), nullptr);
+    EXPECT_EQ(pool.QuerySelected("GenericName!=b")->GetCount(), 1u);
+    luObjectWithPropertiesPool mine;
+    mine.Append(a);
+    pool.QuerySelectedInto(&mine, "");
+    ASSERT_EQ(mine.GetCount(), 3u);
+    EXPECT_EQ(mine[1], b);
+    pool.QueryInto(nullptr, ""); // nothing, no crash
+    pool.DeselectAll(false);
+    EXPECT_FALSE(c->IsSelected());
+}
+
+TEST(Pool, DestroyingThePoolLeavesObjectsAlive)
+{
+    std::unique_ptr<luTestObject> a(luTestObject::MakeGeneric("Fixture", "a", "1"));
+    luEventRecorder recorder;
+    wxObject* address = nullptr;
+    {
+        luPool pool;
+        address = &pool;
+        pool.AddReference(&recorder);
+        pool.Add(a.get(), false);
+    }
+    EXPECT_EQ(a->GetDisplayString("GenericName"), "a");
+    ASSERT_EQ(recorder.Count(luEVT_OBJECT_DELETED), 1u);
+    EXPECT_EQ(recorder.m_Records.back().m_Object, address);
+}

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 // std::min takes its arguments by reference, which needs the definition.
-const int luPoolQuery::MaxConditions;
 
 luPoolQuery::luPoolQuery(luObjectWithPropertiesPool* source) : m_Source(source)
 {

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 
-// std::min takes its arguments by reference, which needs the definition.
-
 luPoolQuery::luPoolQuery(luObjectWithPropertiesPool* source) : m_Source(source)
 {
 }

@@ -170,6 +170,35 @@ TEST(BaseListPropertyGridCompare, ObjectsLackingTheColumnsLabelCompareEqualToEve
 
 namespace
 {
+// A text property that sorts backwards, to tell whose Compare ran.
+class BackwardsProperty : public luTestProperty
+{
+public:
+    BackwardsProperty(const wxString& label, const wxString& value) : luTestProperty(label, value) {}
+    int Compare(const luProperty* other) const override { return -luTestProperty::Compare(other); }
+};
+} // namespace
+
+TEST(BaseListPropertyGridCompare, APropertysOwnCompareOrdersItsTypeAndTextsOrderMixedTypes)
+{
+    luTestObject a, b, c; // outlive their properties
+    BackwardsProperty one("Level", "1");
+    BackwardsProperty two("Level", "2");
+    one.SetOwner(&a);
+    a.AddProperty(&one);
+    two.SetOwner(&b);
+    b.AddProperty(&two);
+    c.AddText("Level", "10");
+    EXPECT_EQ(luBaseListPropertyGrid::CompareObjects(&a, &b, "Level", true), 1); // the type's own order
+    EXPECT_EQ(luBaseListPropertyGrid::CompareObjects(&a, &b, "Level", false), -1);
+    // Compare expects its own type: a plain text property with the same
+    // label is ordered by the value texts.
+    EXPECT_EQ(luBaseListPropertyGrid::CompareObjects(&a, &c, "Level", true), -1);
+    EXPECT_EQ(luBaseListPropertyGrid::CompareObjects(&c, &b, "Level", true), 1);
+}
+
+namespace
+{
 struct ClickCase
 {
     const char* name;

@@ -313,6 +313,27 @@ TEST_F(FilterFixture, LeftRejectsTheCompletionAndAppliesTheTypedText)
     EXPECT_EQ(Count(luEVT_FILTER_APPLY), 2u);
 }
 
+TEST_F(FilterFixture, EditingInsideTheTextKeepsWhatFollowsTheCaret)
+{
+    for (bool autoComplete : {true, false})
+    {
+        SCOPED_TRACE(autoComplete ? "with completion" : "without completion");
+        filter = new luFilterComboCtrl(owner, wxID_ANY, pool.GetList(), "", autoComplete, false);
+        filter->AddAlias("Name", "GenericName");
+        notices.clear();
+        luTypeText(filter->GetTextCtrl(), "GenericName==Spot 1");
+        ASSERT_TRUE(WaitForApplies(1));
+        filter->GetTextCtrl()->SetInsertionPoint(5);
+        luTypeText(filter->GetTextCtrl(), "x");
+        ASSERT_TRUE(WaitForApplies(2));
+        EXPECT_EQ(filter->GetTextCtrl()->GetValue(), "GenerxicName==Spot 1");
+        EXPECT_EQ(filter->GetQueryText(), "GenerxicName==Spot 1");
+        EXPECT_EQ(filter->GetTextCtrl()->GetInsertionPoint(), 6); // the caret stays
+        filter->Destroy();
+        luProcessPendingEvents();
+    }
+}
+
 TEST_F(FilterFixture, EnterKeepsTheTypedTextInTheHistoryAndItsCompletions)
 {
     Build("", true);

@@ -30,7 +30,7 @@ public:
         int m_Operator = OP_CONTAINS;
     };
 
-    static const int MaxConditions = 10;
+    static constexpr int MaxConditions = 10;
 
     explicit luPoolQuery(luObjectWithPropertiesPool* source);
 

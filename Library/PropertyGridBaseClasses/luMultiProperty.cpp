@@ -1,5 +1,7 @@
 #include "PropertyGridBaseClasses/luMultiProperty.h"
 
+#include "PropertyGridBaseClasses/luValueText.h"
+
 luMultiProperty::luMultiProperty(luObjectWithProperties* owner) : luProperty(owner)
 {
     m_HasChildren = true;
@@ -24,4 +26,38 @@ bool luMultiProperty::HasChildName(const wxString& key) const
         return false;
     const wxString child = key.Mid(length + 1);
     return m_ChildNames.Index(child) != wxNOT_FOUND;
+}
+
+bool luMultiProperty::ParseStepValue(const wxString& text, int editIndex, double* result)
+{
+    const wxArrayString parts = SplitString(text, '/');
+    double start = 0;
+    if (parts.GetCount() == 1)
+    {
+        if (!luValueText::ReadsAsNumber(parts[0], &start))
+            return false;
+        if (result)
+            *result = start;
+        return true;
+    }
+    double step = 0;
+    if (parts.GetCount() != 2 || !luValueText::ReadsAsNumber(parts[0], &start) ||
+        !luValueText::ReadsAsNumber(parts[1], &step))
+        return false;
+    if (result)
+        *result = start + editIndex * step;
+    return true;
+}
+
+wxPGProperty* luMultiProperty::FindChildRow(wxPGProperty* row, const wxString& name, size_t index)
+{
+    if (!row)
+        return nullptr;
+    for (unsigned i = 0; i < row->GetChildCount(); ++i)
+    {
+        wxPGProperty* child = row->Item(i);
+        if (child->GetBaseName() == name)
+            return child;
+    }
+    return index < row->GetChildCount() ? row->Item(static_cast<unsigned>(index)) : nullptr;
 }

@@ -21,6 +21,15 @@ public:
     // True for the key followed by '.' and one of the child names.
     bool HasChildName(const wxString& key) const override;
 
+    // Reads one part of a grid entry: a number, or start/step, which gives
+    // start + editIndex * step so that several objects edited at once get
+    // stepped values. False when the text is neither.
+    static bool ParseStepValue(const wxString& text, int editIndex, double* result);
+
 protected:
+    // The grid row of the named child under the composite's own row; the
+    // row at the child's position when no row has the name.
+    static wxPGProperty* FindChildRow(wxPGProperty* row, const wxString& name, size_t index);
+
     wxArrayString m_ChildNames;
 };

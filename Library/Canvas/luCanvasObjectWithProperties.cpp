@@ -1,0 +1,180 @@
+#include "Canvas/luCanvasObjectWithProperties.h"
+
+#include <wx/graphics.h>
+
+#include <algorithm>
+#include <cmath>
+
+wxIMPLEMENT_DYNAMIC_CLASS(luCanvasObjectWithProperties, luObjectWithProperties);
+
+luCanvasObjectWithProperties::luCanvasObjectWithProperties(luPropertyGrid* grid)
+    : luObjectWithProperties(grid)
+{
+    SetSize(50, 50, false);
+}
+
+void luCanvasObjectWithProperties::SetSize(float width, float height, bool centred)
+{
+    const double smallest = 2.0 * m_Border;
+    m_Width = width > smallest ? width : smallest + 1.0;
+    m_Height = height > smallest ? height : smallest + 1.0;
+    if (centred)
+    {
+        m_OffsetX = -width / 2.0;
+        m_OffsetY = -height / 2.0;
+    }
+    else
+    {
+        m_OffsetX = 0;
+        m_OffsetY = 0;
+    }
+}
+
+void luCanvasObjectWithProperties::GetInnerSize(double* width, double* height) const
+{
+    if (width)
+        *width = static_cast<float>(m_Width - 2.0f * m_Border);
+    if (height)
+        *height = static_cast<float>(m_Height - 2.0f * m_Border);
+}
+
+void luCanvasObjectWithProperties::GetPosition(double* x, double* y) const
+{
+    // An object whose derived class has not set up its position yet stands
+    // at the origin.
+    const bool hasPosition = m_Position.GetChildCount() >= 2;
+    if (x)
+        *x = hasPosition ? m_Position.GetValue(0) : 0.0;
+    if (y)
+        *y = hasPosition ? m_Position.GetValue(1) : 0.0;
+}
+
+void luCanvasObjectWithProperties::SetPosition(float x, float y, bool withOffset)
+{
+    if (m_Position.GetChildCount() < 2)
+        return;
+    if (withOffset)
+    {
+        x = static_cast<float>(x - m_OffsetX);
+        y = static_cast<float>(y - m_OffsetY);
+    }
+    m_Position.SetValue(x, 0);
+    m_Position.SetValue(y, 1);
+}
+
+void luCanvasObjectWithProperties::MoveBy(double dx, double dy)
+{
+    if (m_Position.GetChildCount() < 2)
+        return;
+    m_Position.SetValue(static_cast<float>(m_Position.GetValue(0) + dx), 0);
+    m_Position.SetValue(static_cast<float>(m_Position.GetValue(1) + dy), 1);
+}
+
+void luCanvasObjectWithProperties::GetBox(double* left, double* top, double* right, double* bottom) const
+{
+    double x = 0, y = 0, width = 0, height = 0;
+    GetPosition(&x, &y);
+    GetInnerSize(&width, &height);
+    *left = x - width / 2.0;
+    *right = x + width / 2.0;
+    *top = y - height / 2.0;
+    *bottom = y + height / 2.0;
+}
+
+bool luCanvasObjectWithProperties::HitTest(double x, double y)
+{
+    double left = 0, top = 0, right = 0, bottom = 0;
+    GetBox(&left, &top, &right, &bottom);
+    return x >= left && x <= right && y >= top && y <= bottom;
+}
+
+bool luCanvasObjectWithProperties::IntersectsRect(wxRect rect, bool touch)
+{
+    int left = rect.x, right = rect.x + rect.width - 1;
+    if (rect.width < 1)
+    {
+        left = rect.x + rect.width - 1;
+        right = rect.x;
+    }
+    int top = rect.y, bottom = rect.y + rect.height - 1;
+    if (rect.height < 1)
+    {
+        top = rect.y + rect.height - 1;
+        bottom = rect.y;
+    }
+
+    double boxLeft = 0, boxTop = 0, boxRight = 0, boxBottom = 0;
+    GetBox(&boxLeft, &boxTop, &boxRight, &boxBottom);
+    if (touch)
+    {
+        const wxRect band(left, top, right - left + 1, bottom - top + 1);
+        const wxRect box(static_cast<int>(std::lround(boxLeft)), static_cast<int>(std::lround(boxTop)),
+                         std::max(1, static_cast<int>(std::lround(boxRight - boxLeft))),
+                         std::max(1, static_cast<int>(std::lround(boxBottom - boxTop))));
+        return band.Intersects(box);
+    }
+    return boxLeft >= left && boxRight <= right && boxTop >= top && boxBottom <= bottom;
+}
+
+void luCanvasObjectWithProperties::Draw(wxGraphicsContext* gc, float scale, bool translate)
+{
+    if (!gc)
+        return;
+    if (translate)
+    {
+        double x = 0, y = 0;
+        GetPosition(&x, &y);
+        gc->Translate(static_cast<float>(x + m_OffsetX - m_Width * 0.5) + m_Border,
+                      static_cast<float>(y + m_OffsetY - m_Height * 0.5) + m_Border);
+    }
+    DrawObject(gc, scale);
+}
+
+void luCanvasObjectWithProperties::DrawDetails(wxGraphicsContext* gc, float scale, bool translate, int extra)
+{
+    if (!gc)
+        return;
+    if (translate)
+    {
+        double x = 0, y = 0;
+        GetPosition(&x, &y);
+        gc->Translate(static_cast<float>(x + m_OffsetX - m_Width * 0.5) + m_Border,
+                      static_cast<float>(y + m_OffsetY - m_Height * 0.5) + m_Border);
+    }
+    DrawObjectDetails(gc, scale, extra);
+}
+
+void luCanvasObjectWithProperties::DrawObject(wxGraphicsContext*, float) {}
+
+void luCanvasObjectWithProperties::DrawObjectDetails(wxGraphicsContext*, float, int) {}
+
+void luCanvasObjectWithProperties::Rotate90() {}
+
+float luCanvasObjectWithProperties::GetEdgeDistance(float angle) const
+{
+    // The quadrant limits as the plan view has always used them.
+    const double fullTurn = 6.2831853;
+    const float quarter = 1.570796325f;
+    const float half = 3.14159265f;
+    const float threeQuarters = 4.7123889750000005f;
+    if (!std::isfinite(angle))
+        return 0.0f;
+    double turned = std::fmod(static_cast<double>(angle), fullTurn);
+    if (turned < 0)
+        turned += fullTurn;
+    const float a = static_cast<float>(turned);
+    if (m_Width == 0)
+        return 0.0f;
+
+    const float halfWidth = static_cast<float>(m_Width / 2.0);
+    const float halfHeight = static_cast<float>(m_Height / 2.0);
+    const float corner = std::atan(halfHeight / halfWidth);
+    const float fromRight = std::min(a, static_cast<float>(fullTurn) - a);
+    const float fromLeft = std::fabs(a - half);
+    if (fromRight <= corner)
+        return halfWidth / std::cos(fromRight);
+    if (fromLeft <= corner)
+        return halfWidth / std::cos(fromLeft);
+    const float fromVertical = a < half ? std::fabs(a - quarter) : std::fabs(a - threeQuarters);
+    return halfHeight / std::cos(fromVertical);
+}

@@ -1,0 +1,420 @@
+#include "ConfigFile/poConfigFile.h"
+
+#include "Dialogs/luPrompt.h"
+
+#include <wx/convauto.h>
+#include <wx/defs.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <climits>
+#include <cwchar>
+
+namespace
+{
+// Where the parser stands on a line.
+enum class State
+{
+    Start,
+    Keyword,
+    AfterKeyword,
+    ItemStart,
+    AfterItem,
+    Number,
+    Fraction,
+    Bare,
+    Quoted,
+    Comment,
+};
+
+// Only the space is a blank: a TAB is an ordinary character of the format.
+const wchar_t kBlank = L' ';
+const wchar_t kEmptyString[] = L"";
+
+bool IsLetter(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+}
+
+bool IsDigit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
+
+wxString AbsolutePath(const wxString& path)
+{
+    wxFileName name(path);
+    name.MakeAbsolute();
+    return name.GetFullPath();
+}
+
+bool SamePath(const wxString& a, const wxString& b)
+{
+    return wxFileName::IsCaseSensitive() ? a == b : a.CmpNoCase(b) == 0;
+}
+} // namespace
+
+poConfigFile::poConfigFile(const wxString& path) : poConfigFile(path, nullptr) {}
+
+poConfigFile::poConfigFile(const wxString& path, const poConfigFile* parent)
+    : wxTextFile(path), m_Path(path), m_Parent(parent), m_Depth(parent ? parent->m_Depth + 1 : 0)
+{
+    m_Folder = wxFileName(path).GetPath(wxPATH_GET_VOLUME);
+    m_AbsolutePath = AbsolutePath(path);
+    ResetLine();
+    if (path.empty())
+        return;
+    // A file that cannot be opened or decoded simply has no lines; the
+    // include line that named it reports it, and a caller asks IsOpened.
+    wxLogNull quiet;
+    Open(wxConvAuto());
+}
+
+poConfigFile::~poConfigFile() = default;
+
+const wchar_t* poConfigFile::GetEmptyString()
+{
+    return kEmptyString;
+}
+
+void poConfigFile::ResetLine()
+{
+    m_Line[0] = 0;
+    m_Keyword = nullptr;
+    m_ItemCount = 0;
+    for (poConfigItem& item : m_Items)
+        item = poConfigItem();
+}
+
+bool poConfigFile::ReadLine()
+{
+    for (;;)
+    {
+        if (m_Include)
+        {
+            if (m_Include->ReadLine())
+                return true;
+            m_Include.reset();
+        }
+        if (static_cast<size_t>(m_LineNumber) >= GetLineCount())
+            return false;
+
+        ResetLine();
+        const wxString& line = GetLine(m_LineNumber);
+        ++m_LineNumber;
+        // Cutting the line would silently change what it says.
+        if (line.length() > static_cast<size_t>(kLineLength))
+        {
+            ShowError(kLineLength + 1, "Line too long");
+            return false;
+        }
+        const int length = static_cast<int>(line.length());
+        for (int i = 0; i < length; ++i)
+            m_Line[i] = line[i];
+        m_Line[length] = 0;
+
+        if (!ParseLine(length))
+            return false;
+        if (!m_Keyword)
+            continue;
+        if (std::wcscmp(m_Keyword, L"#include") == 0)
+        {
+            OpenInclude();
+            continue;
+        }
+        return true;
+    }
+}
+
+poConfigItem& poConfigFile::NewItem(int kind, const wchar_t* text)
+{
+    poConfigItem& item = m_Items[m_ItemCount++];
+    item.m_Kind = kind;
+    item.m_Text = text;
+    return item;
+}
+
+bool poConfigFile::ParseLine(int length)
+{
+    State state = State::Start;
+    poConfigItem* item = nullptr;
+    float weight = 0.0f;
+
+    for (int i = 0; i < length && state != State::Comment; ++i)
+    {
+        const wchar_t c = m_Line[i];
+        const int column = i + 1;
+        switch (state)
+        {
+        case State::Start:
+            if (IsLetter(c) || c == L'#')
+            {
+                m_Keyword = &m_Line[i];
+                state = State::Keyword;
+            }
+            else if (c == L'/')
+                state = State::Comment;
+            break;
+
+        case State::Keyword:
+            if (IsLetter(c))
+                break;
+            if (c == kBlank)
+                state = State::AfterKeyword;
+            else if (c == L'=')
+                state = State::ItemStart;
+            else
+            {
+                ShowError(column, wxString());
+                return false;
+            }
+            m_Line[i] = 0;
+            break;
+
+        case State::AfterKeyword:
+            if (c == L'=')
+                state = State::ItemStart;
+            else if (c != kBlank)
+            {
+                ShowError(column, wxString());
+                return false;
+            }
+            break;
+
+        case State::ItemStart:
+            // Checked for every character here, blanks and commas included.
+            if (m_ItemCount == kMaxItems)
+            {
+                ShowError(column, "Too many items in line");
+                return false;
+            }
+            if (IsDigit(c))
+            {
+                item = &NewItem(poCONFIG_ITEM_INT, &m_Line[i]);
+                item->m_Int = c - L'0';
+                item->m_Real = static_cast<float>(item->m_Int);
+                state = State::Number;
+            }
+            else if (c == L'/')
+                state = State::Comment;
+            else if (c == L'"')
+            {
+                // The terminator after the buffer's last character is
+                // always there, so the text may begin on it.
+                item = &NewItem(poCONFIG_ITEM_TEXT, &m_Line[i + 1]);
+                state = State::Quoted;
+            }
+            else if (c == L',')
+                NewItem(poCONFIG_ITEM_EMPTY, nullptr);
+            else if (c != kBlank)
+            {
+                item = &NewItem(poCONFIG_ITEM_TEXT, &m_Line[i]);
+                state = State::Bare;
+            }
+            break;
+
+        case State::AfterItem:
+            if (c == L',')
+                state = State::ItemStart;
+            else if (c != kBlank)
+            {
+                ShowError(column, wxString());
+                return false;
+            }
+            break;
+
+        case State::Number:
+            if (IsDigit(c))
+            {
+                const int digit = c - L'0';
+                // A value beyond 32 bits would wrap into a wrong number.
+                if (item->m_Int > (INT_MAX - digit) / 10)
+                {
+                    ShowError(column, "Number too large");
+                    return false;
+                }
+                item->m_Int = item->m_Int * 10 + digit;
+                item->m_Real = static_cast<float>(item->m_Int);
+            }
+            else if (c == L'.')
+            {
+                item->m_Kind = poCONFIG_ITEM_REAL;
+                weight = 0.1f;
+                state = State::Fraction;
+            }
+            else if (c == kBlank)
+            {
+                m_Line[i] = 0;
+                state = State::AfterItem;
+            }
+            else if (c == L',')
+            {
+                m_Line[i] = 0;
+                state = State::ItemStart;
+            }
+            else
+                ShowError(column, wxString()); // skipped; the number goes on
+            break;
+
+        case State::Fraction:
+            if (IsDigit(c))
+            {
+                item->m_Real = item->m_Real + static_cast<float>(c - L'0') * weight;
+                weight = weight / 10.0f;
+            }
+            else if (c == kBlank)
+            {
+                m_Line[i] = 0;
+                state = State::AfterItem;
+            }
+            else if (c == L',')
+            {
+                m_Line[i] = 0;
+                state = State::ItemStart;
+            }
+            else
+                ShowError(column, wxString()); // skipped; the number goes on
+            break;
+
+        case State::Bare:
+            if (c == L',')
+            {
+                m_Line[i] = 0;
+                const int start = static_cast<int>(item->m_Text - m_Line);
+                for (int k = i - 1; k >= start && m_Line[k] == kBlank; --k)
+                    m_Line[k] = 0;
+                state = State::ItemStart;
+            }
+            break;
+
+        case State::Quoted:
+            if (c == L'"')
+            {
+                m_Line[i] = 0;
+                state = State::AfterItem;
+            }
+            break;
+
+        case State::Comment:
+            break;
+        }
+    }
+
+    // A text still open at the end of the line keeps no trailing blanks.
+    if (state == State::Bare || state == State::Quoted)
+    {
+        const int start = static_cast<int>(item->m_Text - m_Line);
+        for (int k = length - 1; k >= start && m_Line[k] == kBlank; --k)
+            m_Line[k] = 0;
+    }
+    return true;
+}
+
+void poConfigFile::OpenInclude()
+{
+    if (m_ItemCount < 1 || m_Items[0].m_Kind != poCONFIG_ITEM_TEXT)
+        return;
+    wxString name(m_Items[0].m_Text);
+    name.Replace("\\", "/");
+    // A file opened by a bare name has no folder; its includes are found
+    // where it was, not at the root that a leading "//" would name.
+    const wxString path = m_Folder.empty() ? name : m_Folder + "//" + name;
+
+    const wxString refusal = CheckInclude(path);
+    if (!refusal.empty())
+    {
+        ShowError(1, refusal);
+        return;
+    }
+    m_Include.reset(new poConfigFile(path, this));
+    if (!m_Include->IsOpened())
+        ShowError(1, "Unable to open include file");
+}
+
+wxString poConfigFile::CheckInclude(const wxString& path) const
+{
+    const wxString absolute = AbsolutePath(path);
+    for (const poConfigFile* file = this; file; file = file->m_Parent)
+    {
+        if (SamePath(file->m_AbsolutePath, absolute))
+            return "Recursive include";
+    }
+    if (m_Depth >= kMaxIncludeDepth)
+        return "Include nested too deeply";
+    return wxString();
+}
+
+void poConfigFile::ShowError(int column, const wxString& detail) const
+{
+    const wxString title =
+        wxString::Format("Config File Error on Line %d:%d\n%s", m_LineNumber, column, detail);
+    luPrompt::Get().ShowMessage(nullptr, m_Path, title, wxOK | wxCENTRE);
+}
+
+const poConfigFile* poConfigFile::Current() const
+{
+    const poConfigFile* file = this;
+    while (file->m_Include)
+        file = file->m_Include.get();
+    return file;
+}
+
+const poConfigItem* poConfigFile::Item(int n) const
+{
+    const poConfigFile* file = Current();
+    if (n < 0 || n >= file->m_ItemCount)
+        return nullptr;
+    return &file->m_Items[n];
+}
+
+int poConfigFile::GetItemCount() const
+{
+    return Current()->m_ItemCount;
+}
+
+int poConfigFile::GetItemType(int n) const
+{
+    const poConfigItem* item = Item(n);
+    return item ? item->m_Kind : poCONFIG_ITEM_EMPTY;
+}
+
+int poConfigFile::GetInt(int n) const
+{
+    const poConfigItem* item = Item(n);
+    return item ? item->m_Int : 0;
+}
+
+float poConfigFile::GetReal(int n) const
+{
+    const poConfigItem* item = Item(n);
+    return item ? item->m_Real : 0.0f;
+}
+
+const wchar_t* poConfigFile::GetString(int n) const
+{
+    const poConfigItem* item = Item(n);
+    return item ? item->m_Text : kEmptyString;
+}
+
+int poConfigFile::GetStringIndex(const wchar_t* const* list, int n) const
+{
+    wxASSERT(list != 0);
+    if (!list)
+        return -2;
+    const wchar_t* text = nullptr;
+    if (n == -1)
+        text = Current()->m_Keyword;
+    else
+    {
+        const poConfigItem* item = Item(n);
+        text = item ? item->m_Text : nullptr;
+    }
+    if (!text)
+        return -2;
+    for (int i = 0; list[i]; ++i)
+    {
+        if (std::wcscmp(list[i], text) == 0)
+            return i;
+    }
+    return -1;
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <wx/string.h>
+#include <wx/textfile.h>
+
+#include <memory>
+
+// The kinds of a configuration item.
+enum
+{
+    poCONFIG_ITEM_EMPTY = 0,
+    poCONFIG_ITEM_INT = 1,
+    poCONFIG_ITEM_REAL = 2,
+    poCONFIG_ITEM_TEXT = 3,
+};
+
+// One item of a configuration line. The text points into the line buffer of
+// the file that parsed it and stays valid until that file's next ReadLine.
+struct poConfigItem
+{
+    int m_Kind = poCONFIG_ITEM_EMPTY;
+    // An integer's value, a real's integer part; 0 for texts and empty items.
+    int m_Int = 0;
+    // A number's value (an integer's too); 0 for texts and empty items.
+    float m_Real = 0.0f;
+    // The characters as written (a number's digits, a text without its
+    // quotes); null for an empty item.
+    const wchar_t* m_Text = nullptr;
+};
+
+// A pull parser over a line-oriented file of keywords and comma-separated
+// items:
+//
+//     Keyword = 12, 3.25, "quoted, text", bare text , , 7   // comment
+//
+// Construct it on a path, call ReadLine until it returns false, and after
+// each true result ask for the keyword and the items. A line whose keyword
+// is "#include" splices in the file its first item names, relative to this
+// file's folder. Syntax errors are shown to the user at once, naming the
+// file, the line and the column. GUI thread only.
+class poConfigFile : public wxTextFile
+{
+public:
+    // The longest line the parser takes, and the most items on a line.
+    static constexpr int kLineLength = 130;
+    static constexpr int kMaxItems = 32;
+    // How deep includes may nest below the file opened by the caller.
+    static constexpr int kMaxIncludeDepth = 16;
+
+    // Opens the file; one that cannot be opened reads as empty (IsOpened
+    // tells which).
+    explicit poConfigFile(const wxString& path);
+    ~poConfigFile() override;
+
+    poConfigFile(const poConfigFile&) = delete;
+    poConfigFile& operator=(const poConfigFile&) = delete;
+
+    // Advances to the next line with a keyword, following includes. False
+    // at the end of the file or after an error that stops reading; callers
+    // treat both as the end.
+    bool ReadLine();
+
+    // These answer for the current line of the innermost open include. An
+    // item number counts from 0; numbers outside the line give 0, or the
+    // shared empty string.
+    int GetItemCount() const;
+    int GetItemType(int n) const;
+    int GetInt(int n) const;
+    float GetReal(int n) const;
+    // The item's text, null for an empty item, or GetEmptyString() when the
+    // line has no item n.
+    const wchar_t* GetString(int n) const;
+    // The index in list (ended by a null entry) of the first entry equal to
+    // the keyword (n = -1) or to item n's text; -1 when no entry is, -2 when
+    // there is no such item or it has no text.
+    int GetStringIndex(const wchar_t* const* list, int n) const;
+
+    // The one string GetString returns for an item that does not exist.
+    static const wchar_t* GetEmptyString();
+
+private:
+    poConfigFile(const wxString& path, const poConfigFile* parent);
+
+    const poConfigFile* Current() const;
+    const poConfigItem* Item(int n) const;
+
+    void ResetLine();
+    // Parses m_Line of the given length; false when reading must stop.
+    bool ParseLine(int length);
+    poConfigItem& NewItem(int kind, const wchar_t* text);
+    void OpenInclude();
+    // Why the file at path may not be included from here; empty when it may.
+    wxString CheckInclude(const wxString& path) const;
+    void ShowError(int column, const wxString& detail) const;
+
+    std::unique_ptr<poConfigFile> m_Include;
+    wxString m_Path;
+    wxString m_Folder;
+    int m_LineNumber = 0;
+    wchar_t m_Line[kLineLength + 1];
+    const wchar_t* m_Keyword = nullptr;
+    int m_ItemCount = 0;
+    poConfigItem m_Items[kMaxItems];
+
+    // The file whose "#include" line opened this one, null for the file the
+    // caller opened; it outlives this one.
+    const poConfigFile* m_Parent = nullptr;
+    int m_Depth = 0;
+    // The normalized absolute path, to refuse includes of a file that is
+    // already being read.
+    wxString m_AbsolutePath;
+};

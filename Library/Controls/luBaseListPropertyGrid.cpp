@@ -1,0 +1,382 @@
+#include "Controls/luBaseListPropertyGrid.h"
+
+#include "PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "PropertyGridBaseClasses/luPool.h"
+#include "PropertyGridBaseClasses/luValueText.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+namespace
+{
+struct SortSpec
+{
+    wxString m_Key;
+    bool m_Ascending;
+};
+
+int wxCALLBACK CompareRows(wxIntPtr item1, wxIntPtr item2, wxIntPtr data)
+{
+    const SortSpec* spec = reinterpret_cast<const SortSpec*>(data);
+    return luBaseListPropertyGrid::CompareObjects(reinterpret_cast<luObjectWithProperties*>(item1),
+                                                  reinterpret_cast<luObjectWithProperties*>(item2),
+                                                  spec->m_Key, spec->m_Ascending);
+}
+} // namespace
+
+luBaseListPropertyGrid::luBaseListPropertyGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                               const wxSize& size, long style)
+    : luBaseList(parent, id, pos, size, style)
+{
+}
+
+luBaseListPropertyGrid::~luBaseListPropertyGrid()
+{
+    // No notice may reach the list once it is gone.
+    const std::vector<luObjectWithReference*> watched = m_Watched;
+    m_Watched.clear();
+    for (luObjectWithReference* object : watched)
+        object->RemoveReference(this);
+    ++m_QuietRows;
+    wxListCtrl::DeleteAllItems();
+}
+
+void luBaseListPropertyGrid::Watch(luObjectWithReference* object)
+{
+    if (!object || IsWatching(object))
+        return;
+    m_Watched.push_back(object);
+    object->AddReference(this);
+}
+
+void luBaseListPropertyGrid::Unwatch(luObjectWithReference* object)
+{
+    auto it = std::find(m_Watched.begin(), m_Watched.end(), object);
+    if (it == m_Watched.end())
+        return;
+    m_Watched.erase(it);
+    object->RemoveReference(this);
+}
+
+bool luBaseListPropertyGrid::IsWatching(const luObjectWithReference* object) const
+{
+    return std::find(m_Watched.begin(), m_Watched.end(), object) != m_Watched.end();
+}
+
+luObjectWithProperties* luBaseListPropertyGrid::GetRowObject(long row) const
+{
+    if (row < 0 || row >= GetItemCount())
+        return nullptr;
+    return reinterpret_cast<luObjectWithProperties*>(GetItemData(row));
+}
+
+long luBaseListPropertyGrid::FindRow(const luObjectWithProperties* object) const
+{
+    if (!object)
+        return -1;
+    const long count = GetItemCount();
+    for (long row = 0; row < count; ++row)
+    {
+        if (GetRowObject(row) == object)
+            return row;
+    }
+    return -1;
+}
+
+bool luBaseListPropertyGrid::DeleteRowQuietly(long row)
+{
+    ++m_QuietRows;
+    // The generic control keeps counting a selected row after deleting it;
+    // clearing the mark first keeps its selection count right.
+    SetItemState(row, 0, wxLIST_STATE_SELECTED);
+    const bool result = wxListCtrl::DeleteItem(row);
+    --m_QuietRows;
+    return result;
+}
+
+void luBaseListPropertyGrid::DeleteRowsOf(const luObjectWithReference* object)
+{
+    if (!object)
+        return;
+    for (long row = GetItemCount() - 1; row >= 0; --row)
+    {
+        if (static_cast<const luObjectWithReference*>(GetRowObject(row)) == object)
+            DeleteRowQuietly(row);
+    }
+}
+
+void luBaseListPropertyGrid::DeselectAll()
+{
+    // Collect first: the owners answer the objects' notices by changing the
+    // rows' selection while this runs.
+    std::vector<luObjectWithProperties*> objects;
+    for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+         row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+    {
+        SetItemState(row, 0, wxLIST_STATE_FOCUSED);
+        if (luObjectWithProperties* object = GetRowObject(row))
+            objects.push_back(object);
+    }
+    for (luObjectWithProperties* object : objects)
+    {
+        // A notice handled earlier in this loop may have removed the object.
+        if (FindRow(object) >= 0)
+            object->SetSelected(false, true, 0);
+    }
+}
+
+void luBaseListPropertyGrid::OnItemSelected(wxListEvent& event)
+{
+    event.Skip();
+    if (m_QuietRows)
+        return;
+    luObjectWithProperties* object = GetRowObject(event.GetIndex());
+    if (!object)
+        return;
+    object->SetSelected(true, true, m_SelectFlags);
+    OnRowObjectSelected(object);
+}
+
+void luBaseListPropertyGrid::OnItemDeselected(wxListEvent& event)
+{
+    event.Skip();
+    if (m_QuietRows)
+        return;
+    luObjectWithProperties* object = GetRowObject(event.GetIndex());
+    if (!object)
+        return;
+    object->SetSelected(false, true, m_CtrlDown ? 1 : 0);
+    OnRowObjectDeselected(object);
+}
+
+void luBaseListPropertyGrid::OnItemActivated(wxListEvent& event)
+{
+    event.Skip();
+    if (luObjectWithProperties* object = GetRowObject(event.GetIndex()))
+        object->OnActivate();
+}
+
+void luBaseListPropertyGrid::OnColumnClick(wxListEvent& event)
+{
+    m_SortAscending = !m_SortAscending;
+    Sort(event.GetColumn(), m_SortAscending);
+    m_SortColumn = event.GetColumn();
+}
+
+int luBaseListPropertyGrid::SelectFlagsOf(const wxMouseEvent& event)
+{
+    int flags = 0;
+    if (event.ControlDown())
+        flags |= luSELECT_CTRL;
+    if (event.ShiftDown())
+        flags |= luSELECT_SHIFT;
+    if (event.AltDown())
+        flags |= luSELECT_ALT;
+    if (event.LeftDown())
+        flags |= luSELECT_LEFT;
+    else if (event.RightDown())
+        flags |= luSELECT_RIGHT;
+    else if (event.MiddleDown())
+        flags |= luSELECT_MIDDLE;
+    return flags;
+}
+
+void luBaseListPropertyGrid::OnMouse(wxMouseEvent& event)
+{
+    event.Skip();
+    m_CtrlDown = event.ControlDown();
+    m_SelectFlags = SelectFlagsOf(event);
+}
+
+void luBaseListPropertyGrid::OnKeyDown(wxKeyEvent& event)
+{
+    event.Skip();
+    if (event.GetKeyCode() != 'A' || !event.ControlDown())
+        return;
+    std::vector<luObjectWithProperties*> objects;
+    const long count = GetItemCount();
+    for (long row = 0; row < count; ++row)
+    {
+        if (luObjectWithProperties* object = GetRowObject(row))
+            objects.push_back(object);
+    }
+    for (luObjectWithProperties* object : objects)
+    {
+        if (FindRow(object) >= 0)
+            object->SetSelected(true, true, 0);
+    }
+}
+
+void luBaseListPropertyGrid::OnObjectPropertyChanged(wxCommandEvent&) {}
+
+void luBaseListPropertyGrid::OnRowObjectSelected(luObjectWithProperties*) {}
+
+void luBaseListPropertyGrid::OnRowObjectDeselected(luObjectWithProperties*) {}
+
+int luBaseListPropertyGrid::CompareObjects(luObjectWithProperties* a, luObjectWithProperties* b,
+                                           const wxString& key, bool ascending)
+{
+    if (!a || !b)
+        return 0;
+    luProperty* first = a->FindPropertyByLabel(key);
+    luProperty* second = b->FindPropertyByLabel(key);
+    if (!first || !second)
+        return 0;
+    // Compare expects a property of its own type; two types that share a
+    // label are ordered by their value texts instead.
+    const int result = typeid(*first) == typeid(*second)
+                           ? first->Compare(second)
+                           : luValueText::CompareTexts(first->GetValueAsString(), second->GetValueAsString());
+    return ascending ? result : -result;
+}
+
+void luBaseListPropertyGrid::Sort(int column, bool ascending)
+{
+    if (column == -1)
+        column = m_SortColumn;
+    SortSpec spec;
+    if (column >= 0 && column < static_cast<int>(m_ColumnKeys.GetCount()))
+        spec.m_Key = m_ColumnKeys[column];
+    spec.m_Ascending = ascending;
+
+    // The control clears every selection mark when it sorts, with a notice
+    // per row that would deselect the objects. The marks go back onto the
+    // rows of the same objects, without notices.
+    std::vector<luObjectWithProperties*> selected;
+    for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+         row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        selected.push_back(GetRowObject(row));
+    const long focusedRow = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    luObjectWithProperties* focused = focusedRow >= 0 ? GetRowObject(focusedRow) : nullptr;
+
+    ++m_QuietRows;
+    SortItems(CompareRows, reinterpret_cast<wxIntPtr>(&spec));
+    const long count = GetItemCount();
+    for (long row = 0; row < count; ++row)
+    {
+        luObjectWithProperties* object = GetRowObject(row);
+        if (!object)
+            continue;
+        const bool wasSelected = std::find(selected.begin(), selected.end(), object) != selected.end();
+        const long state =
+            (wasSelected ? wxLIST_STATE_SELECTED : 0) | (object == focused ? wxLIST_STATE_FOCUSED : 0);
+        SetItemState(row, state, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    }
+    --m_QuietRows;
+}
+
+long luBaseListPropertyGrid::InsertColumn(long column, const wxString& heading, int format, int width)
+{
+    const long index = wxListCtrl::InsertColumn(column, heading, format, width);
+    if (index >= 0 && column >= 0 && column <= static_cast<long>(m_ColumnKeys.GetCount()))
+        m_ColumnKeys.Insert(heading, column);
+    return index;
+}
+
+bool luBaseListPropertyGrid::DeleteColumn(int column)
+{
+    const bool result = wxListCtrl::DeleteColumn(column);
+    if (column >= 0 && column < static_cast<int>(m_ColumnKeys.GetCount()))
+        m_ColumnKeys.RemoveAt(column);
+    return result;
+}
+
+bool luBaseListPropertyGrid::DeleteItem(long row, bool deselectObject)
+{
+    if (row < 0 || row >= GetItemCount())
+        return false;
+    luObjectWithProperties* object = GetRowObject(row);
+    if (deselectObject && object && object->IsSelected())
+    {
+        object->SetSelected(false, true, 0);
+        // The owner's answer to the notice may have removed or moved rows.
+        if (GetRowObject(row) != object)
+            row = FindRow(object);
+        if (row < 0)
+            return true;
+    }
+    return DeleteRowQuietly(row);
+}
+
+void luBaseListPropertyGrid::OnObjectDeleted(wxCommandEvent& event)
+{
+    // Consumed: object and pool notices are for the list, not its parents.
+    luObjectWithReference* object = wxDynamicCast(event.GetEventObject(), luObjectWithReference);
+    if (!object)
+        return;
+    // Only forget the object: calling it now would reach a half-destroyed object.
+    auto it = std::find(m_Watched.begin(), m_Watched.end(), object);
+    if (it != m_Watched.end())
+        m_Watched.erase(it);
+    DeleteRowsOf(object);
+}
+
+void luBaseListPropertyGrid::OnPoolChanged(wxCommandEvent& event)
+{
+    switch (event.GetInt())
+    {
+    case luID_POOL_OBJECT_REMOVED:
+    {
+        luObjectWithProperties* object = static_cast<luObjectWithProperties*>(event.GetClientData());
+        if (!object)
+            return;
+        // The pool may delete it right after this notice.
+        DeleteRowsOf(object);
+        Unwatch(object);
+        break;
+    }
+    case luID_POOL_CLEARED:
+    {
+        luPool* pool = wxDynamicCast(event.GetEventObject(), luPool);
+        if (!pool)
+            return;
+        // Objects the pool let go of may already be deleted: compare
+        // pointers only. One still watched is alive (a deleted one would have
+        // said so), so the list can leave it.
+        for (long row = GetItemCount() - 1; row >= 0; --row)
+        {
+            luObjectWithProperties* object = GetRowObject(row);
+            if (object && !pool->Contains(object))
+            {
+                DeleteRowQuietly(row);
+                Unwatch(object);
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Searched before the table of luBaseList; handlers that skip let its
+// entries run as well. Selection and deselection are dispatched by
+// luBaseList's table to the overrides below.
+// clang-format off
+wxBEGIN_EVENT_TABLE(luBaseListPropertyGrid, luBaseList)
+    EVT_COMMAND(wxID_ANY, luEVT_PROPERTY_CHANGED, luBaseListPropertyGrid::OnObjectPropertyChangedEvent)
+    EVT_COMMAND(wxID_ANY, luEVT_OBJECT_DELETED, luBaseListPropertyGrid::OnObjectDeletedEvent)
+    EVT_COMMAND(wxID_ANY, luEVT_POOL_CHANGED, luBaseListPropertyGrid::OnPoolChangedEvent)
+    EVT_LIST_ITEM_ACTIVATED(wxID_ANY, luBaseListPropertyGrid::OnItemActivatedEvent)
+    EVT_LIST_COL_CLICK(wxID_ANY, luBaseListPropertyGrid::OnColumnClickEvent)
+    EVT_KEY_DOWN(luBaseListPropertyGrid::OnKeyDownEvent)
+    EVT_LEFT_DOWN(luBaseListPropertyGrid::OnMouseEvent)
+    EVT_LEFT_UP(luBaseListPropertyGrid::OnMouseEvent)
+    EVT_LEFT_DCLICK(luBaseListPropertyGrid::OnMouseEvent)
+    EVT_MIDDLE_DOWN(luBaseListPropertyGrid::OnMouseEvent)
+    EVT_MIDDLE_UP(luBaseListPropertyGrid::OnMouseEvent)
+    EVT_MIDDLE_DCLICK(luBaseListPropertyGrid::OnMouseEvent)
+    EVT_RIGHT_DOWN(luBaseListPropertyGrid::OnMouseEvent)
+    EVT_RIGHT_UP(luBaseListPropertyGrid::OnMouseEvent)
+    EVT_RIGHT_DCLICK(luBaseListPropertyGrid::OnMouseEvent)
+    EVT_MOUSE_AUX1_DOWN(luBaseListPropertyGrid::OnMouseEvent)
+    EVT_MOUSE_AUX1_UP(luBaseListPropertyGrid::OnMouseEvent)
+    EVT_MOUSE_AUX1_DCLICK(luBaseListPropertyGrid::OnMouseEvent)
+    EVT_MOUSE_AUX2_DOWN(luBaseListPropertyGrid::OnMouseEvent)
+    EVT_MOUSE_AUX2_UP(luBaseListPropertyGrid::OnMouseEvent)
+    EVT_MOUSE_AUX2_DCLICK(luBaseListPropertyGrid::OnMouseEvent)
+    EVT_MOTION(luBaseListPropertyGrid::OnMouseEvent)
+    EVT_ENTER_WINDOW(luBaseListPropertyGrid::OnMouseEvent)
+    EVT_LEAVE_WINDOW(luBaseListPropertyGrid::OnMouseEvent)
+    EVT_MOUSEWHEEL(luBaseListPropertyGrid::OnMouseEvent)
+wxEND_EVENT_TABLE()

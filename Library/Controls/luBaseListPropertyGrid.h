@@ -1,0 +1,106 @@
+#pragma once
+
+#include "Controls/luBaseList.h"
+
+#include <wx/arrstr.h>
+
+#include <vector>
+
+class luObjectWithProperties;
+class luObjectWithReference;
+
+// A list whose rows stand for objects with properties: each row carries its
+// object's pointer as item data. A row selection selects the object (with
+// the modifiers and button of the click), activating a row activates the
+// object, Ctrl+A selects every listed object and a column click sorts the
+// rows by the column's property. The owner fills the rows, inserts one
+// column per list-column property (heading = the property's label) and
+// follows selections made elsewhere.
+//
+// The list never touches an object after it was destroyed: objects and
+// pools it watches (Watch) tell it when they die or are removed, and it
+// drops their rows at once; it leaves every watched object in its
+// destructor.
+class luBaseListPropertyGrid : public luBaseList
+{
+public:
+    luBaseListPropertyGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+                           const wxSize& size = wxDefaultSize, long style = wxLC_REPORT);
+    ~luBaseListPropertyGrid() override;
+
+    void DeselectAll() override;
+    void OnItemSelected(wxListEvent& event) override;
+    void OnItemDeselected(wxListEvent& event) override;
+    bool DeleteColumn(int column) override;
+
+    virtual void OnObjectPropertyChanged(wxCommandEvent& event);
+    // Sorts the rows by the column (-1: the last clicked column); the
+    // stored column and direction stay as they are.
+    virtual void Sort(int column, bool ascending);
+    virtual long InsertColumn(long column, const wxString& heading, int format = wxLIST_FORMAT_LEFT,
+                              int width = wxLIST_AUTOSIZE);
+    // Deletes the row, first deselecting its object when asked and selected.
+    virtual bool DeleteItem(long row, bool deselectObject);
+    virtual void OnItemActivated(wxListEvent& event);
+    virtual void OnColumnClick(wxListEvent& event);
+    virtual void OnMouse(wxMouseEvent& event);
+    virtual void OnKeyDown(wxKeyEvent& event);
+    virtual void OnRowObjectSelected(luObjectWithProperties* object);
+    virtual void OnRowObjectDeselected(luObjectWithProperties* object);
+
+    // Registers the list with an object or a pool so that it hears of its
+    // destruction, removals and changes; the list leaves it again when the
+    // object dies or in the list's destructor.
+    void Watch(luObjectWithReference* object);
+    void Unwatch(luObjectWithReference* object);
+    bool IsWatching(const luObjectWithReference* object) const;
+
+    luObjectWithProperties* GetRowObject(long row) const;
+    // The first row showing the object, or -1.
+    long FindRow(const luObjectWithProperties* object) const;
+    // Deletes every row of the object without touching the object (it may
+    // be half destroyed: only its address is compared).
+    void DeleteRowsOf(const luObjectWithReference* object);
+
+    bool GetSortAscending() const { return m_SortAscending; }
+    int GetSortColumn() const { return m_SortColumn; }
+    int GetSelectFlags() const { return m_SelectFlags; }
+    bool IsCtrlDown() const { return m_CtrlDown; }
+    const wxArrayString& GetColumnKeys() const { return m_ColumnKeys; }
+
+    // The selection flags of a mouse event: 1 Ctrl, 2 Shift, 4 Alt, plus
+    // 8, 16 or 32 for a left, right or middle button press.
+    static int SelectFlagsOf(const wxMouseEvent& event);
+    // The sort order of two rows' objects by the property labelled key.
+    static int CompareObjects(luObjectWithProperties* a, luObjectWithProperties* b, const wxString& key,
+                              bool ascending);
+
+protected:
+    // A watched object is being destroyed: its rows go, it is never called.
+    virtual void OnObjectDeleted(wxCommandEvent& event);
+    // A watched pool changed: rows of removed objects go.
+    virtual void OnPoolChanged(wxCommandEvent& event);
+
+    bool m_SortAscending = true;
+    int m_SortColumn = 0;
+    int m_SelectFlags = 0;
+    wxArrayString m_ColumnKeys;
+    bool m_CtrlDown = false;
+
+private:
+    void OnObjectPropertyChangedEvent(wxCommandEvent& event) { OnObjectPropertyChanged(event); }
+    void OnObjectDeletedEvent(wxCommandEvent& event) { OnObjectDeleted(event); }
+    void OnPoolChangedEvent(wxCommandEvent& event) { OnPoolChanged(event); }
+    void OnItemActivatedEvent(wxListEvent& event) { OnItemActivated(event); }
+    void OnColumnClickEvent(wxListEvent& event) { OnColumnClick(event); }
+    void OnMouseEvent(wxMouseEvent& event) { OnMouse(event); }
+    void OnKeyDownEvent(wxKeyEvent& event) { OnKeyDown(event); }
+    bool DeleteRowQuietly(long row);
+
+    std::vector<luObjectWithReference*> m_Watched;
+    // Set while rows are deleted on the list's own account, so the control's
+    // selection notices for them do not reach the objects.
+    int m_QuietRows = 0;
+
+    wxDECLARE_EVENT_TABLE();
+};

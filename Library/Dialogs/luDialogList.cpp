@@ -1,0 +1,5 @@
+#include "Dialogs/luDialogList.h"
+
+#include <wx/listimpl.cpp>
+
+WX_DEFINE_LIST(luDialogList);

@@ -1,0 +1,65 @@
+#include "Dialogs/luDialogManager.h"
+
+luDialogManager::luDialogManager() = default;
+
+luDialogManager::~luDialogManager()
+{
+    for (wxDialog* dialog : m_Dialogs)
+        dialog->Unbind(wxEVT_DESTROY, &luDialogManager::OnDialogDestroyed, this);
+    m_Dialogs.Clear();
+}
+
+void luDialogManager::Add(wxDialog* dialog)
+{
+    if (!dialog)
+        return;
+    m_Dialogs.Append(dialog);
+    dialog->Bind(wxEVT_DESTROY, &luDialogManager::OnDialogDestroyed, this);
+    dialog->Raise();
+    dialog->Show(true);
+}
+
+wxDialog* luDialogManager::Find(wxWindowID id) const
+{
+    for (wxDialog* dialog : m_Dialogs)
+    {
+        if (dialog->GetId() == id)
+            return dialog;
+    }
+    return nullptr;
+}
+
+wxDialog* luDialogManager::TakeHidden()
+{
+    for (wxDialog* dialog : m_Dialogs)
+    {
+        if (!dialog->IsShown())
+        {
+            Forget(dialog);
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+void luDialogManager::Forget(wxDialog* dialog)
+{
+    dialog->Unbind(wxEVT_DESTROY, &luDialogManager::OnDialogDestroyed, this);
+    m_Dialogs.DeleteObject(dialog);
+}
+
+void luDialogManager::OnDialogDestroyed(wxWindowDestroyEvent& event)
+{
+    event.Skip();
+    // The window is half destroyed: compare addresses only. Destroy events
+    // of its children may come by as well and are not ours.
+    const wxObject* destroyed = event.GetEventObject();
+    for (wxDialog* dialog : m_Dialogs)
+    {
+        if (static_cast<wxObject*>(dialog) == destroyed)
+        {
+            Forget(dialog);
+            return;
+        }
+    }
+}

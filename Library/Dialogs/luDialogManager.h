@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Dialogs/luDialogList.h"
+
+class wxWindowDestroyEvent;
+
+// Keeps the modeless questions of one owner (the main frame, the plan view,
+// a node, a user tool). Add shows a dialog; the owner later takes back the
+// answered ones, which have hidden themselves, and destroys them. Dialogs
+// still kept when the manager goes away are not destroyed by it. GUI thread.
+class luDialogManager
+{
+public:
+    luDialogManager();
+    ~luDialogManager();
+
+    luDialogManager(const luDialogManager&) = delete;
+    luDialogManager& operator=(const luDialogManager&) = delete;
+
+    // Appends the dialog, brings it to the front and shows it.
+    void Add(wxDialog* dialog);
+    // The first kept dialog with this window id, shown or hidden; it stays
+    // kept. Null when there is none.
+    wxDialog* Find(wxWindowID id) const;
+    // The first kept dialog that is no longer shown, removed from the list;
+    // the caller reads its id and return code and destroys it. Null when
+    // every kept dialog is still shown.
+    wxDialog* TakeHidden();
+
+    size_t GetCount() const { return m_Dialogs.GetCount(); }
+
+private:
+    // A kept dialog can be destroyed by someone else (with its parent, for
+    // instance); it must then leave the list before anyone looks at it.
+    void OnDialogDestroyed(wxWindowDestroyEvent& event);
+    void Forget(wxDialog* dialog);
+
+    luDialogList m_Dialogs;
+};

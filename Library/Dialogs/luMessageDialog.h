@@ -1,0 +1,38 @@
+#pragma once
+
+#include <wx/dialog.h>
+
+class wxPanel;
+class wxBoxSizer;
+
+// A question or notice that does not block: the buttons of the style
+// record their answer as the return code (wxYES 2, wxOK 4, wxNO 8,
+// wxCANCEL 16; 16 until a button is pressed) and hide the dialog. The
+// dialog stays alive until its owner has read the answer and destroys it;
+// owners keep it in a luDialogManager and tell their questions apart by the
+// window id. GUI thread.
+class luMessageDialog : public wxDialog
+{
+public:
+    // style: any of wxNO, wxCANCEL, wxYES, wxOK combined with wxNO_DEFAULT or
+    // wxCANCEL_DEFAULT. xpm: the image shown at the left, or null for none.
+    luMessageDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxString& message,
+                    long style, const char* const* xpm = nullptr);
+    ~luMessageDialog() override;
+
+    // The narrowest a dialog is made, so that short notices do not look
+    // cramped.
+    static constexpr int MinimumWidth = 400;
+
+private:
+    void OnNo(wxCommandEvent& event);
+    void OnCancel(wxCommandEvent& event);
+    void OnYes(wxCommandEvent& event);
+    void OnOk(wxCommandEvent& event);
+    void Answer(int answer);
+
+    wxPanel* m_Panel = nullptr;
+    wxBoxSizer* m_Sizer = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,42 @@
+#include "Dialogs/poBaseDialog.h"
+
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+namespace
+{
+// TODO(look): take these from the shared look helpers (GetLightGreyColour,
+// GetDarkGreyColour) once they are in the library.
+const wxColour kPanelBackground(150, 150, 150);
+const wxColour kPanelText(40, 40, 40);
+} // namespace
+
+poBaseDialog::poBaseDialog() = default;
+
+poBaseDialog::poBaseDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                           const wxSize& size, long style, const wxString& name)
+    : wxDialog(parent, id, title, pos, size, style, name)
+{
+    m_Panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE,
+                          "panel");
+    m_Panel->SetBackgroundColour(kPanelBackground);
+    m_Panel->SetForegroundColour(kPanelText);
+    m_Sizer = new wxBoxSizer(wxVERTICAL);
+    m_Sizer->Add(m_Panel, 1, wxEXPAND);
+}
+
+poBaseDialog::~poBaseDialog()
+{
+    // A dialog made by class name and never built has no sizer to hand it.
+    if (m_Sizer && GetSizer() != m_Sizer)
+        delete m_Sizer;
+}
+
+void poBaseDialog::FitDialog()
+{
+    if (!m_Sizer)
+        return;
+    SetSizer(m_Sizer);
+    m_Sizer->Fit(this);
+    m_Sizer->SetSizeHints(this);
+}

@@ -1,0 +1,61 @@
+#include "Socket/poArtNetPacket.h"
+
+#include <cstring>
+
+namespace
+{
+const uint8_t kArtNetId[8] = {'A', 'r', 't', '-', 'N', 'e', 't', 0};
+}
+
+std::array<uint8_t, poArtNetPacket::kArtPollSize> poArtNetPacket::BuildArtPoll()
+{
+    std::array<uint8_t, kArtPollSize> packet{};
+    std::memcpy(packet.data(), kArtNetId, sizeof(kArtNetId));
+    packet[8] = uint8_t(kOpPoll & 0xFF);
+    packet[9] = uint8_t(kOpPoll >> 8);
+    packet[10] = 0;
+    packet[11] = kProtocolVersion;
+    packet[12] = 0x03; // send a reply whenever the node's state changes
+    packet[13] = 0;    // diagnostics priority
+    return packet;
+}
+
+bool poArtNetPacket::HasArtNetId(const uint8_t* data, size_t size)
+{
+    return data != nullptr && size >= sizeof(kArtNetId) &&
+           std::memcmp(data, kArtNetId, sizeof(kArtNetId)) == 0;
+}
+
+bool poArtNetPacket::Parse(const uint8_t* data, size_t size)
+{
+    *this = poArtNetPacket();
+    if (size < kHeaderSize || !HasArtNetId(data, size))
+        return false;
+    const uint16_t opCode = uint16_t(data[8] | (data[9] << 8));
+    switch (opCode)
+    {
+    case kOpDmx:
+    {
+        if (size < kDmxHeaderSize)
+            return false;
+        const size_t length = size_t((data[16] << 8) | data[17]);
+        if (length == 0 || length > kMaxDmxSlots || kDmxHeaderSize + length > size)
+            return false;
+        m_Sequence = data[12];
+        m_PortAddress = uint16_t(data[14] | (data[15] << 8));
+        m_SlotCount = length;
+        m_Slots = data + kDmxHeaderSize;
+        break;
+    }
+    case kOpPollReply:
+        if (size < kPollReplySize)
+            return false;
+        break;
+    default:
+        break;
+    }
+    m_Data = data;
+    m_Size = size;
+    m_OpCode = opCode;
+    return true;
+}

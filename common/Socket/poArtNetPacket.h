@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// The Art-Net messages this program sends and reads, without sockets.
+// Parse() looks at received bytes in place: the getters point into them,
+// so they stay valid only as long as those bytes do. Opcodes go low byte
+// first on the wire, every other multi-byte field high byte first.
+class poArtNetPacket
+{
+public:
+    static constexpr uint16_t kPort = 6454;
+    static constexpr uint8_t kProtocolVersion = 14;
+
+    static constexpr uint16_t kOpPoll = 0x2000;
+    static constexpr uint16_t kOpPollReply = 0x2100;
+    static constexpr uint16_t kOpDmx = 0x5000;
+    static constexpr uint16_t kOpTodData = 0x8100;
+    static constexpr uint16_t kOpRdm = 0x8300;
+
+    static constexpr size_t kHeaderSize = 10; // identifier and opcode
+    static constexpr size_t kArtPollSize = 14;
+    static constexpr size_t kPollReplySize = 207; // the part of an ArtPollReply the network model reads
+    static constexpr size_t kDmxHeaderSize = 18;
+    static constexpr size_t kMaxDmxSlots = 512;
+
+    // The ArtPoll this program sends: reply on change, diagnostics off.
+    static std::array<uint8_t, kArtPollSize> BuildArtPoll();
+
+    // True when the bytes begin with "Art-Net" and a zero byte.
+    static bool HasArtNetId(const uint8_t* data, size_t size);
+
+    // Takes an Art-Net datagram. False (nothing usable) when it is not
+    // Art-Net or is too short for its opcode:
+    //   ArtDmx: a data length of 1..512 that the datagram holds in full;
+    //   ArtPollReply: at least kPollReplySize bytes;
+    //   any other opcode: the identifier and the opcode.
+    bool Parse(const uint8_t* data, size_t size);
+
+    uint16_t GetOpCode() const { return m_OpCode; }
+    const uint8_t* GetData() const { return m_Data; }
+    size_t GetSize() const { return m_Size; }
+
+    // ArtDmx.
+    uint8_t GetSequence() const { return m_Sequence; }
+    // Net (high byte) and SubUni (low byte): the Art-Net universe.
+    uint16_t GetPortAddress() const { return m_PortAddress; }
+    size_t GetSlotCount() const { return m_SlotCount; }
+    const uint8_t* GetSlots() const { return m_Slots; }
+
+private:
+    const uint8_t* m_Data = nullptr;
+    size_t m_Size = 0;
+    uint16_t m_OpCode = 0;
+    uint8_t m_Sequence = 0;
+    uint16_t m_PortAddress = 0;
+    size_t m_SlotCount = 0;
+    const uint8_t* m_Slots = nullptr;
+};

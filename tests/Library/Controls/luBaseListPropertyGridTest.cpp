@@ -1,0 +1,497 @@
+#include "Controls/luBaseListPropertyGrid.h"
+#include "PropertyGridBaseClasses/luPool.h"
+#include "support/luControlDriver.h"
+#include "support/luEventRecorder.h"
+#include "support/luTestApp.h"
+#include "support/luTestObject.h"
+#include "support/luTestObjectList.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/sizer.h>
+
+#include <memory>
+
+namespace
+{
+// A show object that remembers how it was selected and activated.
+class RecordingObject : public luTestObject
+{
+public:
+    struct Selection
+    {
+        bool m_Selected;
+        int m_Flags;
+    };
+
+    void SetSelected(bool selected, bool notify, int extra) override
+    {
+        if (selected != IsSelected())
+            m_Selections.push_back({selected, extra});
+        luTestObject::SetSelected(selected, notify, extra);
+    }
+    void OnActivate() override { ++m_Activations; }
+
+    std::vector<Selection> m_Selections;
+    int m_Activations = 0;
+};
+
+RecordingObject* MakeRow(const wxString& name, const wxString& channel)
+{
+    RecordingObject* object = new RecordingObject;
+    object->AddCategory("Generic");
+    object->AddText("Description", "Fixture");
+    object->AddText("Name", name, luPROPERTY_LIST_COLUMN);
+    object->AddText("Channel", channel, luPROPERTY_LIST_COLUMN);
+    object->AddText("Note", "not a column");
+    return object;
+}
+
+struct ListFixture : ::testing::Test
+{
+    ListFixture()
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "Object list", wxDefaultPosition, wxSize(420, 260));
+        wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+        frame->SetSizer(sizer);
+    }
+    ~ListFixture() override
+    {
+        frame->Destroy();
+        luProcessPendingEvents();
+        pool.Clear(false, true, false);
+    }
+    // Fills the pool with rows named by the texts and shows the list.
+    void Show(const std::vector<std::pair<wxString, wxString>>& rows)
+    {
+        for (const auto& row : rows)
+        {
+            RecordingObject* object = MakeRow(row.first, row.second);
+            objects.push_back(object);
+            pool.Add(object, false);
+        }
+        list = new luTestObjectList(frame, &pool);
+        frame->GetSizer()->Add(list, 1, wxEXPAND);
+        frame->Layout();
+        frame->Show();
+        luProcessPendingEvents();
+    }
+    std::vector<wxString> Column(int column)
+    {
+        std::vector<wxString> texts;
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            texts.push_back(list->GetCell(row, column));
+        return texts;
+    }
+    RecordingObject* RowObject(long row) { return static_cast<RecordingObject*>(list->GetRowObject(row)); }
+
+    wxFrame* frame;
+    luPool pool;
+    std::vector<RecordingObject*> objects;
+    luTestObjectList* list = nullptr;
+};
+
+const std::vector<std::pair<wxString, wxString>> kThreeRows = {{"Spot", "10"}, {"Wash", "2"}, {"Beam", "7"}};
+} // namespace
+
+TEST_F(ListFixture, ShowsTheListColumnPropertiesAsColumns)
+{
+    Show(kThreeRows);
+    ASSERT_EQ(list->GetColumnCount(), 2);
+    wxListItem heading;
+    heading.SetMask(wxLIST_MASK_TEXT);
+    list->GetColumn(0, heading);
+    EXPECT_EQ(heading.GetText(), "Name");
+    list->GetColumn(1, heading);
+    EXPECT_EQ(heading.GetText(), "Channel");
+    EXPECT_EQ(list->GetColumnKeys(), wxArrayString(2, std::vector<wxString>{"Name", "Channel"}.data()));
+    ASSERT_EQ(list->GetItemCount(), 3);
+    for (long row = 0; row < 3; ++row)
+    {
+        luObjectWithProperties* object = list->GetRowObject(row);
+        EXPECT_EQ(list->GetCell(row, 0), object->GetDisplayString("GenericName"));
+        EXPECT_EQ(list->GetCell(row, 1), object->GetDisplayString("GenericChannel"));
+    }
+}
+
+TEST_F(ListFixture, ColumnClicksSortNumbersBeforeTextsAndInvertTheDirectionEachTime)
+{
+    Show({{"b", "1"}, {"10", "2"}, {"A", "3"}, {"9", "4"}, {"B", "5"}, {"2", "6"}});
+    const std::vector<wxString> ascending = {"2", "9", "10", "A", "B", "b"};
+    const std::vector<wxString> descending(ascending.rbegin(), ascending.rend());
+
+    luClickColumn(list, 0); // the direction starts ascending, so the first click sorts descending
+    EXPECT_EQ(Column(0), descending);
+    EXPECT_FALSE(list->GetSortAscending());
+    EXPECT_EQ(list->GetSortColumn(), 0);
+
+    luClickColumn(list, 0);
+    EXPECT_EQ(Column(0), ascending);
+    EXPECT_TRUE(list->GetSortAscending());
+
+    luClickColumn(list, 1); // another column inverts the direction again
+    EXPECT_EQ(Column(1), (std::vector<wxString>{"6", "5", "4", "3", "2", "1"}));
+    EXPECT_EQ(list->GetSortColumn(), 1);
+
+    // Sort -1 repeats the last column with the given direction and stores nothing.
+    list->Sort(-1, true);
+    EXPECT_EQ(Column(1), (std::vector<wxString>{"1", "2", "3", "4", "5", "6"}));
+    EXPECT_FALSE(list->GetSortAscending());
+    EXPECT_EQ(list->GetSortColumn(), 1);
+}
+
+TEST_F(ListFixture, SortingKeepsEachRowsSelectionMark)
+{
+    Show({{"c", "1"}, {"a", "2"}, {"b", "3"}, {"d", "4"}});
+    objects[0]->SetSelected(true, true, 0); // c
+    objects[3]->SetSelected(true, true, 0); // d
+    list->Sort(0, true);
+    ASSERT_EQ(Column(0), (std::vector<wxString>{"a", "b", "c", "d"}));
+    EXPECT_FALSE(list->IsRowSelected(0));
+    EXPECT_FALSE(list->IsRowSelected(1));
+    EXPECT_TRUE(list->IsRowSelected(2));
+    EXPECT_TRUE(list->IsRowSelected(3));
+    EXPECT_EQ(list->GetSelectedItemCount(), 2);
+}
+
+TEST(BaseListPropertyGridCompare, ObjectsLackingTheColumnsLabelCompareEqualToEveryRow)
+{
+    std::unique_ptr<luTestObject> with(luTestObject::MakeGeneric("Fixture", "a", "1"));
+    std::unique_ptr<luTestObject> other(luTestObject::MakeGeneric("Fixture", "b", "2"));
+    std::unique_ptr<luTestObject> without(new luTestObject);
+    without->AddText("Colour", "red");
+    EXPECT_EQ(luBaseListPropertyGrid::CompareObjects(with.get(), other.get(), "Name", true), -1);
+    EXPECT_EQ(luBaseListPropertyGrid::CompareObjects(with.get(), other.get(), "Name", false), 1);
+    EXPECT_EQ(luBaseListPropertyGrid::CompareObjects(with.get(), without.get(), "Name", true), 0);
+    EXPECT_EQ(luBaseListPropertyGrid::CompareObjects(without.get(), other.get(), "Name", false), 0);
+    EXPECT_EQ(luBaseListPropertyGrid::CompareObjects(with.get(), other.get(), "", true), 0);
+}
+
+namespace
+{
+// A text property that sorts backwards, to tell whose Compare ran.
+class BackwardsProperty : public luTestProperty
+{
+public:
+    BackwardsProperty(const wxString& label, const wxString& value) : luTestProperty(label, value) {}
+    int Compare(const luProperty* other) const override { return -luTestProperty::Compare(other); }
+};
+} // namespace
+
+TEST(BaseListPropertyGridCompare, APropertysOwnCompareOrdersItsTypeAndTextsOrderMixedTypes)
+{
+    luTestObject a, b, c; // outlive their properties
+    BackwardsProperty one("Level", "1");
+    BackwardsProperty two("Level", "2");
+    one.SetOwner(&a);
+    a.AddProperty(&one);
+    two.SetOwner(&b);
+    b.AddProperty(&two);
+    c.AddText("Level", "10");
+    EXPECT_EQ(luBaseListPropertyGrid::CompareObjects(&a, &b, "Level", true), 1); // the type's own order
+    EXPECT_EQ(luBaseListPropertyGrid::CompareObjects(&a, &b, "Level", false), -1);
+    // Compare expects its own type: a plain text property with the same
+    // label is ordered by the value texts.
+    EXPECT_EQ(luBaseListPropertyGrid::CompareObjects(&a, &c, "Level", true), -1);
+    EXPECT_EQ(luBaseListPropertyGrid::CompareObjects(&c, &b, "Level", true), 1);
+}
+
+namespace
+{
+struct ClickCase
+{
+    const char* name;
+    int modifiers;
+    int flags;
+};
+const ClickCase kClicks[] = {
+    {"plain", wxMOD_NONE, 8},
+    {"ctrl", wxMOD_CONTROL, 9},
+    {"shift", wxMOD_SHIFT, 10},
+    {"alt", wxMOD_ALT, 12},
+};
+} // namespace
+
+TEST_F(ListFixture, AClickSelectsTheRowsObjectWithTheModifiersAndButtonOfTheClick)
+{
+    Show(kThreeRows);
+    for (const ClickCase& click : kClicks)
+    {
+        SCOPED_TRACE(click.name);
+        luClickRow(list, 0); // the anchor of a Shift click
+        pool.DeselectAll(true);
+        for (RecordingObject* object : objects)
+            object->m_Selections.clear();
+        luClickRow(list, 1, click.modifiers);
+        RecordingObject* object = RowObject(1);
+        EXPECT_TRUE(object->IsSelected());
+        ASSERT_FALSE(object->m_Selections.empty());
+        EXPECT_TRUE(object->m_Selections.back().m_Selected);
+        EXPECT_EQ(object->m_Selections.back().m_Flags, click.flags);
+    }
+}
+
+TEST_F(ListFixture, SelectingInTheListSelectsTheObjectsAndDeselectsTheOthers)
+{
+    Show(kThreeRows);
+    luClickRow(list, 0);
+    EXPECT_TRUE(RowObject(0)->IsSelected());
+    luClickRow(list, 2);
+    EXPECT_FALSE(RowObject(0)->IsSelected());
+    EXPECT_TRUE(RowObject(2)->IsSelected());
+    // A plain click deselects with flags 0, a Ctrl click with flags 1.
+    ASSERT_EQ(RowObject(0)->m_Selections.size(), 2u);
+    EXPECT_EQ(RowObject(0)->m_Selections[1].m_Flags, 0);
+    luClickRow(list, 1, wxMOD_CONTROL);
+    EXPECT_TRUE(RowObject(1)->IsSelected());
+    EXPECT_TRUE(RowObject(2)->IsSelected());
+    luClickRow(list, 2, wxMOD_CONTROL);
+    EXPECT_FALSE(RowObject(2)->IsSelected());
+    EXPECT_EQ(RowObject(2)->m_Selections.back().m_Flags, 1);
+    // The hooks saw each row selection and deselection.
+    EXPECT_EQ(list->m_RowSelections,
+              (std::vector<luObjectWithProperties*>{list->GetRowObject(0), list->GetRowObject(2),
+                                                    list->GetRowObject(1)}));
+    EXPECT_EQ(list->m_RowDeselections.back(), list->GetRowObject(2));
+}
+
+TEST_F(ListFixture, AKeyboardSelectionCarriesTheModifiersOfTheLastMouseEventWithoutAButton)
+{
+    Show(kThreeRows);
+    luClickRow(list, 0);
+    luMoveOverRow(list, 2, wxMOD_SHIFT);
+    EXPECT_EQ(list->GetSelectFlags(), 2);
+    luPressKey(luListRowWindow(list), WXK_DOWN);
+    EXPECT_TRUE(RowObject(1)->IsSelected());
+    EXPECT_FALSE(RowObject(0)->IsSelected());
+    EXPECT_EQ(RowObject(1)->m_Selections.back().m_Flags, 2);
+}
+
+TEST_F(ListFixture, SelectionsMadeElsewhereShowInTheRows)
+{
+    Show(kThreeRows);
+    objects[0]->SetSelected(true, true, 0);
+    objects[2]->SetSelected(true, true, 0);
+    EXPECT_TRUE(list->IsRowSelected(list->FindRow(objects[0])));
+    EXPECT_TRUE(list->IsRowSelected(list->FindRow(objects[2])));
+    EXPECT_FALSE(list->IsRowSelected(list->FindRow(objects[1])));
+    // Following the objects does not select them a second time.
+    EXPECT_EQ(objects[0]->m_Selections.size(), 1u);
+    pool.DeselectAll(true);
+    EXPECT_EQ(list->GetSelectedItemCount(), 0);
+}
+
+namespace
+{
+struct KeyCase
+{
+    const char* name;
+    int key;
+    int modifiers;
+    bool selectsAll;
+};
+const KeyCase kKeys[] = {
+    {"Ctrl+A", 'A', wxMOD_CONTROL, true},
+    {"plain A", 'A', wxMOD_NONE, false},
+    {"Ctrl+B", 'B', wxMOD_CONTROL, false},
+    {"Shift+A", 'A', wxMOD_SHIFT, false},
+};
+} // namespace
+
+TEST_F(ListFixture, CtrlASelectsEveryListedObjectAndOtherKeysPassOn)
+{
+    Show(kThreeRows);
+    for (const KeyCase& key : kKeys)
+    {
+        SCOPED_TRACE(key.name);
+        pool.DeselectAll(true);
+        for (RecordingObject* object : objects)
+            object->m_Selections.clear();
+        EXPECT_TRUE(luSendKeyDown(list, key.key, key.modifiers)); // always passed on
+        for (long row = 0; row < 3; ++row)
+        {
+            EXPECT_EQ(RowObject(row)->IsSelected(), key.selectsAll);
+            EXPECT_EQ(list->IsRowSelected(row), key.selectsAll);
+            if (key.selectsAll)
+            {
+                EXPECT_EQ(RowObject(row)->m_Selections.back().m_Flags, 0);
+            }
+        }
+    }
+}
+
+TEST_F(ListFixture, CtrlAReachesTheListFromTheWindowThatHoldsTheRows)
+{
+    Show(kThreeRows);
+    luSendKeyDown(luListRowWindow(list), 'A', wxMOD_CONTROL);
+    EXPECT_EQ(list->GetSelectedItemCount(), 3);
+    for (RecordingObject* object : objects)
+        EXPECT_TRUE(object->IsSelected());
+}
+
+TEST_F(ListFixture, ActivatingARowActivatesItsObject)
+{
+    Show(kThreeRows);
+    luDoubleClickRow(list, 1);
+    EXPECT_EQ(RowObject(1)->m_Activations, 1);
+    EXPECT_EQ(RowObject(0)->m_Activations + RowObject(2)->m_Activations, 0);
+    luPressKey(luListRowWindow(list), WXK_RETURN);
+    EXPECT_EQ(RowObject(1)->m_Activations, 2);
+}
+
+TEST_F(ListFixture, DeselectAllDeselectsTheObjectsOfTheSelectedRows)
+{
+    Show(kThreeRows);
+    objects[0]->SetSelected(true, true, 0);
+    objects[1]->SetSelected(true, true, 0);
+    luEventRecorder recorder;
+    objects[0]->AddReference(&recorder);
+    objects[2]->AddReference(&recorder);
+    list->DeselectAll();
+    EXPECT_FALSE(objects[0]->IsSelected());
+    EXPECT_FALSE(objects[1]->IsSelected());
+    EXPECT_EQ(recorder.Count(luEVT_OBJECT_DESELECTED), 1u); // objects[2] was never selected
+    EXPECT_EQ(objects[0]->m_Selections.back().m_Flags, 0);
+    EXPECT_EQ(list->GetSelectedItemCount(), 0); // the owner followed the notices
+    objects[0]->RemoveReference(&recorder);
+    objects[2]->RemoveReference(&recorder);
+}
+
+TEST_F(ListFixture, ColumnKeysFollowInsertedAndDeletedColumns)
+{
+    Show(kThreeRows);
+    list->InsertColumn(2, "Mode");
+    ASSERT_EQ(list->GetColumnKeys().GetCount(), 3u);
+    EXPECT_TRUE(list->DeleteColumn(1));
+    EXPECT_EQ(list->GetColumnKeys(), wxArrayString(2, std::vector<wxString>{"Name", "Mode"}.data()));
+    EXPECT_EQ(list->GetColumnCount(), 2);
+    // An index beyond the keys still adds the column (at the end) but no key.
+    list->InsertColumn(5, "Extra");
+    EXPECT_EQ(list->GetColumnCount(), 3);
+    EXPECT_EQ(list->GetColumnKeys().GetCount(), 2u);
+    EXPECT_EQ(list->InsertColumn(0, "First"), 0);
+    EXPECT_EQ(list->GetColumnKeys()[0], "First");
+}
+
+TEST_F(ListFixture, DeleteItemDeselectsOnlyASelectedObjectAndOnlyWhenAsked)
+{
+    Show(kThreeRows);
+    luEventRecorder recorder;
+    for (RecordingObject* object : objects)
+        object->AddReference(&recorder);
+    objects[0]->SetSelected(true, true, 0);
+    objects[1]->SetSelected(true, true, 0);
+    recorder.Clear();
+
+    EXPECT_TRUE(list->DeleteItem(list->FindRow(objects[2]), true)); // not selected: no deselection
+    EXPECT_EQ(recorder.Count(luEVT_OBJECT_DESELECTED), 0u);
+    EXPECT_TRUE(list->DeleteItem(list->FindRow(objects[1]), false)); // not asked
+    EXPECT_TRUE(objects[1]->IsSelected());
+    EXPECT_EQ(recorder.Count(luEVT_OBJECT_DESELECTED), 0u);
+    EXPECT_TRUE(list->DeleteItem(list->FindRow(objects[0]), true));
+    EXPECT_FALSE(objects[0]->IsSelected());
+    EXPECT_EQ(recorder.Count(luEVT_OBJECT_DESELECTED), 1u);
+    EXPECT_EQ(list->GetItemCount(), 0);
+    EXPECT_FALSE(list->DeleteItem(0, true));
+    for (RecordingObject* object : objects)
+        object->RemoveReference(&recorder);
+}
+
+TEST_F(ListFixture, ADeletedObjectLosesItsRowAndIsNeverTouchedAgain)
+{
+    Show(kThreeRows);
+    objects[1]->SetSelected(true, true, 0);
+    RecordingObject* doomed = objects[1];
+    delete doomed; // not through the pool: only its own notice tells the list
+    objects.erase(objects.begin() + 1);
+    EXPECT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->FindRow(doomed), -1);
+    EXPECT_FALSE(list->IsWatching(doomed));
+    // Whole-list operations now reach only living objects (ASan would tell).
+    luSendKeyDown(list, 'A', wxMOD_CONTROL);
+    list->DeselectAll();
+    luClickColumn(list, 0);
+    pool.Remove(doomed, false, false, false); // the pool still held the pointer
+}
+
+TEST_F(ListFixture, PoolRemovalsAndClearingTakeTheRowsAway)
+{
+    Show(kThreeRows);
+    RecordingObject* removed = objects[0];
+    pool.Remove(removed, true, true, true); // announced, then deleted
+    EXPECT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->FindRow(removed), -1);
+
+    objects[1]->SetSelected(true, true, 0);
+    pool.Clear(true, true, false); // deletes the objects, then announces
+    EXPECT_EQ(list->GetItemCount(), 0);
+    objects.clear();
+    luSendKeyDown(list, 'A', wxMOD_CONTROL);
+}
+
+TEST_F(ListFixture, AClearedPoolsSurvivingObjectsAreLeftAlone)
+{
+    Show(kThreeRows);
+    pool.Clear(true, false, false); // objects stay alive, out of the pool
+    EXPECT_EQ(list->GetItemCount(), 0);
+    for (RecordingObject* object : objects)
+    {
+        EXPECT_FALSE(object->HasReference(list));
+        delete object;
+    }
+    objects.clear();
+}
+
+TEST_F(ListFixture, ADestroyedListReceivesNoFurtherNotices)
+{
+    Show(kThreeRows);
+    EXPECT_TRUE(pool.HasReference(list));
+    EXPECT_TRUE(objects[0]->HasReference(list));
+    list->Destroy();
+    list = nullptr;
+    luProcessPendingEvents();
+    EXPECT_FALSE(pool.HasReference(nullptr));
+    for (RecordingObject* object : objects)
+        EXPECT_TRUE(object->GetReferences().empty());
+    EXPECT_TRUE(pool.GetReferences().empty());
+    objects[0]->SetSelected(true, true, 0);
+    pool.Remove(objects[0], true, true, true);
+}
+
+TEST_F(ListFixture, ALeftButtonReleaseIsPassedUpToTheParentWindows)
+{
+    Show(kThreeRows);
+    int ups = 0;
+    int downs = 0;
+    frame->Bind(wxEVT_LEFT_UP, [&](wxMouseEvent&) { ++ups; });
+    frame->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent&) { ++downs; });
+    luClickRow(list, 0);
+    EXPECT_EQ(ups, 1);
+    EXPECT_EQ(downs, 0);
+    EXPECT_TRUE(RowObject(0)->IsSelected());
+}
+
+TEST_F(ListFixture, NewObjectsInThePoolAppearInTheChosenOrder)
+{
+    Show(kThreeRows);
+    luClickColumn(list, 0); // descending by name
+    RecordingObject* added = MakeRow("Cyc", "1");
+    objects.push_back(added);
+    pool.Add(added, true);
+    EXPECT_EQ(Column(0), (std::vector<wxString>{"Wash", "Spot", "Cyc", "Beam"}));
+    added->FindPropertyByLabel("Name")->SetVariant(wxVariant("Zoom"));
+    added->Send(luEVT_PROPERTY_CHANGED);
+    EXPECT_EQ(list->GetCell(list->FindRow(added), 0), "Zoom");
+}
+
+TEST_F(ListFixture, ScreenshotOfAListWithAFewRows)
+{
+    Show({{"Spot 1", "1"}, {"Spot 2", "17"}, {"Wash 1", "33"}, {"Beam 1", "49"}});
+    objects[1]->SetSelected(true, true, 0);
+    frame->Raise();
+    const wxString path = luArtifactDir() + "/object_list.png";
+    const int colours = luSaveScreenshot(frame, path);
+    EXPECT_GT(colours, 2) << "the picture is blank";
+    EXPECT_TRUE(wxFileExists(path));
+}

@@ -1,0 +1,229 @@
+#include "PropertyGridBaseClasses/luMultiIntProperty.h"
+
+#include "PropertyGridBaseClasses/luCategoryProperty.h"
+#include "PropertyGridBaseClasses/luMultiFloatProperty.h"
+#include "PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "luPropertyGridFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/propgrid/props.h>
+#include <wx/xml/xml.h>
+
+#include <memory>
+
+namespace
+{
+wxArrayString Names(const wxString& first, const wxString& second)
+{
+    wxArrayString names;
+    names.Add(first);
+    names.Add(second);
+    return names;
+}
+
+// An object with an integer and a float composite in one category.
+class IntOwner : public luObjectWithProperties
+{
+public:
+    explicit IntOwner(int start = 1, int count = -2)
+    {
+        SetXmlName("Fixture");
+        m_Category.Init(this, "Patch");
+        AddProperty(&m_Category);
+        m_Range.Init(this, "Channels", wxPG_LABEL, 0, "Channels", Names("Start", "Count"), {start, count});
+        AddProperty(&m_Range);
+        m_Offset.Init(this, "Offset", wxPG_LABEL, 0, "Offset", Names("Start", "Count"), {0.5f, 1.5f});
+        AddProperty(&m_Offset);
+    }
+
+    luCategoryProperty m_Category;
+    luMultiIntProperty m_Range;
+    luMultiFloatProperty m_Offset;
+};
+
+std::unique_ptr<wxXmlNode> ChannelsElement(const char* start, const char* count)
+{
+    auto object = std::make_unique<wxXmlNode>(wxXML_ELEMENT_NODE, "Fixture");
+    wxXmlNode* patch = new wxXmlNode(object.get(), wxXML_ELEMENT_NODE, "Patch");
+    wxXmlNode* channels = new wxXmlNode(patch, wxXML_ELEMENT_NODE, "Channels");
+    if (start)
+        channels->AddAttribute("Start", start);
+    if (count)
+        channels->AddAttribute("Count", count);
+    return object;
+}
+
+class luMultiIntPropertyGrid : public luPropertyGridFixture
+{
+protected:
+    static wxString Text(wxPGProperty* row) { return row->GetValue().GetString(); }
+};
+} // namespace
+
+TEST(luMultiIntProperty, WritesEachChildWithItsName)
+{
+    IntOwner owner(1, -2);
+    EXPECT_EQ(owner.m_Range.GetValueAsString(), "Start=1,Count=-2,");
+    EXPECT_EQ(owner.m_Range.GetSummaryString(), "Start=1,Count=-2,");
+    EXPECT_EQ(owner.m_Range.GetVariant().GetString(), "Start=1,Count=-2,");
+    EXPECT_EQ(owner.m_Range.GetGridSummary(), "Start: 1 Count: -2 ");
+    EXPECT_EQ(owner.m_Range.GetValueAsInt(), 0);
+    EXPECT_EQ(owner.FindProperty("PatchChannels.Count"), &owner.m_Range);
+}
+
+TEST(luMultiIntProperty, SetVariantTruncatesTowardZero)
+{
+    struct Case
+    {
+        wxVariant value;
+        int result;
+    };
+    const Case kCases[] = {
+        {wxVariant(2.7), 2},
+        {wxVariant(-2.7), -2},
+        {wxVariant(wxString("2.7")), 2},
+        {wxVariant(wxString("-2.7")), -2},
+        {wxVariant(wxString("1e3")), 1000},
+        {wxVariant(wxString("abc")), 0},
+        {wxVariant(42L), 42},
+        {wxVariant(wxString("2147483647")), 2147483647},
+        {wxVariant(wxString("3e10")), 9}, // beyond 32 bits: left alone
+    };
+    for (const Case& c : kCases)
+    {
+        IntOwner owner(9, 9);
+        owner.m_Range.SetVariant(c.value, 0);
+        EXPECT_EQ(owner.m_Range.GetValue(0), c.result) << c.value.MakeString();
+        EXPECT_EQ(owner.m_Range.GetValue(1), 9);
+    }
+}
+
+TEST(luMultiIntProperty, SavesAndLoadsBesideAnotherComposite)
+{
+    IntOwner from(17, 4);
+    from.m_Offset.SetVariant(wxVariant(8.5), 0);
+    wxXmlNode root(wxXML_ELEMENT_NODE, "Fixtures");
+    from.SaveToXml(&root);
+    wxXmlNode* patch = root.GetChildren()->GetChildren();
+    ASSERT_NE(patch, nullptr);
+    wxXmlNode* channels = patch->GetChildren();
+    ASSERT_NE(channels, nullptr);
+    EXPECT_EQ(channels->GetName(), "Channels");
+    EXPECT_EQ(channels->GetAttribute("Start"), "17");
+    EXPECT_EQ(channels->GetAttribute("Count"), "4");
+    ASSERT_NE(channels->GetNext(), nullptr);
+    EXPECT_EQ(channels->GetNext()->GetAttribute("Start"), "8.500000");
+
+    // Both composites have the child names Start and Count.
+    IntOwner to(0, 0);
+    to.LoadFromXml(root.GetChildren());
+    EXPECT_EQ(to.m_Range.GetValueAsString(), "Start=17,Count=4,");
+    EXPECT_EQ(to.m_Offset.GetValueAsString(), "Start=8.500000,Count=1.500000,");
+}
+
+TEST(luMultiIntProperty, LoadsThePresentAttributes)
+{
+    struct Case
+    {
+        const char* start;
+        const char* count;
+        const char* text;
+        bool result;
+    };
+    // Every case starts from Start = 1, Count = 2.
+    const Case kCases[] = {
+        {"5", "6", "Start=5,Count=6,", true},         {"5", nullptr, "Start=5,Count=2,", true},
+        {"", nullptr, "Start=0,Count=2,", false},     {"2.9", "-2.9", "Start=2,Count=-2,", true},
+        {nullptr, nullptr, "Start=1,Count=2,", true},
+    };
+    for (const Case& c : kCases)
+    {
+        IntOwner owner(1, 2);
+        auto element = ChannelsElement(c.start, c.count);
+        EXPECT_EQ(owner.m_Range.LoadFromXml(element.get()), c.result) << c.text;
+        EXPECT_EQ(owner.m_Range.GetValueAsString(), c.text);
+    }
+}
+
+TEST(luMultiIntProperty, UndoCopyRestoresAllChildren)
+{
+    IntOwner owner(3, 4);
+    void* copy = owner.m_Range.CloneValue();
+    owner.m_Range.SetVariant(wxVariant(0L), 0);
+    owner.m_Range.SetChanged(false);
+    owner.m_Range.RestoreValue(copy);
+    owner.m_Range.FreeValue(copy);
+    EXPECT_EQ(owner.m_Range.GetValueAsString(), "Start=3,Count=4,");
+    EXPECT_FALSE(owner.m_Range.IsChanged());
+}
+
+TEST(luMultiIntProperty, IsCreatedDynamicallyWithBaseObject)
+{
+    wxObject* created = wxCreateDynamicObject("luMultiIntProperty");
+    ASSERT_NE(created, nullptr);
+    EXPECT_NE(dynamic_cast<luMultiIntProperty*>(created), nullptr);
+    EXPECT_STREQ(created->GetClassInfo()->GetBaseClassName1(), wxT("luObject"));
+    delete created;
+}
+
+TEST_F(luMultiIntPropertyGrid, ShowsIntegersInTheRows)
+{
+    IntOwner owner(1, -2);
+    wxPGProperty* row = owner.m_Range.AddPropertyToPropertyGrid(m_Grid);
+    EXPECT_EQ(Text(row), "Start: 1 Count: -2 ");
+    ASSERT_EQ(row->GetChildCount(), 2u);
+    EXPECT_EQ(row->Item(0)->GetBaseName(), "ChannelsStart");
+    EXPECT_EQ(Text(row->Item(0)), "1");
+    EXPECT_EQ(Text(row->Item(1)), "-2");
+}
+
+TEST_F(luMultiIntPropertyGrid, RowEntryTruncatesTheValueAndShowsItRounded)
+{
+    IntOwner owner(1, 2);
+    wxPGProperty* row = owner.m_Range.AddPropertyToPropertyGrid(m_Grid);
+    row->SetValue(wxVariant(wxString("2.7,*")));
+    EXPECT_FALSE(owner.m_Range.SetValueFromGrid(row, nullptr));
+    EXPECT_EQ(owner.m_Range.GetValue(0), 2);
+    EXPECT_EQ(owner.m_Range.GetValue(1), 2);
+    EXPECT_EQ(Text(row->Item(0)), "3");
+}
+
+TEST_F(luMultiIntPropertyGrid, SteppedEntryGivesEachSelectedObjectItsValue)
+{
+    IntOwner first(1, 1), second(2, 2), third(3, 3);
+    IntOwner* objects[] = {&first, &second, &third};
+    wxPGProperty* row = first.m_Range.AddPropertyToPropertyGrid(m_Grid);
+    row->SetValue(wxVariant(wxString("*,100/-10")));
+    for (int i = 0; i < 3; ++i)
+    {
+        objects[i]->m_Range.SetEditIndex(i);
+        objects[i]->m_Range.SetValueFromGrid(row, nullptr);
+    }
+    EXPECT_EQ(first.m_Range.GetValueAsString(), "Start=1,Count=100,");
+    EXPECT_EQ(second.m_Range.GetValueAsString(), "Start=2,Count=90,");
+    EXPECT_EQ(third.m_Range.GetValueAsString(), "Start=3,Count=80,");
+}
+
+TEST_F(luMultiIntPropertyGrid, ChildRowEntrySetsThatChildAndTheSummary)
+{
+    IntOwner owner(1, 2);
+    wxPGProperty* row = owner.m_Range.AddPropertyToPropertyGrid(m_Grid);
+    row->Item(1)->SetValue(wxVariant(wxString("-7.9")));
+    owner.m_Range.SetValueFromGrid(row->Item(1), nullptr);
+    EXPECT_EQ(owner.m_Range.GetValue(1), -7);
+    EXPECT_EQ(Text(row), "Start: 1 Count: -7 ");
+}
+
+TEST_F(luMultiIntPropertyGrid, ShowsUnspecifiedChildRowsWhereSelectedObjectsDiffer)
+{
+    IntOwner first(1, 2), other(1, 3);
+    wxPGProperty* row = first.m_Range.AddPropertyToPropertyGrid(m_Grid);
+    other.m_Range.UpdateGridProperty(row);
+    other.m_Range.UpdateGridProperty(row->Item(0));
+    EXPECT_FALSE(row->IsValueUnspecified());
+    EXPECT_FALSE(row->Item(0)->IsValueUnspecified());
+    other.m_Range.UpdateGridProperty(row->Item(1));
+    EXPECT_TRUE(row->Item(1)->IsValueUnspecified());
+    EXPECT_TRUE(row->IsValueUnspecified());
+}

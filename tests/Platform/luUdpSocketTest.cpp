@@ -1,0 +1,160 @@
+#include "Platform/luIpv4Address.h"
+#include "Platform/luUdpSocket.h"
+#include "Platform/luWakePipe.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+long MillisecondsSince(Clock::time_point start)
+{
+    return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+// A socket on 127.0.0.x with a port chosen by the system.
+void OpenOn(luUdpSocket& socket, uint32_t address, uint16_t port = 0)
+{
+    ASSERT_TRUE(socket.Open());
+    ASSERT_TRUE(socket.SetReuseAddress(true));
+    ASSERT_TRUE(socket.Bind(address, port));
+}
+
+const uint32_t kSecondLoopback = luIpv4Address::FromOctets(127, 0, 0, 2);
+} // namespace
+
+TEST(UdpSocket, DatagramArrivesWithItsSenderAndDestination)
+{
+    luUdpSocket receiver;
+    OpenOn(receiver, luIpv4Address::kLoopback);
+    ASSERT_TRUE(receiver.SetPacketInfo(true));
+    luUdpSocket sender;
+    OpenOn(sender, kSecondLoopback);
+
+    const char text[] = "levels";
+    ASSERT_TRUE(sender.SendTo(text, sizeof(text), luIpv4Address::kLoopback, receiver.GetLocalPort()));
+    char buffer[64] = {};
+    luUdpSocket::Datagram datagram;
+    ASSERT_EQ(receiver.Receive(buffer, sizeof(buffer), &datagram, 1000), luReceiveStatus::Received);
+    EXPECT_EQ(datagram.m_Size, sizeof(text));
+    EXPECT_STREQ(buffer, "levels");
+    EXPECT_FALSE(datagram.m_Truncated);
+    EXPECT_EQ(datagram.m_Source, kSecondLoopback);
+    EXPECT_EQ(datagram.m_SourcePort, sender.GetLocalPort());
+    EXPECT_TRUE(datagram.m_HasDestination);
+    EXPECT_EQ(datagram.m_Destination, luIpv4Address::kLoopback);
+    EXPECT_EQ(datagram.m_LocalAddress, luIpv4Address::kLoopback);
+}
+
+TEST(UdpSocket, LongDatagramIsCutToTheBufferAndMarked)
+{
+    luUdpSocket receiver;
+    OpenOn(receiver, luIpv4Address::kLoopback);
+    luUdpSocket sender;
+    OpenOn(sender, luIpv4Address::kLoopback);
+    std::vector<uint8_t> big(100, 7);
+    ASSERT_TRUE(sender.SendTo(big.data(), big.size(), luIpv4Address::kLoopback, receiver.GetLocalPort()));
+    uint8_t buffer[40];
+    luUdpSocket::Datagram datagram;
+    ASSERT_EQ(receiver.Receive(buffer, sizeof(buffer), &datagram, 1000), luReceiveStatus::Received);
+    EXPECT_EQ(datagram.m_Size, 40u);
+    EXPECT_TRUE(datagram.m_Truncated);
+}
+
+TEST(UdpSocket, ReceiveWaitsNoLongerThanItsTimeout)
+{
+    luUdpSocket receiver;
+    OpenOn(receiver, luIpv4Address::kLoopback);
+    uint8_t buffer[16];
+    luUdpSocket::Datagram datagram;
+
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(receiver.Receive(buffer, sizeof(buffer), &datagram, 0), luReceiveStatus::TimedOut);
+    EXPECT_LT(MillisecondsSince(start), 50);
+
+    start = Clock::now();
+    EXPECT_EQ(receiver.Receive(buffer, sizeof(buffer), &datagram, 60), luReceiveStatus::TimedOut);
+    const long waited = MillisecondsSince(start);
+    EXPECT_GE(waited, 55);
+    EXPECT_LT(waited, 1000);
+}
+
+TEST(UdpSocket, WakeEndsAnEndlessWaitWellWithin200Milliseconds)
+{
+    luUdpSocket receiver;
+    OpenOn(receiver, luIpv4Address::kLoopback);
+    luWakePipe wake;
+    luReceiveStatus status = luReceiveStatus::Received;
+    Clock::time_point woken;
+    std::thread reader(
+        [&]
+        {
+            uint8_t buffer[16];
+            luUdpSocket::Datagram datagram;
+            status = receiver.Receive(buffer, sizeof(buffer), &datagram, luUdpSocket::kWaitForever, &wake);
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    woken = Clock::now();
+    wake.Signal();
+    reader.join();
+    EXPECT_LT(MillisecondsSince(woken), 200);
+    EXPECT_EQ(status, luReceiveStatus::Woken);
+}
+
+TEST(UdpSocket, WakeGivenBeforeTheWaitIsKeptOnceOnly)
+{
+    luUdpSocket receiver;
+    OpenOn(receiver, luIpv4Address::kLoopback);
+    luWakePipe wake;
+    wake.Signal();
+    wake.Signal();
+    uint8_t buffer[16];
+    luUdpSocket::Datagram datagram;
+    EXPECT_EQ(receiver.Receive(buffer, sizeof(buffer), &datagram, 1000, &wake), luReceiveStatus::Woken);
+    EXPECT_EQ(receiver.Receive(buffer, sizeof(buffer), &datagram, 20, &wake), luReceiveStatus::TimedOut);
+}
+
+TEST(UdpSocket, ClosedSocketFailsAtOnce)
+{
+    luUdpSocket socket;
+    uint8_t buffer[16];
+    luUdpSocket::Datagram datagram;
+    EXPECT_EQ(socket.Receive(buffer, sizeof(buffer), &datagram, 1000), luReceiveStatus::Failed);
+    EXPECT_FALSE(socket.SendTo(buffer, sizeof(buffer), luIpv4Address::kLoopback, 9));
+    EXPECT_FALSE(socket.SetOption(0, 0, 1));
+    EXPECT_EQ(socket.GetLocalPort(), 0);
+}
+
+TEST(UdpSocket, ReceiveBufferGrowsWhenAskedAndNeverShrinks)
+{
+    luUdpSocket socket;
+    ASSERT_TRUE(socket.Open());
+    int before = 0;
+    ASSERT_TRUE(socket.GetOption(SOL_SOCKET, SO_RCVBUF, &before));
+    const int granted = socket.SetReceiveBufferSize(luUdpSocket::kLargeReceiveBuffer);
+    EXPECT_GE(granted, before);
+}
+
+TEST(UdpSocket, SocketsWithReuseShareOnePort)
+{
+    luUdpSocket first;
+    OpenOn(first, luIpv4Address::kAny);
+    int reuse = 0;
+    ASSERT_TRUE(first.GetOption(SOL_SOCKET, SO_REUSEADDR, &reuse));
+    EXPECT_EQ(reuse, 1);
+    luUdpSocket second;
+    OpenOn(second, luIpv4Address::kAny, first.GetLocalPort());
+    EXPECT_EQ(second.GetLocalPort(), first.GetLocalPort());
+
+    luUdpSocket withoutReuse;
+    ASSERT_TRUE(withoutReuse.Open());
+    EXPECT_FALSE(withoutReuse.Bind(luIpv4Address::kAny, first.GetLocalPort()));
+}

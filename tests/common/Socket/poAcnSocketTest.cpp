@@ -1,0 +1,205 @@
+#include "Platform/luIpv4Address.h"
+#include "Socket/poAcnPacket.h"
+#include "Socket/poAcnSocket.h"
+#include "support/luScriptedPrompt.h"
+#include "support/luSimAcnSender.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <thread>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+size_t SystemMembershipLimit()
+{
+    std::ifstream file("/proc/sys/net/ipv4/igmp_max_memberships");
+    size_t limit = 0;
+    if (file >> limit)
+        return limit;
+    return 0;
+}
+
+luSimAcnSender::Frame FrameFor(int universe, uint8_t level)
+{
+    luSimAcnSender::Frame frame;
+    frame.m_Universe = universe;
+    frame.m_Levels.assign(512, level);
+    return frame;
+}
+
+// An sACN socket on a port of its own (parallel test processes never share
+// traffic), joining on the loopback interface only, and a source that sends
+// to that port from 127.0.0.1.
+class AcnSocket : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Socket.reset(new poAcnSocket(nullptr, 6002, 0));
+        ASSERT_TRUE(m_Socket->IsOpen());
+        m_Socket->SetJoinInterfaces({luIpv4Address::kLoopback});
+        m_Source.reset(new luSimAcnSender(m_Socket->GetLocalPort()));
+        ASSERT_TRUE(m_Source->IsOpen());
+    }
+
+    // Universe -> level of every well-formed packet that arrives until none
+    // comes for quietMs.
+    std::multimap<int, int> ReceiveAll(int quietMs = 150)
+    {
+        std::multimap<int, int> got;
+        uint8_t buffer[1536];
+        uint32_t sender = 0;
+        for (;;)
+        {
+            const size_t size = m_Socket->ReceiveFrom(buffer, sizeof(buffer), &sender, quietMs);
+            if (size == 0)
+                break;
+            poAcnPacket packet;
+            if (packet.Parse(buffer, size))
+                got.emplace(packet.GetUniverse(), packet.GetSlots()[0]);
+        }
+        return got;
+    }
+
+    luScriptedPrompt m_Prompt;
+    std::unique_ptr<poAcnSocket> m_Socket;
+    std::unique_ptr<luSimAcnSender> m_Source;
+};
+} // namespace
+
+TEST_F(AcnSocket, OpensWithoutTroublingTheUser)
+{
+    EXPECT_EQ(m_Prompt.CountKind("message"), 0u);
+    EXPECT_NE(m_Socket->GetLocalPort(), 0);
+}
+
+TEST_F(AcnSocket, UnicastUniverses1And300ArriveAndDecode)
+{
+    ASSERT_TRUE(m_Source->SendUnicast(luSimAcnSender::BuildData(FrameFor(1, 11))));
+    ASSERT_TRUE(m_Source->SendUnicast(luSimAcnSender::BuildData(FrameFor(300, 22))));
+    EXPECT_EQ(ReceiveAll(), (std::multimap<int, int>{{1, 11}, {300, 22}}));
+}
+
+TEST_F(AcnSocket, MulticastUniverses1And300ArriveOnlyOnceJoined)
+{
+    ASSERT_TRUE(m_Source->SendMulticast(1, luSimAcnSender::BuildData(FrameFor(1, 11))));
+    EXPECT_TRUE(ReceiveAll(100).empty());
+
+    EXPECT_TRUE(m_Socket->JoinUniverse(1));
+    EXPECT_TRUE(m_Socket->JoinUniverse(300));
+    EXPECT_TRUE(m_Socket->IsUniverseJoined(300, luIpv4Address::kLoopback));
+    ASSERT_TRUE(m_Source->SendMulticast(1, luSimAcnSender::BuildData(FrameFor(1, 11))));
+    ASSERT_TRUE(m_Source->SendMulticast(300, luSimAcnSender::BuildData(FrameFor(300, 22))));
+    ASSERT_TRUE(m_Source->SendMulticast(2, luSimAcnSender::BuildData(FrameFor(2, 33))));
+    EXPECT_EQ(ReceiveAll(), (std::multimap<int, int>{{1, 11}, {300, 22}}));
+
+    EXPECT_TRUE(m_Socket->LeaveUniverse(300));
+    EXPECT_FALSE(m_Socket->IsUniverseJoined(300, luIpv4Address::kLoopback));
+    ASSERT_TRUE(m_Source->SendMulticast(300, luSimAcnSender::BuildData(FrameFor(300, 22))));
+    ASSERT_TRUE(m_Source->SendMulticast(1, luSimAcnSender::BuildData(FrameFor(1, 12))));
+    EXPECT_EQ(ReceiveAll(), (std::multimap<int, int>{{1, 12}}));
+}
+
+TEST_F(AcnSocket, HundredUniversesCanBeJoinedAndLeft)
+{
+    for (int universe = 1; universe <= 100; ++universe)
+        ASSERT_TRUE(m_Socket->JoinUniverse(universe)) << universe;
+    EXPECT_EQ(m_Socket->GetMembershipCount(), 100u);
+    const size_t limit = SystemMembershipLimit();
+    if (limit > 0)
+    {
+        EXPECT_GE(m_Socket->GetMembershipSocketCount(), (100 + limit - 1) / limit);
+    }
+
+    std::multimap<int, int> expected;
+    for (int universe = 1; universe <= 100; ++universe)
+    {
+        ASSERT_TRUE(m_Source->SendMulticast(universe, luSimAcnSender::BuildData(FrameFor(universe, 7))));
+        expected.emplace(universe, 7);
+    }
+    EXPECT_EQ(ReceiveAll(), expected);
+
+    for (int universe = 1; universe <= 100; ++universe)
+        EXPECT_TRUE(m_Socket->LeaveUniverse(universe)) << universe;
+    EXPECT_EQ(m_Socket->GetMembershipCount(), 0u);
+    ASSERT_TRUE(m_Source->SendMulticast(50, luSimAcnSender::BuildData(FrameFor(50, 7))));
+    EXPECT_TRUE(ReceiveAll(100).empty());
+
+    // The sockets that were added stay and take memberships again.
+    const size_t sockets = m_Socket->GetMembershipSocketCount();
+    for (int universe = 201; universe <= 300; ++universe)
+        ASSERT_TRUE(m_Socket->JoinUniverse(universe)) << universe;
+    EXPECT_EQ(m_Socket->GetMembershipSocketCount(), sockets);
+}
+
+TEST_F(AcnSocket, UniverseNumbersOutsideTheRangeTouchNothing)
+{
+    EXPECT_FALSE(m_Socket->JoinUniverse(0));
+    EXPECT_FALSE(m_Socket->JoinUniverse(64001));
+    EXPECT_FALSE(m_Socket->LeaveUniverse(0));
+    EXPECT_FALSE(m_Socket->LeaveUniverse(64001));
+    EXPECT_EQ(m_Socket->GetMembershipCount(), 0u);
+    EXPECT_TRUE(m_Socket->JoinUniverse(64000));
+    EXPECT_EQ(m_Socket->GetMembershipCount(), 1u);
+}
+
+TEST_F(AcnSocket, JoiningAgainAndLeavingWhatWasNeverJoinedAreHarmless)
+{
+    EXPECT_TRUE(m_Socket->JoinUniverse(5));
+    EXPECT_TRUE(m_Socket->JoinUniverse(5));
+    EXPECT_EQ(m_Socket->GetMembershipCount(), 1u);
+    EXPECT_TRUE(m_Socket->LeaveUniverse(6));
+    EXPECT_EQ(m_Socket->GetMembershipCount(), 1u);
+}
+
+TEST_F(AcnSocket, NoChosenInterfaceJoinsNothingAndSucceeds)
+{
+    m_Socket->SetJoinInterfaces({});
+    EXPECT_TRUE(m_Socket->JoinUniverse(1));
+    EXPECT_EQ(m_Socket->GetMembershipCount(), 0u);
+}
+
+TEST_F(AcnSocket, AllLocalInterfacesLeaveOutLoopback)
+{
+    m_Socket->UseAllLocalInterfaces();
+    for (uint32_t address : m_Socket->GetJoinInterfaces())
+        EXPECT_NE(address, luIpv4Address::kLoopback);
+}
+
+TEST_F(AcnSocket, BrokenPacketsArriveAndAreRefusedWhileLaterOnesAreTaken)
+{
+    ASSERT_TRUE(m_Socket->JoinUniverse(1));
+    using Fault = luSimAcnSender::Fault;
+    for (Fault fault :
+         {Fault::Truncated, Fault::LyingRootLength, Fault::LyingPropertyCount, Fault::Oversized})
+        ASSERT_TRUE(m_Source->SendMulticast(1, luSimAcnSender::BuildData(FrameFor(1, 1), fault)));
+    const std::vector<uint8_t> otherProtocol(600, 0x41);
+    ASSERT_TRUE(m_Source->SendUnicast(otherProtocol));
+    ASSERT_TRUE(m_Source->SendMulticast(1, luSimAcnSender::BuildData(FrameFor(1, 99))));
+    EXPECT_EQ(ReceiveAll(), (std::multimap<int, int>{{1, 99}}));
+}
+
+TEST_F(AcnSocket, WakeReceiverEndsAnEndlessWaitWellWithin200Milliseconds)
+{
+    for (int universe = 1; universe <= 45; ++universe)
+        ASSERT_TRUE(m_Socket->JoinUniverse(universe));
+    size_t received = 99;
+    std::thread reader(
+        [&]
+        {
+            uint8_t buffer[1536];
+            uint32_t sender = 0;
+            received = m_Socket->ReceiveFrom(buffer, sizeof(buffer), &sender);
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const Clock::time_point woken = Clock::now();
+    m_Socket->WakeReceiver();
+    reader.join();
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - woken).count(), 200);
+    EXPECT_EQ(received, 0u);
+}

@@ -1,0 +1,138 @@
+#include "Socket/poArtNetPacket.h"
+#include "support/luExactBytes.h"
+#include "support/luSimArtNetSender.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using Fault = luSimArtNetSender::Fault;
+
+std::vector<uint8_t> Levels(size_t count)
+{
+    std::vector<uint8_t> levels(count);
+    for (size_t i = 0; i < count; ++i)
+        levels[i] = uint8_t(i * 7 + 1);
+    return levels;
+}
+
+std::vector<uint8_t> PollReply()
+{
+    const uint8_t mac[6] = {0x00, 0x50, 0xC2, 0x11, 0x22, 0x33};
+    return luSimArtNetSender::BuildPollReply(0x7F000001u, "Node", "Node ID:12", 0x1234, mac);
+}
+
+std::vector<uint8_t> Resized(std::vector<uint8_t> bytes, size_t size)
+{
+    bytes.resize(size);
+    return bytes;
+}
+} // namespace
+
+TEST(ArtNetPacket, ArtPollIsTheExactFourteenBytes)
+{
+    // An ArtPoll as this program sends it.
+    const uint8_t kArtPoll[] = {
+        'A',  'r',  't', '-', 'N', 'e', 't', 0x00, // packet identifier
+        0x00, 0x20,                                // OpPoll 0x2000, low byte first
+        0x00, 14,                                  // protocol version 14, high byte first
+        0x03,                                      // TalkToMe: reply on change
+        0x00,                                      // diagnostics priority
+    };
+    const auto poll = poArtNetPacket::BuildArtPoll();
+    ASSERT_EQ(poll.size(), sizeof(kArtPoll));
+    EXPECT_EQ(std::vector<uint8_t>(poll.begin(), poll.end()), std::vector<uint8_t>(kArtPoll, kArtPoll + 14));
+}
+
+TEST(ArtNetPacket, GoodPacketsAreTakenAndBrokenOnesRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool ok;
+        uint16_t opCode;
+    };
+    const Case kCases[] = {
+        {"ArtDmx of 512 slots", luSimArtNetSender::BuildDmx(1, 1, Levels(512)), true, 0x5000},
+        {"ArtDmx of 2 slots", luSimArtNetSender::BuildDmx(1, 1, Levels(2)), true, 0x5000},
+        {"ArtDmx of 1 slot", luSimArtNetSender::BuildDmx(1, 1, Levels(1)), true, 0x5000},
+        {"ArtDmx with bytes after its data", Resized(luSimArtNetSender::BuildDmx(1, 1, Levels(24)), 100),
+         true, 0x5000},
+        {"ArtDmx cut inside its header", luSimArtNetSender::BuildDmx(1, 1, Levels(512), Fault::ShortHeader),
+         false, 0},
+        {"ArtDmx header without data", Resized(luSimArtNetSender::BuildDmx(1, 1, Levels(512)), 18), false, 0},
+        {"ArtDmx whose length promises more",
+         luSimArtNetSender::BuildDmx(1, 1, Levels(40), Fault::LyingLength), false, 0},
+        {"ArtDmx of 514 slots", luSimArtNetSender::BuildDmx(1, 1, Levels(512), Fault::Oversized), false, 0},
+        {"ArtDmx of no slots", luSimArtNetSender::BuildDmx(1, 1, Levels(512), Fault::ZeroLength), false, 0},
+        {"ArtDmx with a wrong identifier", luSimArtNetSender::BuildDmx(1, 1, Levels(512), Fault::WrongId),
+         false, 0},
+        {"ArtPollReply of 239 bytes", PollReply(), true, 0x2100},
+        {"ArtPollReply of 207 bytes", Resized(PollReply(), 207), true, 0x2100},
+        {"ArtPollReply of 206 bytes", Resized(PollReply(), 206), false, 0},
+        {"ArtPoll of another controller", luSimArtNetSender::BuildHeaderOnly(0x2000, 14), true, 0x2000},
+        {"ArtTodData header", luSimArtNetSender::BuildHeaderOnly(0x8100, 10), true, 0x8100},
+        {"identifier without opcode", luSimArtNetSender::BuildHeaderOnly(0x5000, 9), false, 0},
+        {"empty datagram", {}, false, 0},
+        {"another protocol", std::vector<uint8_t>(600, 0x41), false, 0},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        const luExactBytes bytes(c.bytes);
+        poArtNetPacket packet;
+        EXPECT_EQ(packet.Parse(bytes.Data(), bytes.Size()), c.ok);
+        EXPECT_EQ(packet.GetOpCode(), c.opCode);
+    }
+}
+
+TEST(ArtNetPacket, EveryCutOfAGoodArtDmxBelowItsDataIsRefused)
+{
+    const std::vector<uint8_t> whole = luSimArtNetSender::BuildDmx(0x0102, 9, Levels(512));
+    for (size_t size = 0; size < whole.size(); ++size)
+    {
+        const luExactBytes bytes(Resized(whole, size));
+        poArtNetPacket packet;
+        EXPECT_FALSE(packet.Parse(bytes.Data(), bytes.Size())) << size;
+    }
+}
+
+TEST(ArtNetPacket, ArtDmxGivesPortAddressSequenceAndSlots)
+{
+    const luExactBytes bytes(luSimArtNetSender::BuildDmx(0x0102, 77, Levels(24)));
+    poArtNetPacket packet;
+    ASSERT_TRUE(packet.Parse(bytes.Data(), bytes.Size()));
+    EXPECT_EQ(packet.GetPortAddress(), 258); // Net 1, SubUni 2
+    EXPECT_EQ(packet.GetSequence(), 77);
+    ASSERT_EQ(packet.GetSlotCount(), 24u);
+    EXPECT_EQ(std::vector<uint8_t>(packet.GetSlots(), packet.GetSlots() + 24), Levels(24));
+}
+
+TEST(ArtNetPacket, ArtPollReplyKeepsTheBytesTheNetworkModelReads)
+{
+    const luExactBytes bytes(PollReply());
+    poArtNetPacket packet;
+    ASSERT_TRUE(packet.Parse(bytes.Data(), bytes.Size()));
+    ASSERT_GE(packet.GetSize(), poArtNetPacket::kPollReplySize);
+    const uint8_t* reply = packet.GetData();
+    EXPECT_EQ(reply[20], 0x12); // OEM code
+    EXPECT_EQ(reply[21], 0x34);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(reply + 26)), "Node");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(reply + 44)), "Node ID:12");
+    EXPECT_EQ(reply[206], 0x33); // last byte of the MAC address
+}
+
+TEST(ArtNetPacket, ParsingAgainForgetsThePreviousPacket)
+{
+    const luExactBytes good(luSimArtNetSender::BuildDmx(5, 1, Levels(10)));
+    const luExactBytes bad(luSimArtNetSender::BuildDmx(5, 1, Levels(10), Fault::LyingLength));
+    poArtNetPacket packet;
+    ASSERT_TRUE(packet.Parse(good.Data(), good.Size()));
+    EXPECT_FALSE(packet.Parse(bad.Data(), bad.Size()));
+    EXPECT_EQ(packet.GetSlotCount(), 0u);
+    EXPECT_EQ(packet.GetSlots(), nullptr);
+    EXPECT_EQ(packet.GetData(), nullptr);
+}

@@ -1,0 +1,130 @@
+#include "Platform/luIpv4Address.h"
+#include "Platform/luUdpSocket.h"
+#include "Socket/poArtNetPacket.h"
+#include "Socket/poArtNetSocket.h"
+#include "support/luSimArtNetSender.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+const uint32_t kSecondLoopback = 0x7F000002u; // 127.0.0.2
+
+// What a node on 127.0.0.x hears on the given port.
+class NodeEar
+{
+public:
+    NodeEar(uint32_t address, uint16_t port)
+    {
+        m_Socket.Open();
+        m_Socket.SetReuseAddress(true);
+        m_Socket.Bind(address, port);
+    }
+    uint16_t Port() const { return m_Socket.GetLocalPort(); }
+    std::vector<std::vector<uint8_t>> ReceiveAll()
+    {
+        std::vector<std::vector<uint8_t>> all;
+        uint8_t buffer[1536];
+        luUdpSocket::Datagram datagram;
+        while (m_Socket.Receive(buffer, sizeof(buffer), &datagram, 100) == luReceiveStatus::Received)
+            all.emplace_back(buffer, buffer + datagram.m_Size);
+        return all;
+    }
+
+private:
+    luUdpSocket m_Socket;
+};
+
+// An ArtPoll as this program sends it.
+const std::vector<uint8_t> kArtPoll = {
+    'A',  'r',  't', '-', 'N', 'e', 't', 0x00, // packet identifier
+    0x00, 0x20,                                // OpPoll, low byte first
+    0x00, 14,                                  // protocol version
+    0x03,                                      // TalkToMe: reply on change
+    0x00,                                      // diagnostics priority
+};
+} // namespace
+
+TEST(ArtNetSocket, ArtPollGoesToEveryBroadcastTarget)
+{
+    NodeEar first(luIpv4Address::kLoopback, 0);
+    NodeEar second(kSecondLoopback, first.Port());
+    poArtNetSocket socket(nullptr, 6001);
+    ASSERT_TRUE(socket.Init(0, first.Port()));
+
+    wxArrayString targets;
+    targets.Add("127.0.0.1");
+    targets.Add("127.0.0.2");
+    EXPECT_TRUE(socket.SendArtPoll(targets));
+    EXPECT_EQ(first.ReceiveAll(), std::vector<std::vector<uint8_t>>{kArtPoll});
+    EXPECT_EQ(second.ReceiveAll(), std::vector<std::vector<uint8_t>>{kArtPoll});
+}
+
+TEST(ArtNetSocket, ArtPollStopsAtATargetThatFails)
+{
+    NodeEar first(luIpv4Address::kLoopback, 0);
+    NodeEar second(kSecondLoopback, first.Port());
+    poArtNetSocket socket(nullptr, 6001);
+    ASSERT_TRUE(socket.Init(0, first.Port()));
+
+    wxArrayString targets;
+    targets.Add("127.0.0.1");
+    targets.Add("127.0.0");
+    targets.Add("127.0.0.2");
+    EXPECT_FALSE(socket.SendArtPoll(targets));
+    EXPECT_EQ(first.ReceiveAll().size(), 1u);
+    EXPECT_TRUE(second.ReceiveAll().empty());
+}
+
+TEST(ArtNetSocket, SimulatedArtDmxArrivesAndDecodes)
+{
+    poArtNetSocket socket(nullptr, 6001);
+    ASSERT_TRUE(socket.Init(0));
+    luSimArtNetSender node(socket.GetLocalPort(), luIpv4Address::kLoopback, kSecondLoopback);
+    ASSERT_TRUE(node.IsOpen());
+    std::vector<uint8_t> levels(512);
+    for (size_t i = 0; i < levels.size(); ++i)
+        levels[i] = uint8_t(i);
+
+    // A broken packet first: it arrives, is refused, and what follows is
+    // still taken.
+    ASSERT_TRUE(node.SendDmx(0x0102, 1, levels, luSimArtNetSender::Fault::LyingLength));
+    ASSERT_TRUE(node.SendDmx(0x0102, 2, levels));
+
+    uint8_t buffer[1536];
+    uint32_t sender = 0;
+    size_t size = socket.ReceiveFrom(buffer, sizeof(buffer), &sender, 1000);
+    poArtNetPacket packet;
+    ASSERT_GT(size, 0u);
+    EXPECT_FALSE(packet.Parse(buffer, size));
+
+    size = socket.ReceiveFrom(buffer, sizeof(buffer), &sender, 1000);
+    ASSERT_TRUE(packet.Parse(buffer, size));
+    EXPECT_EQ(sender, kSecondLoopback);
+    EXPECT_EQ(packet.GetOpCode(), poArtNetPacket::kOpDmx);
+    EXPECT_EQ(packet.GetPortAddress(), 258);
+    EXPECT_EQ(packet.GetSequence(), 2);
+    ASSERT_EQ(packet.GetSlotCount(), 512u);
+    EXPECT_EQ(std::vector<uint8_t>(packet.GetSlots(), packet.GetSlots() + 512), levels);
+}
+
+TEST(ArtNetSocket, SimulatedPollReplyArrivesWhole)
+{
+    poArtNetSocket socket(nullptr, 6001);
+    ASSERT_TRUE(socket.Init(0));
+    luSimArtNetSender node(socket.GetLocalPort());
+    const uint8_t mac[6] = {0, 0x50, 0xC2, 1, 2, 3};
+    const std::vector<uint8_t> reply =
+        luSimArtNetSender::BuildPollReply(0x7F000001u, "Node", "Node", 0x0001, mac);
+    ASSERT_TRUE(node.Send(reply));
+
+    uint8_t buffer[1536];
+    uint32_t sender = 0;
+    const size_t size = socket.ReceiveFrom(buffer, sizeof(buffer), &sender, 1000);
+    poArtNetPacket packet;
+    ASSERT_TRUE(packet.Parse(buffer, size));
+    EXPECT_EQ(packet.GetOpCode(), poArtNetPacket::kOpPollReply);
+    EXPECT_EQ(std::vector<uint8_t>(packet.GetData(), packet.GetData() + packet.GetSize()), reply);
+}

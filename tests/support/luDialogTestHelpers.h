@@ -1,0 +1,25 @@
+#pragma once
+
+#include <wx/image.h>
+#include <wx/string.h>
+
+class wxDialog;
+class wxWindow;
+
+// Presses the dialog's button with this id as a click would: a button
+// event from the button, bubbling up to the dialog. False when the dialog
+// has no such button.
+bool luPressButton(wxDialog* dialog, int id);
+
+// Runs the dialog modally and presses the button with this id from inside
+// the modal loop; returns what ShowModal returned. Gives up with
+// wxID_ABORT after timeoutMilliseconds so that a broken dialog cannot hang
+// the suite.
+int luRunModalPressing(wxDialog* dialog, int id, int timeoutMilliseconds = 5000);
+
+// Copies what the shown window looks like, after letting it paint. It reads
+// the window itself: a copy from the screen came back stale under Xvfb once
+// an earlier window had been drawn at the same place.
+wxImage luCaptureWindow(wxWindow* window);
+// The number of different colours in the image; a blank capture has one.
+size_t luCountColours(const wxImage& image);

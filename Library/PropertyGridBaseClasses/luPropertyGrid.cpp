@@ -214,6 +214,7 @@ void luPropertyGrid::ShowObjects()
                 if (own)
                 {
                     own->UpdateGridProperty(item);
+                    UpdateChildItems(object, own, item);
                     continue;
                 }
                 // Only what every shown object has is shown.
@@ -226,6 +227,24 @@ void luPropertyGrid::ShowObjects()
         }
     }
     EndRebuild(wasShown);
+}
+
+void luPropertyGrid::UpdateChildItems(luObjectWithProperties* object, luProperty* property,
+                                      wxPGProperty* item)
+{
+    // The rows of a composite value (x and y of a position) differ one by
+    // one. A row is compared by the property that answers for its name
+    // ("key.child"), else by the composite that made it.
+    for (unsigned i = 0; i < item->GetChildCount(); ++i)
+    {
+        wxPGProperty* child = item->Item(i);
+        luProperty* own = object->FindProperty(child->GetName());
+        if (!own && property->HasChildren())
+            own = property;
+        if (own)
+            own->UpdateGridProperty(child);
+        UpdateChildItems(object, property, child);
+    }
 }
 
 void luPropertyGrid::UpdateValues(luObjectWithProperties* object)

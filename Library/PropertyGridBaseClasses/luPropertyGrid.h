@@ -100,6 +100,9 @@ private:
     // Creates the item of one property and applies its flags; null when the
     // property makes no item.
     wxPGProperty* AddItem(luProperty* property);
+    // Has the object compare the child rows of the item that its property
+    // matched with its values.
+    void UpdateChildItems(luObjectWithProperties* object, luProperty* property, wxPGProperty* item);
     // Common start and end of a rebuild; BeginRebuild is false when the
     // rebuild is skipped.
     bool BeginRebuild(bool& wasShown);

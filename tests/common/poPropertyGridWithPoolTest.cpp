@@ -1,7 +1,7 @@
 #include "poPropertyGridWithPool.h"
 
 #include "PropertyGridBaseClasses/luPool.h"
-#include "support/luAssertRecorder.h"
+#include "Library/PropertyGridBaseClasses/luAssertRecorder.h"
 #include "support/luGridTestObject.h"
 #include "support/luTestApp.h"
 
@@ -14,6 +14,14 @@
 
 namespace
 {
+// The wxWidgets assertions recorded so far, one per line.
+wxString AssertMessages()
+{
+    wxString all;
+    for (const wxString& message : luAssertRecorder::Messages())
+        all += message + "\n";
+    return all;
+}
 struct PoolGridFixture : ::testing::Test
 {
     PoolGridFixture()
@@ -32,7 +40,7 @@ struct PoolGridFixture : ::testing::Test
             frame->Destroy();
         luProcessPendingEvents();
         pool.Clear(false, true, false);
-        EXPECT_TRUE(asserts.GetMessages().empty()) << asserts.Joined();
+        EXPECT_EQ(AssertMessages(), "");
     }
     // A show object in the pool, with a Generic category and a name; the
     // ones that share a name share the item's value.
@@ -229,7 +237,7 @@ TEST(PoolGrid, PoolDestroyedBeforeTheGridIsForgotten)
     grid->ShowSelectedObjects();
     frame->Destroy();
     luProcessPendingEvents();
-    EXPECT_TRUE(asserts.GetMessages().empty()) << asserts.Joined();
+    EXPECT_EQ(AssertMessages(), "");
 }
 
 TEST(PoolGrid, DefaultConstructedGridHasNoPool)

@@ -1,7 +1,22 @@
 #include "PropertyGridBaseClasses/luPropertyGrid.h"
+
+#include "Canvas/luCanvasPositionProperty.h"
+#include "PropertyGridBaseClasses/luBoolProperty.h"
+#include "PropertyGridBaseClasses/luCategoryProperty.h"
+#include "PropertyGridBaseClasses/luColorProperty.h"
+#include "PropertyGridBaseClasses/luEditEnumProperty.h"
+#include "PropertyGridBaseClasses/luEnumProperty.h"
+#include "PropertyGridBaseClasses/luFileProperty.h"
+#include "PropertyGridBaseClasses/luFloatProperty.h"
+#include "PropertyGridBaseClasses/luIntProperty.h"
+#include "PropertyGridBaseClasses/luMultiFloatProperty.h"
+#include "PropertyGridBaseClasses/luMultiIntProperty.h"
+#include "PropertyGridBaseClasses/luStringProperty.h"
+#include "PropertyGridBaseClasses/luUIntProperty.h"
 #include "PropertyGridBaseClasses/luUndoController.h"
 #include "PropertyGridBaseClasses/luValueText.h"
-#include "support/luAssertRecorder.h"
+#include "luAssertRecorder.h"
+#include "support/luDialogTestHelpers.h"
 #include "support/luEventRecorder.h"
 #include "support/luGridTestObject.h"
 #include "support/luScriptedPrompt.h"
@@ -9,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -18,6 +34,14 @@
 
 namespace
 {
+// The wxWidgets assertions recorded so far, one per line.
+wxString AssertMessages()
+{
+    wxString all;
+    for (const wxString& message : luAssertRecorder::Messages())
+        all += message + "\n";
+    return all;
+}
 // A text property that records how the grid hands it an edit.
 class RecordingProperty : public luGridTestProperty
 {
@@ -69,7 +93,7 @@ struct GridFixture : ::testing::Test
         if (frame)
             frame->Destroy();
         luProcessPendingEvents();
-        EXPECT_TRUE(asserts.GetMessages().empty()) << asserts.Joined();
+        EXPECT_EQ(AssertMessages(), "");
     }
 
     // An object of the show: Generic category with Name and ID, selected
@@ -645,4 +669,217 @@ TEST(PropertyGrid, DefaultConstructedGridSetsTheAppearanceOnly)
     EXPECT_TRUE(luPropertyGrid::IsAlive(grid.get()));
     EXPECT_TRUE(grid->IsKindOf(wxCLASSINFO(wxPropertyGrid)));
     EXPECT_EQ(wxString(grid->GetClassInfo()->GetClassName()), "luPropertyGrid");
+}
+
+namespace
+{
+wxArrayString Names(std::initializer_list<const char*> names)
+{
+    wxArrayString list;
+    for (const char* name : names)
+        list.Add(name);
+    return list;
+}
+
+wxPGChoices Choices(std::initializer_list<const char*> labels)
+{
+    wxPGChoices choices;
+    for (const char* label : labels)
+        choices.Add(label);
+    return choices;
+}
+
+// The grid of the pictures: it can also draw its rows straight into a
+// bitmap.
+class PicturedGrid : public luPropertyGrid
+{
+public:
+    using luPropertyGrid::luPropertyGrid;
+    wxImage DrawRows()
+    {
+        const wxSize size = GetClientSize();
+        wxBitmap bitmap(size.x, size.y);
+        {
+            wxMemoryDC memory(bitmap);
+            memory.SetBackground(*wxWHITE_BRUSH);
+            memory.Clear();
+            DrawItems(memory, 0, size.y);
+        }
+        return bitmap.ConvertToImage();
+    }
+};
+
+// A picture of the frame as the screen shows it. Windows of tests running
+// side by side on the same display may cover it; when the screen keeps
+// giving a covered picture, the grid draws its rows into a bitmap instead.
+wxImage Picture(wxWindow* frame, PicturedGrid* grid)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        frame->Refresh();
+        const wxImage picture = luCaptureWindow(frame);
+        if (luCountColours(picture) > 20)
+            return picture;
+    }
+    return grid->DrawRows();
+}
+
+// One property of every type, with values that tell the objects apart by
+// their number.
+class EveryTypeObject : public luObjectWithProperties
+{
+public:
+    EveryTypeObject(luPropertyGrid* grid, int n) : luObjectWithProperties(grid)
+    {
+        SetXmlName("EveryType");
+        m_Generic.Init(this, "Generic");
+        m_Enabled.Init(this, "Enabled", wxPG_LABEL, 0, n % 2 == 0);
+        m_Count.Init(this, "Count", wxPG_LABEL, 0, 10 + n);
+        m_Address.Init(this, "Address", wxPG_LABEL, 0, 200u + n);
+        m_Level.Init(this, "Level", wxPG_LABEL, 0, 0.5f + n);
+        m_Name.Init(this, "Name", wxPG_LABEL, 0, wxString::Format("Fixture %d", n));
+        m_File.Init(this, "Image", wxPG_LABEL, 0, wxString::Format("/shows/plan%d.png", n));
+        m_Kind.Init(this, "Universe Type", Choices({"sACN", "Art-Net", "Brevant"}), wxPG_LABEL, 0, n % 3);
+        m_Mode.Init(this, "Mode", Choices({"Normal", "Fast", "Slow"}), wxPG_LABEL, 0, (n + 1) % 3);
+        m_Look.Init(this, "Plan view");
+        m_Color.Init(this, "Fill Color", wxPG_LABEL, 0, wxColour(10 * n, 125, 191));
+        m_Offset.Init(this, "Offset", wxPG_LABEL, 0, "Offset", Names({"x", "y"}), {0.5f * n, 1.5f});
+        m_Channels.Init(this, "Channels", wxPG_LABEL, 0, "Channels", Names({"Start", "Count"}), {n, 12});
+        m_Position.Init(this, "Position", false, 0);
+        m_Position.SetValue(12.0f * n, 0);
+        m_Position.SetValue(34.5f, 1);
+        for (luProperty* property : Properties())
+        {
+            property->SetOwner(this);
+            AddProperty(property);
+        }
+    }
+    std::vector<luProperty*> Properties()
+    {
+        return {&m_Generic, &m_Enabled, &m_Count, &m_Address, &m_Level,  &m_Name,     &m_File,
+                &m_Kind,    &m_Mode,    &m_Look,  &m_Color,   &m_Offset, &m_Channels, &m_Position};
+    }
+
+    luCategoryProperty m_Generic;
+    luBoolProperty m_Enabled;
+    luIntProperty m_Count;
+    luUIntProperty m_Address;
+    luFloatProperty m_Level;
+    luStringProperty m_Name;
+    luFileProperty m_File;
+    luEnumProperty m_Kind;
+    luEditEnumProperty m_Mode;
+    luCategoryProperty m_Look;
+    luColorProperty m_Color;
+    luMultiFloatProperty m_Offset;
+    luMultiIntProperty m_Channels;
+    luCanvasPositionProperty m_Position;
+};
+
+struct EveryTypeFixture : ::testing::Test
+{
+    EveryTypeFixture()
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "Property grid", wxPoint(0, 0), wxSize(500, 700));
+        grid = new PicturedGrid(frame, wxID_ANY);
+        wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(grid, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Show();
+        frame->Layout();
+        luProcessPendingEvents();
+    }
+    ~EveryTypeFixture() override
+    {
+        objects.clear();
+        frame->Destroy();
+        luProcessPendingEvents();
+        EXPECT_EQ(AssertMessages(), "");
+    }
+    EveryTypeObject* Make(int n)
+    {
+        objects.emplace_back(new EveryTypeObject(grid, n));
+        objects.back()->SetSelected(true, false, 0);
+        return objects.back().get();
+    }
+    bool WaitForRebuild()
+    {
+        return luRunEventLoopUntil([this] { return !grid->IsRebuildPending(); }, 2000);
+    }
+
+    luAssertRecorder asserts;
+    std::vector<std::unique_ptr<EveryTypeObject>> objects;
+    wxFrame* frame = nullptr;
+    PicturedGrid* grid = nullptr;
+};
+} // namespace
+
+TEST_F(EveryTypeFixture, EveryTypeGetsAnItemAndThePictureShowsThem)
+{
+    EveryTypeObject* object = Make(1);
+    ASSERT_TRUE(WaitForRebuild());
+    for (luProperty* property : object->Properties())
+    {
+        wxPGProperty* item = grid->GetPropertyByName(property->GetName());
+        EXPECT_NE(item, nullptr) << property->GetName();
+        if (item && !property->IsCategory())
+        {
+            EXPECT_EQ(item->GetLabel(), property->GetLabel());
+        }
+    }
+    EXPECT_EQ(grid->GetPropertyByName("GenericCount")->GetValueAsString(), "11");
+    EXPECT_EQ(grid->GetPropertyByName("GenericName")->GetValueAsString(), "Fixture 1");
+
+    // A picture for a person to look at.
+    const wxImage picture = Picture(frame, grid);
+    ASSERT_TRUE(picture.IsOk());
+    EXPECT_EQ(picture.GetWidth(), frame->GetSize().x);
+    // Rows, texts, the colour swatch: far more than a blank window.
+    EXPECT_GT(luCountColours(picture), 20u);
+    EXPECT_TRUE(picture.SaveFile(luArtifactDir() + "/property_grid.png", wxBITMAP_TYPE_PNG));
+}
+
+TEST_F(EveryTypeFixture, DifferentValuesOfEveryTypeShowUnspecified)
+{
+    EveryTypeObject* a = Make(1);
+    EveryTypeObject* b = Make(2);
+    ASSERT_TRUE(WaitForRebuild());
+    for (luProperty* property : a->Properties())
+    {
+        wxPGProperty* item = grid->GetPropertyByName(property->GetName());
+        ASSERT_NE(item, nullptr) << property->GetName();
+        if (property->IsCategory())
+        {
+            EXPECT_TRUE(item->IsVisible()) << property->GetName();
+            continue;
+        }
+        EXPECT_TRUE(item->IsValueUnspecified()) << property->GetName();
+    }
+    // The parts of composite values are compared one by one: "Start" and x
+    // differ, "Count" and y do not.
+    EXPECT_TRUE(grid->GetPropertyByName("Plan_viewChannels.ChannelsStart")->IsValueUnspecified());
+    EXPECT_FALSE(grid->GetPropertyByName("Plan_viewChannels.ChannelsCount")->IsValueUnspecified());
+    EXPECT_TRUE(grid->GetPropertyByName("Plan_viewPosition.x")->IsValueUnspecified());
+    EXPECT_FALSE(grid->GetPropertyByName("Plan_viewPosition.y")->IsValueUnspecified());
+    // How "<..>" looks, for a person to check.
+    const wxImage picture = Picture(frame, grid);
+    EXPECT_GT(luCountColours(picture), 20u);
+    EXPECT_TRUE(picture.SaveFile(luArtifactDir() + "/property_grid_two_objects.png", wxBITMAP_TYPE_PNG));
+    grid->ChangePropertyValue(grid->GetPropertyByName("GenericCount"), wxVariant(42L));
+    EXPECT_EQ(a->m_Count.GetValueAsString(), "42");
+    EXPECT_EQ(b->m_Count.GetValueAsString(), "42");
+    EXPECT_EQ(grid->GetPropertyByName("GenericCount")->GetValueAsString(), "42");
+}
+
+TEST_F(EveryTypeFixture, NumberOutsideItsRangeShowsTheStoredValue)
+{
+    EveryTypeObject* a = Make(1);
+    a->m_Count.SetRange(0, 100);
+    ASSERT_TRUE(WaitForRebuild());
+    wxPGProperty* item = grid->GetPropertyByName("GenericCount");
+    ASSERT_NE(item, nullptr);
+    grid->ChangePropertyValue(item, wxVariant(150L));
+    const wxString stored = a->m_Count.GetValueAsString();
+    EXPECT_NE(stored, "150");
+    EXPECT_EQ(grid->GetPropertyByName("GenericCount")->GetValueAsString(), stored);
 }

@@ -1,7 +1,7 @@
 #include "PropertyGridBaseClasses/luPropertyGrid.h"
 #include "PropertyGridBaseClasses/poButtonEnumProperty.h"
 #include "PropertyGridBaseClasses/poButtonProperty.h"
-#include "support/luAssertRecorder.h"
+#include "luAssertRecorder.h"
 #include "support/luGridTestObject.h"
 #include "support/luTestApp.h"
 
@@ -16,6 +16,14 @@
 
 namespace
 {
+// The wxWidgets assertions recorded so far, one per line.
+wxString AssertMessages()
+{
+    wxString all;
+    for (const wxString& message : luAssertRecorder::Messages())
+        all += message + "\n";
+    return all;
+}
 int s_PortEvents = 0;
 
 // A port-like property: its grid item carries a "Softpatch" button row and
@@ -72,7 +80,7 @@ struct ButtonFixture : ::testing::Test
         object.reset();
         frame->Destroy();
         luProcessPendingEvents();
-        EXPECT_TRUE(asserts.GetMessages().empty()) << asserts.Joined();
+        EXPECT_EQ(AssertMessages(), "");
     }
     wxPGProperty* Row(const char* child) { return grid->GetPropertyByName(wxString("Port 1.") + child); }
 
@@ -195,8 +203,21 @@ TEST(ButtonProperty, DefaultRowsHaveNoOwnerAndIgnoreClicks)
     wxCommandEvent click(wxEVT_BUTTON, wxID_ANY);
     EXPECT_TRUE(text.OnEvent(nullptr, nullptr, click));
     EXPECT_TRUE(choice.OnEvent(nullptr, nullptr, click));
-    EXPECT_NE(text.GetEditorClass(), wxPGEditor_TextCtrlAndButton);
-    EXPECT_TRUE(asserts.GetMessages().empty()) << asserts.Joined();
+    EXPECT_NE(text.GetEditorClass(), poButtonProperty::ButtonEditor());
+    EXPECT_EQ(AssertMessages(), "");
+}
+
+TEST(ButtonProperty, RowMadeBeforeAnyGridStillGetsTheButton)
+{
+    // Run on its own, this test makes the first row of the program.
+    luAssertRecorder asserts;
+    PortProperty owner;
+    poButtonProperty text(&owner, "Softpatch", "Softpatch");
+    poButtonEnumProperty choice(&owner, "Dual Custom", "Dual_Custom");
+    ASSERT_NE(wxPGEditor_TextCtrlAndButton, nullptr);
+    EXPECT_EQ(text.GetEditorClass(), wxPGEditor_TextCtrlAndButton);
+    EXPECT_EQ(choice.GetEditorClass(), wxPGEditor_TextCtrlAndButton);
+    EXPECT_EQ(AssertMessages(), "");
 }
 
 TEST(ButtonProperty, ClassInformationNamesTheRows)

@@ -267,7 +267,7 @@ void luIntProperty::UpdateGridProperty(wxPGProperty* item)
 
 wxString luIntProperty::GetValueAsString() const
 {
-    return wxString::Format("%d", m_Value);
+    return luValueText::FormatInt(m_Value);
 }
 
 int luIntProperty::Compare(const luProperty* other) const

@@ -95,12 +95,44 @@ void luObjectWithProperties::LoadExtraFromXml(wxXmlNode*)
 {
 }
 
+void luObjectWithProperties::RebuildKeyIndex() const
+{
+    m_KeyIndex.clear();
+    m_KeyIndex.reserve(m_Properties->size());
+    for (luProperty* property : *m_Properties)
+        m_KeyIndex.push_back(KeyEntry{property->GetNameHash(), property->HasChildren()});
+}
+
+const std::vector<luObjectWithProperties::KeyEntry>& luObjectWithProperties::KeyIndex() const
+{
+    // The list is handed out by GetProperties; a caller that changed its
+    // length gets the index rebuilt.
+    if (m_KeyIndex.size() != m_Properties->size())
+        RebuildKeyIndex();
+    return m_KeyIndex;
+}
+
+void luObjectWithProperties::OnPropertyRenamed(luProperty* property)
+{
+    if (!m_Properties)
+        return;
+    const std::vector<KeyEntry>& index = KeyIndex();
+    for (size_t i = 0; i < m_Properties->size(); ++i)
+    {
+        if ((*m_Properties)[i] == property)
+            m_KeyIndex[i].m_Hash = property->GetNameHash();
+    }
+    (void)index;
+}
+
 luProperty* luObjectWithProperties::FindExact(const wxString& key) const
 {
-    for (luProperty* property : *m_Properties)
+    const std::vector<KeyEntry>& index = KeyIndex();
+    const uint32_t hash = luProperty::HashKey(key);
+    for (size_t i = 0; i < index.size(); ++i)
     {
-        if (property->GetNameRef() == key)
-            return property;
+        if (index[i].m_Hash == hash && (*m_Properties)[i]->GetNameRef() == key)
+            return (*m_Properties)[i];
     }
     return nullptr;
 }
@@ -181,25 +213,33 @@ void luObjectWithProperties::AddProperty(luProperty* property)
     else
         property->SetName(m_CurrentCategory + property->GetLabel());
     property->SetCategory(m_CurrentCategory);
+    KeyIndex();
     const wxString& key = property->GetNameRef();
-    for (auto it = m_Properties->begin(); it != m_Properties->end(); ++it)
+    for (size_t i = 0; i < m_Properties->size(); ++i)
     {
-        if ((*it)->GetNameRef() == key)
+        if ((*m_Properties)[i]->GetNameRef() == key)
         {
-            m_Properties->erase(it);
+            m_Properties->erase(m_Properties->begin() + static_cast<std::ptrdiff_t>(i));
+            m_KeyIndex.erase(m_KeyIndex.begin() + static_cast<std::ptrdiff_t>(i));
             break;
         }
     }
     m_Properties->push_back(property);
+    m_KeyIndex.push_back(KeyEntry{property->GetNameHash(), property->HasChildren()});
 }
 
 luProperty* luObjectWithProperties::FindProperty(const wxString& key) const
 {
-    for (luProperty* property : *m_Properties)
+    const std::vector<KeyEntry>& index = KeyIndex();
+    const uint32_t hash = luProperty::HashKey(key);
+    // Only a key with a '.' can name the child of a composite.
+    const bool childKey = key.find('.') != wxString::npos;
+    for (size_t i = 0; i < index.size(); ++i)
     {
-        if (property->GetNameRef() == key)
+        luProperty* property = (*m_Properties)[i];
+        if (index[i].m_Hash == hash && property->GetNameRef() == key)
             return property;
-        if (property->HasChildren() && property->HasChildName(key))
+        if (childKey && index[i].m_Composite && property->HasChildName(key))
             return property;
     }
     return nullptr;

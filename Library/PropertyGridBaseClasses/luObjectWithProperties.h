@@ -84,6 +84,9 @@ public:
     void SetXmlName(const wxString& name);
     wxString GetXmlName() const { return m_ElementName; }
 
+    // A property of this object got a new key.
+    void OnPropertyRenamed(luProperty* property);
+
     void SetModified(void* source, bool modified);
     bool IsModified() const { return m_Modified; }
     void* GetChangeSource() const { return m_ChangeSource; }
@@ -103,6 +106,17 @@ public:
 
 protected:
     luProperty* FindExact(const wxString& key) const;
+
+    // The keys' hashes in list order, so that lookups compare integers and
+    // touch only the property that matches.
+    struct KeyEntry
+    {
+        uint32_t m_Hash;
+        bool m_Composite;
+    };
+    const std::vector<KeyEntry>& KeyIndex() const;
+    void RebuildKeyIndex() const;
+    mutable std::vector<KeyEntry> m_KeyIndex;
 
     luPropertyList* m_Properties;
     wxString m_CurrentCategory;

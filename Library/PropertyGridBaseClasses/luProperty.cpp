@@ -20,9 +20,29 @@ void luProperty::Init(luObjectWithProperties* owner, const wxString& label, cons
 {
     m_Label = label;
     m_Owner = owner;
-    m_Name = (name == wxPG_LABEL) ? label : name;
+    SetName((name == wxPG_LABEL) ? label : name);
     m_Flags = flags;
     SetXmlName(label);
+}
+
+void luProperty::SetName(const wxString& name)
+{
+    m_Name = name;
+    m_NameHash = HashKey(name);
+    if (m_Owner)
+        m_Owner->OnPropertyRenamed(this);
+}
+
+uint32_t luProperty::HashKey(const wxString& key)
+{
+    // FNV-1a over the code units: cheap, and keys differ early.
+    uint32_t hash = 2166136261u;
+    for (wxString::const_iterator it = key.begin(); it != key.end(); ++it)
+    {
+        hash ^= static_cast<uint32_t>((*it).GetValue());
+        hash *= 16777619u;
+    }
+    return hash;
 }
 
 wxPGProperty* luProperty::AddPropertyToPropertyGrid(luPropertyGrid*)

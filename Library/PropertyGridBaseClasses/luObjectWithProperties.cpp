@@ -230,17 +230,26 @@ void luObjectWithProperties::AddProperty(luProperty* property)
 
 luProperty* luObjectWithProperties::FindProperty(const wxString& key) const
 {
+    return FindProperty(key, luProperty::HashKey(key));
+}
+
+luProperty* luObjectWithProperties::FindProperty(const wxString& key, uint32_t hash) const
+{
     const std::vector<KeyEntry>& index = KeyIndex();
-    const uint32_t hash = luProperty::HashKey(key);
-    // Only a key with a '.' can name the child of a composite.
-    const bool childKey = key.find('.') != wxString::npos;
+    // Only a key with a '.' can name the child of a composite; looked at
+    // once a composite is met.
+    int childKey = -1;
     for (size_t i = 0; i < index.size(); ++i)
     {
-        luProperty* property = (*m_Properties)[i];
-        if (index[i].m_Hash == hash && property->GetNameRef() == key)
-            return property;
-        if (childKey && index[i].m_Composite && property->HasChildName(key))
-            return property;
+        if (index[i].m_Hash == hash && (*m_Properties)[i]->GetNameRef() == key)
+            return (*m_Properties)[i];
+        if (index[i].m_Composite)
+        {
+            if (childKey < 0)
+                childKey = key.find('.') != wxString::npos ? 1 : 0;
+            if (childKey == 1 && (*m_Properties)[i]->HasChildName(key))
+                return (*m_Properties)[i];
+        }
     }
     return nullptr;
 }

@@ -73,6 +73,9 @@ public:
 
     void AddProperty(luProperty* property);
     luProperty* FindProperty(const wxString& key) const;
+    // The same lookup with the key's hash (luProperty::HashKey) computed
+    // once by a caller that asks many objects for one key.
+    luProperty* FindProperty(const wxString& key, uint32_t hash) const;
     luProperty* FindPropertyByLabel(const wxString& label) const;
     wxString GetValueString(const wxString& key) const;
     wxString GetValueStringByLabel(const wxString& label) const;

@@ -74,9 +74,7 @@ void luObjectWithProperties::SaveToXml(wxXmlNode* parent)
     SaveExtraToXml(element);
 }
 
-void luObjectWithProperties::SaveExtraToXml(wxXmlNode*)
-{
-}
+void luObjectWithProperties::SaveExtraToXml(wxXmlNode*) {}
 
 void luObjectWithProperties::LoadFromXml(wxXmlNode* objectElement)
 {
@@ -91,9 +89,7 @@ void luObjectWithProperties::LoadFromXml(wxXmlNode* objectElement)
     LoadExtraFromXml(objectElement);
 }
 
-void luObjectWithProperties::LoadExtraFromXml(wxXmlNode*)
-{
-}
+void luObjectWithProperties::LoadExtraFromXml(wxXmlNode*) {}
 
 void luObjectWithProperties::RebuildKeyIndex() const
 {
@@ -173,29 +169,17 @@ void luObjectWithProperties::SetSelected(bool selected, bool notify, int)
     }
 }
 
-void luObjectWithProperties::AppendContextMenu(wxMenu*)
-{
-}
+void luObjectWithProperties::AppendContextMenu(wxMenu*) {}
 
-void luObjectWithProperties::OnContextMenuCommand(wxCommandEvent&, wxWindow*)
-{
-}
+void luObjectWithProperties::OnContextMenuCommand(wxCommandEvent&, wxWindow*) {}
 
-void luObjectWithProperties::OnPropertyChanged(const wxString&)
-{
-}
+void luObjectWithProperties::OnPropertyChanged(const wxString&) {}
 
-void luObjectWithProperties::OnTick(int)
-{
-}
+void luObjectWithProperties::OnTick(int) {}
 
-void luObjectWithProperties::MoveInOrder(bool)
-{
-}
+void luObjectWithProperties::MoveInOrder(bool) {}
 
-void luObjectWithProperties::OnActivate()
-{
-}
+void luObjectWithProperties::OnActivate() {}
 
 void luObjectWithProperties::Send(wxEventType type, void* clientData, int value, const wxString& text)
 {

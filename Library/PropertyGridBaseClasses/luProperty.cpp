@@ -6,9 +6,7 @@
 #include <wx/intl.h>
 #include <wx/xml/xml.h>
 
-luProperty::luProperty(luObjectWithProperties* owner) : m_Owner(owner)
-{
-}
+luProperty::luProperty(luObjectWithProperties* owner) : m_Owner(owner) {}
 
 luProperty::~luProperty()
 {
@@ -16,7 +14,8 @@ luProperty::~luProperty()
         m_Owner->GetUndoController()->PurgeProperty(this);
 }
 
-void luProperty::Init(luObjectWithProperties* owner, const wxString& label, const wxString& name, unsigned flags)
+void luProperty::Init(luObjectWithProperties* owner, const wxString& label, const wxString& name,
+                      unsigned flags)
 {
     m_Label = label;
     m_Owner = owner;
@@ -80,9 +79,7 @@ void* luProperty::CloneValue()
     return nullptr;
 }
 
-void luProperty::RestoreValue(void*)
-{
-}
+void luProperty::RestoreValue(void*) {}
 
 void luProperty::FreeValue(void* copy)
 {
@@ -109,18 +106,14 @@ bool luProperty::OnEvent(luPropertyGrid*, wxWindow*, wxEvent&)
     return true;
 }
 
-void luProperty::SetExpanded(bool)
-{
-}
+void luProperty::SetExpanded(bool) {}
 
 bool luProperty::HasChildName(const wxString&) const
 {
     return false;
 }
 
-void luProperty::CopyFrom(const luProperty*)
-{
-}
+void luProperty::CopyFrom(const luProperty*) {}
 
 void luProperty::SetXmlName(const wxString& label)
 {

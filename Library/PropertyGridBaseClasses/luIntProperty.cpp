@@ -151,6 +151,7 @@ int64_t luIntProperty::FindFreeNumber(const luProperty* property, const luPool* 
     // property's kind, so they order like the candidate; as the candidate is
     // one of them, equal bits remain equal numbers.
     const wxString& key = property->GetNameRef();
+    const uint32_t hash = property->GetNameHash();
     std::vector<int64_t> held;
     held.reserve(pool->GetCount());
     bool taken = false;
@@ -158,7 +159,7 @@ int64_t luIntProperty::FindFreeNumber(const luProperty* property, const luPool* 
     {
         if (!object)
             continue;
-        const luProperty* other = object->FindProperty(key);
+        const luProperty* other = object->FindProperty(key, hash);
         if (!other || other == property)
             continue;
         const uint32_t bits = HeldBits(other);
@@ -267,7 +268,7 @@ void luIntProperty::UpdateGridProperty(wxPGProperty* item)
 
 wxString luIntProperty::GetValueAsString() const
 {
-    return wxString::Format("%d", m_Value);
+    return luValueText::FormatInt(m_Value);
 }
 
 int luIntProperty::Compare(const luProperty* other) const

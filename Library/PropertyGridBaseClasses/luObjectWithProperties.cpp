@@ -74,9 +74,7 @@ void luObjectWithProperties::SaveToXml(wxXmlNode* parent)
     SaveExtraToXml(element);
 }
 
-void luObjectWithProperties::SaveExtraToXml(wxXmlNode*)
-{
-}
+void luObjectWithProperties::SaveExtraToXml(wxXmlNode*) {}
 
 void luObjectWithProperties::LoadFromXml(wxXmlNode* objectElement)
 {
@@ -91,16 +89,46 @@ void luObjectWithProperties::LoadFromXml(wxXmlNode* objectElement)
     LoadExtraFromXml(objectElement);
 }
 
-void luObjectWithProperties::LoadExtraFromXml(wxXmlNode*)
+void luObjectWithProperties::LoadExtraFromXml(wxXmlNode*) {}
+
+void luObjectWithProperties::RebuildKeyIndex() const
 {
+    m_KeyIndex.clear();
+    m_KeyIndex.reserve(m_Properties->size());
+    for (luProperty* property : *m_Properties)
+        m_KeyIndex.push_back(KeyEntry{property->GetNameHash(), property->HasChildren()});
+}
+
+const std::vector<luObjectWithProperties::KeyEntry>& luObjectWithProperties::KeyIndex() const
+{
+    // The list is handed out by GetProperties; a caller that changed its
+    // length gets the index rebuilt.
+    if (m_KeyIndex.size() != m_Properties->size())
+        RebuildKeyIndex();
+    return m_KeyIndex;
+}
+
+void luObjectWithProperties::OnPropertyRenamed(luProperty* property)
+{
+    if (!m_Properties)
+        return;
+    const std::vector<KeyEntry>& index = KeyIndex();
+    for (size_t i = 0; i < m_Properties->size(); ++i)
+    {
+        if ((*m_Properties)[i] == property)
+            m_KeyIndex[i].m_Hash = property->GetNameHash();
+    }
+    (void)index;
 }
 
 luProperty* luObjectWithProperties::FindExact(const wxString& key) const
 {
-    for (luProperty* property : *m_Properties)
+    const std::vector<KeyEntry>& index = KeyIndex();
+    const uint32_t hash = luProperty::HashKey(key);
+    for (size_t i = 0; i < index.size(); ++i)
     {
-        if (property->GetNameRef() == key)
-            return property;
+        if (index[i].m_Hash == hash && (*m_Properties)[i]->GetNameRef() == key)
+            return (*m_Properties)[i];
     }
     return nullptr;
 }
@@ -141,29 +169,17 @@ void luObjectWithProperties::SetSelected(bool selected, bool notify, int)
     }
 }
 
-void luObjectWithProperties::AppendContextMenu(wxMenu*)
-{
-}
+void luObjectWithProperties::AppendContextMenu(wxMenu*) {}
 
-void luObjectWithProperties::OnContextMenuCommand(wxCommandEvent&, wxWindow*)
-{
-}
+void luObjectWithProperties::OnContextMenuCommand(wxCommandEvent&, wxWindow*) {}
 
-void luObjectWithProperties::OnPropertyChanged(const wxString&)
-{
-}
+void luObjectWithProperties::OnPropertyChanged(const wxString&) {}
 
-void luObjectWithProperties::OnTick(int)
-{
-}
+void luObjectWithProperties::OnTick(int) {}
 
-void luObjectWithProperties::MoveInOrder(bool)
-{
-}
+void luObjectWithProperties::MoveInOrder(bool) {}
 
-void luObjectWithProperties::OnActivate()
-{
-}
+void luObjectWithProperties::OnActivate() {}
 
 void luObjectWithProperties::Send(wxEventType type, void* clientData, int value, const wxString& text)
 {
@@ -181,26 +197,43 @@ void luObjectWithProperties::AddProperty(luProperty* property)
     else
         property->SetName(m_CurrentCategory + property->GetLabel());
     property->SetCategory(m_CurrentCategory);
+    KeyIndex();
     const wxString& key = property->GetNameRef();
-    for (auto it = m_Properties->begin(); it != m_Properties->end(); ++it)
+    for (size_t i = 0; i < m_Properties->size(); ++i)
     {
-        if ((*it)->GetNameRef() == key)
+        if ((*m_Properties)[i]->GetNameRef() == key)
         {
-            m_Properties->erase(it);
+            m_Properties->erase(m_Properties->begin() + static_cast<std::ptrdiff_t>(i));
+            m_KeyIndex.erase(m_KeyIndex.begin() + static_cast<std::ptrdiff_t>(i));
             break;
         }
     }
     m_Properties->push_back(property);
+    m_KeyIndex.push_back(KeyEntry{property->GetNameHash(), property->HasChildren()});
 }
 
 luProperty* luObjectWithProperties::FindProperty(const wxString& key) const
 {
-    for (luProperty* property : *m_Properties)
+    return FindProperty(key, luProperty::HashKey(key));
+}
+
+luProperty* luObjectWithProperties::FindProperty(const wxString& key, uint32_t hash) const
+{
+    const std::vector<KeyEntry>& index = KeyIndex();
+    // Only a key with a '.' can name the child of a composite; looked at
+    // once a composite is met.
+    int childKey = -1;
+    for (size_t i = 0; i < index.size(); ++i)
     {
-        if (property->GetNameRef() == key)
-            return property;
-        if (property->HasChildren() && property->HasChildName(key))
-            return property;
+        if (index[i].m_Hash == hash && (*m_Properties)[i]->GetNameRef() == key)
+            return (*m_Properties)[i];
+        if (index[i].m_Composite)
+        {
+            if (childKey < 0)
+                childKey = key.find('.') != wxString::npos ? 1 : 0;
+            if (childKey == 1 && (*m_Properties)[i]->HasChildName(key))
+                return (*m_Properties)[i];
+        }
     }
     return nullptr;
 }

@@ -73,6 +73,9 @@ public:
 
     void AddProperty(luProperty* property);
     luProperty* FindProperty(const wxString& key) const;
+    // The same lookup with the key's hash (luProperty::HashKey) computed
+    // once by a caller that asks many objects for one key.
+    luProperty* FindProperty(const wxString& key, uint32_t hash) const;
     luProperty* FindPropertyByLabel(const wxString& label) const;
     wxString GetValueString(const wxString& key) const;
     wxString GetValueStringByLabel(const wxString& label) const;
@@ -83,6 +86,9 @@ public:
 
     void SetXmlName(const wxString& name);
     wxString GetXmlName() const { return m_ElementName; }
+
+    // A property of this object got a new key.
+    void OnPropertyRenamed(luProperty* property);
 
     void SetModified(void* source, bool modified);
     bool IsModified() const { return m_Modified; }
@@ -103,6 +109,17 @@ public:
 
 protected:
     luProperty* FindExact(const wxString& key) const;
+
+    // The keys' hashes in list order, so that lookups compare integers and
+    // touch only the property that matches.
+    struct KeyEntry
+    {
+        uint32_t m_Hash;
+        bool m_Composite;
+    };
+    const std::vector<KeyEntry>& KeyIndex() const;
+    void RebuildKeyIndex() const;
+    mutable std::vector<KeyEntry> m_KeyIndex;
 
     luPropertyList* m_Properties;
     wxString m_CurrentCategory;

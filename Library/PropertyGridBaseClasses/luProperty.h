@@ -7,6 +7,8 @@
 #include <wx/string.h>
 #include <wx/variant.h>
 
+#include <cstdint>
+
 class wxXmlNode;
 class wxWindow;
 class wxEvent;
@@ -93,7 +95,11 @@ public:
     wxString GetXmlName(const wxString& name = wxEmptyString) const;
 
     wxString GetName() const { return m_Name; }
-    void SetName(const wxString& name) { m_Name = name; }
+    // The key is written only here and in Init, which keep its hash and the
+    // owner's lookup index in step.
+    void SetName(const wxString& name);
+    uint32_t GetNameHash() const { return m_NameHash; }
+    static uint32_t HashKey(const wxString& key);
     wxString GetLabel() const { return m_Label; }
     void SetLabel(const wxString& label) { m_Label = label; }
     wxString GetCategory() const { return m_Category; }
@@ -124,7 +130,7 @@ public:
 
 protected:
     unsigned m_Flags = 0;
-    wxString m_Name;
+    wxString m_Name; // read-only here: set it through SetName
     wxString m_Label;
     luObjectWithProperties* m_Owner;
     wxString m_Category;
@@ -134,4 +140,7 @@ protected:
     int m_EventCode = -1;
     bool m_Changed = true;
     wxString m_ConfirmText;
+
+private:
+    uint32_t m_NameHash = HashKey(wxString());
 };

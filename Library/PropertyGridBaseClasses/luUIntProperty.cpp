@@ -123,7 +123,7 @@ void luUIntProperty::UpdateGridProperty(wxPGProperty* item)
 
 wxString luUIntProperty::GetValueAsString() const
 {
-    return wxString::Format("%d", static_cast<int32_t>(m_Value));
+    return luValueText::FormatInt(static_cast<int32_t>(m_Value));
 }
 
 int luUIntProperty::Compare(const luProperty* other) const

@@ -56,8 +56,42 @@ double luValueText::ReadLeadingDouble(const wxString& text)
     return value;
 }
 
+namespace
+{
+// A plain decimal integer of at most nine digits, the common case of value
+// texts, read without the locale-independent double parser.
+bool ReadSmallInteger(const wxString& text, double* value)
+{
+    const size_t n = text.length();
+    if (n == 0 || n > 10)
+        return false;
+    size_t i = 0;
+    bool negative = false;
+    if (text[0] == '-')
+    {
+        negative = true;
+        i = 1;
+    }
+    if (i == n || n - i > 9)
+        return false;
+    long v = 0;
+    for (; i < n; ++i)
+    {
+        const wxUniChar c = text[i];
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + static_cast<long>(c.GetValue() - '0');
+    }
+    if (value)
+        *value = negative ? -static_cast<double>(v) : static_cast<double>(v);
+    return true;
+}
+} // namespace
+
 bool luValueText::ReadsAsNumber(const wxString& text, double* value)
 {
+    if (ReadSmallInteger(text, value))
+        return true;
     double v = 0;
     if (text.empty() || !text.ToCDouble(&v))
         return false;
@@ -130,6 +164,22 @@ wxString luValueText::VariantToText(const wxVariant& value)
     if (value.GetType() == "string")
         return value.GetString();
     return value.MakeString();
+}
+
+wxString luValueText::FormatInt(int32_t value)
+{
+    wchar_t buffer[16];
+    wchar_t* end = buffer + 16;
+    wchar_t* p = end;
+    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    do
+    {
+        *--p = static_cast<wchar_t>(L'0' + magnitude % 10u);
+        magnitude /= 10u;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--p = L'-';
+    return wxString(p, static_cast<size_t>(end - p));
 }
 
 wxString luValueText::FormatFixed(double value, int decimals)

@@ -3,6 +3,8 @@
 #include <wx/string.h>
 #include <wx/variant.h>
 
+#include <cstdint>
+
 // How the property types read and order their value texts. Numbers are
 // always written and read in the C locale: show files travel between
 // machines.
@@ -24,6 +26,8 @@ public:
     static double VariantToDouble(const wxVariant& value);
     static wxString VariantToText(const wxVariant& value);
 
+    // "%d" of a 32-bit value, without going through printf.
+    static wxString FormatInt(int32_t value);
     // "%f" style with the given number of decimals, always with a '.'.
     static wxString FormatFixed(double value, int decimals);
 

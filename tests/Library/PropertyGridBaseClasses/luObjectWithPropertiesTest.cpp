@@ -251,3 +251,20 @@ TEST(ObjectWithProperties, CopyFromLeavesKeysTheSourceLacks)
     EXPECT_EQ(name->GetFlags(), static_cast<unsigned>(luPROPERTY_READONLY));
     EXPECT_EQ(only->m_Value, "mine");
 }
+
+TEST(ObjectWithProperties, LookupsFollowRenamesAndDirectListChanges)
+{
+    luTestObject object;
+    object.AddCategory("Generic");
+    luTestProperty* name = object.AddText("Name", "n");
+    name->SetName("GenericTitle");
+    EXPECT_EQ(object.FindProperty("GenericTitle"), name);
+    EXPECT_EQ(object.FindProperty("GenericName"), nullptr);
+    luTestProperty extra("Extra", "e");
+    extra.SetName("GenericExtra");
+    object.GetProperties()->push_back(&extra);
+    EXPECT_EQ(object.FindProperty("GenericExtra"), &extra);
+    EXPECT_EQ(object.GetDisplayString("GenericExtra"), "e");
+    object.GetProperties()->pop_back();
+    EXPECT_EQ(object.FindProperty("GenericExtra"), nullptr);
+}

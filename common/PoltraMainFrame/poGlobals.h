@@ -1,0 +1,50 @@
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <cstdint>
+
+class poMainFrame;
+class luPool;
+class luUndoController;
+class poSingleTypeList;
+class poUniverseTimer;
+class poLog;
+
+// Program-wide pointers, set by the main frame's constructor; null until then
+// (and in tests that do not set them).
+extern poMainFrame* g_MainFrame;
+extern luPool* g_Pool;
+extern poSingleTypeList* g_UniverseList;
+extern poSingleTypeList* g_NetworkItemList;
+extern poUniverseTimer* g_UniverseTimer;
+extern luUndoController* g_UndoController;
+extern poLog* g_Log;
+
+// The broadcast targets as dotted texts. Change them only through
+// SetBroadcastAddresses, which also keeps the copy that the receive threads
+// read.
+extern wxArrayString g_BroadcastAddresses;
+extern bool g_CommunicationPaused;
+extern bool g_RdmEnabled;
+extern bool g_InequalityDialogOpen;
+extern int g_InequalityHoldOff;
+
+// Settings, with the defaults the preferences start from.
+extern wxString g_Password;
+extern int g_RdmMode;
+extern bool g_ArtNetHex;
+extern int g_DefaultUniverseType;
+extern int g_DefaultNodeChoice;
+extern int g_SoftpatchGeneration;
+extern bool g_LogEnable;
+extern unsigned g_LogTime;
+extern int g_UniverseEnumerateStyle;
+
+// Replaces the broadcast targets (GUI thread). Texts that are not dotted
+// IPv4 addresses are kept in the list but match no address.
+void SetBroadcastAddresses(const wxArrayString& addresses);
+// True when the address (first octet in the most significant byte) is one
+// of the broadcast targets. Safe on any thread.
+bool IsBroadcastAddress(uint32_t address);

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
+
+#include <wx/event.h>
+#include <wx/string.h>
+#include <wx/thread.h>
+
+class luPool;
+class luObjectWithProperties;
+
+// The pool's objects of one kind (GenericDescription equal to the type,
+// "Universe" or "Network Item"), kept in step with the pool through its
+// change events. The list holds references only; the pool owns the objects.
+//
+// Every change happens on the GUI thread under the mutex. Worker threads
+// hold the mutex (Locker) for the whole walk; GUI-thread readers take none.
+class poSingleTypeList : public wxEvtHandler
+{
+public:
+    // A scoped hold of the list's mutex; releases it only when it took it.
+    class Locker
+    {
+    public:
+        explicit Locker(poSingleTypeList* list);
+        ~Locker();
+
+        Locker(const Locker&) = delete;
+        Locker& operator=(const Locker&) = delete;
+
+        bool IsOk() const { return m_Locked; }
+
+    private:
+        poSingleTypeList* m_List;
+        bool m_Locked = false;
+    };
+
+    // Empty, not suspended. The caller registers the list with the pool
+    // (AddReference) so that it receives the pool's events.
+    poSingleTypeList(const wxString& type, luPool* pool);
+    ~poSingleTypeList() override;
+
+    poSingleTypeList(const poSingleTypeList&) = delete;
+    poSingleTypeList& operator=(const poSingleTypeList&) = delete;
+
+    // Rebuilds the list from the pool query "GenericDescription==" + type.
+    void Refill();
+
+    // Appends the object unless the list holds it; false when it did.
+    bool Append(luObjectWithProperties* object);
+    // Takes the object out (an object that is being deleted leaves the list
+    // at once, so that no worker thread finds it any more).
+    bool RemoveObject(luObjectWithProperties* object);
+    bool Contains(const luObjectWithProperties* object) const { return m_Objects.Contains(object); }
+
+    // Readers walk it directly (see above).
+    luObjectWithPropertiesPool& GetList() { return m_Objects; }
+    const luObjectWithPropertiesPool& GetList() const { return m_Objects; }
+    size_t GetCount() const { return m_Objects.GetCount(); }
+    wxString GetType() const { return m_Type; }
+    luPool* GetPool() const { return m_Pool; }
+    bool IsSuspended() const { return m_Suspended; }
+    wxMutex& GetMutex() { return m_Mutex; }
+
+    void OnPoolChanged(wxCommandEvent& event);
+
+private:
+    luObjectWithPropertiesPool m_Objects;
+    wxMutex m_Mutex;
+    wxString m_Type;
+    bool m_Suspended = false;
+    luPool* m_Pool;
+
+    wxDECLARE_EVENT_TABLE();
+};

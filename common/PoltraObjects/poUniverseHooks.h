@@ -1,0 +1,45 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <functional>
+
+class luCanvasObjectWithProperties;
+class luObjectWithProperties;
+class poUniverse;
+class wxWindow;
+struct poUniverseOutputBlock;
+
+// What universes ask of their neighbours: network items and nodes, fixtures,
+// the sACN socket, the universe view, the control panel and the main frame.
+// Each neighbour installs its service at start-up; a service that is not
+// installed does nothing (and finds nothing). GUI thread only.
+class poUniverseHooks
+{
+public:
+    // The network item with this IP address (first octet most significant),
+    // or null.
+    static std::function<luObjectWithProperties*(uint32_t address)> s_FindNetworkItem;
+    // Called for every item of the "Network Item" list when a universe's
+    // output changed; the node code hands the block on when the item speaks
+    // the node protocol.
+    static std::function<void(luObjectWithProperties* item, const poUniverseOutputBlock& block)> s_HandOutput;
+    // Joining and leaving the sACN multicast group of a universe number.
+    static std::function<bool(int universe)> s_JoinAcnUniverse;
+    static std::function<void(int universe)> s_LeaveAcnUniverse;
+    // A universe being deleted tells each fixture patched to it.
+    static std::function<void(luObjectWithProperties* fixture, poUniverse* universe)> s_DetachFixture;
+    // The highest DMX channel (1-based) that the fixture's patch parts use
+    // in the universe; 0 when none is patched there.
+    static std::function<int(luObjectWithProperties* fixture, poUniverse* universe)> s_GetPatchEnd;
+    // Runs a keypad control string such as "1 > 24 @ 50" on the universe.
+    static std::function<void(poUniverse* universe, const wxString& text)> s_ExecuteControlString;
+    // Opens the universe view as a tab of the panel that holds the window.
+    static std::function<void(poUniverse* universe, wxWindow* window)> s_OpenUniverseView;
+    // Gives a new object its plan-view position.
+    static std::function<void(luCanvasObjectWithProperties* object)> s_PlaceNewObject;
+
+    // Removes every service (tests).
+    static void Reset();
+};

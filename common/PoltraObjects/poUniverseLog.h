@@ -1,0 +1,74 @@
+#pragma once
+
+#include "PoltraObjects/poUniverseLogEntry.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The ring of frames a universe received, newest at head - 1, so that the
+// universe view can show the history of the last minutes. The ring grows
+// in blocks with the frames actually written, up to its capacity: a
+// universe that rarely receives does not hold megabytes. Entries never move
+// once written, until the ring is reset or freed.
+//
+// Not thread-safe on its own: the universe guards it with its lock.
+class poUniverseLog
+{
+public:
+    // The frame rate the capacity is planned for.
+    static constexpr int FramesPerSecond = 44;
+    // Entries allocated at a time.
+    static constexpr int BlockEntries = 128;
+
+    poUniverseLog();
+    ~poUniverseLog() = default;
+
+    poUniverseLog(const poUniverseLog&) = delete;
+    poUniverseLog& operator=(const poUniverseLog&) = delete;
+
+    // Minimum log time x 44 entries with logging on, else 1 (the ring always
+    // holds the current frame). At least 1, at most what an int holds.
+    static int CapacityFor(bool enabled, unsigned minimumLogTimeSeconds);
+
+    // Empties the ring and sets its capacity; count and head 0, the current
+    // frame all zero.
+    void Reset(int capacity);
+    // Frees the entries; the ring has no capacity until the next Reset.
+    void Free();
+
+    // Stores a frame of 1..512 levels at head, zero-filled to 512, stamped
+    // with the time, and makes it the current frame. Returns the stored
+    // levels, or null when there is no ring or no memory for it (the frame
+    // is then not stored).
+    const uint8_t* Write(uint32_t time, const uint8_t* data, int length);
+
+    // The entry written back + 1 writes before head: index head - back - 1,
+    // plus capacity when negative. Null when there is no ring, or back is
+    // not below count, or head is not an index of the ring.
+    const poUniverseLogEntry* GetEntry(int back, int head) const;
+
+    // The 512 levels of the entry written last; all zero after a reset.
+    const uint8_t* GetCurrentFrame() const { return m_Current; }
+
+    bool HasRing() const { return m_Capacity > 0; }
+    int GetCapacity() const { return m_Capacity; }
+    int GetCount() const { return m_Count; }
+    int GetHead() const { return m_Head; }
+    // How many entries are allocated now (grows with the frames written).
+    size_t GetAllocatedEntries() const { return m_Allocated; }
+
+private:
+    // The entry at an index; with allocate, makes its block when missing.
+    // Null when the block is missing (or cannot be made).
+    poUniverseLogEntry* EntryAt(int index, bool allocate);
+    const poUniverseLogEntry* EntryAt(int index) const;
+
+    std::vector<std::unique_ptr<poUniverseLogEntry[]>> m_Blocks;
+    size_t m_Allocated = 0;
+    int m_Capacity = 0;
+    int m_Count = 0;
+    int m_Head = 0;
+    const uint8_t* m_Current; // never null
+};

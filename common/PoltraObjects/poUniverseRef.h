@@ -1,0 +1,66 @@
+#pragma once
+
+#include <wx/string.h>
+
+class luObjectWithPropertiesPool;
+class poUniverse;
+
+// How a universe is carried: sACN, Art-Net or Brevant; -1 stands for no
+// universe. The same codes as a universe's Universe Type choice and the
+// DefaultUniverseType setting.
+typedef int poUniverseType;
+enum
+{
+    poUNIVERSE_TYPE_NONE = -1,
+    poUNIVERSE_TYPE_SACN = 0,
+    poUNIVERSE_TYPE_ARTNET = 1,
+    poUNIVERSE_TYPE_BREVANT = 2,
+};
+
+// A universe designated by type and number, without a universe object, and
+// its texts: "5 sACN", "0A Art-Net" (or "11 Art-Net" with decimal Art-Net
+// numbers, counted from 1), "3 Brevant". What the user types wherever a
+// universe is chosen, and the name of universes made automatically.
+class poUniverseRef
+{
+public:
+    // Type and number given; no text.
+    poUniverseRef(poUniverseType type, int number);
+    // A text; type and number stay -1 until GetTypeAndNumber.
+    explicit poUniverseRef(const wxString& text);
+
+    // The designation text; "-" for a type that is none of the three.
+    static wxString Format(poUniverseType type, int number);
+    // The number part alone: Art-Net "%02X" while ArtNetHex is on, else
+    // number + 1; the other types their number.
+    static wxString FormatNumber(poUniverseType type, int number);
+    // Reads a designation, a long form "Name (5 sACN)", a short form "a0A",
+    // a universe Name of the "Universe" list, "-" (no universe) or a bare
+    // number of the default type. False when the text designates nothing;
+    // the number is then left as it was (the type may already be set).
+    static bool Parse(const wxString& text, poUniverseType* type, int* number);
+
+    // The first universe of the list with that Universe Type and ID.
+    static poUniverse* FindInList(const luObjectWithPropertiesPool* list, poUniverseType type, int number);
+    static poUniverse* FindUniverseByText(const luObjectWithPropertiesPool* list, const wxString& text);
+    // The Name of the matching universe, else the designation text.
+    static wxString GetDisplayName(const luObjectWithPropertiesPool* list, poUniverseType type, int number);
+    // The same for a text; empty when the text does not parse.
+    static wxString GetDisplayNameForText(const luObjectWithPropertiesPool* list, const wxString& text);
+    // "Name (designation)" of the matching universe, else the designation.
+    static wxString GetLongName(const luObjectWithPropertiesPool* list, poUniverseType type, int number);
+
+    // Format of its own type and number.
+    wxString GetText() const;
+    // Parse of its own text; what it reads is kept as its type and number.
+    bool GetTypeAndNumber(poUniverseType* type, int* number);
+
+    const wxString& GetSourceText() const { return m_Text; }
+    poUniverseType GetType() const { return m_Type; }
+    int GetNumber() const { return m_Number; }
+
+private:
+    wxString m_Text;
+    poUniverseType m_Type;
+    int m_Number;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <wx/image.h>
+#include <wx/string.h>
+
+class wxWindow;
+
+// What a shown window looks like, drawn by the toolkit into an image of its
+// own rather than read back from the screen: on the test display a screen
+// read can return an old copy of the screen once any earlier test has read
+// it, and windows of parallel tests may cover the one wanted.
+wxImage luGrabWindow(wxWindow* window);
+// Grabs the window and saves it as PNG; false when nothing could be grabbed
+// or saved.
+bool luSaveWindowScreenshot(wxWindow* window, const wxString& path);
+// True when every pixel of the image has the same colour (or it is empty).
+bool luImageIsBlank(const wxImage& image);

@@ -212,10 +212,18 @@ TEST(luMultiFloatProperty, ReadsStartAndStep)
         double result;
     };
     const Case kCases[] = {
-        {"10", 2, true, 10},     {"10/5", 0, true, 10}, {"10/5", 2, true, 20}, {"1.5/-0.5", 3, true, 0},
-        {" 4 / 1 ", 1, true, 5}, {"10/", 1, true, 10}, // a final separator adds no part  {"/5", 1, false, 0},
-                                                       // {"1/2/3", 1, false, 0},
-        {"12x", 0, false, 0},    {"", 0, false, 0},     {"*", 0, false, 0},
+        {"10", 2, true, 10},
+        {"10/5", 0, true, 10},
+        {"10/5", 2, true, 20},
+        {"1.5/-0.5", 3, true, 0},
+        {" 4 / 1 ", 1, true, 5},
+        // A final separator adds no part.
+        {"10/", 1, true, 10},
+        {"/5", 1, false, 0},
+        {"1/2/3", 1, false, 0},
+        {"12x", 0, false, 0},
+        {"", 0, false, 0},
+        {"*", 0, false, 0},
     };
     for (const Case& c : kCases)
     {

@@ -7,6 +7,7 @@
 #include "PropertyGridBaseClasses/luStringProperty.h"
 #include "PropertyGridBaseClasses/luUIntProperty.h"
 #include "PropertyGridBaseClasses/luValueText.h"
+#include "luAssertRecorder.h"
 #include "luPropertyGridFixture.h"
 
 #include <gtest/gtest.h>
@@ -146,12 +147,6 @@ int64_t ReferenceUniqueCheck(const luProperty* self, luPool& pool, int64_t a, in
 long ItemLong(wxPGProperty* item)
 {
     return item->GetValue().GetLong();
-}
-
-int g_Asserts = 0;
-void CountAssert(const wxString&, int, const wxString&, const wxString&, const wxString&)
-{
-    ++g_Asserts;
 }
 } // namespace
 
@@ -480,19 +475,24 @@ TEST(IntPropertyUnique, AnEmptyXmlTextWrapsAndThenStepsWhileTaken)
 
 TEST(IntPropertyUnique, WithoutAPoolTheValueStaysAndTheMistakeIsReported)
 {
-    g_Asserts = 0;
-    wxAssertHandler_t previous = wxSetAssertHandler(CountAssert);
-    luIntProperty number;
-    number.Init(nullptr, "Number", wxPG_LABEL, luPROPERTY_UNIQUE, 3);
-    number.SetRange(1, 10);
-    EXPECT_EQ(number.UniqueCheck(4, true), 4);
-    number.SetValue(11);
-    EXPECT_EQ(number.GetValue(), 1);
-    luUIntProperty unsignedNumber;
-    EXPECT_EQ(unsignedNumber.UniqueCheck(8u, false), 8u);
-    wxSetAssertHandler(previous);
+    std::vector<wxString> messages;
+    {
+        luAssertRecorder asserts;
+        luIntProperty number;
+        number.Init(nullptr, "Number", wxPG_LABEL, luPROPERTY_UNIQUE, 3);
+        number.SetRange(1, 10);
+        EXPECT_EQ(number.UniqueCheck(4, true), 4);
+        number.SetValue(11);
+        EXPECT_EQ(number.GetValue(), 1);
+        luUIntProperty unsignedNumber;
+        EXPECT_EQ(unsignedNumber.UniqueCheck(8u, false), 8u);
+        messages = luAssertRecorder::Messages();
+    }
 #ifndef NDEBUG
-    EXPECT_EQ(g_Asserts, 3);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], "luIntProperty::UniqueCheck: a unique number needs a pool");
+    EXPECT_EQ(messages[1], "luIntProperty::UniqueCheck: a unique number needs a pool");
+    EXPECT_EQ(messages[2], "luUIntProperty::UniqueCheck: a unique number needs a pool");
 #endif
 }
 

@@ -4,7 +4,8 @@
 
 // An integer that is either one of a list of named values or a typed
 // number within a range (a level offering "Min", "Max" and anything in
-// between). The grid shows an editable combo box.
+// between). The grid shows an editable combo box. A typed number that
+// matches no choice has the index -1.
 class luEditEnumProperty : public luBaseEnumProperty
 {
 public:
@@ -21,7 +22,6 @@ public:
     void SetRange(int min, int max);
     int GetMin() const { return m_Min; }
     int GetMax() const { return m_Max; }
-    // GetIndex() gives -1 for a typed number that matches no choice.
 
     wxPGProperty* AddPropertyToPropertyGrid(luPropertyGrid* grid) override;
     void SaveToXml(wxXmlNode* categoryElement) override;

@@ -157,7 +157,7 @@ int64_t luBaseIntProperty<T>::FindFreeNumber(const luProperty* property, const l
     // property's kind, so they order like the candidate; as the candidate is
     // one of them, equal bits remain equal numbers.
     const wxString& key = property->GetNameRef();
-    const uint32_t hash = property->GetNameHash();
+    const wxString* atom = property->GetKeyAtom();
     std::vector<int64_t> held;
     held.reserve(pool->GetCount());
     bool taken = false;
@@ -165,7 +165,7 @@ int64_t luBaseIntProperty<T>::FindFreeNumber(const luProperty* property, const l
     {
         if (!object)
             continue;
-        const luProperty* other = object->FindProperty(key, hash);
+        const luProperty* other = object->FindProperty(key, atom);
         if (!other || other == property)
             continue;
         const uint32_t bits = HeldBits(other);

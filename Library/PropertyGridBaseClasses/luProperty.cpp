@@ -1,5 +1,6 @@
 #include "PropertyGridBaseClasses/luProperty.h"
 
+#include "PropertyGridBaseClasses/luKeyAtoms.h"
 #include "PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "PropertyGridBaseClasses/luUndoController.h"
 
@@ -27,21 +28,9 @@ void luProperty::Init(luObjectWithProperties* owner, const wxString& label, cons
 void luProperty::SetName(const wxString& name)
 {
     m_Name = name;
-    m_NameHash = HashKey(name);
+    m_KeyAtom = luKeyAtoms::Intern(name);
     if (m_Owner)
         m_Owner->OnPropertyRenamed(this);
-}
-
-uint32_t luProperty::HashKey(const wxString& key)
-{
-    // FNV-1a over the code units: cheap, and keys differ early.
-    uint32_t hash = 2166136261u;
-    for (wxString::const_iterator it = key.begin(); it != key.end(); ++it)
-    {
-        hash ^= static_cast<uint32_t>((*it).GetValue());
-        hash *= 16777619u;
-    }
-    return hash;
 }
 
 wxPGProperty* luProperty::AddPropertyToPropertyGrid(luPropertyGrid*)

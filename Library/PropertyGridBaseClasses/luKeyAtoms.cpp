@@ -30,8 +30,20 @@ const wxString* luKeyAtoms::Intern(const wxString& key)
 
 const wxString* luKeyAtoms::Find(const wxString& key)
 {
+    // A walk over many objects asks for the same few keys again and again:
+    // remember the last atoms this thread found (atoms live for ever).
+    static thread_local const wxString* recent[4] = {nullptr, nullptr, nullptr, nullptr};
+    static thread_local unsigned next = 0;
+    for (const wxString* atom : recent)
+    {
+        if (atom && atom->length() == key.length() && *atom == key)
+            return atom;
+    }
     Table& table = TheTable();
     std::lock_guard<std::mutex> lock(table.m_Lock);
     auto it = table.m_Keys.find(key);
-    return it == table.m_Keys.end() ? nullptr : &*it;
+    if (it == table.m_Keys.end())
+        return nullptr;
+    recent[next++ % 4] = &*it;
+    return &*it;
 }

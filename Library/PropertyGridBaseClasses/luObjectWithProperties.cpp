@@ -16,7 +16,7 @@ wxDEFINE_EVENT(luEVT_OBJECT_UPDATED, wxCommandEvent);
 wxIMPLEMENT_DYNAMIC_CLASS(luObjectWithProperties, luObjectWithReference);
 
 luObjectWithProperties::luObjectWithProperties(luPropertyGrid* grid)
-    : m_Properties(new luPropertyList), m_PropertyGrid(grid)
+    : m_Properties(&m_PropertyStorage), m_PropertyGrid(grid)
 {
 }
 
@@ -27,8 +27,8 @@ luObjectWithProperties::~luObjectWithProperties()
     // A grid that still shows the object must not keep its pointer.
     if (luPropertyGrid::IsAlive(m_PropertyGrid))
         m_PropertyGrid->RemoveObject(this, true);
-    delete m_Properties;
-    m_Properties = nullptr;
+    m_Properties->clear();
+    m_KeyCount = 0;
 }
 
 void luObjectWithProperties::CopyFrom(luObjectWithProperties* source)
@@ -116,23 +116,61 @@ void luObjectWithProperties::RebuildKeyIndex() const
 
 const luObjectWithProperties::KeyEntry* luObjectWithProperties::KeyIndex() const
 {
-    // The list is handed out by GetProperties; a caller that changed it
-    // gets the index rebuilt.
-    if (m_KeyCount != m_Properties->size() ||
-        (m_KeyCount > 0 && KeyIndexUnchecked()[m_KeyCount - 1].m_Property != m_Properties->back()))
+    // The list is handed out by GetProperties; a caller that added or
+    // removed entries gets the index rebuilt.
+    if (m_KeyCount != m_Properties->size())
         RebuildKeyIndex();
     return KeyIndexUnchecked();
 }
 
 void luObjectWithProperties::OnPropertyRenamed(luProperty* property)
 {
-    if (!m_Properties)
-        return;
     const KeyEntry* index = KeyIndex();
     for (size_t i = 0; i < m_KeyCount; ++i)
     {
         if (index[i].m_Property == property)
             const_cast<KeyEntry*>(index)[i].m_Atom = property->GetKeyAtom();
+    }
+}
+
+void luObjectWithProperties::PrefetchForLookup() const
+{
+    const char* start = reinterpret_cast<const char*>(this);
+    for (size_t offset = 0; offset < 3 * 64; offset += 64)
+        __builtin_prefetch(start + offset);
+}
+
+void luObjectWithProperties::PrefetchValue(const wxString* atom) const
+{
+    if (!atom || m_KeyCount != m_Properties->size())
+        return;
+    const KeyEntry* index = KeyIndexUnchecked();
+    for (size_t i = 0; i < m_KeyCount; ++i)
+    {
+        if (index[i].m_Atom == atom)
+        {
+            index[i].m_Property->PrefetchValue();
+            return;
+        }
+    }
+}
+
+void luObjectWithProperties::PrefetchProperty(const wxString* atom) const
+{
+    if (!atom || m_KeyCount != m_Properties->size())
+        return;
+    const KeyEntry* index = KeyIndexUnchecked();
+    for (size_t i = 0; i < m_KeyCount; ++i)
+    {
+        if (index[i].m_Atom == atom)
+        {
+            const char* start = reinterpret_cast<const char*>(index[i].m_Property);
+            __builtin_prefetch(start);
+            __builtin_prefetch(start + 64);
+            __builtin_prefetch(start + 128);
+            __builtin_prefetch(start + 192);
+            return;
+        }
     }
 }
 

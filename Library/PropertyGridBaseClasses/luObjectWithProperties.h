@@ -101,6 +101,15 @@ public:
     void SetUndoController(luUndoController* controller) { m_UndoController = controller; }
     wxString GetCurrentCategory() const { return m_CurrentCategory; }
 
+    // Brings the object's first lines, which a lookup reads, into the cache
+    // ahead of a walk over many objects.
+    void PrefetchForLookup() const;
+    // Brings the property with that key (an atom of luKeyAtoms) into the
+    // cache; nothing when the object has none.
+    void PrefetchProperty(const wxString* atom) const;
+    // Then the value of that property.
+    void PrefetchValue(const wxString* atom) const;
+
     // Writes the objects in list order as children of the parent.
     static void SaveObjectsToXml(wxXmlNode* parent, luObjectWithPropertiesPool* objects);
     // The same, ordered through a temporary sorted pool by the sort keys.
@@ -127,11 +136,16 @@ protected:
     size_t KeyCount() const { return m_KeyCount; }
     void RebuildKeyIndex() const;
     void AppendKey(luProperty* property) const;
+
+    // First, so that they share the object's first cache lines.
+    mutable size_t m_KeyCount = 0;
+    luPropertyList* m_Properties;
     mutable KeyEntry m_InlineKeys[InlineKeys];
     mutable std::vector<KeyEntry> m_MoreKeys;
-    mutable size_t m_KeyCount = 0;
 
-    luPropertyList* m_Properties;
+    // The list lives inside the object (m_Properties points at it), so that
+    // lookups over many objects read no separate block for it.
+    luPropertyList m_PropertyStorage;
     wxString m_CurrentCategory;
     wxString m_ElementName;
     bool m_Selected = false;

@@ -1,5 +1,6 @@
 #include "PropertyGridBaseClasses/luPoolQuery.h"
 
+#include "PropertyGridBaseClasses/luKeyAtoms.h"
 #include "PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "PropertyGridBaseClasses/luValueText.h"
 
@@ -207,8 +208,33 @@ void luPoolQuery::Filter(luObjectWithPropertiesPool* list, const wxString& filte
     for (const wxString& term : terms)
     {
         ParseTerm(term);
-        items.erase(std::remove_if(items.begin(), items.end(),
-                                   [this](luObjectWithProperties* object) { return !Match(object); }),
-                    items.end());
+        // Show objects are large and scattered: while one object is tested,
+        // the ones a few places ahead are brought into the cache, first
+        // their lookup index, then the properties the conditions name.
+        const wxString* atoms[MaxConditions];
+        for (int c = 0; c < m_ConditionCount; ++c)
+            atoms[c] = luKeyAtoms::Find(m_Conditions[c].m_Name);
+        const size_t count = items.size();
+        const size_t headAhead = 12, propertyAhead = 6, valueAhead = 3;
+        size_t kept = 0;
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (i + headAhead < count)
+                items[i + headAhead]->PrefetchForLookup();
+            if (i + propertyAhead < count)
+            {
+                for (int c = 0; c < m_ConditionCount; ++c)
+                    items[i + propertyAhead]->PrefetchProperty(atoms[c]);
+            }
+            if (i + valueAhead < count)
+            {
+                for (int c = 0; c < m_ConditionCount; ++c)
+                    items[i + valueAhead]->PrefetchValue(atoms[c]);
+            }
+            luObjectWithProperties* object = items[i];
+            if (Match(object))
+                items[kept++] = object;
+        }
+        items.resize(kept);
     }
 }

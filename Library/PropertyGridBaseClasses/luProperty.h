@@ -84,6 +84,9 @@ public:
     virtual int GetValueAsInt() const { return 0; }
     virtual wxVariant GetVariant() const = 0;
     virtual void SetExpanded(bool expanded);
+    // Brings the value's own storage into the cache ahead of a walk over
+    // many objects (types whose value lives outside the property).
+    virtual void PrefetchValue() const {}
     // Composite properties answer for "key.child" and copy themselves
     // from another composite; plain ones do neither.
     virtual bool HasChildName(const wxString& key) const;

@@ -32,6 +32,7 @@ public:
     void SetVariant(const wxVariant& value, int index = 0) override;
     void UpdateGridProperty(wxPGProperty* item) override;
     wxString GetValueAsString() const override { return m_Value; }
+    void PrefetchValue() const override { __builtin_prefetch(m_Value.wx_str()); }
     int Compare(const luProperty* other) const override;
     wxVariant GetVariant() const override;
 

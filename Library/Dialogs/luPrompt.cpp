@@ -46,8 +46,8 @@ wxString luWxPrompt::SelectFolder(wxWindow* parent, const wxString& message, con
     return dialog.GetPath();
 }
 
-bool luWxPrompt::EnterText(wxWindow* parent, const wxString& message, const wxString& caption, wxString& value,
-                           bool password)
+bool luWxPrompt::EnterText(wxWindow* parent, const wxString& message, const wxString& caption,
+                           wxString& value, bool password)
 {
     long style = wxTextEntryDialogStyle;
     if (password)

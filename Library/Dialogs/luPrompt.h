@@ -24,8 +24,8 @@ public:
     virtual wxString SelectFolder(wxWindow* parent, const wxString& message, const wxString& defaultPath) = 0;
     // A one-line text question. False when cancelled; value holds the
     // proposal on entry and the answer on return.
-    virtual bool EnterText(wxWindow* parent, const wxString& message, const wxString& caption, wxString& value,
-                           bool password) = 0;
+    virtual bool EnterText(wxWindow* parent, const wxString& message, const wxString& caption,
+                           wxString& value, bool password) = 0;
     // Runs one of the program's own modal dialogs and returns its result.
     virtual int ShowModal(wxDialog* dialog) = 0;
 

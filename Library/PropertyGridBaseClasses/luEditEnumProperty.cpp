@@ -10,13 +10,13 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(luEditEnumProperty, luObject);
 
-luEditEnumProperty::luEditEnumProperty() : luProperty(nullptr)
+luEditEnumProperty::luEditEnumProperty() : luBaseEnumProperty(nullptr)
 {
     // No choices yet, so no index can be checked.
     luProperty::Init(nullptr, wxEmptyString, wxPG_LABEL, 0);
 }
 
-luEditEnumProperty::luEditEnumProperty(luObjectWithProperties* owner) : luProperty(owner)
+luEditEnumProperty::luEditEnumProperty(luObjectWithProperties* owner) : luBaseEnumProperty(owner)
 {
 }
 
@@ -44,16 +44,6 @@ void luEditEnumProperty::Init(luObjectWithProperties* owner, const wxString& lab
 bool luEditEnumProperty::HasValidIndex() const
 {
     return m_Index >= 0 && static_cast<unsigned>(m_Index) < m_Choices.GetCount();
-}
-
-int luEditEnumProperty::FindChoiceByValue(int value) const
-{
-    for (unsigned i = 0; i < m_Choices.GetCount(); ++i)
-    {
-        if (m_Choices.GetValue(i) == value)
-            return static_cast<int>(i);
-    }
-    return -1;
 }
 
 int luEditEnumProperty::FindChoiceByLabel(const wxString& label) const
@@ -117,28 +107,6 @@ void luEditEnumProperty::SaveToXml(wxXmlNode* categoryElement)
         text = wxString::Format("%d", HasValidIndex() ? m_Choices.GetValue(m_Index) : m_Value);
     }
     categoryElement->AddAttribute(m_XmlName, text);
-}
-
-bool luEditEnumProperty::SetValueFromGrid(wxPGProperty* item, luProperty*)
-{
-    if (item)
-        SetVariant(item->GetValue(), 0);
-    return false;
-}
-
-void* luEditEnumProperty::CloneValue()
-{
-    return new luValueCopyOf<Record>(Record{m_Value, m_Index, m_Text});
-}
-
-void luEditEnumProperty::RestoreValue(void* copy)
-{
-    auto* record = dynamic_cast<luValueCopyOf<Record>*>(static_cast<luValueCopy*>(copy));
-    if (!record)
-        return;
-    m_Value = record->m_Value.m_Value;
-    m_Index = record->m_Value.m_Index;
-    m_Text = record->m_Value.m_Text;
 }
 
 void luEditEnumProperty::SetVariant(const wxVariant& value, int)

@@ -9,25 +9,12 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(luEnumProperty, luObject);
 
-namespace
-{
-int FindChoiceByValue(const wxPGChoices& choices, int value)
-{
-    for (unsigned i = 0; i < choices.GetCount(); ++i)
-    {
-        if (choices.GetValue(i) == value)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-} // namespace
-
-luEnumProperty::luEnumProperty() : luProperty(nullptr)
+luEnumProperty::luEnumProperty() : luBaseEnumProperty(nullptr)
 {
     Init(nullptr, wxEmptyString, wxPGChoices(), wxPG_LABEL, 0, 0);
 }
 
-luEnumProperty::luEnumProperty(luObjectWithProperties* owner) : luProperty(owner)
+luEnumProperty::luEnumProperty(luObjectWithProperties* owner) : luBaseEnumProperty(owner)
 {
 }
 
@@ -49,7 +36,7 @@ void luEnumProperty::SetValue(int value)
     if (value != m_Value)
         m_Changed = true;
     m_Value = value;
-    const int found = FindChoiceByValue(m_Choices, value);
+    const int found = FindChoiceByValue(value);
     m_Text = found >= 0 ? m_Choices.GetLabel(found) : _("?");
 }
 
@@ -67,28 +54,6 @@ void luEnumProperty::SaveToXml(wxXmlNode* categoryElement)
         categoryElement->AddAttribute(m_XmlName, GetValueAsString());
 }
 
-bool luEnumProperty::SetValueFromGrid(wxPGProperty* item, luProperty*)
-{
-    if (item)
-        SetVariant(item->GetValue(), 0);
-    return false;
-}
-
-void* luEnumProperty::CloneValue()
-{
-    return new luValueCopyOf<Record>(Record{m_Value, m_Index, m_Text});
-}
-
-void luEnumProperty::RestoreValue(void* copy)
-{
-    auto* record = dynamic_cast<luValueCopyOf<Record>*>(static_cast<luValueCopy*>(copy));
-    if (!record)
-        return;
-    m_Value = record->m_Value.m_Value;
-    m_Index = record->m_Value.m_Index;
-    m_Text = record->m_Value.m_Text;
-}
-
 void luEnumProperty::SetVariant(const wxVariant& value, int)
 {
     if (value.IsNull() || !m_Owner)
@@ -96,7 +61,7 @@ void luEnumProperty::SetVariant(const wxVariant& value, int)
     const int number = static_cast<int>(luValueText::VariantToLong(value));
     const int oldValue = m_Value;
     const int oldIndex = m_Index;
-    const int found = FindChoiceByValue(m_Choices, number);
+    const int found = FindChoiceByValue(number);
     if (found < 0)
     {
         // A number no choice has (an old or broken file) falls back to the

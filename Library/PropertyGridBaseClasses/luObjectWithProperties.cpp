@@ -1,5 +1,6 @@
 #include "PropertyGridBaseClasses/luObjectWithProperties.h"
 
+#include "PropertyGridBaseClasses/luKeyAtoms.h"
 #include "PropertyGridBaseClasses/luPropertyGrid.h"
 #include "PropertyGridBaseClasses/luSortedPool.h"
 #include "PropertyGridBaseClasses/luUndoController.h"
@@ -74,9 +75,7 @@ void luObjectWithProperties::SaveToXml(wxXmlNode* parent)
     SaveExtraToXml(element);
 }
 
-void luObjectWithProperties::SaveExtraToXml(wxXmlNode*)
-{
-}
+void luObjectWithProperties::SaveExtraToXml(wxXmlNode*) {}
 
 void luObjectWithProperties::LoadFromXml(wxXmlNode* objectElement)
 {
@@ -91,48 +90,66 @@ void luObjectWithProperties::LoadFromXml(wxXmlNode* objectElement)
     LoadExtraFromXml(objectElement);
 }
 
-void luObjectWithProperties::LoadExtraFromXml(wxXmlNode*)
+void luObjectWithProperties::LoadExtraFromXml(wxXmlNode*) {}
+
+void luObjectWithProperties::AppendKey(luProperty* property) const
 {
+    const KeyEntry entry{property->GetKeyAtom(), property, property->HasChildren()};
+    if (m_KeyCount < InlineKeys)
+        m_InlineKeys[m_KeyCount] = entry;
+    else
+    {
+        if (m_KeyCount == InlineKeys)
+            m_MoreKeys.assign(m_InlineKeys, m_InlineKeys + InlineKeys);
+        m_MoreKeys.push_back(entry);
+    }
+    ++m_KeyCount;
 }
 
 void luObjectWithProperties::RebuildKeyIndex() const
 {
-    m_KeyIndex.clear();
-    m_KeyIndex.reserve(m_Properties->size());
+    m_KeyCount = 0;
+    m_MoreKeys.clear();
     for (luProperty* property : *m_Properties)
-        m_KeyIndex.push_back(KeyEntry{property->GetNameHash(), property->HasChildren()});
+        AppendKey(property);
 }
 
-const std::vector<luObjectWithProperties::KeyEntry>& luObjectWithProperties::KeyIndex() const
+const luObjectWithProperties::KeyEntry* luObjectWithProperties::KeyIndex() const
 {
-    // The list is handed out by GetProperties; a caller that changed its
-    // length gets the index rebuilt.
-    if (m_KeyIndex.size() != m_Properties->size())
+    // The list is handed out by GetProperties; a caller that changed it
+    // gets the index rebuilt.
+    if (m_KeyCount != m_Properties->size() ||
+        (m_KeyCount > 0 && KeyIndexUnchecked()[m_KeyCount - 1].m_Property != m_Properties->back()))
         RebuildKeyIndex();
-    return m_KeyIndex;
+    return KeyIndexUnchecked();
 }
 
 void luObjectWithProperties::OnPropertyRenamed(luProperty* property)
 {
     if (!m_Properties)
         return;
-    const std::vector<KeyEntry>& index = KeyIndex();
-    for (size_t i = 0; i < m_Properties->size(); ++i)
+    const KeyEntry* index = KeyIndex();
+    for (size_t i = 0; i < m_KeyCount; ++i)
     {
-        if ((*m_Properties)[i] == property)
-            m_KeyIndex[i].m_Hash = property->GetNameHash();
+        if (index[i].m_Property == property)
+            const_cast<KeyEntry*>(index)[i].m_Atom = property->GetKeyAtom();
     }
-    (void)index;
 }
 
 luProperty* luObjectWithProperties::FindExact(const wxString& key) const
 {
-    const std::vector<KeyEntry>& index = KeyIndex();
-    const uint32_t hash = luProperty::HashKey(key);
-    for (size_t i = 0; i < index.size(); ++i)
+    return FindExact(key, luKeyAtoms::Find(key));
+}
+
+luProperty* luObjectWithProperties::FindExact(const wxString&, const wxString* atom) const
+{
+    if (!atom)
+        return nullptr;
+    const KeyEntry* index = KeyIndex();
+    for (size_t i = 0; i < m_KeyCount; ++i)
     {
-        if (index[i].m_Hash == hash && (*m_Properties)[i]->GetNameRef() == key)
-            return (*m_Properties)[i];
+        if (index[i].m_Atom == atom)
+            return index[i].m_Property;
     }
     return nullptr;
 }
@@ -173,29 +190,17 @@ void luObjectWithProperties::SetSelected(bool selected, bool notify, int)
     }
 }
 
-void luObjectWithProperties::AppendContextMenu(wxMenu*)
-{
-}
+void luObjectWithProperties::AppendContextMenu(wxMenu*) {}
 
-void luObjectWithProperties::OnContextMenuCommand(wxCommandEvent&, wxWindow*)
-{
-}
+void luObjectWithProperties::OnContextMenuCommand(wxCommandEvent&, wxWindow*) {}
 
-void luObjectWithProperties::OnPropertyChanged(const wxString&)
-{
-}
+void luObjectWithProperties::OnPropertyChanged(const wxString&) {}
 
-void luObjectWithProperties::OnTick(int)
-{
-}
+void luObjectWithProperties::OnTick(int) {}
 
-void luObjectWithProperties::MoveInOrder(bool)
-{
-}
+void luObjectWithProperties::MoveInOrder(bool) {}
 
-void luObjectWithProperties::OnActivate()
-{
-}
+void luObjectWithProperties::OnActivate() {}
 
 void luObjectWithProperties::Send(wxEventType type, void* clientData, int value, const wxString& text)
 {
@@ -215,40 +220,44 @@ void luObjectWithProperties::AddProperty(luProperty* property)
     property->SetCategory(m_CurrentCategory);
     KeyIndex();
     const wxString& key = property->GetNameRef();
+    bool replaced = false;
     for (size_t i = 0; i < m_Properties->size(); ++i)
     {
         if ((*m_Properties)[i]->GetNameRef() == key)
         {
             m_Properties->erase(m_Properties->begin() + static_cast<std::ptrdiff_t>(i));
-            m_KeyIndex.erase(m_KeyIndex.begin() + static_cast<std::ptrdiff_t>(i));
+            replaced = true;
             break;
         }
     }
     m_Properties->push_back(property);
-    m_KeyIndex.push_back(KeyEntry{property->GetNameHash(), property->HasChildren()});
+    if (replaced)
+        RebuildKeyIndex();
+    else
+        AppendKey(property);
 }
 
 luProperty* luObjectWithProperties::FindProperty(const wxString& key) const
 {
-    return FindProperty(key, luProperty::HashKey(key));
+    return FindProperty(key, luKeyAtoms::Find(key));
 }
 
-luProperty* luObjectWithProperties::FindProperty(const wxString& key, uint32_t hash) const
+luProperty* luObjectWithProperties::FindProperty(const wxString& key, const wxString* atom) const
 {
-    const std::vector<KeyEntry>& index = KeyIndex();
+    const KeyEntry* index = KeyIndex();
     // Only a key with a '.' can name the child of a composite; looked at
     // once a composite is met.
     int childKey = -1;
-    for (size_t i = 0; i < index.size(); ++i)
+    for (size_t i = 0; i < m_KeyCount; ++i)
     {
-        if (index[i].m_Hash == hash && (*m_Properties)[i]->GetNameRef() == key)
-            return (*m_Properties)[i];
+        if (atom && index[i].m_Atom == atom)
+            return index[i].m_Property;
         if (index[i].m_Composite)
         {
             if (childKey < 0)
                 childKey = key.find('.') != wxString::npos ? 1 : 0;
-            if (childKey == 1 && (*m_Properties)[i]->HasChildName(key))
-                return (*m_Properties)[i];
+            if (childKey == 1 && index[i].m_Property->HasChildName(key))
+                return index[i].m_Property;
         }
     }
     return nullptr;

@@ -73,9 +73,9 @@ public:
 
     void AddProperty(luProperty* property);
     luProperty* FindProperty(const wxString& key) const;
-    // The same lookup with the key's hash (luProperty::HashKey) computed
-    // once by a caller that asks many objects for one key.
-    luProperty* FindProperty(const wxString& key, uint32_t hash) const;
+    // The same lookup with the key's atom (luKeyAtoms::Find, null when no
+    // property has the key) found once by a caller that asks many objects.
+    luProperty* FindProperty(const wxString& key, const wxString* atom) const;
     luProperty* FindPropertyByLabel(const wxString& label) const;
     wxString GetValueString(const wxString& key) const;
     wxString GetValueStringByLabel(const wxString& label) const;
@@ -110,16 +110,26 @@ public:
 protected:
     luProperty* FindExact(const wxString& key) const;
 
-    // The keys' hashes in list order, so that lookups compare integers and
-    // touch only the property that matches.
+    luProperty* FindExact(const wxString& key, const wxString* atom) const;
+
+    // The keys' atoms and properties in list order, kept inside the object
+    // for the first properties: a lookup reads the object and then only the
+    // property that matches, which matters when a query walks a big show.
     struct KeyEntry
     {
-        uint32_t m_Hash;
+        const wxString* m_Atom;
+        luProperty* m_Property;
         bool m_Composite;
     };
-    const std::vector<KeyEntry>& KeyIndex() const;
+    static constexpr size_t InlineKeys = 16;
+    const KeyEntry* KeyIndex() const;
+    const KeyEntry* KeyIndexUnchecked() const { return m_KeyCount > InlineKeys ? m_MoreKeys.data() : m_InlineKeys; }
+    size_t KeyCount() const { return m_KeyCount; }
     void RebuildKeyIndex() const;
-    mutable std::vector<KeyEntry> m_KeyIndex;
+    void AppendKey(luProperty* property) const;
+    mutable KeyEntry m_InlineKeys[InlineKeys];
+    mutable std::vector<KeyEntry> m_MoreKeys;
+    mutable size_t m_KeyCount = 0;
 
     luPropertyList* m_Properties;
     wxString m_CurrentCategory;

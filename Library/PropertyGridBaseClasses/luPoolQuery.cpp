@@ -5,9 +5,7 @@
 
 #include <algorithm>
 
-luPoolQuery::luPoolQuery(luObjectWithPropertiesPool* source) : m_Source(source)
-{
-}
+luPoolQuery::luPoolQuery(luObjectWithPropertiesPool* source) : m_Source(source) {}
 
 void luPoolQuery::AddAlias(const wxString& label, const wxString& key)
 {

@@ -1,14 +1,13 @@
 #include "PropertyGridBaseClasses/luProperty.h"
 
+#include "PropertyGridBaseClasses/luKeyAtoms.h"
 #include "PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "PropertyGridBaseClasses/luUndoController.h"
 
 #include <wx/intl.h>
 #include <wx/xml/xml.h>
 
-luProperty::luProperty(luObjectWithProperties* owner) : m_Owner(owner)
-{
-}
+luProperty::luProperty(luObjectWithProperties* owner) : m_Owner(owner) {}
 
 luProperty::~luProperty()
 {
@@ -16,7 +15,8 @@ luProperty::~luProperty()
         m_Owner->GetUndoController()->PurgeProperty(this);
 }
 
-void luProperty::Init(luObjectWithProperties* owner, const wxString& label, const wxString& name, unsigned flags)
+void luProperty::Init(luObjectWithProperties* owner, const wxString& label, const wxString& name,
+                      unsigned flags)
 {
     m_Label = label;
     m_Owner = owner;
@@ -28,21 +28,9 @@ void luProperty::Init(luObjectWithProperties* owner, const wxString& label, cons
 void luProperty::SetName(const wxString& name)
 {
     m_Name = name;
-    m_NameHash = HashKey(name);
+    m_KeyAtom = luKeyAtoms::Intern(name);
     if (m_Owner)
         m_Owner->OnPropertyRenamed(this);
-}
-
-uint32_t luProperty::HashKey(const wxString& key)
-{
-    // FNV-1a over the code units: cheap, and keys differ early.
-    uint32_t hash = 2166136261u;
-    for (wxString::const_iterator it = key.begin(); it != key.end(); ++it)
-    {
-        hash ^= static_cast<uint32_t>((*it).GetValue());
-        hash *= 16777619u;
-    }
-    return hash;
 }
 
 wxPGProperty* luProperty::AddPropertyToPropertyGrid(luPropertyGrid*)
@@ -80,9 +68,7 @@ void* luProperty::CloneValue()
     return nullptr;
 }
 
-void luProperty::RestoreValue(void*)
-{
-}
+void luProperty::RestoreValue(void*) {}
 
 void luProperty::FreeValue(void* copy)
 {
@@ -109,18 +95,14 @@ bool luProperty::OnEvent(luPropertyGrid*, wxWindow*, wxEvent&)
     return true;
 }
 
-void luProperty::SetExpanded(bool)
-{
-}
+void luProperty::SetExpanded(bool) {}
 
 bool luProperty::HasChildName(const wxString&) const
 {
     return false;
 }
 
-void luProperty::CopyFrom(const luProperty*)
-{
-}
+void luProperty::CopyFrom(const luProperty*) {}
 
 void luProperty::SetXmlName(const wxString& label)
 {

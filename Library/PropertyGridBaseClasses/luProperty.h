@@ -98,8 +98,8 @@ public:
     // The key is written only here and in Init, which keep its hash and the
     // owner's lookup index in step.
     void SetName(const wxString& name);
-    uint32_t GetNameHash() const { return m_NameHash; }
-    static uint32_t HashKey(const wxString& key);
+    // The interned key (luKeyAtoms): equal keys have the same atom.
+    const wxString* GetKeyAtom() const { return m_KeyAtom; }
     wxString GetLabel() const { return m_Label; }
     void SetLabel(const wxString& label) { m_Label = label; }
     wxString GetCategory() const { return m_Category; }
@@ -142,5 +142,5 @@ protected:
     wxString m_ConfirmText;
 
 private:
-    uint32_t m_NameHash = HashKey(wxString());
+    const wxString* m_KeyAtom = nullptr;
 };

@@ -1,8 +1,13 @@
 #include "PropertyGridBaseClasses/luPropertyGrid.h"
 
+#include "Dialogs/luPrompt.h"
 #include "PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "PropertyGridBaseClasses/luUndoController.h"
+
+#include <wx/intl.h>
 
 #include <algorithm>
+#include <typeinfo>
 #include <unordered_set>
 
 namespace
@@ -12,26 +17,47 @@ std::unordered_set<const luPropertyGrid*>& AliveGrids()
     static std::unordered_set<const luPropertyGrid*> grids;
     return grids;
 }
+
+const int kRefreshInterval = 100;
 } // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(luPropertyGrid, wxPropertyGrid);
 
-luPropertyGrid::luPropertyGrid()
+// clang-format off
+wxBEGIN_EVENT_TABLE(luPropertyGrid, wxPropertyGrid)
+    EVT_PG_CHANGED(wxID_ANY, luPropertyGrid::OnPropertyGridChanged)
+    EVT_PG_ITEM_EXPANDED(wxID_ANY, luPropertyGrid::OnItemExpanded)
+    EVT_PG_ITEM_COLLAPSED(wxID_ANY, luPropertyGrid::OnItemCollapsed)
+    EVT_COMMAND(wxID_ANY, luEVT_OBJECT_DELETED, luPropertyGrid::OnObjectDeleted)
+    EVT_COMMAND(wxID_ANY, luEVT_PROPERTY_CHANGED, luPropertyGrid::OnObjectPropertyChanged)
+    EVT_TIMER(luID_PROPERTY_GRID_TIMER, luPropertyGrid::OnTimer)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+luPropertyGrid::luPropertyGrid() : m_RefreshTimer(this, luID_PROPERTY_GRID_TIMER)
 {
+    SetUnspecifiedValueAppearance(wxPGCell("<..>", wxNullBitmap, wxNullColour, wxNullColour));
     Register();
 }
 
-luPropertyGrid::luPropertyGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
-                               const wxString& name)
-    : wxPropertyGrid(parent, id, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name)
+luPropertyGrid::luPropertyGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                               long style, const wxString& name)
+    : wxPropertyGrid(parent, id, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name),
+      m_RefreshTimer(this, luID_PROPERTY_GRID_TIMER)
 {
+    SetExtraStyle(GetExtraStyle() | wxPG_EX_HELP_AS_TOOLTIPS);
+    SetWindowStyle(wxPG_NO_INTERNAL_BORDER);
+    SetUnspecifiedValueAppearance(wxPGCell("<..>", wxNullBitmap, wxNullColour, wxNullColour));
     Register();
+    m_RefreshTimer.Start(kRefreshInterval);
 }
 
 luPropertyGrid::~luPropertyGrid()
 {
+    m_RefreshTimer.Stop();
     AliveGrids().erase(this);
-    // No notice may reach a destroyed grid.
+    // No notice may reach a destroyed grid. Every shown object is alive:
+    // a destroyed one announces itself and is dropped at once.
     for (luObjectWithProperties* object : m_Objects)
         object->RemoveReference(this);
     m_Objects.clear();
@@ -47,9 +73,26 @@ bool luPropertyGrid::IsAlive(const luPropertyGrid* grid)
     return grid && AliveGrids().count(grid) != 0;
 }
 
+bool luPropertyGrid::IsObjectShown(const luObjectWithProperties* object) const
+{
+    return std::find(m_Objects.begin(), m_Objects.end(), object) != m_Objects.end();
+}
+
+bool luPropertyGrid::HoldsItem(const wxPGProperty* item) const
+{
+    if (!item)
+        return false;
+    for (auto it = GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); it.Next())
+    {
+        if (it.GetProperty() == item)
+            return true;
+    }
+    return false;
+}
+
 void luPropertyGrid::AddObject(luObjectWithProperties* object)
 {
-    if (!object || std::find(m_Objects.begin(), m_Objects.end(), object) != m_Objects.end())
+    if (!object || IsObjectShown(object))
         return;
     object->AddReference(this);
     m_Objects.push_back(object);
@@ -67,10 +110,357 @@ bool luPropertyGrid::RemoveObject(luObjectWithProperties* object, bool removeRef
         return false;
     m_Objects.erase(it);
     m_RebuildPending = true;
+    m_ItemsStale = true;
     return true;
+}
+
+void luPropertyGrid::ForgetObject(wxObject* object)
+{
+    // The object is inside its destructor: compare addresses only and leave
+    // its handler list alone.
+    for (auto it = m_Objects.begin(); it != m_Objects.end(); ++it)
+    {
+        const wxObject* shown = *it;
+        if (shown == object)
+        {
+            m_Objects.erase(it);
+            m_RebuildPending = true;
+            m_ItemsStale = true;
+            return;
+        }
+    }
 }
 
 void luPropertyGrid::GetObjects(luObjectList& list) const
 {
     list.insert(list.end(), m_Objects.begin(), m_Objects.end());
+}
+
+void luPropertyGrid::ClearObjects()
+{
+    Clear();
+    // The grid leaves the handler lists of the objects it forgets, so that
+    // none of them can reach it after it is gone.
+    for (luObjectWithProperties* object : m_Objects)
+        object->RemoveReference(this);
+    m_Objects.clear();
+    m_ItemsStale = false;
+}
+
+wxPGProperty* luPropertyGrid::AddItem(luProperty* property)
+{
+    wxPGProperty* item = property->AddPropertyToPropertyGrid(this);
+    if (!item)
+        return nullptr;
+    if (property->HasFlag(luPROPERTY_READONLY))
+        EnableProperty(item, false);
+    if (property->HasFlag(luPROPERTY_HIDDEN))
+        HideProperty(item, true, wxPG_RECURSE);
+    if (property->HasFlag(luPROPERTY_PASSWORD))
+        item->SetAttribute(wxPG_STRING_PASSWORD, true);
+    return item;
+}
+
+bool luPropertyGrid::BeginRebuild(bool& wasShown)
+{
+    if (m_RefreshOnlyWhenShown && !IsShownOnScreen())
+        return false;
+    m_EditableState = SaveEditableState(ScrollPosState);
+    // A grid its owner has hidden stays hidden.
+    wasShown = wxWindow::IsShown();
+    if (wasShown)
+        Hide();
+    Clear();
+    m_ItemsStale = false;
+    return true;
+}
+
+void luPropertyGrid::EndRebuild(bool wasShown)
+{
+    RestoreEditableState(m_EditableState, ScrollPosState);
+    if (wasShown)
+        Show();
+}
+
+void luPropertyGrid::ShowObject(luObjectWithProperties* object)
+{
+    bool wasShown = false;
+    if (!BeginRebuild(wasShown))
+        return;
+    if (object)
+    {
+        for (luProperty* property : object->GetPropertyList())
+            AddItem(property);
+    }
+    EndRebuild(wasShown);
+}
+
+void luPropertyGrid::ShowObjects()
+{
+    bool wasShown = false;
+    if (!BeginRebuild(wasShown))
+        return;
+    if (!m_Objects.empty())
+    {
+        for (luProperty* property : m_Objects.front()->GetPropertyList())
+        {
+            wxPGProperty* item = AddItem(property);
+            if (!item)
+                continue;
+            const wxString key = item->GetName();
+            for (luObjectWithProperties* object : m_Objects)
+            {
+                luProperty* own = object->FindProperty(key);
+                if (own)
+                {
+                    own->UpdateGridProperty(item);
+                    UpdateChildItems(object, own, item);
+                    continue;
+                }
+                // Only what every shown object has is shown.
+                if (item->IsCategory())
+                    HideProperty(item, true, wxPG_RECURSE);
+                else
+                    DeleteProperty(item);
+                break;
+            }
+        }
+    }
+    EndRebuild(wasShown);
+}
+
+void luPropertyGrid::UpdateChildItems(luObjectWithProperties* object, luProperty* property,
+                                      wxPGProperty* item)
+{
+    // The rows of a composite value (x and y of a position) differ one by
+    // one. A row is compared by the property that answers for its name
+    // ("key.child"), else by the composite that made it.
+    for (unsigned i = 0; i < item->GetChildCount(); ++i)
+    {
+        wxPGProperty* child = item->Item(i);
+        luProperty* own = object->FindProperty(child->GetName());
+        if (!own && property->HasChildren())
+            own = property;
+        if (own)
+            own->UpdateGridProperty(child);
+        UpdateChildItems(object, property, child);
+    }
+}
+
+void luPropertyGrid::UpdateValues(luObjectWithProperties* object)
+{
+    if (!object || (m_RefreshOnlyWhenShown && !IsShownOnScreen()))
+        return;
+    // Items removed while an event of the grid is handled stay in the tree
+    // until the event is done; they are not visited again.
+    std::unordered_set<const wxPGProperty*> removed;
+    wxPGProperty* lastKept = nullptr;
+    auto it = GetIterator(wxPG_ITERATE_ALL);
+    while (!it.AtEnd())
+    {
+        wxPGProperty* item = it.GetProperty();
+        if (removed.count(item))
+        {
+            it.Next();
+            continue;
+        }
+        luProperty* property = object->FindProperty(item->GetName());
+        wxPGProperty* parent = item->GetParent();
+        const bool fixedChild = parent && parent->HasFlag(wxPG_PROP_AGGREGATE);
+        if (property || fixedChild)
+        {
+            // The fixed children of an aggregate item cannot be removed alone.
+            if (property)
+                property->UpdateGridProperty(item);
+            lastKept = item;
+            it.Next();
+            continue;
+        }
+        removed.insert(item);
+        DeleteProperty(item);
+        if (lastKept)
+        {
+            it = GetIterator(wxPG_ITERATE_ALL, lastKept);
+            it.Next();
+        }
+        else
+            it = GetIterator(wxPG_ITERATE_ALL);
+    }
+}
+
+void luPropertyGrid::RefreshChangedValues()
+{
+    if (m_RefreshOnlyWhenShown && !IsShownOnScreen())
+        return;
+    // Categories and the fixed children of aggregate items are skipped,
+    // hidden items are visited.
+    for (auto it = GetIterator(wxPG_ITERATE_NORMAL); !it.AtEnd(); it.Next())
+    {
+        wxPGProperty* item = it.GetProperty();
+        const wxString key = item->GetName();
+        luProperty* reference = nullptr;
+        bool differing = false;
+        for (size_t i = 0; i < m_Objects.size(); ++i)
+        {
+            luObjectWithProperties* object = m_Objects[i];
+            luProperty* property = object->FindProperty(key);
+            if (i == 0)
+                reference = property;
+            else if (!differing && reference && property)
+            {
+                // Properties of different types never compare equal.
+                differing = typeid(*reference) != typeid(*property) || reference->Compare(property) != 0 ||
+                            reference->GetFlags() != property->GetFlags();
+            }
+            if (differing)
+            {
+                if (!item->IsValueUnspecified())
+                    item->SetValueToUnspecified();
+                continue;
+            }
+            if (!object->IsModified() || !property || !property->IsChanged())
+                continue;
+            const wxVariant value = property->GetVariant();
+            if (!value.IsNull())
+            {
+                item->SetValue(value);
+                EnableProperty(item, !property->HasFlag(luPROPERTY_READONLY));
+                const bool hidden = property->HasFlag(luPROPERTY_HIDDEN);
+                if (hidden != item->HasFlag(wxPG_PROP_HIDDEN))
+                    HideProperty(item, hidden, wxPG_RECURSE);
+                RefreshProperty(item);
+            }
+            property->SetChanged(false);
+        }
+    }
+    for (luObjectWithProperties* object : m_Objects)
+        object->SetModified(nullptr, false);
+}
+
+void luPropertyGrid::OnPropertyGridChanged(wxPropertyGridEvent& event)
+{
+    wxPGProperty* item = event.GetProperty();
+    if (m_Objects.empty() || !item)
+        return;
+    const wxString key = item->GetName();
+    if (m_UndoController)
+        m_UndoController->BeginStep();
+
+    // The list may change under the walk (a notified owner, the modal loop
+    // of the question); an object that left it may be gone and is skipped.
+    const luObjectList objects = m_Objects;
+    int index = 0;
+    luProperty* previous = nullptr;
+    luObjectWithProperties* previousObject = nullptr;
+    bool acceptedForAll = false;
+    for (luObjectWithProperties* object : objects)
+    {
+        if (!IsObjectShown(object))
+            continue;
+        m_ApplyingEdit = true;
+        luProperty* property = object->FindProperty(key);
+        if (!property)
+        {
+            m_ApplyingEdit = false;
+            continue;
+        }
+        if (property->HasFlag(luPROPERTY_CONFIRM) && !acceptedForAll)
+        {
+            const int answer = luPrompt::Get().ShowMessage(this, property->GetConfirmText(item), _("Warning"),
+                                                           wxOK | wxCANCEL | wxICON_EXCLAMATION);
+            if (answer != wxID_OK)
+            {
+                ShowObjects();
+                if (m_UndoController)
+                    m_UndoController->DiscardStep();
+                m_ApplyingEdit = false;
+                return;
+            }
+            acceptedForAll = true;
+            if (!IsObjectShown(object))
+            {
+                m_ApplyingEdit = false;
+                continue;
+            }
+        }
+        if (m_UndoController)
+            m_UndoController->AddChange(property, property->CloneValue());
+        if (previousObject && !IsObjectShown(previousObject))
+            previous = nullptr;
+        property->SetEditIndex(index);
+        if (property->SetValueFromGrid(item, previous))
+            item->SetValueFromString(property->GetValueAsString(), wxPG_PROGRAMMATIC_VALUE);
+        object->Post(luEVT_PROPERTY_CHANGED, this, property->GetEventCode(), wxEmptyString);
+        if (property->HasFlag(luPROPERTY_NOTIFY_OWNER))
+            object->OnPropertyChanged(property->GetName());
+        ++index;
+        previous = property;
+        previousObject = object;
+        m_ApplyingEdit = false;
+        // An owner may have rebuilt the items outside an event of the grid,
+        // which deletes them at once; then the edit cannot go on.
+        if (!HoldsItem(item))
+            return;
+    }
+}
+
+void luPropertyGrid::SetExpandedState(wxPropertyGridEvent& event, bool expanded)
+{
+    wxPGProperty* item = event.GetProperty();
+    if (m_Objects.empty() || !item)
+        return;
+    const wxString key = item->GetName();
+    for (luObjectWithProperties* object : m_Objects)
+    {
+        luProperty* property = object->FindProperty(key);
+        if (property)
+            property->SetExpanded(expanded);
+    }
+}
+
+void luPropertyGrid::OnItemExpanded(wxPropertyGridEvent& event)
+{
+    SetExpandedState(event, true);
+}
+
+void luPropertyGrid::OnItemCollapsed(wxPropertyGridEvent& event)
+{
+    SetExpandedState(event, false);
+}
+
+void luPropertyGrid::OnObjectDeleted(wxCommandEvent& event)
+{
+    ForgetObject(event.GetEventObject());
+}
+
+void luPropertyGrid::OnObjectPropertyChanged(wxCommandEvent& event)
+{
+    // The grid's own notices carry the grid as their source.
+    if (event.GetClientData() != static_cast<void*>(this) && event.GetString().empty())
+        m_RebuildPending = true;
+}
+
+void luPropertyGrid::OnTimer(wxTimerEvent&)
+{
+    // The question of an edit runs a modal loop that keeps dispatching
+    // timer events; the items and objects of the edit must stay in place.
+    if (m_ApplyingEdit)
+        return;
+    if (m_RebuildPending)
+    {
+        m_RebuildPending = false;
+        if (m_Objects.size() == 1)
+            ShowObject(m_Objects.front());
+        else
+            ShowObjects();
+        return;
+    }
+    for (luObjectWithProperties* object : m_Objects)
+    {
+        if (object->IsModified() && object->GetChangeSource() != static_cast<void*>(this))
+        {
+            RefreshChangedValues();
+            return;
+        }
+    }
 }

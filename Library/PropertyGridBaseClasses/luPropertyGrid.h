@@ -1,17 +1,30 @@
 #pragma once
 
 #include <wx/propgrid/propgrid.h>
+#include <wx/timer.h>
 
 #include <vector>
 
 class luObjectWithProperties;
+class luProperty;
 class luUndoController;
 
 // The shown objects of a grid, in the order they were added; not owned.
 typedef std::vector<luObjectWithProperties*> luObjectList;
 
+// The id of the grid's refresh timer.
+enum
+{
+    luID_PROPERTY_GRID_TIMER = 6000,
+};
+
 // The editor of objects with properties: shows the properties of the
-// selected objects and applies edits to all of them.
+// selected objects (the common ones when several are shown, "<..>" where
+// their values differ) and applies edits to all of them, with confirmation
+// and undo where the property asks for it.
+//
+// Notices from the shown objects only mark the grid; a 100 ms timer does the
+// rebuilding, so a burst of notices costs one rebuild.
 class luPropertyGrid : public wxPropertyGrid
 {
 public:
@@ -21,26 +34,80 @@ public:
                    const wxString& name = wxASCII_STR(wxPropertyGridNameStr));
     ~luPropertyGrid() override;
 
+    // Shows the object too (once) and listens to its notices.
     virtual void AddObject(luObjectWithProperties* object);
+    // With removeReference the grid also leaves the object's handler list,
+    // shown or not. True when the object was shown.
     virtual bool RemoveObject(luObjectWithProperties* object, bool removeReference);
 
     void GetObjects(luObjectList& list) const;
     const luObjectList& GetShownObjects() const { return m_Objects; }
+    // Removes every item and forgets the shown objects.
+    void ClearObjects();
+
+    // Rebuild the items at once: from one object, or from the common
+    // properties of all shown objects.
+    void ShowObject(luObjectWithProperties* object);
+    void ShowObjects();
+    // Brings the items up to date with one object at once.
+    void UpdateValues(luObjectWithProperties* object);
+    // Writes the values that other parts of the program changed.
+    void RefreshChangedValues();
 
     luUndoController* GetUndoController() const { return m_UndoController; }
     void SetUndoController(luUndoController* controller) { m_UndoController = controller; }
+    bool GetRefreshOnlyWhenShown() const { return m_RefreshOnlyWhenShown; }
+    void SetRefreshOnlyWhenShown(bool onlyWhenShown) { m_RefreshOnlyWhenShown = onlyWhenShown; }
+    bool IsRebuildPending() const { return m_RebuildPending; }
+    bool IsApplyingEdit() const { return m_ApplyingEdit; }
+
+    // False between the removal of a shown object and the next rebuild:
+    // the items may still belong to an object that is gone, so rows that
+    // call back into their property (button rows) must not do so.
+    bool AreItemsCurrent() const { return !m_ItemsStale; }
 
     // Objects keep a pointer to the grid that shows them; they ask here
     // before they call it, so a grid destroyed first is never reached.
     static bool IsAlive(const luPropertyGrid* grid);
 
 protected:
+    void OnPropertyGridChanged(wxPropertyGridEvent& event);
+    void OnItemExpanded(wxPropertyGridEvent& event);
+    void OnItemCollapsed(wxPropertyGridEvent& event);
+    virtual void OnObjectDeleted(wxCommandEvent& event);
+    void OnObjectPropertyChanged(wxCommandEvent& event);
+    virtual void OnTimer(wxTimerEvent& event);
+
+    // Drops a shown object that is being destroyed, without touching its
+    // handler list.
+    void ForgetObject(wxObject* object);
+    bool IsObjectShown(const luObjectWithProperties* object) const;
+    // Whether the item is still in the grid (compares pointers only).
+    bool HoldsItem(const wxPGProperty* item) const;
+
     luObjectList m_Objects;
     luUndoController* m_UndoController = nullptr;
+    bool m_RefreshOnlyWhenShown = false;
     bool m_RebuildPending = true;
+    bool m_ApplyingEdit = false;
+    wxTimer m_RefreshTimer;
+    wxString m_EditableState;
+    bool m_ItemsStale = false;
 
 private:
     void Register();
+    void SetExpandedState(wxPropertyGridEvent& event, bool expanded);
+    // Creates the item of one property and applies its flags; null when the
+    // property makes no item.
+    wxPGProperty* AddItem(luProperty* property);
+    // Has the object compare the child rows of the item that its property
+    // matched with its values.
+    void UpdateChildItems(luObjectWithProperties* object, luProperty* property, wxPGProperty* item);
+    // Common start and end of a rebuild; BeginRebuild is false when the
+    // rebuild is skipped.
+    bool BeginRebuild(bool& wasShown);
+    void EndRebuild(bool wasShown);
 
     wxDECLARE_DYNAMIC_CLASS(luPropertyGrid);
+    wxDECLARE_EVENT_TABLE();
 };

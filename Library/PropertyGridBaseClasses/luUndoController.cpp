@@ -5,9 +5,7 @@
 
 #include <algorithm>
 
-luUndoController::luUndoController() : m_UndoSteps(new luUndoList), m_RedoSteps(new luUndoList)
-{
-}
+luUndoController::luUndoController() : m_UndoSteps(new luUndoList), m_RedoSteps(new luUndoList) {}
 
 luUndoController::~luUndoController()
 {

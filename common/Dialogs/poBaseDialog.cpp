@@ -1,15 +1,9 @@
 #include "Dialogs/poBaseDialog.h"
 
+#include "Controls/luLookHelpers.h"
+
 #include <wx/panel.h>
 #include <wx/sizer.h>
-
-namespace
-{
-// TODO(look): take these from the shared look helpers (GetLightGreyColour,
-// GetDarkGreyColour) once they are in the library.
-const wxColour kPanelBackground(150, 150, 150);
-const wxColour kPanelText(40, 40, 40);
-} // namespace
 
 poBaseDialog::poBaseDialog() = default;
 
@@ -19,8 +13,8 @@ poBaseDialog::poBaseDialog(wxWindow* parent, wxWindowID id, const wxString& titl
 {
     m_Panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE,
                           "panel");
-    m_Panel->SetBackgroundColour(kPanelBackground);
-    m_Panel->SetForegroundColour(kPanelText);
+    m_Panel->SetBackgroundColour(GetLightGreyColour());
+    m_Panel->SetForegroundColour(GetDarkGreyColour());
     m_Sizer = new wxBoxSizer(wxVERTICAL);
     m_Sizer->Add(m_Panel, 1, wxEXPAND);
 }

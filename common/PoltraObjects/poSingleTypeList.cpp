@@ -100,4 +100,4 @@ void poSingleTypeList::OnPoolChanged(wxCommandEvent& event)
 wxBEGIN_EVENT_TABLE(poSingleTypeList, wxEvtHandler)
     EVT_COMMAND(wxID_ANY, luEVT_POOL_CHANGED, poSingleTypeList::OnPoolChanged)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on

@@ -1,4 +1,7 @@
 #include "support/luControlDriver.h"
+#include "support/luScreenshot.h"
+
+#include <algorithm>
 
 #include "support/luTestApp.h"
 
@@ -130,28 +133,10 @@ void luPressKey(wxWindow* window, int keyCode, int modifiers)
 int luSaveScreenshot(wxWindow* window, const wxString& path)
 {
     window->Raise();
-    window->Refresh();
-    window->Update();
-    luRunEventLoopFor(200);
-    const wxRect rect = window->GetScreenRect();
-    if (rect.IsEmpty())
-        return 0;
-    wxBitmap bitmap(rect.GetWidth(), rect.GetHeight());
-    {
-        wxScreenDC screen;
-        wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, rect.GetWidth(), rect.GetHeight(), &screen, rect.x, rect.y);
-    }
-    const wxImage image = bitmap.ConvertToImage();
+    const wxImage image = luGrabWindow(window);
     if (!image.IsOk() || !image.SaveFile(path, wxBITMAP_TYPE_PNG))
         return 0;
-    std::set<unsigned long> colours;
-    const unsigned char* data = image.GetData();
-    const long pixels = static_cast<long>(image.GetWidth()) * image.GetHeight();
-    for (long i = 0; i < pixels && colours.size() < 1000; ++i)
-        colours.insert((unsigned long)data[3 * i] << 16 | (unsigned long)data[3 * i + 1] << 8 |
-                       data[3 * i + 2]);
-    return static_cast<int>(colours.size());
+    return static_cast<int>(std::min<size_t>(luCountColours(image), 1000));
 }
 
 void luTypeKey(wxTextCtrl* text, int keyCode, int modifiers)

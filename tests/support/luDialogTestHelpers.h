@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/luScreenshot.h"
+
 #include <wx/image.h>
 #include <wx/string.h>
 
@@ -21,5 +23,3 @@ int luRunModalPressing(wxDialog* dialog, int id, int timeoutMilliseconds = 5000)
 // the window itself: a copy from the screen came back stale under Xvfb once
 // an earlier window had been drawn at the same place.
 wxImage luCaptureWindow(wxWindow* window);
-// The number of different colours in the image; a blank capture has one.
-size_t luCountColours(const wxImage& image);

@@ -1,5 +1,7 @@
 #include "support/luScreenshot.h"
 
+#include <set>
+
 #include "support/luTestApp.h"
 
 #include <wx/window.h>
@@ -94,6 +96,19 @@ bool luSaveWindowScreenshot(wxWindow* window, const wxString& path)
 {
     const wxImage image = luGrabWindow(window);
     return image.IsOk() && image.SaveFile(path, wxBITMAP_TYPE_PNG);
+}
+
+size_t luCountColours(const wxImage& image)
+{
+    if (!image.IsOk())
+        return 0;
+    std::set<unsigned long> colours;
+    const unsigned char* data = image.GetData();
+    const size_t pixels = static_cast<size_t>(image.GetWidth()) * static_cast<size_t>(image.GetHeight());
+    for (size_t i = 0; i < pixels; ++i)
+        colours.insert((static_cast<unsigned long>(data[3 * i]) << 16) |
+                       (static_cast<unsigned long>(data[3 * i + 1]) << 8) | data[3 * i + 2]);
+    return colours.size();
 }
 
 bool luImageIsBlank(const wxImage& image)

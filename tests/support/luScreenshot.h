@@ -13,5 +13,7 @@ wxImage luGrabWindow(wxWindow* window);
 // Grabs the window and saves it as PNG; false when nothing could be grabbed
 // or saved.
 bool luSaveWindowScreenshot(wxWindow* window, const wxString& path);
+// The number of distinct colours in the image (0 when it is empty).
+size_t luCountColours(const wxImage& image);
 // True when every pixel of the image has the same colour (or it is empty).
 bool luImageIsBlank(const wxImage& image);

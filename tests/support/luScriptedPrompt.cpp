@@ -2,9 +2,7 @@
 
 #include <wx/defs.h>
 
-luScriptedPrompt::luScriptedPrompt() : m_Before(luPrompt::Set(this))
-{
-}
+luScriptedPrompt::luScriptedPrompt() : m_Before(luPrompt::Set(this)) {}
 
 luScriptedPrompt::~luScriptedPrompt()
 {

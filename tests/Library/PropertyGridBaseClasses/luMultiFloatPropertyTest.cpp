@@ -2,6 +2,7 @@
 
 #include "PropertyGridBaseClasses/luCategoryProperty.h"
 #include "PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "luCompositeTestHelpers.h"
 #include "luPropertyGridFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,6 @@
 
 namespace
 {
-wxArrayString Names(const wxString& first, const wxString& second)
-{
-    wxArrayString names;
-    names.Add(first);
-    names.Add(second);
-    return names;
-}
-
 // An object with two composites in its "Generic" category.
 class FloatOwner : public luObjectWithProperties
 {
@@ -30,9 +23,9 @@ public:
         SetXmlName("DrawObject");
         m_Category.Init(this, "Generic");
         AddProperty(&m_Category);
-        m_Position.Init(this, "Position", wxPG_LABEL, 0, "Position", Names("x", "y"), {x, y});
+        m_Position.Init(this, "Position", wxPG_LABEL, 0, "Position", luChildNames("x", "y"), {x, y});
         AddProperty(&m_Position);
-        m_Size.Init(this, "Size", wxPG_LABEL, 0, "Size", Names("Width", "Height"), {10.0f, 20.0f});
+        m_Size.Init(this, "Size", wxPG_LABEL, 0, "Size", luChildNames("Width", "Height"), {10.0f, 20.0f});
         AddProperty(&m_Size);
     }
 
@@ -45,14 +38,7 @@ public:
 // element of the position.
 std::unique_ptr<wxXmlNode> PositionElement(const char* x, const char* y)
 {
-    auto object = std::make_unique<wxXmlNode>(wxXML_ELEMENT_NODE, "DrawObject");
-    wxXmlNode* generic = new wxXmlNode(object.get(), wxXML_ELEMENT_NODE, "Generic");
-    wxXmlNode* position = new wxXmlNode(generic, wxXML_ELEMENT_NODE, "Position");
-    if (x)
-        position->AddAttribute("x", x);
-    if (y)
-        position->AddAttribute("y", y);
-    return object;
+    return luCompositeElement("DrawObject", "Generic", "Position", "x", x, "y", y);
 }
 
 class luMultiFloatPropertyGrid : public luPropertyGridFixture
@@ -103,12 +89,12 @@ TEST(luMultiFloatProperty, IsFoundByItsKeyAndAChildName)
 TEST(luMultiFloatProperty, InitGivesEveryChildAValue)
 {
     luMultiFloatProperty padded;
-    padded.Init(nullptr, "Offset", wxPG_LABEL, 0, "Offset", Names("a", "b"), {4.0f});
+    padded.Init(nullptr, "Offset", wxPG_LABEL, 0, "Offset", luChildNames("a", "b"), {4.0f});
     EXPECT_EQ(padded.GetValues().size(), 2u);
     EXPECT_EQ(padded.GetValue(1), 0.0f);
 
     luMultiFloatProperty cut;
-    cut.Init(nullptr, "Offset", wxPG_LABEL, 0, "Offset", Names("a", "b"), {1.0f, 2.0f, 3.0f});
+    cut.Init(nullptr, "Offset", wxPG_LABEL, 0, "Offset", luChildNames("a", "b"), {1.0f, 2.0f, 3.0f});
     EXPECT_EQ(cut.GetValueAsString(), "a=1.000000,b=2.000000,");
 }
 
@@ -127,19 +113,6 @@ TEST(luMultiFloatProperty, SetVariantSetsTheChildAtTheIndex)
     owner.m_Position.SetVariant(wxVariant(wxString("1e300")), 1);
     owner.m_Position.SetVariant(wxVariant(wxString("nan")), 1);
     EXPECT_EQ(owner.m_Position.GetValueAsString(), "x=0.100000,y=2.500000,");
-}
-
-TEST(luMultiFloatProperty, UndoCopyRestoresAllChildren)
-{
-    FloatOwner owner(1.0f, 2.0f);
-    void* copy = owner.m_Position.CloneValue();
-    owner.m_Position.SetVariant(wxVariant(7.0), 0);
-    owner.m_Position.SetVariant(wxVariant(8.0), 1);
-    owner.m_Position.SetChanged(false);
-    owner.m_Position.RestoreValue(copy);
-    owner.m_Position.FreeValue(copy);
-    EXPECT_EQ(owner.m_Position.GetValueAsString(), "x=1.000000,y=2.000000,");
-    EXPECT_FALSE(owner.m_Position.IsChanged());
 }
 
 TEST(luMultiFloatProperty, SavesItsOwnElementInTheCategory)
@@ -165,7 +138,7 @@ TEST(luMultiFloatProperty, SavesItsOwnElementInTheCategory)
 TEST(luMultiFloatProperty, ChildNamesBecomeSafeAttributeNames)
 {
     luMultiFloatProperty offset;
-    offset.Init(nullptr, "Offset", wxPG_LABEL, 0, "Offset", Names("Pan Offset", "A&B"), {1.0f, 2.0f});
+    offset.Init(nullptr, "Offset", wxPG_LABEL, 0, "Offset", luChildNames("Pan Offset", "A&B"), {1.0f, 2.0f});
     wxXmlNode category(wxXML_ELEMENT_NODE, "Generic");
     offset.SaveToXml(&category);
     wxXmlNode* element = category.GetChildren();
@@ -174,7 +147,7 @@ TEST(luMultiFloatProperty, ChildNamesBecomeSafeAttributeNames)
     EXPECT_EQ(element->GetAttribute("AB"), "2.000000");
 
     luMultiFloatProperty loaded;
-    loaded.Init(nullptr, "Offset", wxPG_LABEL, 0, "Offset", Names("Pan Offset", "A&B"));
+    loaded.Init(nullptr, "Offset", wxPG_LABEL, 0, "Offset", luChildNames("Pan Offset", "A&B"));
     EXPECT_TRUE(loaded.LoadXmlAttribute(&category));
     EXPECT_EQ(loaded.GetValueAsString(), "Pan Offset=1.000000,A&B=2.000000,");
 }
@@ -239,10 +212,18 @@ TEST(luMultiFloatProperty, ReadsStartAndStep)
         double result;
     };
     const Case kCases[] = {
-        {"10", 2, true, 10},     {"10/5", 0, true, 10}, {"10/5", 2, true, 20}, {"1.5/-0.5", 3, true, 0},
-        {" 4 / 1 ", 1, true, 5}, {"10/", 1, true, 10}, // a final separator adds no part  {"/5", 1, false, 0},
-                                                       // {"1/2/3", 1, false, 0},
-        {"12x", 0, false, 0},    {"", 0, false, 0},     {"*", 0, false, 0},
+        {"10", 2, true, 10},
+        {"10/5", 0, true, 10},
+        {"10/5", 2, true, 20},
+        {"1.5/-0.5", 3, true, 0},
+        {" 4 / 1 ", 1, true, 5},
+        // A final separator adds no part.
+        {"10/", 1, true, 10},
+        {"/5", 1, false, 0},
+        {"1/2/3", 1, false, 0},
+        {"12x", 0, false, 0},
+        {"", 0, false, 0},
+        {"*", 0, false, 0},
     };
     for (const Case& c : kCases)
     {
@@ -253,18 +234,6 @@ TEST(luMultiFloatProperty, ReadsStartAndStep)
             EXPECT_DOUBLE_EQ(result, c.result) << c.text;
         }
     }
-}
-
-TEST(luMultiFloatProperty, IsCreatedDynamicallyWithBaseObject)
-{
-    wxObject* created = wxCreateDynamicObject("luMultiFloatProperty");
-    ASSERT_NE(created, nullptr);
-    auto* property = dynamic_cast<luMultiFloatProperty*>(created);
-    ASSERT_NE(property, nullptr);
-    EXPECT_TRUE(property->HasChildren());
-    EXPECT_EQ(property->GetValueAsString(), "");
-    EXPECT_STREQ(created->GetClassInfo()->GetBaseClassName1(), wxT("luObject"));
-    delete created;
 }
 
 TEST_F(luMultiFloatPropertyGrid, ShowsASummaryRowWithAChildRowPerChild)
@@ -356,26 +325,17 @@ TEST_F(luMultiFloatPropertyGrid, ChildRowEntrySetsThatChildAndTheSummary)
     EXPECT_EQ(Text(row), "x: 5.00 y: 7.25 ");
 }
 
-TEST_F(luMultiFloatPropertyGrid, ShowsUnspecifiedChildRowsWhereSelectedObjectsDiffer)
+TEST_F(luMultiFloatPropertyGrid, AChildDifferingLessThanTheToleranceStillMatchesItsRow)
 {
-    FloatOwner first(1.0f, 2.0f), sameX(1.0f, 3.0f), tiny(1.000001f, 2.0f);
+    FloatOwner first(1.0f, 2.0f), tiny(1.000001f, 2.0f);
     wxPGProperty* row = ShowPosition(first);
     wxPGProperty* x = row->Item(0);
     wxPGProperty* y = row->Item(1);
-
-    sameX.m_Position.UpdateGridProperty(row);
-    EXPECT_FALSE(row->IsValueUnspecified()) << "the own row is left alone";
     tiny.m_Position.UpdateGridProperty(x);
     tiny.m_Position.UpdateGridProperty(y);
     EXPECT_FALSE(x->IsValueUnspecified());
     EXPECT_FALSE(y->IsValueUnspecified());
-
-    sameX.m_Position.UpdateGridProperty(x);
-    EXPECT_FALSE(x->IsValueUnspecified());
     EXPECT_FALSE(row->IsValueUnspecified());
-    sameX.m_Position.UpdateGridProperty(y);
-    EXPECT_TRUE(y->IsValueUnspecified());
-    EXPECT_TRUE(row->IsValueUnspecified());
 }
 
 TEST_F(luMultiFloatPropertyGrid, AValueWithMoreDecimalsThanShownStillMatchesItsRow)

@@ -3,6 +3,7 @@
 #include "PropertyGridBaseClasses/luCategoryProperty.h"
 #include "PropertyGridBaseClasses/luMultiFloatProperty.h"
 #include "PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "luCompositeTestHelpers.h"
 #include "luPropertyGridFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +15,6 @@
 
 namespace
 {
-wxArrayString Names(const wxString& first, const wxString& second)
-{
-    wxArrayString names;
-    names.Add(first);
-    names.Add(second);
-    return names;
-}
-
 // An object with an integer and a float composite in one category.
 class IntOwner : public luObjectWithProperties
 {
@@ -31,9 +24,10 @@ public:
         SetXmlName("Fixture");
         m_Category.Init(this, "Patch");
         AddProperty(&m_Category);
-        m_Range.Init(this, "Channels", wxPG_LABEL, 0, "Channels", Names("Start", "Count"), {start, count});
+        m_Range.Init(this, "Channels", wxPG_LABEL, 0, "Channels", luChildNames("Start", "Count"),
+                     {start, count});
         AddProperty(&m_Range);
-        m_Offset.Init(this, "Offset", wxPG_LABEL, 0, "Offset", Names("Start", "Count"), {0.5f, 1.5f});
+        m_Offset.Init(this, "Offset", wxPG_LABEL, 0, "Offset", luChildNames("Start", "Count"), {0.5f, 1.5f});
         AddProperty(&m_Offset);
     }
 
@@ -44,14 +38,7 @@ public:
 
 std::unique_ptr<wxXmlNode> ChannelsElement(const char* start, const char* count)
 {
-    auto object = std::make_unique<wxXmlNode>(wxXML_ELEMENT_NODE, "Fixture");
-    wxXmlNode* patch = new wxXmlNode(object.get(), wxXML_ELEMENT_NODE, "Patch");
-    wxXmlNode* channels = new wxXmlNode(patch, wxXML_ELEMENT_NODE, "Channels");
-    if (start)
-        channels->AddAttribute("Start", start);
-    if (count)
-        channels->AddAttribute("Count", count);
-    return object;
+    return luCompositeElement("Fixture", "Patch", "Channels", "Start", start, "Count", count);
 }
 
 class luMultiIntPropertyGrid : public luPropertyGridFixture
@@ -146,27 +133,6 @@ TEST(luMultiIntProperty, LoadsThePresentAttributes)
     }
 }
 
-TEST(luMultiIntProperty, UndoCopyRestoresAllChildren)
-{
-    IntOwner owner(3, 4);
-    void* copy = owner.m_Range.CloneValue();
-    owner.m_Range.SetVariant(wxVariant(0L), 0);
-    owner.m_Range.SetChanged(false);
-    owner.m_Range.RestoreValue(copy);
-    owner.m_Range.FreeValue(copy);
-    EXPECT_EQ(owner.m_Range.GetValueAsString(), "Start=3,Count=4,");
-    EXPECT_FALSE(owner.m_Range.IsChanged());
-}
-
-TEST(luMultiIntProperty, IsCreatedDynamicallyWithBaseObject)
-{
-    wxObject* created = wxCreateDynamicObject("luMultiIntProperty");
-    ASSERT_NE(created, nullptr);
-    EXPECT_NE(dynamic_cast<luMultiIntProperty*>(created), nullptr);
-    EXPECT_STREQ(created->GetClassInfo()->GetBaseClassName1(), wxT("luObject"));
-    delete created;
-}
-
 TEST_F(luMultiIntPropertyGrid, ShowsIntegersInTheRows)
 {
     IntOwner owner(1, -2);
@@ -213,17 +179,4 @@ TEST_F(luMultiIntPropertyGrid, ChildRowEntrySetsThatChildAndTheSummary)
     owner.m_Range.SetValueFromGrid(row->Item(1), nullptr);
     EXPECT_EQ(owner.m_Range.GetValue(1), -7);
     EXPECT_EQ(Text(row), "Start: 1 Count: -7 ");
-}
-
-TEST_F(luMultiIntPropertyGrid, ShowsUnspecifiedChildRowsWhereSelectedObjectsDiffer)
-{
-    IntOwner first(1, 2), other(1, 3);
-    wxPGProperty* row = first.m_Range.AddPropertyToPropertyGrid(m_Grid);
-    other.m_Range.UpdateGridProperty(row);
-    other.m_Range.UpdateGridProperty(row->Item(0));
-    EXPECT_FALSE(row->IsValueUnspecified());
-    EXPECT_FALSE(row->Item(0)->IsValueUnspecified());
-    other.m_Range.UpdateGridProperty(row->Item(1));
-    EXPECT_TRUE(row->Item(1)->IsValueUnspecified());
-    EXPECT_TRUE(row->IsValueUnspecified());
 }

@@ -7,11 +7,11 @@
 #include "PropertyGridBaseClasses/luStringProperty.h"
 #include "PropertyGridBaseClasses/luUIntProperty.h"
 #include "PropertyGridBaseClasses/luValueText.h"
-#include "support/luTestApp.h"
+#include "luAssertRecorder.h"
+#include "luPropertyGridFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/frame.h>
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/props.h>
 #include <wx/xml/xml.h>
@@ -147,12 +147,6 @@ int64_t ReferenceUniqueCheck(const luProperty* self, luPool& pool, int64_t a, in
 long ItemLong(wxPGProperty* item)
 {
     return item->GetValue().GetLong();
-}
-
-int g_Asserts = 0;
-void CountAssert(const wxString&, int, const wxString&, const wxString&, const wxString&)
-{
-    ++g_Asserts;
 }
 } // namespace
 
@@ -481,19 +475,24 @@ TEST(IntPropertyUnique, AnEmptyXmlTextWrapsAndThenStepsWhileTaken)
 
 TEST(IntPropertyUnique, WithoutAPoolTheValueStaysAndTheMistakeIsReported)
 {
-    g_Asserts = 0;
-    wxAssertHandler_t previous = wxSetAssertHandler(CountAssert);
-    luIntProperty number;
-    number.Init(nullptr, "Number", wxPG_LABEL, luPROPERTY_UNIQUE, 3);
-    number.SetRange(1, 10);
-    EXPECT_EQ(number.UniqueCheck(4, true), 4);
-    number.SetValue(11);
-    EXPECT_EQ(number.GetValue(), 1);
-    luUIntProperty unsignedNumber;
-    EXPECT_EQ(unsignedNumber.UniqueCheck(8u, false), 8u);
-    wxSetAssertHandler(previous);
+    std::vector<wxString> messages;
+    {
+        luAssertRecorder asserts;
+        luIntProperty number;
+        number.Init(nullptr, "Number", wxPG_LABEL, luPROPERTY_UNIQUE, 3);
+        number.SetRange(1, 10);
+        EXPECT_EQ(number.UniqueCheck(4, true), 4);
+        number.SetValue(11);
+        EXPECT_EQ(number.GetValue(), 1);
+        luUIntProperty unsignedNumber;
+        EXPECT_EQ(unsignedNumber.UniqueCheck(8u, false), 8u);
+        messages = luAssertRecorder::Messages();
+    }
 #ifndef NDEBUG
-    EXPECT_EQ(g_Asserts, 3);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], "luIntProperty::UniqueCheck: a unique number needs a pool");
+    EXPECT_EQ(messages[1], "luIntProperty::UniqueCheck: a unique number needs a pool");
+    EXPECT_EQ(messages[2], "luUIntProperty::UniqueCheck: a unique number needs a pool");
 #endif
 }
 
@@ -783,22 +782,27 @@ TEST(NumericProperties, RegisterTheirClassesAndStartEmpty)
 
 // ---------------------------------------------------------------- grid items
 
-class NumericGridTest : public ::testing::Test
+namespace
 {
-protected:
-    void SetUp() override
-    {
-        m_Frame = new wxFrame(nullptr, wxID_ANY, "Grid");
-        m_Grid = new luPropertyGrid(m_Frame);
-    }
-    void TearDown() override
-    {
-        m_Frame->Destroy();
-        luProcessPendingEvents();
-    }
-    wxFrame* m_Frame = nullptr;
-    luPropertyGrid* m_Grid = nullptr;
-};
+using NumericGridTest = luPropertyGridFixture;
+
+// Shows the item of one property, then lets another property that holds a
+// different value update it, as the grid does for several selected objects.
+template <typename Property>
+void ExpectAnItemShowingAnotherValueBecomesUnspecified(Property& shown, Property& other, luPropertyGrid* grid)
+{
+    wxPGProperty* item = shown.AddPropertyToPropertyGrid(grid);
+    shown.UpdateGridProperty(item);
+    EXPECT_FALSE(item->IsValueUnspecified());
+    other.UpdateGridProperty(item);
+    EXPECT_TRUE(item->IsValueUnspecified());
+    // Once unspecified the item stays so, whichever object updates it next.
+    shown.UpdateGridProperty(item);
+    EXPECT_TRUE(item->IsValueUnspecified());
+    other.UpdateGridProperty(item);
+    EXPECT_TRUE(item->IsValueUnspecified());
+}
+} // namespace
 
 TEST_F(NumericGridTest, ItemsCarryKeyLabelValueAndEditor)
 {
@@ -844,42 +848,34 @@ TEST_F(NumericGridTest, ItemsThatShowAnotherValueBecomeUnspecified)
     luIntProperty a, b;
     a.Init(nullptr, "Level", wxPG_LABEL, 0, 3);
     b.Init(nullptr, "Level", wxPG_LABEL, 0, 4);
-    wxPGProperty* item = a.AddPropertyToPropertyGrid(m_Grid);
-    a.UpdateGridProperty(item);
-    EXPECT_FALSE(item->IsValueUnspecified());
-    b.UpdateGridProperty(item);
-    EXPECT_TRUE(item->IsValueUnspecified());
-    a.UpdateGridProperty(item);
-    EXPECT_TRUE(item->IsValueUnspecified());
+    {
+        SCOPED_TRACE("int");
+        ExpectAnItemShowingAnotherValueBecomesUnspecified(a, b, m_Grid);
+    }
 
     luUIntProperty ua, ub;
     ua.Init(nullptr, "U", wxPG_LABEL, 0, UINT32_MAX);
     ub.Init(nullptr, "U", wxPG_LABEL, 0, 1);
-    wxPGProperty* uitem = ua.AddPropertyToPropertyGrid(m_Grid);
-    ua.UpdateGridProperty(uitem);
-    EXPECT_FALSE(uitem->IsValueUnspecified());
-    ub.UpdateGridProperty(uitem);
-    EXPECT_TRUE(uitem->IsValueUnspecified());
+    {
+        SCOPED_TRACE("uint");
+        ExpectAnItemShowingAnotherValueBecomesUnspecified(ua, ub, m_Grid);
+    }
 
     luBoolProperty yes, no;
     yes.Init(nullptr, "B", wxPG_LABEL, 0, true);
     no.Init(nullptr, "B", wxPG_LABEL, 0, false);
-    wxPGProperty* bitem = yes.AddPropertyToPropertyGrid(m_Grid);
-    yes.UpdateGridProperty(bitem);
-    EXPECT_FALSE(bitem->IsValueUnspecified());
-    no.UpdateGridProperty(bitem);
-    EXPECT_TRUE(bitem->IsValueUnspecified());
-    no.UpdateGridProperty(bitem);
-    EXPECT_TRUE(bitem->IsValueUnspecified());
+    {
+        SCOPED_TRACE("bool");
+        ExpectAnItemShowingAnotherValueBecomesUnspecified(yes, no, m_Grid);
+    }
 
     luFloatProperty fa, fb;
     fa.Init(nullptr, "F", wxPG_LABEL, 0, 0.1f);
     fb.Init(nullptr, "F", wxPG_LABEL, 0, 0.2f);
-    wxPGProperty* fitem = fa.AddPropertyToPropertyGrid(m_Grid);
-    fa.UpdateGridProperty(fitem);
-    EXPECT_FALSE(fitem->IsValueUnspecified());
-    fb.UpdateGridProperty(fitem);
-    EXPECT_TRUE(fitem->IsValueUnspecified());
+    {
+        SCOPED_TRACE("float");
+        ExpectAnItemShowingAnotherValueBecomesUnspecified(fa, fb, m_Grid);
+    }
 }
 
 TEST_F(NumericGridTest, GridEditsTakeTheItemsValue)

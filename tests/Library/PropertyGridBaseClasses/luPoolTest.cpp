@@ -53,8 +53,9 @@ TEST_F(PoolFixture, KeepExistingAllowsTwoEntriesThatRemoveHandles)
     a->AddReference(&watcher);
     pool.Remove(a, true, false, true); // both entries out, the object deleted once
     EXPECT_EQ(pool.GetCount(), 0u);
-    EXPECT_EQ(recorder.Ints(luEVT_POOL_CHANGED),
-              (std::vector<int>{luID_POOL_OBJECT_REMOVED, luID_POOL_OBJECT_REMOVED, luID_POOL_OBJECT_REMOVED}));
+    EXPECT_EQ(
+        recorder.Ints(luEVT_POOL_CHANGED),
+        (std::vector<int>{luID_POOL_OBJECT_REMOVED, luID_POOL_OBJECT_REMOVED, luID_POOL_OBJECT_REMOVED}));
     EXPECT_EQ(watcher.Count(luEVT_OBJECT_DELETED), 1u);
 }
 

@@ -1,8 +1,8 @@
 #include "PropertyGridBaseClasses/luFileProperty.h"
 #include "PropertyGridBaseClasses/luPropertyGrid.h"
 #include "PropertyGridBaseClasses/luStringProperty.h"
+#include "luPropertyGridFixture.h"
 #include "object/luTrace.h"
-#include "support/luTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -186,22 +186,7 @@ TEST(StringProperty, RegistersItsClass)
 
 // ---------------------------------------------------------------- grid
 
-class TextGridTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_Frame = new wxFrame(nullptr, wxID_ANY, "Grid");
-        m_Grid = new luPropertyGrid(m_Frame);
-    }
-    void TearDown() override
-    {
-        m_Frame->Destroy();
-        luProcessPendingEvents();
-    }
-    wxFrame* m_Frame = nullptr;
-    luPropertyGrid* m_Grid = nullptr;
-};
+using TextGridTest = luPropertyGridFixture;
 
 TEST_F(TextGridTest, GridEditsCutTheTextAndAskForARewriteWhenCut)
 {

@@ -13,10 +13,14 @@ wxDEFINE_EVENT(luEVT_TEST_PING, wxCommandEvent);
 
 struct PingRecorder : luEventRecorder
 {
-    PingRecorder() { Bind(luEVT_TEST_PING, [this](wxCommandEvent& e) { Note(e); }); }
+    PingRecorder()
+    {
+        Bind(luEVT_TEST_PING, [this](wxCommandEvent& e) { Note(e); });
+    }
     void Note(wxCommandEvent& e)
     {
-        m_Records.push_back({e.GetEventType(), e.GetEventObject(), e.GetClientData(), e.GetInt(), e.GetString()});
+        m_Records.push_back(
+            {e.GetEventType(), e.GetEventObject(), e.GetClientData(), e.GetInt(), e.GetString()});
         if (m_OnEvent)
             m_OnEvent(m_Records.back());
     }
@@ -72,7 +76,8 @@ TEST(ObjectWithReference, HandlerDestroyedByAnEarlierHandlerIsNotCalled)
     luObjectWithReference object;
     PingRecorder first;
     auto doomed = std::make_unique<PingRecorder>();
-    first.m_OnEvent = [&](const luEventRecorder::Record&) {
+    first.m_OnEvent = [&](const luEventRecorder::Record&)
+    {
         object.RemoveReference(doomed.get());
         doomed.reset();
     };

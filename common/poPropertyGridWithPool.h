@@ -1,0 +1,40 @@
+#pragma once
+
+#include "PropertyGridBaseClasses/luPropertyGrid.h"
+
+class luPool;
+
+// The property grid of the main window: it also listens to the show's pool,
+// so that a bulk change of the pool (loading, clearing, importing) does not
+// rebuild the grid object by object. While the pool reports a bulk change,
+// selection changes are not followed; when it ends, the grid shows exactly
+// the pool's selected objects.
+class poPropertyGridWithPool : public luPropertyGrid
+{
+public:
+    poPropertyGridWithPool();
+    poPropertyGridWithPool(wxWindow* parent, luPool* pool);
+    ~poPropertyGridWithPool() override;
+
+    void AddObject(luObjectWithProperties* object) override;
+    bool RemoveObject(luObjectWithProperties* object, bool removeReference) override;
+
+    // Shows the pool's selected objects, in the pool's order, from the next
+    // tick on; ends a suspension.
+    void ShowSelectedObjects();
+    void Suspend() { m_Suspended = true; }
+    bool IsSuspended() const { return m_Suspended; }
+    luPool* GetPool() const { return m_Pool; }
+
+protected:
+    void OnPoolChanged(wxCommandEvent& event);
+    void OnObjectDeleted(wxCommandEvent& event) override;
+    void OnTimer(wxTimerEvent& event) override;
+
+    luPool* m_Pool = nullptr;
+    bool m_Suspended = false;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(poPropertyGridWithPool);
+    wxDECLARE_EVENT_TABLE();
+};

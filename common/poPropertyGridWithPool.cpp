@@ -9,9 +9,9 @@ wxIMPLEMENT_DYNAMIC_CLASS(poPropertyGridWithPool, luPropertyGrid);
 wxBEGIN_EVENT_TABLE(poPropertyGridWithPool, luPropertyGrid)
     EVT_COMMAND(wxID_ANY, luEVT_POOL_CHANGED, poPropertyGridWithPool::OnPoolChanged)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-poPropertyGridWithPool::poPropertyGridWithPool()
+    poPropertyGridWithPool::poPropertyGridWithPool()
 {
 }
 

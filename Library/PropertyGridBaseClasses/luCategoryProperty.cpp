@@ -11,9 +11,7 @@ luCategoryProperty::luCategoryProperty() : luProperty(nullptr)
     Init(nullptr, wxEmptyString);
 }
 
-luCategoryProperty::luCategoryProperty(luObjectWithProperties* owner) : luProperty(owner)
-{
-}
+luCategoryProperty::luCategoryProperty(luObjectWithProperties* owner) : luProperty(owner) {}
 
 void luCategoryProperty::Init(luObjectWithProperties* owner, const wxString& label)
 {
@@ -35,22 +33,16 @@ wxPGProperty* luCategoryProperty::AddPropertyToPropertyGrid(luPropertyGrid* grid
     return item;
 }
 
-void luCategoryProperty::SaveToXml(wxXmlNode*)
-{
-}
+void luCategoryProperty::SaveToXml(wxXmlNode*) {}
 
 bool luCategoryProperty::SetValueFromGrid(wxPGProperty*, luProperty*)
 {
     return false;
 }
 
-void luCategoryProperty::SetVariant(const wxVariant&, int)
-{
-}
+void luCategoryProperty::SetVariant(const wxVariant&, int) {}
 
-void luCategoryProperty::UpdateGridProperty(wxPGProperty*)
-{
-}
+void luCategoryProperty::UpdateGridProperty(wxPGProperty*) {}
 
 int luCategoryProperty::Compare(const luProperty*) const
 {

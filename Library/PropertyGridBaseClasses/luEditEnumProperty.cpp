@@ -16,9 +16,7 @@ luEditEnumProperty::luEditEnumProperty() : luBaseEnumProperty(nullptr)
     luProperty::Init(nullptr, wxEmptyString, wxPG_LABEL, 0);
 }
 
-luEditEnumProperty::luEditEnumProperty(luObjectWithProperties* owner) : luBaseEnumProperty(owner)
-{
-}
+luEditEnumProperty::luEditEnumProperty(luObjectWithProperties* owner) : luBaseEnumProperty(owner) {}
 
 void luEditEnumProperty::Init(luObjectWithProperties* owner, const wxString& label,
                               const wxPGChoices& choices, const wxString& name, unsigned flags, int index)

@@ -14,9 +14,7 @@ luEnumProperty::luEnumProperty() : luBaseEnumProperty(nullptr)
     Init(nullptr, wxEmptyString, wxPGChoices(), wxPG_LABEL, 0, 0);
 }
 
-luEnumProperty::luEnumProperty(luObjectWithProperties* owner) : luBaseEnumProperty(owner)
-{
-}
+luEnumProperty::luEnumProperty(luObjectWithProperties* owner) : luBaseEnumProperty(owner) {}
 
 void luEnumProperty::Init(luObjectWithProperties* owner, const wxString& label, const wxPGChoices& choices,
                           const wxString& name, unsigned flags, int index)

@@ -7,9 +7,7 @@ luMultiProperty::luMultiProperty(luObjectWithProperties* owner) : luProperty(own
     m_HasChildren = true;
 }
 
-void luMultiProperty::CopyFrom(const luProperty*)
-{
-}
+void luMultiProperty::CopyFrom(const luProperty*) {}
 
 wxString luMultiProperty::GetChildName(size_t index) const
 {

@@ -132,7 +132,10 @@ protected:
     };
     static constexpr size_t InlineKeys = 16;
     const KeyEntry* KeyIndex() const;
-    const KeyEntry* KeyIndexUnchecked() const { return m_KeyCount > InlineKeys ? m_MoreKeys.data() : m_InlineKeys; }
+    const KeyEntry* KeyIndexUnchecked() const
+    {
+        return m_KeyCount > InlineKeys ? m_MoreKeys.data() : m_InlineKeys;
+    }
     size_t KeyCount() const { return m_KeyCount; }
     void RebuildKeyIndex() const;
     void AppendKey(luProperty* property) const;

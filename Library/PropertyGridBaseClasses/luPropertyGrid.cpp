@@ -32,9 +32,10 @@ wxBEGIN_EVENT_TABLE(luPropertyGrid, wxPropertyGrid)
     EVT_COMMAND(wxID_ANY, luEVT_PROPERTY_CHANGED, luPropertyGrid::OnObjectPropertyChanged)
     EVT_TIMER(luID_PROPERTY_GRID_TIMER, luPropertyGrid::OnTimer)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-luPropertyGrid::luPropertyGrid() : m_RefreshTimer(this, luID_PROPERTY_GRID_TIMER)
+    luPropertyGrid::luPropertyGrid()
+    : m_RefreshTimer(this, luID_PROPERTY_GRID_TIMER)
 {
     SetUnspecifiedValueAppearance(wxPGCell("<..>", wxNullBitmap, wxNullColour, wxNullColour));
     Register();

@@ -5,6 +5,7 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 
 luMulticastSocketSet::luMulticastSocketSet() = default;
@@ -280,4 +281,54 @@ luReceiveStatus luMulticastSocketSet::Receive(void* buffer, size_t size, luUdpSo
         if (timeoutMs == 0 || (timeoutMs > 0 && Clock::now() >= deadline))
             return luReceiveStatus::TimedOut;
     }
+}
+
+size_t luMulticastSocketSet::ReceiveWaitingMany(void* buffers, size_t stride, size_t size,
+                                                luUdpSocket::Datagram* datagrams, size_t count)
+{
+    if (buffers == nullptr || datagrams == nullptr || count == 0 || stride < size)
+        return 0;
+    std::vector<luUdpSocket*> sockets;
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        for (const Member& member : m_Members)
+            sockets.push_back(member.m_Socket);
+    }
+    if (sockets.empty() || !sockets.front()->IsOpen())
+        return 0;
+    std::vector<pollfd> handles(sockets.size());
+    for (size_t i = 0; i < sockets.size(); ++i)
+    {
+        handles[i].fd = sockets[i]->GetHandle();
+        handles[i].events = POLLIN;
+        handles[i].revents = 0;
+    }
+    if (poll(handles.data(), handles.size(), 0) <= 0)
+        return 0;
+    size_t stored = 0;
+    for (size_t n = 0; n < sockets.size() && stored < count; ++n)
+    {
+        const size_t i = (m_NextToRead + n) % sockets.size();
+        if (handles[i].revents == 0)
+            continue;
+        unsigned char* base = static_cast<unsigned char*>(buffers);
+        const size_t first = stored;
+        const size_t read = sockets[i]->ReadWaitingMany(base + first * stride, stride, size,
+                                                        datagrams + first, count - first);
+        // Keep only what this socket passes on, closing the gaps.
+        for (size_t k = 0; k < read; ++k)
+        {
+            const size_t from = first + k;
+            if (!Accepts(i, datagrams[from]))
+                continue;
+            if (from != stored)
+            {
+                std::memcpy(base + stored * stride, base + from * stride, datagrams[from].m_Size);
+                datagrams[stored] = datagrams[from];
+            }
+            ++stored;
+        }
+        m_NextToRead = i + 1;
+    }
+    return stored;
 }

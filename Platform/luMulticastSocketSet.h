@@ -66,6 +66,12 @@ public:
     // Waits at most timeoutMs (luUdpSocket::kWaitForever: no limit) for a
     // datagram on any socket of the set; Woken after Wake().
     luReceiveStatus Receive(void* buffer, size_t size, luUdpSocket::Datagram* datagram, int timeoutMs);
+    // Reads up to count datagrams that are already waiting on the sockets
+    // of the set, without waiting: one look at every socket, then as many
+    // from each as it holds (luUdpSocket::ReadWaitingMany, same layout).
+    // Returns how many were read; 0 when none was waiting.
+    size_t ReceiveWaitingMany(void* buffers, size_t stride, size_t size, luUdpSocket::Datagram* datagrams,
+                              size_t count);
     // Ends the current (or the next) Receive with Woken.
     void Wake();
 

@@ -24,6 +24,23 @@ sockaddr_in MakeAddress(uint32_t address, uint16_t port)
     result.sin_port = htons(port);
     return result;
 }
+
+// The destination of a received datagram, when the socket asked for it.
+void ReadPacketInfo(msghdr* message, luUdpSocket::Datagram* info)
+{
+    for (cmsghdr* item = CMSG_FIRSTHDR(message); item != nullptr; item = CMSG_NXTHDR(message, item))
+    {
+        if (item->cmsg_level == IPPROTO_IP && item->cmsg_type == IP_PKTINFO &&
+            item->cmsg_len >= CMSG_LEN(sizeof(in_pktinfo)))
+        {
+            in_pktinfo packetInfo;
+            std::memcpy(&packetInfo, CMSG_DATA(item), sizeof(packetInfo));
+            info->m_HasDestination = true;
+            info->m_Destination = luIpv4Address::FromNetworkOrder(packetInfo.ipi_addr.s_addr);
+            info->m_LocalAddress = luIpv4Address::FromNetworkOrder(packetInfo.ipi_spec_dst.s_addr);
+        }
+    }
+}
 } // namespace
 
 luUdpSocket::~luUdpSocket()
@@ -252,6 +269,53 @@ luReceiveStatus luUdpSocket::ReadWaiting(void* buffer, size_t size, Datagram* da
     if (datagram)
         *datagram = info;
     return luReceiveStatus::Received;
+}
+
+size_t luUdpSocket::ReadWaitingMany(void* buffers, size_t stride, size_t size, Datagram* datagrams,
+                                    size_t count)
+{
+    if (m_Handle < 0 || buffers == nullptr || datagrams == nullptr || count == 0 || stride < size)
+        return 0;
+    if (count > kMaxReadMany)
+        count = kMaxReadMany;
+    mmsghdr messages[kMaxReadMany];
+    iovec parts[kMaxReadMany];
+    sockaddr_in sources[kMaxReadMany];
+    alignas(cmsghdr) unsigned char controls[kMaxReadMany][CMSG_SPACE(sizeof(in_pktinfo))];
+    std::memset(messages, 0, sizeof(messages[0]) * count);
+    std::memset(sources, 0, sizeof(sources[0]) * count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        parts[i].iov_base = static_cast<unsigned char*>(buffers) + i * stride;
+        parts[i].iov_len = size;
+        msghdr& header = messages[i].msg_hdr;
+        header.msg_name = &sources[i];
+        header.msg_namelen = sizeof(sources[i]);
+        header.msg_iov = &parts[i];
+        header.msg_iovlen = 1;
+        header.msg_control = controls[i];
+        header.msg_controllen = sizeof(controls[i]);
+    }
+    int received;
+    for (;;)
+    {
+        received = recvmmsg(m_Handle, messages, static_cast<unsigned int>(count), MSG_DONTWAIT, nullptr);
+        if (received >= 0 || errno != EINTR)
+            break;
+    }
+    if (received <= 0)
+        return 0;
+    for (int i = 0; i < received; ++i)
+    {
+        Datagram info;
+        info.m_Size = messages[i].msg_len;
+        info.m_Truncated = (messages[i].msg_hdr.msg_flags & MSG_TRUNC) != 0;
+        info.m_Source = luIpv4Address::FromNetworkOrder(sources[i].sin_addr.s_addr);
+        info.m_SourcePort = ntohs(sources[i].sin_port);
+        ReadPacketInfo(&messages[i].msg_hdr, &info);
+        datagrams[i] = info;
+    }
+    return size_t(received);
 }
 
 bool luUdpSocket::ChangeMembership(int option, uint32_t group, uint32_t interfaceAddress, int* error)

@@ -82,6 +82,13 @@ public:
                             luWakePipe* wake = nullptr);
     // Reads one datagram that is already waiting; TimedOut when none is.
     luReceiveStatus ReadWaiting(void* buffer, size_t size, Datagram* datagram);
+    // Reads up to count datagrams that are already waiting, in one system
+    // call and without waiting: datagram i goes to buffers + i * stride (at
+    // most size bytes; stride is at least size) and what is known about it
+    // to datagrams[i]. Returns how many were read: 0 when none was waiting,
+    // or on an error. At most kMaxReadMany are read at a time.
+    static constexpr size_t kMaxReadMany = 64;
+    size_t ReadWaitingMany(void* buffers, size_t stride, size_t size, Datagram* datagrams, size_t count);
 
     // Multicast. The interface is given by one of its addresses. When
     // error is given it receives the system's errno of a failure.

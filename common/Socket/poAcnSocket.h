@@ -57,6 +57,12 @@ public:
     // at most size - 1 bytes of one datagram, 0 when nothing was read.
     size_t ReceiveFrom(uint8_t* buffer, size_t size, uint32_t* address,
                        int timeoutMs = luUdpSocket::kWaitForever);
+    // Reads up to count datagrams that are already waiting, without
+    // waiting: datagram i goes to buffers + i * stride (at most size - 1
+    // bytes), its size and sender to sizes[i] and senders[i]. Returns how
+    // many were read.
+    size_t ReceiveWaitingMany(uint8_t* buffers, size_t stride, size_t size, size_t* sizes, uint32_t* senders,
+                              size_t count);
     // Ends the receive that waits now, or the next one, at once.
     void WakeReceiver() { m_Memberships.Wake(); }
 

@@ -256,3 +256,45 @@ TEST_F(MulticastSocketSet, JoiningAndLeavingWhileAnotherThreadReceivesLosesNothi
     for (int n = 1; n <= 60; ++n)
         EXPECT_EQ(tags.count(n), 1u) << n;
 }
+
+TEST_F(MulticastSocketSet, WaitingDatagramsOfEverySocketAreReadManyAtATimeAndOnce)
+{
+    m_Set.SetMembershipsPerSocket(2);
+    for (int n = 1; n <= 6; ++n)
+        ASSERT_TRUE(m_Set.Join(Group(n), luIpv4Address::kLoopback));
+    ASSERT_EQ(m_Set.GetSocketCount(), 3u);
+
+    const size_t kStride = 8;
+    std::vector<uint8_t> buffers(luUdpSocket::kMaxReadMany * kStride);
+    luUdpSocket::Datagram datagrams[luUdpSocket::kMaxReadMany];
+    EXPECT_EQ(0u, m_Set.ReceiveWaitingMany(buffers.data(), kStride, 4, datagrams, 10));
+
+    std::multiset<int> sent;
+    for (int n = 1; n <= 6; ++n)
+    {
+        for (int copy = 0; copy < 3; ++copy)
+        {
+            ASSERT_TRUE(SendTo(Group(n), n * 10 + copy));
+            sent.insert(n * 10 + copy);
+        }
+    }
+    ASSERT_TRUE(SendTo(luIpv4Address::kLoopback, 1000));
+    ASSERT_TRUE(SendTo(luIpv4Address::FromOctets(127, 255, 255, 255), 2000));
+    sent.insert(1000);
+    sent.insert(2000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    std::multiset<int> tags;
+    for (int round = 0; round < 10; ++round)
+    {
+        const size_t read = m_Set.ReceiveWaitingMany(buffers.data(), kStride, 4, datagrams, 7);
+        EXPECT_LE(read, 7u);
+        for (size_t i = 0; i < read; ++i)
+        {
+            ASSERT_EQ(datagrams[i].m_Size, 2u);
+            tags.insert((buffers[i * kStride] << 8) | buffers[i * kStride + 1]);
+        }
+    }
+    EXPECT_EQ(tags, sent);
+    EXPECT_EQ(0u, m_Set.ReceiveWaitingMany(buffers.data(), kStride, 4, datagrams, 7));
+}

@@ -158,3 +158,50 @@ TEST(UdpSocket, SocketsWithReuseShareOnePort)
     ASSERT_TRUE(withoutReuse.Open());
     EXPECT_FALSE(withoutReuse.Bind(luIpv4Address::kAny, first.GetLocalPort()));
 }
+
+TEST(UdpSocket, WaitingDatagramsAreReadManyAtATime)
+{
+    luUdpSocket receiver;
+    OpenOn(receiver, luIpv4Address::kLoopback);
+    luUdpSocket sender;
+    OpenOn(sender, kSecondLoopback);
+    const size_t kStride = 32;
+    std::vector<uint8_t> buffers(luUdpSocket::kMaxReadMany * kStride, 0);
+    luUdpSocket::Datagram datagrams[luUdpSocket::kMaxReadMany];
+
+    // Nothing waiting: nothing read, and no wait.
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(0u, receiver.ReadWaitingMany(buffers.data(), kStride, 16, datagrams, 8));
+    EXPECT_LT(MillisecondsSince(start), 50);
+
+    // Ten datagrams of 1..10 bytes (the last longer than the room given).
+    for (uint8_t n = 1; n <= 10; ++n)
+    {
+        const std::vector<uint8_t> bytes(n == 10 ? 40 : n, n);
+        ASSERT_TRUE(
+            sender.SendTo(bytes.data(), bytes.size(), luIpv4Address::kLoopback, receiver.GetLocalPort()));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(4u, receiver.ReadWaitingMany(buffers.data(), kStride, 16, datagrams, 4));
+    ASSERT_EQ(6u, receiver.ReadWaitingMany(buffers.data() + 4 * kStride, kStride, 16, datagrams + 4, 20));
+    for (size_t i = 0; i < 10; ++i)
+    {
+        SCOPED_TRACE(i);
+        const uint8_t n = uint8_t(i + 1);
+        EXPECT_EQ(datagrams[i].m_Source, kSecondLoopback);
+        EXPECT_EQ(datagrams[i].m_SourcePort, sender.GetLocalPort());
+        EXPECT_EQ(datagrams[i].m_Size, n == 10 ? 16u : size_t(n));
+        EXPECT_EQ(datagrams[i].m_Truncated, n == 10);
+        EXPECT_EQ(buffers[i * kStride], n);
+        EXPECT_EQ(buffers[i * kStride + datagrams[i].m_Size - 1], n);
+        // Nothing is written beyond the room given.
+        EXPECT_EQ(buffers[i * kStride + 16], 0);
+    }
+    EXPECT_EQ(0u, receiver.ReadWaitingMany(buffers.data(), kStride, 16, datagrams, 8));
+
+    // Nonsense arguments read nothing.
+    EXPECT_EQ(0u, receiver.ReadWaitingMany(buffers.data(), 8, 16, datagrams, 8));
+    EXPECT_EQ(0u, receiver.ReadWaitingMany(nullptr, kStride, 16, datagrams, 8));
+    luUdpSocket closed;
+    EXPECT_EQ(0u, closed.ReadWaitingMany(buffers.data(), kStride, 16, datagrams, 8));
+}

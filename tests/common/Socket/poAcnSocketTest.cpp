@@ -203,3 +203,34 @@ TEST_F(AcnSocket, WakeReceiverEndsAnEndlessWaitWellWithin200Milliseconds)
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - woken).count(), 200);
     EXPECT_EQ(received, 0u);
 }
+
+TEST_F(AcnSocket, WaitingPacketsAreReadManyAtATime)
+{
+    const size_t kStride = 1536;
+    std::vector<uint8_t> buffers(40 * kStride);
+    size_t sizes[40];
+    uint32_t senders[40];
+    EXPECT_EQ(0u, m_Socket->ReceiveWaitingMany(buffers.data(), kStride, kStride, sizes, senders, 40));
+
+    ASSERT_TRUE(m_Socket->JoinUniverse(7));
+    for (int universe = 1; universe <= 30; ++universe)
+        ASSERT_TRUE(m_Source->SendUnicast(luSimAcnSender::BuildData(FrameFor(universe, uint8_t(universe)))));
+    ASSERT_TRUE(m_Source->SendMulticast(7, luSimAcnSender::BuildData(FrameFor(7, 77))));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    std::multimap<int, int> got;
+    size_t read = 0;
+    while ((read = m_Socket->ReceiveWaitingMany(buffers.data(), kStride, kStride, sizes, senders, 40)) > 0)
+    {
+        for (size_t i = 0; i < read; ++i)
+        {
+            EXPECT_EQ(senders[i], luIpv4Address::kLoopback);
+            poAcnPacket packet;
+            ASSERT_TRUE(packet.Parse(buffers.data() + i * kStride, sizes[i]));
+            got.emplace(packet.GetUniverse(), packet.GetSlots()[0]);
+        }
+    }
+    EXPECT_EQ(31u, got.size());
+    EXPECT_EQ(2u, got.count(7));
+    EXPECT_EQ(30, got.find(30)->second);
+}

@@ -167,7 +167,10 @@ TEST_F(poReceiveThreadBaseTest, UniverseCanBeDeletedWhileFramesArrive)
 
     m_Pool.Remove(universe, true, true, true);
     const int firstAfter = first.m_Frames + first.m_Misses;
-    ASSERT_TRUE(luRunEventLoopUntil([&] { return first.m_Misses > 10 && second.m_Misses > 10; }, 10000));
+    // Counted from the removal on: under load the receiver may have missed
+    // more than ten times before firstAfter was read.
+    ASSERT_TRUE(luRunEventLoopUntil(
+        [&] { return first.m_Frames + first.m_Misses > firstAfter + 10 && second.m_Misses > 10; }, 10000));
     stop = true;
     one.join();
     two.join();

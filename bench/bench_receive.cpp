@@ -1,0 +1,377 @@
+// DMX reception on loopback: ArtDmx and sACN to 1,024 universes, read by
+// the program's own receive threads into the program's own universes.
+// Run from the optimised build:
+//   build/rel/bench/bench_receive [steady seconds] [all|artnet|unicast|multicast] [nolog]
+// "nolog" makes the universes without receive log (a ring of one frame), to
+// show what the log's memory costs per packet.
+//
+// For each protocol: a steady run at 45,000 packets/s (1,024 universes at
+// 44 Hz) for 10 seconds, then a ramp of rising rates (3 seconds each) up to
+// the first one that loses packets. Reported per run: the rate sent, the
+// packets handled per second, the packets lost (sent minus the frames
+// counted by the universes), the receive thread's CPU time per packet
+// (CLOCK_THREAD_CPUTIME_ID inside the thread) and the peak memory of the
+// process (ru_maxrss).
+#include "PoltraMainFrame/poGlobals.h"
+#include "PoltraObjects/poSingleTypeList.h"
+#include "PoltraObjects/poUniverse.h"
+#include "PoltraObjects/poUniverseHooks.h"
+#include "Platform/luIpv4Address.h"
+#include "Platform/luUdpSocket.h"
+#include "PropertyGridBaseClasses/luPool.h"
+#include "Socket/poACNReceiveThread.h"
+#include "Socket/poAcnSocket.h"
+#include "Socket/poArtNetReceiveThread.h"
+#include "Socket/poArtNetSocket.h"
+#include "object/luTrace.h"
+
+#include <wx/init.h>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+const int kUniverses = 1024;
+const double kSteadyRate = 45000; // 1,024 universes x 44 Hz
+const double kRampRates[] = {45000, 60000, 80000, 100000, 130000, 160000, 200000, 250000, 300000, 400000};
+const int kRampSeconds = 3;
+
+enum class Protocol
+{
+    ArtNet,
+    SacnUnicast,
+    SacnMulticast,
+};
+
+const char* Name(Protocol protocol)
+{
+    switch (protocol)
+    {
+    case Protocol::ArtNet:
+        return "Art-Net";
+    case Protocol::SacnUnicast:
+        return "sACN unicast";
+    case Protocol::SacnMulticast:
+        return "sACN multicast";
+    }
+    return "";
+}
+
+void Put16(std::vector<uint8_t>& packet, size_t offset, size_t value)
+{
+    packet[offset] = uint8_t((value >> 8) & 0xFF);
+    packet[offset + 1] = uint8_t(value & 0xFF);
+}
+
+void Put32(std::vector<uint8_t>& packet, size_t offset, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        packet[offset + size_t(i)] = uint8_t(value >> (24 - 8 * i));
+}
+
+std::vector<uint8_t> BuildArtDmx(int portAddress, uint8_t level)
+{
+    std::vector<uint8_t> packet(18 + 512, level);
+    std::memcpy(packet.data(), "Art-Net", 8);
+    packet[8] = 0x00; // OpDmx, low byte first
+    packet[9] = 0x50;
+    packet[10] = 0;
+    packet[11] = 14;
+    packet[12] = 0; // sequence
+    packet[13] = 0;
+    packet[14] = uint8_t(portAddress & 0xFF);
+    packet[15] = uint8_t(portAddress >> 8);
+    packet[16] = 0x02; // 512 slots
+    packet[17] = 0x00;
+    return packet;
+}
+
+std::vector<uint8_t> BuildSacn(int universe, uint8_t level)
+{
+    const size_t size = 126 + 512;
+    std::vector<uint8_t> packet(size, 0);
+    Put16(packet, 0, 0x0010);
+    const uint8_t id[12] = {'A', 'S', 'C', '-', 'E', '1', '.', '1', '7', 0, 0, 0};
+    std::memcpy(&packet[4], id, sizeof(id));
+    Put16(packet, 16, 0x7000 | (size - 16));
+    Put32(packet, 18, 4);
+    packet[22] = 0xBE; // CID
+    Put16(packet, 38, 0x7000 | (size - 38));
+    Put32(packet, 40, 2);
+    std::memcpy(&packet[44], "bench", 5);
+    packet[108] = 100; // priority
+    Put16(packet, 113, size_t(universe));
+    Put16(packet, 115, 0x7000 | (size - 115));
+    packet[117] = 2;
+    packet[118] = 0xA1;
+    Put16(packet, 119, 0);
+    Put16(packet, 121, 1);
+    Put16(packet, 123, 513);
+    packet[125] = 0; // start code
+    std::memset(&packet[126], level, 512);
+    return packet;
+}
+
+// The show as the receive threads see it: the pool and its "Universe" list.
+class Show
+{
+public:
+    Show() : m_Universes("Universe", &m_Pool), m_NetworkItems("Network Item", &m_Pool)
+    {
+        m_Pool.AddReference(&m_Universes);
+        m_Pool.AddReference(&m_NetworkItems);
+        g_Pool = &m_Pool;
+        g_UniverseList = &m_Universes;
+        g_NetworkItemList = &m_NetworkItems;
+    }
+
+    ~Show()
+    {
+        Clear();
+        m_Pool.ClearReferences();
+        g_Pool = nullptr;
+        g_UniverseList = nullptr;
+        g_NetworkItemList = nullptr;
+    }
+
+    void Fill(poUniverseType type, int first)
+    {
+        for (int number = first; number < first + kUniverses; ++number)
+        {
+            poUniverse* universe = new poUniverse;
+            universe->SetUniverseId(uint32_t(number));
+            universe->SetUniverseType(type);
+            universe->ApplyType();
+            m_Pool.Add(universe, true);
+        }
+    }
+
+    void Clear()
+    {
+        m_Pool.BeginUpdate();
+        m_Pool.Clear(true, true, false);
+        m_Pool.EndUpdate();
+    }
+
+    uint64_t CountFrames() const
+    {
+        uint64_t frames = 0;
+        for (luObjectWithProperties* object : *m_Pool.GetList())
+            frames += static_cast<poUniverse*>(object)->GetFrameCounter();
+        return frames;
+    }
+
+private:
+    luPool m_Pool;
+    poSingleTypeList m_Universes;
+    poSingleTypeList m_NetworkItems;
+};
+
+struct Result
+{
+    double m_RateAsked = 0;
+    double m_RateSent = 0;
+    uint64_t m_Sent = 0;
+    uint64_t m_Read = 0;
+    uint64_t m_Counted = 0;
+    double m_HandledPerSecond = 0;
+    double m_CpuNsPerPacket = 0;
+    int m_ReceiveBuffer = 0;
+    long m_PeakKb = 0;
+
+    long long Lost() const { return static_cast<long long>(m_Sent) - static_cast<long long>(m_Counted); }
+};
+
+long PeakMemoryKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Sends the packets round and round at the rate for the time, in small
+// bursts; returns how many the system took and how long it took.
+uint64_t SendPaced(luUdpSocket& socket, const std::vector<std::vector<uint8_t>>& packets,
+                   const std::vector<uint32_t>& destinations, uint16_t port, double rate, double seconds,
+                   double* elapsed)
+{
+    const uint64_t total = static_cast<uint64_t>(rate * seconds);
+    const Clock::time_point start = Clock::now();
+    uint64_t sent = 0;
+    for (uint64_t i = 0; i < total; ++i)
+    {
+        if (i % 16 == 0)
+        {
+            const Clock::time_point due =
+                start + std::chrono::nanoseconds(static_cast<long long>(double(i) * 1e9 / rate));
+            std::this_thread::sleep_until(due);
+        }
+        const size_t index = size_t(i % packets.size());
+        if (socket.SendTo(packets[index].data(), packets[index].size(), destinations[index], port))
+            ++sent;
+    }
+    *elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    return sent;
+}
+
+Result Run(Protocol protocol, double rate, double seconds)
+{
+    Show show;
+    std::unique_ptr<poArtNetSocket> artNetSocket;
+    std::unique_ptr<poAcnSocket> acnSocket;
+    std::unique_ptr<poDmxReceiveThread> thread;
+    uint16_t port = 0;
+    int receiveBuffer = 0;
+    if (protocol == Protocol::ArtNet)
+    {
+        show.Fill(poUNIVERSE_TYPE_ARTNET, 0);
+        artNetSocket.reset(new poArtNetSocket(nullptr, 6001));
+        if (!artNetSocket->Init(0))
+        {
+            std::fprintf(stderr, "Art-Net socket failed\n");
+            std::exit(1);
+        }
+        port = artNetSocket->GetLocalPort();
+        artNetSocket->GetUdpSocket().GetOption(SOL_SOCKET, SO_RCVBUF, &receiveBuffer);
+        thread.reset(new poArtNetReceiveThread(nullptr, artNetSocket.get()));
+    }
+    else
+    {
+        acnSocket.reset(new poAcnSocket(nullptr, 6002, 0));
+        acnSocket->SetJoinInterfaces({luIpv4Address::kLoopback});
+        if (protocol == Protocol::SacnMulticast)
+            poUniverseHooks::s_JoinAcnUniverse = [&](int universe)
+            { return acnSocket->JoinUniverse(universe); };
+        show.Fill(poUNIVERSE_TYPE_SACN, 1);
+        poUniverseHooks::s_JoinAcnUniverse = nullptr;
+        port = acnSocket->GetLocalPort();
+        acnSocket->GetSocket()->GetUdpSocket().GetOption(SOL_SOCKET, SO_RCVBUF, &receiveBuffer);
+        thread.reset(new poACNReceiveThread(nullptr, acnSocket.get()));
+    }
+    thread->Start(80);
+
+    std::vector<std::vector<uint8_t>> packets;
+    std::vector<uint32_t> destinations;
+    for (int i = 0; i < kUniverses; ++i)
+    {
+        if (protocol == Protocol::ArtNet)
+            packets.push_back(BuildArtDmx(i, uint8_t(i)));
+        else
+            packets.push_back(BuildSacn(i + 1, uint8_t(i)));
+        destinations.push_back(
+            protocol == Protocol::SacnMulticast
+                ? luIpv4Address::FromOctets(239, 255, uint8_t((i + 1) / 256), uint8_t((i + 1) % 256))
+                : luIpv4Address::kLoopback);
+    }
+    luUdpSocket sender;
+    sender.Open();
+    sender.Bind(luIpv4Address::kLoopback, 0);
+    sender.SetMulticastInterface(luIpv4Address::kLoopback);
+    sender.SetMulticastLoop(true);
+    sender.SetMulticastTtl(1);
+
+    const uint64_t framesBefore = show.CountFrames();
+    double elapsed = 0;
+    const uint64_t sent = SendPaced(sender, packets, destinations, port, rate, seconds, &elapsed);
+    // Until the thread has read everything that will still come.
+    uint64_t read = thread->GetDatagramCount();
+    for (;;)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const uint64_t now = thread->GetDatagramCount();
+        if (now == read)
+            break;
+        read = now;
+    }
+    thread->Stop();
+
+    Result result;
+    result.m_RateAsked = rate;
+    result.m_RateSent = double(sent) / elapsed;
+    result.m_Sent = sent;
+    result.m_Read = thread->GetDatagramCount();
+    result.m_Counted = show.CountFrames() - framesBefore;
+    result.m_HandledPerSecond = double(thread->GetFrameCount()) / elapsed;
+    result.m_CpuNsPerPacket =
+        result.m_Read > 0 ? double(thread->GetCpuNanoseconds()) / double(result.m_Read) : 0.0;
+    result.m_ReceiveBuffer = receiveBuffer;
+    thread.reset();
+    show.Clear();
+    result.m_PeakKb = PeakMemoryKb();
+    return result;
+}
+
+void PrintHeader()
+{
+    std::printf("%-15s %9s %9s %10s %10s %8s %10s %10s %9s\n", "protocol", "asked/s", "sent/s", "handled/s",
+                "sent", "lost", "cpu ns/pk", "rcvbuf", "peak MB");
+}
+
+void Print(Protocol protocol, const Result& result)
+{
+    std::printf("%-15s %9.0f %9.0f %10.0f %10llu %8lld %10.0f %10d %9.1f\n", Name(protocol),
+                result.m_RateAsked, result.m_RateSent, result.m_HandledPerSecond,
+                static_cast<unsigned long long>(result.m_Sent), result.Lost(), result.m_CpuNsPerPacket,
+                result.m_ReceiveBuffer, double(result.m_PeakKb) / 1024.0);
+    std::fflush(stdout);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer initializer(argc, argv);
+    if (!initializer.IsOk())
+    {
+        std::fprintf(stderr, "Could not start wxWidgets\n");
+        return 1;
+    }
+    luTraceEnable(false);
+    const double steadySeconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    const char* only = argc > 2 && std::strcmp(argv[2], "all") != 0 ? argv[2] : "";
+    if (argc > 3 && std::strcmp(argv[3], "nolog") == 0)
+        g_LogEnable = false;
+    const char* keys[] = {"artnet", "unicast", "multicast"};
+
+    bool allPassed = true;
+    for (Protocol protocol : {Protocol::ArtNet, Protocol::SacnUnicast, Protocol::SacnMulticast})
+    {
+        if (*only && std::strcmp(only, keys[int(protocol)]) != 0)
+            continue;
+        std::printf("\n%s: steady %.0f packets/s for %.0f s to %d universes\n", Name(protocol), kSteadyRate,
+                    steadySeconds, kUniverses);
+        PrintHeader();
+        const Result steady = Run(protocol, kSteadyRate, steadySeconds);
+        Print(protocol, steady);
+        const bool lossless = steady.Lost() == 0;
+        const bool cheap = steady.m_CpuNsPerPacket < 2000;
+        std::printf("  zero loss at 45,000/s: %s; CPU under 2 us per packet: %s\n", lossless ? "yes" : "NO",
+                    cheap ? "yes" : "NO");
+        allPassed = allPassed && lossless && cheap;
+
+        std::printf("%s: ramp, %d s per rate\n", Name(protocol), kRampSeconds);
+        PrintHeader();
+        double best = 0;
+        for (double rate : kRampRates)
+        {
+            const Result result = Run(protocol, rate, kRampSeconds);
+            Print(protocol, result);
+            if (result.Lost() != 0)
+                break;
+            best = result.m_RateSent;
+        }
+        std::printf("  highest rate without loss: %.0f packets/s\n", best);
+    }
+    std::printf("\npeak memory of the process: %.1f MB\n", double(PeakMemoryKb()) / 1024.0);
+    return allPassed ? 0 : 1;
+}

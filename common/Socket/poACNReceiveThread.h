@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Socket/poDmxReceiveThread.h"
+
+class poAcnPacket;
+class poAcnSocket;
+
+// Reads the sACN socket (every group the socket joined arrives there too):
+// each E1.31 data packet with start code 0 goes straight into the sACN
+// universe it names, with its priority; a universe without object is
+// requested from the main frame. The thread does no priority arbitration:
+// every source becomes a sender of the universe, which picks the active one.
+class poACNReceiveThread : public poDmxReceiveThread
+{
+public:
+    // Entries for universes 0..63999; 1..63999 are used.
+    static constexpr int kTableSize = 64000;
+
+    poACNReceiveThread(wxEvtHandler* frame, poAcnSocket* socket);
+    ~poACNReceiveThread() override;
+
+    void HandleDatagram(const uint8_t* data, size_t size, uint32_t sender) override;
+    // A data packet that parsed: its start code, then its universe.
+    void HandleFraming(const poAcnPacket& packet, uint32_t sender);
+
+protected:
+    size_t Receive(uint8_t* buffer, size_t size, uint32_t* sender, int timeoutMs) override;
+    size_t ReceiveWaiting(uint8_t* buffers, size_t* sizes, uint32_t* senders, size_t count) override;
+    void WakeReceiver() override;
+
+private:
+    poAcnSocket* m_Socket;
+};

@@ -1,0 +1,83 @@
+#include "Socket/poArtNetReceiveThread.h"
+
+#include "PoltraObjects/poUniverse.h"
+#include "Socket/poArtNetPacket.h"
+#include "Socket/poArtNetSocket.h"
+#include "Socket/poArtPollReplyEvent.h"
+#include "object/luTrace.h"
+
+poArtNetReceiveThread::poArtNetReceiveThread(wxEvtHandler* frame, poArtNetSocket* socket)
+    : poDmxReceiveThread(frame, poUNIVERSE_TYPE_ARTNET, 0, kTableSize), m_Socket(socket)
+{
+    Register(this);
+}
+
+poArtNetReceiveThread::~poArtNetReceiveThread()
+{
+    Unregister(this);
+    Stop();
+    luTrace("ArtNetReceive Thread Distructed\n");
+}
+
+size_t poArtNetReceiveThread::Receive(uint8_t* buffer, size_t size, uint32_t* sender, int timeoutMs)
+{
+    return m_Socket ? m_Socket->ReceiveFrom(buffer, size, sender, timeoutMs) : 0;
+}
+
+size_t poArtNetReceiveThread::ReceiveWaiting(uint8_t* buffers, size_t* sizes, uint32_t* senders, size_t count)
+{
+    if (!m_Socket || !m_Socket->IsOpen())
+        return 0;
+    if (count > luUdpSocket::kMaxReadMany)
+        count = luUdpSocket::kMaxReadMany;
+    luUdpSocket::Datagram datagrams[luUdpSocket::kMaxReadMany];
+    const size_t read =
+        m_Socket->GetUdpSocket().ReadWaitingMany(buffers, kBufferSize, kBufferSize - 1, datagrams, count);
+    for (size_t i = 0; i < read; ++i)
+    {
+        sizes[i] = datagrams[i].m_Size;
+        senders[i] = datagrams[i].m_Source;
+    }
+    return read;
+}
+
+void poArtNetReceiveThread::WakeReceiver()
+{
+    if (m_Socket)
+        m_Socket->WakeReceiver();
+}
+
+void poArtNetReceiveThread::HandleDatagram(const uint8_t* data, size_t size, uint32_t sender)
+{
+    poArtNetPacket packet;
+    if (!packet.Parse(data, size))
+    {
+        CountMalformed();
+        return;
+    }
+    switch (packet.GetOpCode())
+    {
+    case poArtNetPacket::kOpDmx:
+        HandleDmx(packet, sender);
+        break;
+    case poArtNetPacket::kOpPollReply:
+        if (IsPaused())
+            CountSkipped();
+        else
+            PostToFrame(new poArtPollReplyEvent(data, size, sender));
+        break;
+    default:
+        // ArtPoll of other controllers, and the RDM opcodes, whose handling
+        // belongs to the network items.
+        CountSkipped();
+        break;
+    }
+}
+
+void poArtNetReceiveThread::HandleDmx(const poArtNetPacket& packet, uint32_t sender)
+{
+    Deliver(packet.GetPortAddress(), sender,
+            [&](poUniverse* universe) {
+                universe->ReceiveArtNetData(packet.GetData(), packet.GetSize(), sender, packet.GetSequence());
+            });
+}

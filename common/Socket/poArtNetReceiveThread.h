@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Socket/poDmxReceiveThread.h"
+
+class poArtNetPacket;
+class poArtNetSocket;
+
+// Reads the Art-Net socket: ArtDmx goes straight into the Art-Net universe
+// of its port-address (a universe without object is requested from the main
+// frame), every ArtPollReply goes to the main frame as a
+// poArtPollReplyEvent. Other opcodes, ArtPoll of other controllers among
+// them, are skipped.
+class poArtNetReceiveThread : public poDmxReceiveThread
+{
+public:
+    // Port-addresses 0..65534 have table entries; 65535 has none.
+    static constexpr int kTableSize = 65535;
+
+    // Not paused, table cleared; Start runs it. The frame receives the
+    // events (may be null: nothing is posted).
+    poArtNetReceiveThread(wxEvtHandler* frame, poArtNetSocket* socket);
+    ~poArtNetReceiveThread() override;
+
+    void HandleDatagram(const uint8_t* data, size_t size, uint32_t sender) override;
+    // An ArtDmx that parsed: the port-address is byte 14 + 256 x byte 15.
+    void HandleDmx(const poArtNetPacket& packet, uint32_t sender);
+
+protected:
+    size_t Receive(uint8_t* buffer, size_t size, uint32_t* sender, int timeoutMs) override;
+    size_t ReceiveWaiting(uint8_t* buffers, size_t* sizes, uint32_t* senders, size_t count) override;
+    void WakeReceiver() override;
+
+private:
+    poArtNetSocket* m_Socket;
+};

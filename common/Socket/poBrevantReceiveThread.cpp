@@ -1,0 +1,66 @@
+#include "Socket/poBrevantReceiveThread.h"
+
+#include "PoltraObjects/poUniverse.h"
+#include "Socket/poBrevantPacket.h"
+#include "Socket/poBrevantSocket.h"
+#include "object/luTrace.h"
+
+poBrevantReceiveThread::poBrevantReceiveThread(wxEvtHandler* frame, poBrevantSocket* socket)
+    : poDmxReceiveThread(frame, poUNIVERSE_TYPE_BREVANT, 1, kTableSize), m_Socket(socket)
+{
+    Register(this);
+}
+
+poBrevantReceiveThread::~poBrevantReceiveThread()
+{
+    Unregister(this);
+    Stop();
+    luTrace("BrevantReceive Thread Distructed\n");
+}
+
+size_t poBrevantReceiveThread::Receive(uint8_t* buffer, size_t size, uint32_t* sender, int timeoutMs)
+{
+    return m_Socket ? m_Socket->ReceiveFrom(buffer, size, sender, timeoutMs) : 0;
+}
+
+size_t poBrevantReceiveThread::ReceiveWaiting(uint8_t* buffers, size_t* sizes, uint32_t* senders,
+                                              size_t count)
+{
+    if (!m_Socket || !m_Socket->IsOpen())
+        return 0;
+    if (count > luUdpSocket::kMaxReadMany)
+        count = luUdpSocket::kMaxReadMany;
+    luUdpSocket::Datagram datagrams[luUdpSocket::kMaxReadMany];
+    const size_t read =
+        m_Socket->GetUdpSocket().ReadWaitingMany(buffers, kBufferSize, kBufferSize - 1, datagrams, count);
+    for (size_t i = 0; i < read; ++i)
+    {
+        sizes[i] = datagrams[i].m_Size;
+        senders[i] = datagrams[i].m_Source;
+    }
+    return read;
+}
+
+void poBrevantReceiveThread::WakeReceiver()
+{
+    if (m_Socket)
+        m_Socket->WakeReceiver();
+}
+
+void poBrevantReceiveThread::HandleDatagram(const uint8_t* data, size_t size, uint32_t sender)
+{
+    poBrevantPacket packet;
+    if (!packet.Parse(data, size))
+    {
+        CountMalformed();
+        return;
+    }
+    HandlePacket(packet, sender);
+}
+
+void poBrevantReceiveThread::HandlePacket(const poBrevantPacket& packet, uint32_t sender)
+{
+    Deliver(packet.GetUniverse(), sender,
+            [&](poUniverse* universe)
+            { universe->ReceiveBrevantData(sender, packet.GetLevels(), poBrevantPacket::kSlots); });
+}

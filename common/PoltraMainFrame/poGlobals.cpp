@@ -9,6 +9,7 @@ poSingleTypeList* g_UniverseList = nullptr;
 poSingleTypeList* g_NetworkItemList = nullptr;
 poUniverseTimer* g_UniverseTimer = nullptr;
 luUndoController* g_UndoController = nullptr;
+luPropertyGrid* g_PropertyGrid = nullptr;
 poLog* g_Log = nullptr;
 
 wxArrayString g_BroadcastAddresses;

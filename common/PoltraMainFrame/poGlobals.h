@@ -8,6 +8,7 @@
 class poMainFrame;
 class luPool;
 class luUndoController;
+class luPropertyGrid;
 class poSingleTypeList;
 class poUniverseTimer;
 class poLog;
@@ -20,6 +21,8 @@ extern poSingleTypeList* g_UniverseList;
 extern poSingleTypeList* g_NetworkItemList;
 extern poUniverseTimer* g_UniverseTimer;
 extern luUndoController* g_UndoController;
+// The property grid of the main window; show objects hand it to their base.
+extern luPropertyGrid* g_PropertyGrid;
 extern poLog* g_Log;
 
 // The broadcast targets as dotted texts. Change them only through

@@ -1,5 +1,10 @@
 #include "PoltraMainFrame/poMainFrame.h"
 
+#include "PropertyGridBaseClasses/luUndoController.h"
+#include "poPropertyGridWithPool.h"
+
+#include <wx/sizer.h>
+
 #include "Canvas/luCanvasObjectWithProperties.h"
 #include "Dialogs/luPrompt.h"
 #include "PoltraMainFrame/poGlobals.h"
@@ -72,11 +77,22 @@ void poMainFrame::StartCommunication(const Ports& ports)
     m_AcnSocket = new poAcnSocket(this, poID_ACN_SOCKET, ports.m_Acn);
     m_BrevantSocket = new poBrevantSocket(this, poID_BREVANT_SOCKET);
 
+    g_UndoController = new luUndoController;
     g_Pool = new luPool(luPool::MaxCapacity);
     g_UniverseList = new poSingleTypeList("Universe", g_Pool);
     g_Pool->AddReference(g_UniverseList);
     g_NetworkItemList = new poSingleTypeList("Network Item", g_Pool);
     g_Pool->AddReference(g_NetworkItemList);
+
+    // The property pane: follows the selection of the show's objects, and
+    // records its edits for undo.
+    m_PropertyGrid = new poPropertyGridWithPool(this, g_Pool);
+    m_PropertyGrid->SetUndoController(g_UndoController);
+    m_PropertyGrid->SetRefreshOnlyWhenShown(true);
+    g_PropertyGrid = m_PropertyGrid;
+    wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(m_PropertyGrid, 1, wxEXPAND);
+    SetSizer(sizer);
 
     poUniverseHooks::s_JoinAcnUniverse = [this](int universe)
     { return m_AcnSocket && m_AcnSocket->JoinUniverse(universe); };
@@ -211,6 +227,11 @@ void poMainFrame::ShutDown()
     delete m_BrevantSocket;
     m_BrevantSocket = nullptr;
 
+    // The grid leaves the pool while both still exist.
+    if (g_PropertyGrid == m_PropertyGrid)
+        g_PropertyGrid = nullptr;
+    delete m_PropertyGrid;
+    m_PropertyGrid = nullptr;
     if (g_Pool)
         g_Pool->ClearReferences();
     delete g_UniverseList;
@@ -219,6 +240,9 @@ void poMainFrame::ShutDown()
     g_NetworkItemList = nullptr;
     delete g_Pool;
     g_Pool = nullptr;
+    // The objects are gone, and with them their entries in the history.
+    delete g_UndoController;
+    g_UndoController = nullptr;
     if (m_OwnLog && g_Log == m_OwnLog)
         g_Log = nullptr;
     delete m_OwnLog;

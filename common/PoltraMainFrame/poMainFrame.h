@@ -16,6 +16,7 @@ class poArtPollReplyEvent;
 class poBrevantReceiveThread;
 class poBrevantSocket;
 class poLog;
+class poPropertyGridWithPool;
 class poRequestUniverseEvent;
 class poUniverseTimer;
 
@@ -92,6 +93,7 @@ public:
     poACNReceiveThread* GetAcnThread() const { return m_AcnThread; }
     poBrevantReceiveThread* GetBrevantThread() const { return m_BrevantThread; }
     bool IsTimerRunning() const { return m_Timer.IsRunning(); }
+    poPropertyGridWithPool* GetPropertyGrid() const { return m_PropertyGrid; }
     bool IsShutDown() const { return m_ShutDown; }
 
 private:
@@ -108,6 +110,7 @@ private:
     poACNReceiveThread* m_AcnThread = nullptr;
     poBrevantReceiveThread* m_BrevantThread = nullptr;
     poUniverseTimer* m_UniverseTimer = nullptr;
+    poPropertyGridWithPool* m_PropertyGrid = nullptr;
     bool m_UniverseTimerRunning = false;
     // The show's log while no log pane exists.
     poLog* m_OwnLog = nullptr;

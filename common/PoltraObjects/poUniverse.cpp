@@ -59,6 +59,7 @@ poUniverse::poUniverse() : luCanvasObjectWithProperties(nullptr)
     BuildProperties();
     SetXmlName("Universe");
     SetUndoController(g_UndoController);
+    SetPropertyGrid(g_PropertyGrid);
     m_PatchedFixtures = new luPool(luPool::MaxCapacity);
     m_Font = GetBoldFont(-1);
     // The first rate is measured from the universe's creation, not from

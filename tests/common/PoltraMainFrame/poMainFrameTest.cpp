@@ -2,6 +2,8 @@
 
 #include "Canvas/luCanvasObjectWithProperties.h"
 #include "PoltraMainFrame/poGlobals.h"
+#include "PropertyGridBaseClasses/luUndoController.h"
+#include "poPropertyGridWithPool.h"
 #include "PoltraObjects/poSingleTypeList.h"
 #include "PoltraObjects/poUniverse.h"
 #include "PoltraObjects/poUniverseTimer.h"
@@ -380,4 +382,36 @@ TEST_F(poMainFrameTest, NewObjectsArePlacedTenToARowPerKind)
     EXPECT_EQ(std::make_pair(50.0f, 100.0f), place(*universes[10]));
     EXPECT_EQ(std::make_pair(0.0f, 0.0f), place(other));
     EXPECT_EQ(std::make_pair(100.0f, 100.0f), place(twelfth));
+}
+
+TEST(MainFrameWiring, SelectedUniverseShowsInThePropertyGridAndEditsCanBeUndone)
+{
+    poMainFrame::Ports ports;
+    ports.m_ArtNet = 0;
+    ports.m_Acn = 0;
+    ports.m_Brevant = 0;
+    ports.m_ArtNetPoll = 1;
+    poMainFrame* frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", ports);
+    frame->Show();
+    ASSERT_NE(frame->GetPropertyGrid(), nullptr);
+    EXPECT_EQ(g_PropertyGrid, frame->GetPropertyGrid());
+    ASSERT_NE(g_UndoController, nullptr);
+    poUniverse* universe = new poUniverse;
+    universe->SetName("Stage");
+    g_Pool->Add(universe, true);
+    universe->SetSelected(true, true, 0);
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return frame->GetPropertyGrid()->GetPropertyByName("GenericName"); }, 2000));
+    wxPGProperty* item = frame->GetPropertyGrid()->GetPropertyByName("GenericName");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetValueAsString(), "Stage");
+    frame->GetPropertyGrid()->ChangePropertyValue(item, wxVariant("Front"));
+    EXPECT_EQ(universe->GetName(), "Front");
+    g_UndoController->Undo();
+    EXPECT_EQ(universe->GetName(), "Stage");
+    wxWeakRef<wxFrame> ref(frame);
+    frame->Close(true);
+    luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000);
+    EXPECT_EQ(ref.get(), nullptr);
+    EXPECT_EQ(g_PropertyGrid, nullptr);
+    EXPECT_EQ(g_UndoController, nullptr);
 }

@@ -7,6 +7,7 @@
 
 #include "Canvas/luCanvasObjectWithProperties.h"
 #include "Dialogs/luPrompt.h"
+#include "Dialogs/posACNDetection.h"
 #include "PoltraMainFrame/poGlobals.h"
 #include "PoltraObjects/poSingleTypeList.h"
 #include "PoltraObjects/poUniverse.h"
@@ -22,6 +23,7 @@
 #include "Socket/poBrevantReceiveThread.h"
 #include "Socket/poBrevantSocket.h"
 #include "Socket/poRequestUniverseEvent.h"
+#include "Wizards/poUniverseWizard.h"
 #include "object/luTrace.h"
 #include "poLog.h"
 
@@ -32,6 +34,8 @@
 wxBEGIN_EVENT_TABLE(poMainFrame, wxFrame)
     EVT_CLOSE(poMainFrame::OnClose)
     EVT_TIMER(poID_MAIN_TIMER, poMainFrame::OnTimer)
+    EVT_MENU(poID_ADD_UNIVERSE, poMainFrame::OnAddUniverse)
+    EVT_MENU(poID_DETECT_SACN_UNIVERSES, poMainFrame::OnDetectSacnUniverses)
 wxEND_EVENT_TABLE()
     // clang-format on
 
@@ -140,6 +144,8 @@ void poMainFrame::StartCommunication(const Ports& ports)
     if (!m_BrevantThread->Start(kReceiveThreadPriority))
         luTrace("Can't create BrevantReceive thread!\n");
 
+    m_AcnDetection = new posACNDetection(this, m_AcnSocket);
+
     m_Timer.Start(kTimerInterval);
 }
 
@@ -217,6 +223,11 @@ void poMainFrame::ShutDown()
     delete m_BrevantThread;
     m_BrevantThread = nullptr;
 
+    // The detection works on the sACN socket; it goes before the socket.
+    if (m_AcnDetection)
+        m_AcnDetection->Destroy();
+    m_AcnDetection = nullptr;
+
     poUniverseHooks::s_JoinAcnUniverse = nullptr;
     poUniverseHooks::s_LeaveAcnUniverse = nullptr;
     poUniverseHooks::s_PlaceNewObject = nullptr;
@@ -276,12 +287,28 @@ void poMainFrame::OnTick(int milliseconds)
         for (size_t i = 0; i < objects->GetCount(); ++i)
             (*objects)[i]->OnTick(milliseconds);
     }
+    if (m_AcnDetection)
+        m_AcnDetection->OnTick(milliseconds);
     if (m_SecondCounter >= 1000)
     {
         m_SecondCounter = 0;
         if (m_ArtNetSocket && m_ArtNetSocket->IsOpen())
             m_ArtNetSocket->SendArtPoll(g_BroadcastAddresses);
     }
+}
+
+void poMainFrame::OnAddUniverse(wxCommandEvent&)
+{
+    poUniverseWizard* wizard = new poUniverseWizard(this);
+    if (wizard->Run())
+        wizard->AddUniversesToPool(g_Pool, g_UniverseEnumerateStyle);
+    wizard->Destroy();
+}
+
+void poMainFrame::OnDetectSacnUniverses(wxCommandEvent&)
+{
+    if (m_AcnDetection)
+        m_AcnDetection->ShowDetectionDialog();
 }
 
 void poMainFrame::OnRequestUniverse(poRequestUniverseEvent& event)

@@ -19,6 +19,8 @@ class poLog;
 class poPropertyGridWithPool;
 class poRequestUniverseEvent;
 class poUniverseTimer;
+class posACNDetection;
+class wxCommandEvent;
 
 // Window ids of the frame's sockets and its main timer.
 enum
@@ -27,6 +29,13 @@ enum
     poID_ACN_SOCKET = 6002,
     poID_BREVANT_SOCKET = 6003,
     poID_MAIN_TIMER = 6051,
+};
+
+// Commands of the menu and the tool bar.
+enum
+{
+    poID_DETECT_SACN_UNIVERSES = 6017,
+    poID_ADD_UNIVERSE = 6045,
 };
 
 // The main window of the program. It owns the show's pool with its
@@ -86,6 +95,12 @@ public:
     // One tick of the main timer with the elapsed milliseconds.
     void OnTick(int milliseconds);
 
+    // "Add Universe": runs the universe wizard and adds the universes it
+    // describes to the show.
+    void OnAddUniverse(wxCommandEvent& event);
+    // "Detect sACN Universes": shows the detection dialog.
+    void OnDetectSacnUniverses(wxCommandEvent& event);
+
     poArtNetSocket* GetArtNetSocket() const { return m_ArtNetSocket; }
     poAcnSocket* GetAcnSocket() const { return m_AcnSocket; }
     poBrevantSocket* GetBrevantSocket() const { return m_BrevantSocket; }
@@ -95,6 +110,7 @@ public:
     bool IsTimerRunning() const { return m_Timer.IsRunning(); }
     poPropertyGridWithPool* GetPropertyGrid() const { return m_PropertyGrid; }
     bool IsShutDown() const { return m_ShutDown; }
+    posACNDetection* GetAcnDetection() const { return m_AcnDetection; }
 
 private:
     void StartCommunication(const Ports& ports);
@@ -121,6 +137,7 @@ private:
     int m_NewNetworkItemCount = 0;
     bool m_ShutDown = false;
     ArtPollReplyHandler m_ArtPollReplyHandler;
+    posACNDetection* m_AcnDetection = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

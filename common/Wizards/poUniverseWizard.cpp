@@ -241,7 +241,13 @@ std::vector<poUniverse*> poUniverseWizard::AddUniverses(poUniverse* templateUniv
 std::vector<poUniverse*> poUniverseWizard::AddUniversesToPool(luPool* pool, int style)
 {
     if (GetReturnCode() != wxID_OK)
+    {
+        // Gone at once rather than with the window, whose deletion may come
+        // after the show it was made for (and its undo history) is gone.
+        delete m_Template;
+        m_Template = nullptr;
         return std::vector<poUniverse*>();
+    }
     const int count = m_Count;
     return AddUniverses(BuildTemplateUniverse(), count, style, pool);
 }

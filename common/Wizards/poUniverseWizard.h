@@ -63,8 +63,9 @@ public:
 
     // After the wizard ended with OK (its return code): builds the template
     // and adds the universes to the pool as AddUniverses does, with the
-    // count chosen. Nothing after Cancel. The "Add Universe" command runs
-    // the wizard and then calls this.
+    // count chosen. After Cancel nothing is added and the template is
+    // deleted. The "Add Universe" command runs the wizard and then calls
+    // this.
     std::vector<poUniverse*> AddUniversesToPool(luPool* pool, int style);
 
 private:

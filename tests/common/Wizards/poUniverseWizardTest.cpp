@@ -526,6 +526,6 @@ TEST_F(UniverseWizard, CancelAddsNothing)
     EXPECT_NE(wizard.GetReturnCode(), wxID_OK);
     EXPECT_TRUE(wizard.AddUniversesToPool(g_Pool, 0).empty());
     EXPECT_EQ(m_Pool.GetCount(), 0u);
-    // The template stays the wizard's, which deletes it.
-    EXPECT_NE(wizard.GetTemplate(), nullptr);
+    // The template is deleted at once, not with the window.
+    EXPECT_EQ(wizard.GetTemplate(), nullptr);
 }

@@ -10,7 +10,9 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -36,8 +38,17 @@ int main(int argc, char** argv)
             return RUN_ALL_TESTS();
     }
     luTraceEnable(false);
-    wxApp::SetInstance(new luTestApp);
-    if (!wxEntryStart(argc, argv))
+    // Under a heavily loaded shared Xvfb a connection is now and then
+    // refused; try again before giving up.
+    bool started = false;
+    for (int attempt = 0; attempt < 10 && !started; ++attempt)
+    {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        wxApp::SetInstance(new luTestApp);
+        started = wxEntryStart(argc, argv);
+    }
+    if (!started)
     {
         fprintf(stderr, "Could not start wxWidgets (no display?)\n");
         return 2;

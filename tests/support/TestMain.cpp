@@ -14,19 +14,6 @@
 #include <cstring>
 #include <thread>
 
-namespace
-{
-// An assertion would open a modal dialog and hang the run under Xvfb: fail
-// the running test instead. Tests that expect an assertion install their
-// own handler for their duration.
-void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& condition,
-                  const wxString& message)
-{
-    ADD_FAILURE_AT(file.utf8_str().data(), line)
-        << "wxWidgets assertion in " << func.utf8_str().data() << ": " << condition.utf8_str().data() << " "
-        << message.utf8_str().data();
-}
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -58,7 +45,7 @@ int main(int argc, char** argv)
         wxEntryCleanup();
         return 2;
     }
-    wxSetAssertHandler(&FailOnAssert);
+    wxSetAssertHandler(&luFailOnAssert);
     int result = 0;
     {
         luTestApp::ActivateLoop loop;

@@ -1,6 +1,6 @@
 // The main of the headless tests (threads, universes, sockets), which run
 // without a display: a console application object with a console event
-// loop, and the event helpers of luTestApp.h for it.
+// loop.
 #include "support/luTestApp.h"
 
 #include "object/luTrace.h"
@@ -9,10 +9,7 @@
 
 #include <wx/apptrait.h>
 #include <wx/evtloop.h>
-#include <wx/filename.h>
 #include <wx/init.h>
-#include <wx/stopwatch.h>
-#include <wx/utils.h>
 
 #include <cstdio>
 #include <cstring>
@@ -25,67 +22,7 @@ class luHeadlessTestApp : public wxAppConsole
 public:
     bool OnInit() override { return true; }
 };
-
-void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& condition,
-                  const wxString& message)
-{
-    ADD_FAILURE_AT(file.utf8_str().data(), line)
-        << "wxWidgets assertion in " << func.utf8_str().data() << ": " << condition.utf8_str().data() << " "
-        << message.utf8_str().data();
-}
 } // namespace
-
-void luProcessPendingEvents()
-{
-    wxAppConsole* app = wxAppConsole::GetInstance();
-    for (int i = 0; i < 100; ++i)
-    {
-        bool any = false;
-        if (app && app->HasPendingEvents())
-        {
-            app->ProcessPendingEvents();
-            any = true;
-        }
-        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-        while (loop && loop->Pending())
-        {
-            loop->Dispatch();
-            any = true;
-        }
-        if (!any)
-            break;
-    }
-}
-
-void luRunEventLoopFor(int milliseconds)
-{
-    luRunEventLoopUntil([] { return false; }, milliseconds);
-}
-
-bool luRunEventLoopUntil(const std::function<bool()>& condition, int timeoutMilliseconds)
-{
-    wxStopWatch watch;
-    while (true)
-    {
-        luProcessPendingEvents();
-        if (condition())
-            return true;
-        if (watch.Time() >= timeoutMilliseconds)
-            return condition();
-        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-        if (loop)
-            loop->DispatchTimeout(10);
-        else
-            wxMilliSleep(5);
-    }
-}
-
-wxString luArtifactDir()
-{
-    wxString dir = POLTRA_ARTIFACT_DIR;
-    wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    return dir;
-}
 
 int main(int argc, char** argv)
 {
@@ -108,7 +45,7 @@ int main(int argc, char** argv)
         wxEntryCleanup();
         return 2;
     }
-    wxSetAssertHandler(&FailOnAssert);
+    wxSetAssertHandler(&luFailOnAssert);
     int result = 0;
     {
         std::unique_ptr<wxEventLoopBase> loop(app->GetTraits()->CreateEventLoop());

@@ -35,3 +35,8 @@ void luRunEventLoopFor(int milliseconds);
 bool luRunEventLoopUntil(const std::function<bool()>& condition, int timeoutMilliseconds);
 // Where tests keep screenshots and other artifacts.
 wxString luArtifactDir();
+// The assertion handler of the test mains: an assertion would open a modal
+// dialog (and hang the run); it fails the running test instead. Tests that
+// expect an assertion install their own handler for their duration.
+void luFailOnAssert(const wxString& file, int line, const wxString& func, const wxString& condition,
+                    const wxString& message);

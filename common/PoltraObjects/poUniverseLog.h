@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 // The ring of frames a universe received, newest at head - 1, so that the
@@ -85,7 +84,16 @@ private:
     static std::atomic<size_t> s_MemoryBudget;
     static std::atomic<size_t> s_MemoryUsed;
 
-    std::vector<std::unique_ptr<poUniverseLogEntry[]>> m_Blocks;
+    // Whole blocks come from the shared pool of huge-page chunks, shorter
+    // ones (a ring of one frame, the last block of a ring) from the heap.
+    struct Block
+    {
+        poUniverseLogEntry* m_Entries = nullptr;
+        bool m_Pooled = false;
+    };
+    static void ReleaseBlock(Block& block);
+
+    std::vector<Block> m_Blocks;
     size_t m_Allocated = 0;
     int m_Capacity = 0;
     int m_Count = 0;

@@ -304,22 +304,23 @@ private:
     bool m_Complete = false;
     wxFont m_Font;
 
+    // What a receive thread touches for every frame is kept together, so
+    // that a frame for one of a thousand universes costs few cache misses.
+    // Read by the receive threads without the lock.
+    std::atomic<int> m_LookupId{-1};
+    std::atomic<int> m_LookupType{-1};
     // Guarded by m_Lock.
     mutable std::recursive_mutex m_Lock;
-    poUniverseSenderList m_Senders;
     poUniverseSender* m_CurrentSender = nullptr;
     int m_ChannelCount = 0;
     uint32_t m_FrameCounter = 0;
     uint8_t m_Sequence = 0;
-    poUniverseLog m_Log;
     bool m_LogReset = false;
     bool m_HighlightOn = false;
+    poUniverseLog m_Log;
+    poUniverseSenderList m_Senders;
     uint8_t m_Highlight[ChannelCount] = {};
     uint8_t m_PreviousFrame[ChannelCount] = {};
-
-    // Read by the receive threads without the lock.
-    std::atomic<int> m_LookupId{-1};
-    std::atomic<int> m_LookupType{-1};
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(poUniverse);
 };

@@ -2,9 +2,9 @@
 
 #include "PoltraObjects/poUniverseLogEntry.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 // The ring of frames a universe received, newest at head - 1, so that the
@@ -22,8 +22,12 @@ public:
     // Entries allocated at a time.
     static constexpr int BlockEntries = 128;
 
+    // The memory all rings of the program may hold together by default. A
+    // flood of frames for thousands of universes must not exhaust memory.
+    static constexpr size_t DefaultMemoryBudget = size_t(512) * 1024 * 1024;
+
     poUniverseLog();
-    ~poUniverseLog() = default;
+    ~poUniverseLog();
 
     poUniverseLog(const poUniverseLog&) = delete;
     poUniverseLog& operator=(const poUniverseLog&) = delete;
@@ -59,13 +63,37 @@ public:
     // How many entries are allocated now (grows with the frames written).
     size_t GetAllocatedEntries() const { return m_Allocated; }
 
+    // The bytes all rings together may allocate. A ring that would grow past
+    // it does not grow and wraps over the entries it has; its first block is
+    // always allowed, so that every ring holds its current frame.
+    static void SetMemoryBudget(size_t bytes);
+    static size_t GetMemoryBudget();
+    // The bytes all rings hold now.
+    static size_t GetMemoryUsed();
+
 private:
     // The entry at an index; with allocate, makes its block when missing.
     // Null when the block is missing (or cannot be made).
     poUniverseLogEntry* EntryAt(int index, bool allocate);
     const poUniverseLogEntry* EntryAt(int index) const;
+    // Takes bytes from the program-wide budget; false when they do not fit,
+    // unless forced.
+    static bool ReserveMemory(size_t bytes, bool force);
+    static void ReleaseMemory(size_t bytes);
 
-    std::vector<std::unique_ptr<poUniverseLogEntry[]>> m_Blocks;
+    static std::atomic<size_t> s_MemoryBudget;
+    static std::atomic<size_t> s_MemoryUsed;
+
+    // Whole blocks come from the shared pool of huge-page chunks, shorter
+    // ones (a ring of one frame, the last block of a ring) from the heap.
+    struct Block
+    {
+        poUniverseLogEntry* m_Entries = nullptr;
+        bool m_Pooled = false;
+    };
+    static void ReleaseBlock(Block& block);
+
+    std::vector<Block> m_Blocks;
     size_t m_Allocated = 0;
     int m_Capacity = 0;
     int m_Count = 0;

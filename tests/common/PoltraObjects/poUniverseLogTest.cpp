@@ -149,3 +149,95 @@ TEST(poUniverseLogTest, FullRingWrapsOverAPartialLastBlock)
         EXPECT_EQ(static_cast<uint32_t>(699 - back), entry->m_Time);
     }
 }
+
+namespace
+{
+// Sets the budget of all rings for one test and puts the old one back.
+class BudgetGuard
+{
+public:
+    explicit BudgetGuard(size_t bytes) : m_Saved(poUniverseLog::GetMemoryBudget())
+    {
+        poUniverseLog::SetMemoryBudget(bytes);
+    }
+    ~BudgetGuard() { poUniverseLog::SetMemoryBudget(m_Saved); }
+
+private:
+    size_t m_Saved;
+};
+
+constexpr size_t kBlockBytes = poUniverseLog::BlockEntries * sizeof(poUniverseLogEntry);
+
+void WriteNumbered(poUniverseLog& log, int first, int count)
+{
+    for (int i = first; i < first + count; ++i)
+        log.Write(static_cast<uint32_t>(i), Frame(static_cast<uint8_t>(i % 256)).data(), 512);
+}
+} // namespace
+
+TEST(poUniverseLogTest, DefaultBudgetIs512MiB)
+{
+    EXPECT_EQ(size_t(512) * 1024 * 1024, poUniverseLog::DefaultMemoryBudget);
+}
+
+TEST(poUniverseLogTest, RingsShareOneBudgetAndWrapWhenItIsSpent)
+{
+    const size_t before = poUniverseLog::GetMemoryUsed();
+    {
+        BudgetGuard budget(before + 2 * kBlockBytes);
+        poUniverseLog first;
+        poUniverseLog second;
+        first.Reset(1000);
+        second.Reset(1000);
+
+        WriteNumbered(first, 0, 2 * poUniverseLog::BlockEntries);
+        EXPECT_EQ(before + 2 * kBlockBytes, poUniverseLog::GetMemoryUsed());
+        EXPECT_EQ(1000, first.GetCapacity());
+
+        // The budget is spent: the second ring gets its first block all the
+        // same, then wraps over it.
+        WriteNumbered(second, 0, 200);
+        EXPECT_EQ(before + 3 * kBlockBytes, poUniverseLog::GetMemoryUsed());
+        EXPECT_EQ(static_cast<size_t>(poUniverseLog::BlockEntries), second.GetAllocatedEntries());
+        EXPECT_EQ(poUniverseLog::BlockEntries, second.GetCapacity());
+        EXPECT_EQ(poUniverseLog::BlockEntries, second.GetCount());
+        EXPECT_EQ(200 - poUniverseLog::BlockEntries, second.GetHead());
+        const int head = second.GetHead();
+        for (int back : {0, 1, 71, 72, 127})
+        {
+            const poUniverseLogEntry* entry = second.GetEntry(back, head);
+            ASSERT_NE(nullptr, entry) << back;
+            EXPECT_EQ(static_cast<uint32_t>(199 - back), entry->m_Time) << back;
+            EXPECT_EQ((199 - back) % 256, entry->m_Data[511]) << back;
+        }
+        EXPECT_EQ(199, second.GetCurrentFrame()[0]);
+
+        // The first ring cannot grow either and wraps at its two blocks.
+        WriteNumbered(first, 256, 10);
+        EXPECT_EQ(2 * poUniverseLog::BlockEntries, first.GetCapacity());
+        EXPECT_EQ(10, first.GetHead());
+        EXPECT_EQ(265u, first.GetEntry(0, first.GetHead())->m_Time);
+        EXPECT_EQ(10u, first.GetEntry(255, first.GetHead())->m_Time);
+        EXPECT_EQ(before + 3 * kBlockBytes, poUniverseLog::GetMemoryUsed());
+
+        first.Free();
+        EXPECT_EQ(before + kBlockBytes, poUniverseLog::GetMemoryUsed());
+    }
+    EXPECT_EQ(before, poUniverseLog::GetMemoryUsed()) << "the destructor gives the memory back";
+}
+
+TEST(poUniverseLogTest, ResetGivesTheMemoryBackAndTheRingGrowsAgainWithinTheBudget)
+{
+    const size_t before = poUniverseLog::GetMemoryUsed();
+    BudgetGuard budget(before + 3 * kBlockBytes);
+    poUniverseLog log;
+    log.Reset(1000);
+    WriteNumbered(log, 0, 500);
+    EXPECT_EQ(3 * poUniverseLog::BlockEntries, log.GetCapacity());
+    log.Reset(1000);
+    EXPECT_EQ(before, poUniverseLog::GetMemoryUsed());
+    WriteNumbered(log, 0, 300);
+    EXPECT_EQ(1000, log.GetCapacity());
+    EXPECT_EQ(before + 3 * kBlockBytes, poUniverseLog::GetMemoryUsed());
+    EXPECT_EQ(299u, log.GetEntry(0, log.GetHead())->m_Time);
+}

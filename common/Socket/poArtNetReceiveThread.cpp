@@ -21,24 +21,12 @@ poArtNetReceiveThread::~poArtNetReceiveThread()
 
 size_t poArtNetReceiveThread::Receive(uint8_t* buffer, size_t size, uint32_t* sender, int timeoutMs)
 {
-    return m_Socket ? m_Socket->ReceiveFrom(buffer, size, sender, timeoutMs) : 0;
+    return ReceiveFromSocket(m_Socket, buffer, size, sender, timeoutMs);
 }
 
 size_t poArtNetReceiveThread::ReceiveWaiting(uint8_t* buffers, size_t* sizes, uint32_t* senders, size_t count)
 {
-    if (!m_Socket || !m_Socket->IsOpen())
-        return 0;
-    if (count > luUdpSocket::kMaxReadMany)
-        count = luUdpSocket::kMaxReadMany;
-    luUdpSocket::Datagram datagrams[luUdpSocket::kMaxReadMany];
-    const size_t read =
-        m_Socket->GetUdpSocket().ReadWaitingMany(buffers, kBufferSize, kBufferSize - 1, datagrams, count);
-    for (size_t i = 0; i < read; ++i)
-    {
-        sizes[i] = datagrams[i].m_Size;
-        senders[i] = datagrams[i].m_Source;
-    }
-    return read;
+    return ReceiveWaitingFromSocket(m_Socket, buffers, sizes, senders, count);
 }
 
 void poArtNetReceiveThread::WakeReceiver()

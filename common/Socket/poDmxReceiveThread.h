@@ -1,5 +1,7 @@
 #pragma once
 
+class poStandardBaseSocket;
+
 #include "PoltraObjects/poUniverseRef.h"
 #include "Socket/poReceiveThreadBase.h"
 
@@ -117,6 +119,13 @@ protected:
     virtual size_t ReceiveWaiting(uint8_t* buffers, size_t* sizes, uint32_t* senders, size_t count) = 0;
     // Ends the receive that waits now, or the next one.
     virtual void WakeReceiver() = 0;
+
+    // Receive and ReceiveWaiting through one of the plain UDP sockets
+    // (Art-Net, Brevant); nothing when the socket is missing or closed.
+    static size_t ReceiveFromSocket(poStandardBaseSocket* socket, uint8_t* buffer, size_t size,
+                                    uint32_t* sender, int timeoutMs);
+    static size_t ReceiveWaitingFromSocket(poStandardBaseSocket* socket, uint8_t* buffers, size_t* sizes,
+                                           uint32_t* senders, size_t count);
 
     // Hands one frame of the sender to the universe of the number: under
     // the table mutex, unless paused, the entry's universe is looked up

@@ -29,6 +29,18 @@ enum class State
 
 // Only the space is a blank: a TAB is an ordinary character of the format.
 const wchar_t kBlank = L' ';
+
+// A blank or a comma ends a number (integer or fraction) in place: the
+// text stops there and the item is followed by blanks or the next item.
+bool EndsNumber(wchar_t c, wchar_t* line, int i, State& state)
+{
+    if (c != kBlank && c != L',')
+        return false;
+    line[i] = 0;
+    state = c == kBlank ? State::AfterItem : State::ItemStart;
+    return true;
+}
+
 const wchar_t kEmptyString[] = L"";
 
 bool IsLetter(wchar_t c)
@@ -242,17 +254,7 @@ bool poConfigFile::ParseLine(int length)
                 weight = 0.1f;
                 state = State::Fraction;
             }
-            else if (c == kBlank)
-            {
-                m_Line[i] = 0;
-                state = State::AfterItem;
-            }
-            else if (c == L',')
-            {
-                m_Line[i] = 0;
-                state = State::ItemStart;
-            }
-            else
+            else if (!EndsNumber(c, m_Line, i, state))
                 ShowError(column, wxString()); // skipped; the number goes on
             break;
 
@@ -262,17 +264,7 @@ bool poConfigFile::ParseLine(int length)
                 item->m_Real = item->m_Real + static_cast<float>(c - L'0') * weight;
                 weight = weight / 10.0f;
             }
-            else if (c == kBlank)
-            {
-                m_Line[i] = 0;
-                state = State::AfterItem;
-            }
-            else if (c == L',')
-            {
-                m_Line[i] = 0;
-                state = State::ItemStart;
-            }
-            else
+            else if (!EndsNumber(c, m_Line, i, state))
                 ShowError(column, wxString()); // skipped; the number goes on
             break;
 

@@ -2,6 +2,7 @@
 #include "Platform/luUdpSocket.h"
 #include "Socket/poArtNetPacket.h"
 #include "Socket/poArtNetSocket.h"
+#include "support/luLoopbackReceiver.h"
 #include "support/luSimArtNetSender.h"
 
 #include <gtest/gtest.h>
@@ -12,30 +13,7 @@ namespace
 {
 const uint32_t kSecondLoopback = 0x7F000002u; // 127.0.0.2
 
-// What a node on 127.0.0.x hears on the given port.
-class NodeEar
-{
-public:
-    NodeEar(uint32_t address, uint16_t port)
-    {
-        m_Socket.Open();
-        m_Socket.SetReuseAddress(true);
-        m_Socket.Bind(address, port);
-    }
-    uint16_t Port() const { return m_Socket.GetLocalPort(); }
-    std::vector<std::vector<uint8_t>> ReceiveAll()
-    {
-        std::vector<std::vector<uint8_t>> all;
-        uint8_t buffer[1536];
-        luUdpSocket::Datagram datagram;
-        while (m_Socket.Receive(buffer, sizeof(buffer), &datagram, 100) == luReceiveStatus::Received)
-            all.emplace_back(buffer, buffer + datagram.m_Size);
-        return all;
-    }
-
-private:
-    luUdpSocket m_Socket;
-};
+typedef luLoopbackReceiver NodeEar;
 
 // An ArtPoll as this program sends it.
 const std::vector<uint8_t> kArtPoll = {

@@ -3,6 +3,8 @@
 #include "Platform/luUdpSocket.h"
 #include "Socket/poStandardBaseSocket.h"
 
+#include "support/luLoopbackReceiver.h"
+
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -23,31 +25,7 @@ long MillisecondsSince(Clock::time_point start)
     return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
-// A plain receiver on 127.0.0.x:port (0: any free port).
-class Receiver
-{
-public:
-    explicit Receiver(uint32_t address, uint16_t port = 0)
-    {
-        m_Socket.Open();
-        m_Socket.SetReuseAddress(true);
-        m_Socket.Bind(address, port);
-    }
-    uint16_t Port() const { return m_Socket.GetLocalPort(); }
-    // Every datagram until none comes for 100 ms.
-    std::vector<std::vector<uint8_t>> ReceiveAll()
-    {
-        std::vector<std::vector<uint8_t>> all;
-        uint8_t buffer[2048];
-        luUdpSocket::Datagram datagram;
-        while (m_Socket.Receive(buffer, sizeof(buffer), &datagram, 100) == luReceiveStatus::Received)
-            all.emplace_back(buffer, buffer + datagram.m_Size);
-        return all;
-    }
-
-private:
-    luUdpSocket m_Socket;
-};
+typedef luLoopbackReceiver Receiver;
 } // namespace
 
 TEST(StandardBaseSocket, RemotePortZeroMeansTheLocalPort)

@@ -2,11 +2,12 @@
 
 #include "Platform/luIpv4Address.h"
 
-#include <poll.h>
+#include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 
 luMulticastSocketSet::luMulticastSocketSet() = default;
 
@@ -15,26 +16,73 @@ luMulticastSocketSet::~luMulticastSocketSet()
     LeaveAll();
 }
 
+void luMulticastSocketSet::ResetLocked()
+{
+    m_Memberships.clear();
+    m_Members.clear();
+    m_Groups.clear();
+    for (std::atomic<uint64_t>& word : m_FastRange)
+        word.store(0, std::memory_order_relaxed);
+    m_Leaves.store(0, std::memory_order_relaxed);
+    m_LeavesApplied = 0;
+}
+
 void luMulticastSocketSet::Attach(luUdpSocket* mainSocket)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
-    m_Memberships.clear();
-    m_Members.clear();
+    ResetLocked();
+    m_Main.store(mainSocket, std::memory_order_release);
     if (mainSocket == nullptr)
         return;
-    // Otherwise the main socket would also hand over the groups of the
-    // added sockets, and every such datagram would arrive twice.
-    mainSocket->SetMulticastAll(false);
+    // The main socket is the only one read: it must see the groups that the
+    // membership sockets hold, and tell the set where each datagram went so
+    // that the groups of others can be dropped.
+    mainSocket->SetMulticastAll(true);
+    mainSocket->SetPacketInfo(true);
     Member member;
     member.m_Socket = mainSocket;
     m_Members.push_back(std::move(member));
-    m_Changed.Signal();
 }
 
 void luMulticastSocketSet::SetMembershipsPerSocket(size_t limit)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     m_Limit = limit;
+}
+
+void luMulticastSocketSet::PublishGroup(uint32_t group, bool passes)
+{
+    if ((group & 0xFFFF0000u) != kFastRangeBase)
+        return; // looked up in m_Groups
+    const uint32_t index = group & 0xFFFFu;
+    const uint64_t bit = uint64_t(1) << (index % 64);
+    if (passes)
+        m_FastRange[index / 64].fetch_or(bit, std::memory_order_seq_cst);
+    else
+        m_FastRange[index / 64].fetch_and(~bit, std::memory_order_seq_cst);
+}
+
+void luMulticastSocketSet::ForgetGroupIfUnused(uint32_t group)
+{
+    const auto found = m_Groups.find(group);
+    if (found == m_Groups.end() || found->second.m_Held != 0 || found->second.m_LeftAt != 0)
+        return;
+    m_Groups.erase(found);
+    PublishGroup(group, false);
+}
+
+void luMulticastSocketSet::CountLeave(uint32_t group)
+{
+    const auto found = m_Groups.find(group);
+    if (found == m_Groups.end() || found->second.m_Held == 0)
+        return;
+    if (--found->second.m_Held != 0)
+        return;
+    // Its datagrams keep passing until the receiver has read what came
+    // before this moment; the leave itself has reached the system already.
+    const uint64_t leave = m_Leaves.load(std::memory_order_relaxed) + 1;
+    found->second.m_LeftAt = leave;
+    m_Leaves.store(leave, std::memory_order_release);
 }
 
 bool luMulticastSocketSet::JoinOn(size_t index, const Key& key, int* error)
@@ -61,24 +109,19 @@ bool luMulticastSocketSet::JoinOn(size_t index, const Key& key, int* error)
     return false;
 }
 
-std::unique_ptr<luUdpSocket> luMulticastSocketSet::OpenExtraSocket(int* error)
+std::unique_ptr<luUdpSocket> luMulticastSocketSet::OpenMembershipSocket(int* error)
 {
-    const luUdpSocket* mainSocket = m_Members.front().m_Socket;
+    // Never bound: a socket without a port is not among those the system
+    // hands datagrams to, yet its memberships keep the host joined. Its
+    // receive buffer is the smallest the system allows, as it is never read.
     std::unique_ptr<luUdpSocket> socket(new luUdpSocket);
-    if (!socket->Open() || !socket->SetReuseAddress(true) || !socket->SetMulticastAll(false) ||
-        !socket->SetPacketInfo(true))
+    if (!socket->Open())
     {
         if (error)
             *error = errno;
         return nullptr;
     }
-    socket->SetReceiveBufferSize(luUdpSocket::kLargeReceiveBuffer);
-    if (!socket->Bind(mainSocket->GetLocalAddress(), mainSocket->GetLocalPort()))
-    {
-        if (error)
-            *error = errno;
-        return nullptr;
-    }
+    socket->SetOption(SOL_SOCKET, SO_RCVBUF, 1);
     return socket;
 }
 
@@ -94,31 +137,41 @@ bool luMulticastSocketSet::Join(uint32_t group, uint32_t interfaceAddress, int* 
     const Key key(group, interfaceAddress);
     if (m_Memberships.count(key) != 0)
         return true;
+    // Passed on before the system joins, so that no datagram of the new
+    // membership is dropped.
+    Group& state = m_Groups[group];
+    PublishGroup(group, true);
+    bool joined = false;
     int failure = 0;
-    for (size_t i = 0; i < m_Members.size(); ++i)
+    for (size_t i = 0; i < m_Members.size() && !joined && failure == 0; ++i)
+        joined = JoinOn(i, key, &failure);
+    if (!joined && failure == 0)
     {
-        if (JoinOn(i, key, &failure))
-            return true;
-        if (failure != 0)
+        std::unique_ptr<luUdpSocket> socket = OpenMembershipSocket(&failure);
+        if (socket)
         {
-            // Not a question of room: another socket would fail the same way.
-            if (error)
-                *error = failure;
-            return false;
+            Member member;
+            member.m_Socket = socket.get();
+            member.m_Owned = std::move(socket);
+            m_Members.push_back(std::move(member));
+            joined = JoinOn(m_Members.size() - 1, key, &failure);
+            if (!joined && failure == 0)
+                failure = ENOBUFS;
         }
+        else if (failure == 0)
+            failure = EMFILE;
     }
-    std::unique_ptr<luUdpSocket> socket = OpenExtraSocket(error);
-    if (!socket)
-        return false;
-    Member member;
-    member.m_Socket = socket.get();
-    member.m_Owned = std::move(socket);
-    m_Members.push_back(std::move(member));
-    m_Changed.Signal();
-    if (JoinOn(m_Members.size() - 1, key, &failure))
+    if (joined)
+    {
+        ++state.m_Held;
+        state.m_LeftAt = 0;
         return true;
+    }
+    // A refusal that is no question of room: another socket would fail the
+    // same way.
+    ForgetGroupIfUnused(group);
     if (error)
-        *error = failure != 0 ? failure : ENOBUFS;
+        *error = failure;
     return false;
 }
 
@@ -137,7 +190,9 @@ bool luMulticastSocketSet::Leave(uint32_t group, uint32_t interfaceAddress, int*
     if (member.m_Memberships > 0)
         --member.m_Memberships;
     member.m_Full = false;
-    return member.m_Socket->LeaveGroup(group, interfaceAddress, error);
+    const bool left = member.m_Socket->LeaveGroup(group, interfaceAddress, error);
+    CountLeave(group);
+    return left;
 }
 
 bool luMulticastSocketSet::LeaveOnAllInterfaces(uint32_t group, int* error)
@@ -163,6 +218,7 @@ void luMulticastSocketSet::LeaveAll()
         Member& member = m_Members[membership.second];
         if (member.m_Socket->IsOpen())
             member.m_Socket->LeaveGroup(membership.first.first, membership.first.second);
+        CountLeave(membership.first.first);
     }
     m_Memberships.clear();
     for (Member& member : m_Members)
@@ -195,88 +251,85 @@ void luMulticastSocketSet::Wake()
     m_Wake.Signal();
 }
 
-bool luMulticastSocketSet::Accepts(size_t index, const luUdpSocket::Datagram& datagram) const
+bool luMulticastSocketSet::Passes(const luUdpSocket::Datagram& datagram) const
 {
-    // The main socket takes everything. An added socket also receives every
-    // broadcast to the port, which the main socket has already taken; a
-    // broadcast is told apart by a destination that is neither a group nor
-    // the local address it arrived on.
-    if (index == 0 || !datagram.m_HasDestination)
+    if (!datagram.m_HasDestination || !luIpv4Address::IsMulticast(datagram.m_Destination))
         return true;
-    return luIpv4Address::IsMulticast(datagram.m_Destination) ||
-           datagram.m_Destination == datagram.m_LocalAddress;
+    const uint32_t group = datagram.m_Destination;
+    if ((group & 0xFFFF0000u) == kFastRangeBase)
+    {
+        const uint32_t index = group & 0xFFFFu;
+        return (m_FastRange[index / 64].load(std::memory_order_relaxed) >> (index % 64)) & 1u;
+    }
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_Groups.count(group) != 0;
+}
+
+void luMulticastSocketSet::ApplyLeaves(uint64_t leaves)
+{
+    // The receive queue was found empty after leave number `leaves`: every
+    // datagram that arrived before it has been read, so the groups left up
+    // to then no longer pass.
+    std::lock_guard<std::mutex> lock(m_Lock);
+    for (auto it = m_Groups.begin(); it != m_Groups.end();)
+    {
+        const Group& state = it->second;
+        if (state.m_Held == 0 && state.m_LeftAt != 0 && state.m_LeftAt <= leaves)
+        {
+            PublishGroup(it->first, false);
+            it = m_Groups.erase(it);
+        }
+        else
+            ++it;
+    }
+    m_LeavesApplied = leaves;
 }
 
 luReceiveStatus luMulticastSocketSet::Receive(void* buffer, size_t size, luUdpSocket::Datagram* datagram,
                                               int timeoutMs)
 {
+    luUdpSocket* socket = m_Main.load(std::memory_order_acquire);
+    if (socket == nullptr || !socket->IsOpen())
+    {
+        // Nothing to read: wait all the same, so that a reader in a loop
+        // does not spin.
+        if (m_Wake.Wait(timeoutMs))
+            return luReceiveStatus::Woken;
+        return luReceiveStatus::Failed;
+    }
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline =
-        Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
-    std::vector<luUdpSocket*> sockets;
-    std::vector<pollfd> handles;
-    bool renew = true;
+    Clock::time_point deadline;
+    if (timeoutMs > 0)
+        deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    luUdpSocket::Datagram info;
     for (;;)
     {
-        if (renew)
-        {
-            m_Changed.Drain();
-            std::lock_guard<std::mutex> lock(m_Lock);
-            sockets.clear();
-            for (const Member& member : m_Members)
-                sockets.push_back(member.m_Socket);
-            renew = false;
-        }
-        if (sockets.empty() || !sockets.front()->IsOpen())
-        {
-            // Nothing to read: wait all the same, so that a reader in a loop
-            // does not spin.
-            if (m_Wake.Wait(timeoutMs))
-                return luReceiveStatus::Woken;
-            return luReceiveStatus::Failed;
-        }
-        handles.assign(sockets.size() + 2, pollfd());
-        handles[0].fd = m_Wake.GetReadHandle();
-        handles[1].fd = m_Changed.GetReadHandle();
-        for (size_t i = 0; i < sockets.size(); ++i)
-            handles[i + 2].fd = sockets[i]->GetHandle();
-        for (pollfd& handle : handles)
-            handle.events = POLLIN;
-
         int wait = timeoutMs;
         if (timeoutMs > 0)
         {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             wait = left.count() > 0 ? int(left.count()) : 0;
         }
-        const int ready = poll(handles.data(), handles.size(), wait);
-        if (ready < 0 && errno != EINTR)
-            return luReceiveStatus::Failed;
-        if (ready > 0)
+        luReceiveStatus status = luReceiveStatus::TimedOut;
+        const uint64_t leaves = m_Leaves.load(std::memory_order_acquire);
+        if (leaves != m_LeavesApplied)
         {
-            if (handles[0].revents != 0)
-            {
-                m_Wake.Drain();
-                return luReceiveStatus::Woken;
-            }
-            if (handles[1].revents != 0)
-                renew = true;
-            for (size_t n = 0; n < sockets.size(); ++n)
-            {
-                const size_t i = (m_NextToRead + n) % sockets.size();
-                if (handles[i + 2].revents == 0)
-                    continue;
-                luUdpSocket::Datagram info;
-                const luReceiveStatus status = sockets[i]->ReadWaiting(buffer, size, &info);
-                if (status == luReceiveStatus::Received && !Accepts(i, info))
-                    continue;
-                if (status == luReceiveStatus::TimedOut)
-                    continue;
-                m_NextToRead = i + 1;
-                if (datagram)
-                    *datagram = info;
-                return status;
-            }
+            // A group was left: see whether the queue is empty before
+            // waiting, as only then its datagrams may be dropped. A wake-up
+            // still comes first.
+            status = socket->Receive(buffer, size, &info, 0, &m_Wake);
+            if (status == luReceiveStatus::TimedOut)
+                ApplyLeaves(leaves);
+        }
+        if (status == luReceiveStatus::TimedOut)
+            status = socket->Receive(buffer, size, &info, wait, &m_Wake);
+        if (status != luReceiveStatus::Received)
+            return status;
+        if (Passes(info))
+        {
+            if (datagram)
+                *datagram = info;
+            return status;
         }
         if (timeoutMs == 0 || (timeoutMs > 0 && Clock::now() >= deadline))
             return luReceiveStatus::TimedOut;
@@ -288,47 +341,30 @@ size_t luMulticastSocketSet::ReceiveWaitingMany(void* buffers, size_t stride, si
 {
     if (buffers == nullptr || datagrams == nullptr || count == 0 || stride < size)
         return 0;
-    std::vector<luUdpSocket*> sockets;
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        for (const Member& member : m_Members)
-            sockets.push_back(member.m_Socket);
-    }
-    if (sockets.empty() || !sockets.front()->IsOpen())
+    luUdpSocket* socket = m_Main.load(std::memory_order_acquire);
+    if (socket == nullptr || !socket->IsOpen())
         return 0;
-    std::vector<pollfd> handles(sockets.size());
-    for (size_t i = 0; i < sockets.size(); ++i)
-    {
-        handles[i].fd = sockets[i]->GetHandle();
-        handles[i].events = POLLIN;
-        handles[i].revents = 0;
-    }
-    if (poll(handles.data(), handles.size(), 0) <= 0)
-        return 0;
+    if (count > luUdpSocket::kMaxReadMany)
+        count = luUdpSocket::kMaxReadMany;
+    const uint64_t leaves = m_Leaves.load(std::memory_order_acquire);
+    const size_t read = socket->ReadWaitingMany(buffers, stride, size, datagrams, count);
+    // Keep only what the set passes on, closing the gaps.
+    unsigned char* base = static_cast<unsigned char*>(buffers);
     size_t stored = 0;
-    for (size_t n = 0; n < sockets.size() && stored < count; ++n)
+    for (size_t from = 0; from < read; ++from)
     {
-        const size_t i = (m_NextToRead + n) % sockets.size();
-        if (handles[i].revents == 0)
+        if (!Passes(datagrams[from]))
             continue;
-        unsigned char* base = static_cast<unsigned char*>(buffers);
-        const size_t first = stored;
-        const size_t read = sockets[i]->ReadWaitingMany(base + first * stride, stride, size,
-                                                        datagrams + first, count - first);
-        // Keep only what this socket passes on, closing the gaps.
-        for (size_t k = 0; k < read; ++k)
+        if (from != stored)
         {
-            const size_t from = first + k;
-            if (!Accepts(i, datagrams[from]))
-                continue;
-            if (from != stored)
-            {
-                std::memcpy(base + stored * stride, base + from * stride, datagrams[from].m_Size);
-                datagrams[stored] = datagrams[from];
-            }
-            ++stored;
+            std::memcpy(base + stored * stride, base + from * stride, std::min(datagrams[from].m_Size, size));
+            datagrams[stored] = datagrams[from];
         }
-        m_NextToRead = i + 1;
+        ++stored;
     }
+    // Fewer than asked for: the queue is empty now, so what arrived before
+    // the leaves seen above has all been read.
+    if (read < count && leaves != m_LeavesApplied)
+        ApplyLeaves(leaves);
     return stored;
 }

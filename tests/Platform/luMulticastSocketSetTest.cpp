@@ -7,8 +7,11 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <ostream>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -68,6 +71,36 @@ protected:
         }
         return tags;
     }
+
+    // The same through ReceiveWaitingMany, a few at a time so that the gaps
+    // left by dropped datagrams are closed in the middle of a batch too.
+    std::multiset<int> ReceiveAllWaiting(int quietMs = 150)
+    {
+        const size_t kStride = 8;
+        std::vector<uint8_t> buffers(luUdpSocket::kMaxReadMany * kStride);
+        luUdpSocket::Datagram datagrams[luUdpSocket::kMaxReadMany];
+        std::multiset<int> tags;
+        int quiet = 0;
+        while (quiet < quietMs)
+        {
+            const size_t read = m_Set.ReceiveWaitingMany(buffers.data(), kStride, 4, datagrams, 5);
+            for (size_t i = 0; i < read; ++i)
+            {
+                if (datagrams[i].m_Size == 2)
+                    tags.insert((buffers[i * kStride] << 8) | buffers[i * kStride + 1]);
+            }
+            if (read == 0)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                quiet += 10;
+            }
+            else
+                quiet = 0;
+        }
+        return tags;
+    }
+
+    std::multiset<int> ReceiveAllBy(bool many) { return many ? ReceiveAllWaiting() : ReceiveAll(); }
 
     luUdpSocket m_Main;
     luMulticastSocketSet m_Set;
@@ -165,7 +198,7 @@ TEST_F(MulticastSocketSet, UnicastAndBroadcastArriveOnceHoweverManySockets)
     EXPECT_EQ(tags, (std::multiset<int>{3, 1000, 2000}));
 }
 
-TEST_F(MulticastSocketSet, SocketAddedDuringAWaitIsReadAtOnce)
+TEST_F(MulticastSocketSet, MembershipAddedDuringAWaitIsReceivedAtOnce)
 {
     m_Set.SetMembershipsPerSocket(1);
     ASSERT_TRUE(m_Set.Join(Group(1), luIpv4Address::kLoopback));
@@ -257,7 +290,7 @@ TEST_F(MulticastSocketSet, JoiningAndLeavingWhileAnotherThreadReceivesLosesNothi
         EXPECT_EQ(tags.count(n), 1u) << n;
 }
 
-TEST_F(MulticastSocketSet, WaitingDatagramsOfEverySocketAreReadManyAtATimeAndOnce)
+TEST_F(MulticastSocketSet, WaitingDatagramsOfEveryGroupAreReadManyAtATimeAndOnce)
 {
     m_Set.SetMembershipsPerSocket(2);
     for (int n = 1; n <= 6; ++n)
@@ -297,4 +330,138 @@ TEST_F(MulticastSocketSet, WaitingDatagramsOfEverySocketAreReadManyAtATimeAndOnc
     }
     EXPECT_EQ(tags, sent);
     EXPECT_EQ(0u, m_Set.ReceiveWaitingMany(buffers.data(), kStride, 4, datagrams, 7));
+}
+
+TEST_F(MulticastSocketSet, MainSocketThatReceivedOnlyItsOwnGroupsSeesThoseOfTheMembershipSockets)
+{
+    ASSERT_TRUE(m_Main.SetMulticastAll(false));
+    m_Set.Attach(&m_Main);
+    m_Set.SetMembershipsPerSocket(1);
+    for (int n = 1; n <= 3; ++n)
+        ASSERT_TRUE(m_Set.Join(Group(n), luIpv4Address::kLoopback));
+    ASSERT_EQ(m_Set.GetSocketCount(), 3u);
+    for (int n = 1; n <= 3; ++n)
+        ASSERT_TRUE(SendTo(Group(n), n));
+    EXPECT_EQ(ReceiveAll(), (std::multiset<int>{1, 2, 3}));
+}
+
+namespace
+{
+// How the datagrams are read, and how many memberships one socket holds
+// (0: as many as the system allows).
+struct ReadCase
+{
+    const char* name;
+    size_t membershipsPerSocket;
+    bool many;
+};
+
+const ReadCase kReadCases[] = {
+    {"ReceiveSevenPerSocket", 7, false},
+    {"ReceiveWaitingManySevenPerSocket", 7, true},
+    {"ReceiveSystemLimit", 0, false},
+    {"ReceiveWaitingManySystemLimit", 0, true},
+};
+
+void PrintTo(const ReadCase& readCase, std::ostream* out)
+{
+    *out << readCase.name;
+}
+
+class MulticastSocketSetReading : public MulticastSocketSet, public ::testing::WithParamInterface<ReadCase>
+{
+protected:
+    std::multiset<int> ReceiveAllThisWay() { return ReceiveAllBy(GetParam().many); }
+};
+
+// Another program's socket on the same port, with the groups it joined.
+std::multiset<int> DrainTags(luUdpSocket& socket)
+{
+    std::multiset<int> tags;
+    uint8_t buffer[16];
+    luUdpSocket::Datagram datagram;
+    while (socket.Receive(buffer, sizeof(buffer), &datagram, 100) == luReceiveStatus::Received)
+    {
+        if (datagram.m_Size == 2)
+            tags.insert((buffer[0] << 8) | buffer[1]);
+    }
+    return tags;
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Ways, MulticastSocketSetReading, ::testing::ValuesIn(kReadCases),
+                         [](const ::testing::TestParamInfo<ReadCase>& info)
+                         { return std::string(info.param.name); });
+
+TEST_P(MulticastSocketSetReading, HundredGroupsOverTheMembershipSocketsArriveOnceEach)
+{
+    m_Set.SetMembershipsPerSocket(GetParam().membershipsPerSocket);
+    for (int n = 1; n <= 100; ++n)
+        ASSERT_TRUE(m_Set.Join(Group(n), luIpv4Address::kLoopback)) << n;
+    const size_t perSocket =
+        GetParam().membershipsPerSocket != 0 ? GetParam().membershipsPerSocket : SystemMembershipLimit();
+    if (perSocket > 0)
+    {
+        EXPECT_EQ(m_Set.GetSocketCount(), (100 + perSocket - 1) / perSocket);
+    }
+
+    std::multiset<int> sent;
+    for (int round = 0; round < 2; ++round)
+    {
+        for (int n = 1; n <= 100; ++n)
+        {
+            ASSERT_TRUE(SendTo(Group(n), round * 1000 + n));
+            sent.insert(round * 1000 + n);
+        }
+    }
+    ASSERT_TRUE(SendTo(luIpv4Address::FromOctets(127, 255, 255, 255), 5000));
+    sent.insert(5000);
+    EXPECT_EQ(ReceiveAllThisWay(), sent);
+}
+
+TEST_P(MulticastSocketSetReading, GroupsThatOnlyAnotherSocketOfTheHostHoldsAreDropped)
+{
+    const uint32_t kForeignOutside = luIpv4Address::FromOctets(239, 1, 2, 3);
+    const uint32_t kSharedOutside = luIpv4Address::FromOctets(239, 1, 2, 4);
+    luUdpSocket other;
+    ASSERT_TRUE(other.Open());
+    ASSERT_TRUE(other.SetReuseAddress(true));
+    ASSERT_TRUE(other.Bind(luIpv4Address::kAny, m_Port));
+    ASSERT_TRUE(other.SetMulticastAll(false));
+    for (uint32_t group : {Group(50), kForeignOutside, Group(3), kSharedOutside})
+        ASSERT_TRUE(other.JoinGroup(group, luIpv4Address::kLoopback));
+
+    m_Set.SetMembershipsPerSocket(GetParam().membershipsPerSocket);
+    for (int n = 1; n <= 10; ++n)
+        ASSERT_TRUE(m_Set.Join(Group(n), luIpv4Address::kLoopback));
+    ASSERT_TRUE(m_Set.Join(kSharedOutside, luIpv4Address::kLoopback));
+
+    ASSERT_TRUE(SendTo(Group(50), 50));
+    ASSERT_TRUE(SendTo(kForeignOutside, 51));
+    ASSERT_TRUE(SendTo(kSharedOutside, 52));
+    for (int n = 1; n <= 10; ++n)
+        ASSERT_TRUE(SendTo(Group(n), n));
+    ASSERT_TRUE(SendTo(luIpv4Address::FromOctets(127, 255, 255, 255), 2000));
+    EXPECT_EQ(ReceiveAllThisWay(), (std::multiset<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 52, 2000}));
+    // The dropped ones did reach the host.
+    EXPECT_EQ(DrainTags(other), (std::multiset<int>{3, 50, 51, 52, 2000}));
+
+    // What arrived while a shared group was held still comes through after
+    // the set left it; what arrives later no longer does.
+    ASSERT_TRUE(SendTo(Group(3), 30));
+    ASSERT_TRUE(SendTo(kSharedOutside, 53));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(m_Set.Leave(Group(3), luIpv4Address::kLoopback));
+    ASSERT_TRUE(m_Set.Leave(kSharedOutside, luIpv4Address::kLoopback));
+    EXPECT_EQ(ReceiveAllThisWay(), (std::multiset<int>{30, 53}));
+    ASSERT_TRUE(SendTo(Group(3), 31));
+    ASSERT_TRUE(SendTo(kSharedOutside, 54));
+    ASSERT_TRUE(SendTo(Group(4), 4));
+    EXPECT_EQ(ReceiveAllThisWay(), (std::multiset<int>{4}));
+    EXPECT_EQ(DrainTags(other), (std::multiset<int>{30, 31, 53, 54}));
+
+    // Joined again, it passes again.
+    ASSERT_TRUE(m_Set.Join(Group(3), luIpv4Address::kLoopback));
+    ASSERT_TRUE(SendTo(Group(3), 32));
+    EXPECT_EQ(ReceiveAllThisWay(), (std::multiset<int>{32}));
 }

@@ -2,6 +2,7 @@
 // the program's own receive threads into the program's own universes.
 // Run from the optimised build:
 //   build/rel/bench/bench_receive [steady seconds] [all|artnet|unicast|multicast] [nolog]
+//   build/rel/bench/bench_receive [rounds] handle [nolog]
 // "nolog" makes the universes without receive log (a ring of one frame), to
 // show what the log's memory costs per packet.
 //
@@ -34,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -312,6 +314,58 @@ Result Run(Protocol protocol, double rate, double seconds)
     return result;
 }
 
+// The receive thread's own work without the system's: batches of 64
+// datagrams for the 1,024 universes in turn handed straight to the thread
+// object (not started), as its loop hands what one read returns. Reports
+// CPU ns per datagram over rounds after a first one that finds the
+// universes.
+double HandleOnly(Protocol protocol, int rounds)
+{
+    Show show;
+    std::unique_ptr<poDmxReceiveThread> thread;
+    if (protocol == Protocol::ArtNet)
+    {
+        show.Fill(poUNIVERSE_TYPE_ARTNET, 0);
+        thread.reset(new poArtNetReceiveThread(nullptr, nullptr));
+    }
+    else
+    {
+        show.Fill(poUNIVERSE_TYPE_SACN, 1);
+        thread.reset(new poACNReceiveThread(nullptr, nullptr));
+    }
+    const size_t stride = poDmxReceiveThread::kBufferSize;
+    std::vector<uint8_t> buffers(size_t(kUniverses) * stride);
+    std::vector<size_t> sizes(kUniverses);
+    std::vector<uint32_t> senders(kUniverses, luIpv4Address::FromOctets(127, 0, 0, 2));
+    for (int i = 0; i < kUniverses; ++i)
+    {
+        const std::vector<uint8_t> packet =
+            protocol == Protocol::ArtNet ? BuildArtDmx(i, uint8_t(i)) : BuildSacn(i + 1, uint8_t(i));
+        std::memcpy(&buffers[size_t(i) * stride], packet.data(), packet.size());
+        sizes[size_t(i)] = packet.size();
+    }
+    auto round = [&]
+    {
+        for (size_t first = 0; first < size_t(kUniverses); first += poDmxReceiveThread::kBatchCount)
+            thread->HandleBatch(&buffers[first * stride], &sizes[first], &senders[first],
+                                poDmxReceiveThread::kBatchCount);
+    };
+    round();
+    timespec start{}, end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    for (int i = 0; i < rounds; ++i)
+        round();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    const double ns = double(end.tv_sec - start.tv_sec) * 1e9 + double(end.tv_nsec - start.tv_nsec);
+    const uint64_t frames = show.CountFrames();
+    thread.reset();
+    show.Clear();
+    if (frames != uint64_t(rounds + 1) * kUniverses)
+        std::printf("  (frames counted %llu, expected %llu)\n", static_cast<unsigned long long>(frames),
+                    static_cast<unsigned long long>(uint64_t(rounds + 1) * kUniverses));
+    return ns / (double(rounds) * kUniverses);
+}
+
 void PrintHeader()
 {
     std::printf("%-15s %9s %9s %10s %10s %8s %10s %10s %9s\n", "protocol", "asked/s", "sent/s", "handled/s",
@@ -342,6 +396,15 @@ int main(int argc, char** argv)
     if (argc > 3 && std::strcmp(argv[3], "nolog") == 0)
         g_LogEnable = false;
     const char* keys[] = {"artnet", "unicast", "multicast"};
+    if (std::strcmp(only, "handle") == 0)
+    {
+        // Rounds of 1,024 frames; the default is about 10 s at 44 Hz.
+        const int rounds = argc > 1 ? std::atoi(argv[1]) : 440;
+        std::printf("handling only, %d rounds of %d datagrams\n", rounds, kUniverses);
+        std::printf("  Art-Net: %.0f ns per datagram\n", HandleOnly(Protocol::ArtNet, rounds));
+        std::printf("  sACN:    %.0f ns per datagram\n", HandleOnly(Protocol::SacnUnicast, rounds));
+        return 0;
+    }
 
     bool allPassed = true;
     for (Protocol protocol : {Protocol::ArtNet, Protocol::SacnUnicast, Protocol::SacnMulticast})

@@ -175,6 +175,7 @@ poUniverse::~poUniverse()
     poLock lock(m_Lock);
     m_CurrentSender = nullptr;
     m_Senders.clear();
+    m_SoleSenderInLog = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -220,6 +221,26 @@ void poUniverse::UpdateLookupKey()
 {
     m_LookupId.store(static_cast<int>(GetUniverseId()), std::memory_order_relaxed);
     m_LookupType.store(GetUniverseType(), std::memory_order_relaxed);
+}
+
+void poUniverse::PrefetchForFrame(bool senderAndLog) const
+{
+    if (!senderAndLog)
+    {
+        const char* hot = reinterpret_cast<const char*>(&m_LookupId);
+        for (int line = 0; line < 3; ++line)
+            __builtin_prefetch(hot + 64 * line, 1);
+        return;
+    }
+    // The sender's own copy of the frame is written only while the
+    // universe has several senders.
+    if (const void* sender = m_SenderHint.load(std::memory_order_relaxed))
+        __builtin_prefetch(sender, 1);
+    if (const char* slot = static_cast<const char*>(m_NextSlotHint.load(std::memory_order_relaxed)))
+    {
+        for (size_t offset = 0; offset < sizeof(poUniverseLogEntry) + 63; offset += 64)
+            __builtin_prefetch(slot + offset, 1);
+    }
 }
 
 bool poUniverse::MatchesForThread(int number, poUniverseType type) const
@@ -462,6 +483,8 @@ void poUniverse::UpdateSenderLocked(uint32_t address)
     // The network item is looked up by the next one-second pass on the GUI
     // thread: this may run on a receive thread, which must not walk the
     // pool.
+    // From now on each sender keeps its own frames.
+    KeepSenderDataLocked();
     std::unique_ptr<poUniverseSender> sender(new poUniverseSender);
     sender->m_Address = address;
     m_CurrentSender = sender.get();
@@ -494,8 +517,17 @@ void poUniverse::ReceiveDataLocked(const uint8_t* data, int length, uint32_t add
         return;
 
     const uint8_t* stored = m_Log.Write(poUniverseTimer::GetClock(), data, length);
-    std::memcpy(sender->m_Data, data, static_cast<size_t>(length));
-    std::memset(sender->m_Data + length, 0, static_cast<size_t>(ChannelCount - length));
+    // The only sender's last frame is the current frame: a second copy of
+    // it would cost the receive thread another 512 bytes of cold memory per
+    // frame.
+    m_SoleSenderInLog = stored && m_Senders.size() == 1;
+    if (!m_SoleSenderInLog)
+    {
+        std::memcpy(sender->m_Data, data, static_cast<size_t>(length));
+        std::memset(sender->m_Data + length, 0, static_cast<size_t>(ChannelCount - length));
+    }
+    m_SenderHint.store(sender, std::memory_order_relaxed);
+    m_NextSlotHint.store(m_Log.GetNextSlot(), std::memory_order_relaxed);
     if (!stored || !m_HighlightOn)
         return;
     for (int channel = 0; channel < ChannelCount; ++channel)
@@ -633,7 +665,7 @@ int poUniverse::GetReceivedLevel(int number) const
         return 0;
     poLock lock(m_Lock);
     const poUniverseSender* sender = GetActiveSenderLocked();
-    return sender ? sender->m_Data[number - 1] : 0;
+    return sender ? SenderDataLocked(sender)[number - 1] : 0;
 }
 
 int poUniverse::GetDataLevel(int number) const
@@ -642,6 +674,20 @@ int poUniverse::GetDataLevel(int number) const
         return 0;
     poLock lock(m_Lock);
     return m_Log.GetCurrentFrame()[number - 1];
+}
+
+const uint8_t* poUniverse::SenderDataLocked(const poUniverseSender* sender) const
+{
+    if (m_SoleSenderInLog && m_Senders.size() == 1 && m_Senders.front().get() == sender)
+        return m_Log.GetCurrentFrame();
+    return sender->m_Data;
+}
+
+void poUniverse::KeepSenderDataLocked()
+{
+    if (m_SoleSenderInLog && !m_Senders.empty())
+        std::memcpy(m_Senders.front()->m_Data, m_Log.GetCurrentFrame(), ChannelCount);
+    m_SoleSenderInLog = false;
 }
 
 const poUniverseSender* poUniverse::GetActiveSender() const
@@ -676,7 +722,7 @@ bool poUniverse::CopyActiveSenderData(uint8_t levels[ChannelCount]) const
         std::memset(levels, 0, ChannelCount);
         return false;
     }
-    std::memcpy(levels, sender->m_Data, ChannelCount);
+    std::memcpy(levels, SenderDataLocked(sender), ChannelCount);
     return true;
 }
 
@@ -807,7 +853,12 @@ std::vector<poUniverseSender> poUniverse::GetSenders() const
     std::vector<poUniverseSender> copies;
     copies.reserve(m_Senders.size());
     for (const std::unique_ptr<poUniverseSender>& sender : m_Senders)
+    {
         copies.push_back(*sender);
+        const uint8_t* data = SenderDataLocked(sender.get());
+        if (data != sender->m_Data)
+            std::memcpy(copies.back().m_Data, data, ChannelCount);
+    }
     return copies;
 }
 
@@ -966,12 +1017,14 @@ void poUniverse::ResetLog()
 {
     const int capacity = poUniverseLog::CapacityFor(IsLoggingEnabled(), GetMinimumLogTime());
     poLock lock(m_Lock);
+    KeepSenderDataLocked();
     m_Log.Reset(capacity);
 }
 
 void poUniverse::FreeLog()
 {
     poLock lock(m_Lock);
+    KeepSenderDataLocked();
     m_Log.Free();
 }
 

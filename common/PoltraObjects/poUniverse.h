@@ -164,6 +164,12 @@ public:
     // Refreshes that copy from the properties (GUI thread); done by
     // ApplyType, every property notice, loading and each tick.
     void UpdateLookupKey();
+    // Asks the processor to fetch, ahead of a frame for this universe, what
+    // taking the frame will touch: first (ahead = false) the universe's own
+    // reception fields, then, once those have arrived, the current sender
+    // and the place of the next log entry. Only a hint; reads nothing, so a
+    // receive thread may call it while it holds its table mutex.
+    void PrefetchForFrame(bool senderAndLog) const;
 
     // --- Levels (GUI thread; channels 0-based unless noted) ---
     // -1 releases the channel, 0..255 controls it; anything else and
@@ -268,6 +274,11 @@ private:
     void ReceiveDataLocked(const uint8_t* data, int length, uint32_t address, int timeout, uint8_t sequence,
                            int priority);
     const poUniverseSender* GetActiveSenderLocked() const;
+    // The last frame of a sender of the list.
+    const uint8_t* SenderDataLocked(const poUniverseSender* sender) const;
+    // Copies the current frame into the only sender while it lives in the
+    // log alone: before a second sender comes, or the log is emptied.
+    void KeepSenderDataLocked();
     bool HasEqualPrioritiesLocked() const;
     poUniverseStatus ComputeStatus(size_t senders, bool equalPriorities) const;
     void OneSecondPass();
@@ -304,10 +315,10 @@ private:
     bool m_Complete = false;
     wxFont m_Font;
 
-    // What a receive thread touches for every frame is kept together, so
-    // that a frame for one of a thousand universes costs few cache misses.
-    // Read by the receive threads without the lock.
-    std::atomic<int> m_LookupId{-1};
+    // What a receive thread touches for every frame is kept together, on
+    // lines of their own, so that a frame for one of a thousand universes
+    // costs few cache misses. Read by the receive threads without the lock.
+    alignas(64) std::atomic<int> m_LookupId{-1};
     std::atomic<int> m_LookupType{-1};
     // Guarded by m_Lock.
     mutable std::recursive_mutex m_Lock;
@@ -317,8 +328,15 @@ private:
     uint8_t m_Sequence = 0;
     bool m_LogReset = false;
     bool m_HighlightOn = false;
+    // True while the universe has one sender and its last frame is the
+    // log's current frame rather than a copy in the sender.
+    bool m_SoleSenderInLog = false;
     poUniverseLog m_Log;
     poUniverseSenderList m_Senders;
+    // Where the last frame left the current sender and the log's next
+    // entry; only ever prefetched (they may be stale), never read through.
+    std::atomic<const void*> m_SenderHint{nullptr};
+    std::atomic<const void*> m_NextSlotHint{nullptr};
     uint8_t m_Highlight[ChannelCount] = {};
     uint8_t m_PreviousFrame[ChannelCount] = {};
 

@@ -1,80 +1,15 @@
 #include "PoltraObjects/poUniverseLog.h"
 
+#include "PoltraObjects/poUniverseLogBlockPool.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <mutex>
 #include <new>
-
-#include <sys/mman.h>
 
 namespace
 {
 const uint8_t kSilentFrame[poUniverseLogEntry::ChannelCount] = {};
-
-// Whole blocks of the rings are cut from 2 MiB chunks whose pages are made
-// present at once: a busy universe fills a fresh block every three seconds,
-// and touching fresh memory page by page costs the receive thread a fault
-// per 4 KiB. Freed blocks are kept for the next ring, so a restarted log
-// does not fault again; the rings' budget bounds what the pool holds. (Huge
-// pages were tried: the kernel's compaction for them stalled the receive
-// thread long enough to lose datagrams.)
-constexpr size_t kChunkBytes = size_t(2) * 1024 * 1024;
-constexpr size_t kPoolBlockBytes = poUniverseLog::BlockEntries * sizeof(poUniverseLogEntry);
-constexpr size_t kBlocksPerChunk = kChunkBytes / kPoolBlockBytes;
-static_assert(kBlocksPerChunk >= 1, "a chunk holds at least one block");
-
-struct BlockPool
-{
-    std::mutex m_Mutex;
-    std::vector<void*> m_Free;
-};
-
-BlockPool& Pool()
-{
-    // Never destroyed: rings of static objects may free their blocks late.
-    static BlockPool* pool = new BlockPool;
-    return *pool;
-}
-
-// A chunk with its pages present, or null.
-void* MapChunk()
-{
-    void* chunk = mmap(nullptr, kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (chunk == MAP_FAILED)
-        return nullptr;
-#ifdef MADV_POPULATE_WRITE
-    // One call instead of a fault per page; without it, the pages come on
-    // first touch as before.
-    madvise(chunk, kChunkBytes, MADV_POPULATE_WRITE);
-#endif
-    return chunk;
-}
-
-poUniverseLogEntry* TakePoolBlock()
-{
-    BlockPool& pool = Pool();
-    std::lock_guard<std::mutex> lock(pool.m_Mutex);
-    if (pool.m_Free.empty())
-    {
-        char* chunk = static_cast<char*>(MapChunk());
-        if (!chunk)
-            return nullptr;
-        // Handed out from the start of the chunk, so that it fills in order.
-        for (size_t i = kBlocksPerChunk; i-- > 0;)
-            pool.m_Free.push_back(chunk + i * kPoolBlockBytes);
-    }
-    void* block = pool.m_Free.back();
-    pool.m_Free.pop_back();
-    return static_cast<poUniverseLogEntry*>(block);
-}
-
-void GivePoolBlock(poUniverseLogEntry* block)
-{
-    BlockPool& pool = Pool();
-    std::lock_guard<std::mutex> lock(pool.m_Mutex);
-    pool.m_Free.push_back(block);
-}
 } // namespace
 
 std::atomic<size_t> poUniverseLog::s_MemoryBudget{poUniverseLog::DefaultMemoryBudget};
@@ -155,6 +90,8 @@ void poUniverseLog::Free()
     m_Capacity = 0;
     m_Count = 0;
     m_Head = 0;
+    m_Next = nullptr;
+    m_NextBlockReady = false;
     m_Current = kSilentFrame;
 }
 
@@ -163,10 +100,35 @@ void poUniverseLog::ReleaseBlock(Block& block)
     if (!block.m_Entries)
         return;
     if (block.m_Pooled)
-        GivePoolBlock(block.m_Entries);
+        poUniverseLogBlockPool::Get().Give(block.m_Entries);
     else
         delete[] block.m_Entries;
     block.m_Entries = nullptr;
+}
+
+poUniverseLog::BlockResult poUniverseLog::MakeBlock(size_t block, bool mayMap)
+{
+    Block& entries = m_Blocks[block];
+    if (entries.m_Entries)
+        return BlockResult::Made;
+    const size_t first = block * BlockEntries;
+    const size_t size = std::min<size_t>(BlockEntries, static_cast<size_t>(m_Capacity) - first);
+    const size_t bytes = size * sizeof(poUniverseLogEntry);
+    if (!ReserveMemory(bytes, m_Allocated == 0))
+        return BlockResult::NoRoom;
+    const bool pooled = size == BlockEntries;
+    poUniverseLogBlockPool& pool = poUniverseLogBlockPool::Get();
+    void* memory =
+        pooled ? (mayMap ? pool.Take() : pool.TryTake()) : new (std::nothrow) poUniverseLogEntry[size];
+    if (!memory)
+    {
+        ReleaseMemory(bytes);
+        return pooled && !mayMap ? BlockResult::NotNow : BlockResult::NoRoom;
+    }
+    entries.m_Entries = static_cast<poUniverseLogEntry*>(memory);
+    entries.m_Pooled = pooled;
+    m_Allocated += size;
+    return BlockResult::Made;
 }
 
 poUniverseLogEntry* poUniverseLog::EntryAt(int index, bool allocate)
@@ -174,26 +136,20 @@ poUniverseLogEntry* poUniverseLog::EntryAt(int index, bool allocate)
     if (index < 0 || index >= m_Capacity)
         return nullptr;
     const size_t block = static_cast<size_t>(index) / BlockEntries;
-    Block& entries = m_Blocks[block];
-    if (!entries.m_Entries)
-    {
-        if (!allocate)
-            return nullptr;
-        const size_t first = block * BlockEntries;
-        const size_t size = std::min<size_t>(BlockEntries, static_cast<size_t>(m_Capacity) - first);
-        const size_t bytes = size * sizeof(poUniverseLogEntry);
-        if (!ReserveMemory(bytes, m_Allocated == 0))
-            return nullptr;
-        entries.m_Pooled = size == BlockEntries;
-        entries.m_Entries = entries.m_Pooled ? TakePoolBlock() : new (std::nothrow) poUniverseLogEntry[size];
-        if (!entries.m_Entries)
-        {
-            ReleaseMemory(bytes);
-            return nullptr;
-        }
-        m_Allocated += size;
-    }
-    return &entries.m_Entries[static_cast<size_t>(index) % BlockEntries];
+    if (!m_Blocks[block].m_Entries && (!allocate || MakeBlock(block, true) != BlockResult::Made))
+        return nullptr;
+    return &m_Blocks[block].m_Entries[static_cast<size_t>(index) % BlockEntries];
+}
+
+bool poUniverseLog::PrepareNextBlock()
+{
+    const size_t next = static_cast<size_t>(m_Head) / BlockEntries + 1;
+    // The last block wraps to the first, which exists.
+    if (next >= m_Blocks.size())
+        return true;
+    // No room in the budget is settled at the boundary, as without
+    // preparing; only a pool without free blocks is asked again.
+    return MakeBlock(next, false) != BlockResult::NotNow;
 }
 
 const poUniverseLogEntry* poUniverseLog::EntryAt(int index) const
@@ -211,7 +167,7 @@ const uint8_t* poUniverseLog::Write(uint32_t time, const uint8_t* data, int leng
 {
     if (m_Capacity <= 0 || !data || length < 1 || length > poUniverseLogEntry::ChannelCount)
         return nullptr;
-    poUniverseLogEntry* entry = EntryAt(m_Head, true);
+    poUniverseLogEntry* entry = m_Next ? m_Next : EntryAt(m_Head, true);
     if (!entry)
     {
         // Out of memory or over the budget of all rings while growing: the
@@ -230,6 +186,23 @@ const uint8_t* poUniverseLog::Write(uint32_t time, const uint8_t* data, int leng
     m_Current = entry->m_Data;
     if (++m_Head >= m_Capacity)
         m_Head = 0;
+    // Entries of a block lie side by side; the first of the next block is
+    // looked up (it may not exist yet).
+    if (m_Head % BlockEntries != 0)
+    {
+        m_Next = entry + 1;
+    }
+    else
+    {
+        m_Next = EntryAt(m_Head, false);
+        m_NextBlockReady = false;
+    }
+    // From halfway through a block the next one is taken while the pool
+    // has free blocks at hand, so that a growing ring seldom waits at the
+    // boundary for memory to be mapped, even when a thousand universes
+    // reach it together.
+    if (!m_NextBlockReady && m_Head % BlockEntries >= BlockEntries / 2)
+        m_NextBlockReady = PrepareNextBlock();
     return m_Current;
 }
 

@@ -60,6 +60,9 @@ public:
     int GetCapacity() const { return m_Capacity; }
     int GetCount() const { return m_Count; }
     int GetHead() const { return m_Head; }
+    // Where the next Write will store its frame when that place exists
+    // already; null otherwise. A receive thread prefetches it.
+    const void* GetNextSlot() const { return m_Next; }
     // How many entries are allocated now (grows with the frames written).
     size_t GetAllocatedEntries() const { return m_Allocated; }
 
@@ -72,6 +75,18 @@ public:
     static size_t GetMemoryUsed();
 
 private:
+    enum class BlockResult
+    {
+        Made,   // the block exists (now)
+        NoRoom, // over the budget, or no memory
+        NotNow, // the pool had no free block and was not to map one
+    };
+    // Makes a missing block; mayMap lets the pool map memory when it has no
+    // free block.
+    BlockResult MakeBlock(size_t block, bool mayMap);
+    // Takes the block after head's ahead of time; false when it should be
+    // tried again with the next frame.
+    bool PrepareNextBlock();
     // The entry at an index; with allocate, makes its block when missing.
     // Null when the block is missing (or cannot be made).
     poUniverseLogEntry* EntryAt(int index, bool allocate);
@@ -84,8 +99,8 @@ private:
     static std::atomic<size_t> s_MemoryBudget;
     static std::atomic<size_t> s_MemoryUsed;
 
-    // Whole blocks come from the shared pool of huge-page chunks, shorter
-    // ones (a ring of one frame, the last block of a ring) from the heap.
+    // Whole blocks come from poUniverseLogBlockPool, shorter ones (a ring of
+    // one frame, the last block of a ring) from the heap.
     struct Block
     {
         poUniverseLogEntry* m_Entries = nullptr;
@@ -98,5 +113,10 @@ private:
     int m_Capacity = 0;
     int m_Count = 0;
     int m_Head = 0;
+    // The entry at head while its block exists, so that a write in the
+    // middle of a block need not look the block up; null otherwise.
+    poUniverseLogEntry* m_Next = nullptr;
+    // The block after head's exists or needs no preparing.
+    bool m_NextBlockReady = false;
     const uint8_t* m_Current; // never null
 };

@@ -21,11 +21,11 @@ struct poUniverseSender
     int32_t m_Timeout = InitialTimeout;
     // First octet in the most significant byte.
     uint32_t m_Address = 0;
-    // The last frame from this sender, zero beyond its slot count.
-    uint8_t m_Data[ChannelCount] = {};
     // sACN priority of the last frame; -1 for protocols without one (and
     // until the first frame), 0 for node input ports.
     int32_t m_Priority = -1;
+    // The last frame from this sender, zero beyond its slot count.
+    uint8_t m_Data[ChannelCount] = {};
 };
 
 // The senders of a universe, newest first; the list owns them.

@@ -27,6 +27,7 @@ protected:
     size_t Receive(uint8_t* buffer, size_t size, uint32_t* sender, int timeoutMs) override;
     size_t ReceiveWaiting(uint8_t* buffers, size_t* sizes, uint32_t* senders, size_t count) override;
     void WakeReceiver() override;
+    int PeekUniverseNumber(const uint8_t* data, size_t size) const override;
 
 private:
     poAcnSocket* m_Socket;

@@ -17,8 +17,8 @@ class wxWindow;
 // The sACN socket: receives E1.31 on UDP 5568 and joins the multicast
 // group of a universe (239.255.hi.lo) on each chosen interface. Any number
 // of universes can be joined: the memberships are spread over as many
-// sockets on the port as the system's per-socket limit needs, and
-// ReceiveFrom reads all of them.
+// sockets as the system's per-socket limit needs, while one socket on the
+// port receives the datagrams of all of them (luMulticastSocketSet).
 class poAcnSocket : public wxEvtHandler
 {
 public:

@@ -10,8 +10,11 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+
+thread_local const poDmxReceiveThread* poDmxReceiveThread::s_TableHolder = nullptr;
 
 poDmxReceiveThread::poDmxReceiveThread(wxEvtHandler* frame, poUniverseType type, int firstNumber, int count)
     : wxThread(wxTHREAD_JOINABLE), m_Frame(frame), m_Type(type), m_FirstNumber(firstNumber),
@@ -210,8 +213,7 @@ wxThread::ExitCode poDmxReceiveThread::Entry()
             for (;;)
             {
                 const size_t read = ReceiveWaiting(m_Batch.data(), m_BatchSizes, m_BatchSenders, kBatchCount);
-                for (size_t i = 0; i < read; ++i)
-                    HandleRead(m_Batch.data() + i * kBufferSize, m_BatchSizes[i], m_BatchSenders[i]);
+                HandleBatch(m_Batch.data(), m_BatchSizes, m_BatchSenders, read);
                 total += read;
                 // Fewer than asked for: the queue is empty. A flood does not
                 // keep the thread from stopping.
@@ -236,6 +238,58 @@ void poDmxReceiveThread::HandleRead(const uint8_t* data, size_t size, uint32_t s
     const uint64_t count = m_Datagrams.fetch_add(1, std::memory_order_release) + 1;
     if ((count & 1023) == 0)
         SampleCpuTime();
+}
+
+int poDmxReceiveThread::PeekUniverseNumber(const uint8_t*, size_t) const
+{
+    return -1;
+}
+
+poUniverse* poDmxReceiveThread::TableUniverseLocked(int number) const
+{
+    const long long index = static_cast<long long>(number) - m_FirstNumber;
+    if (index < 0 || index >= static_cast<long long>(m_Table.size()))
+        return nullptr;
+    return m_Table[size_t(index)].m_Universe;
+}
+
+void poDmxReceiveThread::HandleBatch(const uint8_t* buffers, const size_t* sizes, const uint32_t* senders,
+                                     size_t count)
+{
+    for (size_t done = 0; done < count; done += kBatchCount)
+    {
+        const size_t part = std::min(kBatchCount, count - done);
+        HandlePart(buffers + done * kBufferSize, sizes + done, senders + done, part);
+    }
+}
+
+void poDmxReceiveThread::HandlePart(const uint8_t* buffers, const size_t* sizes, const uint32_t* senders,
+                                    size_t count)
+{
+    // Datagrams for a thousand universes in turn find little of their
+    // universe in the cache: each would wait for its misses one after the
+    // other. Fetching a few datagrams ahead overlaps them. The universes
+    // found here stay alive while the mutex is held (deleting one forgets
+    // it under the mutex first); a datagram that changes the table only
+    // makes a hint stale.
+    poUniverse* universes[kBatchCount];
+    std::lock_guard<std::mutex> lock(m_TableMutex);
+    s_TableHolder = this;
+    for (size_t i = 0; i < count; ++i)
+    {
+        universes[i] = TableUniverseLocked(PeekUniverseNumber(buffers + i * kBufferSize, sizes[i]));
+        if (i < kPrefetchUniverseAhead && universes[i])
+            universes[i]->PrefetchForFrame(false);
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + kPrefetchUniverseAhead < count && universes[i + kPrefetchUniverseAhead])
+            universes[i + kPrefetchUniverseAhead]->PrefetchForFrame(false);
+        if (i + kPrefetchFrameAhead < count && universes[i + kPrefetchFrameAhead])
+            universes[i + kPrefetchFrameAhead]->PrefetchForFrame(true);
+        HandleRead(buffers + i * kBufferSize, sizes[i], senders[i]);
+    }
+    s_TableHolder = nullptr;
 }
 
 void poDmxReceiveThread::SampleCpuTime()

@@ -48,12 +48,16 @@ public:
     // and then reads all that wait, instead of waking for every one: a busy
     // network then costs one wake-up per batch, not one per packet. It is
     // the most a frame waits before its universe has it.
-    static constexpr int kBatchMicroseconds = 2000;
+    static constexpr int kBatchMicroseconds = 5000;
     // After a batch this large the next pause is a quarter as long, so that
     // a flood does not fill the socket's receive buffer.
     static constexpr size_t kLargeBatch = 256;
     // The most datagrams one read of a batch takes.
     static constexpr size_t kBatchCount = 64;
+    // How many datagrams ahead of the one being handled a batch prefetches
+    // the universe, and then what the universe's frame will touch.
+    static constexpr size_t kPrefetchUniverseAhead = 6;
+    static constexpr size_t kPrefetchFrameAhead = 3;
 
     ~poDmxReceiveThread() override;
 
@@ -102,6 +106,12 @@ public:
     // The work done for one datagram that was read. The thread calls it;
     // tests may call it to go without sockets.
     virtual void HandleDatagram(const uint8_t* data, size_t size, uint32_t sender) = 0;
+    // The work done for datagrams that were read together, laid out as
+    // ReceiveWaiting leaves them (datagram i at buffers + i * kBufferSize):
+    // each is handled and counted as the thread does, under one hold of the
+    // table mutex per kBatchCount, with what the next ones will touch
+    // prefetched. The thread calls it; benchmarks and tests may call it.
+    void HandleBatch(const uint8_t* buffers, const size_t* sizes, const uint32_t* senders, size_t count);
 
 protected:
     // Numbers firstNumber .. firstNumber + count - 1 have table entries.
@@ -119,6 +129,9 @@ protected:
     virtual size_t ReceiveWaiting(uint8_t* buffers, size_t* sizes, uint32_t* senders, size_t count) = 0;
     // Ends the receive that waits now, or the next one.
     virtual void WakeReceiver() = 0;
+    // The universe number a datagram is most likely for, read without any
+    // check beyond its length; -1 when it tells none. Only used to prefetch.
+    virtual int PeekUniverseNumber(const uint8_t* data, size_t size) const;
 
     // Receive and ReceiveWaiting through one of the plain UDP sockets
     // (Art-Net, Brevant); nothing when the socket is missing or closed.
@@ -137,7 +150,10 @@ protected:
     {
         bool request = false;
         {
-            std::lock_guard<std::mutex> lock(m_TableMutex);
+            // A batch holds the table mutex for all its datagrams.
+            std::unique_lock<std::mutex> lock(m_TableMutex, std::defer_lock);
+            if (s_TableHolder != this)
+                lock.lock();
             poUniverse* universe = AcquireLocked(number, sender, &request);
             if (universe)
             {
@@ -173,6 +189,10 @@ private:
     void SetEntryUniverseLocked(size_t index, poUniverse* universe);
     void ClearTableLocked();
     void HandleRead(const uint8_t* data, size_t size, uint32_t sender);
+    // One batch of at most kBatchCount datagrams.
+    void HandlePart(const uint8_t* buffers, const size_t* sizes, const uint32_t* senders, size_t count);
+    // The table's universe of a number, null when none (table mutex held).
+    poUniverse* TableUniverseLocked(int number) const;
     void SampleCpuTime();
     static uint32_t NowMs();
 
@@ -181,6 +201,9 @@ private:
     const int m_FirstNumber;
 
     mutable std::mutex m_TableMutex;
+    // The receive thread whose batch holds its table mutex on the calling
+    // thread, so that Deliver does not lock it again.
+    static thread_local const poDmxReceiveThread* s_TableHolder;
     std::vector<TableEntry> m_Table;
     // Which entries hold a universe, so that forgetting one does not walk
     // the whole table.

@@ -1,4 +1,5 @@
 #include "PoltraObjects/poUniverseLog.h"
+#include "PoltraObjects/poUniverseLogBlockPool.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,32 @@ TEST(poUniverseLogTest, RingsShareOneBudgetAndWrapWhenItIsSpent)
         EXPECT_EQ(before + kBlockBytes, poUniverseLog::GetMemoryUsed());
     }
     EXPECT_EQ(before, poUniverseLog::GetMemoryUsed()) << "the destructor gives the memory back";
+}
+
+TEST(poUniverseLogTest, GrowingRingTakesItsNextBlockHalfwayThroughTheCurrentOne)
+{
+    // One free block at hand, as the pool's helper keeps them.
+    poUniverseLogBlockPool& pool = poUniverseLogBlockPool::Get();
+    pool.Give(pool.Take());
+    const size_t before = poUniverseLog::GetMemoryUsed();
+    poUniverseLog log;
+    log.Reset(1000);
+    const int half = poUniverseLog::BlockEntries / 2;
+    WriteNumbered(log, 0, half - 1);
+    EXPECT_EQ(static_cast<size_t>(poUniverseLog::BlockEntries), log.GetAllocatedEntries());
+    WriteNumbered(log, half - 1, 1);
+    EXPECT_EQ(static_cast<size_t>(2 * poUniverseLog::BlockEntries), log.GetAllocatedEntries());
+    EXPECT_EQ(before + 2 * kBlockBytes, poUniverseLog::GetMemoryUsed()) << "counted in the budget at once";
+
+    // The block is used when the ring gets there, and the frames read back.
+    WriteNumbered(log, half, poUniverseLog::BlockEntries - 1);
+    EXPECT_EQ(static_cast<size_t>(2 * poUniverseLog::BlockEntries), log.GetAllocatedEntries());
+    const int last = half + poUniverseLog::BlockEntries - 2;
+    const int head = log.GetHead();
+    for (int back : {0, 1, half, poUniverseLog::BlockEntries})
+        EXPECT_EQ(static_cast<uint32_t>(last - back), log.GetEntry(back, head)->m_Time) << back;
+    log.Free();
+    EXPECT_EQ(before, poUniverseLog::GetMemoryUsed());
 }
 
 TEST(poUniverseLogTest, ResetGivesTheMemoryBackAndTheRingGrowsAgainWithinTheBudget)

@@ -132,6 +132,50 @@ TEST_F(poUniverseTest, SacnActiveSenderHasTheHighestPriorityOldestAmongEquals)
     EXPECT_EQ(22, levels[511]);
 }
 
+TEST_F(poUniverseTest, EachSendersLastFrameOutlivesOtherSendersAndLogRebuilds)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 7);
+    auto senderLevel = [&](uint32_t address)
+    {
+        for (const poUniverseSender& sender : universe->GetSenders())
+            if (sender.m_Address == address)
+                return int(sender.m_Data[0]);
+        return -1;
+    };
+    SendSacn(universe, kNodeA, 100, 11);
+    EXPECT_EQ(11, universe->GetReceivedLevel(1));
+    EXPECT_EQ(11, senderLevel(kNodeA));
+    // A rebuilt log starts silent; the sender's last frame stays.
+    universe->SetLogging(true, 10);
+    EXPECT_EQ(0, universe->GetDataLevel(1));
+    EXPECT_EQ(11, universe->GetReceivedLevel(1));
+
+    SendSacn(universe, kNodeA, 100, 12);
+    SendSacn(universe, kNodeB, 50, 22);
+    EXPECT_EQ(22, universe->GetDataLevel(1));
+    EXPECT_EQ(12, universe->GetReceivedLevel(1)) << "the higher sender keeps its frame";
+    EXPECT_EQ(12, senderLevel(kNodeA));
+    EXPECT_EQ(22, senderLevel(kNodeB));
+
+    // Alone again, its frames keep coming through.
+    universe->RemoveSender(kNodeB);
+    EXPECT_EQ(12, universe->GetReceivedLevel(1));
+    SendSacn(universe, kNodeA, 100, 13);
+    uint8_t levels[512];
+    EXPECT_TRUE(universe->CopyActiveSenderData(levels));
+    EXPECT_EQ(13, levels[0]);
+    EXPECT_EQ(13, senderLevel(kNodeA));
+    universe->FreeLog();
+    EXPECT_EQ(13, universe->GetReceivedLevel(1));
+    // A newcomer finds the first sender's frame kept.
+    universe->ResetLog();
+    SendSacn(universe, kNodeA, 100, 14);
+    SendSacn(universe, kNodeC, 100, 33);
+    EXPECT_EQ(14, senderLevel(kNodeA));
+    EXPECT_EQ(33, senderLevel(kNodeC));
+    EXPECT_EQ(14, universe->GetReceivedLevel(1)) << "the oldest among equal priorities";
+}
+
 TEST_F(poUniverseTest, SacnSenderWithoutPriorityYetIsNotActive)
 {
     poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 7);

@@ -4,6 +4,7 @@
 #include "common/Socket/poReceiveThreadTestSupport.h"
 #include "support/luSimArtNetSender.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -188,6 +189,58 @@ TEST_F(poArtNetReceiveThreadTest, RenumberedUniverseIsLookedUpAgain)
     SendAndWait(*m_Node, luSimArtNetSender::BuildDmx(4, 0, Levels(3)));
     EXPECT_EQ(2u, universe->GetFrameCounter());
     EXPECT_EQ(3, universe->GetDataLevel(1));
+}
+
+TEST_F(poArtNetReceiveThreadTest, BatchIsHandledAsItsDatagramsOneByOne)
+{
+    // More datagrams than one read takes: frames for 40 universes twice,
+    // an unknown universe five times and malformed ones in between.
+    std::vector<poUniverse*> universes;
+    for (int number = 0; number < 40; ++number)
+        universes.push_back(AddUniverse(poUNIVERSE_TYPE_ARTNET, number));
+    std::vector<std::vector<uint8_t>> datagrams;
+    for (int round = 0; round < 2; ++round)
+    {
+        for (int number = 0; number < 40; ++number)
+        {
+            datagrams.push_back(
+                luSimArtNetSender::BuildDmx(number, uint8_t(round), Levels(uint8_t(number + round))));
+            if (number % 8 == 0)
+                datagrams.push_back(luSimArtNetSender::BuildDmx(500, 0, Levels(1)));
+            if (number % 13 == 0)
+                datagrams.push_back(luSimArtNetSender::BuildDmx(number, 0, Levels(99),
+                                                                luSimArtNetSender::Fault::LyingLength));
+        }
+    }
+    const size_t stride = poDmxReceiveThread::kBufferSize;
+    ASSERT_GT(datagrams.size(), poDmxReceiveThread::kBatchCount);
+    std::vector<uint8_t> buffers(datagrams.size() * stride);
+    std::vector<size_t> sizes;
+    std::vector<uint32_t> senders(datagrams.size(), kSecondLoopback);
+    for (size_t i = 0; i < datagrams.size(); ++i)
+    {
+        std::copy(datagrams[i].begin(), datagrams[i].end(), buffers.begin() + long(i * stride));
+        sizes.push_back(datagrams[i].size());
+    }
+
+    poArtNetReceiveThread thread(&m_Sink, nullptr);
+    thread.HandleBatch(buffers.data(), sizes.data(), senders.data(), datagrams.size());
+    EXPECT_EQ(datagrams.size(), thread.GetDatagramCount());
+    EXPECT_EQ(80u, thread.GetFrameCount());
+    EXPECT_EQ(8u, thread.GetMalformedCount());
+    EXPECT_EQ(10u, thread.GetSkippedCount());
+    for (int number = 0; number < 40; ++number)
+    {
+        EXPECT_EQ(2u, universes[size_t(number)]->GetFrameCounter()) << number;
+        EXPECT_EQ(number + 1, universes[size_t(number)]->GetDataLevel(512)) << number;
+        EXPECT_EQ(kSecondLoopback, universes[size_t(number)]->GetSenders()[0].m_Address);
+    }
+    luProcessPendingEvents();
+    EXPECT_EQ((std::vector<poThreadEventSink::Request>{{500, poUNIVERSE_TYPE_ARTNET}}), m_Sink.m_Requests);
+
+    // The table mutex is free again: a pause does not wait.
+    thread.SetPaused(true);
+    EXPECT_EQ(nullptr, thread.GetTableEntry(3));
 }
 
 TEST_F(poArtNetReceiveThreadTest, BadDatagramsAreCountedAndReceptionGoesOn)

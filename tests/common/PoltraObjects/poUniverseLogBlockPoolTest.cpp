@@ -1,5 +1,6 @@
 #include "PoltraObjects/poUniverseLog.h"
 #include "PoltraObjects/poUniverseLogBlockPool.h"
+#include "common/PoltraObjects/poLogBudgetGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -25,20 +26,6 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 5000)
     }
     return true;
 }
-
-// Sets the budget of all rings for one test and puts the old one back.
-class BudgetGuard
-{
-public:
-    explicit BudgetGuard(size_t bytes) : m_Saved(poUniverseLog::GetMemoryBudget())
-    {
-        poUniverseLog::SetMemoryBudget(bytes);
-    }
-    ~BudgetGuard() { poUniverseLog::SetMemoryBudget(m_Saved); }
-
-private:
-    size_t m_Saved;
-};
 
 // Takes every free block without mapping; gives them back when destroyed.
 class Drain
@@ -108,7 +95,7 @@ TEST(poUniverseLogBlockPoolTest, HelperMapsNothingBeyondTheRingsBudget)
 {
     poUniverseLogBlockPool& pool = poUniverseLogBlockPool::Get();
     {
-        BudgetGuard spent(poUniverseLog::GetMemoryUsed());
+        poLogBudgetGuard spent(poUniverseLog::GetMemoryUsed());
         Drain drain;
         const size_t ahead = pool.GetCounts().m_ChunksMappedAhead;
         EXPECT_EQ(nullptr, pool.TryTake());

@@ -1,5 +1,6 @@
 #include "PoltraObjects/poUniverseLog.h"
 #include "PoltraObjects/poUniverseLogBlockPool.h"
+#include "common/PoltraObjects/poLogBudgetGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -153,19 +154,6 @@ TEST(poUniverseLogTest, FullRingWrapsOverAPartialLastBlock)
 
 namespace
 {
-// Sets the budget of all rings for one test and puts the old one back.
-class BudgetGuard
-{
-public:
-    explicit BudgetGuard(size_t bytes) : m_Saved(poUniverseLog::GetMemoryBudget())
-    {
-        poUniverseLog::SetMemoryBudget(bytes);
-    }
-    ~BudgetGuard() { poUniverseLog::SetMemoryBudget(m_Saved); }
-
-private:
-    size_t m_Saved;
-};
 
 constexpr size_t kBlockBytes = poUniverseLog::BlockEntries * sizeof(poUniverseLogEntry);
 
@@ -185,7 +173,7 @@ TEST(poUniverseLogTest, RingsShareOneBudgetAndWrapWhenItIsSpent)
 {
     const size_t before = poUniverseLog::GetMemoryUsed();
     {
-        BudgetGuard budget(before + 2 * kBlockBytes);
+        poLogBudgetGuard budget(before + 2 * kBlockBytes);
         poUniverseLog first;
         poUniverseLog second;
         first.Reset(1000);
@@ -256,7 +244,7 @@ TEST(poUniverseLogTest, GrowingRingTakesItsNextBlockHalfwayThroughTheCurrentOne)
 TEST(poUniverseLogTest, ResetGivesTheMemoryBackAndTheRingGrowsAgainWithinTheBudget)
 {
     const size_t before = poUniverseLog::GetMemoryUsed();
-    BudgetGuard budget(before + 3 * kBlockBytes);
+    poLogBudgetGuard budget(before + 3 * kBlockBytes);
     poUniverseLog log;
     log.Reset(1000);
     WriteNumbered(log, 0, 500);

@@ -1,8 +1,8 @@
 // DMX reception on loopback: ArtDmx and sACN to 1,024 universes, read by
 // the program's own receive threads into the program's own universes.
 // Run from the optimised build:
-//   build/rel/bench/bench_receive [steady seconds] [all|artnet|unicast|multicast] [nolog]
-//   build/rel/bench/bench_receive [rounds] handle [nolog]
+//   build/run/bench/bench_receive [steady seconds] [all|artnet|unicast|multicast] [nolog]
+//   build/run/bench/bench_receive [rounds] handle [nolog]
 // "nolog" makes the universes without receive log (a ring of one frame), to
 // show what the log's memory costs per packet.
 //

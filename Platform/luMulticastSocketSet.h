@@ -34,8 +34,8 @@
 // always pass. Every datagram therefore arrives once. A datagram that
 // arrived while its group was held is passed on even when the group is
 // left before it is read; datagrams of a left group that another socket of
-// the host still holds stop once the receiver has read what was waiting at
-// the time of the leave.
+// the host still holds stop once the receiver next finds nothing waiting
+// (a receive thread does every few milliseconds while traffic flows).
 //
 // Join, Leave and the counts may be called from one thread while another
 // (only one) receives. The membership sockets are kept until the set is

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -17,9 +19,13 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
+// Groups 1..255 of a range of this process's own: a group that another
+// process of the host holds still reaches the port until the set has
+// drained its queue after leaving it, and tests run side by side.
 uint32_t Group(int n)
 {
-    return luIpv4Address::FromOctets(239, 255, uint8_t(n / 256), uint8_t(n % 256));
+    static const uint8_t range = uint8_t(200 + getpid() % 55);
+    return luIpv4Address::FromOctets(239, 255, range, uint8_t(n));
 }
 
 // How many groups one socket may join on this host.

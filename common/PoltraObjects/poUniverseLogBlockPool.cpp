@@ -98,11 +98,7 @@ void* poUniverseLogBlockPool::TryTake()
     if (m_Free.empty())
         m_Short = true;
     WakeHelperLocked();
-    if (m_Free.empty())
-        return nullptr;
-    void* block = m_Free.back();
-    m_Free.pop_back();
-    return block;
+    return PopLocked();
 }
 
 void* poUniverseLogBlockPool::Take()
@@ -119,6 +115,13 @@ void* poUniverseLogBlockPool::Take()
         AddChunkLocked(chunk);
         ++m_Counts.m_ChunksMappedOnDemand;
     }
+    return PopLocked();
+}
+
+void* poUniverseLogBlockPool::PopLocked()
+{
+    if (m_Free.empty())
+        return nullptr;
     void* block = m_Free.back();
     m_Free.pop_back();
     return block;

@@ -59,6 +59,8 @@ private:
     // A chunk with its pages present, or null.
     static void* MapChunk();
     void AddChunkLocked(void* chunk);
+    // The last free block, or null (mutex held).
+    void* PopLocked();
     bool NeedsChunkLocked() const;
     void FillAhead();
     // Starts the helper when it is not running and wakes it when the free

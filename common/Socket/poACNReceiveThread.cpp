@@ -37,10 +37,7 @@ void poACNReceiveThread::WakeReceiver()
 
 int poACNReceiveThread::PeekUniverseNumber(const uint8_t* data, size_t size) const
 {
-    // The framing layer carries the universe at 113, high byte first.
-    if (size < 115)
-        return -1;
-    return (data[113] << 8) | data[114];
+    return poAcnPacket::PeekUniverse(data, size);
 }
 
 void poACNReceiveThread::HandleDatagram(const uint8_t* data, size_t size, uint32_t sender)

@@ -26,6 +26,13 @@ size_t LayerEnd(const uint8_t* data, size_t offset)
 }
 } // namespace
 
+int poAcnPacket::PeekUniverse(const uint8_t* data, size_t size)
+{
+    if (data == nullptr || size < kSlotsOffset)
+        return -1;
+    return Read16(data, kUniverseOffset);
+}
+
 bool poAcnPacket::Parse(const uint8_t* data, size_t size)
 {
     *this = poAcnPacket();
@@ -48,7 +55,7 @@ bool poAcnPacket::Parse(const uint8_t* data, size_t size)
     // Framing layer.
     if (Read32(data, 40) != 2)
         return false;
-    const int universe = (data[113] << 8) | data[114];
+    const int universe = Read16(data, kUniverseOffset);
     if (universe < kMinUniverse || universe > kMaxUniverse)
         return false;
 

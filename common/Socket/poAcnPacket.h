@@ -20,6 +20,7 @@ public:
     // Offsets of the fields.
     static constexpr size_t kRootLengthOffset = 16;
     static constexpr size_t kFramingLengthOffset = 38;
+    static constexpr size_t kUniverseOffset = 113;
     static constexpr size_t kDmpLengthOffset = 115;
     static constexpr size_t kPropertyValuesOffset = 125; // the start code, then the slots
 
@@ -31,6 +32,9 @@ public:
     // lengths that each hold the layers inside them and stay within the
     // datagram, as must the property values. Any start code is taken.
     bool Parse(const uint8_t* data, size_t size);
+    // The universe field of what is long enough to be a data packet, read
+    // without the checks of Parse; -1 otherwise. For prefetching only.
+    static int PeekUniverse(const uint8_t* data, size_t size);
 
     uint32_t GetRootVector() const { return m_RootVector; }
     // The sender's 16-byte component identifier.
@@ -43,7 +47,7 @@ public:
     uint8_t GetOptions() const { return m_Data[112]; }
     bool IsPreview() const { return (GetOptions() & 0x80) != 0; }
     bool IsStreamTerminated() const { return (GetOptions() & 0x40) != 0; }
-    int GetUniverse() const { return (m_Data[113] << 8) | m_Data[114]; }
+    int GetUniverse() const { return (m_Data[kUniverseOffset] << 8) | m_Data[kUniverseOffset + 1]; }
     uint8_t GetStartCode() const { return m_Data[kPropertyValuesOffset]; }
     // The slots after the start code: 1..512 of them.
     size_t GetSlotCount() const { return m_SlotCount; }

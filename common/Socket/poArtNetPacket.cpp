@@ -26,12 +26,32 @@ bool poArtNetPacket::HasArtNetId(const uint8_t* data, size_t size)
            std::memcmp(data, kArtNetId, sizeof(kArtNetId)) == 0;
 }
 
+namespace
+{
+uint16_t ReadOpCode(const uint8_t* data)
+{
+    return uint16_t(data[8] | (data[9] << 8));
+}
+
+uint16_t ReadPortAddress(const uint8_t* data)
+{
+    return uint16_t(data[14] | (data[15] << 8));
+}
+} // namespace
+
+int poArtNetPacket::PeekPortAddress(const uint8_t* data, size_t size)
+{
+    if (data == nullptr || size < kDmxHeaderSize || ReadOpCode(data) != kOpDmx)
+        return -1;
+    return ReadPortAddress(data);
+}
+
 bool poArtNetPacket::Parse(const uint8_t* data, size_t size)
 {
     *this = poArtNetPacket();
     if (size < kHeaderSize || !HasArtNetId(data, size))
         return false;
-    const uint16_t opCode = uint16_t(data[8] | (data[9] << 8));
+    const uint16_t opCode = ReadOpCode(data);
     switch (opCode)
     {
     case kOpDmx:
@@ -42,7 +62,7 @@ bool poArtNetPacket::Parse(const uint8_t* data, size_t size)
         if (length == 0 || length > kMaxDmxSlots || kDmxHeaderSize + length > size)
             return false;
         m_Sequence = data[12];
-        m_PortAddress = uint16_t(data[14] | (data[15] << 8));
+        m_PortAddress = ReadPortAddress(data);
         m_SlotCount = length;
         m_Slots = data + kDmxHeaderSize;
         break;

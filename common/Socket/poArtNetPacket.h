@@ -38,6 +38,10 @@ public:
     //   ArtPollReply: at least kPollReplySize bytes;
     //   any other opcode: the identifier and the opcode.
     bool Parse(const uint8_t* data, size_t size);
+    // The port-address of what looks like an ArtDmx (its opcode and header
+    // are there), read without the checks of Parse; -1 otherwise. For
+    // prefetching only.
+    static int PeekPortAddress(const uint8_t* data, size_t size);
 
     uint16_t GetOpCode() const { return m_OpCode; }
     const uint8_t* GetData() const { return m_Data; }

@@ -37,10 +37,7 @@ void poArtNetReceiveThread::WakeReceiver()
 
 int poArtNetReceiveThread::PeekUniverseNumber(const uint8_t* data, size_t size) const
 {
-    // An ArtDmx carries its port address low byte first at 14.
-    if (size < 18 || data[8] != 0x00 || data[9] != 0x50)
-        return -1;
-    return data[14] | (data[15] << 8);
+    return poArtNetPacket::PeekPortAddress(data, size);
 }
 
 void poArtNetReceiveThread::HandleDatagram(const uint8_t* data, size_t size, uint32_t sender)

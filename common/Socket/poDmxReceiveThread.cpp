@@ -105,10 +105,7 @@ void poDmxReceiveThread::SetRequestRetryMilliseconds(uint32_t milliseconds)
 poUniverse* poDmxReceiveThread::GetTableEntry(int number) const
 {
     std::lock_guard<std::mutex> lock(m_TableMutex);
-    const long long index = static_cast<long long>(number) - m_FirstNumber;
-    if (index < 0 || index >= static_cast<long long>(m_Table.size()))
-        return nullptr;
-    return m_Table[size_t(index)].m_Universe;
+    return TableUniverseLocked(number);
 }
 
 void poDmxReceiveThread::SetEntryUniverseLocked(size_t index, poUniverse* universe)

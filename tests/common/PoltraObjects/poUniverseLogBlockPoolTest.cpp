@@ -1,11 +1,11 @@
 #include "PoltraObjects/poUniverseLog.h"
 #include "PoltraObjects/poUniverseLogBlockPool.h"
 #include "common/PoltraObjects/poLogBudgetGuard.h"
+#include "support/luTestApp.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <thread>
 #include <vector>
 
@@ -14,18 +14,6 @@
 namespace
 {
 using Clock = std::chrono::steady_clock;
-
-bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 5000)
-{
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!condition())
-    {
-        if (Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 // Takes every free block without mapping; gives them back when destroyed.
 class Drain
@@ -54,7 +42,7 @@ TEST(poUniverseLogBlockPoolTest, HelperKeepsAReserveSoThatTakingMapsNothing)
     poUniverseLogBlockPool& pool = poUniverseLogBlockPool::Get();
     pool.Give(pool.Take());
     const size_t reserve = poUniverseLogBlockPool::ReserveChunks * pool.GetBlocksPerChunk();
-    ASSERT_TRUE(WaitUntil([&] { return pool.GetCounts().m_FreeBlocks >= reserve; }));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return pool.GetCounts().m_FreeBlocks >= reserve; }, 5000));
 
     const size_t onDemand = pool.GetCounts().m_ChunksMappedOnDemand;
     std::vector<void*> blocks;
@@ -79,7 +67,7 @@ TEST(poUniverseLogBlockPoolTest, EmptyPoolAnswersTryTakeAtOnceAndTheHelperCatche
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(50)) << "a receive thread must not wait";
 
     void* block = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (block = pool.TryTake()) != nullptr; }));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return (block = pool.TryTake()) != nullptr; }, 5000));
     drain.Keep(block);
 
     // Take maps for itself when it must.
@@ -106,6 +94,6 @@ TEST(poUniverseLogBlockPoolTest, HelperMapsNothingBeyondTheRingsBudget)
     // With room again the helper maps at the next request.
     Drain drain;
     void* block = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (block = pool.TryTake()) != nullptr; }));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return (block = pool.TryTake()) != nullptr; }, 5000));
     drain.Keep(block);
 }

@@ -168,3 +168,12 @@ TEST(AcnPacket, UniverseGroups)
         }
     }
 }
+
+TEST(AcnPacket, PeekReadsTheUniverseOfAnythingLongEnough)
+{
+    EXPECT_EQ(300, poAcnPacket::PeekUniverse(Build(MakeFrame(300, 512)).data(), 638));
+    const std::vector<uint8_t> shortest = Resized(Build(MakeFrame(7, 512)), poAcnPacket::kSlotsOffset);
+    EXPECT_EQ(7, poAcnPacket::PeekUniverse(shortest.data(), shortest.size()));
+    EXPECT_EQ(-1, poAcnPacket::PeekUniverse(shortest.data(), shortest.size() - 1));
+    EXPECT_EQ(-1, poAcnPacket::PeekUniverse(nullptr, 638));
+}

@@ -136,3 +136,15 @@ TEST(ArtNetPacket, ParsingAgainForgetsThePreviousPacket)
     EXPECT_EQ(packet.GetSlots(), nullptr);
     EXPECT_EQ(packet.GetData(), nullptr);
 }
+
+TEST(ArtNetPacket, PeekReadsThePortAddressOfAnArtDmxHeader)
+{
+    const std::vector<uint8_t> dmx = luSimArtNetSender::BuildDmx(0x0102, 1, Levels(512));
+    EXPECT_EQ(0x0102, poArtNetPacket::PeekPortAddress(dmx.data(), dmx.size()));
+    EXPECT_EQ(0x0102, poArtNetPacket::PeekPortAddress(dmx.data(), poArtNetPacket::kDmxHeaderSize));
+    EXPECT_EQ(-1, poArtNetPacket::PeekPortAddress(dmx.data(), poArtNetPacket::kDmxHeaderSize - 1));
+    const std::array<uint8_t, poArtNetPacket::kArtPollSize> poll = poArtNetPacket::BuildArtPoll();
+    std::vector<uint8_t> notDmx(poll.begin(), poll.end());
+    notDmx.resize(64);
+    EXPECT_EQ(-1, poArtNetPacket::PeekPortAddress(notDmx.data(), notDmx.size()));
+}

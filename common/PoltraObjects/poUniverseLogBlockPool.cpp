@@ -45,14 +45,19 @@ void poUniverseLogBlockPool::AddChunkLocked(void* chunk)
         m_Free.push_back(bytes + i * m_BlockBytes);
 }
 
-bool poUniverseLogBlockPool::NeedsChunkLocked() const
+bool poUniverseLogBlockPool::ChunkFitsBudgetLocked() const
 {
-    if (!m_Short && m_Free.size() >= ReserveChunks * m_BlocksPerChunk)
-        return false;
     // Never more free blocks than the rings could still take.
     const size_t held = poUniverseLog::GetMemoryUsed() + m_Free.size() * m_BlockBytes;
     const size_t budget = poUniverseLog::GetMemoryBudget();
     return held < budget && budget - held >= ChunkBytes;
+}
+
+bool poUniverseLogBlockPool::NeedsChunkLocked() const
+{
+    if (!m_Short && m_Free.size() >= ReserveChunks * m_BlocksPerChunk)
+        return false;
+    return ChunkFitsBudgetLocked();
 }
 
 void poUniverseLogBlockPool::FillAhead()
@@ -65,7 +70,12 @@ void poUniverseLogBlockPool::FillAhead()
         lock.unlock();
         void* chunk = MapChunk();
         lock.lock();
-        if (chunk)
+        if (chunk && !ChunkFitsBudgetLocked())
+        {
+            // The budget was lowered, or the rings grew, while mapping.
+            munmap(chunk, ChunkBytes);
+        }
+        else if (chunk)
         {
             AddChunkLocked(chunk);
             ++m_Counts.m_ChunksMappedAhead;

@@ -61,6 +61,8 @@ private:
     void AddChunkLocked(void* chunk);
     // The last free block, or null (mutex held).
     void* PopLocked();
+    // One more chunk of free blocks stays within the rings' budget.
+    bool ChunkFitsBudgetLocked() const;
     bool NeedsChunkLocked() const;
     void FillAhead();
     // Starts the helper when it is not running and wakes it when the free

@@ -25,6 +25,8 @@
 #include "Socket/poArtNetReceiveThread.h"
 #include "Socket/poArtNetSocket.h"
 #include "object/luTrace.h"
+#include "support/luSimAcnSender.h"
+#include "support/luSimArtNetSender.h"
 
 #include <wx/init.h>
 
@@ -70,59 +72,18 @@ const char* Name(Protocol protocol)
     return "";
 }
 
-void Put16(std::vector<uint8_t>& packet, size_t offset, size_t value)
-{
-    packet[offset] = uint8_t((value >> 8) & 0xFF);
-    packet[offset + 1] = uint8_t(value & 0xFF);
-}
-
-void Put32(std::vector<uint8_t>& packet, size_t offset, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        packet[offset + size_t(i)] = uint8_t(value >> (24 - 8 * i));
-}
-
+// A full frame of 512 slots at one level, as a console sends it.
 std::vector<uint8_t> BuildArtDmx(int portAddress, uint8_t level)
 {
-    std::vector<uint8_t> packet(18 + 512, level);
-    std::memcpy(packet.data(), "Art-Net", 8);
-    packet[8] = 0x00; // OpDmx, low byte first
-    packet[9] = 0x50;
-    packet[10] = 0;
-    packet[11] = 14;
-    packet[12] = 0; // sequence
-    packet[13] = 0;
-    packet[14] = uint8_t(portAddress & 0xFF);
-    packet[15] = uint8_t(portAddress >> 8);
-    packet[16] = 0x02; // 512 slots
-    packet[17] = 0x00;
-    return packet;
+    return luSimArtNetSender::BuildDmx(uint16_t(portAddress), 0, std::vector<uint8_t>(512, level));
 }
 
 std::vector<uint8_t> BuildSacn(int universe, uint8_t level)
 {
-    const size_t size = 126 + 512;
-    std::vector<uint8_t> packet(size, 0);
-    Put16(packet, 0, 0x0010);
-    const uint8_t id[12] = {'A', 'S', 'C', '-', 'E', '1', '.', '1', '7', 0, 0, 0};
-    std::memcpy(&packet[4], id, sizeof(id));
-    Put16(packet, 16, 0x7000 | (size - 16));
-    Put32(packet, 18, 4);
-    packet[22] = 0xBE; // CID
-    Put16(packet, 38, 0x7000 | (size - 38));
-    Put32(packet, 40, 2);
-    std::memcpy(&packet[44], "bench", 5);
-    packet[108] = 100; // priority
-    Put16(packet, 113, size_t(universe));
-    Put16(packet, 115, 0x7000 | (size - 115));
-    packet[117] = 2;
-    packet[118] = 0xA1;
-    Put16(packet, 119, 0);
-    Put16(packet, 121, 1);
-    Put16(packet, 123, 513);
-    packet[125] = 0; // start code
-    std::memset(&packet[126], level, 512);
-    return packet;
+    luSimAcnSender::Frame frame;
+    frame.m_Universe = universe;
+    frame.m_Levels.assign(512, level);
+    return luSimAcnSender::BuildData(frame);
 }
 
 // The show as the receive threads see it: the pool and its "Universe" list.

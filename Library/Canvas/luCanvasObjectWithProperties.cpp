@@ -116,17 +116,20 @@ bool luCanvasObjectWithProperties::IntersectsRect(wxRect rect, bool touch)
     return boxLeft >= left && boxRight <= right && boxTop >= top && boxBottom <= bottom;
 }
 
+void luCanvasObjectWithProperties::TranslateToObject(wxGraphicsContext* gc)
+{
+    double x = 0, y = 0;
+    GetPosition(&x, &y);
+    gc->Translate(static_cast<float>(x + m_OffsetX - m_Width * 0.5) + m_Border,
+                  static_cast<float>(y + m_OffsetY - m_Height * 0.5) + m_Border);
+}
+
 void luCanvasObjectWithProperties::Draw(wxGraphicsContext* gc, float scale, bool translate)
 {
     if (!gc)
         return;
     if (translate)
-    {
-        double x = 0, y = 0;
-        GetPosition(&x, &y);
-        gc->Translate(static_cast<float>(x + m_OffsetX - m_Width * 0.5) + m_Border,
-                      static_cast<float>(y + m_OffsetY - m_Height * 0.5) + m_Border);
-    }
+        TranslateToObject(gc);
     DrawObject(gc, scale);
 }
 
@@ -135,12 +138,7 @@ void luCanvasObjectWithProperties::DrawDetails(wxGraphicsContext* gc, float scal
     if (!gc)
         return;
     if (translate)
-    {
-        double x = 0, y = 0;
-        GetPosition(&x, &y);
-        gc->Translate(static_cast<float>(x + m_OffsetX - m_Width * 0.5) + m_Border,
-                      static_cast<float>(y + m_OffsetY - m_Height * 0.5) + m_Border);
-    }
+        TranslateToObject(gc);
     DrawObjectDetails(gc, scale, extra);
 }
 

@@ -67,5 +67,9 @@ protected:
     bool m_Moved = false;
 
 private:
+    // Moves the context's origin to the top-left corner of the object's
+    // drawing area.
+    void TranslateToObject(wxGraphicsContext* gc);
+
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(luCanvasObjectWithProperties);
 };

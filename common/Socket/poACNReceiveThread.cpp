@@ -2,11 +2,10 @@
 
 #include "PoltraObjects/poUniverse.h"
 #include "Socket/poAcnPacket.h"
-#include "Socket/poAcnSocket.h"
 #include "object/luTrace.h"
 
 poACNReceiveThread::poACNReceiveThread(wxEvtHandler* frame, poAcnSocket* socket)
-    : poDmxReceiveThread(frame, poUNIVERSE_TYPE_SACN, 0, kTableSize), m_Socket(socket)
+    : poSocketReceiveThread(frame, poUNIVERSE_TYPE_SACN, 0, kTableSize, socket)
 {
     Register(this);
 }
@@ -16,23 +15,6 @@ poACNReceiveThread::~poACNReceiveThread()
     Unregister(this);
     Stop();
     luTrace("ACNReceive Thread Distructed\n");
-}
-
-size_t poACNReceiveThread::Receive(uint8_t* buffer, size_t size, uint32_t* sender, int timeoutMs)
-{
-    return m_Socket ? m_Socket->ReceiveFrom(buffer, size, sender, timeoutMs) : 0;
-}
-
-size_t poACNReceiveThread::ReceiveWaiting(uint8_t* buffers, size_t* sizes, uint32_t* senders, size_t count)
-{
-    return m_Socket ? m_Socket->ReceiveWaitingMany(buffers, kBufferSize, kBufferSize, sizes, senders, count)
-                    : 0;
-}
-
-void poACNReceiveThread::WakeReceiver()
-{
-    if (m_Socket)
-        m_Socket->WakeReceiver();
 }
 
 int poACNReceiveThread::PeekUniverseNumber(const uint8_t* data, size_t size) const
@@ -59,13 +41,8 @@ void poACNReceiveThread::HandleFraming(const poAcnPacket& packet, uint32_t sende
         CountSkipped();
         return;
     }
-    const int universe = packet.GetUniverse();
-    if (universe < poAcnPacket::kMinUniverse || universe > poAcnPacket::kMaxUniverse)
-    {
-        CountSkipped();
-        return;
-    }
-    Deliver(universe, sender,
+    // The universe number was checked by Parse.
+    Deliver(packet.GetUniverse(), sender,
             [&](poUniverse* target)
             {
                 target->ReceiveSacnData(sender, packet.GetPriority(), packet.GetSlots(),

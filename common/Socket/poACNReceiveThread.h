@@ -1,16 +1,16 @@
 #pragma once
 
-#include "Socket/poDmxReceiveThread.h"
+#include "Socket/poAcnSocket.h"
+#include "Socket/poSocketReceiveThread.h"
 
 class poAcnPacket;
-class poAcnSocket;
 
 // Reads the sACN socket (every group the socket joined arrives there too):
 // each E1.31 data packet with start code 0 goes straight into the sACN
 // universe it names, with its priority; a universe without object is
 // requested from the main frame. The thread does no priority arbitration:
 // every source becomes a sender of the universe, which picks the active one.
-class poACNReceiveThread : public poDmxReceiveThread
+class poACNReceiveThread : public poSocketReceiveThread<poAcnSocket>
 {
 public:
     // Entries for universes 0..63999; 1..63999 are used.
@@ -24,11 +24,5 @@ public:
     void HandleFraming(const poAcnPacket& packet, uint32_t sender);
 
 protected:
-    size_t Receive(uint8_t* buffer, size_t size, uint32_t* sender, int timeoutMs) override;
-    size_t ReceiveWaiting(uint8_t* buffers, size_t* sizes, uint32_t* senders, size_t count) override;
-    void WakeReceiver() override;
     int PeekUniverseNumber(const uint8_t* data, size_t size) const override;
-
-private:
-    poAcnSocket* m_Socket;
 };

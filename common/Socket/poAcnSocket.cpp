@@ -103,16 +103,10 @@ size_t poAcnSocket::ReceiveFrom(uint8_t* buffer, size_t size, uint32_t* address,
 size_t poAcnSocket::ReceiveWaitingMany(uint8_t* buffers, size_t stride, size_t size, size_t* sizes,
                                        uint32_t* senders, size_t count)
 {
-    if (buffers == nullptr || sizes == nullptr || senders == nullptr || size < 2)
+    if (buffers == nullptr || size < 2)
         return 0;
-    if (count > luUdpSocket::kMaxReadMany)
-        count = luUdpSocket::kMaxReadMany;
-    luUdpSocket::Datagram datagrams[luUdpSocket::kMaxReadMany];
-    const size_t read = m_Memberships.ReceiveWaitingMany(buffers, stride, size - 1, datagrams, count);
-    for (size_t i = 0; i < read; ++i)
-    {
-        sizes[i] = datagrams[i].m_Size;
-        senders[i] = datagrams[i].m_Source;
-    }
-    return read;
+    return poStandardBaseSocket::ReceiveWaitingWith(
+        sizes, senders, count,
+        [&](luUdpSocket::Datagram* datagrams, size_t wanted)
+        { return m_Memberships.ReceiveWaitingMany(buffers, stride, size - 1, datagrams, wanted); });
 }

@@ -2,12 +2,11 @@
 
 #include "PoltraObjects/poUniverse.h"
 #include "Socket/poArtNetPacket.h"
-#include "Socket/poArtNetSocket.h"
 #include "Socket/poArtPollReplyEvent.h"
 #include "object/luTrace.h"
 
 poArtNetReceiveThread::poArtNetReceiveThread(wxEvtHandler* frame, poArtNetSocket* socket)
-    : poDmxReceiveThread(frame, poUNIVERSE_TYPE_ARTNET, 0, kTableSize), m_Socket(socket)
+    : poSocketReceiveThread(frame, poUNIVERSE_TYPE_ARTNET, 0, kTableSize, socket)
 {
     Register(this);
 }
@@ -17,22 +16,6 @@ poArtNetReceiveThread::~poArtNetReceiveThread()
     Unregister(this);
     Stop();
     luTrace("ArtNetReceive Thread Distructed\n");
-}
-
-size_t poArtNetReceiveThread::Receive(uint8_t* buffer, size_t size, uint32_t* sender, int timeoutMs)
-{
-    return ReceiveFromSocket(m_Socket, buffer, size, sender, timeoutMs);
-}
-
-size_t poArtNetReceiveThread::ReceiveWaiting(uint8_t* buffers, size_t* sizes, uint32_t* senders, size_t count)
-{
-    return ReceiveWaitingFromSocket(m_Socket, buffers, sizes, senders, count);
-}
-
-void poArtNetReceiveThread::WakeReceiver()
-{
-    if (m_Socket)
-        m_Socket->WakeReceiver();
 }
 
 int poArtNetReceiveThread::PeekUniverseNumber(const uint8_t* data, size_t size) const

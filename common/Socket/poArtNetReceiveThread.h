@@ -1,16 +1,16 @@
 #pragma once
 
-#include "Socket/poDmxReceiveThread.h"
+#include "Socket/poArtNetSocket.h"
+#include "Socket/poSocketReceiveThread.h"
 
 class poArtNetPacket;
-class poArtNetSocket;
 
 // Reads the Art-Net socket: ArtDmx goes straight into the Art-Net universe
 // of its port-address (a universe without object is requested from the main
 // frame), every ArtPollReply goes to the main frame as a
 // poArtPollReplyEvent. Other opcodes, ArtPoll of other controllers among
 // them, are skipped.
-class poArtNetReceiveThread : public poDmxReceiveThread
+class poArtNetReceiveThread : public poSocketReceiveThread<poArtNetSocket>
 {
 public:
     // Port-addresses 0..65534 have table entries; 65535 has none.
@@ -26,11 +26,5 @@ public:
     void HandleDmx(const poArtNetPacket& packet, uint32_t sender);
 
 protected:
-    size_t Receive(uint8_t* buffer, size_t size, uint32_t* sender, int timeoutMs) override;
-    size_t ReceiveWaiting(uint8_t* buffers, size_t* sizes, uint32_t* senders, size_t count) override;
-    void WakeReceiver() override;
     int PeekUniverseNumber(const uint8_t* data, size_t size) const override;
-
-private:
-    poArtNetSocket* m_Socket;
 };

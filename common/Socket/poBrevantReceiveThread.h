@@ -1,14 +1,14 @@
 #pragma once
 
-#include "Socket/poDmxReceiveThread.h"
+#include "Socket/poBrevantSocket.h"
+#include "Socket/poSocketReceiveThread.h"
 
 class poBrevantPacket;
-class poBrevantSocket;
 
 // Reads the Brevant socket: each level block is decoded into a full frame
 // of 512 levels and handed to the Brevant universe (1..128) it addresses; a
 // universe without object is requested from the main frame.
-class poBrevantReceiveThread : public poDmxReceiveThread
+class poBrevantReceiveThread : public poSocketReceiveThread<poBrevantSocket>
 {
 public:
     // Entry k for universe k + 1.
@@ -20,12 +20,4 @@ public:
     void HandleDatagram(const uint8_t* data, size_t size, uint32_t sender) override;
     // A block that decoded: its frame goes to its universe.
     void HandlePacket(const poBrevantPacket& packet, uint32_t sender);
-
-protected:
-    size_t Receive(uint8_t* buffer, size_t size, uint32_t* sender, int timeoutMs) override;
-    size_t ReceiveWaiting(uint8_t* buffers, size_t* sizes, uint32_t* senders, size_t count) override;
-    void WakeReceiver() override;
-
-private:
-    poBrevantSocket* m_Socket;
 };

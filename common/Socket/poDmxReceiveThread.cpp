@@ -1,8 +1,5 @@
 #include "Socket/poDmxReceiveThread.h"
 
-#include "Platform/luUdpSocket.h"
-#include "Socket/poStandardBaseSocket.h"
-
 #include "PoltraObjects/poUniverse.h"
 #include "Socket/poRequestUniverseEvent.h"
 
@@ -301,28 +298,4 @@ uint32_t poDmxReceiveThread::NowMs()
 {
     using namespace std::chrono;
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-size_t poDmxReceiveThread::ReceiveFromSocket(poStandardBaseSocket* socket, uint8_t* buffer, size_t size,
-                                             uint32_t* sender, int timeoutMs)
-{
-    return socket ? socket->ReceiveFrom(buffer, size, sender, timeoutMs) : 0;
-}
-
-size_t poDmxReceiveThread::ReceiveWaitingFromSocket(poStandardBaseSocket* socket, uint8_t* buffers,
-                                                    size_t* sizes, uint32_t* senders, size_t count)
-{
-    if (!socket || !socket->IsOpen())
-        return 0;
-    if (count > luUdpSocket::kMaxReadMany)
-        count = luUdpSocket::kMaxReadMany;
-    luUdpSocket::Datagram datagrams[luUdpSocket::kMaxReadMany];
-    const size_t read =
-        socket->GetUdpSocket().ReadWaitingMany(buffers, kBufferSize, kBufferSize - 1, datagrams, count);
-    for (size_t i = 0; i < read; ++i)
-    {
-        sizes[i] = datagrams[i].m_Size;
-        senders[i] = datagrams[i].m_Source;
-    }
-    return read;
 }

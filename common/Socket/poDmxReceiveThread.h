@@ -1,7 +1,5 @@
 #pragma once
 
-class poStandardBaseSocket;
-
 #include "PoltraObjects/poUniverseRef.h"
 #include "Socket/poReceiveThreadBase.h"
 
@@ -132,13 +130,6 @@ protected:
     // The universe number a datagram is most likely for, read without any
     // check beyond its length; -1 when it tells none. Only used to prefetch.
     virtual int PeekUniverseNumber(const uint8_t* data, size_t size) const;
-
-    // Receive and ReceiveWaiting through one of the plain UDP sockets
-    // (Art-Net, Brevant); nothing when the socket is missing or closed.
-    static size_t ReceiveFromSocket(poStandardBaseSocket* socket, uint8_t* buffer, size_t size,
-                                    uint32_t* sender, int timeoutMs);
-    static size_t ReceiveWaitingFromSocket(poStandardBaseSocket* socket, uint8_t* buffers, size_t* sizes,
-                                           uint32_t* senders, size_t count);
 
     // Hands one frame of the sender to the universe of the number: under
     // the table mutex, unless paused, the entry's universe is looked up

@@ -71,6 +71,17 @@ size_t poStandardBaseSocket::ReceiveFrom(uint8_t* buffer, size_t size, uint32_t*
     return datagram.m_Size;
 }
 
+size_t poStandardBaseSocket::ReceiveWaitingMany(uint8_t* buffers, size_t stride, size_t size, size_t* sizes,
+                                                uint32_t* senders, size_t count)
+{
+    if (buffers == nullptr || size < 2 || !m_Initialised)
+        return 0;
+    return ReceiveWaitingWith(
+        sizes, senders, count,
+        [&](luUdpSocket::Datagram* datagrams, size_t wanted)
+        { return m_Socket.ReadWaitingMany(buffers, stride, size - 1, datagrams, wanted); });
+}
+
 void poStandardBaseSocket::WakeReceiver()
 {
     m_Wake.Signal();

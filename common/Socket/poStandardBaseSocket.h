@@ -34,9 +34,35 @@ public:
     // or WakeReceiver is called.
     size_t ReceiveFrom(uint8_t* buffer, size_t size, uint32_t* address,
                        int timeoutMs = luUdpSocket::kWaitForever);
+    // Reads up to count datagrams that are already waiting, without
+    // waiting: datagram i goes to buffers + i * stride (at most size - 1
+    // bytes), its size and sender to sizes[i] and senders[i]. Returns how
+    // many were read; 0 when none was waiting or the socket is not open.
+    size_t ReceiveWaitingMany(uint8_t* buffers, size_t stride, size_t size, size_t* sizes, uint32_t* senders,
+                              size_t count);
     // Ends the receive that waits now, or the next one, at once: how a
     // stopping thread is released from its wait.
     void WakeReceiver();
+
+    // The batch read of the DMX sockets: read(datagrams, count) reads up to
+    // count (at most luUdpSocket::kMaxReadMany) datagrams, whose sizes and
+    // senders are then handed out.
+    template <typename Read>
+    static size_t ReceiveWaitingWith(size_t* sizes, uint32_t* senders, size_t count, Read read)
+    {
+        if (sizes == nullptr || senders == nullptr)
+            return 0;
+        if (count > luUdpSocket::kMaxReadMany)
+            count = luUdpSocket::kMaxReadMany;
+        luUdpSocket::Datagram datagrams[luUdpSocket::kMaxReadMany];
+        const size_t got = read(datagrams, count);
+        for (size_t i = 0; i < got; ++i)
+        {
+            sizes[i] = datagrams[i].m_Size;
+            senders[i] = datagrams[i].m_Source;
+        }
+        return got;
+    }
 
     // One datagram to each dotted address of the list on the remote port.
     // Stops at the first address that is not a dotted quad or that cannot

@@ -149,6 +149,11 @@ void poMainFrame::StartCommunication(const Ports& ports)
     m_Timer.Start(kTimerInterval);
 }
 
+std::array<poDmxReceiveThread*, 3> poMainFrame::GetReceiveThreads() const
+{
+    return {m_ArtNetThread, m_AcnThread, m_BrevantThread};
+}
+
 void poMainFrame::SetCommunicationPaused(bool pause)
 {
     if (m_ShutDown)
@@ -158,9 +163,7 @@ void poMainFrame::SetCommunicationPaused(bool pause)
         g_CommunicationPaused = true;
         m_Timer.Stop();
         // Each call returns only when its thread is outside every universe.
-        for (poDmxReceiveThread* thread :
-             {static_cast<poDmxReceiveThread*>(m_ArtNetThread), static_cast<poDmxReceiveThread*>(m_AcnThread),
-              static_cast<poDmxReceiveThread*>(m_BrevantThread)})
+        for (poDmxReceiveThread* thread : GetReceiveThreads())
         {
             if (thread)
                 thread->SetPaused(true);
@@ -169,9 +172,7 @@ void poMainFrame::SetCommunicationPaused(bool pause)
             m_UniverseTimer->SetPaused(true);
         return;
     }
-    for (poDmxReceiveThread* thread :
-         {static_cast<poDmxReceiveThread*>(m_ArtNetThread), static_cast<poDmxReceiveThread*>(m_AcnThread),
-          static_cast<poDmxReceiveThread*>(m_BrevantThread)})
+    for (poDmxReceiveThread* thread : GetReceiveThreads())
     {
         if (thread)
             thread->SetPaused(false);
@@ -199,9 +200,7 @@ void poMainFrame::ShutDown()
     }
 
     // Every thread is joined before anything it uses is freed.
-    for (poDmxReceiveThread* thread :
-         {static_cast<poDmxReceiveThread*>(m_ArtNetThread), static_cast<poDmxReceiveThread*>(m_AcnThread),
-          static_cast<poDmxReceiveThread*>(m_BrevantThread)})
+    for (poDmxReceiveThread* thread : GetReceiveThreads())
     {
         if (thread)
             thread->Stop();

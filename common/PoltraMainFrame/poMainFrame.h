@@ -3,6 +3,7 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,7 @@ class poArtNetSocket;
 class poArtPollReplyEvent;
 class poBrevantReceiveThread;
 class poBrevantSocket;
+class poDmxReceiveThread;
 class poLog;
 class poPropertyGridWithPool;
 class poRequestUniverseEvent;
@@ -118,6 +120,9 @@ private:
     void OnTimer(wxTimerEvent& event);
     void OnRequestUniverse(poRequestUniverseEvent& event);
     void OnArtPollReply(poArtPollReplyEvent& event);
+
+    // The three receive threads (null where not created).
+    std::array<poDmxReceiveThread*, 3> GetReceiveThreads() const;
 
     poArtNetSocket* m_ArtNetSocket = nullptr;
     poAcnSocket* m_AcnSocket = nullptr;

@@ -1,12 +1,12 @@
 // Pool queries, unique numbers and the sorted pool on a show of 10,000
 // fixtures. Run from the optimised build: build/run/bench/bench_pool
-#include "PropertyGridBaseClasses/luBoolProperty.h"
-#include "PropertyGridBaseClasses/luCategoryProperty.h"
-#include "PropertyGridBaseClasses/luIntProperty.h"
-#include "PropertyGridBaseClasses/luObjectWithProperties.h"
-#include "PropertyGridBaseClasses/luPool.h"
-#include "PropertyGridBaseClasses/luSortedPool.h"
-#include "PropertyGridBaseClasses/luStringProperty.h"
+#include "Library/PropertyGridBaseClasses/luBoolProperty.h"
+#include "Library/PropertyGridBaseClasses/luCategoryProperty.h"
+#include "Library/PropertyGridBaseClasses/luIntProperty.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luSortedPool.h"
+#include "Library/PropertyGridBaseClasses/luStringProperty.h"
 
 #include <benchmark/benchmark.h>
 

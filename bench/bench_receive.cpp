@@ -13,20 +13,20 @@
 // counted by the universes), the receive thread's CPU time per packet
 // (CLOCK_THREAD_CPUTIME_ID inside the thread) and the peak memory of the
 // process (ru_maxrss).
-#include "PoltraMainFrame/poGlobals.h"
-#include "PoltraObjects/poSingleTypeList.h"
-#include "PoltraObjects/poUniverse.h"
-#include "PoltraObjects/poUniverseHooks.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/poSingleTypeList.h"
+#include "common/PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/poUniverseHooks.h"
 #include "Platform/luIpv4Address.h"
 #include "Platform/luUdpSocket.h"
-#include "PropertyGridBaseClasses/luPool.h"
-#include "Socket/poACNReceiveThread.h"
-#include "Socket/poAcnSocket.h"
-#include "Socket/poArtNetReceiveThread.h"
-#include "Socket/poArtNetSocket.h"
-#include "object/luTrace.h"
-#include "support/luSimAcnSender.h"
-#include "support/luSimArtNetSender.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "common/Socket/poACNReceiveThread.h"
+#include "common/Socket/poAcnSocket.h"
+#include "common/Socket/poArtNetReceiveThread.h"
+#include "common/Socket/poArtNetSocket.h"
+#include "Library/object/luTrace.h"
+#include "tests/support/luSimAcnSender.h"
+#include "tests/support/luSimArtNetSender.h"
 
 #include <wx/init.h>
 

@@ -1,6 +1,6 @@
-#include "poLog.h"
+#include "common/poLog.h"
 
-#include "PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 
 #include <wx/datetime.h>
 

@@ -1,7 +1,7 @@
-#include "poPropertyGridWithPool.h"
+#include "common/poPropertyGridWithPool.h"
 
-#include "PropertyGridBaseClasses/luObjectWithProperties.h"
-#include "PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(poPropertyGridWithPool, luPropertyGrid);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PropertyGridBaseClasses/luPropertyGrid.h"
+#include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 
 class luPool;
 

@@ -1,4 +1,4 @@
-#include "Canvas/luAnimatedFloat.h"
+#include "Library/Canvas/luAnimatedFloat.h"
 
 #include <wx/listimpl.cpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Canvas/luAnimatedValue.h"
+#include "Library/Canvas/luAnimatedValue.h"
 
 #include <wx/list.h>
 

@@ -1,4 +1,4 @@
-#include "Canvas/luAnimatedValue.h"
+#include "Library/Canvas/luAnimatedValue.h"
 
 #include <wx/timer.h>
 

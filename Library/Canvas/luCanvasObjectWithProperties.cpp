@@ -1,4 +1,4 @@
-#include "Canvas/luCanvasObjectWithProperties.h"
+#include "Library/Canvas/luCanvasObjectWithProperties.h"
 
 #include <wx/graphics.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Canvas/luCanvasPositionProperty.h"
-#include "PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/Canvas/luCanvasPositionProperty.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 
 #include <wx/gdicmn.h>
 

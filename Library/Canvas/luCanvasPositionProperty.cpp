@@ -1,8 +1,8 @@
-#include "Canvas/luCanvasPositionProperty.h"
+#include "Library/Canvas/luCanvasPositionProperty.h"
 
-#include "Canvas/luCanvasObjectWithProperties.h"
-#include "PropertyGridBaseClasses/luPropertyGrid.h"
-#include "PropertyGridBaseClasses/luValueText.h"
+#include "Library/Canvas/luCanvasObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
+#include "Library/PropertyGridBaseClasses/luValueText.h"
 
 #include <wx/propgrid/props.h>
 #include <wx/xml/xml.h>

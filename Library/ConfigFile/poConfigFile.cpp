@@ -1,6 +1,6 @@
-#include "ConfigFile/poConfigFile.h"
+#include "Library/ConfigFile/poConfigFile.h"
 
-#include "Dialogs/luPrompt.h"
+#include "Library/Dialogs/luPrompt.h"
 
 #include <wx/convauto.h>
 #include <wx/defs.h>

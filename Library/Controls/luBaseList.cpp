@@ -1,4 +1,4 @@
-#include "Controls/luBaseList.h"
+#include "Library/Controls/luBaseList.h"
 
 luBaseList::luBaseList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
     : wxListCtrl(parent, id, pos, size, style, wxDefaultValidator, "listCtrl")

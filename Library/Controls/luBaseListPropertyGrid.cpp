@@ -1,8 +1,8 @@
-#include "Controls/luBaseListPropertyGrid.h"
+#include "Library/Controls/luBaseListPropertyGrid.h"
 
-#include "PropertyGridBaseClasses/luObjectWithProperties.h"
-#include "PropertyGridBaseClasses/luPool.h"
-#include "PropertyGridBaseClasses/luValueText.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luValueText.h"
 
 #include <algorithm>
 #include <typeinfo>

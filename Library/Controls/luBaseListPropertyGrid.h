@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controls/luBaseList.h"
+#include "Library/Controls/luBaseList.h"
 
 #include <wx/arrstr.h>
 

@@ -1,8 +1,8 @@
-#include "Controls/luFilterComboCtrl.h"
+#include "Library/Controls/luFilterComboCtrl.h"
 
-#include "Controls/wxListViewComboPopup.h"
-#include "PropertyGridBaseClasses/luObjectWithProperties.h"
-#include "PropertyGridBaseClasses/luPoolQuery.h"
+#include "Library/Controls/wxListViewComboPopup.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luPoolQuery.h"
 
 #include <wx/button.h>
 #include <wx/combo.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 
 #include <wx/arrstr.h>
 #include <wx/panel.h>

@@ -1,4 +1,4 @@
-#include "Controls/wxListViewComboPopup.h"
+#include "Library/Controls/wxListViewComboPopup.h"
 
 void wxListViewComboPopup::Init()
 {

@@ -1,4 +1,4 @@
-#include "Dialogs/luDialogList.h"
+#include "Library/Dialogs/luDialogList.h"
 
 #include <wx/listimpl.cpp>
 

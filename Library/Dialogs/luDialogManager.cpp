@@ -1,4 +1,4 @@
-#include "Dialogs/luDialogManager.h"
+#include "Library/Dialogs/luDialogManager.h"
 
 luDialogManager::luDialogManager() = default;
 

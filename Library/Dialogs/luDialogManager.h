@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dialogs/luDialogList.h"
+#include "Library/Dialogs/luDialogList.h"
 
 class wxWindowDestroyEvent;
 

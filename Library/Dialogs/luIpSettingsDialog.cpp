@@ -1,4 +1,4 @@
-#include "Dialogs/luIpSettingsDialog.h"
+#include "Library/Dialogs/luIpSettingsDialog.h"
 
 #include <wx/intl.h>
 #include <wx/radiobox.h>

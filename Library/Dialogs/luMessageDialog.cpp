@@ -1,4 +1,4 @@
-#include "Dialogs/luMessageDialog.h"
+#include "Library/Dialogs/luMessageDialog.h"
 
 #include <wx/bitmap.h>
 #include <wx/button.h>

@@ -1,4 +1,4 @@
-#include "Dialogs/luPrompt.h"
+#include "Library/Dialogs/luPrompt.h"
 
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>

@@ -1,4 +1,4 @@
-#include "PropertyGridBaseClasses/luBaseEnumProperty.h"
+#include "Library/PropertyGridBaseClasses/luBaseEnumProperty.h"
 
 int luBaseEnumProperty::FindChoiceByValue(int value) const
 {

@@ -1,10 +1,10 @@
-#include "PropertyGridBaseClasses/luBaseIntProperty.h"
+#include "Library/PropertyGridBaseClasses/luBaseIntProperty.h"
 
-#include "PropertyGridBaseClasses/luIntProperty.h"
-#include "PropertyGridBaseClasses/luObjectWithProperties.h"
-#include "PropertyGridBaseClasses/luPool.h"
-#include "PropertyGridBaseClasses/luUIntProperty.h"
-#include "PropertyGridBaseClasses/luValueText.h"
+#include "Library/PropertyGridBaseClasses/luIntProperty.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luUIntProperty.h"
+#include "Library/PropertyGridBaseClasses/luValueText.h"
 
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>

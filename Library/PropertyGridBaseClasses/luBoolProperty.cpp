@@ -1,7 +1,7 @@
-#include "PropertyGridBaseClasses/luBoolProperty.h"
+#include "Library/PropertyGridBaseClasses/luBoolProperty.h"
 
-#include "PropertyGridBaseClasses/luPropertyGrid.h"
-#include "PropertyGridBaseClasses/luValueText.h"
+#include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
+#include "Library/PropertyGridBaseClasses/luValueText.h"
 
 #include <wx/propgrid/props.h>
 #include <wx/xml/xml.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PropertyGridBaseClasses/luProperty.h"
+#include "Library/PropertyGridBaseClasses/luProperty.h"
 
 // A yes/no value, shown in the grid as a check box. Its value text is
 // "yes"/"no", its XML text "True"/"False"; both read back.

@@ -1,6 +1,6 @@
-#include "PropertyGridBaseClasses/luCategoryProperty.h"
+#include "Library/PropertyGridBaseClasses/luCategoryProperty.h"
 
-#include "PropertyGridBaseClasses/luPropertyGrid.h"
+#include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 
 #include <wx/propgrid/property.h>
 

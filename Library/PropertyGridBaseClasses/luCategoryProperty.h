@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PropertyGridBaseClasses/luProperty.h"
+#include "Library/PropertyGridBaseClasses/luProperty.h"
 
 // The header that opens a category: every property added after it belongs
 // to the category named by its label, is saved in the category's XML

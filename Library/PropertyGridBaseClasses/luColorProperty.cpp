@@ -1,7 +1,7 @@
-#include "PropertyGridBaseClasses/luColorProperty.h"
+#include "Library/PropertyGridBaseClasses/luColorProperty.h"
 
-#include "PropertyGridBaseClasses/luPropertyGrid.h"
-#include "PropertyGridBaseClasses/luValueText.h"
+#include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
+#include "Library/PropertyGridBaseClasses/luValueText.h"
 
 #include <wx/propgrid/advprops.h>
 #include <wx/xml/xml.h>

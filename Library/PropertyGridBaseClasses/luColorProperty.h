@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PropertyGridBaseClasses/luProperty.h"
+#include "Library/PropertyGridBaseClasses/luProperty.h"
 
 #include <wx/colour.h>
 

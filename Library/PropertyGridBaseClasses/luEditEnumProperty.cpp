@@ -1,8 +1,8 @@
-#include "PropertyGridBaseClasses/luEditEnumProperty.h"
+#include "Library/PropertyGridBaseClasses/luEditEnumProperty.h"
 
-#include "Dialogs/luPrompt.h"
-#include "PropertyGridBaseClasses/luPropertyGrid.h"
-#include "PropertyGridBaseClasses/luValueText.h"
+#include "Library/Dialogs/luPrompt.h"
+#include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
+#include "Library/PropertyGridBaseClasses/luValueText.h"
 
 #include <wx/intl.h>
 #include <wx/propgrid/props.h>

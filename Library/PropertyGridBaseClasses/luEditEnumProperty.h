@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PropertyGridBaseClasses/luBaseEnumProperty.h"
+#include "Library/PropertyGridBaseClasses/luBaseEnumProperty.h"
 
 // An integer that is either one of a list of named values or a typed
 // number within a range (a level offering "Min", "Max" and anything in

@@ -1,7 +1,7 @@
-#include "PropertyGridBaseClasses/luEnumProperty.h"
+#include "Library/PropertyGridBaseClasses/luEnumProperty.h"
 
-#include "PropertyGridBaseClasses/luPropertyGrid.h"
-#include "PropertyGridBaseClasses/luValueText.h"
+#include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
+#include "Library/PropertyGridBaseClasses/luValueText.h"
 
 #include <wx/intl.h>
 #include <wx/propgrid/props.h>

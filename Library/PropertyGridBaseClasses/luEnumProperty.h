@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PropertyGridBaseClasses/luBaseEnumProperty.h"
+#include "Library/PropertyGridBaseClasses/luBaseEnumProperty.h"
 
 // An integer chosen from a list of named values (modes, types, states).
 // The number is saved; the name is shown. The grid shows a drop-down list.

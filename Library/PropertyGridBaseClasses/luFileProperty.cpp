@@ -1,8 +1,8 @@
-#include "PropertyGridBaseClasses/luFileProperty.h"
+#include "Library/PropertyGridBaseClasses/luFileProperty.h"
 
-#include "object/luTrace.h"
-#include "PropertyGridBaseClasses/luPropertyGrid.h"
-#include "PropertyGridBaseClasses/luValueText.h"
+#include "Library/object/luTrace.h"
+#include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
+#include "Library/PropertyGridBaseClasses/luValueText.h"
 
 #include <wx/filename.h>
 #include <wx/propgrid/advprops.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PropertyGridBaseClasses/luStringProperty.h"
+#include "Library/PropertyGridBaseClasses/luStringProperty.h"
 
 // A text property that holds a file path (the value is the full path). In
 // relative mode it shows, saves and answers the path relative to its base

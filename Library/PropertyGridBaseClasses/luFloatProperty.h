@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PropertyGridBaseClasses/luProperty.h"
+#include "Library/PropertyGridBaseClasses/luProperty.h"
 
 // A single-precision number. Its value text has two decimals, its XML text
 // six.

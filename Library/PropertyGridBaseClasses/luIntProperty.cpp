@@ -1,6 +1,6 @@
-#include "PropertyGridBaseClasses/luIntProperty.h"
+#include "Library/PropertyGridBaseClasses/luIntProperty.h"
 
-#include "PropertyGridBaseClasses/luPropertyGrid.h"
+#include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 
 #include <wx/propgrid/props.h>
 

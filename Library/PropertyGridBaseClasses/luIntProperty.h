@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PropertyGridBaseClasses/luBaseIntProperty.h"
+#include "Library/PropertyGridBaseClasses/luBaseIntProperty.h"
 
 // A signed 32-bit number with a range that wraps at its ends, shown with a
 // spin control. With luPROPERTY_UNIQUE it keeps its number distinct from

@@ -1,4 +1,4 @@
-#include "PropertyGridBaseClasses/luKeyAtoms.h"
+#include "Library/PropertyGridBaseClasses/luKeyAtoms.h"
 
 #include <wx/hashmap.h>
 

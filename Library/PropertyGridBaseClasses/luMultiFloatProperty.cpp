@@ -1,3 +1,3 @@
-#include "PropertyGridBaseClasses/luMultiFloatProperty.h"
+#include "Library/PropertyGridBaseClasses/luMultiFloatProperty.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(luMultiFloatProperty, luObject);

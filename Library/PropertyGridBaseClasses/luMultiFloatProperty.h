@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PropertyGridBaseClasses/luMultiNumberProperty.h"
+#include "Library/PropertyGridBaseClasses/luMultiNumberProperty.h"
 
 // A composite holding one single-precision number per child ("x", "y",
 // ...). Several objects edited at once can be given stepped values. Texts

@@ -1,3 +1,3 @@
-#include "PropertyGridBaseClasses/luMultiIntProperty.h"
+#include "Library/PropertyGridBaseClasses/luMultiIntProperty.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(luMultiIntProperty, luObject);

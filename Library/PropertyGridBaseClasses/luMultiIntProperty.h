@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PropertyGridBaseClasses/luMultiNumberProperty.h"
+#include "Library/PropertyGridBaseClasses/luMultiNumberProperty.h"
 
 // A composite holding one 32-bit integer per child. Several objects edited
 // at once can be given stepped values. Entries are truncated toward zero;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PropertyGridBaseClasses/luMultiProperty.h"
+#include "Library/PropertyGridBaseClasses/luMultiProperty.h"
 
 #include <vector>
 

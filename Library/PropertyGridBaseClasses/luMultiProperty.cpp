@@ -1,6 +1,6 @@
-#include "PropertyGridBaseClasses/luMultiProperty.h"
+#include "Library/PropertyGridBaseClasses/luMultiProperty.h"
 
-#include "PropertyGridBaseClasses/luValueText.h"
+#include "Library/PropertyGridBaseClasses/luValueText.h"
 
 luMultiProperty::luMultiProperty(luObjectWithProperties* owner) : luProperty(owner)
 {

@@ -1,9 +1,9 @@
-#include "PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 
-#include "PropertyGridBaseClasses/luKeyAtoms.h"
-#include "PropertyGridBaseClasses/luPropertyGrid.h"
-#include "PropertyGridBaseClasses/luSortedPool.h"
-#include "PropertyGridBaseClasses/luUndoController.h"
+#include "Library/PropertyGridBaseClasses/luKeyAtoms.h"
+#include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
+#include "Library/PropertyGridBaseClasses/luSortedPool.h"
+#include "Library/PropertyGridBaseClasses/luUndoController.h"
 
 #include <wx/listctrl.h>
 #include <wx/xml/xml.h>

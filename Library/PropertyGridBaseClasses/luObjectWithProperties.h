@@ -1,8 +1,8 @@
 #pragma once
 
-#include "object/luObjectWithReference.h"
-#include "PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
-#include "PropertyGridBaseClasses/luProperty.h"
+#include "Library/object/luObjectWithReference.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
+#include "Library/PropertyGridBaseClasses/luProperty.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>

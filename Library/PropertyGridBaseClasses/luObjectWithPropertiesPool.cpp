@@ -1,4 +1,4 @@
-#include "PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
 
-#include "PropertyGridBaseClasses/luObjectWithProperties.h"
-#include "PropertyGridBaseClasses/luPoolQuery.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luPoolQuery.h"
 
 #include <algorithm>
 

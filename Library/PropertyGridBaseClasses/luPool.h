@@ -1,7 +1,7 @@
 #pragma once
 
-#include "object/luObjectWithReference.h"
-#include "PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
+#include "Library/object/luObjectWithReference.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 
 #include <wx/string.h>
 

@@ -1,8 +1,8 @@
-#include "PropertyGridBaseClasses/luPoolQuery.h"
+#include "Library/PropertyGridBaseClasses/luPoolQuery.h"
 
-#include "PropertyGridBaseClasses/luKeyAtoms.h"
-#include "PropertyGridBaseClasses/luObjectWithProperties.h"
-#include "PropertyGridBaseClasses/luValueText.h"
+#include "Library/PropertyGridBaseClasses/luKeyAtoms.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luValueText.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "PropertyGridBaseClasses/luProperty.h"
+#include "Library/PropertyGridBaseClasses/luProperty.h"
 
-#include "PropertyGridBaseClasses/luKeyAtoms.h"
-#include "PropertyGridBaseClasses/luObjectWithProperties.h"
-#include "PropertyGridBaseClasses/luUndoController.h"
+#include "Library/PropertyGridBaseClasses/luKeyAtoms.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luUndoController.h"
 
 #include <wx/intl.h>
 #include <wx/xml/xml.h>

@@ -1,8 +1,8 @@
-#include "PropertyGridBaseClasses/luPropertyGrid.h"
+#include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 
-#include "Dialogs/luPrompt.h"
-#include "PropertyGridBaseClasses/luObjectWithProperties.h"
-#include "PropertyGridBaseClasses/luUndoController.h"
+#include "Library/Dialogs/luPrompt.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luUndoController.h"
 
 #include <wx/intl.h>
 

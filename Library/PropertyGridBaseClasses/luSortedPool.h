@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>

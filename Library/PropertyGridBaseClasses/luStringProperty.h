@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PropertyGridBaseClasses/luProperty.h"
+#include "Library/PropertyGridBaseClasses/luProperty.h"
 
 // One text with an optional maximum length: names, notes, descriptions.
 // Texts that read as numbers sort by their value ("9" before "10") and

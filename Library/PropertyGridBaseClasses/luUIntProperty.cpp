@@ -1,6 +1,6 @@
-#include "PropertyGridBaseClasses/luUIntProperty.h"
+#include "Library/PropertyGridBaseClasses/luUIntProperty.h"
 
-#include "PropertyGridBaseClasses/luPropertyGrid.h"
+#include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 
 #include <wx/propgrid/props.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PropertyGridBaseClasses/luBaseIntProperty.h"
+#include "Library/PropertyGridBaseClasses/luBaseIntProperty.h"
 
 // The unsigned twin of luIntProperty: an unsigned 32-bit number with a
 // wrapping range and optional uniqueness over a pool, compared without

@@ -1,7 +1,7 @@
-#include "PropertyGridBaseClasses/luUndoController.h"
+#include "Library/PropertyGridBaseClasses/luUndoController.h"
 
-#include "PropertyGridBaseClasses/luObjectWithProperties.h"
-#include "PropertyGridBaseClasses/luProperty.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luProperty.h"
 
 #include <algorithm>
 

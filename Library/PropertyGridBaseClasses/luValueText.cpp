@@ -1,4 +1,4 @@
-#include "PropertyGridBaseClasses/luValueText.h"
+#include "Library/PropertyGridBaseClasses/luValueText.h"
 
 #include <cerrno>
 #include <clocale>

@@ -1,6 +1,6 @@
-#include "PropertyGridBaseClasses/poButtonEnumProperty.h"
+#include "Library/PropertyGridBaseClasses/poButtonEnumProperty.h"
 
-#include "PropertyGridBaseClasses/poButtonProperty.h"
+#include "Library/PropertyGridBaseClasses/poButtonProperty.h"
 
 namespace
 {

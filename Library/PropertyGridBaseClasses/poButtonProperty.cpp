@@ -1,7 +1,7 @@
-#include "PropertyGridBaseClasses/poButtonProperty.h"
+#include "Library/PropertyGridBaseClasses/poButtonProperty.h"
 
-#include "PropertyGridBaseClasses/luProperty.h"
-#include "PropertyGridBaseClasses/luPropertyGrid.h"
+#include "Library/PropertyGridBaseClasses/luProperty.h"
+#include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 
 #include <wx/propgrid/editors.h>
 

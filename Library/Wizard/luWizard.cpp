@@ -1,6 +1,6 @@
-#include "Wizard/luWizard.h"
+#include "Library/Wizard/luWizard.h"
 
-#include "Wizard/luWizardPage.h"
+#include "Library/Wizard/luWizardPage.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>

@@ -1,6 +1,6 @@
-#include "Wizard/luWizardPage.h"
+#include "Library/Wizard/luWizardPage.h"
 
-#include "Wizard/luWizard.h"
+#include "Library/Wizard/luWizard.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>

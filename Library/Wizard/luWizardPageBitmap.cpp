@@ -1,4 +1,4 @@
-#include "Wizard/luWizardPageBitmap.h"
+#include "Library/Wizard/luWizardPageBitmap.h"
 
 #include <wx/imaglist.h>
 #include <wx/intl.h>

@@ -1,4 +1,4 @@
-#include "Wizard/luWizardPageCheckListBox.h"
+#include "Library/Wizard/luWizardPageCheckListBox.h"
 
 #include <wx/checklst.h>
 #include <wx/sizer.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Wizard/luWizardPage.h"
+#include "Library/Wizard/luWizardPage.h"
 
 #include <wx/arrstr.h>
 

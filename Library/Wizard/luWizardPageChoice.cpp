@@ -1,4 +1,4 @@
-#include "Wizard/luWizardPageChoice.h"
+#include "Library/Wizard/luWizardPageChoice.h"
 
 #include <wx/choice.h>
 #include <wx/sizer.h>

@@ -1,4 +1,4 @@
-#include "Wizard/luWizardPageComboBox.h"
+#include "Library/Wizard/luWizardPageComboBox.h"
 
 #include <wx/combobox.h>
 #include <wx/sizer.h>

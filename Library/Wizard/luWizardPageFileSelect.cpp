@@ -1,6 +1,6 @@
-#include "Wizard/luWizardPageFileSelect.h"
+#include "Library/Wizard/luWizardPageFileSelect.h"
 
-#include "Dialogs/luPrompt.h"
+#include "Library/Dialogs/luPrompt.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>

@@ -1,4 +1,4 @@
-#include "Wizard/luWizardPageRadio.h"
+#include "Library/Wizard/luWizardPageRadio.h"
 
 #include <wx/radiobox.h>
 #include <wx/sizer.h>

@@ -1,4 +1,4 @@
-#include "Wizard/luWizardPageSpinCtrl.h"
+#include "Library/Wizard/luWizardPageSpinCtrl.h"
 
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>

@@ -1,6 +1,6 @@
-#include "Wizard/luWizardPageTextAndSpinCtrl.h"
+#include "Library/Wizard/luWizardPageTextAndSpinCtrl.h"
 
-#include "PropertyGridBaseClasses/luStringProperty.h"
+#include "Library/PropertyGridBaseClasses/luStringProperty.h"
 
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>

@@ -1,6 +1,6 @@
-#include "Wizard/luWizardPageTextCtrl.h"
+#include "Library/Wizard/luWizardPageTextCtrl.h"
 
-#include "PropertyGridBaseClasses/luStringProperty.h"
+#include "Library/PropertyGridBaseClasses/luStringProperty.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>

@@ -1,3 +1,3 @@
-#include "object/luObject.h"
+#include "Library/object/luObject.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(luObject, wxObject);

@@ -1,4 +1,4 @@
-#include "object/luObjectQueue.h"
+#include "Library/object/luObjectQueue.h"
 
 #include <vector>
 

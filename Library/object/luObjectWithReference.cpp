@@ -1,4 +1,4 @@
-#include "object/luObjectWithReference.h"
+#include "Library/object/luObjectWithReference.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "object/luObject.h"
+#include "Library/object/luObject.h"
 
 #include <wx/event.h>
 

@@ -1,4 +1,4 @@
-#include "object/luTrace.h"
+#include "Library/object/luTrace.h"
 
 #include <atomic>
 #include <cstdarg>

@@ -1,6 +1,6 @@
-#include "Dialogs/poBaseDialog.h"
+#include "common/Dialogs/poBaseDialog.h"
 
-#include "Controls/luLookHelpers.h"
+#include "Library/Controls/luLookHelpers.h"
 
 #include <wx/panel.h>
 #include <wx/sizer.h>

@@ -1,6 +1,6 @@
-#include "Dialogs/poMultiStringDialog.h"
+#include "common/Dialogs/poMultiStringDialog.h"
 
-#include "Dialogs/poTextDialogLayout.h"
+#include "common/Dialogs/poTextDialogLayout.h"
 
 #include <wx/textctrl.h>
 

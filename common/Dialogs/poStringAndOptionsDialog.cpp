@@ -1,6 +1,6 @@
-#include "Dialogs/poStringAndOptionsDialog.h"
+#include "common/Dialogs/poStringAndOptionsDialog.h"
 
-#include "Dialogs/poTextDialogLayout.h"
+#include "common/Dialogs/poTextDialogLayout.h"
 
 #include <wx/choice.h>
 #include <wx/textctrl.h>

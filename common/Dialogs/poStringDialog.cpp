@@ -1,6 +1,6 @@
-#include "Dialogs/poStringDialog.h"
+#include "common/Dialogs/poStringDialog.h"
 
-#include "Dialogs/poTextDialogLayout.h"
+#include "common/Dialogs/poTextDialogLayout.h"
 
 #include <wx/textctrl.h>
 

@@ -1,6 +1,6 @@
-#include "Dialogs/poTextDialogLayout.h"
+#include "common/Dialogs/poTextDialogLayout.h"
 
-#include "Controls/luLookHelpers.h"
+#include "Library/Controls/luLookHelpers.h"
 
 #include <wx/bitmap.h>
 #include <wx/dialog.h>

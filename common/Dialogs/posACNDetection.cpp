@@ -1,10 +1,10 @@
-#include "Dialogs/posACNDetection.h"
+#include "common/Dialogs/posACNDetection.h"
 
-#include "Controls/luLookHelpers.h"
-#include "PoltraMainFrame/poGlobals.h"
-#include "PoltraObjects/poSingleTypeList.h"
-#include "PoltraObjects/poUniverse.h"
-#include "Socket/poAcnSocket.h"
+#include "Library/Controls/luLookHelpers.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/poSingleTypeList.h"
+#include "common/PoltraObjects/poUniverse.h"
+#include "common/Socket/poAcnSocket.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

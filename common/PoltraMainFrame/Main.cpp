@@ -1,3 +1,3 @@
-#include "PoltraMainFrame/poPoltrav4App.h"
+#include "common/PoltraMainFrame/poPoltrav4App.h"
 
 wxIMPLEMENT_APP(poPoltrav4App);

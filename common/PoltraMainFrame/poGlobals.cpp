@@ -1,4 +1,4 @@
-#include "PoltraMainFrame/poGlobals.h"
+#include "common/PoltraMainFrame/poGlobals.h"
 
 #include <mutex>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "PoltraMainFrame/poPoltrav4App.h"
+#include "common/PoltraMainFrame/poPoltrav4App.h"
 
-#include "PoltraMainFrame/poMainFrame.h"
-#include "object/luTrace.h"
+#include "common/PoltraMainFrame/poMainFrame.h"
+#include "Library/object/luTrace.h"
 
 #include <wx/image.h>
 

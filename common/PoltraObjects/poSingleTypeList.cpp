@@ -1,8 +1,8 @@
-#include "PoltraObjects/poSingleTypeList.h"
+#include "common/PoltraObjects/poSingleTypeList.h"
 
-#include "PropertyGridBaseClasses/luObjectWithProperties.h"
-#include "PropertyGridBaseClasses/luPool.h"
-#include "object/luTrace.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/object/luTrace.h"
 
 poSingleTypeList::Locker::Locker(poSingleTypeList* list) : m_List(list)
 {

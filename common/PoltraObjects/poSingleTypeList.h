@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 
 #include <wx/event.h>
 #include <wx/string.h>

@@ -1,15 +1,15 @@
-#include "PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/poUniverse.h"
 
-#include "Controls/luLookHelpers.h"
-#include "PoltraMainFrame/poGlobals.h"
-#include "PoltraObjects/poSingleTypeList.h"
-#include "PoltraObjects/poUniverseHooks.h"
-#include "PoltraObjects/poUniverseTimer.h"
-#include "PropertyGridBaseClasses/luPool.h"
-#include "Socket/poReceiveThreadBase.h"
-#include "Socket/poStandardBaseSocket.h"
-#include "object/luTrace.h"
-#include "poLog.h"
+#include "Library/Controls/luLookHelpers.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/poSingleTypeList.h"
+#include "common/PoltraObjects/poUniverseHooks.h"
+#include "common/PoltraObjects/poUniverseTimer.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "common/Socket/poReceiveThreadBase.h"
+#include "common/Socket/poStandardBaseSocket.h"
+#include "Library/object/luTrace.h"
+#include "common/poLog.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>

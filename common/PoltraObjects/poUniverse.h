@@ -1,16 +1,16 @@
 #pragma once
 
-#include "Canvas/luCanvasObjectWithProperties.h"
-#include "PoltraObjects/poUniverseLog.h"
-#include "PoltraObjects/poUniverseOutputBlock.h"
-#include "PoltraObjects/poUniverseRef.h"
-#include "PoltraObjects/poUniverseSender.h"
-#include "PropertyGridBaseClasses/luBoolProperty.h"
-#include "PropertyGridBaseClasses/luCategoryProperty.h"
-#include "PropertyGridBaseClasses/luColorProperty.h"
-#include "PropertyGridBaseClasses/luEnumProperty.h"
-#include "PropertyGridBaseClasses/luStringProperty.h"
-#include "PropertyGridBaseClasses/luUIntProperty.h"
+#include "Library/Canvas/luCanvasObjectWithProperties.h"
+#include "common/PoltraObjects/poUniverseLog.h"
+#include "common/PoltraObjects/poUniverseOutputBlock.h"
+#include "common/PoltraObjects/poUniverseRef.h"
+#include "common/PoltraObjects/poUniverseSender.h"
+#include "Library/PropertyGridBaseClasses/luBoolProperty.h"
+#include "Library/PropertyGridBaseClasses/luCategoryProperty.h"
+#include "Library/PropertyGridBaseClasses/luColorProperty.h"
+#include "Library/PropertyGridBaseClasses/luEnumProperty.h"
+#include "Library/PropertyGridBaseClasses/luStringProperty.h"
+#include "Library/PropertyGridBaseClasses/luUIntProperty.h"
 
 #include <wx/font.h>
 

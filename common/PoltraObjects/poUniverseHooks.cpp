@@ -1,4 +1,4 @@
-#include "PoltraObjects/poUniverseHooks.h"
+#include "common/PoltraObjects/poUniverseHooks.h"
 
 std::function<luObjectWithProperties*(uint32_t)> poUniverseHooks::s_FindNetworkItem;
 std::function<void(luObjectWithProperties*, const poUniverseOutputBlock&)> poUniverseHooks::s_HandOutput;

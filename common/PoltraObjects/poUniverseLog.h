@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PoltraObjects/poUniverseLogEntry.h"
+#include "common/PoltraObjects/poUniverseLogEntry.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "PoltraObjects/poUniverseLogBlockPool.h"
+#include "common/PoltraObjects/poUniverseLogBlockPool.h"
 
-#include "PoltraObjects/poUniverseLog.h"
+#include "common/PoltraObjects/poUniverseLog.h"
 
 #include <thread>
 

@@ -1,8 +1,8 @@
-#include "PoltraObjects/poUniverseRef.h"
+#include "common/PoltraObjects/poUniverseRef.h"
 
-#include "PoltraMainFrame/poGlobals.h"
-#include "PoltraObjects/poSingleTypeList.h"
-#include "PoltraObjects/poUniverse.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/poSingleTypeList.h"
+#include "common/PoltraObjects/poUniverse.h"
 
 #include <climits>
 

@@ -1,4 +1,4 @@
-#include "PoltraObjects/poUniverseTimer.h"
+#include "common/PoltraObjects/poUniverseTimer.h"
 
 #include <wx/utils.h>
 

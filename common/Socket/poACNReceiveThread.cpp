@@ -1,8 +1,8 @@
-#include "Socket/poACNReceiveThread.h"
+#include "common/Socket/poACNReceiveThread.h"
 
-#include "PoltraObjects/poUniverse.h"
-#include "Socket/poAcnPacket.h"
-#include "object/luTrace.h"
+#include "common/PoltraObjects/poUniverse.h"
+#include "common/Socket/poAcnPacket.h"
+#include "Library/object/luTrace.h"
 
 poACNReceiveThread::poACNReceiveThread(wxEvtHandler* frame, poAcnSocket* socket)
     : poSocketReceiveThread(frame, poUNIVERSE_TYPE_SACN, 0, kTableSize, socket)

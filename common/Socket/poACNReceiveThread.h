@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Socket/poAcnSocket.h"
-#include "Socket/poSocketReceiveThread.h"
+#include "common/Socket/poAcnSocket.h"
+#include "common/Socket/poSocketReceiveThread.h"
 
 class poAcnPacket;
 

@@ -1,4 +1,4 @@
-#include "Socket/poAcnPacket.h"
+#include "common/Socket/poAcnPacket.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "Socket/poAcnSocket.h"
+#include "common/Socket/poAcnSocket.h"
 
-#include "Dialogs/luPrompt.h"
+#include "Library/Dialogs/luPrompt.h"
 #include "Platform/luIpv4Address.h"
-#include "object/luTrace.h"
+#include "Library/object/luTrace.h"
 
 #include <netinet/in.h>
 

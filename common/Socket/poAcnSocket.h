@@ -2,8 +2,8 @@
 
 #include "Platform/luMulticastSocketSet.h"
 #include "Platform/luUdpSocket.h"
-#include "Socket/poAcnPacket.h"
-#include "Socket/poStandardBaseSocket.h"
+#include "common/Socket/poAcnPacket.h"
+#include "common/Socket/poStandardBaseSocket.h"
 
 #include <wx/event.h>
 

@@ -1,4 +1,4 @@
-#include "Socket/poArtNetPacket.h"
+#include "common/Socket/poArtNetPacket.h"
 
 #include <cstring>
 

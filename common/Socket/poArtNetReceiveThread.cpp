@@ -1,9 +1,9 @@
-#include "Socket/poArtNetReceiveThread.h"
+#include "common/Socket/poArtNetReceiveThread.h"
 
-#include "PoltraObjects/poUniverse.h"
-#include "Socket/poArtNetPacket.h"
-#include "Socket/poArtPollReplyEvent.h"
-#include "object/luTrace.h"
+#include "common/PoltraObjects/poUniverse.h"
+#include "common/Socket/poArtNetPacket.h"
+#include "common/Socket/poArtPollReplyEvent.h"
+#include "Library/object/luTrace.h"
 
 poArtNetReceiveThread::poArtNetReceiveThread(wxEvtHandler* frame, poArtNetSocket* socket)
     : poSocketReceiveThread(frame, poUNIVERSE_TYPE_ARTNET, 0, kTableSize, socket)

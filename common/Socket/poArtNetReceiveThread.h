@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Socket/poArtNetSocket.h"
-#include "Socket/poSocketReceiveThread.h"
+#include "common/Socket/poArtNetSocket.h"
+#include "common/Socket/poSocketReceiveThread.h"
 
 class poArtNetPacket;
 

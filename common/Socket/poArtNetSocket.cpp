@@ -1,4 +1,4 @@
-#include "Socket/poArtNetSocket.h"
+#include "common/Socket/poArtNetSocket.h"
 
 poArtNetSocket::poArtNetSocket(wxWindow* frame, int id) : poStandardBaseSocket(frame, id) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Socket/poArtNetPacket.h"
-#include "Socket/poStandardBaseSocket.h"
+#include "common/Socket/poArtNetPacket.h"
+#include "common/Socket/poStandardBaseSocket.h"
 
 // The Art-Net socket: receives on UDP 6454 and sends the ArtPoll of every
 // second and the RDM requests.

@@ -1,4 +1,4 @@
-#include "Socket/poArtPollReplyEvent.h"
+#include "common/Socket/poArtPollReplyEvent.h"
 
 #include <algorithm>
 #include <cstring>

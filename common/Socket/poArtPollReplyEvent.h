@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Socket/poArtNetPacket.h"
+#include "common/Socket/poArtNetPacket.h"
 
 #include <wx/event.h>
 

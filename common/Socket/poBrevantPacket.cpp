@@ -1,4 +1,4 @@
-#include "Socket/poBrevantPacket.h"
+#include "common/Socket/poBrevantPacket.h"
 
 #include <algorithm>
 #include <cstring>

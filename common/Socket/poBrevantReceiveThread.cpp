@@ -1,8 +1,8 @@
-#include "Socket/poBrevantReceiveThread.h"
+#include "common/Socket/poBrevantReceiveThread.h"
 
-#include "PoltraObjects/poUniverse.h"
-#include "Socket/poBrevantPacket.h"
-#include "object/luTrace.h"
+#include "common/PoltraObjects/poUniverse.h"
+#include "common/Socket/poBrevantPacket.h"
+#include "Library/object/luTrace.h"
 
 poBrevantReceiveThread::poBrevantReceiveThread(wxEvtHandler* frame, poBrevantSocket* socket)
     : poSocketReceiveThread(frame, poUNIVERSE_TYPE_BREVANT, 1, kTableSize, socket)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Socket/poBrevantSocket.h"
-#include "Socket/poSocketReceiveThread.h"
+#include "common/Socket/poBrevantSocket.h"
+#include "common/Socket/poSocketReceiveThread.h"
 
 class poBrevantPacket;
 

@@ -1,4 +1,4 @@
-#include "Socket/poBrevantSocket.h"
+#include "common/Socket/poBrevantSocket.h"
 
 poBrevantSocket::poBrevantSocket(wxWindow* frame, int id) : poStandardBaseSocket(frame, id) {}
 

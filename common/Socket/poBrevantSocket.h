@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Socket/poBrevantPacket.h"
-#include "Socket/poStandardBaseSocket.h"
+#include "common/Socket/poBrevantPacket.h"
+#include "common/Socket/poStandardBaseSocket.h"
 
 // The Brevant socket: receives the partner protocol's level blocks on UDP
 // 2501.

@@ -1,7 +1,7 @@
-#include "Socket/poDmxReceiveThread.h"
+#include "common/Socket/poDmxReceiveThread.h"
 
-#include "PoltraObjects/poUniverse.h"
-#include "Socket/poRequestUniverseEvent.h"
+#include "common/PoltraObjects/poUniverse.h"
+#include "common/Socket/poRequestUniverseEvent.h"
 
 #include <wx/event.h>
 #include <wx/log.h>

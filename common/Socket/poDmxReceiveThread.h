@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PoltraObjects/poUniverseRef.h"
-#include "Socket/poReceiveThreadBase.h"
+#include "common/PoltraObjects/poUniverseRef.h"
+#include "common/Socket/poReceiveThreadBase.h"
 
 #include <wx/thread.h>
 

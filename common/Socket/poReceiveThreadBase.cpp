@@ -1,4 +1,4 @@
-#include "Socket/poReceiveThreadBase.h"
+#include "common/Socket/poReceiveThreadBase.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "Socket/poRequestUniverseEvent.h"
+#include "common/Socket/poRequestUniverseEvent.h"
 
 wxDEFINE_EVENT(poEVT_REQUEST_UNIVERSE, poRequestUniverseEvent);
 

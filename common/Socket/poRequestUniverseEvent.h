@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PoltraObjects/poUniverseRef.h"
+#include "common/PoltraObjects/poUniverseRef.h"
 
 #include <wx/event.h>
 

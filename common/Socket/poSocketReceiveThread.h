@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Socket/poDmxReceiveThread.h"
+#include "common/Socket/poDmxReceiveThread.h"
 
 // A receive thread that reads one socket of its protocol: the reads and the
 // wake go to that socket (Art-Net, Brevant: poStandardBaseSocket; sACN:

@@ -1,8 +1,8 @@
-#include "Socket/poStandardBaseSocket.h"
+#include "common/Socket/poStandardBaseSocket.h"
 
 #include "Platform/luHostInterface.h"
 #include "Platform/luIpv4Address.h"
-#include "object/luTrace.h"
+#include "Library/object/luTrace.h"
 
 poStandardBaseSocket::poStandardBaseSocket(wxWindow* frame, int id) : m_Frame(frame), m_Id(id) {}
 

@@ -1,14 +1,14 @@
-#include "Wizards/poUniverseWizard.h"
+#include "common/Wizards/poUniverseWizard.h"
 
-#include "Controls/luLookHelpers.h"
-#include "PoltraMainFrame/poGlobals.h"
-#include "PoltraObjects/poUniverse.h"
-#include "PoltraObjects/poUniverseHooks.h"
-#include "PropertyGridBaseClasses/luPool.h"
-#include "Wizard/luWizardPageRadio.h"
-#include "Wizard/luWizardPageSpinCtrl.h"
-#include "Wizard/luWizardPageTextAndSpinCtrl.h"
-#include "Wizard/luWizardPageTextCtrl.h"
+#include "Library/Controls/luLookHelpers.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/poUniverseHooks.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/Wizard/luWizardPageRadio.h"
+#include "Library/Wizard/luWizardPageSpinCtrl.h"
+#include "Library/Wizard/luWizardPageTextAndSpinCtrl.h"
+#include "Library/Wizard/luWizardPageTextCtrl.h"
 
 #include <wx/intl.h>
 

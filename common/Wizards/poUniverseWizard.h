@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PoltraObjects/poUniverseRef.h"
-#include "PropertyGridBaseClasses/luStringProperty.h"
-#include "Wizard/luWizard.h"
+#include "common/PoltraObjects/poUniverseRef.h"
+#include "Library/PropertyGridBaseClasses/luStringProperty.h"
+#include "Library/Wizard/luWizard.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "poLog.h"
+#include "common/poLog.h"
 
-#include "support/luTestObject.h"
+#include "tests/support/luTestObject.h"
 
 #include <gtest/gtest.h>
 

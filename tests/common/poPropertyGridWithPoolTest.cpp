@@ -1,9 +1,9 @@
-#include "poPropertyGridWithPool.h"
+#include "common/poPropertyGridWithPool.h"
 
-#include "PropertyGridBaseClasses/luPool.h"
-#include "Library/PropertyGridBaseClasses/luAssertRecorder.h"
-#include "support/luGridTestObject.h"
-#include "support/luTestApp.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "tests/Library/PropertyGridBaseClasses/luAssertRecorder.h"
+#include "tests/support/luGridTestObject.h"
+#include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The shared test main: starts one wxWidgets application object, so that
 // events, timers and windows work in every test.
-#include "support/luTestApp.h"
+#include "tests/support/luTestApp.h"
 
-#include "object/luTrace.h"
+#include "Library/object/luTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +11,16 @@
 #include <wx/init.h>
 
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i < argc; ++i)
-    {
-        // Listing the tests needs no display.
-        if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
-            return RUN_ALL_TESTS();
-    }
+    // Listing the tests needs no display. (InitGoogleTest has taken its
+    // own flags out of argv, so ask the flag, not the arguments.)
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
     luTraceEnable(false);
     // Under a heavily loaded shared Xvfb a connection is now and then
     // refused; try again before giving up.

@@ -1,9 +1,9 @@
 // The main of the headless tests (threads, universes, sockets), which run
 // without a display: a console application object with a console event
 // loop.
-#include "support/luTestApp.h"
+#include "tests/support/luTestApp.h"
 
-#include "object/luTrace.h"
+#include "Library/object/luTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 #include <wx/init.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace
@@ -27,11 +26,10 @@ public:
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
-            return RUN_ALL_TESTS();
-    }
+    // Listing the tests needs no display. (InitGoogleTest has taken its
+    // own flags out of argv, so ask the flag, not the arguments.)
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
     luTraceEnable(false);
     wxAppConsole::SetInstance(new luHeadlessTestApp);
     if (!wxEntryStart(argc, argv))

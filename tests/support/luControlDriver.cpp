@@ -1,9 +1,9 @@
-#include "support/luControlDriver.h"
-#include "support/luScreenshot.h"
+#include "tests/support/luControlDriver.h"
+#include "tests/support/luScreenshot.h"
 
 #include <algorithm>
 
-#include "support/luTestApp.h"
+#include "tests/support/luTestApp.h"
 
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>

@@ -1,7 +1,7 @@
-#include "support/luDialogTestHelpers.h"
-#include "support/luScreenshot.h"
+#include "tests/support/luDialogTestHelpers.h"
+#include "tests/support/luScreenshot.h"
 
-#include "support/luTestApp.h"
+#include "tests/support/luTestApp.h"
 
 #include <wx/dcmemory.h>
 #include <wx/dcclient.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/luScreenshot.h"
+#include "tests/support/luScreenshot.h"
 
 #include <wx/image.h>
 #include <wx/string.h>

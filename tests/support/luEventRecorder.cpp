@@ -1,7 +1,7 @@
-#include "support/luEventRecorder.h"
+#include "tests/support/luEventRecorder.h"
 
-#include "PropertyGridBaseClasses/luObjectWithProperties.h"
-#include "PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
 
 luEventRecorder::luEventRecorder()
 {

@@ -1,4 +1,4 @@
-#include "support/luEveryTypeObject.h"
+#include "tests/support/luEveryTypeObject.h"
 
 luEveryTypeObject::luEveryTypeObject(luPropertyGrid* grid) : luCanvasObjectWithProperties(grid)
 {

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "Canvas/luCanvasObjectWithProperties.h"
-#include "PropertyGridBaseClasses/luBoolProperty.h"
-#include "PropertyGridBaseClasses/luCategoryProperty.h"
-#include "PropertyGridBaseClasses/luColorProperty.h"
-#include "PropertyGridBaseClasses/luEditEnumProperty.h"
-#include "PropertyGridBaseClasses/luEnumProperty.h"
-#include "PropertyGridBaseClasses/luFileProperty.h"
-#include "PropertyGridBaseClasses/luFloatProperty.h"
-#include "PropertyGridBaseClasses/luIntProperty.h"
-#include "PropertyGridBaseClasses/luMultiFloatProperty.h"
-#include "PropertyGridBaseClasses/luMultiIntProperty.h"
-#include "PropertyGridBaseClasses/luStringProperty.h"
-#include "PropertyGridBaseClasses/luUIntProperty.h"
+#include "Library/Canvas/luCanvasObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luBoolProperty.h"
+#include "Library/PropertyGridBaseClasses/luCategoryProperty.h"
+#include "Library/PropertyGridBaseClasses/luColorProperty.h"
+#include "Library/PropertyGridBaseClasses/luEditEnumProperty.h"
+#include "Library/PropertyGridBaseClasses/luEnumProperty.h"
+#include "Library/PropertyGridBaseClasses/luFileProperty.h"
+#include "Library/PropertyGridBaseClasses/luFloatProperty.h"
+#include "Library/PropertyGridBaseClasses/luIntProperty.h"
+#include "Library/PropertyGridBaseClasses/luMultiFloatProperty.h"
+#include "Library/PropertyGridBaseClasses/luMultiIntProperty.h"
+#include "Library/PropertyGridBaseClasses/luStringProperty.h"
+#include "Library/PropertyGridBaseClasses/luUIntProperty.h"
 
 // A canvas object holding one property of every type, in two categories.
 class luEveryTypeObject : public luCanvasObjectWithProperties

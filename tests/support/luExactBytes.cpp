@@ -1,4 +1,4 @@
-#include "support/luExactBytes.h"
+#include "tests/support/luExactBytes.h"
 
 #include <cstring>
 

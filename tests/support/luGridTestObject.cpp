@@ -1,4 +1,4 @@
-#include "support/luGridTestObject.h"
+#include "tests/support/luGridTestObject.h"
 
 luGridTestObject::luGridTestObject(luPropertyGrid* grid) : luObjectWithProperties(grid)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/luGridTestProperty.h"
+#include "tests/support/luGridTestProperty.h"
 
 #include <memory>
 #include <vector>

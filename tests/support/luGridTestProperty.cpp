@@ -1,6 +1,6 @@
-#include "support/luGridTestProperty.h"
+#include "tests/support/luGridTestProperty.h"
 
-#include "PropertyGridBaseClasses/luPropertyGrid.h"
+#include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 
 #include <wx/propgrid/props.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/luTestObject.h"
+#include "tests/support/luTestObject.h"
 
 // A text property (or a category) that makes a real item in the property
 // grid: a text item, or a category item expanded as it was last left.

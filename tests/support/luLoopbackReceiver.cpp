@@ -1,4 +1,4 @@
-#include "support/luLoopbackReceiver.h"
+#include "tests/support/luLoopbackReceiver.h"
 
 luLoopbackReceiver::luLoopbackReceiver(uint32_t address, uint16_t port)
 {

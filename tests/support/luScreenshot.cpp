@@ -1,8 +1,8 @@
-#include "support/luScreenshot.h"
+#include "tests/support/luScreenshot.h"
 
 #include <set>
 
-#include "support/luTestApp.h"
+#include "tests/support/luTestApp.h"
 
 #include <wx/window.h>
 

@@ -1,4 +1,4 @@
-#include "support/luScriptedPrompt.h"
+#include "tests/support/luScriptedPrompt.h"
 
 #include <wx/defs.h>
 

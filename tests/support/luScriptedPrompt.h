@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dialogs/luPrompt.h"
+#include "Library/Dialogs/luPrompt.h"
 
 #include <deque>
 #include <functional>

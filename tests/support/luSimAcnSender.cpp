@@ -1,4 +1,4 @@
-#include "support/luSimAcnSender.h"
+#include "tests/support/luSimAcnSender.h"
 
 #include <algorithm>
 #include <cstring>

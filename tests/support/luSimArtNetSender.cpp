@@ -1,4 +1,4 @@
-#include "support/luSimArtNetSender.h"
+#include "tests/support/luSimArtNetSender.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "support/luSimBrevantSender.h"
+#include "tests/support/luSimBrevantSender.h"
 
 #include <algorithm>
 

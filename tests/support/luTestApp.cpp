@@ -1,4 +1,4 @@
-#include "support/luTestApp.h"
+#include "tests/support/luTestApp.h"
 
 #include <wx/image.h>
 

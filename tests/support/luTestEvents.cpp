@@ -1,6 +1,6 @@
 // The event helpers of luTestApp.h, shared by the test program with a
 // display and the headless one.
-#include "support/luTestApp.h"
+#include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "support/luTestObject.h"
+#include "tests/support/luTestObject.h"
 
-#include "PropertyGridBaseClasses/luValueText.h"
+#include "Library/PropertyGridBaseClasses/luValueText.h"
 
 #include <wx/xml/xml.h>
 

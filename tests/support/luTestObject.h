@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "support/luTestObjectList.h"
+#include "tests/support/luTestObjectList.h"
 
-#include "PropertyGridBaseClasses/luObjectWithProperties.h"
-#include "PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
 
 luTestObjectList::luTestObjectList(wxWindow* parent, luPool* pool, const wxString& filter)
     : luBaseListPropertyGrid(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxBORDER_NONE),

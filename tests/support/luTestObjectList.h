@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controls/luBaseListPropertyGrid.h"
+#include "Library/Controls/luBaseListPropertyGrid.h"
 
 class luPool;
 class luObjectWithPropertiesPool;

@@ -1,4 +1,4 @@
-#include "support/luTestWizard.h"
+#include "tests/support/luTestWizard.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Wizard/luWizard.h"
-#include "Wizard/luWizardPage.h"
+#include "Library/Wizard/luWizard.h"
+#include "Library/Wizard/luWizardPage.h"
 
 #include <functional>
 #include <vector>

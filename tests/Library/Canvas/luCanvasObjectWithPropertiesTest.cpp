@@ -1,5 +1,5 @@
-#include "Canvas/luCanvasObjectWithProperties.h"
-#include "Library/Canvas/luCanvasTestObject.h"
+#include "Library/Canvas/luCanvasObjectWithProperties.h"
+#include "tests/Library/Canvas/luCanvasTestObject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Canvas/luCanvasPositionProperty.h"
-#include "Library/Canvas/luCanvasTestObject.h"
-#include "PropertyGridBaseClasses/luPropertyGrid.h"
-#include "PropertyGridBaseClasses/luUndoController.h"
-#include "support/luTestApp.h"
+#include "Library/Canvas/luCanvasPositionProperty.h"
+#include "tests/Library/Canvas/luCanvasTestObject.h"
+#include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
+#include "Library/PropertyGridBaseClasses/luUndoController.h"
+#include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
 

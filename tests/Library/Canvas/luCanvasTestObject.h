@@ -4,7 +4,7 @@
 // position (and, when asked, a second composite of the same kind), and a
 // drawing that records where the context's origin was when it was called.
 
-#include "Canvas/luCanvasObjectWithProperties.h"
+#include "Library/Canvas/luCanvasObjectWithProperties.h"
 
 #include <wx/graphics.h>
 #include <wx/xml/xml.h>

@@ -1,5 +1,5 @@
-#include "ConfigFile/poConfigFile.h"
-#include "support/luScriptedPrompt.h"
+#include "Library/ConfigFile/poConfigFile.h"
+#include "tests/support/luScriptedPrompt.h"
 
 #include <gtest/gtest.h>
 

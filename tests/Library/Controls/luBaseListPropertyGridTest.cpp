@@ -1,10 +1,10 @@
-#include "Controls/luBaseListPropertyGrid.h"
-#include "PropertyGridBaseClasses/luPool.h"
-#include "support/luControlDriver.h"
-#include "support/luEventRecorder.h"
-#include "support/luTestApp.h"
-#include "support/luTestObject.h"
-#include "support/luTestObjectList.h"
+#include "Library/Controls/luBaseListPropertyGrid.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "tests/support/luControlDriver.h"
+#include "tests/support/luEventRecorder.h"
+#include "tests/support/luTestApp.h"
+#include "tests/support/luTestObject.h"
+#include "tests/support/luTestObjectList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "Controls/luFilterComboCtrl.h"
-#include "Controls/wxListViewComboPopup.h"
-#include "PropertyGridBaseClasses/luPool.h"
-#include "support/luControlDriver.h"
-#include "support/luScriptedPrompt.h"
-#include "support/luTestApp.h"
-#include "support/luTestObject.h"
-#include "support/luTestObjectList.h"
+#include "Library/Controls/luFilterComboCtrl.h"
+#include "Library/Controls/wxListViewComboPopup.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "tests/support/luControlDriver.h"
+#include "tests/support/luScriptedPrompt.h"
+#include "tests/support/luTestApp.h"
+#include "tests/support/luTestObject.h"
+#include "tests/support/luTestObjectList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Controls/luLookHelpers.h"
+#include "Library/Controls/luLookHelpers.h"
 
 #include <gtest/gtest.h>
 

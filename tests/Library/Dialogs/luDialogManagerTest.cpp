@@ -1,7 +1,7 @@
-#include "Dialogs/luDialogManager.h"
-#include "Dialogs/luMessageDialog.h"
-#include "support/luDialogTestHelpers.h"
-#include "support/luTestApp.h"
+#include "Library/Dialogs/luDialogManager.h"
+#include "Library/Dialogs/luMessageDialog.h"
+#include "tests/support/luDialogTestHelpers.h"
+#include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
 

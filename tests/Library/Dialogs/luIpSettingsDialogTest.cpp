@@ -1,7 +1,7 @@
-#include "Dialogs/luIpSettingsDialog.h"
-#include "support/luDialogTestHelpers.h"
-#include "support/luScriptedPrompt.h"
-#include "support/luTestApp.h"
+#include "Library/Dialogs/luIpSettingsDialog.h"
+#include "tests/support/luDialogTestHelpers.h"
+#include "tests/support/luScriptedPrompt.h"
+#include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
 

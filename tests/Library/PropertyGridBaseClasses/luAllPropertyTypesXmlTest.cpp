@@ -1,4 +1,4 @@
-#include "support/luEveryTypeObject.h"
+#include "tests/support/luEveryTypeObject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "PropertyGridBaseClasses/luColorProperty.h"
+#include "Library/PropertyGridBaseClasses/luColorProperty.h"
 
-#include "PropertyGridBaseClasses/luCategoryProperty.h"
-#include "PropertyGridBaseClasses/luObjectWithProperties.h"
-#include "luPropertyGridFixture.h"
+#include "Library/PropertyGridBaseClasses/luCategoryProperty.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "tests/Library/PropertyGridBaseClasses/luPropertyGridFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "luCompositeTestHelpers.h"
+#include "tests/Library/PropertyGridBaseClasses/luCompositeTestHelpers.h"
 
 #include <wx/xml/xml.h>
 

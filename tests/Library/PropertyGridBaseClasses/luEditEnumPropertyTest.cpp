@@ -1,10 +1,10 @@
-#include "PropertyGridBaseClasses/luEditEnumProperty.h"
+#include "Library/PropertyGridBaseClasses/luEditEnumProperty.h"
 
-#include "PropertyGridBaseClasses/luCategoryProperty.h"
-#include "PropertyGridBaseClasses/luObjectWithProperties.h"
-#include "luAssertRecorder.h"
-#include "luPropertyGridFixture.h"
-#include "support/luScriptedPrompt.h"
+#include "Library/PropertyGridBaseClasses/luCategoryProperty.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "tests/Library/PropertyGridBaseClasses/luAssertRecorder.h"
+#include "tests/Library/PropertyGridBaseClasses/luPropertyGridFixture.h"
+#include "tests/support/luScriptedPrompt.h"
 
 #include <gtest/gtest.h>
 

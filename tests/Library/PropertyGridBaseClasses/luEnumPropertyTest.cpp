@@ -1,10 +1,10 @@
-#include "PropertyGridBaseClasses/luEnumProperty.h"
+#include "Library/PropertyGridBaseClasses/luEnumProperty.h"
 
-#include "PropertyGridBaseClasses/luCategoryProperty.h"
-#include "PropertyGridBaseClasses/luObjectWithProperties.h"
-#include "PropertyGridBaseClasses/luPropertyGrid.h"
-#include "luAssertRecorder.h"
-#include "luPropertyGridFixture.h"
+#include "Library/PropertyGridBaseClasses/luCategoryProperty.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
+#include "tests/Library/PropertyGridBaseClasses/luAssertRecorder.h"
+#include "tests/Library/PropertyGridBaseClasses/luPropertyGridFixture.h"
 
 #include <gtest/gtest.h>
 

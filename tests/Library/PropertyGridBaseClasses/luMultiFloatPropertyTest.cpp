@@ -1,9 +1,9 @@
-#include "PropertyGridBaseClasses/luMultiFloatProperty.h"
+#include "Library/PropertyGridBaseClasses/luMultiFloatProperty.h"
 
-#include "PropertyGridBaseClasses/luCategoryProperty.h"
-#include "PropertyGridBaseClasses/luObjectWithProperties.h"
-#include "luCompositeTestHelpers.h"
-#include "luPropertyGridFixture.h"
+#include "Library/PropertyGridBaseClasses/luCategoryProperty.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "tests/Library/PropertyGridBaseClasses/luCompositeTestHelpers.h"
+#include "tests/Library/PropertyGridBaseClasses/luPropertyGridFixture.h"
 
 #include <gtest/gtest.h>
 

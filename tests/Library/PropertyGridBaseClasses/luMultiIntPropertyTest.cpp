@@ -1,10 +1,10 @@
-#include "PropertyGridBaseClasses/luMultiIntProperty.h"
+#include "Library/PropertyGridBaseClasses/luMultiIntProperty.h"
 
-#include "PropertyGridBaseClasses/luCategoryProperty.h"
-#include "PropertyGridBaseClasses/luMultiFloatProperty.h"
-#include "PropertyGridBaseClasses/luObjectWithProperties.h"
-#include "luCompositeTestHelpers.h"
-#include "luPropertyGridFixture.h"
+#include "Library/PropertyGridBaseClasses/luCategoryProperty.h"
+#include "Library/PropertyGridBaseClasses/luMultiFloatProperty.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "tests/Library/PropertyGridBaseClasses/luCompositeTestHelpers.h"
+#include "tests/Library/PropertyGridBaseClasses/luPropertyGridFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "PropertyGridBaseClasses/luMultiNumberProperty.h"
+#include "Library/PropertyGridBaseClasses/luMultiNumberProperty.h"
 
-#include "PropertyGridBaseClasses/luMultiFloatProperty.h"
-#include "PropertyGridBaseClasses/luMultiIntProperty.h"
-#include "luCompositeTestHelpers.h"
-#include "luPropertyGridFixture.h"
+#include "Library/PropertyGridBaseClasses/luMultiFloatProperty.h"
+#include "Library/PropertyGridBaseClasses/luMultiIntProperty.h"
+#include "tests/Library/PropertyGridBaseClasses/luCompositeTestHelpers.h"
+#include "tests/Library/PropertyGridBaseClasses/luPropertyGridFixture.h"
 
 #include <gtest/gtest.h>
 

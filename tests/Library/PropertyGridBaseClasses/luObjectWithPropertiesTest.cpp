@@ -1,7 +1,7 @@
-#include "PropertyGridBaseClasses/luObjectWithProperties.h"
-#include "PropertyGridBaseClasses/luPropertyGrid.h"
-#include "support/luEventRecorder.h"
-#include "support/luTestObject.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
+#include "tests/support/luEventRecorder.h"
+#include "tests/support/luTestObject.h"
 
 #include <gtest/gtest.h>
 

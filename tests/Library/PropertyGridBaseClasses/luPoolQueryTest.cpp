@@ -1,6 +1,6 @@
-#include "PropertyGridBaseClasses/luPool.h"
-#include "PropertyGridBaseClasses/luPoolQuery.h"
-#include "support/luTestObject.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luPoolQuery.h"
+#include "tests/support/luTestObject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "PropertyGridBaseClasses/luPool.h"
-#include "PropertyGridBaseClasses/luPoolQuery.h"
-#include "support/luEventRecorder.h"
-#include "support/luTestObject.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luPoolQuery.h"
+#include "tests/support/luEventRecorder.h"
+#include "tests/support/luTestObject.h"
 
 #include <gtest/gtest.h>
 

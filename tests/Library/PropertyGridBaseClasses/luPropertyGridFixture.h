@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PropertyGridBaseClasses/luPropertyGrid.h"
-#include "luAssertRecorder.h"
-#include "support/luTestApp.h"
+#include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
+#include "tests/Library/PropertyGridBaseClasses/luAssertRecorder.h"
+#include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
 

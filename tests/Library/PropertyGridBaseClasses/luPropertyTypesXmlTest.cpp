@@ -1,10 +1,10 @@
-#include "PropertyGridBaseClasses/luBoolProperty.h"
-#include "PropertyGridBaseClasses/luFileProperty.h"
-#include "PropertyGridBaseClasses/luFloatProperty.h"
-#include "PropertyGridBaseClasses/luIntProperty.h"
-#include "PropertyGridBaseClasses/luObjectWithProperties.h"
-#include "PropertyGridBaseClasses/luStringProperty.h"
-#include "PropertyGridBaseClasses/luUIntProperty.h"
+#include "Library/PropertyGridBaseClasses/luBoolProperty.h"
+#include "Library/PropertyGridBaseClasses/luFileProperty.h"
+#include "Library/PropertyGridBaseClasses/luFloatProperty.h"
+#include "Library/PropertyGridBaseClasses/luIntProperty.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luStringProperty.h"
+#include "Library/PropertyGridBaseClasses/luUIntProperty.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "PropertyGridBaseClasses/luSortedPool.h"
+#include "Library/PropertyGridBaseClasses/luSortedPool.h"
 
-#include "PropertyGridBaseClasses/luObjectWithProperties.h"
-#include "PropertyGridBaseClasses/luValueText.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luValueText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "PropertyGridBaseClasses/luFileProperty.h"
-#include "PropertyGridBaseClasses/luPropertyGrid.h"
-#include "PropertyGridBaseClasses/luStringProperty.h"
-#include "luPropertyGridFixture.h"
-#include "object/luTrace.h"
+#include "Library/PropertyGridBaseClasses/luFileProperty.h"
+#include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
+#include "Library/PropertyGridBaseClasses/luStringProperty.h"
+#include "tests/Library/PropertyGridBaseClasses/luPropertyGridFixture.h"
+#include "Library/object/luTrace.h"
 
 #include <gtest/gtest.h>
 

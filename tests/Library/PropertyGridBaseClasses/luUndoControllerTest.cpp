@@ -1,6 +1,6 @@
-#include "PropertyGridBaseClasses/luUndoController.h"
-#include "support/luEventRecorder.h"
-#include "support/luTestObject.h"
+#include "Library/PropertyGridBaseClasses/luUndoController.h"
+#include "tests/support/luEventRecorder.h"
+#include "tests/support/luTestObject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "PropertyGridBaseClasses/luPropertyGrid.h"
-#include "PropertyGridBaseClasses/poButtonEnumProperty.h"
-#include "PropertyGridBaseClasses/poButtonProperty.h"
-#include "luAssertRecorder.h"
-#include "support/luGridTestObject.h"
-#include "support/luTestApp.h"
+#include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
+#include "Library/PropertyGridBaseClasses/poButtonEnumProperty.h"
+#include "Library/PropertyGridBaseClasses/poButtonProperty.h"
+#include "tests/Library/PropertyGridBaseClasses/luAssertRecorder.h"
+#include "tests/support/luGridTestObject.h"
+#include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Wizard/luWizardPageChoice.h"
-#include "support/luTestApp.h"
-#include "support/luTestWizard.h"
+#include "Library/Wizard/luWizardPageChoice.h"
+#include "tests/support/luTestApp.h"
+#include "tests/support/luTestWizard.h"
 
 #include <gtest/gtest.h>
 

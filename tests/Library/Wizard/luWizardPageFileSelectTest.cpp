@@ -1,7 +1,7 @@
-#include "Wizard/luWizardPageFileSelect.h"
-#include "support/luScriptedPrompt.h"
-#include "support/luTestApp.h"
-#include "support/luTestWizard.h"
+#include "Library/Wizard/luWizardPageFileSelect.h"
+#include "tests/support/luScriptedPrompt.h"
+#include "tests/support/luTestApp.h"
+#include "tests/support/luTestWizard.h"
 
 #include <gtest/gtest.h>
 

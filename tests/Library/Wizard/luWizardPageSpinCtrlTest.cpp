@@ -1,6 +1,6 @@
-#include "Wizard/luWizardPageSpinCtrl.h"
-#include "support/luTestApp.h"
-#include "support/luTestWizard.h"
+#include "Library/Wizard/luWizardPageSpinCtrl.h"
+#include "tests/support/luTestApp.h"
+#include "tests/support/luTestWizard.h"
 
 #include <gtest/gtest.h>
 

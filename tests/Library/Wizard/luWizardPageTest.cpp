@@ -1,6 +1,6 @@
-#include "Wizard/luWizardPage.h"
-#include "support/luTestApp.h"
-#include "support/luTestWizard.h"
+#include "Library/Wizard/luWizardPage.h"
+#include "tests/support/luTestApp.h"
+#include "tests/support/luTestWizard.h"
 
 #include <gtest/gtest.h>
 

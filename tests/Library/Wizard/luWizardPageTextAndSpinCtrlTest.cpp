@@ -1,7 +1,7 @@
-#include "PropertyGridBaseClasses/luStringProperty.h"
-#include "Wizard/luWizardPageTextAndSpinCtrl.h"
-#include "support/luTestApp.h"
-#include "support/luTestWizard.h"
+#include "Library/PropertyGridBaseClasses/luStringProperty.h"
+#include "Library/Wizard/luWizardPageTextAndSpinCtrl.h"
+#include "tests/support/luTestApp.h"
+#include "tests/support/luTestWizard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Wizard/luWizard.h"
-#include "Wizard/luWizardPageRadio.h"
-#include "support/luTestApp.h"
-#include "support/luTestWizard.h"
+#include "Library/Wizard/luWizard.h"
+#include "Library/Wizard/luWizardPageRadio.h"
+#include "tests/support/luTestApp.h"
+#include "tests/support/luTestWizard.h"
 
 #include <gtest/gtest.h>
 

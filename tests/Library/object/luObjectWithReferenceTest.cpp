@@ -1,7 +1,7 @@
-#include "object/luObjectQueue.h"
-#include "object/luObjectWithReference.h"
-#include "support/luEventRecorder.h"
-#include "support/luTestApp.h"
+#include "Library/object/luObjectQueue.h"
+#include "Library/object/luObjectWithReference.h"
+#include "tests/support/luEventRecorder.h"
+#include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
 

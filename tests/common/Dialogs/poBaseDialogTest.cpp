@@ -1,5 +1,5 @@
-#include "Dialogs/poBaseDialog.h"
-#include "support/luTestApp.h"
+#include "common/Dialogs/poBaseDialog.h"
+#include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Dialogs/poMultiStringDialog.h"
-#include "support/luDialogTestHelpers.h"
-#include "support/luScriptedPrompt.h"
-#include "support/luTestApp.h"
+#include "common/Dialogs/poMultiStringDialog.h"
+#include "tests/support/luDialogTestHelpers.h"
+#include "tests/support/luScriptedPrompt.h"
+#include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Dialogs/poStringAndOptionsDialog.h"
-#include "Dialogs/luDialogManager.h"
-#include "support/luDialogTestHelpers.h"
-#include "support/luTestApp.h"
+#include "common/Dialogs/poStringAndOptionsDialog.h"
+#include "Library/Dialogs/luDialogManager.h"
+#include "tests/support/luDialogTestHelpers.h"
+#include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Dialogs/poStringDialog.h"
-#include "Dialogs/luDialogManager.h"
-#include "support/luDialogTestHelpers.h"
-#include "support/luScriptedPrompt.h"
-#include "support/luTestApp.h"
+#include "common/Dialogs/poStringDialog.h"
+#include "Library/Dialogs/luDialogManager.h"
+#include "tests/support/luDialogTestHelpers.h"
+#include "tests/support/luScriptedPrompt.h"
+#include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Detection of the sACN universes on the network: the dialog, the batches
 // of joined groups over time, and what stays joined afterwards.
-#include "Dialogs/posACNDetection.h"
+#include "common/Dialogs/posACNDetection.h"
 
 #include "Platform/luIpv4Address.h"
-#include "Socket/poAcnPacket.h"
-#include "Socket/poAcnSocket.h"
-#include "common/PoltraObjects/poUniverseTestSupport.h"
-#include "support/luScriptedPrompt.h"
-#include "support/luSimAcnSender.h"
-#include "support/luTestApp.h"
+#include "common/Socket/poAcnPacket.h"
+#include "common/Socket/poAcnSocket.h"
+#include "tests/common/PoltraObjects/poUniverseTestSupport.h"
+#include "tests/support/luScriptedPrompt.h"
+#include "tests/support/luSimAcnSender.h"
+#include "tests/support/luTestApp.h"
 
 #include <wx/checkbox.h>
 #include <wx/spinctrl.h>

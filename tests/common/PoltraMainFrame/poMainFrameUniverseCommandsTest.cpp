@@ -1,22 +1,22 @@
 // The main frame's commands "Add Universe" and "Detect sACN Universes",
 // with the real sockets and receive threads on loopback.
-#include "PoltraMainFrame/poMainFrame.h"
+#include "common/PoltraMainFrame/poMainFrame.h"
 
-#include "Dialogs/posACNDetection.h"
+#include "common/Dialogs/posACNDetection.h"
 #include "Platform/luIpv4Address.h"
-#include "PoltraMainFrame/poGlobals.h"
-#include "PoltraObjects/poSingleTypeList.h"
-#include "PoltraObjects/poUniverse.h"
-#include "PropertyGridBaseClasses/luPool.h"
-#include "Socket/poAcnSocket.h"
-#include "Wizard/luWizardPageRadio.h"
-#include "Wizard/luWizardPageSpinCtrl.h"
-#include "Wizard/luWizardPageTextAndSpinCtrl.h"
-#include "Wizards/poUniverseWizard.h"
-#include "support/luScriptedPrompt.h"
-#include "support/luSimAcnSender.h"
-#include "support/luTestApp.h"
-#include "support/luTestWizard.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/poSingleTypeList.h"
+#include "common/PoltraObjects/poUniverse.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "common/Socket/poAcnSocket.h"
+#include "Library/Wizard/luWizardPageRadio.h"
+#include "Library/Wizard/luWizardPageSpinCtrl.h"
+#include "Library/Wizard/luWizardPageTextAndSpinCtrl.h"
+#include "common/Wizards/poUniverseWizard.h"
+#include "tests/support/luScriptedPrompt.h"
+#include "tests/support/luSimAcnSender.h"
+#include "tests/support/luTestApp.h"
+#include "tests/support/luTestWizard.h"
 
 #include <gtest/gtest.h>
 

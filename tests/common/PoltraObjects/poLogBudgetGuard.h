@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PoltraObjects/poUniverseLog.h"
+#include "common/PoltraObjects/poUniverseLog.h"
 
 #include <cstddef>
 

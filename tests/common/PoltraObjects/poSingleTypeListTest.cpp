@@ -1,8 +1,8 @@
-#include "PoltraObjects/poSingleTypeList.h"
+#include "common/PoltraObjects/poSingleTypeList.h"
 
-#include "PropertyGridBaseClasses/luPool.h"
-#include "support/luTestApp.h"
-#include "support/luTestObject.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "tests/support/luTestApp.h"
+#include "tests/support/luTestObject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "PoltraObjects/poUniverseLog.h"
-#include "PoltraObjects/poUniverseLogBlockPool.h"
-#include "common/PoltraObjects/poLogBudgetGuard.h"
-#include "support/luTestApp.h"
+#include "common/PoltraObjects/poUniverseLog.h"
+#include "common/PoltraObjects/poUniverseLogBlockPool.h"
+#include "tests/common/PoltraObjects/poLogBudgetGuard.h"
+#include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "PoltraObjects/poUniverseLog.h"
-#include "PoltraObjects/poUniverseLogBlockPool.h"
-#include "common/PoltraObjects/poLogBudgetGuard.h"
+#include "common/PoltraObjects/poUniverseLog.h"
+#include "common/PoltraObjects/poUniverseLogBlockPool.h"
+#include "tests/common/PoltraObjects/poLogBudgetGuard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "PoltraObjects/poUniverseRef.h"
+#include "common/PoltraObjects/poUniverseRef.h"
 
-#include "common/PoltraObjects/poUniverseTestSupport.h"
+#include "tests/common/PoltraObjects/poUniverseTestSupport.h"
 
 typedef poUniverseFixture poUniverseRefTest;
 

@@ -1,8 +1,8 @@
-#include "common/PoltraObjects/poUniverseTestSupport.h"
+#include "tests/common/PoltraObjects/poUniverseTestSupport.h"
 
-#include "support/luEventRecorder.h"
-#include "support/luTestApp.h"
-#include "support/luTestObject.h"
+#include "tests/support/luEventRecorder.h"
+#include "tests/support/luTestApp.h"
+#include "tests/support/luTestObject.h"
 
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>

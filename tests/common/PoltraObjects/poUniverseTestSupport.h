@@ -1,12 +1,12 @@
 #pragma once
 
-#include "PoltraMainFrame/poGlobals.h"
-#include "PoltraObjects/poSingleTypeList.h"
-#include "PoltraObjects/poUniverse.h"
-#include "PoltraObjects/poUniverseHooks.h"
-#include "PoltraObjects/poUniverseTimer.h"
-#include "PropertyGridBaseClasses/luPool.h"
-#include "poLog.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/poSingleTypeList.h"
+#include "common/PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/poUniverseHooks.h"
+#include "common/PoltraObjects/poUniverseTimer.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "common/poLog.h"
 
 #include <gtest/gtest.h>
 

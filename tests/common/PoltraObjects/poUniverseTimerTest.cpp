@@ -1,6 +1,6 @@
-#include "PoltraObjects/poUniverseTimer.h"
+#include "common/PoltraObjects/poUniverseTimer.h"
 
-#include "support/luTestApp.h"
+#include "tests/support/luTestApp.h"
 
 #include <wx/utils.h>
 

@@ -1,9 +1,9 @@
-#include "Socket/poACNReceiveThread.h"
+#include "common/Socket/poACNReceiveThread.h"
 
-#include "Socket/poAcnSocket.h"
-#include "common/Socket/poReceiveThreadTestSupport.h"
-#include "support/luScriptedPrompt.h"
-#include "support/luSimAcnSender.h"
+#include "common/Socket/poAcnSocket.h"
+#include "tests/common/Socket/poReceiveThreadTestSupport.h"
+#include "tests/support/luScriptedPrompt.h"
+#include "tests/support/luSimAcnSender.h"
 
 #include <memory>
 

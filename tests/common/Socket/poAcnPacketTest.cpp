@@ -1,7 +1,7 @@
 #include "Platform/luIpv4Address.h"
-#include "Socket/poAcnPacket.h"
-#include "support/luExactBytes.h"
-#include "support/luSimAcnSender.h"
+#include "common/Socket/poAcnPacket.h"
+#include "tests/support/luExactBytes.h"
+#include "tests/support/luSimAcnSender.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "Platform/luIpv4Address.h"
-#include "Socket/poAcnPacket.h"
-#include "Socket/poAcnSocket.h"
-#include "support/luScriptedPrompt.h"
-#include "support/luSimAcnSender.h"
+#include "common/Socket/poAcnPacket.h"
+#include "common/Socket/poAcnSocket.h"
+#include "tests/support/luScriptedPrompt.h"
+#include "tests/support/luSimAcnSender.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Socket/poArtNetPacket.h"
-#include "support/luExactBytes.h"
-#include "support/luSimArtNetSender.h"
+#include "common/Socket/poArtNetPacket.h"
+#include "tests/support/luExactBytes.h"
+#include "tests/support/luSimArtNetSender.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Socket/poArtNetReceiveThread.h"
+#include "common/Socket/poArtNetReceiveThread.h"
 
-#include "Socket/poArtNetSocket.h"
-#include "common/Socket/poReceiveThreadTestSupport.h"
-#include "support/luSimArtNetSender.h"
+#include "common/Socket/poArtNetSocket.h"
+#include "tests/common/Socket/poReceiveThreadTestSupport.h"
+#include "tests/support/luSimArtNetSender.h"
 
 #include <algorithm>
 #include <memory>

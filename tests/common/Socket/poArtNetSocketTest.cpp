@@ -1,9 +1,9 @@
 #include "Platform/luIpv4Address.h"
 #include "Platform/luUdpSocket.h"
-#include "Socket/poArtNetPacket.h"
-#include "Socket/poArtNetSocket.h"
-#include "support/luLoopbackReceiver.h"
-#include "support/luSimArtNetSender.h"
+#include "common/Socket/poArtNetPacket.h"
+#include "common/Socket/poArtNetSocket.h"
+#include "tests/support/luLoopbackReceiver.h"
+#include "tests/support/luSimArtNetSender.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Socket/poBrevantPacket.h"
-#include "support/luExactBytes.h"
-#include "support/luSimBrevantSender.h"
+#include "common/Socket/poBrevantPacket.h"
+#include "tests/support/luExactBytes.h"
+#include "tests/support/luSimBrevantSender.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Socket/poBrevantReceiveThread.h"
+#include "common/Socket/poBrevantReceiveThread.h"
 
-#include "Socket/poBrevantSocket.h"
-#include "common/Socket/poReceiveThreadTestSupport.h"
-#include "support/luSimBrevantSender.h"
+#include "common/Socket/poBrevantSocket.h"
+#include "tests/common/Socket/poReceiveThreadTestSupport.h"
+#include "tests/support/luSimBrevantSender.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "Platform/luIpv4Address.h"
-#include "Socket/poBrevantPacket.h"
-#include "Socket/poBrevantSocket.h"
-#include "support/luSimBrevantSender.h"
+#include "common/Socket/poBrevantPacket.h"
+#include "common/Socket/poBrevantSocket.h"
+#include "tests/support/luSimBrevantSender.h"
 
 #include <gtest/gtest.h>
 

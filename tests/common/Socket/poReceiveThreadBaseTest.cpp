@@ -1,7 +1,7 @@
-#include "Socket/poReceiveThreadBase.h"
+#include "common/Socket/poReceiveThreadBase.h"
 
-#include "common/PoltraObjects/poUniverseTestSupport.h"
-#include "support/luTestApp.h"
+#include "tests/common/PoltraObjects/poUniverseTestSupport.h"
+#include "tests/support/luTestApp.h"
 
 #include <atomic>
 #include <map>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Socket/poArtPollReplyEvent.h"
-#include "Socket/poDmxReceiveThread.h"
-#include "Socket/poRequestUniverseEvent.h"
-#include "common/PoltraObjects/poUniverseTestSupport.h"
-#include "support/luTestApp.h"
+#include "common/Socket/poArtPollReplyEvent.h"
+#include "common/Socket/poDmxReceiveThread.h"
+#include "common/Socket/poRequestUniverseEvent.h"
+#include "tests/common/PoltraObjects/poUniverseTestSupport.h"
+#include "tests/support/luTestApp.h"
 
 #include <wx/event.h>
 

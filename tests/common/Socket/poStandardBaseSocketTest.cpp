@@ -1,9 +1,9 @@
 #include "Platform/luHostInterface.h"
 #include "Platform/luIpv4Address.h"
 #include "Platform/luUdpSocket.h"
-#include "Socket/poStandardBaseSocket.h"
+#include "common/Socket/poStandardBaseSocket.h"
 
-#include "support/luLoopbackReceiver.h"
+#include "tests/support/luLoopbackReceiver.h"
 
 #include <gtest/gtest.h>
 

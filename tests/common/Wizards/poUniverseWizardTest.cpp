@@ -1,16 +1,16 @@
 // The wizard "Add Universe" and the making of the show's universes from its
 // template.
-#include "Wizards/poUniverseWizard.h"
+#include "common/Wizards/poUniverseWizard.h"
 
-#include "Wizard/luWizardPageRadio.h"
-#include "Wizard/luWizardPageSpinCtrl.h"
-#include "Wizard/luWizardPageTextAndSpinCtrl.h"
-#include "Wizard/luWizardPageTextCtrl.h"
-#include "common/PoltraObjects/poUniverseTestSupport.h"
-#include "support/luEventRecorder.h"
-#include "support/luScreenshot.h"
-#include "support/luTestApp.h"
-#include "support/luTestWizard.h"
+#include "Library/Wizard/luWizardPageRadio.h"
+#include "Library/Wizard/luWizardPageSpinCtrl.h"
+#include "Library/Wizard/luWizardPageTextAndSpinCtrl.h"
+#include "Library/Wizard/luWizardPageTextCtrl.h"
+#include "tests/common/PoltraObjects/poUniverseTestSupport.h"
+#include "tests/support/luEventRecorder.h"
+#include "tests/support/luScreenshot.h"
+#include "tests/support/luTestApp.h"
+#include "tests/support/luTestWizard.h"
 
 #include <wx/radiobox.h>
 #include <wx/spinctrl.h>

@@ -25,3 +25,8 @@ extern "C" const char* __ubsan_default_options()
 {
     return "print_stacktrace=1:halt_on_error=1";
 }
+
+extern "C" const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}

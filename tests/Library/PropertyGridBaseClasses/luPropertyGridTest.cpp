@@ -148,13 +148,16 @@ struct GridFixture : ::testing::Test
 
 TEST_F(GridFixture, ConstructionSetsUnspecifiedAppearanceAndStartsTheTimer)
 {
-    EXPECT_EQ(grid->GetUnspecifiedValueAppearance().GetText(), "<..>");
-    EXPECT_TRUE(grid->IsRebuildPending());
-    EXPECT_TRUE(grid->HasFlag(wxPG_NO_INTERNAL_BORDER));
-    EXPECT_TRUE(grid->HasExtraStyle(wxPG_EX_HELP_AS_TOOLTIPS));
+    // A grid of its own, checked before any event is processed: the
+    // fixture's grid may already have ticked while its frame was shown.
+    luPropertyGrid* fresh = new luPropertyGrid(pane, wxID_ANY);
+    EXPECT_EQ(fresh->GetUnspecifiedValueAppearance().GetText(), "<..>");
+    EXPECT_TRUE(fresh->IsRebuildPending());
+    EXPECT_TRUE(fresh->HasFlag(wxPG_NO_INTERNAL_BORDER));
+    EXPECT_TRUE(fresh->HasExtraStyle(wxPG_EX_HELP_AS_TOOLTIPS));
     // With nothing shown the first tick still clears the mark.
-    EXPECT_TRUE(WaitForRebuild());
-    EXPECT_EQ(grid->GetRoot()->GetChildCount(), 0u);
+    EXPECT_TRUE(luRunEventLoopUntil([fresh] { return !fresh->IsRebuildPending(); }, 2000));
+    EXPECT_EQ(fresh->GetRoot()->GetChildCount(), 0u);
 }
 
 TEST_F(GridFixture, OneObjectShowsAllItsPropertiesInOrder)

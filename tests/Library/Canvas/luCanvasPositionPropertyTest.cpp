@@ -176,35 +176,45 @@ TEST(CanvasPositionProperty, SavesAnElementNamedByTheLabelWithTwoDecimals)
     EXPECT_EQ(position->GetNext(), nullptr);
 }
 
-TEST(CanvasPositionProperty, LoadWithoutAnAttributeKeepsThatCoordinate)
+TEST(CanvasPositionProperty, LoadTakesTheCoordinatesItCanReadAndKeepsTheOthers)
 {
-    wxXmlNode category(wxXML_ELEMENT_NODE, "Plan_view");
-    wxXmlNode* element = new wxXmlNode(&category, wxXML_ELEMENT_NODE, "Position");
-    element->AddAttribute("x", "12.00");
-
-    luCanvasPositionProperty position;
-    position.Init(nullptr, "Position", false, 0);
-    position.SetValue(5, 1);
-    EXPECT_TRUE(position.LoadXmlAttribute(&category));
-    EXPECT_FLOAT_EQ(position.GetValue(0), 12.0f);
-    EXPECT_FLOAT_EQ(position.GetValue(1), 5.0f);
-}
-
-TEST(CanvasPositionProperty, LoadWithoutItsElementFailsAndChangesNothing)
-{
-    wxXmlNode category(wxXML_ELEMENT_NODE, "Plan_view");
-    wxXmlNode* other = new wxXmlNode(&category, wxXML_ELEMENT_NODE, "Size");
-    other->AddAttribute("x", "1.00");
-    other->AddAttribute("y", "2.00");
-
-    luCanvasPositionProperty position;
-    position.Init(nullptr, "Position", false, 0);
-    position.SetValue(7, 0);
-    position.SetValue(8, 1);
-    EXPECT_FALSE(position.LoadXmlAttribute(&category));
-    EXPECT_FALSE(position.LoadXmlAttribute(nullptr));
-    EXPECT_FLOAT_EQ(position.GetValue(0), 7.0f);
-    EXPECT_FLOAT_EQ(position.GetValue(1), 8.0f);
+    struct Case
+    {
+        const char* what;
+        const char* element; // the element in the category; null: no category at all
+        const char* x;       // null: no such attribute
+        const char* y;
+        bool loaded;
+        float expectedX, expectedY;
+    };
+    // Every case starts from x = 7, y = 8.
+    const Case kCases[] = {
+        {"both coordinates", "Position", "12.00", "-3.50", true, 12, -3.5f},
+        {"a missing attribute keeps that coordinate", "Position", "12.00", nullptr, true, 12, 8},
+        {"coordinates that are no place keep the value", "Position", "nan", "-inf", true, 7, 8},
+        {"another element is not read", "Size", "1.00", "2.00", false, 7, 8},
+        {"no category", nullptr, nullptr, nullptr, false, 7, 8},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.what);
+        wxXmlNode category(wxXML_ELEMENT_NODE, "Plan_view");
+        if (c.element)
+        {
+            wxXmlNode* element = new wxXmlNode(&category, wxXML_ELEMENT_NODE, c.element);
+            if (c.x)
+                element->AddAttribute("x", c.x);
+            if (c.y)
+                element->AddAttribute("y", c.y);
+        }
+        luCanvasPositionProperty position;
+        position.Init(nullptr, "Position", false, 0);
+        position.SetValue(7, 0);
+        position.SetValue(8, 1);
+        EXPECT_EQ(position.LoadXmlAttribute(c.element ? &category : nullptr), c.loaded);
+        EXPECT_FLOAT_EQ(position.GetValue(0), c.expectedX);
+        EXPECT_FLOAT_EQ(position.GetValue(1), c.expectedY);
+    }
 }
 
 TEST(CanvasPositionProperty, TwoCompositesInOneCategoryEachReadTheirOwnElement)
@@ -224,22 +234,6 @@ TEST(CanvasPositionProperty, TwoCompositesInOneCategoryEachReadTheirOwnElement)
     EXPECT_DOUBLE_EQ(y, 2);
     EXPECT_FLOAT_EQ(copy.m_Target.GetValue(0), 30.0f);
     EXPECT_FLOAT_EQ(copy.m_Target.GetValue(1), 40.0f);
-}
-
-TEST(CanvasPositionProperty, BrokenCoordinatesInAFileKeepTheValue)
-{
-    wxXmlNode category(wxXML_ELEMENT_NODE, "Plan_view");
-    wxXmlNode* element = new wxXmlNode(&category, wxXML_ELEMENT_NODE, "Position");
-    element->AddAttribute("x", "nan");
-    element->AddAttribute("y", "-inf");
-
-    luCanvasPositionProperty position;
-    position.Init(nullptr, "Position", false, 0);
-    position.SetValue(7, 0);
-    position.SetValue(8, 1);
-    EXPECT_TRUE(position.LoadXmlAttribute(&category));
-    EXPECT_FLOAT_EQ(position.GetValue(0), 7.0f);
-    EXPECT_FLOAT_EQ(position.GetValue(1), 8.0f);
 }
 
 TEST(CanvasPositionProperty, IsCreatedByItsClassName)
@@ -351,31 +345,40 @@ TEST_F(CanvasPositionGrid, SideBySideCutsPositionAndSizeToWholeUnits)
     ExpectAxis(0, 10.9f, 40, 90);
 }
 
-TEST_F(CanvasPositionGrid, StartAndStepPlaceAtFixedDistances)
+TEST_F(CanvasPositionGrid, ChildRowTextsPlaceTheSelectedObjects)
 {
-    Edit(Child("x"), "10/30");
-    ExpectAxis(0, 10, 40, 70);
-    Edit(Child("y"), "-5 / 2.5");
-    ExpectAxis(1, -5, -2.5f, 0);
-}
-
-TEST_F(CanvasPositionGrid, TextsThatAreNotNumbersOrStepsChangeNothing)
-{
-    Edit(Child("x"), "");
-    ExpectAxis(0, 0, 100, 200);
-    // The first object takes the start; the following ones need a step that
-    // is a number, or a single part.
-    Edit(Child("x"), "10/abc");
-    ExpectAxis(0, 10, 100, 200);
-    Edit(Child("x"), "20/3/4");
-    ExpectAxis(0, 20, 100, 200);
-}
-
-TEST_F(CanvasPositionGrid, StarInAChildRowLinesTheOthersUpAfterTheFirst)
-{
-    // Not a number for the first object, one part for the following ones.
-    Edit(Child("x"), "*");
-    ExpectAxis(0, 0, 50, 100);
+    struct Case
+    {
+        const char* what;
+        const char* child;
+        const char* text;
+        float first, second, third; // the edited coordinate afterwards
+    };
+    // Every case starts from x = 0, 100, 200 and y = 5, 6, 7.
+    const Case kCases[] = {
+        {"start and step", "x", "10/30", 10, 40, 70},
+        {"start and step with blanks and fractions", "y", "-5 / 2.5", -5, -2.5f, 0},
+        {"an empty text changes nothing", "x", "", 0, 100, 200},
+        // The first object takes the start; the following ones need a step
+        // that is a number, or a single part.
+        {"a step that is no number", "x", "10/abc", 10, 100, 200},
+        {"three parts", "x", "20/3/4", 20, 100, 200},
+        // Not a number for the first object, one part for the following.
+        {"a star lines the others up after the first", "x", "*", 0, 50, 100},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 3; ++i)
+            m_Objects[i].SetPosition(100.0f * i, 5.0f + i, false);
+        const unsigned edited = c.child[0] == 'x' ? 0 : 1;
+        Edit(Child(c.child), c.text);
+        ExpectAxis(edited, c.first, c.second, c.third);
+        if (edited == 0)
+            ExpectAxis(1, 5, 6, 7);
+        else
+            ExpectAxis(0, 0, 100, 200);
+    }
 }
 
 TEST_F(CanvasPositionGrid, ParentTextWithStarChangesOnlyTheOtherCoordinate)

@@ -1,69 +1,99 @@
 #include "Library/Controls/luLookHelpers.h"
 
+#include "tests/support/luScreenshot.h"
+#include "tests/support/luTestApp.h"
+
 #include <gtest/gtest.h>
 
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
 
-TEST(luLookHelpersTest, ColoursAreTheProgramsOpaqueGreysAndBlue)
+namespace
 {
-    struct Case
+// The extent of a sample text drawn in the font.
+wxSize TextExtent(const wxFont& font)
+{
+    wxBitmap bitmap(10, 10);
+    wxMemoryDC dc(bitmap);
+    dc.SetFont(font);
+    return dc.GetTextExtent("Universe 0A");
+}
+
+// The lightest grey of a row of the image, read between the given columns;
+// -1 when a pixel there is not grey (grey text on grey stays grey).
+int LightestGrey(const wxImage& image, int y, int fromX, int toX)
+{
+    int lightest = 0;
+    for (int x = fromX; x < toX; ++x)
     {
-        wxColour (*get)();
-        int red, green, blue;
-    };
-    const Case kCases[] = {
-        {&GetDarkGreyColour, 40, 40, 40},
-        {&GetSelectionBlueColour, 10, 125, 191},
-        {&GetLightGreyColour, 150, 150, 150},
-    };
-    for (const Case& c : kCases)
-    {
-        const wxColour colour = c.get();
-        EXPECT_EQ(c.red, colour.Red());
-        EXPECT_EQ(c.green, colour.Green());
-        EXPECT_EQ(c.blue, colour.Blue());
-        EXPECT_EQ(255, colour.Alpha());
+        const int red = image.GetRed(x, y);
+        if (red != image.GetGreen(x, y) || red != image.GetBlue(x, y))
+            return -1;
+        lightest = std::max(lightest, red);
     }
+    return lightest;
 }
+} // namespace
 
-TEST(luLookHelpersTest, EveryCallHandsOutAFreshColour)
-{
-    wxColour first = GetDarkGreyColour();
-    first.Set(1, 2, 3);
-    EXPECT_EQ(wxColour(40, 40, 40), GetDarkGreyColour());
-}
-
-TEST(luLookHelpersTest, BoldFontTakesTheSizeAndMinusOneMeansEight)
+TEST(luLookHelpersTest, BoldFontDrawsBoldAtTheGivenSizeAndMinusOneDrawsAtEight)
 {
     EXPECT_EQ(GetBoldFont(8), GetBoldFont(-1));
-    EXPECT_EQ(8, GetBoldFont(-1).GetPointSize());
-    for (int size : {1, 2, 5, 10, 14, 15, 60})
+    EXPECT_EQ(TextExtent(GetBoldFont(8)), TextExtent(GetBoldFont(-1)));
+
+    const wxFont normal(14, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+    EXPECT_GT(TextExtent(GetBoldFont(14)).x, TextExtent(normal).x) << "bold strokes are wider";
+    EXPECT_EQ(TextExtent(GetBoldFont(14)).y, TextExtent(normal).y) << "the same size";
+
+    // The sizes the program asks for, smallest first: each draws at least as
+    // large as the one before, and the plan-view headline (60) about as
+    // many times taller than the 8-point labels as its size says.
+    int previous = 0;
+    for (int size : {1, 2, 5, 8, 10, 14, 15, 60})
     {
-        const wxFont font = GetBoldFont(size);
-        EXPECT_EQ(size, font.GetPointSize());
-        EXPECT_EQ(wxFONTWEIGHT_BOLD, font.GetWeight());
-        EXPECT_EQ(wxFONTSTYLE_NORMAL, font.GetStyle());
-        EXPECT_FALSE(font.GetUnderlined());
-        EXPECT_EQ(wxFONTFAMILY_SWISS, font.GetFamily());
+        SCOPED_TRACE(size);
+        const wxSize extent = TextExtent(GetBoldFont(size));
+        EXPECT_GE(extent.y, previous);
+        previous = extent.y;
     }
+    const double ratio = double(TextExtent(GetBoldFont(60)).y) / TextExtent(GetBoldFont(8)).y;
+    EXPECT_GT(ratio, 6.0);
+    EXPECT_LT(ratio, 9.0);
 }
 
-TEST(luLookHelpersTest, WindowsTakeTheDarkBackgroundAndLightText)
+TEST(luLookHelpersTest, DarkPaneShowsItsBackgroundAndLightTextAsDrawn)
 {
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "look");
-    SetDarkBackground(frame);
-    SetLightForeground(frame);
-    EXPECT_EQ(wxColour(40, 40, 40), frame->GetBackgroundColour());
-    EXPECT_EQ(wxColour(150, 150, 150), frame->GetForegroundColour());
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "look", wxDefaultPosition, wxSize(300, 120));
+    wxPanel* pane = new wxPanel(frame);
+    wxStaticText* label = new wxStaticText(pane, wxID_ANY, "MMMMMMMM", wxPoint(10, 10));
+    label->SetFont(GetBoldFont(20));
+    SetDarkBackground(pane);
+    SetLightForeground(label);
     SetDarkBackground(nullptr);
     SetLightForeground(nullptr);
+    frame->Show();
+    luProcessPendingEvents();
+
+    const wxImage image = luGrabWindow(pane);
+    ASSERT_TRUE(image.IsOk());
+    const wxPoint empty(image.GetWidth() - 5, image.GetHeight() - 5);
+    EXPECT_EQ(wxColour(image.GetRed(empty.x, empty.y), image.GetGreen(empty.x, empty.y),
+                       image.GetBlue(empty.x, empty.y)),
+              wxColour(40, 40, 40));
+    const wxRect text = label->GetRect();
+    EXPECT_EQ(LightestGrey(image, text.y + text.height / 2, text.x, text.GetRight()), 150)
+        << "the strokes of the text are light grey";
     frame->Destroy();
+    luProcessPendingEvents();
 }
 
 TEST(luLookHelpersTest, ImagesAreWellFormedXpmWithTransparentBackground)

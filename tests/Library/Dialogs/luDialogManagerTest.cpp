@@ -112,48 +112,53 @@ TEST(DialogManager, AnswersComeBackOnePerCallInTheOrderTheQuestionsWereAdded)
     DestroyNow(second);
 }
 
-TEST(DialogManager, OwnerCanAnswerAKeptQuestionItself)
+TEST(DialogManager, AKeptDialogIsHandedBackOnceHiddenWithTheAnswerItWasGiven)
 {
-    luDialogManager manager;
-    manager.Add(Question(nullptr, 5));
-    luProcessPendingEvents();
+    struct Case
+    {
+        const char* what;
+        wxDialog* (*make)();
+        void (*answer)(wxDialog* dialog);
+        int returnCode;
+    };
+    const Case kCases[] = {
+        {"the owner answers a kept question itself",
+         [] { return static_cast<wxDialog*>(Question(nullptr, 5)); },
+         [](wxDialog* dialog)
+         {
+             dialog->SetReturnCode(wxNO);
+             dialog->Show(false);
+         },
+         wxNO},
+        {"a question closed from the title bar answers neither yes nor no",
+         [] { return static_cast<wxDialog*>(Question(nullptr, 5)); },
+         [](wxDialog* dialog) { dialog->Close(); }, wxCANCEL},
+        {"any modeless dialog that hides itself", [] { return new wxDialog(nullptr, 5, "Plain"); },
+         [](wxDialog* dialog)
+         {
+             dialog->SetReturnCode(wxOK);
+             dialog->Hide();
+         },
+         wxOK},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.what);
+        luDialogManager manager;
+        manager.Add(c.make());
+        luProcessPendingEvents();
+        wxDialog* kept = manager.Find(5);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_TRUE(kept->IsShown());
+        EXPECT_EQ(manager.TakeHidden(), nullptr) << "not answered yet";
 
-    wxDialog* kept = manager.Find(5);
-    ASSERT_NE(kept, nullptr);
-    kept->SetReturnCode(wxNO);
-    kept->Show(false);
-
-    wxDialog* taken = manager.TakeHidden();
-    ASSERT_EQ(taken, kept);
-    EXPECT_EQ(taken->GetReturnCode(), wxNO);
-    DestroyNow(taken);
-}
-
-TEST(DialogManager, QuestionClosedFromTheTitleBarAnswersNeitherYesNorNo)
-{
-    luDialogManager manager;
-    manager.Add(Question(nullptr, 4));
-    luProcessPendingEvents();
-    manager.Find(4)->Close();
-    luProcessPendingEvents();
-    wxDialog* taken = manager.TakeHidden();
-    ASSERT_NE(taken, nullptr);
-    EXPECT_EQ(taken->GetReturnCode(), wxCANCEL);
-    DestroyNow(taken);
-}
-
-TEST(DialogManager, KeepsAnyModelessDialogThatHidesItself)
-{
-    luDialogManager manager;
-    wxDialog* plain = new wxDialog(nullptr, 9, "Plain");
-    manager.Add(plain);
-    luProcessPendingEvents();
-    EXPECT_TRUE(plain->IsShown());
-    EXPECT_EQ(manager.TakeHidden(), nullptr);
-    plain->SetReturnCode(wxOK);
-    plain->Hide();
-    EXPECT_EQ(manager.TakeHidden(), plain);
-    DestroyNow(plain);
+        c.answer(kept);
+        luProcessPendingEvents();
+        wxDialog* taken = manager.TakeHidden();
+        ASSERT_EQ(taken, kept);
+        EXPECT_EQ(taken->GetReturnCode(), c.returnCode);
+        DestroyNow(taken);
+    }
 }
 
 TEST(DialogManager, DestroyingTheManagerLeavesTheDialogsAlive)

@@ -11,6 +11,8 @@
 #include <wx/propgrid/props.h>
 #include <wx/xml/xml.h>
 
+#include <memory>
+
 namespace
 {
 wxPGChoices Levels()
@@ -101,51 +103,52 @@ TEST(luEditEnumProperty, ReadsTypedTextsAndRefusesNumbersOutOfRange)
     }
 }
 
-TEST(luEditEnumProperty, SetValueOutOfRangeAsksAndKeepsTheValue)
+TEST(luEditEnumProperty, SetValuePicksAChoiceKeepsANumberOrAsksWhenOutOfRange)
 {
-    luScriptedPrompt prompt;
-    LevelOwner owner(1);
-    owner.m_Level.SetChanged(false);
-    owner.m_Level.SetValue(300);
-    EXPECT_EQ(owner.m_Level.GetValue(), 255);
-    EXPECT_EQ(owner.m_Level.GetValueAsString(), "Max");
-    EXPECT_FALSE(owner.m_Level.IsChanged());
-    ASSERT_EQ(prompt.CountKind("message"), 1u);
-    EXPECT_EQ(prompt.GetQuestions()[0].m_Message, "Please fill in a value between 0 and 255");
-    EXPECT_EQ(prompt.GetQuestions()[0].m_Caption, "Message");
-    EXPECT_EQ(prompt.GetQuestions()[0].m_Style, wxOK | wxCENTRE);
-}
-
-TEST(luEditEnumProperty, SetValuePicksAChoiceOrKeepsTheNumber)
-{
-    luScriptedPrompt prompt;
-    LevelOwner owner(0);
-    owner.m_Level.SetChanged(false);
-    owner.m_Level.SetValue(128);
-    EXPECT_EQ(owner.m_Level.GetIndex(), -1);
-    EXPECT_EQ(owner.m_Level.GetValueAsString(), "128");
-    EXPECT_TRUE(owner.m_Level.IsChanged());
-
-    owner.m_Level.SetValue(255);
-    EXPECT_EQ(owner.m_Level.GetIndex(), 1);
-    EXPECT_EQ(owner.m_Level.GetValueAsString(), "Max");
-
-    owner.m_Level.SetChanged(false);
-    owner.m_Level.SetValue(255);
-    EXPECT_FALSE(owner.m_Level.IsChanged());
-    EXPECT_EQ(prompt.CountKind("message"), 0u);
-}
-
-TEST(luEditEnumProperty, SetRangeLeavesTheValue)
-{
-    luScriptedPrompt prompt;
-    LevelOwner owner(1);
-    owner.m_Level.SetRange(0, 100);
-    EXPECT_EQ(owner.m_Level.GetValue(), 255);
-    owner.m_Level.SetValue(101);
-    EXPECT_EQ(owner.m_Level.GetValue(), 255);
-    ASSERT_EQ(prompt.CountKind("message"), 1u);
-    EXPECT_EQ(prompt.GetQuestions()[0].m_Message, "Please fill in a value between 0 and 100");
+    struct Case
+    {
+        const char* what;
+        int startIndex; // of the choices Min (0) and Max (255)
+        int max;        // the range is 0..max
+        int set;
+        int value, index;
+        const char* text;
+        bool changed;
+        const char* message; // null: no question
+    };
+    const Case kCases[] = {
+        {"a number between the choices is kept as typed", 0, 255, 128, 128, -1, "128", true, nullptr},
+        {"the number of a choice picks the choice", 0, 255, 255, 255, 1, "Max", true, nullptr},
+        {"the same value again is no change", 1, 255, 255, 255, 1, "Max", false, nullptr},
+        {"above the range asks and keeps the value", 1, 255, 300, 255, 1, "Max", false,
+         "Please fill in a value between 0 and 255"},
+        {"below the range asks and keeps the value", 0, 255, -1, 0, 0, "Min", false,
+         "Please fill in a value between 0 and 255"},
+        {"a narrowed range leaves the value but holds the next", 1, 100, 101, 255, 1, "Max", false,
+         "Please fill in a value between 0 and 100"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.what);
+        luScriptedPrompt prompt;
+        LevelOwner owner(c.startIndex);
+        const int before = owner.m_Level.GetValue();
+        owner.m_Level.SetRange(0, c.max);
+        EXPECT_EQ(owner.m_Level.GetValue(), before);
+        owner.m_Level.SetChanged(false);
+        owner.m_Level.SetValue(c.set);
+        EXPECT_EQ(owner.m_Level.GetValue(), c.value);
+        EXPECT_EQ(owner.m_Level.GetIndex(), c.index);
+        EXPECT_EQ(owner.m_Level.GetValueAsString(), c.text);
+        EXPECT_EQ(owner.m_Level.IsChanged(), c.changed);
+        ASSERT_EQ(prompt.CountKind("message"), c.message ? 1u : 0u);
+        if (c.message)
+        {
+            EXPECT_EQ(prompt.GetQuestions()[0].m_Message, c.message);
+            EXPECT_EQ(prompt.GetQuestions()[0].m_Caption, "Message");
+            EXPECT_EQ(prompt.GetQuestions()[0].m_Style, wxOK | wxCENTRE);
+        }
+    }
 }
 
 TEST(luEditEnumProperty, UnlimitedByDefault)
@@ -251,15 +254,17 @@ TEST(luEditEnumProperty, AnIndexBeyondTheChoicesAssertsAndStaysSafe)
     EXPECT_EQ(element.GetAttribute("Level"), "0");
 }
 
-TEST(luEditEnumProperty, IsCreatedDynamicallyWithBaseObject)
+TEST(luEditEnumProperty, MadeByClassNameItStartsWithoutAssertingAndWorksOnceInitialised)
 {
     luAssertRecorder asserts;
-    wxObject* created = wxCreateDynamicObject("luEditEnumProperty");
-    ASSERT_NE(created, nullptr);
-    EXPECT_NE(dynamic_cast<luEditEnumProperty*>(created), nullptr);
-    EXPECT_STREQ(created->GetClassInfo()->GetBaseClassName1(), wxT("luObject"));
+    std::unique_ptr<wxObject> created(wxCreateDynamicObject("luEditEnumProperty"));
+    auto* property = dynamic_cast<luEditEnumProperty*>(created.get());
+    ASSERT_NE(property, nullptr);
     EXPECT_TRUE(luAssertRecorder::Messages().empty());
-    delete created;
+    property->Init(nullptr, "Level", Levels(), wxPG_LABEL, 0, 1);
+    EXPECT_EQ(property->GetValueAsString(), "Max");
+    property->SetValue(128);
+    EXPECT_EQ(property->GetValueAsString(), "128");
 }
 
 TEST_F(luEditEnumPropertyGrid, ShowsAnEditableComboWithTheText)

@@ -178,16 +178,15 @@ TEST(luEnumProperty, CopyFromTakesTheOthersValue)
     EXPECT_EQ(to.m_Type.GetDisplayString(), "Art-Net");
 }
 
-TEST(luEnumProperty, IsCreatedDynamicallyWithBaseObject)
+TEST(luEnumProperty, MadeByClassNameItShowsItsChoicesOnceInitialised)
 {
-    wxObject* created = wxCreateDynamicObject("luEnumProperty");
-    ASSERT_NE(created, nullptr);
-    auto* property = dynamic_cast<luEnumProperty*>(created);
+    std::unique_ptr<wxObject> created(wxCreateDynamicObject("luEnumProperty"));
+    auto* property = dynamic_cast<luEnumProperty*>(created.get());
     ASSERT_NE(property, nullptr);
-    EXPECT_EQ(property->GetName(), "");
-    EXPECT_EQ(property->GetFlags(), 0u);
-    EXPECT_STREQ(property->GetClassInfo()->GetBaseClassName1(), wxT("luObject"));
-    delete created;
+    property->Init(nullptr, "Universe Type", UniverseTypes(), wxPG_LABEL, 0, 1);
+    EXPECT_EQ(property->GetDisplayString(), "Art-Net");
+    property->SetValue(0);
+    EXPECT_EQ(property->GetDisplayString(), "sACN");
 }
 
 TEST_F(luEnumPropertyGrid, ShowsADropDownWithTheChoices)

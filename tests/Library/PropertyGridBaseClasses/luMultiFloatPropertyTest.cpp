@@ -325,25 +325,29 @@ TEST_F(luMultiFloatPropertyGrid, ChildRowEntrySetsThatChildAndTheSummary)
     EXPECT_EQ(Text(row), "x: 5.00 y: 7.25 ");
 }
 
-TEST_F(luMultiFloatPropertyGrid, AChildDifferingLessThanTheToleranceStillMatchesItsRow)
+TEST_F(luMultiFloatPropertyGrid, ObjectsThatLookTheSameInTheRowsShowOneValue)
 {
-    FloatOwner first(1.0f, 2.0f), tiny(1.000001f, 2.0f);
-    wxPGProperty* row = ShowPosition(first);
-    wxPGProperty* x = row->Item(0);
-    wxPGProperty* y = row->Item(1);
-    tiny.m_Position.UpdateGridProperty(x);
-    tiny.m_Position.UpdateGridProperty(y);
-    EXPECT_FALSE(x->IsValueUnspecified());
-    EXPECT_FALSE(y->IsValueUnspecified());
-    EXPECT_FALSE(row->IsValueUnspecified());
-}
-
-TEST_F(luMultiFloatPropertyGrid, AValueWithMoreDecimalsThanShownStillMatchesItsRow)
-{
-    FloatOwner first(1.234f, 2.0f), same(1.234f, 2.0f);
-    wxPGProperty* row = ShowPosition(first);
-    first.m_Position.UpdateGridProperty(row->Item(0));
-    same.m_Position.UpdateGridProperty(row->Item(0));
-    EXPECT_FALSE(row->Item(0)->IsValueUnspecified());
-    EXPECT_FALSE(row->IsValueUnspecified());
+    struct Case
+    {
+        const char* what;
+        float x; // of both objects; the second differs by the offset
+        float offset;
+    };
+    const Case kCases[] = {
+        {"a difference below the tolerance", 1.0f, 0.000001f},
+        {"more decimals than the rows show", 1.234f, 0.0f},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Grid->Clear();
+        FloatOwner first(c.x, 2.0f), second(c.x + c.offset, 2.0f);
+        wxPGProperty* row = ShowPosition(first);
+        first.m_Position.UpdateGridProperty(row->Item(0));
+        second.m_Position.UpdateGridProperty(row->Item(0));
+        second.m_Position.UpdateGridProperty(row->Item(1));
+        EXPECT_FALSE(row->Item(0)->IsValueUnspecified());
+        EXPECT_FALSE(row->Item(1)->IsValueUnspecified());
+        EXPECT_FALSE(row->IsValueUnspecified());
+    }
 }

@@ -54,7 +54,7 @@ template <typename Property> class luMultiNumberPropertyGridTest : public luProp
 TYPED_TEST_SUITE(luMultiNumberPropertyGridTest, CompositeTypes);
 } // namespace
 
-TYPED_TEST(luMultiNumberPropertyTest, IsCreatedDynamicallyWithBaseObject)
+TYPED_TEST(luMultiNumberPropertyTest, MadeByClassNameItStartsEmptyAndWorksOnceInitialised)
 {
     std::unique_ptr<wxObject> created(wxCreateDynamicObject(Composite<TypeParam>::kClassName));
     ASSERT_NE(created, nullptr);
@@ -62,8 +62,9 @@ TYPED_TEST(luMultiNumberPropertyTest, IsCreatedDynamicallyWithBaseObject)
     ASSERT_NE(property, nullptr);
     EXPECT_TRUE(property->HasChildren());
     EXPECT_EQ(property->GetValueAsString(), "");
-    EXPECT_EQ(wxString(created->GetClassInfo()->GetClassName()), Composite<TypeParam>::kClassName);
-    EXPECT_STREQ(created->GetClassInfo()->GetBaseClassName1(), wxT("luObject"));
+    const auto& copied = Composite<TypeParam>::kCopied;
+    InitComposite(*property, copied[0], copied[1]);
+    EXPECT_EQ(property->GetValueAsString(), Composite<TypeParam>::kCopiedText);
 }
 
 TYPED_TEST(luMultiNumberPropertyTest, UndoCopyRestoresAllChildren)

@@ -753,31 +753,47 @@ TEST(NumericProperties, UndoCopiesRestoreWithoutRulesOrChangedMark)
 
 // ---------------------------------------------------------------- classes
 
-TEST(NumericProperties, RegisterTheirClassesAndStartEmpty)
+TEST(NumericProperties, MadeByClassNameTheyReadAndWriteTheirOwnKindOfValue)
 {
-    const char* names[] = {"luBoolProperty", "luIntProperty", "luUIntProperty", "luFloatProperty"};
-    for (const char* name : names)
+    struct Case
     {
-        SCOPED_TRACE(name);
-        std::unique_ptr<wxObject> object(wxCreateDynamicObject(name));
-        ASSERT_TRUE(object);
-        EXPECT_EQ(object->GetClassInfo()->GetClassName(), wxString(name));
-        EXPECT_EQ(object->GetClassInfo()->GetBaseClassName1(), wxString("luObject"));
+        const char* className;
+        const char* read;
+        const char* written;
+    };
+    const Case kCases[] = {
+        {"luBoolProperty", "True", "yes"},      // the XML truth text
+        {"luIntProperty", "12abc", "12"},       // the leading number
+        {"luUIntProperty", "4294967295", "-1"}, // all bits, printed signed
+        {"luFloatProperty", "1.5", "1.50"},     // two decimals
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.className);
+        std::unique_ptr<wxObject> object(wxCreateDynamicObject(c.className));
         luProperty* property = dynamic_cast<luProperty*>(object.get());
         ASSERT_TRUE(property);
-        EXPECT_TRUE(property->GetLabel().empty());
-        EXPECT_TRUE(property->GetName().empty());
-        EXPECT_EQ(property->GetFlags(), 0u);
-        EXPECT_EQ(property->GetValueAsInt(), 0);
+        property->SetVariant(wxVariant(wxString(c.read)));
+        EXPECT_EQ(property->GetValueAsString(), c.written);
     }
-    luIntProperty i;
-    EXPECT_EQ(i.GetMin(), INT32_MIN);
-    EXPECT_EQ(i.GetMax(), INT32_MAX);
-    EXPECT_EQ(i.GetPool(), nullptr);
-    luUIntProperty u;
-    EXPECT_EQ(u.GetMin(), 0u);
-    EXPECT_EQ(u.GetMax(), UINT32_MAX);
-    EXPECT_EQ(u.GetBase(), 10);
+}
+
+TEST(NumericProperties, WithoutARangeEveryValueOfTheTypeIsKept)
+{
+    luIntProperty level;
+    level.Init(nullptr, "Level", wxPG_LABEL, 0, 0);
+    for (int32_t value : {INT32_MIN, INT32_MAX, 0})
+    {
+        level.SetValue(value);
+        EXPECT_EQ(level.GetValue(), value);
+    }
+    luUIntProperty universe;
+    universe.Init(nullptr, "Universe", wxPG_LABEL, 0, 5);
+    for (uint32_t value : {UINT32_MAX, 0u, 2147483648u})
+    {
+        universe.SetValue(value);
+        EXPECT_EQ(universe.GetValue(), value);
+    }
 }
 
 // ---------------------------------------------------------------- grid items

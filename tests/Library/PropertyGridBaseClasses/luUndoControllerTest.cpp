@@ -149,3 +149,30 @@ TEST(UndoController, DiscardAndEmptyStepUndo)
     undo.Undo();
     undo.Redo();
 }
+
+TEST(UndoController, RedoAfterANewEditPutsTheUndoneValueBackOverItAndKeepsTheEditUndoable)
+{
+    // A new step does not clear the redo list; redoing over a newer edit
+    // saves that edit, so the user can still walk back to it.
+    luUndoController undo;
+    UndoObject object(&undo);
+    Record(undo, {&object.name});
+    object.name.m_Value = "b";
+    undo.Undo();
+    ASSERT_EQ(object.name.m_Value, "a");
+
+    Record(undo, {&object.name});
+    object.name.m_Value = "c";
+    EXPECT_EQ(undo.GetRedoCount(), 1u);
+
+    undo.Redo();
+    EXPECT_EQ(object.name.m_Value, "b");
+    EXPECT_EQ(undo.GetRedoCount(), 0u);
+    EXPECT_EQ(undo.GetUndoCount(), 2u);
+    undo.Undo();
+    EXPECT_EQ(object.name.m_Value, "c");
+    undo.Undo();
+    EXPECT_EQ(object.name.m_Value, "a");
+    undo.Undo();
+    EXPECT_EQ(object.name.m_Value, "a");
+}

@@ -71,11 +71,54 @@ TEST(BaseDialog, DefaultConstructedDialogHasNoWindowAndGoesQuietly)
     delete dialog;
 }
 
-TEST(BaseDialog, DialogDestroyedWithoutFittingReleasesItsSizer)
+namespace
 {
-    // Under the address sanitizer a leaked or doubly freed sizer shows.
-    poBaseDialog* dialog = new poBaseDialog(nullptr, wxID_ANY, "T", wxDefaultPosition, wxDefaultSize,
-                                            wxDEFAULT_DIALOG_STYLE, "d");
-    dialog->Destroy();
-    luProcessPendingEvents();
+// A sizer that counts its destruction, so that a sizer freed never or twice
+// shows in the count and not only under the sanitizer.
+class CountedSizer : public wxBoxSizer
+{
+public:
+    explicit CountedSizer(int* destroyed) : wxBoxSizer(wxVERTICAL), m_Destroyed(destroyed) {}
+    ~CountedSizer() override { ++*m_Destroyed; }
+
+private:
+    int* m_Destroyed;
+};
+
+// The base dialog with its outer sizer swapped for a counted one.
+class CountedSizerDialog : public poBaseDialog
+{
+public:
+    explicit CountedSizerDialog(int* destroyed)
+        : poBaseDialog(nullptr, wxID_ANY, "T", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "d")
+    {
+        delete m_Sizer;
+        m_Sizer = new CountedSizer(destroyed);
+        m_Sizer->Add(m_Panel, 1, wxEXPAND);
+    }
+};
+} // namespace
+
+TEST(BaseDialog, OuterSizerIsFreedExactlyOnceWhetherOrNotTheDialogWasFitted)
+{
+    struct Case
+    {
+        const char* what;
+        bool fit;
+    };
+    const Case kCases[] = {
+        {"fitted: the dialog owns the sizer", true},
+        {"never fitted: the base dialog frees it itself", false},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.what);
+        int destroyed = 0;
+        CountedSizerDialog* dialog = new CountedSizerDialog(&destroyed);
+        if (c.fit)
+            dialog->FitDialog();
+        dialog->Destroy();
+        luProcessPendingEvents();
+        EXPECT_EQ(destroyed, 1);
+    }
 }

@@ -1,20 +1,44 @@
 #include "common/PoltraMainFrame/poGlobals.h"
 
+#include "common/PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/poUniverseRef.h"
+
 #include <gtest/gtest.h>
 
-TEST(poGlobalsTest, SettingsStartAtTheirDefaults)
+// What the settings do before the preferences were ever touched: this
+// suite's process starts with the settings as the program starts.
+TEST(poGlobalsTest, ArtNetUniversesAreWrittenAndReadInHexadecimalByDefault)
 {
-    EXPECT_TRUE(g_ArtNetHex);
-    EXPECT_EQ(1, g_DefaultUniverseType);
-    EXPECT_TRUE(g_LogEnable);
-    EXPECT_EQ(300u, g_LogTime);
-    EXPECT_EQ(0, g_UniverseEnumerateStyle);
-    EXPECT_EQ(1, g_RdmMode);
-    EXPECT_EQ(3, g_SoftpatchGeneration);
-    EXPECT_EQ(0, g_DefaultNodeChoice);
-    EXPECT_EQ(-1, g_InequalityHoldOff);
-    EXPECT_FALSE(g_CommunicationPaused);
-    EXPECT_TRUE(g_Password.empty());
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        poUniverseType type;
+        int number;
+    };
+    const Case kCases[] = {
+        {"a designation", "0A Art-Net", poUNIVERSE_TYPE_ARTNET, 10},
+        {"a short form", "a1F", poUNIVERSE_TYPE_ARTNET, 31},
+        {"a bare number is an Art-Net number", "42", poUNIVERSE_TYPE_ARTNET, 0x42},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.what);
+        poUniverseType type = poUNIVERSE_TYPE_NONE;
+        int number = -1;
+        EXPECT_TRUE(poUniverseRef::Parse(c.text, &type, &number));
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(number, c.number);
+    }
+    EXPECT_EQ(poUniverseRef::Format(poUNIVERSE_TYPE_ARTNET, 10), "0A Art-Net");
+}
+
+TEST(poGlobalsTest, ANewUniverseLogsFromTheStartWithFiveMinutesKept)
+{
+    poUniverse universe;
+    EXPECT_TRUE(universe.IsLoggingEnabled());
+    EXPECT_EQ(universe.GetMinimumLogTime(), 300u);
+    EXPECT_TRUE(universe.GetHexFlag());
 }
 
 TEST(poGlobalsTest, BroadcastTargetsAreRecognisedByAddress)

@@ -25,35 +25,34 @@ const std::vector<uint8_t> kArtPoll = {
 };
 } // namespace
 
-TEST(ArtNetSocket, ArtPollGoesToEveryBroadcastTarget)
+TEST(ArtNetSocket, ArtPollGoesToTheBroadcastTargetsUpToOneThatFails)
 {
-    NodeEar first(luIpv4Address::kLoopback, 0);
-    NodeEar second(kSecondLoopback, first.Port());
-    poArtNetSocket socket(nullptr, 6001);
-    ASSERT_TRUE(socket.Init(0, first.Port()));
+    struct Case
+    {
+        const char* what;
+        std::vector<const char*> targets;
+        bool sent;
+        size_t atFirst, atSecond; // ArtPolls heard at 127.0.0.1 and 127.0.0.2
+    };
+    const Case kCases[] = {
+        {"every target hears one", {"127.0.0.1", "127.0.0.2"}, true, 1, 1},
+        {"a target that is no address stops the round", {"127.0.0.1", "127.0.0", "127.0.0.2"}, false, 1, 0},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.what);
+        NodeEar first(luIpv4Address::kLoopback, 0);
+        NodeEar second(kSecondLoopback, first.Port());
+        poArtNetSocket socket(nullptr, 6001);
+        ASSERT_TRUE(socket.Init(0, first.Port()));
 
-    wxArrayString targets;
-    targets.Add("127.0.0.1");
-    targets.Add("127.0.0.2");
-    EXPECT_TRUE(socket.SendArtPoll(targets));
-    EXPECT_EQ(first.ReceiveAll(), std::vector<std::vector<uint8_t>>{kArtPoll});
-    EXPECT_EQ(second.ReceiveAll(), std::vector<std::vector<uint8_t>>{kArtPoll});
-}
-
-TEST(ArtNetSocket, ArtPollStopsAtATargetThatFails)
-{
-    NodeEar first(luIpv4Address::kLoopback, 0);
-    NodeEar second(kSecondLoopback, first.Port());
-    poArtNetSocket socket(nullptr, 6001);
-    ASSERT_TRUE(socket.Init(0, first.Port()));
-
-    wxArrayString targets;
-    targets.Add("127.0.0.1");
-    targets.Add("127.0.0");
-    targets.Add("127.0.0.2");
-    EXPECT_FALSE(socket.SendArtPoll(targets));
-    EXPECT_EQ(first.ReceiveAll().size(), 1u);
-    EXPECT_TRUE(second.ReceiveAll().empty());
+        wxArrayString targets;
+        for (const char* target : c.targets)
+            targets.Add(target);
+        EXPECT_EQ(socket.SendArtPoll(targets), c.sent);
+        EXPECT_EQ(first.ReceiveAll(), std::vector<std::vector<uint8_t>>(c.atFirst, kArtPoll));
+        EXPECT_EQ(second.ReceiveAll(), std::vector<std::vector<uint8_t>>(c.atSecond, kArtPoll));
+    }
 }
 
 TEST(ArtNetSocket, SimulatedArtDmxArrivesAndDecodes)

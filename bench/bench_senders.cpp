@@ -113,9 +113,9 @@ void Senders(benchmark::State& state, poUniverseType type)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(batch));
     state.counters["senders kept"] = double(show.GetUniverse()->GetSenderCount());
-    state.counters["ns/datagram"] = benchmark::Counter(double(state.iterations()) * double(batch),
-                                                        benchmark::Counter::kIsRate |
-                                                            benchmark::Counter::kInvert);
+    state.counters["ns/datagram"] =
+        benchmark::Counter(double(state.iterations()) * double(batch),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     thread.reset();
 }
 

@@ -6,6 +6,7 @@
 #include "common/PoltraObjects/poUniverseHooks.h"
 #include "common/PoltraObjects/poUniverseTimer.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luUndoController.h"
 #include "common/Socket/poReceiveThreadBase.h"
 #include "common/Socket/poStandardBaseSocket.h"
 #include "Library/object/luTrace.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 wxDEFINE_EVENT(poEVT_UNIVERSE_PATCH_CHANGED, wxCommandEvent);
 
@@ -163,8 +165,8 @@ poUniverse::~poUniverse()
     delete m_PatchedFixtures;
     m_PatchedFixtures = nullptr;
 
-    if (GetUniverseType() == poUNIVERSE_TYPE_SACN && poUniverseHooks::s_LeaveAcnUniverse)
-        poUniverseHooks::s_LeaveAcnUniverse(static_cast<int>(GetUniverseId()));
+    if (m_JoinedGroup != 0 && poUniverseHooks::s_LeaveAcnUniverse)
+        poUniverseHooks::s_LeaveAcnUniverse(m_JoinedGroup);
 
     FreeLog();
     // Released without distribution: the nodes learn of it through their
@@ -174,7 +176,7 @@ poUniverse::~poUniverse()
 
     poLock lock(m_Lock);
     m_CurrentSender = nullptr;
-    m_Senders.clear();
+    m_Senders.Clear();
     m_SoleSenderInLog = false;
 }
 
@@ -259,8 +261,6 @@ bool poUniverse::ApplyType()
     switch (GetUniverseType())
     {
     case poUNIVERSE_TYPE_SACN:
-        if (poUniverseHooks::s_JoinAcnUniverse)
-            poUniverseHooks::s_JoinAcnUniverse(static_cast<int>(id));
         ShowExpectedSenders(true);
         if (m_ExpectedSenders.GetValue() == 0)
             m_ExpectedSenders.SetValue(1);
@@ -280,28 +280,113 @@ bool poUniverse::ApplyType()
         fits = false;
         break;
     }
+    FollowAcnGroup();
     UpdateLookupKey();
     return fits;
+}
+
+void poUniverse::FollowAcnGroup()
+{
+    if (GetUniverseType() != poUNIVERSE_TYPE_SACN)
+    {
+        if (m_JoinedGroup != 0 && poUniverseHooks::s_LeaveAcnUniverse)
+            poUniverseHooks::s_LeaveAcnUniverse(m_JoinedGroup);
+        m_JoinedGroup = 0;
+        return;
+    }
+    const int id = static_cast<int>(std::min<uint32_t>(GetUniverseId(), 0x7fffffff));
+    // Renumbered: the old group would bring frames of a universe that is
+    // not this one any more.
+    if (m_JoinedGroup != 0 && m_JoinedGroup != id && poUniverseHooks::s_LeaveAcnUniverse)
+        poUniverseHooks::s_LeaveAcnUniverse(m_JoinedGroup);
+    // Asked again when the group is the same: a join that failed before
+    // (no interface yet) may succeed now.
+    if (poUniverseHooks::s_JoinAcnUniverse)
+        poUniverseHooks::s_JoinAcnUniverse(id);
+    m_JoinedGroup = id;
+}
+
+bool poUniverse::GetIdRange(poUniverseType type, uint32_t* first, uint32_t* last)
+{
+    switch (type)
+    {
+    case poUNIVERSE_TYPE_SACN:
+        *first = 1;
+        *last = 63999;
+        return true;
+    case poUNIVERSE_TYPE_ARTNET:
+        *first = 0;
+        *last = 65535;
+        return true;
+    case poUNIVERSE_TYPE_BREVANT:
+        *first = 1;
+        *last = 128;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool poUniverse::FitIdToType()
+{
+    uint32_t first = 0;
+    uint32_t last = 0;
+    const uint32_t id = GetUniverseId();
+    const poUniverseType type = GetUniverseType();
+    if (!GetIdRange(type, &first, &last) || (id >= first && id <= last))
+        return false;
+
+    // The pool rather than the "Universe" list: a show being loaded is not
+    // in the list yet.
+    std::unordered_set<uint32_t> used;
+    if (g_Pool)
+    {
+        for (luObjectWithProperties* object : *g_Pool->GetList())
+        {
+            const poUniverse* other = wxDynamicCast(object, poUniverse);
+            if (other && other != this && other->GetUniverseType() == type)
+                used.insert(other->GetUniverseId());
+        }
+    }
+    const uint32_t nearest = std::min(std::max(id, first), last);
+    uint32_t moved = nearest;
+    for (uint32_t distance = 0; distance <= last - first; ++distance)
+    {
+        if (nearest >= first + distance && !used.count(nearest - distance))
+        {
+            moved = nearest - distance;
+            break;
+        }
+        if (nearest + distance <= last && !used.count(nearest + distance))
+        {
+            moved = nearest + distance;
+            break;
+        }
+    }
+    SetUniverseId(moved);
+    if (g_Log)
+    {
+        g_Log->AddEntry(wxString::Format("ID %u is outside the range of the universe type; moved to %s", id,
+                                         poUniverseRef::Format(type, static_cast<int>(moved))),
+                        this, true);
+    }
+    return true;
 }
 
 void poUniverse::OnPropertyChanged(const wxString& key)
 {
     if (key == m_Type.GetName())
     {
-        ApplyType();
-        SetIdRadix();
-        if (GetUniverseType() != poUNIVERSE_TYPE_SACN)
-        {
-            if (poUniverseHooks::s_LeaveAcnUniverse)
-                poUniverseHooks::s_LeaveAcnUniverse(static_cast<int>(GetUniverseId()));
-            ShowExpectedSenders(false);
-        }
+        // A type whose range does not hold the ID (Art-Net 0 to sACN, 300 to
+        // Brevant) would leave a universe that the next load of the show
+        // cannot keep: the ID moves along, in the same undo step.
+        void* previousId = m_Id.CloneValue();
+        if (FitIdToType() && GetUndoController())
+            GetUndoController()->AddChange(&m_Id, previousId);
         else
-        {
-            if (poUniverseHooks::s_JoinAcnUniverse)
-                poUniverseHooks::s_JoinAcnUniverse(static_cast<int>(GetUniverseId()));
-            ShowExpectedSenders(true);
-        }
+            m_Id.FreeValue(previousId);
+        ApplyType();
+        ShowExpectedSenders(GetUniverseType() == poUNIVERSE_TYPE_SACN);
     }
     else if (key == m_LogEnable.GetName() || key == m_LogTime.GetName())
     {
@@ -324,15 +409,25 @@ void poUniverse::Send(wxEventType type, void* clientData, int value, const wxStr
 {
     // A grid edit or an undo of the ID or the type is announced this way.
     if (type == luEVT_PROPERTY_CHANGED && m_Complete)
-        UpdateLookupKey();
+        OnIdOrTypeAnnounced();
     luCanvasObjectWithProperties::Send(type, clientData, value, text);
 }
 
 void poUniverse::Post(wxEventType type, void* clientData, int value, const wxString& text)
 {
     if (type == luEVT_PROPERTY_CHANGED && m_Complete)
-        UpdateLookupKey();
+        OnIdOrTypeAnnounced();
     luCanvasObjectWithProperties::Post(type, clientData, value, text);
+}
+
+void poUniverse::OnIdOrTypeAnnounced()
+{
+    UpdateLookupKey();
+    // The ID has no change hook of its own: a renumbered sACN universe
+    // that had joined its group moves to the new one here.
+    if (m_JoinedGroup != 0 && GetUniverseType() == poUNIVERSE_TYPE_SACN &&
+        static_cast<uint32_t>(m_JoinedGroup) != GetUniverseId())
+        FollowAcnGroup();
 }
 
 // ---------------------------------------------------------------------------
@@ -462,54 +557,49 @@ void poUniverse::FillStatusImageList(wxImageList* images)
 // ---------------------------------------------------------------------------
 // Reception
 
-void poUniverse::UpdateSender(uint32_t address)
+void poUniverse::UpdateSender(uint32_t address, const uint8_t* cid)
 {
     poLock lock(m_Lock);
-    UpdateSenderLocked(address);
+    UpdateSenderLocked(poUniverseSenderKey(address, cid));
 }
 
-void poUniverse::UpdateSenderLocked(uint32_t address)
+void poUniverse::UpdateSenderLocked(const poUniverseSenderKey& key)
 {
-    for (const std::unique_ptr<poUniverseSender>& sender : m_Senders)
+    if (poUniverseSender* known = m_Senders.Find(key))
     {
-        if (sender->m_Address == address)
-        {
-            m_CurrentSender = sender.get();
-            return;
-        }
+        m_CurrentSender = known;
+        return;
     }
-    if (address == 0 || IsBroadcastAddress(address))
+    if (key.m_Address == 0 || IsBroadcastAddress(key.m_Address))
         return;
     // The network item is looked up by the next one-second pass on the GUI
     // thread: this may run on a receive thread, which must not walk the
     // pool.
     // From now on each sender keeps its own frames.
     KeepSenderDataLocked();
-    std::unique_ptr<poUniverseSender> sender(new poUniverseSender);
-    sender->m_Address = address;
-    m_CurrentSender = sender.get();
-    m_Senders.insert(m_Senders.begin(), std::move(sender));
+    m_CurrentSender = m_Senders.Add(key);
 }
 
 void poUniverse::ReceiveData(const uint8_t* data, int length, uint32_t address, int timeout, uint8_t sequence,
-                             int priority)
+                             int priority, const uint8_t* cid)
 {
     poLock lock(m_Lock);
-    ReceiveDataLocked(data, length, address, timeout, sequence, priority);
+    ReceiveDataLocked(data, length, poUniverseSenderKey(address, cid), timeout, sequence, priority);
 }
 
-void poUniverse::ReceiveDataLocked(const uint8_t* data, int length, uint32_t address, int timeout,
-                                   uint8_t sequence, int priority)
+void poUniverse::ReceiveDataLocked(const uint8_t* data, int length, const poUniverseSenderKey& key,
+                                   int timeout, uint8_t sequence, int priority)
 {
-    if (!m_CurrentSender || m_CurrentSender->m_Address != address)
+    if (!m_CurrentSender || !m_CurrentSender->HasKey(key))
     {
-        UpdateSenderLocked(address);
-        if (!m_CurrentSender || m_CurrentSender->m_Address != address)
+        UpdateSenderLocked(key);
+        if (!m_CurrentSender || !m_CurrentSender->HasKey(key))
             return;
     }
     poUniverseSender* sender = m_CurrentSender;
     sender->m_Timeout = timeout;
     sender->m_Priority = priority;
+    sender->m_LastHeard = ++m_HeardCount;
     ++m_FrameCounter;
     m_Sequence = sequence;
     m_ChannelCount = length;
@@ -520,7 +610,7 @@ void poUniverse::ReceiveDataLocked(const uint8_t* data, int length, uint32_t add
     // The only sender's last frame is the current frame: a second copy of
     // it would cost the receive thread another 512 bytes of cold memory per
     // frame.
-    m_SoleSenderInLog = stored && m_Senders.size() == 1;
+    m_SoleSenderInLog = stored && m_Senders.GetCount() == 1;
     if (!m_SoleSenderInLog)
     {
         std::memcpy(sender->m_Data, data, static_cast<size_t>(length));
@@ -560,9 +650,16 @@ void poUniverse::ReceiveArtNetData(const uint8_t* packet, size_t packetSize, uin
 }
 
 void poUniverse::ReceiveSacnData(uint32_t address, int priority, const uint8_t* data, int length,
-                                 uint8_t sequence)
+                                 uint8_t sequence, const uint8_t* cid)
 {
-    ReceiveData(data, length, address, SacnTimeout, sequence, priority);
+    ReceiveData(data, length, address, SacnTimeout, sequence, priority, cid);
+}
+
+void poUniverse::EndSacnSource(uint32_t address, const uint8_t* cid)
+{
+    const poUniverseSenderKey key(address, cid);
+    poLock lock(m_Lock);
+    RemoveSendersLocked([&](const poUniverseSender& sender) { return sender.HasKey(key); });
 }
 
 void poUniverse::ReceiveBrevantData(uint32_t address, const uint8_t* frame, int length)
@@ -576,8 +673,7 @@ void poUniverse::ApplyPortInput(uint32_t address, const uint8_t levels[ChannelCo
         return;
     {
         poLock lock(m_Lock);
-        UpdateSenderLocked(address);
-        ReceiveDataLocked(levels, ChannelCount, address, PortInputTimeout, 0, 0);
+        ReceiveDataLocked(levels, ChannelCount, poUniverseSenderKey(address), PortInputTimeout, 0, 0);
     }
     for (int channel = 0; channel < ChannelCount; ++channel)
     {
@@ -589,17 +685,20 @@ void poUniverse::ApplyPortInput(uint32_t address, const uint8_t levels[ChannelCo
 void poUniverse::RemoveSender(uint32_t address)
 {
     poLock lock(m_Lock);
-    for (auto it = m_Senders.begin(); it != m_Senders.end();)
-    {
-        if ((*it)->m_Address != address)
+    RemoveSendersLocked([&](const poUniverseSender& sender) { return sender.m_Address == address; });
+}
+
+template <typename Remove> void poUniverse::RemoveSendersLocked(Remove remove)
+{
+    m_Senders.RemoveIf(
+        [&](const poUniverseSender& sender)
         {
-            ++it;
-            continue;
-        }
-        if (m_CurrentSender == it->get())
-            m_CurrentSender = nullptr;
-        it = m_Senders.erase(it);
-    }
+            if (!remove(sender))
+                return false;
+            if (m_CurrentSender == &sender)
+                m_CurrentSender = nullptr;
+            return true;
+        });
 }
 
 poUniverse* poUniverse::FindUniverseForThread(int number, poUniverseType type)
@@ -678,15 +777,15 @@ int poUniverse::GetDataLevel(int number) const
 
 const uint8_t* poUniverse::SenderDataLocked(const poUniverseSender* sender) const
 {
-    if (m_SoleSenderInLog && m_Senders.size() == 1 && m_Senders.front().get() == sender)
+    if (m_SoleSenderInLog && m_Senders.GetCount() == 1 && m_Senders.GetNewest() == sender)
         return m_Log.GetCurrentFrame();
     return sender->m_Data;
 }
 
 void poUniverse::KeepSenderDataLocked()
 {
-    if (m_SoleSenderInLog && !m_Senders.empty())
-        std::memcpy(m_Senders.front()->m_Data, m_Log.GetCurrentFrame(), ChannelCount);
+    if (m_SoleSenderInLog && !m_Senders.IsEmpty())
+        std::memcpy(m_Senders.GetNewest()->m_Data, m_Log.GetCurrentFrame(), ChannelCount);
     m_SoleSenderInLog = false;
 }
 
@@ -698,16 +797,14 @@ const poUniverseSender* poUniverse::GetActiveSender() const
 
 const poUniverseSender* poUniverse::GetActiveSenderLocked() const
 {
-    if (m_Senders.empty())
-        return nullptr;
     if (GetUniverseType() != poUNIVERSE_TYPE_SACN)
-        return m_Senders.front().get();
+        return m_Senders.GetNewest();
     // The highest priority wins; among equal priorities the oldest sender,
-    // which stands last in the list.
+    // which the table holds first.
     const poUniverseSender* active = nullptr;
-    for (const std::unique_ptr<poUniverseSender>& sender : m_Senders)
+    for (const std::unique_ptr<poUniverseSender>& sender : m_Senders.GetRecords())
     {
-        if (sender->m_Priority >= 0 && (!active || sender->m_Priority >= active->m_Priority))
+        if (sender->m_Priority >= 0 && (!active || sender->m_Priority > active->m_Priority))
             active = sender.get();
     }
     return active;
@@ -797,12 +894,14 @@ void poUniverse::DistributeOutput()
 wxString poUniverse::GetSenderText() const
 {
     poLock lock(m_Lock);
-    if (m_Senders.empty())
+    if (m_Senders.IsEmpty())
         return "-";
     const bool sacn = GetUniverseType() == poUNIVERSE_TYPE_SACN;
     wxString text;
-    for (const std::unique_ptr<poUniverseSender>& sender : m_Senders)
+    const poUniverseSenderTable::Records& records = m_Senders.GetRecords();
+    for (auto it = records.rbegin(); it != records.rend(); ++it)
     {
+        const poUniverseSender* sender = it->get();
         wxString name;
         if (sender->m_NetworkItem)
             name = sender->m_NetworkItem->GetDisplayString("GenericName");
@@ -830,11 +929,12 @@ bool poUniverse::HasEqualPriorities() const
 
 bool poUniverse::HasEqualPrioritiesLocked() const
 {
-    for (size_t i = 1; i < m_Senders.size(); ++i)
+    const poUniverseSenderTable::Records& records = m_Senders.GetRecords();
+    for (size_t i = 1; i < records.size(); ++i)
     {
         for (size_t j = 0; j < i; ++j)
         {
-            if (m_Senders[i]->m_Priority == m_Senders[j]->m_Priority)
+            if (records[i]->m_Priority == records[j]->m_Priority)
                 return true;
         }
     }
@@ -844,18 +944,20 @@ bool poUniverse::HasEqualPrioritiesLocked() const
 size_t poUniverse::GetSenderCount() const
 {
     poLock lock(m_Lock);
-    return m_Senders.size();
+    return m_Senders.GetCount();
 }
 
 std::vector<poUniverseSender> poUniverse::GetSenders() const
 {
     poLock lock(m_Lock);
     std::vector<poUniverseSender> copies;
-    copies.reserve(m_Senders.size());
-    for (const std::unique_ptr<poUniverseSender>& sender : m_Senders)
+    const poUniverseSenderTable::Records& records = m_Senders.GetRecords();
+    copies.reserve(records.size());
+    for (auto it = records.rbegin(); it != records.rend(); ++it)
     {
+        const poUniverseSender* sender = it->get();
         copies.push_back(*sender);
-        const uint8_t* data = SenderDataLocked(sender.get());
+        const uint8_t* data = SenderDataLocked(sender);
         if (data != sender->m_Data)
             std::memcpy(copies.back().m_Data, data, ChannelCount);
     }
@@ -915,47 +1017,57 @@ void poUniverse::OnTick(int milliseconds)
 void poUniverse::OneSecondPass()
 {
     // Network items are looked up outside the lock: the lookup walks the
-    // pool. Only this thread deletes records, so the pointers stay valid.
-    std::vector<poUniverseSender*> records;
-    {
-        poLock lock(m_Lock);
-        for (const std::unique_ptr<poUniverseSender>& sender : m_Senders)
-            records.push_back(sender.get());
-    }
+    // pool. A receive thread may meanwhile give a record to another sender,
+    // so what is found goes back by key.
     bool itemFound = false;
-    for (poUniverseSender* sender : records)
+    if (poUniverseHooks::s_FindNetworkItem)
     {
-        if (sender->m_NetworkItem || !poUniverseHooks::s_FindNetworkItem)
-            continue;
-        sender->m_NetworkItem = poUniverseHooks::s_FindNetworkItem(sender->m_Address);
-        if (sender->m_NetworkItem)
-            itemFound = true;
+        std::vector<poUniverseSenderKey> unnamed;
+        {
+            poLock lock(m_Lock);
+            for (const std::unique_ptr<poUniverseSender>& sender : m_Senders.GetRecords())
+            {
+                if (!sender->m_NetworkItem)
+                    unnamed.push_back(sender->GetKey());
+            }
+        }
+        for (const poUniverseSenderKey& key : unnamed)
+        {
+            luObjectWithProperties* item = poUniverseHooks::s_FindNetworkItem(key.m_Address);
+            if (!item)
+                continue;
+            poLock lock(m_Lock);
+            if (poUniverseSender* sender = m_Senders.Find(key))
+            {
+                sender->m_NetworkItem = item;
+                itemFound = true;
+            }
+        }
     }
 
     const poUniverseStatus oldStatus = m_Status;
     size_t senderCount = 0;
     uint32_t frames = 0;
+    bool overflowed = false;
     {
         poLock lock(m_Lock);
-        for (auto it = m_Senders.begin(); it != m_Senders.end();)
-        {
-            poUniverseSender* sender = it->get();
+        for (const std::unique_ptr<poUniverseSender>& sender : m_Senders.GetRecords())
             --sender->m_Timeout;
-            if (sender->m_Timeout > 0)
-            {
-                ++it;
-                continue;
-            }
-            if (m_CurrentSender == sender)
-                m_CurrentSender = nullptr;
-            it = m_Senders.erase(it);
-        }
-        senderCount = m_Senders.size();
+        RemoveSendersLocked([](const poUniverseSender& sender) { return sender.m_Timeout <= 0; });
+        overflowed = m_Senders.TakeOverflowNotice();
+        senderCount = m_Senders.GetCount();
         m_Status = ComputeStatus(senderCount, HasEqualPrioritiesLocked());
         frames = m_FrameCounter;
         m_FrameCounter = 0;
     }
 
+    if (overflowed && g_Log)
+    {
+        g_Log->AddEntry(wxString::Format("More senders than the universe keeps track of (%u); the ones "
+                                         "silent longest are dropped",
+                                         static_cast<unsigned>(m_Senders.GetCapacity())),
+                        this, true);
+    }
     if (m_Status != oldStatus && g_Log)
     {
         switch (m_Status)
@@ -1299,8 +1411,13 @@ void LoadUniversesFromXml(wxXmlNode* section)
             continue;
         poUniverse* universe = new poUniverse;
         universe->LoadFromXml(child);
+        // An ID outside its type's range (an older file, an edit by hand)
+        // is moved, and the move is logged, rather than losing the universe.
+        universe->FitIdToType();
         if (universe->ApplyType() && g_Pool && g_Pool->Add(universe, false))
             continue;
+        if (g_Log)
+            g_Log->AddEntry("Universe of an unknown type left out: " + universe->GetName(), nullptr, true);
         delete universe;
     }
     if (g_UniverseList)

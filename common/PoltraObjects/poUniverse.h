@@ -5,6 +5,7 @@
 #include "common/PoltraObjects/poUniverseOutputBlock.h"
 #include "common/PoltraObjects/poUniverseRef.h"
 #include "common/PoltraObjects/poUniverseSender.h"
+#include "common/PoltraObjects/poUniverseSenderTable.h"
 #include "Library/PropertyGridBaseClasses/luBoolProperty.h"
 #include "Library/PropertyGridBaseClasses/luCategoryProperty.h"
 #include "Library/PropertyGridBaseClasses/luColorProperty.h"
@@ -127,28 +128,36 @@ public:
     luEnumProperty& GetTypeProperty() { return m_Type; }
 
     // --- Reception (receive threads and node ports) ---
-    // Makes the record of that address the current sender, creating it
-    // (newest first) unless the address is 0 or a broadcast target.
-    void UpdateSender(uint32_t address);
-    // One frame of length slots from a sender. A frame from an address that
-    // is not the current sender first makes it current (as UpdateSender), so
+    // Makes the record of that address (and sACN CID: 16 bytes, or null
+    // for none) the current sender, creating it (newest first) unless the
+    // address is 0 or a broadcast target.
+    void UpdateSender(uint32_t address, const uint8_t* cid = nullptr);
+    // One frame of length slots from a sender. A frame from a sender that
+    // is not the current one first makes it current (as UpdateSender), so
     // a sender whose record expired is taken up again with its next frame.
     // Timeout, priority, frame count, sequence and channel count are taken
     // from every frame of a known sender; the frame itself is stored only
     // with 1..512 slots and not while the log is being rebuilt.
     void ReceiveData(const uint8_t* data, int length, uint32_t address, int timeout, uint8_t sequence,
-                     int priority);
+                     int priority, const uint8_t* cid = nullptr);
     // A whole ArtDmx packet of packetSize bytes: levels from byte 18, their
     // count from the big-endian field at byte 16. A packet that does not
     // hold the header or the levels it announces is ignored.
     void ReceiveArtNetData(const uint8_t* packet, size_t packetSize, uint32_t address, uint8_t sequence);
-    void ReceiveSacnData(uint32_t address, int priority, const uint8_t* data, int length, uint8_t sequence);
+    // cid: the source's 16-byte CID; two sources on one host are two senders.
+    void ReceiveSacnData(uint32_t address, int priority, const uint8_t* data, int length, uint8_t sequence,
+                         const uint8_t* cid = nullptr);
+    // An sACN source said goodbye (Stream_Terminated): its record goes at
+    // once, so that the next source takes over without waiting for the
+    // time-out.
+    void EndSacnSource(uint32_t address, const uint8_t* cid);
     void ReceiveBrevantData(uint32_t address, const uint8_t* frame, int length);
     // The levels of a node input port (GUI thread): a frame from the port's
     // node at priority 0, and each masked channel (bit c % 8 of byte c / 8)
     // controlled at its level, the others released.
     void ApplyPortInput(uint32_t address, const uint8_t levels[ChannelCount], const uint8_t mask[64]);
-    // Deletes the records of that address (a network item is deleted).
+    // Deletes the records of that address, whatever their CID (a network
+    // item is deleted).
     void RemoveSender(uint32_t address);
 
     // --- Receive-thread lookup ---
@@ -185,7 +194,8 @@ public:
     int GetDataLevel(int number) const;
     // Art-Net and Brevant: the newest sender. sACN: the sender with the
     // highest priority (0 or more), the oldest among equals. Null when none.
-    // The record stays valid until the next tick or RemoveSender.
+    // The record may be given to another sender by the next frame: hold a
+    // Locker while reading it.
     const poUniverseSender* GetActiveSender() const;
     // Copies the active sender's levels; false (and zeros) when none.
     bool CopyActiveSenderData(uint8_t levels[ChannelCount]) const;
@@ -223,6 +233,12 @@ public:
     // shows Expected Senders for sACN; true when the ID lies in the type's
     // range (sACN 1..63999, Art-Net 0..65535, Brevant 1..128).
     bool ApplyType();
+    // The IDs a type can carry; false for an unknown type.
+    static bool GetIdRange(poUniverseType type, uint32_t* first, uint32_t* last);
+    // Moves an ID that the type cannot carry to the nearest one it can that
+    // no other universe of the pool with this type uses, and logs the move.
+    // True when the ID was moved.
+    bool FitIdToType();
 
     // --- Receive log ---
     // Empties the ring and sizes it from the logging properties.
@@ -270,9 +286,11 @@ private:
     void SetIdRadix();
     void ShowExpectedSenders(bool show);
     // The following expect the lock to be held.
-    void UpdateSenderLocked(uint32_t address);
-    void ReceiveDataLocked(const uint8_t* data, int length, uint32_t address, int timeout, uint8_t sequence,
-                           int priority);
+    void UpdateSenderLocked(const poUniverseSenderKey& key);
+    void ReceiveDataLocked(const uint8_t* data, int length, const poUniverseSenderKey& key, int timeout,
+                           uint8_t sequence, int priority);
+    // Takes records out of the table, the current sender among them.
+    template <typename Remove> void RemoveSendersLocked(Remove remove);
     const poUniverseSender* GetActiveSenderLocked() const;
     // The last frame of a sender of the list.
     const uint8_t* SenderDataLocked(const poUniverseSender* sender) const;
@@ -282,6 +300,11 @@ private:
     bool HasEqualPrioritiesLocked() const;
     poUniverseStatus ComputeStatus(size_t senders, bool equalPriorities) const;
     void OneSecondPass();
+    // Joins the multicast group of an sACN universe's ID, leaving the one
+    // it joined before; leaves it for other types.
+    void FollowAcnGroup();
+    // A property change was announced (grid edit, undo).
+    void OnIdOrTypeAnnounced();
     void Announce();
 
     luCategoryProperty m_GenericCategory;
@@ -313,6 +336,8 @@ private:
     std::vector<int> m_ChannelFixtures[ChannelCount];
     bool m_Hex = true;
     bool m_Complete = false;
+    // The multicast group this universe joined; 0 for none.
+    int m_JoinedGroup = 0;
     wxFont m_Font;
 
     // What a receive thread touches for every frame is kept together, on
@@ -332,7 +357,9 @@ private:
     // log's current frame rather than a copy in the sender.
     bool m_SoleSenderInLog = false;
     poUniverseLog m_Log;
-    poUniverseSenderList m_Senders;
+    poUniverseSenderTable m_Senders;
+    // Frames taken so far; stamps each sender when it is heard.
+    uint64_t m_HeardCount = 0;
     // Where the last frame left the current sender and the log's next
     // entry; only ever prefetched (they may be stale), never read through.
     std::atomic<const void*> m_SenderHint{nullptr};
@@ -351,8 +378,10 @@ poUniverse* FindUniverse(int number, poUniverseType type);
 // named by its designation, added to the pool and the list. Null when
 // either argument is -1 or there is no pool. GUI thread.
 poUniverse* FindOrCreateUniverse(int number, poUniverseType type);
-// Reads the "Universe" children of the section into the pool (those whose
-// ID fits their type), then refills the "Universe" list. GUI thread.
+// Reads the "Universe" children of the section into the pool, then
+// refills the "Universe" list. An ID outside its type's range is moved to
+// the nearest free one and logged; a universe of an unknown type is left
+// out and logged. GUI thread.
 void LoadUniversesFromXml(wxXmlNode* section);
 // Removes the fixture from every universe of the "Universe" list with that
 // ID and type.

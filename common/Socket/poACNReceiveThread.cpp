@@ -42,10 +42,20 @@ void poACNReceiveThread::HandleFraming(const poAcnPacket& packet, uint32_t sende
         return;
     }
     // The universe number was checked by Parse.
-    Deliver(packet.GetUniverse(), sender,
+    if (packet.IsStreamTerminated())
+    {
+        // The source says goodbye: its last levels are not taken, and the
+        // next source takes over now rather than after the time-out.
+        CountSkipped();
+        Notify(packet.GetUniverse(),
+               [&](poUniverse* target) { target->EndSacnSource(sender, packet.GetCid()); });
+        return;
+    }
+    Deliver(packet.GetUniverse(),
             [&](poUniverse* target)
             {
                 target->ReceiveSacnData(sender, packet.GetPriority(), packet.GetSlots(),
-                                        static_cast<int>(packet.GetSlotCount()), packet.GetSequence());
+                                        static_cast<int>(packet.GetSlotCount()), packet.GetSequence(),
+                                        packet.GetCid());
             });
 }

@@ -7,9 +7,11 @@ class poAcnPacket;
 
 // Reads the sACN socket (every group the socket joined arrives there too):
 // each E1.31 data packet with start code 0 goes straight into the sACN
-// universe it names, with its priority; a universe without object is
-// requested from the main frame. The thread does no priority arbitration:
-// every source becomes a sender of the universe, which picks the active one.
+// universe it names, with its priority and the source's CID; a packet that
+// ends a stream (Stream_Terminated) takes its source out of the universe at
+// once; a universe without object is requested from the main frame. The
+// thread does no priority arbitration: every source (address and CID)
+// becomes a sender of the universe, which picks the active one.
 class poACNReceiveThread : public poSocketReceiveThread<poAcnSocket>
 {
 public:

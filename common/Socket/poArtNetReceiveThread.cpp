@@ -52,7 +52,7 @@ void poArtNetReceiveThread::HandleDatagram(const uint8_t* data, size_t size, uin
 
 void poArtNetReceiveThread::HandleDmx(const poArtNetPacket& packet, uint32_t sender)
 {
-    Deliver(packet.GetPortAddress(), sender,
+    Deliver(packet.GetPortAddress(),
             [&](poUniverse* universe) {
                 universe->ReceiveArtNetData(packet.GetData(), packet.GetSize(), sender, packet.GetSequence());
             });

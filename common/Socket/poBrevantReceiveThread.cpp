@@ -30,7 +30,6 @@ void poBrevantReceiveThread::HandleDatagram(const uint8_t* data, size_t size, ui
 
 void poBrevantReceiveThread::HandlePacket(const poBrevantPacket& packet, uint32_t sender)
 {
-    Deliver(packet.GetUniverse(), sender,
-            [&](poUniverse* universe)
+    Deliver(packet.GetUniverse(), [&](poUniverse* universe)
             { universe->ReceiveBrevantData(sender, packet.GetLevels(), poBrevantPacket::kSlots); });
 }

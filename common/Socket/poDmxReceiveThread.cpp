@@ -85,10 +85,7 @@ void poDmxReceiveThread::ForgetUniverse(poUniverse* universe)
     {
         TableEntry& entry = m_Table[it->second];
         if (entry.m_Universe == universe)
-        {
             entry.m_Universe = nullptr;
-            entry.m_LastSender = 0;
-        }
     }
     m_Holders.erase(universe);
 }
@@ -121,12 +118,11 @@ void poDmxReceiveThread::SetEntryUniverseLocked(size_t index, poUniverse* univer
         }
     }
     entry.m_Universe = universe;
-    entry.m_LastSender = 0;
     if (universe)
         m_Holders.emplace(universe, index);
 }
 
-poUniverse* poDmxReceiveThread::AcquireLocked(int number, uint32_t sender, bool* request)
+poUniverse* poDmxReceiveThread::AcquireLocked(int number, bool* request)
 {
     if (m_Paused.load(std::memory_order_relaxed))
     {
@@ -150,7 +146,7 @@ poUniverse* poDmxReceiveThread::AcquireLocked(int number, uint32_t sender, bool*
             // One request while it is pending: the main frame may be busy,
             // and a packet per request would flood its queue.
             const uint32_t now = NowMs();
-            if (entry.m_RequestedAt == 0 || now - entry.m_RequestedAt >= m_RequestRetryMs)
+            if (request && (entry.m_RequestedAt == 0 || now - entry.m_RequestedAt >= m_RequestRetryMs))
             {
                 entry.m_RequestedAt = now != 0 ? now : 1;
                 *request = true;
@@ -159,11 +155,6 @@ poUniverse* poDmxReceiveThread::AcquireLocked(int number, uint32_t sender, bool*
             return nullptr;
         }
         entry.m_RequestedAt = 0;
-    }
-    if (entry.m_LastSender != sender)
-    {
-        entry.m_Universe->UpdateSender(sender);
-        entry.m_LastSender = sender;
     }
     return entry.m_Universe;
 }

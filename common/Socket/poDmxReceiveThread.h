@@ -131,32 +131,28 @@ protected:
     // check beyond its length; -1 when it tells none. Only used to prefetch.
     virtual int PeekUniverseNumber(const uint8_t* data, size_t size) const;
 
-    // Hands one frame of the sender to the universe of the number: under
-    // the table mutex, unless paused, the entry's universe is looked up
-    // when it has none or no longer carries that number and type; the
-    // universe learns of a change of sender, then take(universe) gives it
-    // the frame. Without a universe, the main frame is asked for one (once
-    // while the request is pending). True when the universe took the frame.
-    template <typename Take> bool Deliver(int number, uint32_t sender, Take take)
+    // Hands one frame to the universe of the number: under the table
+    // mutex, unless paused, the entry's universe is looked up when it has
+    // none or no longer carries that number and type, then take(universe)
+    // gives it the frame (the universe tells its senders apart itself).
+    // Without a universe, the main frame is asked for one (once while the
+    // request is pending). True when the universe took the frame.
+    template <typename Take> bool Deliver(int number, Take take)
     {
         bool request = false;
+        if (WithUniverse(number, &request, take))
         {
-            // A batch holds the table mutex for all its datagrams.
-            std::unique_lock<std::mutex> lock(m_TableMutex, std::defer_lock);
-            if (s_TableHolder != this)
-                lock.lock();
-            poUniverse* universe = AcquireLocked(number, sender, &request);
-            if (universe)
-            {
-                take(universe);
-                m_Frames.fetch_add(1, std::memory_order_relaxed);
-                return true;
-            }
+            m_Frames.fetch_add(1, std::memory_order_relaxed);
+            return true;
         }
         if (request)
             RequestUniverse(number);
         return false;
     }
+    // As Deliver for what is not a frame (a source that says goodbye):
+    // act(universe) when the universe exists; nothing is requested or
+    // counted as a frame.
+    template <typename Act> bool Notify(int number, Act act) { return WithUniverse(number, nullptr, act); }
 
     // Posts a poRequestUniverseEvent {number, type} to the frame.
     void RequestUniverse(int number);
@@ -169,14 +165,26 @@ protected:
 private:
     struct TableEntry
     {
-        uint32_t m_LastSender = 0;
         // Milliseconds of the steady clock (truncated) when the universe
         // was requested; 0 when no request is pending.
         uint32_t m_RequestedAt = 0;
         poUniverse* m_Universe = nullptr;
     };
 
-    poUniverse* AcquireLocked(int number, uint32_t sender, bool* request);
+    // request: null when a missing universe is not to be asked for.
+    poUniverse* AcquireLocked(int number, bool* request);
+    template <typename Act> bool WithUniverse(int number, bool* request, Act act)
+    {
+        // A batch holds the table mutex for all its datagrams.
+        std::unique_lock<std::mutex> lock(m_TableMutex, std::defer_lock);
+        if (s_TableHolder != this)
+            lock.lock();
+        poUniverse* universe = AcquireLocked(number, request);
+        if (!universe)
+            return false;
+        act(universe);
+        return true;
+    }
     void SetEntryUniverseLocked(size_t index, poUniverse* universe);
     void ClearTableLocked();
     void HandleRead(const uint8_t* data, size_t size, uint32_t sender);

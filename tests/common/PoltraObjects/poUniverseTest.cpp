@@ -3,6 +3,7 @@
 #include "tests/support/luEventRecorder.h"
 #include "tests/support/luTestApp.h"
 #include "tests/support/luTestObject.h"
+#include "Library/PropertyGridBaseClasses/luUndoController.h"
 
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
@@ -557,6 +558,50 @@ TEST_F(poUniverseTest, ChangingTheLogSettingsRebuildsAnEmptyLog)
     EXPECT_EQ(880, universe->GetLogCapacity());
 }
 
+TEST_F(poUniverseTest, AFloodOfSendersIsCappedReportedOnceAndKeepsTheLiveConsole)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 9);
+    const size_t capacity = poUniverseSenderTable::kDefaultCapacity;
+    SendSacn(universe, kNodeA, 150, 77); // the console
+    for (uint32_t i = 0; i < 3 * capacity; ++i)
+    {
+        SendSacn(universe, 0x0B000000 + i, 100, 1);
+        if (i % 16 == 0)
+            SendSacn(universe, kNodeA, 150, 77); // it keeps sending
+    }
+    EXPECT_EQ(capacity, universe->GetSenderCount());
+    EXPECT_EQ(77, universe->GetReceivedLevel(1));
+    const std::vector<poUniverseSender> senders = universe->GetSenders();
+    EXPECT_EQ(0x0B000000 + 3 * capacity - 1, senders.front().m_Address) << "the newest is kept";
+    Pass(universe);
+    Pass(universe);
+    size_t reports = 0;
+    for (const wxString& text : LogTexts())
+        reports += text.StartsWith("More senders than the universe keeps track of (64)") ? 1 : 0;
+    EXPECT_EQ(1u, reports);
+}
+
+TEST_F(poUniverseTest, SacnSourcesOnOneHostAreToldApartByTheirCid)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 9);
+    const uint8_t console[16] = {1};
+    const uint8_t backup[16] = {2};
+    const std::vector<uint8_t> high(512, 11);
+    const std::vector<uint8_t> low(512, 22);
+    for (int i = 0; i < 3; ++i)
+    {
+        universe->ReceiveSacnData(kNodeA, 150, high.data(), 512, 0, console);
+        universe->ReceiveSacnData(kNodeA, 100, low.data(), 512, 0, backup);
+    }
+    EXPECT_EQ(2u, universe->GetSenderCount());
+    EXPECT_EQ(11, universe->GetReceivedLevel(1));
+    universe->EndSacnSource(kNodeA, console);
+    EXPECT_EQ(1u, universe->GetSenderCount());
+    EXPECT_EQ(22, universe->GetReceivedLevel(1));
+    universe->RemoveSender(kNodeA);
+    EXPECT_EQ(0u, universe->GetSenderCount());
+}
+
 // --- Type, ID and lookups ----------------------------------------------------
 
 TEST_F(poUniverseTest, ApplyTypeChecksTheIdRangeOfTheType)
@@ -770,9 +815,16 @@ TEST_F(poUniverseTest, UniversesSurviveTheShowFile)
     m_Pool.Clear(true, true, false);
     wxXmlDocument loaded;
     ASSERT_TRUE(loaded.Load(path));
+    m_Log.Clear();
     LoadUniversesFromXml(loaded.GetRoot());
-    ASSERT_EQ(1u, m_Pool.GetCount()) << "the sACN universe 64000 is left out";
-    ASSERT_EQ(1u, m_UniverseList.GetCount());
+    ASSERT_EQ(2u, m_Pool.GetCount()) << "the sACN universe 64000 is kept, renumbered";
+    ASSERT_EQ(2u, m_UniverseList.GetCount());
+    poUniverse* moved = wxDynamicCast(m_Pool.GetList()->Item(1), poUniverse);
+    ASSERT_NE(nullptr, moved);
+    EXPECT_EQ(63999u, moved->GetUniverseId());
+    ASSERT_EQ(1u, m_Log.GetCount());
+    EXPECT_EQ("ID 64000 is outside the range of the universe type; moved to 63999 sACN",
+              m_Log.GetEntries().front().m_Message);
     poUniverse* copy = wxDynamicCast(m_Pool.GetList()->Item(0), poUniverse);
     ASSERT_NE(nullptr, copy);
     EXPECT_EQ("Stage Left", copy->GetName());
@@ -783,6 +835,88 @@ TEST_F(poUniverseTest, UniversesSurviveTheShowFile)
     EXPECT_EQ(60u, copy->GetMinimumLogTime());
     EXPECT_EQ("-", copy->GetInfo()) << "Info and Sender are not saved";
     EXPECT_EQ(copy, poUniverse::FindUniverseForThread(42, poUNIVERSE_TYPE_SACN));
+}
+
+// Saves the pool's universes and loads them into an emptied pool.
+static void SaveAndOpen(luPool& pool)
+{
+    wxXmlNode section(wxXML_ELEMENT_NODE, "Universes");
+    for (luObjectWithProperties* object : *pool.GetList())
+        object->SaveToXml(&section);
+    pool.Clear(true, true, false);
+    LoadUniversesFromXml(&section);
+}
+
+TEST_F(poUniverseTest, TypeChangeMovesAnIdTheNewTypeCannotCarryAndTheShowKeepsIt)
+{
+    struct Case
+    {
+        uint32_t id;
+        poUniverseType type;
+        std::vector<uint32_t> others; // IDs of other universes of the new type
+        uint32_t expected;
+        const char* log; // empty: nothing moved
+    };
+    const Case kCases[] = {
+        {300,
+         poUNIVERSE_TYPE_BREVANT,
+         {},
+         128,
+         "ID 300 is outside the range of the universe type; moved to 128 Brevant"},
+        {300,
+         poUNIVERSE_TYPE_BREVANT,
+         {128, 127},
+         126,
+         "ID 300 is outside the range of the universe type; moved to 126 Brevant"},
+        {0, poUNIVERSE_TYPE_SACN, {}, 1, "ID 0 is outside the range of the universe type; moved to 1 sACN"},
+        {0, poUNIVERSE_TYPE_SACN, {1}, 2, "ID 0 is outside the range of the universe type; moved to 2 sACN"},
+        {70, poUNIVERSE_TYPE_SACN, {}, 70, ""},
+    };
+    luUndoController undo;
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.log);
+        m_Log.Clear();
+        for (uint32_t other : c.others)
+            AddUniverse(c.type, other, "Other");
+        poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, c.id, "Edited");
+        universe->SetUndoController(&undo);
+        // As the grid does: a step, the old value, the new one, the notices.
+        undo.BeginStep();
+        undo.AddChange(&universe->GetTypeProperty(), universe->GetTypeProperty().CloneValue());
+        universe->GetTypeProperty().SetValue(c.type);
+        universe->Post(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+        universe->OnPropertyChanged("GenericUniverse Type");
+        EXPECT_EQ(c.expected, universe->GetUniverseId());
+        EXPECT_TRUE(universe->ApplyType());
+        if (*c.log)
+        {
+            ASSERT_EQ(1u, m_Log.GetCount());
+            EXPECT_EQ(c.log, m_Log.GetEntries().front().m_Message);
+        }
+        else
+        {
+            EXPECT_EQ(0u, m_Log.GetCount());
+        }
+
+        // Undo brings back the type and the ID together.
+        undo.Undo();
+        EXPECT_EQ(poUNIVERSE_TYPE_ARTNET, universe->GetUniverseType());
+        EXPECT_EQ(c.id, universe->GetUniverseId());
+        undo.Redo();
+        EXPECT_EQ(c.type, universe->GetUniverseType());
+        EXPECT_EQ(c.expected, universe->GetUniverseId());
+        universe->SetUndoController(nullptr);
+        undo.Clear();
+
+        // Saving and opening keeps every universe.
+        const size_t count = m_Pool.GetCount();
+        SaveAndOpen(m_Pool);
+        ASSERT_EQ(count, m_Pool.GetCount());
+        EXPECT_NE(nullptr, FindUniverse(int(c.expected), c.type));
+        luProcessPendingEvents();
+        m_Pool.Clear(true, true, false);
+    }
 }
 
 TEST_F(poUniverseTest, PropertiesHaveTheirKeysFlagsAndDefaults)

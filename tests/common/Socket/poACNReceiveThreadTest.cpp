@@ -136,6 +136,75 @@ TEST_F(poACNReceiveThreadTest, TwoSendersGiveTheStatusOfTheirPrioritiesAndTheHig
     }
 }
 
+TEST_F(poACNReceiveThreadTest, TwoSourcesOnOneHostStayTwoSendersAndTheHigherPriorityHolds)
+{
+    // A console and its backup engine on one machine: one address, two CIDs.
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 5);
+    universe->SetExpectedSenders(2);
+    luSimAcnSender::Frame console = FrameFor(5, 11, 150);
+    luSimAcnSender::Frame backup = FrameFor(5, 22, 100);
+    backup.m_Cid[15] ^= 0xFF;
+    for (int i = 0; i < 3; ++i)
+    {
+        SendAndWait(*m_Source, luSimAcnSender::BuildData(console));
+        SendAndWait(*m_Source, luSimAcnSender::BuildData(backup));
+        EXPECT_EQ(11, universe->GetReceivedLevel(1)) << "the console holds after frame " << i;
+    }
+    ASSERT_EQ(2u, universe->GetSenderCount());
+    EXPECT_EQ(luIpv4Address::kLoopback, universe->GetSenders()[0].m_Address);
+    EXPECT_EQ(luIpv4Address::kLoopback, universe->GetSenders()[1].m_Address);
+    Pass(universe);
+    EXPECT_EQ(poUNIVERSE_STATUS_OK, universe->GetStatus());
+    EXPECT_EQ("127.0.0.1, Priority: 100 | 127.0.0.1, Priority: 150", universe->GetSenderText());
+
+    // The console says goodbye: its last levels are not taken and the
+    // backup takes over at once, before any time-out.
+    const uint32_t frames = universe->GetFrameCounter();
+    console.m_Options = 0x40;
+    console.m_Levels.assign(512, 99);
+    SendAndWait(*m_Source, luSimAcnSender::BuildData(console));
+    EXPECT_EQ(frames, universe->GetFrameCounter());
+    EXPECT_EQ(22, universe->GetDataLevel(1));
+    ASSERT_EQ(1u, universe->GetSenderCount());
+    EXPECT_EQ(100, universe->GetSenders()[0].m_Priority);
+    EXPECT_EQ(22, universe->GetReceivedLevel(1));
+    SendAndWait(*m_Source, luSimAcnSender::BuildData(backup));
+    EXPECT_EQ(22, universe->GetReceivedLevel(1));
+
+    // A goodbye from a source the universe does not know changes nothing
+    // and asks for no universe.
+    SendAndWait(*m_Source, luSimAcnSender::BuildData(console));
+    luSimAcnSender::Frame stranger = FrameFor(6000, 1);
+    stranger.m_Options = 0x40;
+    SendAndWait(*m_Source, luSimAcnSender::BuildData(stranger));
+    EXPECT_EQ(1u, universe->GetSenderCount());
+    EXPECT_TRUE(m_Sink.m_Requests.empty());
+}
+
+TEST_F(poACNReceiveThreadTest, RenumberedUniverseMovesToItsNewGroup)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 7);
+    ASSERT_TRUE(m_Socket->IsUniverseJoined(7, luIpv4Address::kLoopback));
+    // As the grid does: the value, then the notice.
+    universe->GetIdProperty().SetValue(8);
+    universe->Post(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+    EXPECT_FALSE(m_Socket->IsUniverseJoined(7, luIpv4Address::kLoopback));
+    EXPECT_TRUE(m_Socket->IsUniverseJoined(8, luIpv4Address::kLoopback));
+    SendAndWait(*m_Source, luSimAcnSender::BuildData(FrameFor(8, 44)), 8);
+    EXPECT_EQ(44, universe->GetDataLevel(1));
+    luProcessPendingEvents();
+
+    // Art-Net leaves the group; back to sACN joins the group of the ID.
+    universe->GetTypeProperty().SetValue(poUNIVERSE_TYPE_ARTNET);
+    universe->OnPropertyChanged("GenericUniverse Type");
+    EXPECT_FALSE(m_Socket->IsUniverseJoined(8, luIpv4Address::kLoopback));
+    universe->GetTypeProperty().SetValue(poUNIVERSE_TYPE_SACN);
+    universe->OnPropertyChanged("GenericUniverse Type");
+    EXPECT_TRUE(m_Socket->IsUniverseJoined(8, luIpv4Address::kLoopback));
+    m_Pool.Remove(universe, true, true, true);
+    EXPECT_EQ(0u, m_Socket->GetMembershipCount());
+}
+
 TEST_F(poACNReceiveThreadTest, HundredJoinedUniversesAllReceive)
 {
     std::vector<poUniverse*> universes;

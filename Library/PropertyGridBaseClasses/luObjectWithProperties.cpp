@@ -4,6 +4,7 @@
 #include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 #include "Library/PropertyGridBaseClasses/luSortedPool.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
+#include "Library/PropertyGridBaseClasses/luXmlSafeText.h"
 
 #include <wx/listctrl.h>
 #include <wx/xml/xml.h>
@@ -73,6 +74,10 @@ void luObjectWithProperties::SaveToXml(wxXmlNode* parent)
         property->SaveToXml(property->GetCategory().empty() ? element : current);
     }
     SaveExtraToXml(element);
+    // Every property type and every extra content ends up in this element:
+    // one pass here keeps characters XML cannot carry (a control character
+    // pasted into a name) out of the file, whichever type wrote them.
+    luXmlSafeText::CleanTree(element);
 }
 
 void luObjectWithProperties::SaveExtraToXml(wxXmlNode*) {}

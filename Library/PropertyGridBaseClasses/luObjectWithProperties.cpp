@@ -88,7 +88,7 @@ void luObjectWithProperties::LoadFromXml(wxXmlNode* objectElement)
         return;
     for (luProperty* property : *m_Properties)
     {
-        if (property->IsCategory() || property->HasFlag(luPROPERTY_NOT_SAVED))
+        if (property->IsCategory() || property->HasFlag(luPROPERTY_NOT_SAVED) || IdentifiesClass(property))
             continue;
         property->LoadFromXml(objectElement);
     }
@@ -96,6 +96,13 @@ void luObjectWithProperties::LoadFromXml(wxXmlNode* objectElement)
 }
 
 void luObjectWithProperties::LoadExtraFromXml(wxXmlNode*) {}
+
+const char* const luObjectWithProperties::ObjectTypeKey = "GenericDescription";
+
+bool luObjectWithProperties::IdentifiesClass(const luProperty* property)
+{
+    return property && property->HasFlag(luPROPERTY_READONLY) && property->GetNameRef() == ObjectTypeKey;
+}
 
 void luObjectWithProperties::AppendKey(luProperty* property) const
 {

@@ -57,10 +57,6 @@ public:
 
     // ArtDmx.
     uint8_t GetSequence() const { return m_Sequence; }
-    // True for the opcodes whose packets go to the RDM code of the network
-    // items (ArtTodData, ArtRdm).
-    static bool IsRdmOpCode(uint16_t opCode) { return opCode == kOpTodData || opCode == kOpRdm; }
-
     // Net (high byte) and SubUni (low byte): the Art-Net universe.
     uint16_t GetPortAddress() const { return m_PortAddress; }
     size_t GetSlotCount() const { return m_SlotCount; }

@@ -1,6 +1,7 @@
 #include "Library/ConfigFile/poConfigFile.h"
 
 #include "Library/Dialogs/luPrompt.h"
+#include "Platform/luRegularFile.h"
 
 #include <wx/convauto.h>
 #include <wx/defs.h>
@@ -83,6 +84,51 @@ poConfigFile::poConfigFile(const wxString& path, const poConfigFile* parent)
 }
 
 poConfigFile::~poConfigFile() = default;
+
+bool poConfigFile::OnOpen(const wxString& path, wxTextBufferOpenMode mode)
+{
+    if (mode != ReadAccess)
+        return false;
+    m_OpenStatus = luRegularFile::Read(path, kMaxFileSize, &m_Bytes);
+    return m_OpenStatus == luRegularFile::READ_OK;
+}
+
+bool poConfigFile::OnRead(const wxMBConv& conv)
+{
+    const wxString text(m_Bytes.data(), conv, m_Bytes.size());
+    const bool decoded = !text.empty() || m_Bytes.empty();
+    std::string().swap(m_Bytes);
+    if (!decoded)
+        return false;
+    // "\n", "\r\n" and a lone "\r" each end a line; an unterminated last
+    // line counts, an empty rest after the last line end does not.
+    wxString::const_iterator start = text.begin();
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
+    {
+        if (*it == '\n')
+        {
+            AddLine(wxString(start, it), wxTextFileType_Unix);
+            start = it + 1;
+        }
+        else if (*it == '\r')
+        {
+            const bool dos = it + 1 != text.end() && *(it + 1) == '\n';
+            AddLine(wxString(start, it), dos ? wxTextFileType_Dos : wxTextFileType_Mac);
+            if (dos)
+                ++it;
+            start = it + 1;
+        }
+    }
+    if (start != text.end())
+        AddLine(wxString(start, text.end()), wxTextFileType_None);
+    return true;
+}
+
+bool poConfigFile::OnClose()
+{
+    std::string().swap(m_Bytes);
+    return true;
+}
 
 const wchar_t* poConfigFile::GetEmptyString()
 {
@@ -319,8 +365,20 @@ void poConfigFile::OpenInclude()
         return;
     }
     m_Include.reset(new poConfigFile(path, this));
-    if (!m_Include->IsOpened())
+    if (m_Include->IsOpened())
+        return;
+    switch (m_Include->m_OpenStatus)
+    {
+    case luRegularFile::NOT_REGULAR:
+        ShowError(1, "Include is not a file");
+        break;
+    case luRegularFile::TOO_LARGE:
+        ShowError(1, "Include file too large");
+        break;
+    default:
         ShowError(1, "Unable to open include file");
+        break;
+    }
 }
 
 wxString poConfigFile::CheckInclude(const wxString& path) const

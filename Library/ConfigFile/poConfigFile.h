@@ -3,7 +3,9 @@
 #include <wx/string.h>
 #include <wx/textfile.h>
 
+#include <cstddef>
 #include <memory>
+#include <string>
 
 // The kinds of a configuration item.
 enum
@@ -46,9 +48,16 @@ public:
     static constexpr int kMaxItems = 32;
     // How deep includes may nest below the file opened by the caller.
     static constexpr int kMaxIncludeDepth = 16;
+    // The largest file read. The biggest library files hold a few thousand
+    // lines of at most 130 characters (well under 1 MiB); decoded to wide
+    // characters a 16 MiB file takes 64 MiB, which every machine can spare.
+    // Anything larger is not a configuration file.
+    static constexpr size_t kMaxFileSize = 16 * 1024 * 1024;
 
     // Opens the file; one that cannot be opened reads as empty (IsOpened
-    // tells which).
+    // tells which). Only a regular file of at most kMaxFileSize bytes is
+    // opened: a folder, a device, a FIFO (which is never waited on) or a
+    // larger file reads as one that cannot be opened.
     explicit poConfigFile(const wxString& path);
     ~poConfigFile() override;
 
@@ -78,6 +87,13 @@ public:
     // The one string GetString returns for an item that does not exist.
     static const wchar_t* GetEmptyString();
 
+protected:
+    // The file's bytes are read here through luRegularFile instead of the
+    // base's open, which would wait on a FIFO and size a folder as 2^63.
+    bool OnOpen(const wxString& path, wxTextBufferOpenMode mode) override;
+    bool OnRead(const wxMBConv& conv) override;
+    bool OnClose() override;
+
 private:
     poConfigFile(const wxString& path, const poConfigFile* parent);
 
@@ -94,6 +110,10 @@ private:
     void ShowError(int column, const wxString& detail) const;
 
     std::unique_ptr<poConfigFile> m_Include;
+    // The bytes between OnOpen and OnRead, and why the last open failed
+    // (luRegularFile::Status).
+    std::string m_Bytes;
+    int m_OpenStatus = 0;
     wxString m_Path;
     wxString m_Folder;
     int m_LineNumber = 0;

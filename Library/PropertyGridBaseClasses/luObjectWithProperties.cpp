@@ -4,6 +4,7 @@
 #include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 #include "Library/PropertyGridBaseClasses/luSortedPool.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
+#include "Library/PropertyGridBaseClasses/luXmlSafeText.h"
 
 #include <wx/listctrl.h>
 #include <wx/xml/xml.h>
@@ -73,6 +74,10 @@ void luObjectWithProperties::SaveToXml(wxXmlNode* parent)
         property->SaveToXml(property->GetCategory().empty() ? element : current);
     }
     SaveExtraToXml(element);
+    // Every property type and every extra content ends up in this element:
+    // one pass here keeps characters XML cannot carry (a control character
+    // pasted into a name) out of the file, whichever type wrote them.
+    luXmlSafeText::CleanTree(element);
 }
 
 void luObjectWithProperties::SaveExtraToXml(wxXmlNode*) {}
@@ -83,7 +88,7 @@ void luObjectWithProperties::LoadFromXml(wxXmlNode* objectElement)
         return;
     for (luProperty* property : *m_Properties)
     {
-        if (property->IsCategory() || property->HasFlag(luPROPERTY_NOT_SAVED))
+        if (property->IsCategory() || property->HasFlag(luPROPERTY_NOT_SAVED) || IdentifiesClass(property))
             continue;
         property->LoadFromXml(objectElement);
     }
@@ -91,6 +96,13 @@ void luObjectWithProperties::LoadFromXml(wxXmlNode* objectElement)
 }
 
 void luObjectWithProperties::LoadExtraFromXml(wxXmlNode*) {}
+
+const char* const luObjectWithProperties::ObjectTypeKey = "GenericDescription";
+
+bool luObjectWithProperties::IdentifiesClass(const luProperty* property)
+{
+    return property && property->HasFlag(luPROPERTY_READONLY) && property->GetNameRef() == ObjectTypeKey;
+}
 
 void luObjectWithProperties::AppendKey(luProperty* property) const
 {

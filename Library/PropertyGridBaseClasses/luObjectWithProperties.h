@@ -56,6 +56,9 @@ public:
     virtual void SaveToXml(wxXmlNode* parent);
     // Extra children; they stand after the category elements.
     virtual void SaveExtraToXml(wxXmlNode* objectElement);
+    // Reads every saved property from the element, except those that say
+    // which class the object is (IdentifiesClass): they keep the value the
+    // constructor gave them.
     virtual void LoadFromXml(wxXmlNode* objectElement);
     virtual void LoadExtraFromXml(wxXmlNode* objectElement);
     virtual wxString GetDisplayString(const wxString& key) const;
@@ -70,6 +73,17 @@ public:
 
     void Send(wxEventType type, void* clientData = nullptr, int value = -1,
               const wxString& text = wxEmptyString) override;
+
+    // The key of the object type ("Universe", "Fixture", "Network Item"...):
+    // the pool's single-type lists and queries pick objects by it.
+    static const char* const ObjectTypeKey;
+    // True for a property whose value is fixed by the object's class: the
+    // read-only object type. A file that says otherwise (edited by hand,
+    // or an element read into an object of another class) must not turn a
+    // universe into something the universe list does not hold. Other
+    // read-only properties (a node's name, IP address, item type, an ID
+    // locked once the node is online) are stored data and are still read.
+    static bool IdentifiesClass(const luProperty* property);
 
     void AddProperty(luProperty* property);
     luProperty* FindProperty(const wxString& key) const;

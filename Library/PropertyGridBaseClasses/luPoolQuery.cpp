@@ -157,9 +157,11 @@ wxString luPoolQuery::GetValue(const wxString& name, luObjectWithProperties* obj
 bool luPoolQuery::MatchCondition(const Condition& c, luObjectWithProperties* object) const
 {
     const int index = static_cast<int>(&c - m_Conditions);
-    if (c.m_Name.empty())
+    if (c.m_Name.empty() && c.m_Operator == OP_CONTAINS)
     {
-        // A plain search: the texts of all aliased properties joined.
+        // A plain search ("word" or "=word"): the texts of all aliased
+        // properties joined. The other operators with an empty name compare
+        // the text of the empty key like any other name.
         wxString joined;
         for (const wxString& key : m_AliasNames)
             joined += object->GetDisplayString(key);

@@ -26,7 +26,10 @@ public:
     struct Condition
     {
         wxString m_Value;
-        wxString m_Name; // empty for a plain search over the aliased properties
+        // Empty with the contains operator: a plain search over the aliased
+        // properties. Empty with another operator: the empty key, whose text
+        // is empty unless an alias is labelled with the empty text.
+        wxString m_Name;
         int m_Operator = OP_CONTAINS;
     };
 

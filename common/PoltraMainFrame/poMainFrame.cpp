@@ -19,6 +19,7 @@
 #include "common/Socket/poAcnSocket.h"
 #include "common/Socket/poArtNetReceiveThread.h"
 #include "common/Socket/poArtNetSocket.h"
+#include "common/Socket/poArtNetRdmEvent.h"
 #include "common/Socket/poArtPollReplyEvent.h"
 #include "common/Socket/poBrevantReceiveThread.h"
 #include "common/Socket/poBrevantSocket.h"
@@ -74,6 +75,7 @@ void poMainFrame::StartCommunication(const Ports& ports)
     }
     Bind(poEVT_REQUEST_UNIVERSE, &poMainFrame::OnRequestUniverse, this);
     Bind(poEVT_ARTPOLL_REPLY, &poMainFrame::OnArtPollReply, this);
+    Bind(poEVT_ARTNET_RDM, &poMainFrame::OnArtNetRdm, this);
 
     // The sockets first (the sACN socket opens itself), then the show's pool
     // with its two lists, which the threads search.
@@ -337,6 +339,14 @@ void poMainFrame::OnArtPollReply(poArtPollReplyEvent& event)
         return;
     if (m_ArtPollReplyHandler)
         m_ArtPollReplyHandler(event.GetSender(), event.GetReply().data(), event.GetReply().size());
+}
+
+void poMainFrame::OnArtNetRdm(poArtNetRdmEvent& event)
+{
+    if (g_CommunicationPaused || !m_ArtNetRdmHandler)
+        return;
+    const std::vector<uint8_t>& packet = event.GetPacket();
+    m_ArtNetRdmHandler(event.GetOpCode(), event.GetSender(), packet.data(), packet.size());
 }
 
 void poMainFrame::PlaceNewObject(luCanvasObjectWithProperties* object)

@@ -13,6 +13,7 @@ class poACNReceiveThread;
 class poAcnSocket;
 class poArtNetReceiveThread;
 class poArtNetSocket;
+class poArtNetRdmEvent;
 class poArtPollReplyEvent;
 class poBrevantReceiveThread;
 class poBrevantSocket;
@@ -94,6 +95,15 @@ public:
     typedef std::function<void(uint32_t sender, const uint8_t* reply, size_t size)> ArtPollReplyHandler;
     void SetArtPollReplyHandler(const ArtPollReplyHandler& handler) { m_ArtPollReplyHandler = handler; }
 
+    // Where the ArtTodData and ArtRdm packets of Art-Net gateways go (opcode,
+    // sender, the whole datagram, already checked by poArtNetPacket::Parse),
+    // on the GUI thread; the RDM code of the network items installs its
+    // table and reply handling here. Without a handler, and while
+    // communication is paused, the packets are dropped.
+    typedef std::function<void(uint16_t opCode, uint32_t sender, const uint8_t* packet, size_t size)>
+        ArtNetRdmHandler;
+    void SetArtNetRdmHandler(const ArtNetRdmHandler& handler) { m_ArtNetRdmHandler = handler; }
+
     // One tick of the main timer with the elapsed milliseconds.
     void OnTick(int milliseconds);
 
@@ -120,6 +130,7 @@ private:
     void OnTimer(wxTimerEvent& event);
     void OnRequestUniverse(poRequestUniverseEvent& event);
     void OnArtPollReply(poArtPollReplyEvent& event);
+    void OnArtNetRdm(poArtNetRdmEvent& event);
 
     // The three receive threads (null where not created).
     std::array<poDmxReceiveThread*, 3> GetReceiveThreads() const;
@@ -142,6 +153,7 @@ private:
     int m_NewNetworkItemCount = 0;
     bool m_ShutDown = false;
     ArtPollReplyHandler m_ArtPollReplyHandler;
+    ArtNetRdmHandler m_ArtNetRdmHandler;
     posACNDetection* m_AcnDetection = nullptr;
 
     wxDECLARE_EVENT_TABLE();

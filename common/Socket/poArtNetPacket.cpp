@@ -71,6 +71,14 @@ bool poArtNetPacket::Parse(const uint8_t* data, size_t size)
         if (size < kPollReplySize)
             return false;
         break;
+    case kOpTodData:
+        if (size < kTodDataHeaderSize || kTodDataHeaderSize + kUidSize * data[kTodDataUidCount] > size)
+            return false;
+        break;
+    case kOpRdm:
+        if (size <= kRdmMessageOffset)
+            return false;
+        break;
     default:
         break;
     }

@@ -25,6 +25,12 @@ public:
     static constexpr size_t kPollReplySize = 207; // the part of an ArtPollReply the network model reads
     static constexpr size_t kDmxHeaderSize = 18;
     static constexpr size_t kMaxDmxSlots = 512;
+    // ArtTodData: the UID count at 27, then six bytes per UID.
+    static constexpr size_t kTodDataUidCount = 27;
+    static constexpr size_t kTodDataHeaderSize = 28;
+    static constexpr size_t kUidSize = 6;
+    // ArtRdm: the RDM message, without its start code, from here on.
+    static constexpr size_t kRdmMessageOffset = 24;
 
     // The ArtPoll this program sends: reply on change, diagnostics off.
     static std::array<uint8_t, kArtPollSize> BuildArtPoll();
@@ -36,6 +42,8 @@ public:
     // Art-Net or is too short for its opcode:
     //   ArtDmx: a data length of 1..512 that the datagram holds in full;
     //   ArtPollReply: at least kPollReplySize bytes;
+    //   ArtTodData: its header and every UID its count promises;
+    //   ArtRdm: its header and at least one byte of RDM message;
     //   any other opcode: the identifier and the opcode.
     bool Parse(const uint8_t* data, size_t size);
     // The port-address of what looks like an ArtDmx (its opcode and header

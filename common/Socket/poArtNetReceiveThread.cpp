@@ -2,6 +2,7 @@
 
 #include "common/PoltraObjects/poUniverse.h"
 #include "common/Socket/poArtNetPacket.h"
+#include "common/Socket/poArtNetRdmEvent.h"
 #include "common/Socket/poArtPollReplyEvent.h"
 #include "Library/object/luTrace.h"
 
@@ -37,17 +38,27 @@ void poArtNetReceiveThread::HandleDatagram(const uint8_t* data, size_t size, uin
         HandleDmx(packet, sender);
         break;
     case poArtNetPacket::kOpPollReply:
-        if (IsPaused())
-            CountSkipped();
-        else
+        if (CanHandOver())
             PostToFrame(new poArtPollReplyEvent(data, size, sender));
         break;
+    case poArtNetPacket::kOpTodData:
+    case poArtNetPacket::kOpRdm:
+        if (CanHandOver())
+            PostToFrame(new poArtNetRdmEvent(packet.GetOpCode(), data, size, sender));
+        break;
     default:
-        // ArtPoll of other controllers, and the RDM opcodes, whose handling
-        // belongs to the network items.
+        // ArtPoll of other controllers, ArtTodControl, ArtRdmSub and the rest.
         CountSkipped();
         break;
     }
+}
+
+bool poArtNetReceiveThread::CanHandOver()
+{
+    if (!IsPaused())
+        return true;
+    CountSkipped();
+    return false;
 }
 
 void poArtNetReceiveThread::HandleDmx(const poArtNetPacket& packet, uint32_t sender)

@@ -8,8 +8,12 @@ class poArtNetPacket;
 // Reads the Art-Net socket: ArtDmx goes straight into the Art-Net universe
 // of its port-address (a universe without object is requested from the main
 // frame), every ArtPollReply goes to the main frame as a
-// poArtPollReplyEvent. Other opcodes, ArtPoll of other controllers among
-// them, are skipped.
+// poArtPollReplyEvent. ArtTodData and ArtRdm go to the main frame as a
+// poArtNetRdmEvent holding a copy of the datagram: the seam where the RDM
+// code of the network items takes them (poMainFrame::SetArtNetRdmHandler);
+// only these rare packets are copied, ArtDmx never is. Other opcodes,
+// ArtPoll of other controllers among them, are skipped. While paused
+// nothing is handed over.
 class poArtNetReceiveThread : public poSocketReceiveThread<poArtNetSocket>
 {
 public:
@@ -27,4 +31,8 @@ public:
 
 protected:
     int PeekUniverseNumber(const uint8_t* data, size_t size) const override;
+
+private:
+    // False, and the packet counted as skipped, while paused.
+    bool CanHandOver();
 };

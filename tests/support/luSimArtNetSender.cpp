@@ -30,6 +30,38 @@ std::vector<uint8_t> luSimArtNetSender::BuildHeaderOnly(uint16_t opCode, size_t 
     return packet;
 }
 
+std::vector<uint8_t> luSimArtNetSender::BuildTodData(uint8_t net, uint8_t address,
+                                                     const std::vector<std::array<uint8_t, 6>>& uids)
+{
+    std::vector<uint8_t> packet = BuildHeaderOnly(0x8100, 28);
+    packet[11] = 14; // protocol version
+    packet[12] = 1;  // RDM version: E1.20
+    packet[13] = 1;  // port 1
+    packet[21] = net;
+    packet[22] = 0; // TodFull
+    packet[23] = address;
+    packet[24] = uint8_t(uids.size() >> 8); // UID total
+    packet[25] = uint8_t(uids.size() & 0xFF);
+    packet[26] = 0; // block count
+    packet[27] = uint8_t(uids.size());
+    for (const std::array<uint8_t, 6>& uid : uids)
+        packet.insert(packet.end(), uid.begin(), uid.end());
+    return packet;
+}
+
+std::vector<uint8_t> luSimArtNetSender::BuildRdm(uint8_t net, uint8_t address,
+                                                 const std::vector<uint8_t>& message)
+{
+    std::vector<uint8_t> packet = BuildHeaderOnly(0x8300, 24);
+    packet[11] = 14; // protocol version
+    packet[12] = 1;  // RDM version: E1.20
+    packet[21] = net;
+    packet[22] = 0; // ArProcess
+    packet[23] = address;
+    packet.insert(packet.end(), message.begin(), message.end());
+    return packet;
+}
+
 std::vector<uint8_t> luSimArtNetSender::BuildDmx(uint16_t portAddress, uint8_t sequence,
                                                  const std::vector<uint8_t>& levels, Fault fault)
 {

@@ -3,12 +3,13 @@
 #include "Platform/luIpv4Address.h"
 #include "Platform/luUdpSocket.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// A simulated Art-Net node or controller on loopback: builds ArtDmx and
-// ArtPollReply packets, correct or broken on purpose, and sends them.
+// A simulated Art-Net node or controller on loopback: builds ArtDmx,
+// ArtPollReply, ArtTodData and ArtRdm packets, correct or broken on purpose, and sends them.
 class luSimArtNetSender
 {
 public:
@@ -38,6 +39,13 @@ public:
     static std::vector<uint8_t> BuildPollReply(uint32_t address, const std::string& shortName,
                                                const std::string& longName, uint16_t oem,
                                                const uint8_t mac[6]);
+    // An ArtTodData of one gateway port (Net, Address) listing the UIDs, all
+    // in this one packet.
+    static std::vector<uint8_t> BuildTodData(uint8_t net, uint8_t address,
+                                             const std::vector<std::array<uint8_t, 6>>& uids);
+    // An ArtRdm for a gateway port carrying the RDM message (without its
+    // start code) from offset 24.
+    static std::vector<uint8_t> BuildRdm(uint8_t net, uint8_t address, const std::vector<uint8_t>& message);
     // Any packet with the Art-Net header and the given opcode, zero-filled.
     static std::vector<uint8_t> BuildHeaderOnly(uint16_t opCode, size_t size);
 

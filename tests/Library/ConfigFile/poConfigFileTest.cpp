@@ -10,6 +10,9 @@
 #include <wx/log.h>
 
 #include <climits>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -652,3 +655,63 @@ TEST(ConfigFile, EncodingAndLineEndsAreDetected)
     }
 }
 } // namespace
+
+// Only a regular file of a sane size is read: an include that names a
+// folder, a FIFO, a device or a huge file is reported like one that cannot
+// be opened and reading goes on, without asking for the folder's "size",
+// waiting on the FIFO or loading the huge file.
+TEST(ConfigFile, IncludeOfSomethingOtherThanAFileIsReportedAndReadingGoesOn)
+{
+    struct Case
+    {
+        const char* m_Behaviour;
+        const char* m_Include;
+        const char* m_Detail;
+    };
+    const Case kCases[] = {
+        {"folder", "folder", "Include is not a file"},
+        {"FIFO with no writer", "fifo", "Include is not a file"},
+        {"character device", "/dev/null", "Include is not a file"},
+        {"file above the size limit", "huge.cfg", "Include file too large"},
+        {"missing file", "missing.cfg", "Unable to open include file"},
+    };
+    TempFolder folder;
+    ASSERT_TRUE(wxFileName::Mkdir(folder.GetPath() + "/folder", 0700));
+    ASSERT_EQ(mkfifo((folder.GetPath() + "/fifo").fn_str(), 0600), 0);
+    // A sparse file: its size costs no disk space.
+    const wxString huge = folder.Write("huge.cfg", "Inner = 2\n");
+    ASSERT_EQ(truncate(huge.fn_str(), static_cast<off_t>(poConfigFile::kMaxFileSize + 1)), 0);
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.m_Behaviour);
+        luScriptedPrompt prompt;
+        // An absolute name is joined to the folder with "//", which still
+        // names it.
+        const std::string include =
+            c.m_Include[0] == '/' ? std::string("../../..") + c.m_Include : c.m_Include;
+        const wxString path = folder.Write("main.cfg", "Before = 1\n#include = " + include + "\nAfter = 3\n");
+        poConfigFile file(path);
+        EXPECT_EQ(ReadAll(file), (std::vector<wxString>{"Before 1", "After 3"}));
+        ASSERT_EQ(prompt.GetQuestions().size(), 1u);
+        EXPECT_EQ(prompt.GetQuestions()[0].m_Caption, Caption(2, 1, c.m_Detail));
+        EXPECT_EQ(prompt.GetQuestions()[0].m_Message, path);
+    }
+}
+
+// The file the caller names is held to the same rule, and like a missing
+// file it reads as empty without a message.
+TEST(ConfigFile, FolderOrFifoOpenedDirectlyReadsAsEmpty)
+{
+    TempFolder folder;
+    const wxString fifo = folder.GetPath() + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.fn_str(), 0600), 0);
+    for (const wxString& path : {folder.GetPath(), fifo, wxString("/dev/zero")})
+    {
+        SCOPED_TRACE(path);
+        luScriptedPrompt prompt;
+        poConfigFile file(path);
+        EXPECT_FALSE(file.IsOpened());
+        EXPECT_FALSE(file.ReadLine());
+        EXPECT_TRUE(prompt.GetQuestions().empty());
+    }
+}

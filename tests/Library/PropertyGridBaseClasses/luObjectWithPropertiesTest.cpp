@@ -191,6 +191,40 @@ TEST(ObjectWithProperties, LoadingSetsKnownPropertiesAndIgnoresTheRest)
     EXPECT_TRUE(object.m_ExtraSeen);
 }
 
+// The read-only object type is fixed by the class: a file cannot turn the
+// object into another kind. Every other property, read-only or not, is
+// stored data and comes back from the file.
+TEST(ObjectWithProperties, ReadOnlyObjectTypeKeepsItsConstructorValue)
+{
+    struct Case
+    {
+        const char* category;
+        const char* label;
+        unsigned flags;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"Generic", "Description", luPROPERTY_READONLY, "constructor"},
+        {"Generic", "Description", luPROPERTY_READONLY | luPROPERTY_HIDDEN, "constructor"},
+        {"Generic", "Description", 0, "file"},
+        {"Generic", "Name", luPROPERTY_READONLY, "file"},
+        {"Generic", "IP Address", luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN, "file"},
+        {"Generic", "ID", luPROPERTY_READONLY | luPROPERTY_UNIQUE, "file"},
+        {"Other", "Description", luPROPERTY_READONLY, "file"},
+    };
+    for (const Case& c : cases)
+    {
+        luTestObject object;
+        object.AddCategory(c.category);
+        luTestProperty* property = object.AddText(c.label, "constructor", c.flags);
+        const wxString text = wxString::Format("<TestObject><%s %s=\"file\"/></TestObject>",
+                                               property->GetCategory(), property->GetXmlName());
+        wxXmlDocument doc;
+        object.LoadFromXml(ParseXml(text, doc));
+        EXPECT_EQ(property->m_Value, c.read) << c.category << " " << c.label << ", flags " << c.flags;
+    }
+}
+
 TEST(ObjectWithProperties, EmptyAttributeInPresentCategoryIsReadAsEmptyText)
 {
     luTestObject object;

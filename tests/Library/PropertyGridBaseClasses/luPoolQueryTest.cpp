@@ -23,10 +23,11 @@ struct QueryFixture : ::testing::Test
         pool.Add(luTestObject::MakeGeneric(description, name, id), false);
     }
     // The names of the objects the filter keeps, joined by '|'.
-    wxString Names(const wxString& filter)
+    wxString Names(const wxString& filter) { return JoinNames(*pool.Query(filter)); }
+    static wxString JoinNames(const luObjectWithPropertiesPool& list)
     {
         wxString names;
-        for (luObjectWithProperties* object : *pool.Query(filter))
+        for (luObjectWithProperties* object : list)
             names += (names.empty() ? "" : "|") + object->GetDisplayString("GenericName");
         return names;
     }
@@ -115,4 +116,54 @@ TEST_F(QueryFixture, SelectIntoFiltersEntriesThatWereThereBefore)
     EXPECT_EQ(list[1], first);
     EXPECT_EQ(pool.GetQuery()->SelectFirst("GenericID==12")->GetDisplayString("GenericName"), "Wash XYZ");
     EXPECT_EQ(pool.GetQuery()->SelectFirst("GenericID==99"), nullptr);
+}
+
+// Only the contains operator turns an empty name into a plain search; with
+// any other operator the empty name is a key like any other, whose text is
+// empty: "==" keeps nothing, "!=" keeps everything, "<" and ">" fail because
+// an empty text is no number. Aliases change only the plain search, unless
+// one is labelled with the empty text.
+TEST_F(QueryFixture, EmptyNameIsAPlainSearchOnlyForContains)
+{
+    enum Aliases
+    {
+        None,
+        NameOnly,
+        EmptyLabel
+    };
+    struct Case
+    {
+        const char* filter;
+        Aliases aliases;
+        const char* names;
+    };
+    const Case cases[] = {
+        {"abc", None, ""},
+        {"=abc", None, ""},
+        {"==abc", None, ""},
+        {"!=abc", None, "abc spot|Wash XYZ|Node 1|Universe 1|a,b|a+b"},
+        {"<5", None, ""},
+        {">5", None, ""},
+        {"abc", NameOnly, "abc spot"},
+        {"=abc", NameOnly, "abc spot"},
+        {"= ABC", NameOnly, "abc spot"},
+        {"==abc spot", NameOnly, ""},
+        {"!=abc", NameOnly, "abc spot|Wash XYZ|Node 1|Universe 1|a,b|a+b"},
+        {"!=", NameOnly, ""}, // the empty text equals the empty value
+        {"<1", NameOnly, ""},
+        {">1", NameOnly, ""},
+        {"==Node 1", EmptyLabel, "Node 1"},
+        {"!=Node 1", EmptyLabel, "abc spot|Wash XYZ|Universe 1|a,b|a+b"},
+        {">10", EmptyLabel, ""},
+    };
+    for (const Case& c : cases)
+    {
+        luPoolQuery query(pool.GetList());
+        if (c.aliases == NameOnly)
+            query.AddAlias("Name", "GenericName");
+        if (c.aliases == EmptyLabel)
+            query.AddAlias("", "GenericName");
+        EXPECT_EQ(JoinNames(*query.GetResult(c.filter)), c.names)
+            << "filter: " << c.filter << ", aliases: " << c.aliases;
+    }
 }

@@ -13,6 +13,7 @@
 #include "common/Socket/poArtNetPacket.h"
 #include "common/Socket/poArtNetReceiveThread.h"
 #include "common/Socket/poArtNetSocket.h"
+#include "common/Socket/poArtNetRdmEvent.h"
 #include "common/Socket/poArtPollReplyEvent.h"
 #include "common/Socket/poBrevantReceiveThread.h"
 #include "common/Socket/poBrevantSocket.h"
@@ -232,10 +233,41 @@ TEST_F(poMainFrameTest, PollRepliesReachTheHandler)
     EXPECT_EQ(std::vector<uint8_t>(reply.begin(), reply.begin() + 207), replies[0].second);
 }
 
+TEST_F(poMainFrameTest, ArtNetRdmPacketsReachTheRdmHandler)
+{
+    struct Packet
+    {
+        uint16_t m_OpCode;
+        uint32_t m_Sender;
+        std::vector<uint8_t> m_Bytes;
+    };
+    std::vector<Packet> packets;
+    m_Frame->SetArtNetRdmHandler(
+        [&](uint16_t opCode, uint32_t sender, const uint8_t* packet, size_t size) {
+            packets.push_back({opCode, sender, std::vector<uint8_t>(packet, packet + size)});
+        });
+    const std::vector<uint8_t> table =
+        luSimArtNetSender::BuildTodData(0, 1, {{0x4C, 0x53, 0, 0, 0xAB, 0xCD}});
+    const std::vector<uint8_t> reply = luSimArtNetSender::BuildRdm(0, 1, std::vector<uint8_t>(25, 0x5A));
+    luSimArtNetSender gateway(ArtNetPort());
+    ASSERT_TRUE(gateway.Send(table));
+    ASSERT_TRUE(gateway.Send(luSimArtNetSender::BuildRdm(0, 1, {}))); // no message: dropped
+    ASSERT_TRUE(gateway.Send(reply));
+    // Loopback keeps the order: once the reply is in, the empty one is gone.
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return packets.size() >= 2; }, 3000));
+    ASSERT_EQ(2u, packets.size());
+    EXPECT_EQ(poArtNetPacket::kOpTodData, packets[0].m_OpCode);
+    EXPECT_EQ(luIpv4Address::kLoopback, packets[0].m_Sender);
+    EXPECT_EQ(table, packets[0].m_Bytes);
+    EXPECT_EQ(poArtNetPacket::kOpRdm, packets[1].m_OpCode);
+    EXPECT_EQ(reply, packets[1].m_Bytes);
+}
+
 TEST_F(poMainFrameTest, WhilePausedNothingIsCreatedOrHandedOn)
 {
     int handled = 0;
     m_Frame->SetArtPollReplyHandler([&](uint32_t, const uint8_t*, size_t) { ++handled; });
+    m_Frame->SetArtNetRdmHandler([&](uint16_t, uint32_t, const uint8_t*, size_t) { ++handled; });
     m_Frame->SetCommunicationPaused(true);
     EXPECT_TRUE(g_CommunicationPaused);
     EXPECT_FALSE(m_Frame->IsTimerRunning());
@@ -246,8 +278,11 @@ TEST_F(poMainFrameTest, WhilePausedNothingIsCreatedOrHandedOn)
 
     wxQueueEvent(m_Frame, new poRequestUniverseEvent(1, poUNIVERSE_TYPE_ARTNET));
     wxQueueEvent(m_Frame, new poArtPollReplyEvent());
+    const std::vector<uint8_t> rdm = luSimArtNetSender::BuildRdm(0, 1, {1, 2, 3});
+    wxQueueEvent(m_Frame, new poArtNetRdmEvent(poArtNetPacket::kOpRdm, rdm.data(), rdm.size(), 1));
     luSimArtNetSender node(ArtNetPort());
     node.SendDmx(1, 0, std::vector<uint8_t>(512, 1));
+    node.Send(rdm);
     luRunEventLoopFor(100);
     EXPECT_EQ(0u, g_Pool->GetCount());
     EXPECT_EQ(0, handled);
@@ -400,7 +435,8 @@ TEST(MainFrameWiring, SelectedUniverseShowsInThePropertyGridAndEditsCanBeUndone)
     universe->SetName("Stage");
     g_Pool->Add(universe, true);
     universe->SetSelected(true, true, 0);
-    EXPECT_TRUE(luRunEventLoopUntil([&] { return frame->GetPropertyGrid()->GetPropertyByName("GenericName"); }, 2000));
+    EXPECT_TRUE(luRunEventLoopUntil(
+        [&] { return frame->GetPropertyGrid()->GetPropertyByName("GenericName"); }, 2000));
     wxPGProperty* item = frame->GetPropertyGrid()->GetPropertyByName("GenericName");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->GetValueAsString(), "Stage");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 namespace
@@ -28,6 +29,15 @@ std::vector<uint8_t> Resized(std::vector<uint8_t> bytes, size_t size)
 {
     bytes.resize(size);
     return bytes;
+}
+
+// An ArtTodData listing that many UIDs 4C 53 00 00 00 i.
+std::vector<uint8_t> TodData(size_t count)
+{
+    std::vector<std::array<uint8_t, 6>> uids;
+    for (size_t i = 0; i < count; ++i)
+        uids.push_back({0x4C, 0x53, 0, 0, 0, uint8_t(i)});
+    return luSimArtNetSender::BuildTodData(0, 1, uids);
 }
 } // namespace
 
@@ -74,7 +84,17 @@ TEST(ArtNetPacket, GoodPacketsAreTakenAndBrokenOnesRefused)
         {"ArtPollReply of 207 bytes", Resized(PollReply(), 207), true, 0x2100},
         {"ArtPollReply of 206 bytes", Resized(PollReply(), 206), false, 0},
         {"ArtPoll of another controller", luSimArtNetSender::BuildHeaderOnly(0x2000, 14), true, 0x2000},
-        {"ArtTodData header", luSimArtNetSender::BuildHeaderOnly(0x8100, 10), true, 0x8100},
+        {"ArtTodData of three UIDs", TodData(3), true, 0x8100},
+        {"ArtTodData of no UIDs", TodData(0), true, 0x8100},
+        {"ArtTodData with bytes after its UIDs", Resized(TodData(2), 60), true, 0x8100},
+        {"ArtTodData whose count promises one UID more", Resized(TodData(3), 28 + 6 * 3 - 1), false, 0},
+        {"ArtTodData cut before its UID count", Resized(TodData(0), 27), false, 0},
+        {"ArtTodData header only", luSimArtNetSender::BuildHeaderOnly(0x8100, 10), false, 0},
+        {"ArtRdm of a 25-byte message", luSimArtNetSender::BuildRdm(0, 1, std::vector<uint8_t>(25, 0xCC)),
+         true, 0x8300},
+        {"ArtRdm of one byte", luSimArtNetSender::BuildRdm(0, 1, {0x01}), true, 0x8300},
+        {"ArtRdm without a message", luSimArtNetSender::BuildRdm(0, 1, {}), false, 0},
+        {"ArtTodControl, not read here", luSimArtNetSender::BuildHeaderOnly(0x8200, 10), true, 0x8200},
         {"identifier without opcode", luSimArtNetSender::BuildHeaderOnly(0x5000, 9), false, 0},
         {"empty datagram", {}, false, 0},
         {"another protocol", std::vector<uint8_t>(600, 0x41), false, 0},
@@ -147,4 +167,41 @@ TEST(ArtNetPacket, PeekReadsThePortAddressOfAnArtDmxHeader)
     std::vector<uint8_t> notDmx(poll.begin(), poll.end());
     notDmx.resize(64);
     EXPECT_EQ(-1, poArtNetPacket::PeekPortAddress(notDmx.data(), notDmx.size()));
+}
+
+TEST(ArtNetPacket, SimulatedGatewaySendsTheStandardRdmLayouts)
+{
+    const uint8_t kTodData[] = {
+        'A',  'r',  't',  '-',  'N',  'e',  't', 0x00, // packet identifier
+        0x00, 0x81,                                    // OpTodData 0x8100, low byte first
+        0x00, 14,                                      // protocol version
+        0x01,                                          // RDM version E1.20
+        0x01,                                          // port 1
+        0,    0,    0,    0,    0,    0,               // spare
+        0,                                             // bind index
+        0x02,                                          // Net
+        0x00,                                          // TodFull
+        0x05,                                          // Address
+        0x00, 0x01,                                    // UID total, high byte first
+        0x00,                                          // block count
+        0x01,                                          // UID count
+        0x4C, 0x53, 0x00, 0x00, 0xAB, 0xCD,            // the UID, manufacturer first
+    };
+    EXPECT_EQ(luSimArtNetSender::BuildTodData(2, 5, {{0x4C, 0x53, 0x00, 0x00, 0xAB, 0xCD}}),
+              std::vector<uint8_t>(kTodData, kTodData + sizeof(kTodData)));
+
+    const uint8_t kRdm[] = {
+        'A',  'r',  't', '-', 'N', 'e', 't', 0x00, // packet identifier
+        0x00, 0x83,                                // OpRdm 0x8300, low byte first
+        0x00, 14,                                  // protocol version
+        0x01,                                      // RDM version E1.20
+        0x00,                                      // filler
+        0,    0,    0,   0,   0,   0,   0,         // spare
+        0x02,                                      // Net
+        0x00,                                      // ArProcess
+        0x05,                                      // Address
+        0x01, 0x18,                                // the RDM message, from its sub-start code
+    };
+    EXPECT_EQ(luSimArtNetSender::BuildRdm(2, 5, {0x01, 0x18}),
+              std::vector<uint8_t>(kRdm, kRdm + sizeof(kRdm)));
 }

@@ -126,12 +126,55 @@ TEST_F(poArtNetReceiveThreadTest, PollReplyReachesTheFrameWithItsSender)
 TEST_F(poArtNetReceiveThreadTest, OtherOpcodesAreSkippedAndChangeNothing)
 {
     poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 0);
-    // An ArtPoll of another controller, an ArtTodData and an ArtRdm.
+    // An ArtPoll of another controller, an ArtTodRequest, an ArtTodControl
+    // and an ArtRdmSub.
     SendAndWait(*m_Node, luSimArtNetSender::BuildHeaderOnly(0x2000, 14));
-    SendAndWait(*m_Node, luSimArtNetSender::BuildHeaderOnly(0x8100, 28));
-    SendAndWait(*m_Node, luSimArtNetSender::BuildHeaderOnly(0x8300, 48));
-    EXPECT_EQ(3u, m_Thread->GetSkippedCount());
+    SendAndWait(*m_Node, luSimArtNetSender::BuildHeaderOnly(0x8000, 56));
+    SendAndWait(*m_Node, luSimArtNetSender::BuildHeaderOnly(0x8200, 24));
+    SendAndWait(*m_Node, luSimArtNetSender::BuildHeaderOnly(0x8400, 48));
+    EXPECT_EQ(4u, m_Thread->GetSkippedCount());
     EXPECT_EQ(0u, m_Thread->GetMalformedCount());
+    EXPECT_EQ(0u, universe->GetFrameCounter());
+    EXPECT_TRUE(m_Sink.m_Replies.empty());
+    EXPECT_TRUE(m_Sink.m_RdmPackets.empty());
+    EXPECT_TRUE(m_Sink.m_Requests.empty());
+}
+
+// The RDM code of the network items runs on the GUI thread: ArtTodData and
+// ArtRdm reach the frame as copies of the whole datagram with the sender,
+// in the order they came; ones too short for what they promise do not.
+TEST_F(poArtNetReceiveThreadTest, RdmPacketsReachTheFrameAsCopiesWithTheirSender)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 0);
+    const std::vector<uint8_t> table = luSimArtNetSender::BuildTodData(
+        0, 1, {{0x4C, 0x53, 0x00, 0x00, 0xAB, 0xCD}, {0x4C, 0x53, 0x00, 0x00, 0x00, 0x01}});
+    std::vector<uint8_t> message(25);
+    for (size_t i = 0; i < message.size(); ++i)
+        message[i] = uint8_t(0xA0 + i);
+    const std::vector<uint8_t> reply = luSimArtNetSender::BuildRdm(0, 1, message);
+    std::vector<uint8_t> lyingTable = table;
+    lyingTable[27] = 3; // one UID more than sent
+    const std::vector<std::vector<uint8_t>> malformed = {
+        lyingTable,
+        std::vector<uint8_t>(table.begin(), table.begin() + 27), // no UID count
+        luSimArtNetSender::BuildRdm(0, 1, {}),                   // no RDM message
+        luSimArtNetSender::BuildHeaderOnly(0x8300, 10),
+    };
+
+    SendAndWait(*m_Node, table);
+    for (const std::vector<uint8_t>& packet : malformed)
+        SendAndWait(*m_Node, packet);
+    SendAndWait(*m_Node, reply);
+
+    ASSERT_EQ(2u, m_Sink.m_RdmPackets.size());
+    EXPECT_EQ(poArtNetPacket::kOpTodData, m_Sink.m_RdmPackets[0].GetOpCode());
+    EXPECT_EQ(table, m_Sink.m_RdmPackets[0].GetPacket());
+    EXPECT_EQ(luIpv4Address::kLoopback, m_Sink.m_RdmPackets[0].GetSender());
+    EXPECT_EQ(poArtNetPacket::kOpRdm, m_Sink.m_RdmPackets[1].GetOpCode());
+    EXPECT_EQ(reply, m_Sink.m_RdmPackets[1].GetPacket());
+    EXPECT_EQ(luIpv4Address::kLoopback, m_Sink.m_RdmPackets[1].GetSender());
+    EXPECT_EQ(malformed.size(), m_Thread->GetMalformedCount());
+    EXPECT_EQ(0u, m_Thread->GetSkippedCount());
     EXPECT_EQ(0u, universe->GetFrameCounter());
     EXPECT_TRUE(m_Sink.m_Replies.empty());
     EXPECT_TRUE(m_Sink.m_Requests.empty());
@@ -283,10 +326,13 @@ TEST_F(poArtNetReceiveThreadTest, WhilePausedNothingChangesAndTheTableIsCleared)
     SendAndWait(*m_Node, luSimArtNetSender::BuildDmx(1, 0, Levels(6)));
     SendAndWait(*m_Node, luSimArtNetSender::BuildDmx(2, 0, Levels(6)));
     SendAndWait(*m_Node, luSimArtNetSender::BuildPollReply(0x0A000001, "a", "b", 1, mac));
+    SendAndWait(*m_Node, luSimArtNetSender::BuildTodData(0, 1, {{1, 2, 3, 4, 5, 6}}));
+    SendAndWait(*m_Node, luSimArtNetSender::BuildRdm(0, 1, {1, 2, 3}));
     EXPECT_EQ(1u, universe->GetFrameCounter());
     EXPECT_EQ(5, universe->GetDataLevel(1));
     EXPECT_TRUE(m_Sink.m_Requests.empty());
     EXPECT_TRUE(m_Sink.m_Replies.empty());
+    EXPECT_TRUE(m_Sink.m_RdmPackets.empty());
 
     m_Thread->SetPaused(false);
     SendAndWait(*m_Node, luSimArtNetSender::BuildDmx(1, 0, Levels(7)));

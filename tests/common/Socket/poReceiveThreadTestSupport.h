@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Socket/poArtNetRdmEvent.h"
 #include "common/Socket/poArtPollReplyEvent.h"
 #include "common/Socket/poDmxReceiveThread.h"
 #include "common/Socket/poRequestUniverseEvent.h"
@@ -12,7 +13,8 @@
 #include <vector>
 
 // Stands in for the main frame of the receive threads: records the
-// requests for universes and the Art-Net poll replies they post.
+// requests for universes, the Art-Net poll replies and the Art-Net RDM
+// packets they post.
 class poThreadEventSink : public wxEvtHandler
 {
 public:
@@ -36,10 +38,12 @@ public:
                      m_OnRequest(m_Requests.back());
              });
         Bind(poEVT_ARTPOLL_REPLY, [this](poArtPollReplyEvent& event) { m_Replies.push_back(event); });
+        Bind(poEVT_ARTNET_RDM, [this](poArtNetRdmEvent& event) { m_RdmPackets.push_back(event); });
     }
 
     std::vector<Request> m_Requests;
     std::vector<poArtPollReplyEvent> m_Replies;
+    std::vector<poArtNetRdmEvent> m_RdmPackets;
     // Called for every request as it is handled (the main frame's part).
     std::function<void(const Request&)> m_OnRequest;
 };

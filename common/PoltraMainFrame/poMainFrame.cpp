@@ -254,6 +254,8 @@ void poMainFrame::ShutDown()
     poUniverseHooks::s_JoinAcnUniverse = nullptr;
     poUniverseHooks::s_LeaveAcnUniverse = nullptr;
     poUniverseHooks::s_PlaceNewObject = nullptr;
+    poUniverseHooks::s_FindNetworkItem = nullptr;
+    m_ArtPollReplyHandler = nullptr;
     delete m_ArtNetSocket;
     m_ArtNetSocket = nullptr;
     delete m_AcnSocket;

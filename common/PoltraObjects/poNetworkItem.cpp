@@ -37,7 +37,7 @@ std::vector<uint32_t>& HostMasks()
 
 poNetworkItem* AsNetworkItem(luObjectWithProperties* object)
 {
-    return wxDynamicCast(object, poNetworkItem);
+    return dynamic_cast<poNetworkItem*>(object);
 }
 
 // ArtPollReply fields the discovery reads.
@@ -90,7 +90,7 @@ poNetworkItem::~poNetworkItem()
         const std::vector<luObjectWithProperties*> universes = g_UniverseList->GetList().GetVector();
         for (luObjectWithProperties* object : universes)
         {
-            if (poUniverse* universe = wxDynamicCast(object, poUniverse))
+            if (poUniverse* universe = dynamic_cast<poUniverse*>(object))
                 universe->RemoveSender(m_IpAddress);
         }
     }

@@ -129,7 +129,7 @@ void poVrknetSocket::HandleDatagram(const uint8_t* data, size_t size, uint32_t s
         if (ParsePollReply(data, size, &reply))
             target->RecordSender(sender, reply.m_Name, 0, 0);
     }
-    if (poVRKNode* node = wxDynamicCast(target, poVRKNode))
+    if (poVRKNode* node = dynamic_cast<poVRKNode*>(target))
         node->HandleReply(data, size, sender);
 }
 
@@ -138,7 +138,7 @@ poNetworkItem* poVrknetSocket::FindTarget(uint32_t sender) const
     poNetworkItem* first = nullptr;
     for (size_t i = 0; i < m_Items.GetCount(); ++i)
     {
-        poNetworkItem* item = wxDynamicCast(m_Items[i], poNetworkItem);
+        poNetworkItem* item = dynamic_cast<poNetworkItem*>(m_Items[i]);
         if (!item || item->GetIpAddress() != sender)
             continue;
         // Of several items with one address, the online one answers.
@@ -163,7 +163,7 @@ void poVrknetSocket::OnPoolChanged(wxCommandEvent& event)
     switch (event.GetInt())
     {
     case luID_POOL_OBJECT_ADDED:
-        if (!m_BulkUpdate && wxDynamicCast(object, poNetworkItem))
+        if (!m_BulkUpdate && dynamic_cast<poNetworkItem*>(object))
             m_Items.Append(object);
         break;
     case luID_POOL_OBJECT_REMOVED:

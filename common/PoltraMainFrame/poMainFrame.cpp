@@ -6,9 +6,11 @@
 #include <wx/sizer.h>
 
 #include "Library/Canvas/luCanvasObjectWithProperties.h"
+#include "Platform/luHostInterface.h"
 #include "Library/Dialogs/luPrompt.h"
 #include "common/Dialogs/posACNDetection.h"
 #include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/poNetworkItem.h"
 #include "common/PoltraObjects/poSingleTypeList.h"
 #include "common/PoltraObjects/poUniverse.h"
 #include "common/PoltraObjects/poUniverseHooks.h"
@@ -109,6 +111,7 @@ void poMainFrame::StartCommunication(const Ports& ports)
     };
     poUniverseHooks::s_PlaceNewObject = [this](luCanvasObjectWithProperties* object)
     { PlaceNewObject(object); };
+    InstallNetworkItems();
 
     // A socket that cannot be opened is reported and the rest goes on; its
     // thread runs all the same and simply reads nothing.
@@ -149,6 +152,27 @@ void poMainFrame::StartCommunication(const Ports& ports)
     m_AcnDetection = new posACNDetection(this, m_AcnSocket);
 
     m_Timer.Start(kTimerInterval);
+}
+
+void poMainFrame::InstallNetworkItems()
+{
+    // Art-Net devices that answer the poll become network items.
+    SetArtPollReplyHandler([](uint32_t sender, const uint8_t* reply, size_t size)
+                           { poNetworkItem::HandleArtPollReply(sender, reply, size); });
+    poUniverseHooks::s_FindNetworkItem = [](uint32_t address) -> luObjectWithProperties*
+    { return poNetworkItem::FindByIp(address, 0, 0); };
+    // Reachability is judged by the host's own networks, loopback and
+    // multicast left out.
+    std::vector<uint32_t> addresses;
+    std::vector<uint32_t> masks;
+    for (const luHostInterface& host : luHostInterface::ListUp())
+    {
+        if ((host.m_Address >> 24) == 127 || (host.m_Address >> 24) >= 224)
+            continue;
+        addresses.push_back(host.m_Address);
+        masks.push_back(host.m_Mask);
+    }
+    poNetworkItem::SetHostNetworks(addresses, masks);
 }
 
 std::array<poDmxReceiveThread*, 3> poMainFrame::GetReceiveThreads() const
@@ -232,6 +256,8 @@ void poMainFrame::ShutDown()
     poUniverseHooks::s_JoinAcnUniverse = nullptr;
     poUniverseHooks::s_LeaveAcnUniverse = nullptr;
     poUniverseHooks::s_PlaceNewObject = nullptr;
+    poUniverseHooks::s_FindNetworkItem = nullptr;
+    m_ArtPollReplyHandler = nullptr;
     delete m_ArtNetSocket;
     m_ArtNetSocket = nullptr;
     delete m_AcnSocket;

@@ -126,6 +126,9 @@ public:
 
 private:
     void StartCommunication(const Ports& ports);
+    // The network items' services: discovery from poll replies, lookups,
+    // the host's networks.
+    void InstallNetworkItems();
     void OnClose(wxCloseEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnRequestUniverse(poRequestUniverseEvent& event);

@@ -1,0 +1,536 @@
+#include "common/PoltraObjects/poNetworkItem.h"
+
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/poSingleTypeList.h"
+#include "common/PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/poUniverseHooks.h"
+#include "common/poLog.h"
+
+#include <wx/dcmemory.h>
+#include <wx/imaglist.h>
+#include <wx/intl.h>
+#include <wx/listctrl.h>
+#include <wx/listimpl.cpp>
+#include <wx/menu.h>
+
+#include <cstdlib>
+#include <set>
+
+WX_DEFINE_LIST(poNetworkItemSenderList);
+
+wxIMPLEMENT_DYNAMIC_CLASS(poNetworkItem, luCanvasObjectWithProperties);
+
+namespace
+{
+std::vector<uint32_t>& HostAddresses()
+{
+    static std::vector<uint32_t> addresses;
+    return addresses;
+}
+
+std::vector<uint32_t>& HostMasks()
+{
+    static std::vector<uint32_t> masks;
+    return masks;
+}
+
+poNetworkItem* AsNetworkItem(luObjectWithProperties* object)
+{
+    return dynamic_cast<poNetworkItem*>(object);
+}
+
+// ArtPollReply fields the discovery reads.
+constexpr size_t kShortNameOffset = 26;
+constexpr size_t kShortNameLength = 18;
+constexpr size_t kMacOffset = 201;
+constexpr size_t kPollReplyMinimum = kMacOffset + 6;
+} // namespace
+
+poNetworkItem::poNetworkItem() : luCanvasObjectWithProperties(g_PropertyGrid)
+{
+    SetXmlName("NetworkItem");
+    SetUndoController(g_UndoController);
+
+    m_GenericCategory.Init(this, "Generic");
+    AddProperty(&m_GenericCategory);
+    m_Id.Init(this, "ID", wxPG_LABEL, luPROPERTY_HIDDEN | luPROPERTY_NOT_SAVED | luPROPERTY_LIST_COLUMN, 0);
+    AddProperty(&m_Id);
+    m_Name.Init(this, "Name", wxPG_LABEL, luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN,
+                _("New Network Item"));
+    AddProperty(&m_Name);
+    m_IpAddressText.Init(this, "IP Address", wxPG_LABEL, luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN, "-");
+    AddProperty(&m_IpAddressText);
+    m_Description.Init(this, "Description", wxPG_LABEL, luPROPERTY_READONLY, "Network Item");
+    AddProperty(&m_Description);
+    m_ItemType.Init(this, "Item Type", wxPG_LABEL, luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN,
+                    _("Unknown"));
+    AddProperty(&m_ItemType);
+    m_Note.Init(this, "Note", wxPG_LABEL, luPROPERTY_LIST_COLUMN, wxEmptyString);
+    AddProperty(&m_Note);
+    m_Partner.Init(this, "Partner", wxPG_LABEL,
+                   luPROPERTY_READONLY | luPROPERTY_HIDDEN | luPROPERTY_NOT_SAVED, wxEmptyString);
+    AddProperty(&m_Partner);
+
+    m_PlanViewCategory.Init(this, "Plan view");
+    AddProperty(&m_PlanViewCategory);
+    m_Color.Init(this, "Color", wxPG_LABEL, 0, wxColour(150, 150, 150));
+    AddProperty(&m_Color);
+    m_Position.Init(this, "Position");
+    AddProperty(&m_Position);
+}
+
+poNetworkItem::~poNetworkItem()
+{
+    m_Senders.DeleteContents(true);
+    m_Senders.Clear();
+    // No universe may keep a sender record of a device that is gone.
+    if (m_IpAddress != 0 && g_UniverseList)
+    {
+        const std::vector<luObjectWithProperties*> universes = g_UniverseList->GetList().GetVector();
+        for (luObjectWithProperties* object : universes)
+        {
+            if (poUniverse* universe = dynamic_cast<poUniverse*>(object))
+                universe->RemoveSender(m_IpAddress);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Senders and status
+
+void poNetworkItem::OnTick(int milliseconds)
+{
+    m_TickTime += milliseconds;
+    if (m_TickTime < 1000)
+        return;
+    bool removed = false;
+    for (poNetworkItemSenderList::compatibility_iterator node = m_Senders.GetFirst(); node;)
+    {
+        poNetworkItemSenderList::compatibility_iterator next = node->GetNext();
+        poNetworkItemSender* sender = node->GetData();
+        if (--sender->m_Timeout <= 0)
+        {
+            m_Senders.Erase(node);
+            delete sender;
+            removed = true;
+        }
+        node = next;
+    }
+    if (removed)
+        UpdateNameFromSenders();
+    UpdateStatus();
+    m_TickTime = 0;
+}
+
+void poNetworkItem::RecordSender(uint32_t address, const wxString& text, uint32_t macLow, uint32_t macHigh)
+{
+    poNetworkItemSender* found = nullptr;
+    for (poNetworkItemSender* sender : m_Senders)
+    {
+        if (sender->m_Address == address && sender->m_MacLow == macLow && sender->m_MacHigh == macHigh)
+            found = sender;
+    }
+    if (found)
+        found->m_Timeout = kSenderTimeout;
+    else
+    {
+        poNetworkItemSender* sender = new poNetworkItemSender;
+        sender->m_Timeout = kSenderTimeout;
+        sender->m_Address = address;
+        sender->m_Text = text;
+        sender->m_MacLow = macLow;
+        sender->m_MacHigh = macHigh;
+        // Before the record is in the list: a device that answers twice
+        // is not its own duplicate.
+        sender->m_DuplicateIp = MarkDuplicateSenderIp(address);
+        m_Senders.Append(sender);
+    }
+    m_MacLow = macLow;
+    m_MacHigh = macHigh;
+    SetIpAddress(address);
+}
+
+void poNetworkItem::UpdateNameFromSenders()
+{
+    if (m_Senders.IsEmpty())
+        return;
+    wxString name;
+    for (const poNetworkItemSender* sender : m_Senders)
+        name += sender->m_Text + " | ";
+    name = name.BeforeLast('|');
+    name.Trim(true).Trim(false);
+    m_Name.SetValue(name);
+}
+
+bool poNetworkItem::MarkDuplicateSenderIp(uint32_t address)
+{
+    if (!g_Pool)
+        return false;
+    const luObjectWithPropertiesPool* objects = g_Pool->GetList();
+    for (size_t i = 0; i < objects->GetCount(); ++i)
+    {
+        poNetworkItem* item = AsNetworkItem((*objects)[i]);
+        if (!item)
+            continue;
+        for (poNetworkItemSender* sender : item->m_Senders)
+        {
+            if (sender->m_Address == address)
+            {
+                sender->m_DuplicateIp = true;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+const poNetworkItemSender* poNetworkItem::GetFirstSender() const
+{
+    return m_Senders.IsEmpty() ? nullptr : m_Senders.GetFirst()->GetData();
+}
+
+void poNetworkItem::UpdateStatus()
+{
+    const int before = m_Status;
+    const size_t count = m_Senders.GetCount();
+    if (count == 0)
+    {
+        if (before == poITEM_STATUS_ONLINE || before == poITEM_STATUS_MULTIPLE_SENDERS)
+            OnLost();
+    }
+    else if (count == 1)
+    {
+        if (GetFirstSender()->m_DuplicateIp)
+        {
+            if (before != poITEM_STATUS_MULTIPLE_SENDERS)
+                WarnDoubleIp();
+        }
+        else if (before == poITEM_STATUS_LOST || before == poITEM_STATUS_MULTIPLE_SENDERS)
+            OnBack();
+        else if (before == poITEM_STATUS_OFFLINE)
+            OnDetectedNew();
+        else if (before == poITEM_STATUS_LOADED)
+            OnDetectedKnown();
+    }
+    else if (before != poITEM_STATUS_MULTIPLE_SENDERS)
+        WarnMultipleSenders();
+    if (m_Status != before)
+        Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+}
+
+void poNetworkItem::Log(const wxString& text, bool alert)
+{
+    if (g_Log)
+        g_Log->AddEntry(text, this, alert);
+}
+
+void poNetworkItem::OnDetectedNew()
+{
+    m_Status = poITEM_STATUS_ONLINE;
+    Log(IsIpReachable(m_IpAddress) ? "Detected" : "Detected, but unreachable", false);
+}
+
+void poNetworkItem::OnDetectedKnown()
+{
+    poNetworkItem::OnDetectedNew();
+}
+
+void poNetworkItem::OnBack()
+{
+    m_Status = poITEM_STATUS_ONLINE;
+    Log(IsIpReachable(m_IpAddress) ? "Back" : "Back, but unreachable", false);
+}
+
+void poNetworkItem::OnLost()
+{
+    m_Status = poITEM_STATUS_LOST;
+    Log("Lost", true);
+    Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+}
+
+void poNetworkItem::WarnDoubleIp()
+{
+    m_Status = poITEM_STATUS_MULTIPLE_SENDERS;
+    Log("Warning! Double IP addresses detected on the network!", false);
+}
+
+void poNetworkItem::WarnMultipleSenders()
+{
+    m_Status = poITEM_STATUS_MULTIPLE_SENDERS;
+    std::set<uint32_t> addresses;
+    for (const poNetworkItemSender* sender : m_Senders)
+        addresses.insert(sender->m_Address);
+    // One address for several MACs is an address conflict; several
+    // addresses answering for one item are devices sharing its ID.
+    Log(addresses.size() == 1 ? "Warning! Double IP addresses detected on the network!"
+                              : "Warning! Double ID's detected on the network!",
+        false);
+}
+
+wxString poNetworkItem::GetStatusText(int status)
+{
+    switch (status)
+    {
+    case poITEM_STATUS_LOADED:
+        return "Loaded form File";
+    case poITEM_STATUS_OFFLINE:
+        return "Offline";
+    case poITEM_STATUS_LOST:
+        return "Lost";
+    case poITEM_STATUS_ONLINE:
+        return "Online";
+    case poITEM_STATUS_MULTIPLE_SENDERS:
+        return "Multiple senders";
+    default:
+        return wxEmptyString;
+    }
+}
+
+void poNetworkItem::SetIpAddress(uint32_t address)
+{
+    m_IpAddress = address;
+    m_IpAddressText.SetValue(IpToString(address));
+}
+
+bool poNetworkItem::HasCompleteIpAddress() const
+{
+    return luProperty::SplitString(m_IpAddressText.GetValue(), '.').GetCount() == 4;
+}
+
+// ---------------------------------------------------------------------------
+// Lookup
+
+poNetworkItem* poNetworkItem::FindByIp(uint32_t address, uint32_t macLow, uint32_t macHigh)
+{
+    if (!g_Pool)
+        return nullptr;
+    const bool anyMac = macLow == 0 && macHigh == 0;
+    const luObjectWithPropertiesPool* objects = g_Pool->GetList();
+    for (size_t i = 0; i < objects->GetCount(); ++i)
+    {
+        poNetworkItem* item = AsNetworkItem((*objects)[i]);
+        if (item && item->m_IpAddress == address &&
+            (anyMac || (item->m_MacLow == macLow && item->m_MacHigh == macHigh)))
+            return item;
+    }
+    return nullptr;
+}
+
+poNetworkItem* poNetworkItem::FindByIpAndMac(uint32_t address, uint32_t macLow, uint32_t macHigh)
+{
+    if (!g_Pool)
+        return nullptr;
+    const bool noMac = macLow == 0 && macHigh == 0;
+    const luObjectWithPropertiesPool* objects = g_Pool->GetList();
+    for (size_t i = 0; i < objects->GetCount(); ++i)
+    {
+        poNetworkItem* item = AsNetworkItem((*objects)[i]);
+        if (!item || item->m_IpAddress != address)
+            continue;
+        const bool itemNoMac = item->m_MacLow == 0 && item->m_MacHigh == 0;
+        if (noMac || itemNoMac || (item->m_MacLow == macLow && item->m_MacHigh == macHigh))
+            return item;
+    }
+    return nullptr;
+}
+
+void poNetworkItem::CollectNetworkItems(const luObjectWithPropertiesPool* objects,
+                                        luObjectWithPropertiesPool* target)
+{
+    if (!objects || !target)
+        return;
+    for (size_t i = 0; i < objects->GetCount(); ++i)
+    {
+        if (AsNetworkItem((*objects)[i]))
+            target->Append((*objects)[i]);
+    }
+}
+
+void poNetworkItem::RemoveLostNetworkItems()
+{
+    if (!g_Pool)
+        return;
+    luObjectWithPropertiesPool items;
+    g_Pool->QueryInto(&items, "GenericDescription==Network Item");
+    for (size_t i = 0; i < items.GetCount(); ++i)
+    {
+        poNetworkItem* item = AsNetworkItem(items[i]);
+        if (!item || item->m_Status != poITEM_STATUS_LOST)
+            continue;
+        item->SetSelected(false, true, 0);
+        g_Pool->Remove(item, true, true, false);
+    }
+}
+
+void poNetworkItem::RefreshNetworkItemAddresses()
+{
+    if (!g_Pool)
+        return;
+    luObjectWithPropertiesPool items;
+    g_Pool->QueryInto(&items, "GenericDescription==Network Item");
+    for (size_t i = 0; i < items.GetCount(); ++i)
+    {
+        if (poNetworkItem* item = AsNetworkItem(items[i]))
+            item->m_IpAddress = StringToIp(item->m_IpAddressText.GetValue());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Addresses
+
+uint32_t poNetworkItem::StringToIp(const wxString& text)
+{
+    wxString rest = text;
+    uint32_t address = 0;
+    for (int octet = 0; octet < 4; ++octet)
+    {
+        const wxString part = rest.Contains('.') ? rest.AfterLast('.') : rest;
+        rest = rest.Contains('.') ? rest.BeforeLast('.') : wxString();
+        const long value = std::strtol(part.utf8_str().data(), nullptr, 10);
+        address |= (static_cast<uint32_t>(value) & 0xFFu) << (8 * octet);
+    }
+    return address;
+}
+
+wxString poNetworkItem::IpToString(uint32_t address)
+{
+    return wxString::Format("%u.%u.%u.%u", (address >> 24) & 0xFFu, (address >> 16) & 0xFFu,
+                            (address >> 8) & 0xFFu, address & 0xFFu);
+}
+
+bool poNetworkItem::IsIpReachable(uint32_t address)
+{
+    if (address == 0)
+        return true;
+    const std::vector<uint32_t>& addresses = HostAddresses();
+    const std::vector<uint32_t>& masks = HostMasks();
+    if (addresses.empty() || addresses.size() != masks.size())
+        return false;
+    for (size_t i = 0; i < addresses.size(); ++i)
+    {
+        const uint32_t network = address & masks[i];
+        if (network != 0 && network == (addresses[i] & masks[i]))
+            return true;
+    }
+    return false;
+}
+
+void poNetworkItem::SetHostNetworks(const std::vector<uint32_t>& addresses,
+                                    const std::vector<uint32_t>& masks)
+{
+    HostAddresses() = addresses;
+    HostMasks() = masks;
+}
+
+void poNetworkItem::GetHostNetworks(std::vector<uint32_t>* addresses, std::vector<uint32_t>* masks)
+{
+    if (addresses)
+        *addresses = HostAddresses();
+    if (masks)
+        *masks = HostMasks();
+}
+
+// ---------------------------------------------------------------------------
+// Art-Net discovery
+
+poNetworkItem* poNetworkItem::HandleArtPollReply(uint32_t sender, const uint8_t* reply, size_t size)
+{
+    if (!reply || size < kPollReplyMinimum || !g_Pool)
+        return nullptr;
+    // The short name is terminated within its field, whatever the device sent.
+    size_t length = 0;
+    while (length < kShortNameLength && reply[kShortNameOffset + length] != 0)
+        ++length;
+    const wxString shortName(reinterpret_cast<const char*>(reply + kShortNameOffset), wxConvISO8859_1,
+                             length);
+    const uint8_t* mac = reply + kMacOffset;
+    const uint32_t macHigh = (static_cast<uint32_t>(mac[0]) << 8) | mac[1];
+    const uint32_t macLow = (static_cast<uint32_t>(mac[2]) << 24) | (static_cast<uint32_t>(mac[3]) << 16) |
+                            (static_cast<uint32_t>(mac[4]) << 8) | mac[5];
+    poNetworkItem* item = FindByIpAndMac(sender, macLow, macHigh);
+    if (item)
+    {
+        item->RecordSender(sender, shortName, macLow, macHigh);
+        if (!item->SpeaksNodeProtocol())
+            item->UpdateNameFromSenders();
+        return item;
+    }
+    item = new poNetworkItem;
+    item->RecordSender(sender, shortName, macLow, macHigh);
+    item->UpdateNameFromSenders();
+    if (poUniverseHooks::s_PlaceNewObject)
+        poUniverseHooks::s_PlaceNewObject(item);
+    if (!g_Pool->Add(item, true))
+    {
+        delete item;
+        return nullptr;
+    }
+    return item;
+}
+
+// ---------------------------------------------------------------------------
+// Lists and menu
+
+void poNetworkItem::GetListItem(const wxString& key, wxListItem* item)
+{
+    if (!item)
+        return;
+    if (key != m_Id.GetName())
+    {
+        item->SetText(GetDisplayString(key));
+        item->SetMask(item->GetMask() | wxLIST_MASK_TEXT);
+        return;
+    }
+    if (m_Id.HasFlag(luPROPERTY_HIDDEN))
+        item->SetText(wxEmptyString);
+    else if (m_Id.GetValue() == 0)
+        item->SetText("-");
+    else
+        item->SetText(m_Id.GetDisplayString());
+    item->SetMask(item->GetMask() | wxLIST_MASK_TEXT | wxLIST_MASK_IMAGE);
+    int image = 0;
+    if (m_Status == poITEM_STATUS_LOST)
+        image = 3;
+    else if (m_Status == poITEM_STATUS_ONLINE)
+        image = IsIpReachable(m_IpAddress) ? 1 : 4;
+    else if (m_Status == poITEM_STATUS_MULTIPLE_SENDERS)
+        image = 2;
+    item->SetImage(image);
+}
+
+void poNetworkItem::FillStatusImageList(wxImageList* list)
+{
+    if (!list)
+        return;
+    list->RemoveAll();
+    // Grey, green, orange-brown, red, amber.
+    const wxColour colours[] = {wxColour(128, 128, 128), wxColour(55, 177, 0), wxColour(177, 100, 30),
+                                wxColour(177, 0, 0), wxColour(228, 133, 16)};
+    for (const wxColour& colour : colours)
+    {
+        wxBitmap bitmap(16, 16);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            dc.SetBrush(wxBrush(colour));
+            dc.SetPen(wxPen(wxColour(150, 150, 150), 1));
+            dc.DrawEllipse(1, 1, 14, 14);
+        }
+        bitmap.SetMask(new wxMask(bitmap, *wxWHITE));
+        list->Add(bitmap);
+    }
+}
+
+void poNetworkItem::AppendContextMenu(wxMenu* menu)
+{
+    if (menu)
+        menu->Append(poID_REMOVE_LOST_NETWORK_ITEMS, _("Remove Lost"), _("Remove Lost Network Items"));
+}
+
+void poNetworkItem::OnContextMenuCommand(wxCommandEvent& command, wxWindow*)
+{
+    if (command.GetId() == poID_REMOVE_LOST_NETWORK_ITEMS)
+        RemoveLostNetworkItems();
+}

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "Library/Canvas/luCanvasObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luCategoryProperty.h"
+#include "Library/PropertyGridBaseClasses/luColorProperty.h"
+#include "Library/PropertyGridBaseClasses/luStringProperty.h"
+#include "Library/PropertyGridBaseClasses/luUIntProperty.h"
+
+#include <wx/list.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class wxImageList;
+class wxMenu;
+
+// Network-item status values; the texts are those of GetStatusText.
+enum poNetworkItemStatus
+{
+    poITEM_STATUS_LOADED = 0,
+    poITEM_STATUS_OFFLINE = 1,
+    poITEM_STATUS_LOST = 2,
+    poITEM_STATUS_ONLINE = 3,
+    poITEM_STATUS_MULTIPLE_SENDERS = 4,
+};
+
+// Context menu command "Remove Lost".
+enum
+{
+    poID_REMOVE_LOST_NETWORK_ITEMS = 6102,
+};
+
+// One device that answered for a network item: refreshed by each answer,
+// dropped when its timeout (seconds) runs out.
+struct poNetworkItemSender
+{
+    int m_Timeout = 0;
+    uint32_t m_Address = 0;
+    wxString m_Text;
+    uint32_t m_MacLow = 0;
+    uint32_t m_MacHigh = 0;
+    bool m_DuplicateIp = false;
+};
+
+// Owns its records (the declared list deletes them when told to).
+WX_DECLARE_LIST(poNetworkItemSender, poNetworkItemSenderList);
+
+// A device on the ziviruro network: one of the maker's nodes or switches
+// (derived classes) or any Art-Net device that answered a poll. A show
+// object (kind "Network Item") with the device's identity and a list of
+// sender records, one per device that answered for it. The count and kind
+// of the records drive the status (loaded, offline, lost, online, multiple
+// senders); every transition writes a log entry, and derived classes hook
+// their own work onto the transitions. Addresses are 32-bit with the first
+// octet in the most significant byte; 0 means none. GUI thread only.
+class poNetworkItem : public luCanvasObjectWithProperties
+{
+public:
+    // Seconds a sender record lives after an answer.
+    static constexpr int kSenderTimeout = 7;
+
+    poNetworkItem();
+    ~poNetworkItem() override;
+
+    // --- Show object hooks ---
+    void GetListItem(const wxString& key, wxListItem* item) override;
+    void AppendContextMenu(wxMenu* menu) override;
+    void OnContextMenuCommand(wxCommandEvent& command, wxWindow* window) override;
+    // Sender ageing and the status, once a second (the remainder of the
+    // accumulated time above a second is dropped).
+    void OnTick(int milliseconds) override;
+
+    // --- Status and its transitions (derived classes add their work) ---
+    virtual void UpdateStatus();
+    virtual void OnDetectedNew();
+    virtual void OnDetectedKnown();
+    virtual void OnLost();
+    virtual void OnBack();
+    virtual bool SpeaksNodeProtocol() const { return false; }
+
+    // --- Senders ---
+    // An answer from a device: refreshes its record (same address and MAC)
+    // or appends a new one, and takes the device's address and MAC. The
+    // status follows at the next one-second step.
+    void RecordSender(uint32_t address, const wxString& text, uint32_t macLow, uint32_t macHigh);
+    // Name = the texts of the records joined by " | "; nothing without one.
+    void UpdateNameFromSenders();
+    // Flags the first record of any network item of the pool with this
+    // address; true when there was one.
+    static bool MarkDuplicateSenderIp(uint32_t address);
+    void WarnDoubleIp();
+    void WarnMultipleSenders();
+    const poNetworkItemSender* GetFirstSender() const;
+    size_t GetSenderCount() const { return m_Senders.GetCount(); }
+    const poNetworkItemSenderList& GetSenders() const { return m_Senders; }
+
+    // --- Identity ---
+    int GetStatus() const { return m_Status; }
+    // Sets the status without a transition (loading, wizard, templates).
+    void SetStatus(int status) { m_Status = status; }
+    static wxString GetStatusText(int status);
+    uint32_t GetIpAddress() const { return m_IpAddress; }
+    // Sets the address and its text together.
+    void SetIpAddress(uint32_t address);
+    uint32_t GetMacLow() const { return m_MacLow; }
+    uint32_t GetMacHigh() const { return m_MacHigh; }
+    wxString GetName() const { return m_Name.GetValue(); }
+    void SetName(const wxString& name) { m_Name.SetValue(name); }
+    uint32_t GetId() const { return m_Id.GetValue(); }
+    void SetId(uint32_t id) { m_Id.SetValue(id); }
+    wxString GetItemType() const { return m_ItemType.GetValue(); }
+    luUIntProperty& GetIdProperty() { return m_Id; }
+    luStringProperty& GetNameProperty() { return m_Name; }
+    luStringProperty& GetIpAddressProperty() { return m_IpAddressText; }
+    // True when the "IP Address" text has exactly four dot-separated parts.
+    bool HasCompleteIpAddress() const;
+
+    // --- Lookup over the show pool ---
+    // The first item with the address and, unless both are 0, that MAC.
+    static poNetworkItem* FindByIp(uint32_t address, uint32_t macLow, uint32_t macHigh);
+    // The first item with the address whose MAC equals the given one, or
+    // either side has none.
+    static poNetworkItem* FindByIpAndMac(uint32_t address, uint32_t macLow, uint32_t macHigh);
+    static void CollectNetworkItems(const luObjectWithPropertiesPool* objects,
+                                    luObjectWithPropertiesPool* target);
+    // Removes the lost items from the pool (not deleted).
+    static void RemoveLostNetworkItems();
+    // m_IpAddress of every item from its "IP Address" text (after loading).
+    static void RefreshNetworkItemAddresses();
+
+    // --- Addresses ---
+    // Each dotted part read as a decimal number (leading digits, low 8 bits
+    // kept); "-" or no digits give 0.
+    static uint32_t StringToIp(const wxString& text);
+    static wxString IpToString(uint32_t address);
+    // True for 0 and for an address on one of the host's networks.
+    static bool IsIpReachable(uint32_t address);
+    // The host's interface addresses and masks (first octet most
+    // significant, same order) that reachability is judged by.
+    static void SetHostNetworks(const std::vector<uint32_t>& addresses, const std::vector<uint32_t>& masks);
+    static void GetHostNetworks(std::vector<uint32_t>* addresses, std::vector<uint32_t>* masks);
+
+    // --- Art-Net discovery ---
+    // An ArtPollReply (size bytes from its start) of the device at sender:
+    // an item with that address and MAC records it; otherwise a new plain
+    // item is made, named after the reply's short name and added to the
+    // pool. A reply too short to hold the short name and MAC is dropped.
+    static poNetworkItem* HandleArtPollReply(uint32_t sender, const uint8_t* reply, size_t size);
+
+    static void FillStatusImageList(wxImageList* list);
+
+protected:
+    // Writes a transition's entry to the program's log.
+    void Log(const wxString& text, bool alert);
+
+    luCategoryProperty m_GenericCategory;
+    luUIntProperty m_Id;
+    luStringProperty m_Name;
+    luStringProperty m_IpAddressText;
+    luStringProperty m_Description;
+    luStringProperty m_ItemType;
+    luStringProperty m_Note;
+    luStringProperty m_Partner;
+    luCategoryProperty m_PlanViewCategory;
+    luColorProperty m_Color;
+
+    int m_Status = poITEM_STATUS_OFFLINE;
+    uint32_t m_IpAddress = 0;
+    uint32_t m_MacLow = 0;
+    uint32_t m_MacHigh = 0;
+    int m_OemCode = 0;
+    int m_TickTime = 0;
+    poNetworkItemSenderList m_Senders;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS_NO_COPY(poNetworkItem);
+};

@@ -1,0 +1,447 @@
+#include "tests/common/PoltraObjects/poNetworkItemTestSupport.h"
+
+#include "Library/object/luTrace.h"
+#include "common/CustomProperties/poBasePortProperty.h"
+#include "common/Dialogs/poProgramNodeDialog.h"
+#include "common/Dialogs/poStringDialog.h"
+#include "common/PoltraObjects/poVRKNode.h"
+#include "common/Socket/poVrknetSocket.h"
+#include "tests/support/luSimNode.h"
+#include "tests/support/luTestApp.h"
+
+#include <wx/textctrl.h>
+
+#include <random>
+
+using namespace poNodeProtocol;
+
+namespace
+{
+constexpr uint32_t kStation = 0x7F000001; // 127.0.0.1
+constexpr uint32_t kSimA = 0x7F000002;    // 127.0.0.2
+constexpr uint32_t kSimB = 0x7F000003;    // 127.0.0.3
+
+// The real node-protocol socket on 127.0.0.1 and simulated nodes on
+// 127.0.0.2 and .3, all on free ports; the test drives the main timer.
+struct NodeExchange : poNetworkItemFixture
+{
+    NodeExchange()
+        : m_SavedPassword(g_Password), m_SavedHoldOff(g_InequalityHoldOff), m_SavedRdm(g_RdmEnabled)
+    {
+        luTraceEnable(false);
+        poNetworkItem::SetHostNetworks({kStation}, {0xFF000000});
+        // Both simulated nodes listen on one port number, the socket's
+        // remote port, and answer to the port a request came from.
+        m_SimA.reset(new luSimNode(kSimA, 0, 0));
+        m_SimB.reset(new luSimNode(kSimB, m_SimA->Port(), 0));
+        EXPECT_TRUE(m_Socket.Init(&m_Pool, 0, m_SimA->Port(), kStation));
+        poVRKNode::SetNodeSender(&m_Socket);
+        g_Password = "pw";
+        g_InequalityHoldOff = -1;
+        g_InequalityDialogOpen = false;
+    }
+
+    ~NodeExchange() override
+    {
+        m_Pool.Clear(true, true, false);
+        luProcessPendingEvents();
+        poVRKNode::SetNodeSender(nullptr);
+        g_Password = m_SavedPassword;
+        g_InequalityHoldOff = m_SavedHoldOff;
+        g_InequalityDialogOpen = false;
+        g_RdmEnabled = m_SavedRdm;
+        luTraceEnable(true);
+    }
+
+    // A node of the show at the simulated address with two ports: an
+    // output in softpatch mode and an input.
+    poVRKNode* AddNode(uint32_t address, const wxString& name = "Show Node")
+    {
+        poVRKNode* node = new poVRKNode;
+        node->SetName(name);
+        node->SetIpAddress(address);
+        node->AddPort("Port 1");
+        node->AddPort("Port 2");
+        // One device answers for it (the status follows at the next step).
+        node->RecordSender(address, name, 0, 0);
+        m_Pool.Add(node, true);
+        return node;
+    }
+
+    static void SimPorts(luSimNode& sim)
+    {
+        sim.m_Ports.resize(2);
+        sim.m_Ports[0].m_Config = luSimNode::PortBody(0, 2, 0x0102, 7);
+        sim.m_Ports[1].m_Config = luSimNode::PortBody(1, 1, 5, 0);
+        for (int block = 0; block <= 14; ++block)
+            sim.m_Ports[0].m_Blocks[block].assign(512, static_cast<uint8_t>(block + 1));
+    }
+
+    // Main-timer ticks of 50 ms, each followed by the nodes' answers.
+    void Run(int milliseconds, const std::vector<poVRKNode*>& nodes)
+    {
+        for (int t = 0; t < milliseconds; t += 50)
+        {
+            for (poVRKNode* node : nodes)
+                node->OnTick(50);
+            if (g_InequalityHoldOff > 0)
+                g_InequalityHoldOff -= 50;
+            m_Now += 50;
+            m_SimA->Process();
+            m_SimB->Process();
+            m_Socket.ProcessWaiting();
+        }
+    }
+
+    void RunUntilIdle(poVRKNode* node, int limit = 5000)
+    {
+        for (int t = 0; t < limit && node->GetPendingKind() != poEXCHANGE_NONE; t += 50)
+            Run(50, {node});
+    }
+
+    poVrknetSocket m_Socket;
+    std::unique_ptr<luSimNode> m_SimA;
+    std::unique_ptr<luSimNode> m_SimB;
+    int m_Now = 0;
+    wxString m_SavedPassword;
+    int m_SavedHoldOff;
+    bool m_SavedRdm;
+};
+
+std::vector<uint16_t> Words(std::initializer_list<uint16_t> words)
+{
+    return std::vector<uint16_t>(words);
+}
+} // namespace
+
+TEST_F(NodeExchange, ReadFillsTheNodeAndItsPortsBlockByBlock)
+{
+    struct Case
+    {
+        int generation;
+        std::vector<int> blocks;
+        const char* firmware;
+    };
+    const Case kCases[] = {
+        {3, {11, 12, 13, 14}, "V 3.10"},
+        {2, {0, 1, 2}, ""},
+    };
+    for (const Case& c : kCases)
+    {
+        m_SimA->m_Received.clear();
+        m_SimA->m_Requests.clear();
+        SimPorts(*m_SimA);
+        m_SimA->m_Generation = c.generation;
+        m_SimA->m_Name = "Stage Left";
+        m_SimA->m_Backlight = 5;
+        m_SimA->m_Lock = 2;
+        poVRKNode* node = AddNode(kSimA);
+        node->SetGeneration(c.generation == 3 ? 2 : 3);
+        node->RecordSender(kSimA, "Stage Left", 0, 0);
+        Run(1000, {node}); // detected: a new node reads itself
+        RunUntilIdle(node);
+
+        std::vector<uint16_t> expected = {NODE_OP_READ_CONFIG, NODE_OP_READ_PORT};
+        for (size_t i = 0; i < c.blocks.size(); ++i)
+            expected.push_back(NODE_OP_READ_SOFTPATCH);
+        expected.push_back(NODE_OP_READ_PORT);
+        EXPECT_EQ(expected, m_SimA->m_Received) << c.generation;
+        for (size_t i = 0; i < c.blocks.size(); ++i)
+        {
+            EXPECT_EQ(0, m_SimA->m_Requests[2 + i][8]);
+            EXPECT_EQ(c.blocks[i], m_SimA->m_Requests[2 + i][9]);
+        }
+        EXPECT_EQ(1, m_SimA->m_Requests.back()[8]);
+        EXPECT_EQ("Stage Left", node->GetName());
+        EXPECT_EQ(c.generation, node->GetGeneration());
+        EXPECT_EQ(c.firmware, node->GetSoftwareVersion());
+        EXPECT_EQ(5, node->GetBacklight());
+        EXPECT_TRUE(node->GetLock());
+        EXPECT_EQ("o,258,s", node->GetPort(0)->GetConfigString());
+        EXPECT_EQ("i,5", node->GetPort(1)->GetConfigString());
+        EXPECT_EQ(c.blocks.back() + 1,
+                  node->GetPort(0)->GetSoftpatchByte(static_cast<int>(c.blocks.size()) - 1, 7));
+        EXPECT_EQ(c.generation, node->GetPort(0)->GetGeneration());
+        m_Pool.Remove(node, true, true, true);
+    }
+}
+
+TEST_F(NodeExchange, SilentNodeGetsTheRequestSixTimesAndGoesLostAtTwoSeconds)
+{
+    m_SimA->m_Fault = luSimNode::Fault::Silent;
+    poVRKNode* node = AddNode(kSimA);
+    node->SetStatus(poITEM_STATUS_ONLINE);
+    node->ReadConfiguration();
+    std::vector<int> sendTimes;
+    size_t seen = 0;
+    for (int t = 0; t <= 2000; t += 50)
+    {
+        m_SimA->Process();
+        if (m_SimA->m_Received.size() > seen)
+        {
+            sendTimes.push_back(m_Now);
+            seen = m_SimA->m_Received.size();
+        }
+        if (node->GetStatus() == poITEM_STATUS_LOST)
+            break;
+        Run(50, {node});
+    }
+    EXPECT_EQ((std::vector<int>{0, 500, 800, 1100, 1400, 1700}), sendTimes);
+    EXPECT_EQ(2000, m_Now);
+    EXPECT_EQ(poITEM_STATUS_LOST, node->GetStatus());
+    EXPECT_EQ("Lost", LastLog());
+    EXPECT_EQ(poEXCHANGE_NONE, node->GetPendingKind()) << "the read ends with the node";
+}
+
+TEST_F(NodeExchange, ProgrammingWritesEverythingInOrderAndVerifiesEqual)
+{
+    SimPorts(*m_SimA);
+    m_SimA->m_Password = "pw";
+    poVRKNode* node = AddNode(kSimA, "Programmed");
+    node->SetGeneration(3);
+    node->SetStatus(poITEM_STATUS_ONLINE);
+    ASSERT_TRUE(node->GetPort(0)->SetConfigString("o,300,s"));
+    ASSERT_TRUE(node->GetPort(1)->SetConfigString("-"));
+    for (int block = 0; block < 4; ++block)
+        node->GetPort(0)->SetSoftpatchByte(block, 100, static_cast<uint8_t>(0xA0 + block));
+    node->SetBacklight(6);
+    node->SetUnsentChanges(true);
+
+    node->ProgramConfiguration();
+    RunUntilIdle(node);
+    EXPECT_EQ(Words({NODE_OP_AUTHENTICATE, NODE_OP_WRITE_CONFIG, NODE_OP_PORT_CONFIG, NODE_OP_SOFTPATCH_BLOCK,
+                     NODE_OP_SOFTPATCH_BLOCK, NODE_OP_SOFTPATCH_BLOCK, NODE_OP_SOFTPATCH_BLOCK,
+                     NODE_OP_PORT_CONFIG}),
+              m_SimA->m_Received);
+    EXPECT_FALSE(node->HasUnsentChanges());
+    EXPECT_EQ("Programmed", m_SimA->m_Name);
+    EXPECT_EQ(6, m_SimA->m_Backlight);
+    EXPECT_EQ(1, m_SimA->m_Lock);
+    EXPECT_EQ(luSimNode::PortBody(0, 2, 300, 7), m_SimA->m_Ports[0].m_Config);
+    EXPECT_EQ(luSimNode::PortBody(1, 0, 0, 0), m_SimA->m_Ports[1].m_Config);
+    EXPECT_EQ(0xA3, m_SimA->m_Ports[0].m_Blocks[14][100]);
+
+    node->VerifyConfiguration();
+    RunUntilIdle(node);
+    Run(100, {node});
+    EXPECT_FALSE(node->IsMismatchPending());
+    EXPECT_EQ(nullptr, node->GetDialogs().Find(poNODE_DIALOG_DIFFERENCE));
+}
+
+TEST_F(NodeExchange, WrongPasswordAsksOnceAndTheRightOneProgramsTheNode)
+{
+    SimPorts(*m_SimA);
+    m_SimA->m_Password = "right";
+    poVRKNode* node = AddNode(kSimA, "Locked Out");
+    node->SetStatus(poITEM_STATUS_ONLINE);
+    node->ProgramConfiguration();
+    Run(5000, {node});
+    EXPECT_EQ(Words({NODE_OP_AUTHENTICATE}), m_SimA->m_Received)
+        << "nothing resent while the question is open";
+    EXPECT_EQ(poITEM_STATUS_ONLINE, node->GetStatus());
+    EXPECT_EQ(1u, node->GetDialogs().GetCount());
+    poStringDialog* question = dynamic_cast<poStringDialog*>(node->GetDialogs().Find(poNODE_DIALOG_PASSWORD));
+    ASSERT_NE(nullptr, question);
+
+    question->GetTextCtrl()->SetValue("right");
+    question->SetReturnCode(wxOK);
+    question->Hide();
+    RunUntilIdle(node);
+    luProcessPendingEvents();
+    EXPECT_EQ("right", g_Password);
+    EXPECT_EQ("Locked Out", m_SimA->m_Name);
+    EXPECT_EQ(NODE_OP_PORT_CONFIG, m_SimA->m_Received.back());
+    EXPECT_EQ(0u, node->GetDialogs().GetCount());
+}
+
+TEST_F(NodeExchange, DifferingNameShowsTheDialogAndProgramAllProgramsTheNextNode)
+{
+    SimPorts(*m_SimA);
+    SimPorts(*m_SimB);
+    m_SimA->m_Password = m_SimB->m_Password = "pw";
+    m_SimA->m_Generation = m_SimB->m_Generation = 2;
+    m_SimA->m_Name = "Other";
+    m_SimB->m_Name = "Other too";
+    poVRKNode* first = AddNode(kSimA, "First");
+    poVRKNode* second = AddNode(kSimB, "Second");
+    for (poVRKNode* node : {first, second})
+    {
+        node->SetGeneration(2);
+        node->SetStatus(poITEM_STATUS_ONLINE);
+    }
+    first->VerifyConfiguration();
+    Run(200, {first, second});
+    EXPECT_EQ(Words({NODE_OP_READ_CONFIG}), m_SimA->m_Received)
+        << "a differing name ends at the first answer";
+    poProgramNodeDialog* dialog =
+        dynamic_cast<poProgramNodeDialog*>(first->GetDialogs().Find(poNODE_DIALOG_DIFFERENCE));
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ("Inequalities Detected for 'First'", dialog->GetTitle());
+    EXPECT_TRUE(g_InequalityDialogOpen);
+
+    dialog->Answer(poProgramNodeDialog::kProgramAll);
+    Run(50, {first, second});
+    EXPECT_FALSE(g_InequalityDialogOpen);
+    second->VerifyConfiguration();
+    RunUntilIdle(first);
+    Run(500, {first, second});
+    RunUntilIdle(second);
+    EXPECT_EQ("First", m_SimA->m_Name);
+    EXPECT_EQ("Second", m_SimB->m_Name) << "programmed within 5 s without asking";
+    EXPECT_EQ(nullptr, second->GetDialogs().Find(poNODE_DIALOG_DIFFERENCE));
+}
+
+TEST_F(NodeExchange, ConnectionTestCountsFiveHundredEchoes)
+{
+    int64_t clock = 1000;
+    poVRKNode::SetClock([&clock] { return clock; });
+    poVRKNode* node = AddNode(kSimA);
+    node->SetStatus(poITEM_STATUS_ONLINE);
+    node->StartConnectionTest();
+    for (int i = 0; i < 600 && node->GetPendingKind() != poEXCHANGE_NONE; ++i)
+    {
+        clock += 2; // each echo travels 2 ms
+        m_SimA->Process();
+        clock += 2;
+        m_Socket.ProcessWaiting();
+        node->OnTick(50);
+    }
+    poVRKNode::SetClock(nullptr);
+    EXPECT_EQ(500, node->GetEchoSent());
+    EXPECT_EQ(500, node->GetEchoReceived());
+    EXPECT_EQ("500 Packets Sent\n500 Packets Received\nAverage RTT: 4 ms", node->GetLastNotice());
+
+    m_SimA->m_Fault = luSimNode::Fault::Silent;
+    node->ReadConfiguration();
+    node->StartConnectionTest();
+    EXPECT_EQ("Test not available right now", node->GetLastNotice());
+    EXPECT_EQ(poEXCHANGE_READ, node->GetPendingKind());
+}
+
+TEST_F(NodeExchange, PasswordIsStoredOnlyAfterTheNodeTookIt)
+{
+    m_SimA->m_Password = "old";
+    poVRKNode* node = AddNode(kSimA);
+    node->ChangePassword("wrong", "new");
+    RunUntilIdle(node);
+    EXPECT_EQ("pw", g_Password);
+    EXPECT_EQ("Wrong Password", node->GetLastNotice());
+    EXPECT_EQ("old", m_SimA->m_Password);
+
+    node->ChangePassword("old", "new");
+    RunUntilIdle(node);
+    EXPECT_EQ("new", g_Password);
+    EXPECT_EQ("new", m_SimA->m_Password);
+}
+
+TEST_F(NodeExchange, RdmRequestsDuringAReadNeitherDelayItNorLoseTheNode)
+{
+    g_RdmEnabled = true;
+    SimPorts(*m_SimA);
+    m_SimA->m_Generation = 2;
+    poVRKNode* node = AddNode(kSimA);
+    node->SetGeneration(2);
+    node->SetStatus(poITEM_STATUS_ONLINE);
+    node->ReadConfiguration();
+    int ticks = 0;
+    while (node->GetPendingKind() != poEXCHANGE_NONE && ticks < 100)
+    {
+        node->SendRdmControl(1, 0);
+        node->SendRdmDeviceListRequest(1);
+        Run(50, {node});
+        ++ticks;
+    }
+    EXPECT_EQ(poEXCHANGE_NONE, node->GetPendingKind());
+    EXPECT_LE(ticks, 8) << "one answer per tick, no time-out waited for";
+    EXPECT_EQ(poITEM_STATUS_ONLINE, node->GetStatus());
+    EXPECT_EQ("i,5", node->GetPort(1)->GetConfigString());
+}
+
+TEST_F(NodeExchange, ShortLateAndRepeatedAnswersLeaveTheReadRight)
+{
+    const luSimNode::Fault kFaults[] = {luSimNode::Fault::Repeated, luSimNode::Fault::Late,
+                                        luSimNode::Fault::Short};
+    for (luSimNode::Fault fault : kFaults)
+    {
+        SimPorts(*m_SimA);
+        m_SimA->m_Generation = 2;
+        m_SimA->m_Fault = fault;
+        m_SimA->m_Received.clear();
+        poVRKNode* node = AddNode(kSimA, "Kept");
+        node->SetGeneration(2);
+        node->SetStatus(poITEM_STATUS_ONLINE);
+        node->RecordSender(kSimA, "Kept", 0, 0);
+        node->ReadConfiguration();
+        RunUntilIdle(node, 10000);
+        if (fault == luSimNode::Fault::Short)
+        {
+            EXPECT_EQ("Kept", node->GetName()) << "a short answer changes nothing";
+            EXPECT_EQ(6u, m_SimA->m_Received.size());
+        }
+        else
+        {
+            EXPECT_EQ("i,5", node->GetPort(1)->GetConfigString()) << static_cast<int>(fault);
+            EXPECT_EQ("o,258,s", node->GetPort(0)->GetConfigString());
+            EXPECT_EQ(3, node->GetPort(0)->GetSoftpatchByte(2, 0)) << "block 2 holds its own bytes";
+        }
+        m_Pool.Remove(node, true, true, true);
+    }
+}
+
+TEST_F(NodeExchange, RandomDatagramsAtTheSocketAreDropped)
+{
+    poVRKNode* node = AddNode(kSimA);
+    node->SetStatus(poITEM_STATUS_ONLINE);
+    std::mt19937 random(9);
+    for (int i = 0; i < 2000; ++i)
+    {
+        std::vector<uint8_t> bytes(random() % 64);
+        for (uint8_t& b : bytes)
+            b = static_cast<uint8_t>(random());
+        if (bytes.size() >= 8 && (i % 2) == 0)
+        {
+            WriteHeader(bytes.data(), static_cast<uint16_t>(random()));
+            bytes[7] = static_cast<uint8_t>(i % 3 == 0 ? 0x21 : bytes[7]);
+        }
+        m_SimA->SendRaw(kStation, m_Socket.GetLocalPort(), bytes);
+        if (i % 100 == 0)
+        {
+            node->ReadConfiguration();
+            node->ProgramConfiguration();
+        }
+        m_Socket.ProcessWaiting();
+    }
+    EXPECT_TRUE(m_Pool.Contains(node));
+}
+
+TEST(NodeSocket, ChatTravelsBetweenTwoSocketsCutAt255Characters)
+{
+    luTraceEnable(false);
+    poVrknetSocket first;
+    ASSERT_TRUE(first.Init(nullptr, 0, 0, kStation));
+    poVrknetSocket second;
+    ASSERT_TRUE(second.Init(nullptr, 0, first.GetLocalPort(), kSimA));
+    wxString from;
+    wxString text;
+    first.SetChatHandler(
+        [&](const wxString& sender, const wxString& message)
+        {
+            from = sender;
+            text = message;
+        });
+    second.SendChatMessage(wxString('c', 300), kStation);
+    first.ProcessWaiting();
+    EXPECT_EQ("127.0.0.2", from);
+    EXPECT_EQ(wxString('c', 255), text);
+    luTraceEnable(true);
+}
+
+TEST(NodeSocket, ASecondInstanceCannotOpenThePort)
+{
+    luTraceEnable(false);
+    poVrknetSocket first;
+    ASSERT_TRUE(first.Init(nullptr, 0, 0, kStation));
+    poVrknetSocket second;
+    EXPECT_FALSE(second.Init(nullptr, first.GetLocalPort(), 0, kStation));
+    luTraceEnable(true);
+}

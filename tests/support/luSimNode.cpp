@@ -1,0 +1,186 @@
+#include "tests/support/luSimNode.h"
+
+#include "common/Socket/poNodeProtocol.h"
+
+#include <cstring>
+
+using namespace poNodeProtocol;
+
+luSimNode::luSimNode(uint32_t address, uint16_t port, uint16_t replyPort)
+    : m_Address(address), m_ReplyPort(replyPort)
+{
+    if (m_Socket.Open())
+        m_Socket.Bind(address, port);
+}
+
+std::vector<uint8_t> luSimNode::PortBody(int index, int type, int universe, int mode)
+{
+    std::vector<uint8_t> body = {static_cast<uint8_t>(index), static_cast<uint8_t>(type)};
+    if (type != 0)
+    {
+        body.push_back(static_cast<uint8_t>(universe >> 8));
+        body.push_back(static_cast<uint8_t>(universe));
+        body.push_back(static_cast<uint8_t>(mode));
+        body.push_back(0);
+    }
+    return body;
+}
+
+int luSimNode::Process()
+{
+    for (Pending& pending : m_Late)
+        --pending.m_Calls;
+    while (!m_Late.empty() && m_Late.front().m_Calls <= 0)
+    {
+        m_Socket.SendTo(m_Late.front().m_Bytes.data(), m_Late.front().m_Bytes.size(), m_Late.front().m_To,
+                        m_Late.front().m_Port);
+        m_Late.pop_front();
+    }
+    int count = 0;
+    uint8_t buffer[kReceiveBufferSize];
+    luUdpSocket::Datagram datagram;
+    while (m_Socket.ReadWaiting(buffer, sizeof(buffer), &datagram) == luReceiveStatus::Received)
+    {
+        ++count;
+        const std::vector<uint8_t> request(buffer, buffer + datagram.m_Size);
+        const uint16_t word = CheckHeader(request.data(), request.size());
+        if (word == 0)
+            continue;
+        m_Received.push_back(word);
+        m_Requests.push_back(request);
+        Answer(request, datagram.m_Source, m_ReplyPort ? m_ReplyPort : datagram.m_SourcePort);
+    }
+    return count;
+}
+
+void luSimNode::Reply(std::vector<uint8_t> answer, uint32_t to, uint16_t toPort)
+{
+    switch (m_Fault)
+    {
+    case Fault::Silent:
+        return;
+    case Fault::Short:
+        answer.resize(kHeaderSize);
+        break;
+    case Fault::Late:
+        m_Late.push_back({answer, to, toPort, m_LateCalls});
+        return;
+    case Fault::Repeated:
+        m_Socket.SendTo(answer.data(), answer.size(), to, toPort);
+        break;
+    case Fault::None:
+        break;
+    }
+    m_Socket.SendTo(answer.data(), answer.size(), to, toPort);
+}
+
+void luSimNode::Answer(const std::vector<uint8_t>& request, uint32_t to, uint16_t toPort)
+{
+    const uint16_t word = GetU16(request.data() + 6);
+    std::vector<uint8_t> answer = request;
+    switch (word)
+    {
+    case NODE_OP_READ_CONFIG:
+    {
+        answer.assign(kNodeInfoSize, 0);
+        WriteHeader(answer.data(), NODE_OP_READ_CONFIG);
+        std::memcpy(answer.data() + kNameOffset, m_Name.data(),
+                    std::min<size_t>(m_Name.size(), kNodeNameMaximum));
+        answer[kCapabilityOffset] = static_cast<uint8_t>(
+            (m_Generation == 3 ? kCapabilityThirdGeneration : 0) | (m_Rdm ? kCapabilityRdm : 0));
+        answer[kLockOffset] = m_Lock;
+        answer[kBacklightOffset] = m_Backlight;
+        if (m_Generation == 3)
+            std::memcpy(answer.data() + kFirmwareOffset, m_Firmware.data(),
+                        std::min<size_t>(m_Firmware.size(), 53));
+        break;
+    }
+    case NODE_OP_READ_PORT:
+    {
+        if (request.size() < kReadPortSize || request[8] >= m_Ports.size())
+            return;
+        answer.assign(request.begin(), request.begin() + 8);
+        const std::vector<uint8_t>& body = m_Ports[request[8]].m_Config;
+        answer.insert(answer.end(), body.begin(), body.end());
+        answer[8] = request[8];
+        break;
+    }
+    case NODE_OP_READ_SOFTPATCH:
+    {
+        if (request.size() < kSoftpatchSize || request[8] >= m_Ports.size())
+            return;
+        std::vector<uint8_t>& block = m_Ports[request[8]].m_Blocks[request[9]];
+        block.resize(kSoftpatchBlockSize, 0);
+        std::memcpy(answer.data() + 10, block.data(), kSoftpatchBlockSize);
+        break;
+    }
+    case NODE_OP_AUTHENTICATE:
+    {
+        const std::string given(reinterpret_cast<const char*>(request.data() + 14),
+                                std::min<size_t>(request.size() > 9 ? request[9] : 0, 8));
+        m_LoggedIn = given == m_Password;
+        answer.resize(kHeaderSize);
+        PutU16(answer.data() + 6,
+               static_cast<uint16_t>((m_LoggedIn ? 0x4000 : 0x8000) | NODE_OP_AUTHENTICATE));
+        break;
+    }
+    case NODE_OP_WRITE_CONFIG:
+        if (!m_LoggedIn || request.size() < kNodeInfoSize)
+            return;
+        m_Name = std::string(
+            reinterpret_cast<const char*>(request.data() + kNameOffset),
+            strnlen(reinterpret_cast<const char*>(request.data() + kNameOffset), kNodeNameMaximum));
+        m_Lock = request[kLockOffset];
+        m_Backlight = request[kBacklightOffset];
+        answer.resize(kHeaderSize);
+        break;
+    case NODE_OP_PORT_CONFIG:
+        if (!m_LoggedIn || request.size() < 10 || request[8] >= m_Ports.size())
+            return;
+        m_Ports[request[8]].m_Config.assign(request.begin() + 8, request.end());
+        answer.resize(10);
+        break;
+    case NODE_OP_SOFTPATCH_BLOCK:
+        if (!m_LoggedIn || request.size() < kSoftpatchSize || request[8] >= m_Ports.size())
+            return;
+        m_Ports[request[8]].m_Blocks[request[9]].assign(request.begin() + 10, request.begin() + 10 + 512);
+        answer.resize(10);
+        break;
+    case NODE_OP_SET_PASSWORD:
+        if (!m_LoggedIn || request.size() < kPasswordSize)
+            return;
+        m_Password.assign(reinterpret_cast<const char*>(request.data() + 14),
+                          std::min<size_t>(request[9], 8));
+        answer.resize(kHeaderSize);
+        break;
+    case NODE_OP_ECHO:
+        PutU16(answer.data() + 6, kEchoAnswer);
+        break;
+    case NODE_OP_IDENTIFY:
+        ++m_Identifies;
+        return;
+    case NODE_OP_RDM_CONTROL:
+    case NODE_OP_RDM_DEVICE_LIST:
+        answer.resize(std::min<size_t>(answer.size(), 14));
+        break;
+    default:
+        return;
+    }
+    Reply(answer, to, toPort);
+}
+
+void luSimNode::SendPollReply(uint32_t to, uint16_t toPort, const std::string& model, uint16_t serial)
+{
+    std::vector<uint8_t> reply(kPollReplyMinimum, 0);
+    WriteHeader(reply.data(), NODE_OP_POLL_REPLY);
+    std::memcpy(reply.data() + 8, m_Name.data(), std::min<size_t>(m_Name.size(), 17));
+    std::memcpy(reply.data() + 26, model.data(), std::min<size_t>(model.size(), 14));
+    reply[41] = static_cast<uint8_t>(serial);
+    reply[42] = static_cast<uint8_t>(serial >> 8);
+    m_Socket.SendTo(reply.data(), reply.size(), to, toPort);
+}
+
+void luSimNode::SendRaw(uint32_t to, uint16_t toPort, const std::vector<uint8_t>& bytes)
+{
+    m_Socket.SendTo(bytes.data(), bytes.size(), to, toPort);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Platform/luUdpSocket.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+// A simulated maker's node on a loopback address, speaking the node
+// protocol from its own state: it answers the configuration, port and
+// softpatch reads, takes writes only after a successful log-in, changes its
+// password, echoes, counts identify requests and sends poll replies.
+// Faults on request: silence, short, late or repeated answers. Driven by
+// the test: Process() answers what has arrived (late answers wait for
+// further calls), so no thread is involved.
+class luSimNode
+{
+public:
+    enum class Fault
+    {
+        None,
+        Silent,   // answers nothing
+        Short,    // every answer cut to its header
+        Late,     // every answer held back for LateCalls calls of Process
+        Repeated, // every answer sent twice
+    };
+
+    // A port as the node stores it: its configuration body (from byte 8,
+    // port number first) and its softpatch blocks by block number.
+    struct SimPort
+    {
+        std::vector<uint8_t> m_Config;
+        std::map<int, std::vector<uint8_t>> m_Blocks;
+    };
+
+    // Listens on address:port (port 0: a free one) and answers to the
+    // sender's address on replyPort.
+    luSimNode(uint32_t address, uint16_t port, uint16_t replyPort);
+
+    uint16_t Port() const { return m_Socket.GetLocalPort(); }
+    uint32_t Address() const { return m_Address; }
+
+    // Reads every waiting request and answers it; returns how many arrived.
+    int Process();
+
+    // State.
+    std::string m_Name = "Sim Node";
+    int m_Generation = 3; // 2 or 3
+    bool m_Rdm = false;
+    uint8_t m_Lock = 1;
+    uint8_t m_Backlight = 2;
+    std::string m_Firmware = "V 3.10";
+    std::string m_Password;
+    std::vector<SimPort> m_Ports;
+
+    Fault m_Fault = Fault::None;
+    int m_LateCalls = 3;
+
+    // What arrived, by opcode word, in order.
+    std::vector<uint16_t> m_Received;
+    std::vector<std::vector<uint8_t>> m_Requests;
+    int m_Identifies = 0;
+    bool m_LoggedIn = false;
+
+    // Sends a poll reply with the model text and serial to the address.
+    void SendPollReply(uint32_t to, uint16_t toPort, const std::string& model, uint16_t serial);
+    // Any datagram to the address (bad input tests).
+    void SendRaw(uint32_t to, uint16_t toPort, const std::vector<uint8_t>& bytes);
+
+    // A port configuration body of the simplest kind: type, universe, mode.
+    static std::vector<uint8_t> PortBody(int index, int type, int universe, int mode);
+
+private:
+    void Answer(const std::vector<uint8_t>& request, uint32_t to, uint16_t toPort);
+    void Reply(std::vector<uint8_t> answer, uint32_t to, uint16_t toPort);
+
+    luUdpSocket m_Socket;
+    uint32_t m_Address;
+    uint16_t m_ReplyPort;
+    struct Pending
+    {
+        std::vector<uint8_t> m_Bytes;
+        uint32_t m_To;
+        uint16_t m_Port;
+        int m_Calls;
+    };
+    std::deque<Pending> m_Late;
+};

@@ -37,10 +37,13 @@ wxXmlNode* FirstElement(wxXmlNode* parent)
 // Reads the element into a new object of the type, saves it, opens what
 // was saved into another new object and saves that: the two texts must be
 // the same.
-template <typename Object> void RoundTrip(wxXmlNode* element)
+template <typename Object> void RoundTrip(wxXmlNode* element, const wxString* typedName)
 {
     std::unique_ptr<Object> loaded(new Object);
     loaded->LoadFromXml(element);
+    luProperty* name = typedName ? loaded->FindProperty("GenericName") : nullptr;
+    if (name)
+        name->SetVariant(wxVariant(*typedName));
     const wxString first = SaveText(*loaded);
 
     wxXmlDocument reopened;
@@ -53,19 +56,28 @@ template <typename Object> void RoundTrip(wxXmlNode* element)
 } // namespace
 
 // An XML document whose root's first element is read as an object with a
-// property of every type, and as a universe.
+// property of every type, and as a universe. Bytes after a zero byte (which
+// no document holds) are a name typed in before the first save: a value
+// from anywhere must save as XML that opens again.
 int poFuzzObjectXml(const uint8_t* data, size_t size)
 {
+    size_t documentSize = 0;
+    while (documentSize < size && data[documentSize] != 0)
+        ++documentSize;
+    std::unique_ptr<wxString> typedName;
+    if (documentSize < size)
+        typedName.reset(new wxString(poFuzzText(data + documentSize + 1, size - documentSize - 1)));
+
     luScriptedPrompt prompt;
     wxLogNull quiet;
     wxXmlDocument document;
-    wxMemoryInputStream in(data, size);
+    wxMemoryInputStream in(data, documentSize);
     if (!document.Load(in))
         return 0;
     wxXmlNode* element = FirstElement(document.GetRoot());
     if (!element)
         return 0;
-    RoundTrip<luEveryTypeObject>(element);
-    RoundTrip<poUniverse>(element);
+    RoundTrip<luEveryTypeObject>(element, typedName.get());
+    RoundTrip<poUniverse>(element, typedName.get());
     return 0;
 }

@@ -34,6 +34,11 @@ void poFuzzSetCurrentInput(const char* path)
     g_CurrentInput = path;
 }
 
+const char* poFuzzGetCurrentInput()
+{
+    return g_CurrentInput;
+}
+
 wxString poFuzzText(const uint8_t* data, size_t size)
 {
     if (size == 0)

@@ -32,6 +32,7 @@ void poFuzzCheck(bool condition, const char* message);
 // Names the input file that the replay runs now, for poFuzzCheck's message;
 // null when none.
 void poFuzzSetCurrentInput(const char* path);
+const char* poFuzzGetCurrentInput();
 
 // Input helpers shared by the targets.
 // The bytes as text: UTF-8 when they are valid UTF-8, else one character

@@ -6,12 +6,26 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
+#if defined(__SANITIZE_ADDRESS__)
+// A sanitizer ends the process without the test's trace: name the input.
+void PrintCurrentInput()
+{
+    if (poFuzzGetCurrentInput())
+        std::fprintf(stderr, "while replaying %s\n", poFuzzGetCurrentInput());
+}
+#endif
+
 // The files of a folder, sorted; none when it does not exist.
 std::vector<wxString> FilesIn(const wxString& folder)
 {
@@ -44,8 +58,14 @@ bool ReadExact(const wxString& path, std::unique_ptr<uint8_t[]>* bytes, size_t* 
 TEST(FuzzReplay, EveryTargetTakesItsSeedsAndRegressions)
 {
     ASSERT_FALSE(poFuzzTargets().empty());
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_set_death_callback(&PrintCurrentInput);
+#endif
     for (const poFuzzTarget& target : poFuzzTargets())
     {
+        // The empty input first, in a block of its own.
+        std::unique_ptr<uint8_t[]> nothing(new uint8_t[1]);
+        EXPECT_EQ(target.m_Function(nothing.get(), 0), 0) << target.m_Name;
         size_t seeds = 0;
         for (const char* kind : {"corpus", "regressions"})
         {

@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz targets into fuzz/corpus/<target>/.
+
+Run it again after changing a seed here; the files are small and kept in
+the repository. Text seeds are written as they are; binary ones are built
+the way the program's peers send them.
+"""
+import os
+import struct
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
+
+
+def write(target, name, data):
+    folder = os.path.join(ROOT, target)
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def art_dmx(port_address, levels, sequence=1):
+    return (b"Art-Net\0" + struct.pack("<H", 0x5000) + bytes([0, 14, sequence, 0])
+            + struct.pack("<H", port_address) + struct.pack(">H", len(levels)) + bytes(levels))
+
+
+def art_poll():
+    return b"Art-Net\0" + struct.pack("<H", 0x2000) + bytes([0, 14, 0x02, 0])
+
+
+def art_poll_reply():
+    body = bytearray(207 - 10)
+    body[0:4] = bytes([192, 168, 1, 20])  # address
+    body[4:6] = struct.pack("<H", 6454)
+    body[16:34] = b"Node short name\0\0\0"
+    return b"Art-Net\0" + struct.pack("<H", 0x2100) + bytes(body)
+
+
+def flags_length(length):
+    return struct.pack(">H", 0x7000 | length)
+
+
+def sacn(universe, levels, start_code=0, priority=100, name=b"Console", root_vector=4):
+    count = len(levels) + 1
+    size = 125 + count
+    p = bytearray(size)
+    p[0:2] = struct.pack(">H", 0x0010)
+    p[4:16] = b"ASC-E1.17\0\0\0"
+    p[16:18] = flags_length(size - 16)
+    p[18:22] = struct.pack(">I", root_vector)
+    p[22:38] = bytes(range(16))
+    p[38:40] = flags_length(size - 38)
+    p[40:44] = struct.pack(">I", 2)
+    p[44:44 + len(name)] = name
+    p[108] = priority
+    p[111] = 7
+    p[113:115] = struct.pack(">H", universe)
+    p[115:117] = flags_length(size - 115)
+    p[117] = 2
+    p[118] = 0xA1
+    p[121:123] = struct.pack(">H", 1)
+    p[123:125] = struct.pack(">H", count)
+    p[125] = start_code
+    p[126:] = bytes(levels)
+    return bytes(p)
+
+
+def brevant(start_address, slot_count, coded):
+    p = bytearray(47)
+    p[0:2] = struct.pack("<H", 0x8F80)
+    p[6:8] = struct.pack("<H", start_address)
+    p[14:16] = struct.pack("<H", slot_count)
+    p[22:24] = struct.pack("<H", 47)
+    p[24:26] = struct.pack("<H", 47 + len(coded))
+    return bytes(p) + bytes(coded)
+
+
+def record(kind, sender, datagram):
+    return bytes([kind | (sender << 2)]) + struct.pack(">H", len(datagram)) + datagram
+
+
+def main():
+    ramp = [i % 256 for i in range(512)]
+    write("ArtNetPacket", "dmx-full", art_dmx(0x0001, ramp))
+    write("ArtNetPacket", "dmx-short", art_dmx(0x0110, [255, 0, 128]))
+    write("ArtNetPacket", "poll", art_poll())
+    write("ArtNetPacket", "poll-reply", art_poll_reply())
+    write("ArtNetPacket", "dmx-lying-length", art_dmx(0, [1, 2, 3])[:-1])
+
+    write("AcnPacket", "full", sacn(1, ramp))
+    write("AcnPacket", "short-preview", sacn(63999, [10, 20], name=b"Backup desk"))
+    write("AcnPacket", "start-code-dd", sacn(2, [0] * 24, start_code=0xDD, root_vector=3))
+    write("AcnPacket", "truncated", sacn(5, ramp)[:300])
+
+    write("BrevantPacket", "literal", brevant(1, 4, [4, 10, 20, 30, 40]))
+    write("BrevantPacket", "runs", brevant(513, 512, [0xFF, 0, 0xFF, 255, 0xFF, 7, 0xFF, 9, 0x84, 1]))
+    write("BrevantPacket", "run-code-at-end", brevant(100, 20, [2, 1, 2, 0x85]))
+    write("BrevantPacket", "last-slot", brevant(65535, 3, [0x83, 200]))
+
+    write("ReceivePath", "one-of-each",
+          record(0, 0, art_dmx(0, ramp)) + record(1, 1, sacn(1, ramp)) + record(2, 2, brevant(1, 512, [0xFF, 5] * 5)))
+    write("ReceivePath", "senders-and-second",
+          record(0, 0, art_dmx(1, [1] * 100)) + record(0, 1, art_dmx(1, [2] * 512)) + bytes([3 | (3 << 2)])
+          + record(1, 2, sacn(2, [3] * 64, priority=150)) + record(1, 3, sacn(2, [4] * 64, priority=50)))
+    write("ReceivePath", "pause-and-unknown",
+          bytes([3]) + record(0, 0, art_dmx(0x10, [9] * 8)) + bytes([3]) + record(0, 0, art_dmx(0x7F, [9] * 8))
+          + record(0, 1, art_poll_reply()) + record(2, 0, brevant(65025, 512, [0x90, 1])))
+
+    write("ConfigFile", "plain", "// settings\nUniverse = 1, 2.5, \"quoted, text\", bare text , , 7\nName=\"Desk\"\n")
+    write("ConfigFile", "include", "Node = 1\n#include inc.cfg\nNode = 2\n\0Universe = 3, 4\n#include \"main.cfg\"\n")
+    write("ConfigFile", "errors", "Bad-keyword = 1\nNumber = 12a, 99999999999\n#include missing.cfg\n")
+    write("ConfigFile", "items", "Many = " + ",".join(str(i) for i in range(33)) + "\n")
+
+    write("ObjectXml", "every-type",
+          '<?xml version="1.0" encoding="UTF-8"?>\n<Poltra><Every_Type>'
+          '<Generic Name="Spot &amp; &lt;Wash&gt;" ID="12" Universe="-1" Level="0.25" Enabled="True" '
+          'Universe_Type="1" Display_Level="255" File="/tmp/show/image.bmp"/>'
+          '<Plan_view Fill_Color="(10,20,30)Alpha: 40" Scale="1.00;2.50" Range="3;-4">'
+          '<Position x="12.00" y="34.50"/></Plan_view></Every_Type></Poltra>\n')
+    write("ObjectXml", "universe",
+          '<?xml version="1.0" encoding="UTF-8"?>\n<Poltra><Universe>'
+          '<Generic Name="Stage left" Universe_Type="0" ID="7" Expected_Senders="2"/>'
+          '</Universe></Poltra>\n')
+    write("ObjectXml", "odd-values",
+          '<Poltra><X><Generic Name="" ID="abc" Universe="99999999999" Level="nan" Enabled="yes" '
+          'Universe_Type="9" Display_Level="Max"/><Plan_view Fill_Color="(1,2)"/></X></Poltra>')
+
+    for name, text in [("decimal", "\x00" + "5 sACN"), ("hex", "\x01" + "0A Art-Net"),
+                       ("long-form", "\x00" + "Stage (11 Art-Net)"), ("short", "\x02" + "n3"),
+                       ("none", "\x00" + "-"), ("bare", "\x04" + "128")]:
+        write("UniverseRef", name, text)
+
+    for name, text in [("plain", "192.168.1.20"), ("loopback", "127.0.0.1"), ("atoi", " 10.+1.2x.3"),
+                       ("too-big", "256.1.1.1"), ("broadcast", "255.255.255.255")]:
+        write("IpText", name, text)
+
+    for name, text in [("equals", "\x00GenericDescription==Fixture,GenericID>10"),
+                       ("alias", "\x01spot+ID<12"), ("escaped", "\x02GenericName=a\\,b"),
+                       ("differs", "\x00GenericDescription!=Fixture")]:
+        write("PoolQuery", name, text)
+
+    for name, text in [("name", "\x00Spot"), ("id", "\x01" + "12345"), ("level", "\x03" + "0.125"),
+                       ("enabled", "\x04True"), ("enum", "\x05" + "2"), ("edit-enum", "\x06Max"),
+                       ("color", "\x09(1,2,3)Alpha: 4"), ("scale", "\x2a" + "2.5")]:
+        write("GridText", name, text)
+
+
+if __name__ == "__main__":
+    main()

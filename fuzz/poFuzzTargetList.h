@@ -1,0 +1,16 @@
+// The fuzz targets: one line each, no include guard (read with a
+// definition of POLTRA_FUZZ_TARGET). The fields are the name (also the
+// folder of the target's seeds under fuzz/corpus and of its saved crash
+// inputs under fuzz/regressions), the function, and the longest input
+// worth trying. fuzz/CMakeLists.txt and scripts/fuzz read these lines too,
+// so keep each on one line in this form.
+POLTRA_FUZZ_TARGET(ArtNetPacket, poFuzzArtNetPacket, 1200)
+POLTRA_FUZZ_TARGET(AcnPacket, poFuzzAcnPacket, 1200)
+POLTRA_FUZZ_TARGET(BrevantPacket, poFuzzBrevantPacket, 1200)
+POLTRA_FUZZ_TARGET(ReceivePath, poFuzzReceivePath, 4096)
+POLTRA_FUZZ_TARGET(ConfigFile, poFuzzConfigFile, 2048)
+POLTRA_FUZZ_TARGET(ObjectXml, poFuzzObjectXml, 4096)
+POLTRA_FUZZ_TARGET(UniverseRef, poFuzzUniverseRef, 64)
+POLTRA_FUZZ_TARGET(IpText, poFuzzIpText, 64)
+POLTRA_FUZZ_TARGET(PoolQuery, poFuzzPoolQuery, 256)
+POLTRA_FUZZ_TARGET(GridText, poFuzzGridText, 128)

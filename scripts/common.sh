@@ -4,7 +4,7 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(build-essential cmake ninja-build ccache pkg-config libwxgtk3.2-dev
-          libgtest-dev libgmock-dev googletest libbenchmark-dev clang
+          libgtest-dev libgmock-dev googletest libbenchmark-dev clang libgtk-3-dev
           xvfb xauth xfonts-base fonts-dejavu-core iproute2)
 
 poltra_install() {

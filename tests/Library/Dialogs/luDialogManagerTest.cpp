@@ -2,6 +2,7 @@
 #include "Library/Dialogs/luMessageDialog.h"
 #include "tests/support/luDialogTestHelpers.h"
 #include "tests/support/luTestApp.h"
+#include "tests/support/luWindowMapped.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,8 @@ TEST(DialogManager, AKeptDialogIsHandedBackOnceHiddenWithTheAnswerItWasGiven)
         wxDialog* kept = manager.Find(5);
         ASSERT_NE(kept, nullptr);
         EXPECT_TRUE(kept->IsShown());
+        // Answered as a person would: once the dialog is on the screen.
+        ASSERT_TRUE(luWaitUntilMapped(kept));
         EXPECT_EQ(manager.TakeHidden(), nullptr) << "not answered yet";
 
         c.answer(kept);

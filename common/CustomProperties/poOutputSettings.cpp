@@ -198,13 +198,14 @@ bool poOutputSettings::Read(poBasePortProperty&, const uint8_t* answer, size_t l
     if (!answer || length < kOutputLengthGeneration1)
         return false;
     m_OutputMode = ModeOfCode(answer[kModeByte]);
+    // The rate is compared in every mode, so it is read in every mode.
+    m_Rate = static_cast<int32_t>(GetU32(answer + kRateField));
     if (m_OutputMode == poOUTPUT_DISABLED)
         return true;
     m_PrimaryUniverse = poBasePortProperty::DecodeUniverse(GetU16(answer + kPrimaryField));
     m_PrimaryOffset = GetS16(answer + kPrimaryOffsetField);
     m_SecondaryUniverse = poBasePortProperty::DecodeUniverse(GetU16(answer + kSecondaryField));
     m_SecondaryOffset = GetS16(answer + kSecondaryOffsetField);
-    m_Rate = static_cast<int32_t>(GetU32(answer + kRateField));
     if (generation >= 2 && length >= kOutputLength)
     {
         m_Hold = GetU16(answer + kHoldField);

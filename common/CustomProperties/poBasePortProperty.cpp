@@ -166,7 +166,15 @@ int poBasePortProperty::WritePortConfig(int, uint8_t*) const
     return 0;
 }
 
-void poBasePortProperty::FillTakeOverData(uint8_t*) {}
+void poBasePortProperty::FillTakeOverData(uint8_t* message)
+{
+    if (!IsOutput())
+        return;
+    std::memcpy(message + kTakeOverLevelsOffset, m_TakeOverLevels, sizeof(m_TakeOverLevels));
+    std::memcpy(message + kTakeOverMaskOffset, m_TakeOverMask, sizeof(m_TakeOverMask));
+    std::memcpy(m_SentLevels, m_TakeOverLevels, sizeof(m_SentLevels));
+    std::memcpy(m_SentMask, m_TakeOverMask, sizeof(m_SentMask));
+}
 
 void poBasePortProperty::ApplyUniverseLevels(const poUniverseOutputBlock&) {}
 
@@ -310,6 +318,14 @@ wxPGProperty* poBasePortProperty::FindRow(wxPGProperty* portRow, const wxString&
             return portRow->Item(i);
     }
     return nullptr;
+}
+
+wxString poBasePortProperty::UniverseHelp()
+{
+    return _(
+        "Select the Universe\nType a 's' before the universe to indicate it is a sACN universe\nType an 'a' "
+        "before the universe to indicate it is an Art-Net universe\nType an 'n' before the universe to "
+        "indicate it is a Brevant universe");
 }
 
 void poBasePortProperty::ReportRefusal()

@@ -118,6 +118,8 @@ public:
 
     virtual bool IsSoftpatch() const { return false; }
     virtual bool CanViewOutput() const { return m_ViewOutput; }
+    // The output ports copy the merged levels and mask into a take-over
+    // message and keep them as the frame last sent.
     virtual void FillTakeOverData(uint8_t* message);
     virtual void ApplyUniverseLevels(const poUniverseOutputBlock& block);
     virtual int* GetPrimaryChannels() { return nullptr; }
@@ -149,6 +151,8 @@ public:
     static void AppendChildRow(wxPGProperty* parent, wxPGProperty* child);
     // The child row of that name under a port row, or null.
     static wxPGProperty* FindRow(wxPGProperty* portRow, const wxString& name);
+    // The help text of every universe row.
+    static wxString UniverseHelp();
     // Shows a refused universe's reason to the user (grid edits).
     void ReportRefusal();
     static wxString GetUniverseDisplayName(int number, int type);

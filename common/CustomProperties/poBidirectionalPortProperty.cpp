@@ -55,13 +55,7 @@ poBidirectionalPortProperty* poBidirectionalPortProperty::Init(luObjectWithPrope
 {
     m_ViewOutput = viewOutput;
     m_PortName = label;
-    m_Alias.clear();
-    m_Type = poPORT_TYPE_DISABLED;
-    m_InputMode = 0;
-    m_InputUniverse = {};
-    m_Priority = 100;
-    m_GroupId = 0;
-    m_Output.Reset();
+    ResetSettings();
     m_Generation = generation;
     InitPortProperty(owner, label, name, flags);
     m_ChildNames.Clear();
@@ -79,7 +73,6 @@ void poBidirectionalPortProperty::ResetSettings()
     m_Priority = 100;
     m_GroupId = 0;
     m_Output.Reset();
-    m_RdmMode = g_RdmMode;
 }
 
 // ---------------------------------------------------------------------------
@@ -315,14 +308,6 @@ bool poBidirectionalPortProperty::MatchesPortConfig(const uint8_t* answer, size_
 // ---------------------------------------------------------------------------
 // Levels and universes
 
-void poBidirectionalPortProperty::FillTakeOverData(uint8_t* message)
-{
-    std::memcpy(message + kTakeOverLevelsOffset, m_TakeOverLevels, sizeof(m_TakeOverLevels));
-    std::memcpy(message + kTakeOverMaskOffset, m_TakeOverMask, sizeof(m_TakeOverMask));
-    std::memcpy(m_SentLevels, m_TakeOverLevels, sizeof(m_SentLevels));
-    std::memcpy(m_SentMask, m_TakeOverMask, sizeof(m_SentMask));
-}
-
 void poBidirectionalPortProperty::ApplyUniverseLevels(const poUniverseOutputBlock& block)
 {
     if (CanViewOutput())
@@ -438,6 +423,7 @@ bool poBidirectionalPortProperty::LoadXmlAttribute(wxXmlNode* categoryElement)
         return true;
     // A partial element or template never leaves settings of before.
     ResetSettings();
+    m_RdmMode = g_RdmMode;
     m_Alias = poPortXml::Attribute(port, "Alias", wxString());
     const wxString type = poPortXml::Attribute(port, "Type", wxString());
     for (int t = 0; t <= poPORT_TYPE_ORBALIS; ++t)
@@ -501,7 +487,7 @@ wxPGProperty* poBidirectionalPortProperty::AddPropertyToPropertyGrid(luPropertyG
     wxPGChoices universes;
     FillUniverseChoices(universes);
     wxPGProperty* universe = new wxEditEnumProperty("Universe", "Universe", universes, wxString());
-    universe->SetHelpString(_(kUniverseHelp));
+    universe->SetHelpString(poBasePortProperty::UniverseHelp());
     AppendChildRow(row, universe);
     AppendChildRow(row, NewPriorityRow(m_Priority));
     m_Output.AppendRows(row, this, universes, m_Generation, m_RdmMode);

@@ -51,7 +51,6 @@ public:
         return m_Type == poPORT_TYPE_OUTPUT && m_Output.m_OutputMode == poOUTPUT_SOFTPATCH;
     }
     bool CanViewOutput() const override { return m_ViewOutput && m_Type == poPORT_TYPE_OUTPUT; }
-    void FillTakeOverData(uint8_t* message) override;
     void ApplyUniverseLevels(const poUniverseOutputBlock& block) override;
     int* GetPrimaryChannels() override { return m_Output.m_PrimaryChannels; }
     int* GetSecondaryChannels() override { return m_Output.m_SecondaryChannels; }

@@ -229,7 +229,7 @@ wxPGProperty* poInputPortProperty::AddPropertyToPropertyGrid(luPropertyGrid* gri
     wxPGChoices universes;
     FillUniverseChoices(universes);
     wxPGProperty* universe = new wxEditEnumProperty("Universe", "Universe", universes, wxString());
-    universe->SetHelpString(_(kUniverseHelp));
+    universe->SetHelpString(poBasePortProperty::UniverseHelp());
     AppendChildRow(row, universe);
     SetUniverseChoiceValue(universe, m_InputUniverse.m_Number, m_InputUniverse.m_Type);
     wxPGProperty* priority = NewPriorityRow(m_Priority);

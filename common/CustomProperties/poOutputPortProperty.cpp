@@ -51,7 +51,6 @@ void poOutputPortProperty::ResetSettings()
     m_Alias.clear();
     m_Output.Reset();
     m_RdmMode = g_RdmMode;
-    SyncUniverseRegistrations();
 }
 
 // ---------------------------------------------------------------------------
@@ -135,14 +134,6 @@ bool poOutputPortProperty::MatchesPortConfig(const uint8_t* answer, size_t lengt
 // ---------------------------------------------------------------------------
 // Levels and universes
 
-void poOutputPortProperty::FillTakeOverData(uint8_t* message)
-{
-    std::memcpy(message + kTakeOverLevelsOffset, m_TakeOverLevels, sizeof(m_TakeOverLevels));
-    std::memcpy(message + kTakeOverMaskOffset, m_TakeOverMask, sizeof(m_TakeOverMask));
-    std::memcpy(m_SentLevels, m_TakeOverLevels, sizeof(m_SentLevels));
-    std::memcpy(m_SentMask, m_TakeOverMask, sizeof(m_SentMask));
-}
-
 void poOutputPortProperty::ApplyUniverseLevels(const poUniverseOutputBlock& block)
 {
     if (CanViewOutput())
@@ -215,8 +206,7 @@ bool poOutputPortProperty::LoadXmlAttribute(wxXmlNode* categoryElement)
     if (!port)
         return true;
     // A partial element never leaves settings of before behind.
-    m_Output.Reset();
-    m_RdmMode = g_RdmMode;
+    ResetSettings();
     m_Alias = poPortXml::Attribute(port, "Alias", wxString());
     m_Output.LoadXml(port, &m_Generation, &m_RdmMode, true);
     SyncUniverseRegistrations();

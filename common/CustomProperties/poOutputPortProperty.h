@@ -38,7 +38,6 @@ public:
     bool ReadPortConfig(const uint8_t* answer, size_t length) override;
     int WritePortConfig(int portIndex, uint8_t* message) const override;
     bool IsSoftpatch() const override { return m_Output.m_OutputMode == poOUTPUT_SOFTPATCH; }
-    void FillTakeOverData(uint8_t* message) override;
     void ApplyUniverseLevels(const poUniverseOutputBlock& block) override;
     int* GetPrimaryChannels() override { return m_Output.m_PrimaryChannels; }
     int* GetSecondaryChannels() override { return m_Output.m_SecondaryChannels; }
@@ -55,7 +54,8 @@ public:
     // Sets mode and source universes from a short string; false when a
     // universe was refused (see GetLastRefusal) or the string has no form.
     bool SetConfigString(const wxString& text);
-    // Back to the defaults of Init (name, generation and RDM mode stay).
+    // Back to the defaults (name and generation stay; the RDM mode is the
+    // program-wide setting's).
     void ResetSettings();
 
     wxString m_PortName;

@@ -88,15 +88,7 @@ int16_t GetS16(const uint8_t* at)
 
 wxPGProperty* Row(wxPGProperty* portRow, int index)
 {
-    if (!portRow)
-        return nullptr;
-    const wxString name = poOutputSettings::kRowNames[index];
-    for (unsigned i = 0; i < portRow->GetChildCount(); ++i)
-    {
-        if (portRow->Item(i)->GetBaseName() == name)
-            return portRow->Item(i);
-    }
-    return nullptr;
+    return poBasePortProperty::FindRow(portRow, poOutputSettings::kRowNames[index]);
 }
 
 void ShowRow(wxPGProperty* row, bool show)
@@ -649,7 +641,7 @@ void poOutputSettings::AppendRows(wxPGProperty* portRow, luProperty* owner, wxPG
         _("Set the output mode"));
     for (int index : {kRowPrimary, kRowSecondary, kRowTertiary})
         add(new wxEditEnumProperty(kRowNames[index], kRowNames[index], universes, wxString()),
-            _(kUniverseHelp));
+            poBasePortProperty::UniverseHelp());
     add(new poButtonProperty(owner, kRowNames[kRowDualCustom], kRowNames[kRowDualCustom]),
         _("Click on the button to configure the dual custom settings"));
     wxPGProperty* softpatch =
@@ -665,7 +657,7 @@ void poOutputSettings::AppendRows(wxPGProperty* portRow, luProperty* owner, wxPG
     rates.Add(_("Safe Sync"), -2);
     add(new wxEnumProperty(kRowNames[kRowRate], kRowNames[kRowRate], rates, m_Rate), _("Set the frame rate"));
     add(new wxEditEnumProperty(kRowNames[kRowResend], kRowNames[kRowResend], universes, wxString()),
-        _(kUniverseHelp));
+        poBasePortProperty::UniverseHelp());
     wxPGChoices holds;
     holds.Add(_("Always"), 0);
     holds.Add(_("10 Sec"), 10);

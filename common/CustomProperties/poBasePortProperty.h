@@ -1,87 +1,305 @@
 #pragma once
 
-#include "Library/PropertyGridBaseClasses/luStringProperty.h"
+#include "Library/PropertyGridBaseClasses/luMultiProperty.h"
+#include "Library/object/luObjectQueue.h"
+#include "common/CustomProperties/poPortUniverse.h"
+
+#include <wx/propgrid/property.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
-// A port of one of the maker's nodes: a property of the node's "Port"
-// category that writes and reads its own part of the node-protocol
-// messages. This form holds what the node's configuration exchange needs:
-// the kind (disabled, input, output), the universe as a 16-bit node-protocol
-// value, the output mode (7 is softpatch), and the softpatch table packed as
-// the node keeps it, one 512-byte block per block number. Its value text is
-// its configuration string ("-", "i,<universe>", "o,<universe>",
-// "o,<universe>,s" for softpatch; universes as plain numbers).
+class poPortRdmDevice;
+class poUniverse;
+class luPropertyGrid;
+struct poUniverseOutputBlock;
+
+// Kinds of node port (m_PortKind); the node copies settings between ports
+// of one kind.
+enum
+{
+    poPORT_KIND_INPUT = 0,
+    poPORT_KIND_OUTPUT = 1,
+    poPORT_KIND_BIDIRECTIONAL = 2,
+};
+
+// How a port uses a universe (GetUniverseRelation).
+enum
+{
+    poPORT_RELATION_NONE = 0,
+    poPORT_RELATION_INPUT = 1,
+    poPORT_RELATION_BACKUP_INPUT = 2,
+    poPORT_RELATION_SINGLE_OUTPUT = 3,
+    poPORT_RELATION_MULTI_OUTPUT = 4,
+};
+
+// A DMX port of one of the maker's nodes: a composite property of the
+// node's "Port" category (one grid row with child rows, saved with the
+// node) and at once the data model of the physical port. The node builds
+// the port's configuration message from it, compares its read-back with
+// it, and sends its take-over levels and RDM traffic through it.
 //
-// Port-configuration body, from byte 8 of NODE_OP_PORT_CONFIG and of the
-// node's answer to NODE_OP_READ_PORT: 8 port number, 9 type (0 disabled,
-// 1 input, 2 output); for an enabled port 10-11 universe (big-endian),
-// 12 mode, 13 0. Disabled ports write 10 bytes, others 14.
-class poBasePortProperty : public luStringProperty
+// The base holds what every port class shares: the 16-bit universe code of
+// the node protocol and the universe rows of the grid, the packing of the
+// softpatch arrays into blocks, the four level sources with their merge
+// for the take-over thread, the monitor universe of the port's live levels
+// and the RDM transport (one request at a time, driven by ticks).
+//
+// Every reader of a node answer takes the bytes and their count and reads
+// no field beyond the count. GUI thread, except MergeLevelSources,
+// HasLevelsChanged, HasSourceLevels and FillTakeOverData (take-over thread,
+// under the network-item list's mutex; they write only the merged and sent
+// buffers, the GUI thread only the source buffers).
+class poBasePortProperty : public luMultiProperty
 {
 public:
-    enum Type
-    {
-        kDisabled = 0,
-        kInput = 1,
-        kOutput = 2,
-    };
-    static constexpr int kModeSingle = 0;
-    static constexpr int kModeSoftpatch = 7;
-    static constexpr size_t kBlockSize = 512;
-    static constexpr int kBlocks = 4;
+    static constexpr int kChannels = 512;
+    static constexpr int kMaskBytes = 64;
+    static constexpr int kNoSource = 512;
+    static constexpr int kFixedLevelFlag = 0x200;
+    static constexpr int kLevelSources = 4;
+
+    // Port-configuration message (from byte 8).
+    static constexpr size_t kPortIndexOffset = 8;
+    static constexpr size_t kPortTypeOffset = 9;
+    static constexpr int kDisabledLength = 10;
+    static constexpr int kInputLength = 14;
+    static constexpr int kInputLengthGeneration3 = 22;
+    static constexpr int kOrbalisLength = 14;
+    static constexpr int kOutputLength = 160;
+    // A first-generation output answer lacks the resend and hold fields.
+    static constexpr int kOutputLengthGeneration1 = 156;
+    static constexpr size_t kMergeCodesOffset = 28;
+    // Softpatch block messages.
+    static constexpr size_t kBlockNumberOffset = 9;
+    static constexpr size_t kBlockDataOffset = 10;
+    static constexpr size_t kBlockMessageSize = 522;
+    // Take-over and port-levels messages.
+    static constexpr size_t kTakeOverLevelsOffset = 12;
+    static constexpr size_t kTakeOverMaskOffset = 524;
+    static constexpr size_t kTakeOverSize = 588;
+    static constexpr size_t kPortLevelsSize = 602;
+    // RDM.
+    static constexpr size_t kRdmPacketSize = 266;
+    static constexpr size_t kRdmMessageOffset = 10;
+    static constexpr size_t kRdmDeviceEntrySize = 8;
+    static constexpr int kRdmReplyTimeout = 200;
+    static constexpr int kRdmRetries = 2;
+    static constexpr int kRdmListHoldOff = 1000;
+    static constexpr int kRdmBusyHoldOff = 100;
 
     poBasePortProperty();
+    ~poBasePortProperty() override;
 
-    // Resets the settings and initialises the property; generation 1-3.
-    poBasePortProperty* Init(luObjectWithProperties* owner, const wxString& label, int generation);
-
-    // Takes the settings from a configuration string; false (and nothing
-    // changed) for one it cannot read.
-    bool SetConfigString(const wxString& text);
-    wxString GetConfigString() const;
-
-    // The port's NODE_OP_PORT_CONFIG body with that port number in byte 8;
-    // returns the message length.
-    virtual int WritePortConfig(int portNumber, uint8_t* message) const;
-    // A port-configuration answer of length bytes; false (and nothing
-    // changed) for one too short for its type or of an unknown type.
+    // --- Port-configuration message ---
+    virtual bool MatchesPortConfig(const uint8_t* answer, size_t length);
+    // False when the answer cannot be used (too short for its layout, or
+    // not a layout this port reads); the port is then unchanged.
     virtual bool ReadPortConfig(const uint8_t* answer, size_t length);
-    virtual bool MatchesPortConfig(const uint8_t* answer, size_t length) const;
+    // Fills bytes 6..length-1 (every byte of the layout, unused ones 0)
+    // and returns the length, 0 when the port writes nothing.
+    virtual int WritePortConfig(int portIndex, uint8_t* message) const;
 
-    virtual bool IsSoftpatch() const { return m_Type == kOutput && m_Mode == kModeSoftpatch; }
-    // Packs the block named by byte 9 into bytes 10-521 of the 522-byte
-    // message; false for a block number the generation does not have.
-    virtual bool BuildSoftpatchBlock(uint8_t* message, int generation) const;
-    virtual bool ApplySoftpatchBlock(const uint8_t* answer, size_t length, int generation);
-    virtual bool MatchesSoftpatchBlock(const uint8_t* answer, size_t length, int generation) const;
+    // The input layout (byte 9 = 1) with the wire mode; 22 bytes with the
+    // priority on generation 3, else 14. Every byte is written.
+    static int WriteInputLayout(uint8_t* message, int portIndex, int wireMode, const poPortUniverse& universe,
+                                int priority, int generation);
+    // Compares an input answer (byte 9 not looked at); false for one
+    // shorter than 14 bytes.
+    static bool MatchesInputLayout(const uint8_t* answer, size_t length, int wireMode,
+                                   const poPortUniverse& universe, int priority);
+    // Priority help and choices of the input rows.
+    static wxPGProperty* NewPriorityRow(int priority);
+    // A priority row's value: 100 for the choice, a typed number clamped
+    // to 0..255, 0 for a word.
+    static int ReadPriorityRow(wxPGProperty* row);
 
-    bool IsEnabled() const { return m_Type != kDisabled; }
-    bool IsOutput() const { return m_Type == kOutput; }
-    int GetType() const { return m_Type; }
-    int GetUniverse() const { return m_Universe; }
-    int GetMode() const { return m_Mode; }
+    virtual bool IsSoftpatch() const { return false; }
+    virtual bool CanViewOutput() const { return m_ViewOutput; }
+    // The output ports copy the merged levels and mask into a take-over
+    // message and keep them as the frame last sent.
+    virtual void FillTakeOverData(uint8_t* message);
+    virtual void ApplyUniverseLevels(const poUniverseOutputBlock& block);
+    virtual int* GetPrimaryChannels() { return nullptr; }
+    virtual int* GetSecondaryChannels() { return nullptr; }
+    virtual int* GetTertiaryChannels() { return nullptr; }
+    virtual int* GetMergeModes() { return nullptr; }
+    virtual bool IsEnabled() const { return true; }
+    virtual wxString GetConfigString() const { return wxString(); }
+    virtual int GetUniverseRelation(int number, int type) const;
+    virtual poUniverse* GetSourceUniverse(int index) const;
+    virtual bool IsOutput() const { return false; }
+    virtual wxString GetAlias() const { return wxString(); }
+    // Appends every universe setting of the port (set or not).
+    virtual void GetUniverses(std::vector<poPortUniverse>& universes) const;
+
+    // --- Universe code (16 bits) and universe rows ---
+    static uint16_t EncodeUniverse(int type, int number);
+    static void EncodeUniverse(uint8_t* field, int type, int number);
+    static poPortUniverse DecodeUniverse(uint16_t code);
+    static bool MatchesUniverseCode(uint16_t code, int type, int number);
+    // "- None" and one choice per universe of the show.
+    static void FillUniverseChoices(wxPGChoices& choices);
+    static int FindUniverseChoice(int number, int type, const wxPGChoices& choices);
+    static void SetUniverseChoiceValue(wxPGProperty* row, int number, int type);
+    static void CompareUniverseChild(wxPGProperty* portRow, wxPGProperty* child, int number, int type);
+    static wxString GetUniverseLongName(int number, int type);
+    // Appends a child row under a port row, in the grid when the port row
+    // is in one.
+    static void AppendChildRow(wxPGProperty* parent, wxPGProperty* child);
+    // The child row of that name under a port row, or null.
+    static wxPGProperty* FindRow(wxPGProperty* portRow, const wxString& name);
+    // The help text of every universe row.
+    static wxString UniverseHelp();
+    // Shows a refused universe's reason to the user (grid edits).
+    void ReportRefusal();
+    static wxString GetUniverseDisplayName(int number, int type);
+    // The universe-from-text step: parses a designation into the reference
+    // and keeps the node's universe registrations in step. An Art-Net
+    // universe above 255, which the node cannot carry, is refused: the
+    // reference stays, the reason is in GetLastRefusal, false returned.
+    // A text that designates nothing sets no universe.
+    bool SetUniverseFromText(const wxString& text, poPortUniverse& reference);
+    bool SetUniverseFromGrid(wxPGProperty* row, poPortUniverse& reference);
+    // Why the last universe text was refused; empty after one taken.
+    const wxString& GetLastRefusal() const { return m_LastRefusal; }
+    // Registers the owner node with every universe the ports of the node
+    // name and takes it off those that no port names any more; universes
+    // named but missing are created. Runs after every change of settings.
+    void SyncUniverseRegistrations();
+
+    // --- Merge codes and flex word ---
+    static void PackMergeCodes(uint8_t* message, const int* mergeModes);
+    static void UnpackMergeCodes(const uint8_t* message, int* mergeModes);
+    static bool MatchesMergeCodes(const uint8_t* message, const int* mergeModes);
+    // 0 for a flex mode outside 0..3.
+    static uint16_t EncodeFlexField(int flexMode, int flexChannel);
+    // False (and nothing changed) for a word that names no flex mode.
+    static bool DecodeFlexField(uint16_t word, int* flexMode, int* flexChannel);
+    static bool MatchesFlexField(uint16_t word, int flexMode, int flexChannel);
+
+    // --- Softpatch blocks ---
+    static uint8_t PackSourcePairByte(const int* primary, const int* secondary, int streamIndex);
+    static void UnpackSourcePairByte(int* primary, int* secondary, int streamIndex, uint8_t byte);
+    static uint8_t PackChannelWordByte(const int* primary, const int* secondary, const int* tertiary,
+                                       const int* mergeModes, int streamIndex);
+    static void UnpackChannelWordByte(int* primary, int* secondary, int* tertiary, int* mergeModes,
+                                      int streamIndex, uint8_t byte);
+    // True when the block number belongs to the generation's stream
+    // (0-2 up to generation 2, 11-14 on generation 3).
+    static bool IsBlockOfGeneration(int blockNumber, int generation);
+    // Packs the block named by byte 9 into bytes 10-521 and writes the
+    // opcode; false (nothing written) for a port without arrays or a
+    // block the generation does not have.
+    bool BuildSoftpatchBlock(uint8_t* message, int generation);
+    bool ApplySoftpatchBlock(const uint8_t* answer, size_t length, int generation);
+    bool MatchesSoftpatchBlock(const uint8_t* answer, size_t length, int generation);
+
+    // --- Levels ---
+    void SetChannelLevel(int channel, int level, int source);
+    void MergeLevelSources();
+    bool HasLevelsChanged();
+    bool HasSourceLevels() const;
+    // A NODE_OP_PORT_DATA answer; false when it is too short or the port
+    // is no output.
+    bool HandlePortLevels(const uint8_t* answer, size_t length, uint32_t sender);
+    poUniverse* GetMonitor() const { return m_Monitor; }
+    uint32_t GetMonitorSource(int index) const;
+    const uint8_t* GetTakeOverLevels() const { return m_TakeOverLevels; }
+    const uint8_t* GetTakeOverMask() const { return m_TakeOverMask; }
+
+    // --- RDM transport ---
+    // Creates the device of a new table entry (8 bytes: UID, two values)
+    // behind this port and adds it to the show; null creates none. The
+    // RDM device code installs it.
+    static std::function<poPortRdmDevice*(poBasePortProperty* port, int portIndex, const uint8_t* entry)>
+        s_CreateRdmDevice;
+    // Set when a device table brought a new device, and while RDM packets
+    // go out; the main frame reads and clears them.
+    static bool s_RdmDevicesFound;
+    static bool s_RdmActivity;
+
+    // A device-table answer; false when it is too short for its header.
+    // Entries beyond the received bytes are not read.
+    bool HandleRdmDeviceList(const uint8_t* answer, size_t length);
+    // An RDM packet answer; false when it is too short for the message
+    // header.
+    bool HandleRdmPacket(const uint8_t* answer, size_t length);
+    void ProcessRdmQueue(int elapsed);
+    void SendRdmPacket(const uint8_t* request, int portIndex);
+    int FindRdmDevice(const uint8_t* uid) const;
+    void ClearRdmDevices();
+    void PurgeLostRdmDevices();
+    void RemoveRdmDevice(poPortRdmDevice* device);
+    // A device waits for a request slot (its own tick puts it here).
+    bool QueueRdmDevice(poPortRdmDevice* device);
+    // The node's busy answer.
+    void SetRdmHoldOff(int milliseconds) { m_RdmHoldOff = milliseconds; }
+    int GetRdmHoldOff() const { return m_RdmHoldOff; }
+    size_t GetRdmDeviceCount() const { return m_RdmDevices.size(); }
+    poPortRdmDevice* GetRdmDevice(size_t index) const;
+    bool IsRdmWaiting() const { return m_RdmWaiting != 0; }
+    uint8_t GetRdmSequence() const { return m_RdmSequence; }
+
+    // --- Node-set members ---
     int GetGeneration() const { return m_Generation; }
-    void SetGeneration(int generation) { m_Generation = generation; }
+    virtual void SetGeneration(int generation) { m_Generation = generation; }
     int GetRdmMode() const { return m_RdmMode; }
     void SetRdmMode(int mode) { m_RdmMode = mode; }
-    bool GetOrbalisOption() const { return m_Orbalis; }
-    void SetOrbalisOption(bool on) { m_Orbalis = on; }
-    // One byte of the softpatch table (block index 0-3, offset 0-511).
-    uint8_t GetSoftpatchByte(int block, size_t offset) const;
-    void SetSoftpatchByte(int block, size_t offset, uint8_t value);
+    int GetRdmCommand() const { return m_RdmCommand; }
+    void SetRdmCommand(int command) { m_RdmCommand = command; }
+    bool GetOrbalisOption() const { return m_OrbalisSupported; }
+    void SetOrbalisOption(bool on) { m_OrbalisSupported = on; }
+    bool IsRdmActive() const { return m_RdmActive; }
+    void SetRdmActive(bool active) { m_RdmActive = active; }
+    int GetPortKind() const { return m_PortKind; }
+    bool m_LiveLevelsWanted = false;
 
-private:
-    // The table index of a block number, -1 when the generation has none.
-    static int BlockIndex(int blockNumber, int generation);
-    void UpdateText();
+protected:
+    // The owner node's own sending of a message of the port (RDM packets);
+    // false when the owner is no node.
+    bool SendToNode(uint8_t* message, size_t length);
+    // Finds the port element of this port in a "Port" element: the first
+    // child named by the port's fixed XML name.
+    wxXmlNode* FindPortElement(wxXmlNode* categoryElement) const;
+    // The XML name of the port element: made from the property's name,
+    // which nodes give untranslated.
+    wxString GetPortElementName() const;
+    // Init of luProperty; name is the port's fixed name (wxPG_LABEL: the
+    // label), from which its XML element is named.
+    void InitPortProperty(luObjectWithProperties* owner, const wxString& label, const wxString& name,
+                          unsigned flags);
 
-    int m_Type = kDisabled;
-    int m_Universe = 0;
-    int m_Mode = kModeSingle;
     int m_Generation = 1;
     int m_RdmMode = -1;
-    bool m_Orbalis = false;
-    uint8_t m_Softpatch[kBlocks][kBlockSize] = {};
+    int m_RdmCommand = 0;
+    bool m_OrbalisSupported = false;
+    bool m_ViewOutput = false;
+    uint8_t m_TakeOverMask[kMaskBytes] = {};
+    uint8_t m_SentMask[kMaskBytes] = {};
+    uint8_t m_TakeOverLevels[kChannels] = {};
+    uint8_t m_SentLevels[kChannels] = {};
+    int m_PortKind = poPORT_KIND_OUTPUT;
+    uint8_t m_SourceMasks[kLevelSources][kMaskBytes] = {};
+    uint8_t m_SourceLevels[kLevelSources][kChannels] = {};
+    bool m_RdmActive = false;
+    std::vector<int> m_RdmManufacturerIds;
+    std::vector<int64_t> m_RdmDeviceIds;
+    std::vector<poPortRdmDevice*> m_RdmDevices;
+    uint8_t m_RdmSequence = 0;
+    int m_RdmWaiting = 0;
+    int m_RdmRetries = 0;
+    int m_RdmElapsed = 0;
+    int m_RdmHoldOff = 0;
+    poPortRdmDevice* m_RdmAwaited = nullptr;
+    uint8_t m_RdmRequest[256] = {};
+    luObjectQueue m_RdmQueue{256};
+    poUniverse* m_Monitor = nullptr;
+    uint32_t m_MonitorSources[4] = {};
+    wxString m_LastRefusal;
+    wxString m_FixedName;
+    // The universes the owner node was last registered with for this port.
+    std::vector<poPortUniverse> m_Registered;
 };

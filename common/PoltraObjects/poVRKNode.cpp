@@ -4,6 +4,9 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/poBasePortProperty.h"
+#include "common/CustomProperties/poBidirectionalPortProperty.h"
+#include "common/CustomProperties/poInputPortProperty.h"
+#include "common/CustomProperties/poOutputPortProperty.h"
 #include "common/Dialogs/poProgramNodeDialog.h"
 #include "common/Dialogs/poStringDialog.h"
 #include "common/PoltraMainFrame/poGlobals.h"
@@ -105,11 +108,18 @@ void poVRKNode::SetClock(std::function<int64_t()> clock)
 // ---------------------------------------------------------------------------
 // Ports
 
-poBasePortProperty* poVRKNode::AddPort(const wxString& label)
+poBasePortProperty* poVRKNode::AddPort(const wxString& label, int kind, const wxString& name)
 {
-    poBasePortProperty* port = new poBasePortProperty;
+    poBasePortProperty* port = nullptr;
+    if (kind == poPORT_KIND_INPUT)
+        port = (new poInputPortProperty)->Init(this, label, name, GetGeneration(), luPROPERTY_NOTIFY_OWNER);
+    else if (kind == poPORT_KIND_OUTPUT)
+        port = (new poOutputPortProperty)
+                   ->Init(this, label, name, GetGeneration(), luPROPERTY_NOTIFY_OWNER, true);
+    else
+        port = (new poBidirectionalPortProperty)
+                   ->Init(this, label, name, GetGeneration(), luPROPERTY_NOTIFY_OWNER, true);
     m_OwnedPorts.push_back(port);
-    port->Init(this, label, GetGeneration());
     AddProperty(port);
     CreatePortTable();
     return port;
@@ -154,6 +164,13 @@ void poVRKNode::HandleReply(const uint8_t* answer, size_t length, uint32_t sende
     if (word == 0)
         return;
     const int op = OpcodeOf(word);
+    if (op == NODE_OP_PORT_DATA)
+    {
+        // Live levels of a port; an index outside the node is ignored.
+        if (poBasePortProperty* port = length > kPortByte ? GetPort(answer[kPortByte]) : nullptr)
+            port->HandlePortLevels(answer, length, sender);
+        return;
+    }
     if (op >= NODE_OP_RDM_CONTROL && op == m_Engine.GetKeptRdmOpcode())
     {
         OnRdmReply(answer, length);
@@ -252,10 +269,22 @@ void poVRKNode::OnRdmReply(const uint8_t* answer, size_t length)
 {
     if (length <= kPortByte || !GetPort(answer[kPortByte]))
         return;
-    // The device tables and RDM messages belong to the RDM part of the
-    // ports; the control answer is all the node itself reads.
-    if (OpcodeOf(GetU16(answer + 6)) == NODE_OP_RDM_CONTROL)
+    // The device tables and RDM messages go to the port they name.
+    poBasePortProperty* port = GetPort(answer[kPortByte]);
+    switch (OpcodeOf(GetU16(answer + 6)))
+    {
+    case NODE_OP_RDM_CONTROL:
         luTrace("RDM Control answered, Port: %d\n", answer[kPortByte]);
+        break;
+    case NODE_OP_RDM_DEVICE_LIST:
+        port->HandleRdmDeviceList(answer, length);
+        break;
+    case NODE_OP_RDM_PACKET:
+        port->HandleRdmPacket(answer, length);
+        break;
+    default:
+        break;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -892,6 +921,11 @@ void poVRKNode::OnPropertyChanged(const wxString& key)
 void poVRKNode::OnTick(int milliseconds)
 {
     poNetworkItem::OnTick(milliseconds);
+    if (GetStatus() == poITEM_STATUS_ONLINE)
+    {
+        for (poBasePortProperty* port : m_Ports)
+            port->ProcessRdmQueue(milliseconds);
+    }
     if (m_PendingKind == poEXCHANGE_CONNECTION_TEST)
         ConnectionTestStep(milliseconds);
     ProcessDialogs();

@@ -79,8 +79,10 @@ public:
     void OnPropertyChanged(const wxString& key) override;
 
     // --- Ports ---
-    // Adds a port property after the "Port" category and rebuilds the table.
-    poBasePortProperty* AddPort(const wxString& label);
+    // Adds a port property of that kind (poPORT_KIND_...) after the "Port"
+    // category and rebuilds the table; name is the port's fixed name
+    // (wxPG_LABEL: the label).
+    poBasePortProperty* AddPort(const wxString& label, int kind = 2, const wxString& name = wxPG_LABEL);
     // The ports of the category "Port" in order.
     void CreatePortTable();
     int GetPortCount() const { return static_cast<int>(m_Ports.size()); }

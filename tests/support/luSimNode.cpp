@@ -184,3 +184,42 @@ void luSimNode::SendRaw(uint32_t to, uint16_t toPort, const std::vector<uint8_t>
 {
     m_Socket.SendTo(bytes.data(), bytes.size(), to, toPort);
 }
+
+luSimNode::SimPort::Arrays luSimNode::SimPort::DecodeArrays(int generation) const
+{
+    Arrays arrays;
+    arrays.m_Primary.assign(512, 0);
+    arrays.m_Secondary.assign(512, 512);
+    arrays.m_Tertiary.assign(512, 512);
+    arrays.m_Merge.assign(512, 0);
+    auto streamByte = [&](int first, int k) -> int
+    {
+        const auto found = m_Blocks.find(first + k / 512);
+        return found == m_Blocks.end() || found->second.size() < 512
+                   ? 0
+                   : found->second[static_cast<size_t>(k % 512)];
+    };
+    for (int c = 0; c < 512; ++c)
+    {
+        if (generation == 3)
+        {
+            // One 32-bit word per channel, least significant byte first.
+            uint32_t word = 0;
+            for (int i = 0; i < 4; ++i)
+                word |= static_cast<uint32_t>(streamByte(11, 4 * c + i)) << (8 * i);
+            arrays.m_Primary[c] = word & 0x3FF;
+            arrays.m_Secondary[c] = (word >> 10) & 0x3FF;
+            arrays.m_Tertiary[c] = (word >> 20) & 0x3FF;
+            arrays.m_Merge[c] = static_cast<int>(word >> 30);
+            continue;
+        }
+        // Six bytes per channel pair: high bits, primary, secondary of the
+        // even channel, secondary, high bits, primary of the odd one.
+        const int base = 6 * (c / 2);
+        const bool odd = c % 2 != 0;
+        const int high = streamByte(0, base + (odd ? 4 : 0));
+        arrays.m_Primary[c] = ((high & 3) << 8) | streamByte(0, base + (odd ? 5 : 1));
+        arrays.m_Secondary[c] = (((high >> 2) & 3) << 8) | streamByte(0, base + (odd ? 3 : 2));
+    }
+    return arrays;
+}

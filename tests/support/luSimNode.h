@@ -33,6 +33,18 @@ public:
     {
         std::vector<uint8_t> m_Config;
         std::map<int, std::vector<uint8_t>> m_Blocks;
+
+        // The softpatch arrays the node holds, decoded from its blocks as
+        // the generation packs them (512 entries each; the merge modes of
+        // generations 1 and 2 travel in the configuration, not here).
+        struct Arrays
+        {
+            std::vector<int> m_Primary;
+            std::vector<int> m_Secondary;
+            std::vector<int> m_Tertiary;
+            std::vector<int> m_Merge;
+        };
+        Arrays DecodeArrays(int generation) const;
     };
 
     // Listens on address:port (port 0: a free one) and answers to the

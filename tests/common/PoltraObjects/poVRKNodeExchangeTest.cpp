@@ -2,8 +2,10 @@
 
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/poBasePortProperty.h"
+#include "common/CustomProperties/poBidirectionalPortProperty.h"
 #include "common/Dialogs/poProgramNodeDialog.h"
 #include "common/Dialogs/poStringDialog.h"
+#include "common/PoltraObjects/poUniverseRef.h"
 #include "common/PoltraObjects/poVRKNode.h"
 #include "common/Socket/poVrknetSocket.h"
 #include "tests/support/luSimNode.h"
@@ -43,6 +45,9 @@ struct NodeExchange : poNetworkItemFixture
 
     ~NodeExchange() override
     {
+        // Reading a node creates the universes its ports name; their
+        // notices reach the socket before they go.
+        luProcessPendingEvents();
         m_Pool.Clear(true, true, false);
         luProcessPendingEvents();
         poVRKNode::SetNodeSender(nullptr);
@@ -68,11 +73,32 @@ struct NodeExchange : poNetworkItemFixture
         return node;
     }
 
+    // The configuration body (from byte 8) a port of that string writes.
+    static std::vector<uint8_t> Body(int index, const wxString& config, int generation)
+    {
+        poBidirectionalPortProperty port;
+        port.Init(nullptr, "Port", wxPG_LABEL, generation, 0, true);
+        port.SetConfigString(config);
+        uint8_t message[kReceiveBufferSize] = {};
+        const int length = port.WritePortConfig(index, message);
+        return std::vector<uint8_t>(message + 8, message + length);
+    }
+
+    static std::vector<uint8_t> Block(const luSimNode& sim, int port, int block)
+    {
+        std::vector<uint8_t> message(kSoftpatchSize, 0);
+        message[9] = static_cast<uint8_t>(block);
+        const auto found = sim.m_Ports[static_cast<size_t>(port)].m_Blocks.find(block);
+        if (found != sim.m_Ports[static_cast<size_t>(port)].m_Blocks.end())
+            std::copy(found->second.begin(), found->second.end(), message.begin() + 10);
+        return message;
+    }
+
     static void SimPorts(luSimNode& sim)
     {
         sim.m_Ports.resize(2);
-        sim.m_Ports[0].m_Config = luSimNode::PortBody(0, 2, 0x0102, 7);
-        sim.m_Ports[1].m_Config = luSimNode::PortBody(1, 1, 5, 0);
+        sim.m_Ports[0].m_Config = Body(0, "o,sp,s258", sim.m_Generation);
+        sim.m_Ports[1].m_Config = Body(1, "i,n,s5", sim.m_Generation);
         for (int block = 0; block <= 14; ++block)
             sim.m_Ports[0].m_Blocks[block].assign(512, static_cast<uint8_t>(block + 1));
     }
@@ -157,10 +183,16 @@ TEST_F(NodeExchange, ReadFillsTheNodeAndItsPortsBlockByBlock)
         EXPECT_EQ(c.firmware, node->GetSoftwareVersion());
         EXPECT_EQ(5, node->GetBacklight());
         EXPECT_TRUE(node->GetLock());
-        EXPECT_EQ("o,258,s", node->GetPort(0)->GetConfigString());
-        EXPECT_EQ("i,5", node->GetPort(1)->GetConfigString());
-        EXPECT_EQ(c.blocks.back() + 1,
-                  node->GetPort(0)->GetSoftpatchByte(static_cast<int>(c.blocks.size()) - 1, 7));
+        EXPECT_TRUE(node->GetPort(0)->IsSoftpatch());
+        EXPECT_EQ(poPORT_RELATION_MULTI_OUTPUT,
+                  node->GetPort(0)->GetUniverseRelation(258, poUNIVERSE_TYPE_SACN));
+        EXPECT_EQ(poPORT_RELATION_INPUT, node->GetPort(1)->GetUniverseRelation(5, poUNIVERSE_TYPE_SACN));
+        for (int block : c.blocks)
+        {
+            const std::vector<uint8_t> sent = Block(*m_SimA, 0, block);
+            EXPECT_TRUE(node->GetPort(0)->MatchesSoftpatchBlock(sent.data(), sent.size(), c.generation))
+                << block;
+        }
         EXPECT_EQ(c.generation, node->GetPort(0)->GetGeneration());
         m_Pool.Remove(node, true, true, true);
     }
@@ -200,10 +232,19 @@ TEST_F(NodeExchange, ProgrammingWritesEverythingInOrderAndVerifiesEqual)
     poVRKNode* node = AddNode(kSimA, "Programmed");
     node->SetGeneration(3);
     node->SetStatus(poITEM_STATUS_ONLINE);
-    ASSERT_TRUE(node->GetPort(0)->SetConfigString("o,300,s"));
-    ASSERT_TRUE(node->GetPort(1)->SetConfigString("-"));
-    for (int block = 0; block < 4; ++block)
-        node->GetPort(0)->SetSoftpatchByte(block, 100, static_cast<uint8_t>(0xA0 + block));
+    auto* port0 = dynamic_cast<poBidirectionalPortProperty*>(node->GetPort(0));
+    auto* port1 = dynamic_cast<poBidirectionalPortProperty*>(node->GetPort(1));
+    ASSERT_TRUE(port0 && port1);
+    ASSERT_TRUE(port0->SetConfigString("o,sp,s300,s301,s302"));
+    ASSERT_TRUE(port1->SetConfigString("-"));
+    // A softpatch with every kind of source and merge mode.
+    for (int c = 0; c < 512; ++c)
+    {
+        port0->m_Output.m_PrimaryChannels[c] = 511 - c;
+        port0->m_Output.m_SecondaryChannels[c] = c % 3 == 0 ? 0x200 | (c % 256) : c;
+        port0->m_Output.m_TertiaryChannels[c] = c % 5 == 0 ? 512 : (c * 7) % 512;
+        port0->m_Output.m_MergeModes[c] = 3 + c % 4;
+    }
     node->SetBacklight(6);
     node->SetUnsentChanges(true);
 
@@ -217,9 +258,17 @@ TEST_F(NodeExchange, ProgrammingWritesEverythingInOrderAndVerifiesEqual)
     EXPECT_EQ("Programmed", m_SimA->m_Name);
     EXPECT_EQ(6, m_SimA->m_Backlight);
     EXPECT_EQ(1, m_SimA->m_Lock);
-    EXPECT_EQ(luSimNode::PortBody(0, 2, 300, 7), m_SimA->m_Ports[0].m_Config);
-    EXPECT_EQ(luSimNode::PortBody(1, 0, 0, 0), m_SimA->m_Ports[1].m_Config);
-    EXPECT_EQ(0xA3, m_SimA->m_Ports[0].m_Blocks[14][100]);
+    EXPECT_EQ(Body(1, "-", 3), m_SimA->m_Ports[1].m_Config);
+    ASSERT_EQ(160u, m_SimA->m_Ports[0].m_Config.size() + 8);
+    EXPECT_EQ(9, m_SimA->m_Ports[0].m_Config[3]) << "softpatch on the third generation";
+    const luSimNode::SimPort::Arrays arrays = m_SimA->m_Ports[0].DecodeArrays(3);
+    for (int c = 0; c < 512; ++c)
+    {
+        EXPECT_EQ(port0->m_Output.m_PrimaryChannels[c], arrays.m_Primary[c]) << c;
+        EXPECT_EQ(port0->m_Output.m_SecondaryChannels[c], arrays.m_Secondary[c]) << c;
+        EXPECT_EQ(port0->m_Output.m_TertiaryChannels[c], arrays.m_Tertiary[c]) << c;
+        EXPECT_EQ(port0->m_Output.m_MergeModes[c] - 3, arrays.m_Merge[c]) << c;
+    }
 
     node->VerifyConfiguration();
     RunUntilIdle(node);
@@ -354,7 +403,7 @@ TEST_F(NodeExchange, RdmRequestsDuringAReadNeitherDelayItNorLoseTheNode)
     EXPECT_EQ(poEXCHANGE_NONE, node->GetPendingKind());
     EXPECT_LE(ticks, 8) << "one answer per tick, no time-out waited for";
     EXPECT_EQ(poITEM_STATUS_ONLINE, node->GetStatus());
-    EXPECT_EQ("i,5", node->GetPort(1)->GetConfigString());
+    EXPECT_EQ(poPORT_RELATION_INPUT, node->GetPort(1)->GetUniverseRelation(5, poUNIVERSE_TYPE_SACN));
 }
 
 TEST_F(NodeExchange, ShortLateAndRepeatedAnswersLeaveTheReadRight)
@@ -380,9 +429,12 @@ TEST_F(NodeExchange, ShortLateAndRepeatedAnswersLeaveTheReadRight)
         }
         else
         {
-            EXPECT_EQ("i,5", node->GetPort(1)->GetConfigString()) << static_cast<int>(fault);
-            EXPECT_EQ("o,258,s", node->GetPort(0)->GetConfigString());
-            EXPECT_EQ(3, node->GetPort(0)->GetSoftpatchByte(2, 0)) << "block 2 holds its own bytes";
+            EXPECT_EQ(poPORT_RELATION_INPUT, node->GetPort(1)->GetUniverseRelation(5, poUNIVERSE_TYPE_SACN))
+                << static_cast<int>(fault);
+            EXPECT_TRUE(node->GetPort(0)->IsSoftpatch());
+            const std::vector<uint8_t> block = Block(*m_SimA, 0, 2);
+            EXPECT_TRUE(node->GetPort(0)->MatchesSoftpatchBlock(block.data(), block.size(), 2))
+                << "block 2 holds its own bytes";
         }
         m_Pool.Remove(node, true, true, true);
     }

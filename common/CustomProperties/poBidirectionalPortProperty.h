@@ -1,0 +1,100 @@
+#pragma once
+
+#include "common/CustomProperties/poBasePortProperty.h"
+#include "common/CustomProperties/poOutputSettings.h"
+
+// Port types of the bidirectional port (m_Type).
+enum
+{
+    poPORT_TYPE_DISABLED = 0,
+    poPORT_TYPE_INPUT = 1,
+    poPORT_TYPE_OUTPUT = 2,
+    poPORT_TYPE_ORBALIS = 3,
+};
+
+// A DMX port that is disabled, an input, an output or an Orbalis port
+// (with an area number). It holds the settings of every type at once; its
+// type decides which the node gets and which rows the grid shows. Input
+// mode here is 0 disabled, 1 normal, 2 backup, as on the wire. Short
+// string: "-", "i,n,<universe>", "o,s,<universe>", "v, <area>".
+class poBidirectionalPortProperty : public poBasePortProperty
+{
+public:
+    static const char* const kChildNames[];
+
+    poBidirectionalPortProperty();
+    ~poBidirectionalPortProperty() override;
+
+    poBidirectionalPortProperty* Init(luObjectWithProperties* owner, const wxString& label,
+                                      const wxString& name, int generation, unsigned flags, bool viewOutput);
+
+    // --- luProperty ---
+    wxPGProperty* AddPropertyToPropertyGrid(luPropertyGrid* grid) override;
+    void SaveToXml(wxXmlNode* categoryElement) override;
+    bool LoadXmlAttribute(wxXmlNode* categoryElement) override;
+    bool SetValueFromGrid(wxPGProperty* item, luProperty* previous) override;
+    void* CloneValue() override;
+    void RestoreValue(void* copy) override;
+    void SetVariant(const wxVariant&, int = 0) override {}
+    void UpdateGridProperty(wxPGProperty* item) override;
+    wxString GetValueAsString() const override;
+    wxString GetDisplayString() const override { return wxString(); }
+    int Compare(const luProperty*) const override { return 0; }
+    wxVariant GetVariant() const override { return wxVariant(); }
+
+    // --- Port ---
+    bool MatchesPortConfig(const uint8_t* answer, size_t length) override;
+    bool ReadPortConfig(const uint8_t* answer, size_t length) override;
+    int WritePortConfig(int portIndex, uint8_t* message) const override;
+    bool IsSoftpatch() const override
+    {
+        return m_Type == poPORT_TYPE_OUTPUT && m_Output.m_OutputMode == poOUTPUT_SOFTPATCH;
+    }
+    bool CanViewOutput() const override { return m_ViewOutput && m_Type == poPORT_TYPE_OUTPUT; }
+    void ApplyUniverseLevels(const poUniverseOutputBlock& block) override;
+    int* GetPrimaryChannels() override { return m_Output.m_PrimaryChannels; }
+    int* GetSecondaryChannels() override { return m_Output.m_SecondaryChannels; }
+    int* GetTertiaryChannels() override { return m_Output.m_TertiaryChannels; }
+    int* GetMergeModes() override { return m_Output.m_MergeModes; }
+    bool IsEnabled() const override;
+    wxString GetConfigString() const override;
+    int GetUniverseRelation(int number, int type) const override;
+    poUniverse* GetSourceUniverse(int index) const override;
+    bool IsOutput() const override { return m_Type == poPORT_TYPE_OUTPUT; }
+    wxString GetAlias() const override { return m_Alias; }
+    void GetUniverses(std::vector<poPortUniverse>& universes) const override;
+
+    // False when the string has no form or a universe was refused.
+    bool SetConfigString(const wxString& text);
+    void RefreshChildren(wxPGProperty* portRow) const;
+
+    wxString m_PortName;
+    wxString m_Alias;
+    int m_Type = poPORT_TYPE_DISABLED;
+    int m_InputMode = 0;
+    poPortUniverse m_InputUniverse;
+    int m_Priority = 100;
+    int m_GroupId = 0;
+    poOutputSettings m_Output;
+
+private:
+    void ResetSettings();
+    wxString GetRowLabel() const;
+
+    wxDECLARE_DYNAMIC_CLASS_NO_COPY(poBidirectionalPortProperty);
+};
+
+// The undo copy of a bidirectional port.
+struct poBidirectionalPortCopy : public luValueCopy
+{
+    wxString m_PortName;
+    wxString m_Alias;
+    int m_Type = 0;
+    int m_InputMode = 0;
+    poPortUniverse m_InputUniverse;
+    int m_Priority = 100;
+    int m_GroupId = 0;
+    poOutputSettings m_Output;
+    int m_Generation = 0;
+    int m_RdmMode = -1;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "common/CustomProperties/poBasePortProperty.h"
+
+// The input-only DMX port of a node: takes DMX in and sends it into the
+// network as one universe (normal or backup source) with an sACN priority.
+// Its mode is kept one lower than on the wire: -1 disabled, 0 normal,
+// 1 backup. Short string: "-", "n,<universe>", "b,<universe>".
+class poInputPortProperty : public poBasePortProperty
+{
+public:
+    poInputPortProperty();
+    ~poInputPortProperty() override;
+
+    poInputPortProperty* Init(luObjectWithProperties* owner, const wxString& label, const wxString& name,
+                              int generation, unsigned flags);
+
+    // --- luProperty ---
+    wxPGProperty* AddPropertyToPropertyGrid(luPropertyGrid* grid) override;
+    void SaveToXml(wxXmlNode* categoryElement) override;
+    bool LoadXmlAttribute(wxXmlNode* categoryElement) override;
+    bool SetValueFromGrid(wxPGProperty* item, luProperty* previous) override;
+    void* CloneValue() override;
+    void RestoreValue(void* copy) override;
+    void SetVariant(const wxVariant&, int = 0) override {}
+    void UpdateGridProperty(wxPGProperty* item) override;
+    wxString GetValueAsString() const override;
+    int Compare(const luProperty*) const override { return 0; }
+    wxVariant GetVariant() const override { return wxVariant(); }
+
+    // --- Port ---
+    bool MatchesPortConfig(const uint8_t* answer, size_t length) override;
+    bool ReadPortConfig(const uint8_t* answer, size_t length) override;
+    int WritePortConfig(int portIndex, uint8_t* message) const override;
+    bool IsEnabled() const override { return m_InputMode != -1; }
+    wxString GetConfigString() const override;
+    int GetUniverseRelation(int number, int type) const override;
+    wxString GetAlias() const override { return m_Alias; }
+    void GetUniverses(std::vector<poPortUniverse>& universes) const override;
+
+    // False when the string has no form or its universe was refused.
+    bool SetConfigString(const wxString& text);
+
+    wxString m_PortName;
+    wxString m_Alias;
+    int m_InputMode = -1;
+    poPortUniverse m_InputUniverse;
+    int m_Priority = 100;
+
+private:
+    void RefreshRows(wxPGProperty* portRow) const;
+    wxString GetRowLabel() const;
+
+    wxDECLARE_DYNAMIC_CLASS_NO_COPY(poInputPortProperty);
+};
+
+// The undo copy of an input port.
+struct poInputPortCopy : public luValueCopy
+{
+    wxString m_PortName;
+    wxString m_Alias;
+    int m_InputMode = -1;
+    poPortUniverse m_InputUniverse;
+    int m_Generation = 1;
+    int m_Priority = 100;
+};

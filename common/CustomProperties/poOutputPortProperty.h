@@ -1,0 +1,81 @@
+#pragma once
+
+#include "common/CustomProperties/poBasePortProperty.h"
+#include "common/CustomProperties/poOutputSettings.h"
+
+// The output-only DMX port of a node: the output settings in one grid row
+// with child rows, the output layout of the port-configuration message,
+// its short string ("-", "z", "s,<universe>", "p,<universe>,<universe>"
+// ...) and its XML element (type "Output").
+class poOutputPortProperty : public poBasePortProperty
+{
+public:
+    poOutputPortProperty();
+    ~poOutputPortProperty() override;
+
+    // Resets every setting; name is the fixed (untranslated) name of the
+    // port, from which its XML element is named.
+    poOutputPortProperty* Init(luObjectWithProperties* owner, const wxString& label, const wxString& name,
+                               int generation, unsigned flags, bool viewOutput);
+    void SetChildNames();
+
+    // --- luProperty ---
+    wxPGProperty* AddPropertyToPropertyGrid(luPropertyGrid* grid) override;
+    void SaveToXml(wxXmlNode* categoryElement) override;
+    bool LoadXmlAttribute(wxXmlNode* categoryElement) override;
+    bool SetValueFromGrid(wxPGProperty* item, luProperty* previous) override;
+    void* CloneValue() override;
+    void RestoreValue(void* copy) override;
+    void SetVariant(const wxVariant&, int = 0) override {}
+    void UpdateGridProperty(wxPGProperty* item) override;
+    wxString GetValueAsString() const override { return GetSummaryString(); }
+    wxString GetSummaryString() const override;
+    int Compare(const luProperty*) const override { return 0; }
+    wxVariant GetVariant() const override { return wxVariant(); }
+
+    // --- Port ---
+    bool MatchesPortConfig(const uint8_t* answer, size_t length) override;
+    bool ReadPortConfig(const uint8_t* answer, size_t length) override;
+    int WritePortConfig(int portIndex, uint8_t* message) const override;
+    bool IsSoftpatch() const override { return m_Output.m_OutputMode == poOUTPUT_SOFTPATCH; }
+    void ApplyUniverseLevels(const poUniverseOutputBlock& block) override;
+    int* GetPrimaryChannels() override { return m_Output.m_PrimaryChannels; }
+    int* GetSecondaryChannels() override { return m_Output.m_SecondaryChannels; }
+    int* GetTertiaryChannels() override { return m_Output.m_TertiaryChannels; }
+    int* GetMergeModes() override { return m_Output.m_MergeModes; }
+    bool IsEnabled() const override { return m_Output.m_OutputMode != poOUTPUT_DISABLED; }
+    wxString GetConfigString() const override { return m_Output.GetConfigString(m_Generation); }
+    int GetUniverseRelation(int number, int type) const override;
+    poUniverse* GetSourceUniverse(int index) const override;
+    bool IsOutput() const override { return true; }
+    wxString GetAlias() const override { return m_Alias; }
+    void GetUniverses(std::vector<poPortUniverse>& universes) const override;
+
+    // Sets mode and source universes from a short string; false when a
+    // universe was refused (see GetLastRefusal) or the string has no form.
+    bool SetConfigString(const wxString& text);
+    // Back to the defaults (name and generation stay; the RDM mode is the
+    // program-wide setting's).
+    void ResetSettings();
+
+    wxString m_PortName;
+    wxString m_Alias;
+    poOutputSettings m_Output;
+
+protected:
+    void RefreshChildren(wxPGProperty* portRow) const;
+    wxString GetRowLabel() const;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS_NO_COPY(poOutputPortProperty);
+};
+
+// The undo copy of the output settings.
+struct poOutputPortCopy : public luValueCopy
+{
+    wxString m_PortName;
+    wxString m_Alias;
+    poOutputSettings m_Output;
+    int m_Generation = 1;
+    int m_RdmMode = -1;
+};

@@ -414,19 +414,20 @@ int poVRKNode::FindNextRdmPort(int after) const
 
 bool poVRKNode::EnableRdm()
 {
-    if (!IsIpReachable(m_IpAddress))
-        return false;
-    m_RdmPortCursor = FindNextRdmPort(kNoRdmPort);
-    SendRdmControl(poRDM_CONTROL_ON, m_RdmPortCursor);
-    return true;
+    return StartRdmControlWalk(poRDM_CONTROL_ON);
 }
 
 bool poVRKNode::DisableRdm()
 {
+    return StartRdmControlWalk(poRDM_CONTROL_OFF);
+}
+
+bool poVRKNode::StartRdmControlWalk(int mode)
+{
     if (!IsIpReachable(m_IpAddress))
         return false;
     m_RdmPortCursor = FindNextRdmPort(kNoRdmPort);
-    SendRdmControl(poRDM_CONTROL_OFF, m_RdmPortCursor);
+    SendRdmControl(mode, m_RdmPortCursor);
     return true;
 }
 

@@ -291,6 +291,9 @@ protected:
     // After an exchange: RDM on again, port by port, when the node offers
     // it (and, unless told otherwise, RDM is not disabled program-wide).
     void SwitchRdmOnAgain(bool followRdmMode);
+    // A control message of the mode to every RDM port in turn, from the
+    // first; false when the address is not on one of the host's networks.
+    bool StartRdmControlWalk(int mode);
 
     // Dialogs.
     void AskPasswordAgain();

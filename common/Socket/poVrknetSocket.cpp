@@ -104,9 +104,13 @@ bool poVrknetSocket::OnSocketEvent()
 {
     uint8_t buffer[kReceiveBufferSize];
     luUdpSocket::Datagram datagram;
-    if (!m_Socket.IsOpen() ||
-        m_Socket.ReadWaiting(buffer, sizeof(buffer), &datagram) != luReceiveStatus::Received)
-        return false;
+    {
+        // Held for the one read only: other threads send through the socket.
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (!m_Socket.IsOpen() ||
+            m_Socket.ReadWaiting(buffer, sizeof(buffer), &datagram) != luReceiveStatus::Received)
+            return false;
+    }
     if (!m_Blocked && !datagram.m_Truncated)
         HandleDatagram(buffer, datagram.m_Size, datagram.m_Source);
     return true;

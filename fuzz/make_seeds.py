@@ -80,6 +80,30 @@ def record(kind, sender, datagram):
     return bytes([kind | (sender << 2)]) + struct.pack(">H", len(datagram)) + datagram
 
 
+def node_message(opcode, body=b"", size=None):
+    message = struct.pack(">IHH", 0x00369316, 1, opcode) + body
+    if size is not None:
+        message = message.ljust(size, b"\0")
+    return message
+
+
+def node_info(name, capabilities, lock, backlight, firmware=b""):
+    body = name.ljust(17, b"\0") + bytes([capabilities]) + bytes(8) + bytes([lock, backlight]) + firmware
+    return node_message(0x0021, body, 90)
+
+
+def node_record(from_node, datagram):
+    return bytes([0 if from_node else 1]) + struct.pack(">H", len(datagram)) + datagram
+
+
+def node_exchange(kind):
+    return bytes([2 | (kind << 2)])
+
+
+def node_ticks(count):
+    return bytes([3 | (count << 2)])
+
+
 def main():
     ramp = [i % 256 for i in range(512)]
     write("ArtNetPacket", "dmx-full", art_dmx(0x0001, ramp))
@@ -144,6 +168,27 @@ def main():
                        ("enabled", "\x04True"), ("enum", "\x05" + "2"), ("edit-enum", "\x06Max"),
                        ("color", "\x09(1,2,3)Alpha: 4"), ("scale", "\x2a" + "2.5")]:
         write("GridText", name, text)
+
+    softpatch = [node_record(True, node_message(0x0033, bytes([0, block]) + bytes([block]) * 512)) for block in
+                 (11, 12, 13, 14)]
+    write("NodeProtocol", "read-generation-3",
+          node_exchange(0) + node_record(True, node_info(b"Stage", 0x03, 1, 2, b"V 3.10"))
+          + node_record(True, node_message(0x0031, bytes([0, 2, 0, 1, 7, 0])))
+          + b"".join(softpatch) + node_record(True, node_message(0x0031, bytes([1, 1, 0, 2, 0, 0])))
+          + node_ticks(20))
+    write("NodeProtocol", "verify-differs",
+          node_exchange(1) + node_record(True, node_info(b"Other", 0x00, 2, 6)) + node_ticks(40))
+    write("NodeProtocol", "rdm-walk",
+          node_exchange(2) + node_record(True, node_message(0x80B0, bytes([0, 1]), 14)) + node_ticks(12)
+          + node_record(True, node_message(0x00B1, bytes([0]), 1450)) + node_exchange(3)
+          + node_record(True, node_message(0x40B1, bytes([0]), 14)))
+    write("NodeProtocol", "switch-and-chat",
+          node_record(False, node_message(0x0011, b"Rack".ljust(18, b"\0") + b"Verori8RA".ljust(15, b"\0")
+                                          + bytes([0x80, 0x12])))
+          + node_record(False, node_message(0x0201, "Hallo Bühne".encode("utf-8"), 264))
+          + node_record(True, node_message(0x0080, bytes([0]), 602)) + node_ticks(63))
+    write("NodeProtocol", "short-and-silent",
+          node_exchange(0) + node_record(True, node_message(0x0021, b"Cut")) + node_ticks(63) + node_ticks(63))
 
 
 if __name__ == "__main__":

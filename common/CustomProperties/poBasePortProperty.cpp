@@ -1027,3 +1027,16 @@ int poBasePortProperty::ReadPriorityRow(wxPGProperty* row)
         value = 0;
     return static_cast<int>(std::max(0L, std::min(255L, value)));
 }
+
+bool poBasePortProperty::CopySettingsFrom(poBasePortProperty* other)
+{
+    if (!other || other->GetClassInfo() != GetClassInfo())
+        return false;
+    wxXmlNode category(wxXML_ELEMENT_NODE, "Ports");
+    other->SaveToXml(&category);
+    wxXmlNode* element = other->FindPortElement(&category);
+    if (!element)
+        return false;
+    element->SetName(GetPortElementName());
+    return LoadXmlAttribute(&category);
+}

@@ -128,6 +128,13 @@ public:
     virtual int* GetMergeModes() { return nullptr; }
     virtual bool IsEnabled() const { return true; }
     virtual wxString GetConfigString() const { return wxString(); }
+    // Sets the port from its short configuration string; false for a text
+    // the port cannot take (or a port without one).
+    virtual bool SetConfigString(const wxString&) { return false; }
+    // Takes every setting of a port of the same kind, through the port's
+    // own element, which carries all the port sends; false for a port of
+    // another kind.
+    bool CopySettingsFrom(poBasePortProperty* other);
     virtual int GetUniverseRelation(int number, int type) const;
     virtual poUniverse* GetSourceUniverse(int index) const;
     virtual bool IsOutput() const { return false; }

@@ -2,18 +2,23 @@
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/poNodeHooks.h"
 #include "common/PoltraObjects/poSingleTypeList.h"
 #include "common/PoltraObjects/poUniverse.h"
 #include "common/PoltraObjects/poUniverseHooks.h"
 #include "common/poLog.h"
 
+#include "Library/Controls/luLookHelpers.h"
+
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
 #include <wx/imaglist.h>
 #include <wx/intl.h>
 #include <wx/listctrl.h>
 #include <wx/listimpl.cpp>
 #include <wx/menu.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <set>
 
@@ -68,9 +73,9 @@ poNetworkItem::poNetworkItem() : luCanvasObjectWithProperties(g_PropertyGrid)
     AddProperty(&m_ItemType);
     m_Note.Init(this, "Note", wxPG_LABEL, luPROPERTY_LIST_COLUMN, wxEmptyString);
     AddProperty(&m_Note);
-    m_Partner.Init(this, "Partner", wxPG_LABEL,
-                   luPROPERTY_READONLY | luPROPERTY_HIDDEN | luPROPERTY_NOT_SAVED, wxEmptyString);
-    AddProperty(&m_Partner);
+    m_PartnerText.Init(this, "Partner", wxPG_LABEL,
+                       luPROPERTY_READONLY | luPROPERTY_HIDDEN | luPROPERTY_NOT_SAVED, wxEmptyString);
+    AddProperty(&m_PartnerText);
 
     m_PlanViewCategory.Init(this, "Plan view");
     AddProperty(&m_PlanViewCategory);
@@ -84,6 +89,7 @@ poNetworkItem::~poNetworkItem()
 {
     m_Senders.DeleteContents(true);
     m_Senders.Clear();
+    ClearPartner();
     // No universe may keep a sender record of a device that is gone.
     if (m_IpAddress != 0 && g_UniverseList)
     {
@@ -245,7 +251,14 @@ void poNetworkItem::OnBack()
 void poNetworkItem::OnLost()
 {
     m_Status = poITEM_STATUS_LOST;
-    Log("Lost", true);
+    if (m_Partner)
+    {
+        long id = 0;
+        m_Partner->GetDisplayString("GenericFixtureID").ToLong(&id);
+        Log(wxString::Format("Lost Fixture %d", static_cast<int>(id)), true);
+    }
+    else
+        Log("Lost", true);
     Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
 }
 
@@ -296,6 +309,36 @@ void poNetworkItem::SetIpAddress(uint32_t address)
 bool poNetworkItem::HasCompleteIpAddress() const
 {
     return luProperty::SplitString(m_IpAddressText.GetValue(), '.').GetCount() == 4;
+}
+
+// ---------------------------------------------------------------------------
+// Partner fixture
+
+void poNetworkItem::SetPartner(luObjectWithProperties* object)
+{
+    if (m_Partner)
+        ClearPartner();
+    const wxClassInfo* fixture = wxClassInfo::FindClass("poFixture");
+    if (!object || !fixture || !object->IsKindOf(fixture))
+        return;
+    m_Partner = object;
+    long id = 0;
+    object->GetDisplayString("GenericFixtureID").ToLong(&id);
+    m_PartnerText.SetValue(wxString::Format("ID: %d, ", static_cast<int>(id)) +
+                           object->GetDisplayString("GenericName"));
+    m_PartnerText.SetFlags(luPROPERTY_READONLY | luPROPERTY_NOT_SAVED);
+}
+
+void poNetworkItem::ClearPartner()
+{
+    if (!m_Partner)
+        return;
+    luObjectWithProperties* fixture = m_Partner;
+    m_Partner = nullptr;
+    if (poNodeHooks::s_ClearFixturePartner)
+        poNodeHooks::s_ClearFixturePartner(fixture);
+    m_PartnerText.SetValue(wxEmptyString);
+    m_PartnerText.SetFlags(luPROPERTY_READONLY | luPROPERTY_HIDDEN | luPROPERTY_NOT_SAVED);
 }
 
 // ---------------------------------------------------------------------------
@@ -533,4 +576,84 @@ void poNetworkItem::OnContextMenuCommand(wxCommandEvent& command, wxWindow*)
 {
     if (command.GetId() == poID_REMOVE_LOST_NETWORK_ITEMS)
         RemoveLostNetworkItems();
+}
+
+// ---------------------------------------------------------------------------
+// Plan view
+
+namespace
+{
+// The text cut to keep characters of its measured width, with "..".
+wxString FitText(wxGraphicsContext* gc, const wxString& text, double room, double keep)
+{
+    double width = 0;
+    double height = 0;
+    gc->GetTextExtent(text, &width, &height);
+    if (width <= room || text.empty())
+        return text;
+    const double k = std::floor(keep / width * static_cast<double>(text.length()) - 1);
+    return text.Left(k > 0 ? static_cast<size_t>(k) : 0) + "..";
+}
+} // namespace
+
+void poNetworkItem::DrawObject(wxGraphicsContext* gc, float)
+{
+    // A partner fixture draws the pair.
+    if (!gc || m_Partner)
+        return;
+    double width = 0;
+    double height = 0;
+    GetInnerSize(&width, &height);
+    const wxColour colour = m_Color.GetValue();
+    gc->SetBrush(wxBrush(colour));
+    gc->SetPen(wxPen(IsSelected() ? wxColour(200, 200, 200) : colour, 2));
+    gc->DrawRoundedRectangle(0, 0, width, height, 2);
+    gc->SetFont(GetBoldFont(-1), *wxWHITE);
+    gc->DrawText(m_Id.GetValue() != 0 ? wxString::Format("%i", static_cast<int>(m_Id.GetValue()))
+                                      : wxString("-"),
+                 2, 0);
+}
+
+void poNetworkItem::DrawObjectDetails(wxGraphicsContext* gc, float scale, int)
+{
+    if (!gc || m_Partner)
+        return;
+    const double w = m_Width;
+    const double h = m_Height;
+    if (scale < kLampScale && (m_Status == poITEM_STATUS_LOST || m_Status == poITEM_STATUS_ONLINE ||
+                               m_Status == poITEM_STATUS_MULTIPLE_SENDERS))
+    {
+        const wxColour lamp = m_Status == poITEM_STATUS_LOST     ? wxColour(177, 0, 0)
+                              : m_Status == poITEM_STATUS_ONLINE ? wxColour(55, 177, 0)
+                                                                 : wxColour(228, 133, 16);
+        gc->SetBrush(wxBrush(lamp));
+        gc->SetPen(wxPen(GetLightGreyColour(), 1));
+        gc->DrawRoundedRectangle(12, 12, 20, 20, 10);
+    }
+    if (scale <= kFullDetailScale)
+    {
+        gc->SetFont(GetBoldFont(2), *wxWHITE);
+        gc->DrawText(FitText(gc, GetName(), w / 2 - 2, w / 2 - 5), w / 2 - 1, 4);
+        gc->SetFont(GetBoldFont(1), *wxWHITE);
+        gc->DrawText("IP Address: " + m_IpAddressText.GetValue(), w / 2 - 1, 7);
+        gc->DrawText("Status: " + wxGetTranslation(GetStatusText(m_Status)), w / 2 - 1, 9);
+        gc->SetPen(*wxTRANSPARENT_PEN);
+        gc->SetBrush(wxBrush(GetLightGreyColour()));
+        gc->DrawRoundedRectangle(2, 11, w - 9, h - 18, 1);
+        gc->PushState();
+        gc->Translate(3, 12);
+        GetExtraInfo(gc, scale);
+        gc->PopState();
+    }
+    else if (scale < kNameScale)
+    {
+        gc->SetFont(GetBoldFont(5), *wxWHITE);
+        gc->DrawText(FitText(gc, GetName(), w - 10, w - 12), 2, 37);
+    }
+}
+
+void poNetworkItem::GetExtraInfo(wxGraphicsContext* gc, float)
+{
+    if (gc)
+        gc->DrawText(_("No extra information available"), 0, 0);
 }

@@ -70,6 +70,17 @@ public:
     // Sender ageing and the status, once a second (the remainder of the
     // accumulated time above a second is dropped).
     void OnTick(int milliseconds) override;
+    // The plan view: a box in the item's colour with its ID, and, the
+    // smaller the scale value, a status lamp, the name, or the full detail
+    // box with address, status and the extra information.
+    void DrawObject(wxGraphicsContext* gc, float scale) override;
+    void DrawObjectDetails(wxGraphicsContext* gc, float scale, int extra) override;
+    // Draws into the detail box (origin at its top-left corner).
+    virtual void GetExtraInfo(wxGraphicsContext* gc, float scale);
+    // Scale values of the plan view up to which the details are drawn.
+    static constexpr float kFullDetailScale = 0.08f;
+    static constexpr float kNameScale = 0.3f;
+    static constexpr float kLampScale = 5.0f;
 
     // --- Status and its transitions (derived classes add their work) ---
     virtual void UpdateStatus();
@@ -116,6 +127,17 @@ public:
     // True when the "IP Address" text has exactly four dot-separated parts.
     bool HasCompleteIpAddress() const;
 
+    // --- Partner fixture ---
+    // Links this side to a fixture (an object of class poFixture; any
+    // other object leaves the item without partner) and shows "ID: n, "
+    // and the fixture's name as the Partner text.
+    void SetPartner(luObjectWithProperties* object);
+    // Unlinks both sides: this side first, so that the fixture's own
+    // clearing does not come back here.
+    void ClearPartner();
+    bool HasPartner() const { return m_Partner != nullptr; }
+    luObjectWithProperties* GetPartner() const { return m_Partner; }
+
     // --- Lookup over the show pool ---
     // The first item with the address and, unless both are 0, that MAC.
     static poNetworkItem* FindByIp(uint32_t address, uint32_t macLow, uint32_t macHigh);
@@ -161,7 +183,7 @@ protected:
     luStringProperty m_Description;
     luStringProperty m_ItemType;
     luStringProperty m_Note;
-    luStringProperty m_Partner;
+    luStringProperty m_PartnerText;
     luCategoryProperty m_PlanViewCategory;
     luColorProperty m_Color;
 
@@ -170,6 +192,7 @@ protected:
     uint32_t m_MacLow = 0;
     uint32_t m_MacHigh = 0;
     int m_OemCode = 0;
+    luObjectWithProperties* m_Partner = nullptr;
     int m_TickTime = 0;
     poNetworkItemSenderList m_Senders;
 

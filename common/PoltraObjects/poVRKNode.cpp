@@ -10,9 +10,13 @@
 #include "common/Dialogs/poProgramNodeDialog.h"
 #include "common/Dialogs/poStringDialog.h"
 #include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/poNodeHooks.h"
 #include "common/Socket/poNodeSender.h"
 
+#include <wx/xml/xml.h>
+#include <wx/graphics.h>
 #include <wx/intl.h>
+#include <wx/menu.h>
 #include <wx/time.h>
 
 #include <cstring>
@@ -40,7 +44,7 @@ constexpr size_t kPortByte = 8;
 constexpr size_t kBlockByte = 9;
 } // namespace
 
-poVRKNode::poVRKNode()
+poVRKNode::poVRKNode() : m_RdmDevices(new luPool(luPool::MaxCapacity))
 {
     m_Id.SetFlags(luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER);
     m_Name.SetFlags(luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER);
@@ -86,6 +90,15 @@ poVRKNode::~poVRKNode()
     }
     if (m_MismatchDialogOpen)
         g_InequalityDialogOpen = false;
+    // The devices stay in the show pool; they only forget their node.
+    const luObjectWithPropertiesPool* devices = m_RdmDevices->GetList();
+    for (size_t i = 0; i < devices->GetCount(); ++i)
+    {
+        luObjectWithProperties* device = (*devices)[i];
+        if (device->GetDisplayString("GenericDescription") == "RDM Device" && poNodeHooks::s_DetachRdmDevice)
+            poNodeHooks::s_DetachRdmDevice(device);
+    }
+    delete m_RdmDevices;
     for (poBasePortProperty* port : m_OwnedPorts)
         delete port;
 }
@@ -134,6 +147,79 @@ void poVRKNode::CreatePortTable()
         if (poBasePortProperty* port = dynamic_cast<poBasePortProperty*>(FindProperty(name)))
             m_Ports.push_back(port);
     }
+    m_PortStates.resize(m_Ports.size());
+}
+
+void poVRKNode::SetOrbalisCapable(bool capable)
+{
+    m_OrbalisCapable = capable;
+    for (poBasePortProperty* port : m_Ports)
+        port->SetOrbalisOption(capable);
+}
+
+void poVRKNode::SetPortViewed(int portIndex, bool viewed)
+{
+    if (GetPort(portIndex))
+        m_PortStates[static_cast<size_t>(portIndex)].m_Viewed = viewed;
+}
+
+bool poVRKNode::IsPortViewed(int portIndex) const
+{
+    return GetPort(portIndex) && m_PortStates[static_cast<size_t>(portIndex)].m_Viewed;
+}
+
+int poVRKNode::GetPortRdmControlMode(int portIndex) const
+{
+    return GetPort(portIndex) ? m_PortStates[static_cast<size_t>(portIndex)].m_RdmControlMode : 0;
+}
+
+bool poVRKNode::IsPortRdmOn(int portIndex) const
+{
+    return GetPort(portIndex) && m_PortStates[static_cast<size_t>(portIndex)].m_RdmOn;
+}
+
+int poVRKNode::GetPortRdmHoldOff(int portIndex) const
+{
+    return GetPort(portIndex) ? m_PortStates[static_cast<size_t>(portIndex)].m_RdmHoldOff : 0;
+}
+
+wxArrayString poVRKNode::GetPortSummary() const
+{
+    wxArrayString lines;
+    for (const poBasePortProperty* port : m_Ports)
+        lines.Add(port->GetLabel() + ": " + port->GetConfigString());
+    return lines;
+}
+
+wxArrayString poVRKNode::GetPortMacroChoices() const
+{
+    wxArrayString choices;
+    if (m_PortMacroCapabilities & poPORT_MACRO_ALL_DISABLED)
+        choices.Add(_("All Ports Disabled"));
+    if (m_PortMacroCapabilities & poPORT_MACRO_ALL_INPUT)
+        choices.Add(_("All Ports Input"));
+    if (m_PortMacroCapabilities & poPORT_MACRO_ALL_OUTPUT)
+        choices.Add(_("All Ports Output"));
+    if (m_PortMacroCapabilities & poPORT_MACRO_HALF_AND_HALF)
+        choices.Add(_("Half Input, Half Output"));
+    return choices;
+}
+
+void poVRKNode::ApplyPortMacro(int, int, int) {}
+
+wxString poVRKNode::FormatUniverseToken(int number, int type)
+{
+    switch (type)
+    {
+    case 0:
+        return wxString::Format("s%d", number);
+    case 1:
+        return wxString::Format(g_ArtNetHex ? "a%x" : "a%d", number);
+    case 2:
+        return wxString::Format("n%d", number);
+    default:
+        return wxEmptyString;
+    }
 }
 
 poBasePortProperty* poVRKNode::GetPort(int index) const
@@ -166,9 +252,8 @@ void poVRKNode::HandleReply(const uint8_t* answer, size_t length, uint32_t sende
     const int op = OpcodeOf(word);
     if (op == NODE_OP_PORT_DATA)
     {
-        // Live levels of a port; an index outside the node is ignored.
-        if (poBasePortProperty* port = length > kPortByte ? GetPort(answer[kPortByte]) : nullptr)
-            port->HandlePortLevels(answer, length, sender);
+        // Live levels come whatever exchange runs.
+        OnPortData(answer, length, sender);
         return;
     }
     if (op >= NODE_OP_RDM_CONTROL && op == m_Engine.GetKeptRdmOpcode())
@@ -205,7 +290,7 @@ void poVRKNode::HandleReply(const uint8_t* answer, size_t length, uint32_t sende
     }
 }
 
-void poVRKNode::OnGenericReply(const uint8_t* answer, size_t, uint32_t)
+void poVRKNode::OnGenericReply(const uint8_t* answer, size_t length, uint32_t sender)
 {
     switch (OpcodeOf(GetU16(answer + 6)))
     {
@@ -217,9 +302,27 @@ void poVRKNode::OnGenericReply(const uint8_t* answer, size_t, uint32_t)
             g_Pool->DeselectAll(true);
         SetSelected(true, true, 0);
         break;
+    case NODE_OP_POLL_REPLY:
+        OnNodePollReply(answer, length);
+        break;
+    case NODE_OP_PORT_DATA:
+        OnPortData(answer, length, sender);
+        break;
     default:
+        OnUnknownReply(answer, length);
         break;
     }
+}
+
+void poVRKNode::OnPortData(const uint8_t* answer, size_t length, uint32_t sender)
+{
+    // Only a port of the node's table; the port uses the levels only when
+    // it is an output.
+    if (length <= kPortByte || !GetPort(answer[kPortByte]))
+        return;
+    GetPort(answer[kPortByte])->HandlePortLevels(answer, length, sender);
+    if (poNodeHooks::s_HandlePortLevels && GetPort(answer[kPortByte])->IsOutput())
+        poNodeHooks::s_HandlePortLevels(this, answer[kPortByte], answer, length, sender);
 }
 
 bool poVRKNode::AnswerMatchesKept(const uint8_t* answer, size_t length) const
@@ -246,8 +349,9 @@ void poVRKNode::SendIdentify()
 void poVRKNode::SendRdmControl(int mode, int portIndex)
 {
     poBasePortProperty* port = GetPort(portIndex);
-    if (!port || (!g_RdmEnabled && mode != 0))
+    if (!port || (!g_RdmEnabled && mode != poRDM_CONTROL_OFF))
         return;
+    m_PortStates[static_cast<size_t>(portIndex)].m_RdmControlMode = mode;
     m_RdmControlMode = mode;
     uint8_t message[kRdmControlSize] = {};
     BuildRdmControl(portIndex, mode, message);
@@ -267,23 +371,162 @@ void poVRKNode::SendRdmDeviceListRequest(int portIndex)
 
 void poVRKNode::OnRdmReply(const uint8_t* answer, size_t length)
 {
-    if (length <= kPortByte || !GetPort(answer[kPortByte]))
+    // An answer naming a port outside the table is not looked at.
+    if (m_Ports.empty() || length <= kPortByte || !GetPort(answer[kPortByte]))
         return;
-    // The device tables and RDM messages go to the port they name.
-    poBasePortProperty* port = GetPort(answer[kPortByte]);
-    switch (OpcodeOf(GetU16(answer + 6)))
+    const int portIndex = answer[kPortByte];
+    PortState& state = m_PortStates[static_cast<size_t>(portIndex)];
+    const uint16_t word = GetU16(answer + 6);
+    const bool refused = (word & 0x4000) != 0;
+    switch (OpcodeOf(word))
     {
     case NODE_OP_RDM_CONTROL:
-        luTrace("RDM Control answered, Port: %d\n", answer[kPortByte]);
+        m_RdmRefreshTime = kRdmRefreshAfterControl;
+        if (refused || m_RdmControlMode == poRDM_CONTROL_OFF)
+            state.m_RdmOn = false;
+        else if (word & 0x8000)
+            state.m_RdmOn = true;
+        m_RdmPortCursor = FindNextRdmPort(m_RdmPortCursor);
+        if (m_RdmPortCursor <= kNoRdmPort)
+            EndRdmSequence();
+        else
+            SendRdmControl(m_RdmControlMode, m_RdmPortCursor);
         break;
     case NODE_OP_RDM_DEVICE_LIST:
-        port->HandleRdmDeviceList(answer, length);
+        if (refused)
+        {
+            state.m_RdmHoldOff = kRdmHoldOff;
+            break;
+        }
+        GetPort(portIndex)->HandleRdmDeviceList(answer, length);
+        if (poNodeHooks::s_HandleRdmDeviceList)
+            poNodeHooks::s_HandleRdmDeviceList(this, portIndex, answer, length);
+        m_RdmPortCursor = FindNextRdmPort(m_RdmPortCursor);
+        if (m_RdmPortCursor < 0)
+            EndRdmSequence();
+        else if (GetPortRdmControlMode(m_RdmPortCursor) != poRDM_CONTROL_OFF)
+            SendRdmDeviceListRequest(m_RdmPortCursor);
         break;
     case NODE_OP_RDM_PACKET:
-        port->HandleRdmPacket(answer, length);
+        if (refused)
+            state.m_RdmHoldOff = kRdmHoldOff;
+        else
+        {
+            GetPort(portIndex)->HandleRdmPacket(answer, length);
+            if (poNodeHooks::s_HandleRdmPacket)
+                poNodeHooks::s_HandleRdmPacket(this, portIndex, answer, length);
+        }
         break;
     default:
         break;
+    }
+}
+
+int poVRKNode::FindNextRdmPort(int after) const
+{
+    if (after == kSingleRdmPort)
+        return kSingleRdmPort;
+    for (int i = after + 1; i < GetPortCount(); ++i)
+    {
+        const poBasePortProperty* port = m_Ports[static_cast<size_t>(i)];
+        if (port->GetRdmMode() >= 1 && port->IsOutput())
+            return i;
+    }
+    return kNoRdmPort;
+}
+
+bool poVRKNode::EnableRdm()
+{
+    return StartRdmControlWalk(poRDM_CONTROL_ON);
+}
+
+bool poVRKNode::DisableRdm()
+{
+    return StartRdmControlWalk(poRDM_CONTROL_OFF);
+}
+
+bool poVRKNode::StartRdmControlWalk(int mode)
+{
+    if (!IsIpReachable(m_IpAddress))
+        return false;
+    m_RdmPortCursor = FindNextRdmPort(kNoRdmPort);
+    SendRdmControl(mode, m_RdmPortCursor);
+    return true;
+}
+
+void poVRKNode::StartRdmDiscovery(bool flush)
+{
+    if (!m_RdmOn || m_Status != poITEM_STATUS_ONLINE)
+        return;
+    m_RdmPortCursor = FindNextRdmPort(kNoRdmPort);
+    if (m_RdmPortCursor != kNoRdmPort)
+        SendRdmControl(flush ? poRDM_CONTROL_FULL_DISCOVERY : poRDM_CONTROL_ADDITIONAL_DISCOVERY,
+                       m_RdmPortCursor);
+}
+
+void poVRKNode::SendPortRdmControl(int mode, int portIndex)
+{
+    m_RdmPortCursor = kSingleRdmPort;
+    SendRdmControl(mode, portIndex);
+}
+
+void poVRKNode::RefreshRdmDevices()
+{
+    m_RdmRefreshTime = kRdmRefreshInterval;
+    if (!g_RdmEnabled || m_Status != poITEM_STATUS_ONLINE || g_RdmMode == 0 ||
+        m_PendingKind == poEXCHANGE_CONNECTION_TEST || m_Ports.empty())
+        return;
+    for (int i = FindNextRdmPort(kNoRdmPort); i >= 0; i = FindNextRdmPort(i))
+    {
+        if (GetPortRdmControlMode(i) != poRDM_CONTROL_OFF)
+        {
+            m_RdmPortCursor = i;
+            SendRdmDeviceListRequest(i);
+            return;
+        }
+    }
+    EndRdmSequence();
+}
+
+void poVRKNode::SwitchRdmOnAgain(bool followRdmMode)
+{
+    if (!m_RdmOn || (followRdmMode && g_RdmMode == 0))
+        return;
+    // The walk starts at the first RDM port; its answer carries it on.
+    m_RdmPortCursor = FindNextRdmPort(kNoRdmPort);
+    if (m_RdmPortCursor != kNoRdmPort)
+        SendRdmControl(poRDM_CONTROL_ON, m_RdmPortCursor);
+}
+
+void poVRKNode::AddRdmDevice(luObjectWithProperties* device)
+{
+    if (device)
+        m_RdmDevices->Add(device, true);
+}
+
+void poVRKNode::RemoveRdmDevice(luObjectWithProperties* device)
+{
+    if (device)
+        m_RdmDevices->Remove(device, true, true, false);
+}
+
+void poVRKNode::ClearRdmDevices()
+{
+    for (int i = 0; i < GetPortCount(); ++i)
+    {
+        m_Ports[static_cast<size_t>(i)]->ClearRdmDevices();
+        if (poNodeHooks::s_ClearRdmDevices)
+            poNodeHooks::s_ClearRdmDevices(this, i);
+    }
+}
+
+void poVRKNode::PurgeLostRdmDevices()
+{
+    for (int i = 0; i < GetPortCount(); ++i)
+    {
+        m_Ports[static_cast<size_t>(i)]->PurgeLostRdmDevices();
+        if (poNodeHooks::s_PurgeLostRdmDevices)
+            poNodeHooks::s_PurgeLostRdmDevices(this, i);
     }
 }
 
@@ -390,9 +633,8 @@ void poVRKNode::ApplyNodeInfo(const uint8_t* answer, size_t length)
             port->SetRdmMode(-1);
         else if (port->GetRdmMode() == -1)
             port->SetRdmMode(0);
-        port->SetOrbalisOption((info.m_Capabilities & kCapabilityOrbalisMask) != 0);
     }
-    m_OrbalisCapable = (info.m_Capabilities & kCapabilityOrbalisMask) != 0;
+    SetOrbalisCapable((info.m_Capabilities & kCapabilityOrbalisMask) != 0);
 }
 
 bool poVRKNode::CompareNodeInfo(const uint8_t* answer, size_t length)
@@ -430,6 +672,7 @@ bool poVRKNode::CompareNodeInfo(const uint8_t* answer, size_t length)
         else if (port->GetRdmMode() == -1)
             port->SetRdmMode(0);
     }
+    SetOrbalisCapable((info.m_Capabilities & kCapabilityOrbalisMask) != 0);
     return equal;
 }
 
@@ -728,6 +971,7 @@ void poVRKNode::FinishReading()
     Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
     m_PendingKind = poEXCHANGE_NONE;
     m_Step = 0;
+    SwitchRdmOnAgain(true);
 }
 
 void poVRKNode::FinishProgramming()
@@ -735,6 +979,7 @@ void poVRKNode::FinishProgramming()
     m_PendingKind = poEXCHANGE_NONE;
     m_Step = 0;
     m_UnsentChanges = false;
+    SwitchRdmOnAgain(true);
 }
 
 void poVRKNode::FinishPasswordChange()
@@ -744,6 +989,7 @@ void poVRKNode::FinishPasswordChange()
     m_Step = 0;
     m_UnsentChanges = false;
     m_NewPassword.clear();
+    SwitchRdmOnAgain(true);
 }
 
 void poVRKNode::FinishVerify(bool equal, bool endedByTimeout)
@@ -755,6 +1001,11 @@ void poVRKNode::FinishVerify(bool equal, bool endedByTimeout)
     {
         m_MismatchByTimeout = endedByTimeout;
         m_MismatchPending = true;
+    }
+    if (m_RdmOn)
+    {
+        m_PortIndex = 0;
+        SwitchRdmOnAgain(false);
     }
 }
 
@@ -914,6 +1165,20 @@ void poVRKNode::OnLost()
 void poVRKNode::OnPropertyChanged(const wxString& key)
 {
     m_UnsentChanges = true;
+    if (key == m_Name.GetName())
+    {
+        // The devices behind the ports show their node's name.
+        const luObjectWithPropertiesPool* devices = m_RdmDevices->GetList();
+        for (size_t i = 0; i < devices->GetCount(); ++i)
+        {
+            luObjectWithProperties* device = (*devices)[i];
+            if (device->GetDisplayString("GenericDescription") != "RDM Device")
+                continue;
+            if (luStringProperty* node = dynamic_cast<luStringProperty*>(device->FindProperty("GenericNode")))
+                node->SetValue(GetName());
+            device->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+        }
+    }
     if (key == m_IpAddressText.GetName() && HasCompleteIpAddress())
         m_IpAddress = StringToIp(m_IpAddressText.GetValue());
 }
@@ -926,6 +1191,8 @@ void poVRKNode::OnTick(int milliseconds)
         for (poBasePortProperty* port : m_Ports)
             port->ProcessRdmQueue(milliseconds);
     }
+    if (m_UnsentChanges && m_Status == poITEM_STATUS_ONLINE && poNodeHooks::s_MarkNetworkItemsModified)
+        poNodeHooks::s_MarkNetworkItemsModified();
     if (m_PendingKind == poEXCHANGE_CONNECTION_TEST)
         ConnectionTestStep(milliseconds);
     ProcessDialogs();
@@ -953,4 +1220,259 @@ void poVRKNode::OnTick(int milliseconds)
     default:
         break;
     }
+
+    if (m_Status == poITEM_STATUS_ONLINE)
+    {
+        for (int i = 0; i < GetPortCount(); ++i)
+        {
+            PortState& state = m_PortStates[static_cast<size_t>(i)];
+            state.m_RdmHoldOff = state.m_RdmHoldOff > milliseconds ? state.m_RdmHoldOff - milliseconds : 0;
+            if (poNodeHooks::s_ProcessRdmQueue)
+                poNodeHooks::s_ProcessRdmQueue(this, i, milliseconds);
+        }
+    }
+    if (m_RdmRefreshTime <= 0)
+        RefreshRdmDevices();
+    else
+        m_RdmRefreshTime -= milliseconds;
+}
+
+// ---------------------------------------------------------------------------
+// Menu and commands
+
+int poVRKNode::FirmwareNumber(const wxString& version)
+{
+    wxString text = version.Contains(' ') ? version.AfterLast(' ') : version;
+    text.Replace(".", wxEmptyString);
+    while (!text.empty() && !wxIsdigit(text.Last()))
+        text.RemoveLast();
+    long number = 0;
+    size_t digits = 0;
+    for (; digits < text.length() && wxIsdigit(text[digits]) && number < 100000000; ++digits)
+        number = number * 10 + (text[digits] - '0');
+    return digits == 0 ? -1 : static_cast<int>(number);
+}
+
+void poVRKNode::AppendContextMenu(wxMenu* menu)
+{
+    if (!menu)
+        return;
+    poNetworkItem::AppendContextMenu(menu);
+    if (!IsSelected())
+        return;
+    menu->Append(poID_NODE_REPLACE, _("Replace Node"), _("Replace this node with a different type"));
+    menu->Append(poID_NODE_SAVE_TEMPLATE, _("Save Template"),
+                 _("Save a template with the settings of this node"));
+    menu->Append(poID_NODE_LOAD_TEMPLATE, _("Load Template"),
+                 _("Load the settings of this node from a template"));
+    menu->Append(poID_NODE_DUPLICATE, _("Duplicate"), _("Duplicate this node"));
+    menu->Append(poID_NODE_PARTIALLY_SAVE, _("Partially Save"),
+                 _("Save the configuration of the selected nodes in a partially file"));
+    if (m_Status != poITEM_STATUS_ONLINE && m_Status != poITEM_STATUS_MULTIPLE_SENDERS)
+        return;
+    menu->Append(poID_NODE_UPDATE_SETTINGS, _("Update Settings"),
+                 _("Update this item with the latest settings"));
+    menu->Append(poID_NODE_SET_IP_ADDRESS, _("Set IP Address"),
+                 _("Change the IP Address, Subnet and Gateway of the selected nodes"));
+    menu->Append(poID_NODE_UPDATE_FIRMWARE, _("Update Firmware"),
+                 _("Update the firmware of the selected nodes"));
+    if (FirmwareNumber(m_SoftwareVersion.GetValue()) < kViewOutputFirmware)
+        return;
+    wxMenu* view = new wxMenu;
+    for (int i = 0; i < GetPortCount(); ++i)
+    {
+        wxMenuItem* item = view->Append(poID_NODE_VIEW_PORT + i, wxString::Format(_("View Port %d"), i + 1),
+                                        _("View the values currently comming out this port"));
+        // Only an output port's levels can be shown.
+        item->Enable(m_Ports[static_cast<size_t>(i)]->IsOutput());
+    }
+    menu->AppendSubMenu(view, _("View Output"));
+}
+
+void poVRKNode::OnContextMenuCommand(wxCommandEvent& command, wxWindow* window)
+{
+    const int id = command.GetId();
+    if (id >= poID_NODE_VIEW_PORT && id < poID_NODE_VIEW_PORT + GetPortCount())
+    {
+        const int portIndex = id - poID_NODE_VIEW_PORT;
+        if (poNodeHooks::s_OpenPortView)
+            poNodeHooks::s_OpenPortView(this, portIndex, window);
+        SetPortViewed(portIndex, true);
+        return;
+    }
+    const auto call = [](const std::function<void()>& service)
+    {
+        if (service)
+            service();
+    };
+    switch (id)
+    {
+    case poID_NODE_UPDATE_SETTINGS:
+        ProgramConfiguration();
+        break;
+    case poID_NODE_UPDATE_FIRMWARE:
+        call(poNodeHooks::s_UpdateFirmware);
+        break;
+    case poID_NODE_REPLACE:
+        ReplaceNode(window);
+        break;
+    case poID_NODE_SAVE_TEMPLATE:
+        if (poNodeHooks::s_SaveTemplate)
+            poNodeHooks::s_SaveTemplate(this);
+        break;
+    case poID_NODE_LOAD_TEMPLATE:
+        if (poNodeHooks::s_LoadTemplate)
+            poNodeHooks::s_LoadTemplate(this);
+        break;
+    case poID_NODE_DUPLICATE:
+        Duplicate();
+        break;
+    case poID_NODE_PARTIALLY_SAVE:
+        call(poNodeHooks::s_SavePartialFile);
+        break;
+    case poID_NODE_SET_IP_ADDRESS:
+        call(poNodeHooks::s_SetIpAddress);
+        break;
+    default:
+        poNetworkItem::OnContextMenuCommand(command, window);
+        break;
+    }
+}
+
+namespace
+{
+// A new node of the type of the given one: the factory's, or one of the
+// same class while there is no factory.
+poVRKNode* CreateNodeLike(const poVRKNode* node)
+{
+    if (poNodeHooks::s_CreateNetworkItemByType)
+    {
+        poNetworkItem* item = poNodeHooks::s_CreateNetworkItemByType(node->GetItemType());
+        poVRKNode* created = dynamic_cast<poVRKNode*>(item);
+        if (!created)
+            delete item;
+        return created;
+    }
+    return dynamic_cast<poVRKNode*>(node->GetClassInfo()->CreateObject());
+}
+
+void SetAddressFlags(luStringProperty& address, int status)
+{
+    // The address can be edited only while the node is not online.
+    address.SetFlags(status == poITEM_STATUS_ONLINE ? luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN
+                                                    : luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER);
+}
+} // namespace
+
+poVRKNode* poVRKNode::Duplicate()
+{
+    poVRKNode* copy = CreateNodeLike(this);
+    if (!copy)
+        return nullptr;
+    if (poNodeHooks::s_CopyTemplate)
+        poNodeHooks::s_CopyTemplate(this, copy);
+    else
+    {
+        // The node's settings as a template holds them: its own and its
+        // ports', not its identity on the network.
+        copy->m_Lock.SetValue(m_Lock.GetValue());
+        copy->m_Backlight.SetValue(m_Backlight.GetValue());
+        copy->SetGeneration(GetGeneration());
+        for (int i = 0; i < GetPortCount() && i < copy->GetPortCount(); ++i)
+            copy->GetPort(i)->CopySettingsFrom(GetPort(i));
+    }
+    copy->SetName(GetName() + " (Copy)");
+    SetAddressFlags(copy->m_IpAddressText, copy->m_Status);
+    luPool* pool = g_Pool;
+    if (!pool || !pool->Add(copy, true))
+    {
+        delete copy;
+        return nullptr;
+    }
+    return copy;
+}
+
+bool poVRKNode::ReplaceNode(wxWindow* window)
+{
+    if (!poNodeHooks::s_RunReplaceWizard)
+        return false;
+    const wxString title = _("Replace ") + GetItemType() + " \"" + GetName() + "\"";
+    poVRKNode* replacement = poNodeHooks::s_RunReplaceWizard(window, title);
+    if (!replacement)
+        return false;
+    replacement->SetName(GetName());
+    replacement->SetId(GetId());
+    double x = 0;
+    double y = 0;
+    GetPosition(&x, &y);
+    replacement->SetPosition(static_cast<float>(x), static_cast<float>(y), false);
+    replacement->m_Color.SetValue(m_Color.GetValue());
+    replacement->m_Note.SetValue(m_Note.GetValue());
+    // Each port in use goes to the first free port of the new node that
+    // takes its settings; one that no port takes is left out.
+    std::vector<bool> taken(static_cast<size_t>(replacement->GetPortCount()), false);
+    for (poBasePortProperty* port : m_Ports)
+    {
+        if (!port->IsEnabled())
+            continue;
+        for (int q = 0; q < replacement->GetPortCount(); ++q)
+        {
+            poBasePortProperty* target = replacement->GetPort(q);
+            if (taken[static_cast<size_t>(q)] || target->IsEnabled())
+                continue;
+            if (target->CopySettingsFrom(port))
+            {
+                taken[static_cast<size_t>(q)] = true;
+                break;
+            }
+        }
+    }
+    luPool* pool = g_Pool;
+    if (!pool || !pool->Add(replacement, true))
+    {
+        delete replacement;
+        return false;
+    }
+    SetSelected(false, false, 0);
+    replacement->ShowNotice(_("Please check the port configuration"), _("Warning"));
+    // Last: removing the node from the pool deletes it.
+    pool->Remove(this, true, true, true);
+    return true;
+}
+
+void poVRKNode::UpdateNetworkItems(luPool* pool)
+{
+    if (!pool)
+        return;
+    const std::vector<luObjectWithProperties*> objects = pool->GetList()->GetVector();
+    for (luObjectWithProperties* object : objects)
+    {
+        poVRKNode* node = dynamic_cast<poVRKNode*>(object);
+        if (node && node->HasUnsentChanges())
+            node->ProgramConfiguration();
+    }
+}
+
+wxString poVRKNode::GetModelKey() const
+{
+    const wxString type = GetItemType();
+    if (type.length() <= 11)
+        return wxEmptyString;
+    return type.Mid(11).BeforeFirst(' ').Lower();
+}
+
+int poVRKNode::CanUpdateFirmware(const wxArrayString& modelKeys) const
+{
+    if (m_SoftwareVersion.GetValue() == "-" || modelKeys.Index(GetModelKey(), true) != wxNOT_FOUND)
+        return 1;
+    return -1;
+}
+
+void poVRKNode::GetExtraInfo(wxGraphicsContext* gc, float)
+{
+    if (!gc || HasPartner())
+        return;
+    const wxArrayString lines = GetPortSummary();
+    for (size_t i = 0; i < lines.GetCount(); ++i)
+        gc->DrawText(lines[i], 1, 4.0 * static_cast<double>(i));
 }

@@ -13,6 +13,9 @@
 
 class poBasePortProperty;
 class poNodeSender;
+class luPool;
+class wxGraphicsContext;
+class wxMenu;
 
 // Exchange kinds of a node (m_PendingKind).
 enum poNodeExchange
@@ -31,6 +34,39 @@ enum
     poSTEP_NODE_INFO = 0,
     poSTEP_PORTS = 1,
     poSTEP_LOGIN = 11,
+};
+
+// Context-menu commands of the node; "View Port" i is poID_NODE_VIEW_PORT + i.
+enum
+{
+    poID_NODE_UPDATE_SETTINGS = 6100,
+    poID_NODE_UPDATE_FIRMWARE = 6101,
+    poID_NODE_REPLACE = 6103,
+    poID_NODE_SAVE_TEMPLATE = 6104,
+    poID_NODE_LOAD_TEMPLATE = 6105,
+    poID_NODE_DUPLICATE = 6106,
+    poID_NODE_PARTIALLY_SAVE = 6107,
+    poID_NODE_SET_IP_ADDRESS = 6108,
+    poID_NODE_VIEW_PORT = 6109,
+};
+
+// Whole-node port settings that the network-item wizard offers (bits of
+// the node's port macro capabilities).
+enum
+{
+    poPORT_MACRO_ALL_DISABLED = 1,
+    poPORT_MACRO_ALL_INPUT = 2,
+    poPORT_MACRO_ALL_OUTPUT = 4,
+    poPORT_MACRO_HALF_AND_HALF = 8,
+};
+
+// RDM control modes of NODE_OP_RDM_CONTROL.
+enum
+{
+    poRDM_CONTROL_OFF = 0,
+    poRDM_CONTROL_ON = 1,
+    poRDM_CONTROL_FULL_DISCOVERY = 3,
+    poRDM_CONTROL_ADDITIONAL_DISCOVERY = 4,
 };
 
 // Window ids of the node's modeless dialogs.
@@ -57,6 +93,15 @@ class poVRKNode : public poNetworkItem
 public:
     static constexpr int kEchoCount = 500;
     static constexpr int kEchoWait = 1000;
+    // Milliseconds between two refreshes of the ports' RDM device tables,
+    // and after a control answer until the tables are asked for.
+    static constexpr int kRdmRefreshInterval = 15000;
+    static constexpr int kRdmRefreshAfterControl = 500;
+    // A port waits this long after the node refused an RDM request.
+    static constexpr int kRdmHoldOff = 100;
+    // The RDM cursor: no sequence runs, or a single-port control runs.
+    static constexpr int kNoRdmPort = -1;
+    static constexpr int kSingleRdmPort = -2;
 
     poVRKNode();
     ~poVRKNode() override;
@@ -77,6 +122,42 @@ public:
     void OnLost() override;
     void OnBack() override;
     void OnPropertyChanged(const wxString& key) override;
+    void AppendContextMenu(wxMenu* menu) override;
+    void OnContextMenuCommand(wxCommandEvent& command, wxWindow* window) override;
+    // The port summary in the plan view's detail box.
+    void GetExtraInfo(wxGraphicsContext* gc, float scale) override;
+
+    // --- Commands ---
+    // A copy of the node with its settings, named Name + " (Copy)", added
+    // to the show pool; null when no item of its type can be made.
+    poVRKNode* Duplicate();
+    // Replaces the node by one of another type chosen in the wizard,
+    // carrying name, ID, place, colour, note and the ports in use; false
+    // when the wizard was cancelled.
+    bool ReplaceNode(wxWindow* window);
+    // "Update Network Items": programs every node of the pool that has
+    // unsent changes.
+    static void UpdateNetworkItems(luPool* pool);
+    // The number in a firmware text ("V 2.07" gives 207): the text after
+    // its last blank without dots and trailing non-digits, read by its
+    // leading digits; -1 when it holds no number.
+    static int FirmwareNumber(const wxString& version);
+    // "View Output" is offered from this firmware number on.
+    static constexpr int kViewOutputFirmware = 207;
+    // The firmware files' key: "Item Type" from its 12th character up to
+    // the first blank, in lower case.
+    virtual wxString GetModelKey() const;
+    // 1 when the node never reported a firmware or its key is listed,
+    // otherwise -1.
+    int CanUpdateFirmware(const wxArrayString& modelKeys) const;
+    // The universe token of a port configuration string ("s1", "a1f" or
+    // "a31", "n3"); empty for an unknown type.
+    static wxString FormatUniverseToken(int number, int type);
+    wxArrayString GetPortMacroChoices() const;
+    // Sets the ports to a whole-node setting; the models know their ports.
+    virtual void ApplyPortMacro(int macro, int firstUniverse, int universeType);
+    // One line per port: its label, ": " and its settings.
+    virtual wxArrayString GetPortSummary() const;
 
     // --- Ports ---
     // Adds a port property of that kind (poPORT_KIND_...) after the "Port"
@@ -87,6 +168,14 @@ public:
     void CreatePortTable();
     int GetPortCount() const { return static_cast<int>(m_Ports.size()); }
     poBasePortProperty* GetPort(int index) const;
+    // The node's answer allows the Orbalis port mode: every port follows.
+    void SetOrbalisCapable(bool capable);
+    bool IsOrbalisCapable() const { return m_OrbalisCapable; }
+    // A port view asks the node for the port's live levels while it shows.
+    void SetPortViewed(int portIndex, bool viewed);
+    bool IsPortViewed(int portIndex) const;
+    // The port view closed.
+    void DetachPortCanvas(int portIndex) { SetPortViewed(portIndex, false); }
 
     // --- Requests and answers ---
     // Frames and sends a request to the node's address; see the engine.
@@ -99,6 +188,38 @@ public:
     // than 0 while RDM is off program-wide.
     void SendRdmControl(int mode, int portIndex);
     void SendRdmDeviceListRequest(int portIndex);
+
+    // --- RDM sequences: control messages and device-table refreshes walk
+    // the RDM-capable output ports one answer at a time ---
+    // The next port after the index whose RDM mode is on and that is an
+    // output; -1 when none (-2 stays -2: a single-port request).
+    int FindNextRdmPort(int after) const;
+    // Switch RDM on or off port by port; false when the address is not on
+    // one of the host's networks.
+    bool EnableRdm();
+    bool DisableRdm();
+    // Full (flush) or additional discovery on every RDM port.
+    void StartRdmDiscovery(bool flush);
+    // One port only, no continuation.
+    void SendPortRdmControl(int mode, int portIndex);
+    // Asks the first port with RDM control for its device table; the
+    // answers walk on. Runs every 15 s from the tick.
+    void RefreshRdmDevices();
+    void EndRdmSequence() { m_RdmPortCursor = kNoRdmPort; }
+    int GetRdmPortCursor() const { return m_RdmPortCursor; }
+    int GetRdmControlMode() const { return m_RdmControlMode; }
+    int GetRdmRefreshTime() const { return m_RdmRefreshTime; }
+    // What the node keeps per port about RDM: the control mode last sent,
+    // whether the node reported RDM on, and the wait after a refusal.
+    int GetPortRdmControlMode(int portIndex) const;
+    bool IsPortRdmOn(int portIndex) const;
+    int GetPortRdmHoldOff(int portIndex) const;
+    // The RDM devices found behind the ports (the show pool owns them).
+    void AddRdmDevice(luObjectWithProperties* device);
+    void RemoveRdmDevice(luObjectWithProperties* device);
+    luPool& GetRdmDevices() { return *m_RdmDevices; }
+    void ClearRdmDevices();
+    void PurgeLostRdmDevices();
 
     // --- Exchanges ---
     virtual void ReadConfiguration();
@@ -147,6 +268,10 @@ protected:
     virtual void OnPasswordReply(const uint8_t* answer, size_t length);
     virtual void OnRdmReply(const uint8_t* answer, size_t length);
     virtual void OnConnectionTestReply(const uint8_t* answer, size_t length);
+    virtual void OnPortData(const uint8_t* answer, size_t length, uint32_t sender);
+    // A node-protocol poll reply, and answers nothing else takes.
+    virtual void OnNodePollReply(const uint8_t*, size_t) {}
+    virtual void OnUnknownReply(const uint8_t*, size_t) {}
 
     // Message builders.
     void Authenticate(const wxString& password);
@@ -165,6 +290,12 @@ protected:
     void FinishConnectionTest();
     // The repetitions of a request ran out: the exchange ends as failed.
     void AbandonExchange();
+    // After an exchange: RDM on again, port by port, when the node offers
+    // it (and, unless told otherwise, RDM is not disabled program-wide).
+    void SwitchRdmOnAgain(bool followRdmMode);
+    // A control message of the mode to every RDM port in turn, from the
+    // first; false when the address is not on one of the host's networks.
+    bool StartRdmControlWalk(int mode);
 
     // Dialogs.
     void AskPasswordAgain();
@@ -188,6 +319,17 @@ protected:
 
     std::vector<poBasePortProperty*> m_OwnedPorts;
     std::vector<poBasePortProperty*> m_Ports;
+    // What the node keeps beside each port of m_Ports, same index.
+    struct PortState
+    {
+        int m_RdmControlMode = 0;
+        bool m_RdmOn = false;
+        int m_RdmHoldOff = 0;
+        bool m_Viewed = false;
+    };
+    std::vector<PortState> m_PortStates;
+    int m_PortMacroCapabilities = poPORT_MACRO_ALL_DISABLED | poPORT_MACRO_ALL_INPUT |
+                                  poPORT_MACRO_ALL_OUTPUT | poPORT_MACRO_HALF_AND_HALF;
 
     poNodeRequestEngine m_Engine;
     int m_PendingKind = poEXCHANGE_NONE;
@@ -210,6 +352,9 @@ protected:
     int64_t m_EchoRttSum = 0;
     bool m_RdmOn = false;
     int m_RdmControlMode = 0;
+    int m_RdmPortCursor = kNoRdmPort;
+    int m_RdmRefreshTime = 0;
+    luPool* m_RdmDevices;
     luDialogManager m_Dialogs;
     wxString m_LastNotice;
 

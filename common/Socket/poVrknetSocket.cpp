@@ -4,12 +4,30 @@
 #include "Library/object/luTrace.h"
 #include "Platform/luIpv4Address.h"
 #include "common/PoltraObjects/poNetworkItem.h"
+#include "common/PoltraObjects/poVRKDoduvi8RA2.h"
 #include "common/PoltraObjects/poVRKNode.h"
+#include "common/PoltraObjects/poVRKSwitch8QM.h"
+#include "common/PoltraObjects/poVRKVerori8RA.h"
 #include "common/Socket/poNodeProtocol.h"
 
 #include <algorithm>
 
 using namespace poNodeProtocol;
+
+namespace
+{
+// Poll-reply model texts of the switches that the program discovers.
+const char* const kManagedSwitchModel = "Switch8QM";
+const char* const kVerori8RAModel = "Verori8RA";
+const char* const kDoduvi8RA2Model = "Doduvi8RA2";
+// The item type of the managed switch, which may share its address.
+const char* const kManagedSwitchType = "VRK Poltra switch8 QM";
+
+bool IsSecondGenerationModel(const wxString& model)
+{
+    return model == kVerori8RAModel || model == kDoduvi8RA2Model;
+}
+} // namespace
 
 poVrknetSocket::poVrknetSocket()
 {
@@ -86,9 +104,13 @@ bool poVrknetSocket::OnSocketEvent()
 {
     uint8_t buffer[kReceiveBufferSize];
     luUdpSocket::Datagram datagram;
-    if (!m_Socket.IsOpen() ||
-        m_Socket.ReadWaiting(buffer, sizeof(buffer), &datagram) != luReceiveStatus::Received)
-        return false;
+    {
+        // Held for the one read only: other threads send through the socket.
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (!m_Socket.IsOpen() ||
+            m_Socket.ReadWaiting(buffer, sizeof(buffer), &datagram) != luReceiveStatus::Received)
+            return false;
+    }
     if (!m_Blocked && !datagram.m_Truncated)
         HandleDatagram(buffer, datagram.m_Size, datagram.m_Source);
     return true;
@@ -106,11 +128,9 @@ void poVrknetSocket::HandleDatagram(const uint8_t* data, size_t size, uint32_t s
     // The program's own polls and chat messages come back on broadcast.
     std::vector<uint32_t> own;
     poNetworkItem::GetHostNetworks(&own, nullptr);
-    if (std::find(own.begin(), own.end(), sender) != own.end())
+    if (!data || std::find(own.begin(), own.end(), sender) != own.end())
         return;
     const uint16_t word = CheckHeader(data, size);
-    if (word == 0)
-        return;
     if (word == NODE_OP_CHAT)
     {
         wxString text;
@@ -118,36 +138,191 @@ void poVrknetSocket::HandleDatagram(const uint8_t* data, size_t size, uint32_t s
             m_ChatHandler(poNetworkItem::IpToString(sender), text);
         return;
     }
-    if (word == NODE_OP_POLL)
-        return; // the polls of other stations
-    poNetworkItem* target = FindTarget(sender);
-    if (!target || !target->SpeaksNodeProtocol())
+    poNetworkItem* target = FindTarget(sender, data, size);
+    if (!target)
+    {
+        // The polls of other stations running the program.
+        if (size >= kHeaderSize && GetU16(data + 6) == NODE_OP_POLL)
+            return;
+        target = FindItemByAddress(sender, data, size);
+    }
+    if (!target)
+    {
+        if (word == NODE_OP_POLL_REPLY)
+            DiscoverSwitch(sender, data, size);
+        return;
+    }
+    if (word == 0 || !target->SpeaksNodeProtocol())
         return;
     if (word == NODE_OP_POLL_REPLY)
     {
         PollReply reply;
         if (ParsePollReply(data, size, &reply))
-            target->RecordSender(sender, reply.m_Name, 0, 0);
+        {
+            poVRKSwitch8QM* managed = dynamic_cast<poVRKSwitch8QM*>(target);
+            poVRKSwitchV2* second = dynamic_cast<poVRKSwitchV2*>(target);
+            if (reply.m_Model == kManagedSwitchModel && managed)
+            {
+                managed->RecordSender(sender, wxEmptyString, 0, 0);
+                managed->HandleLinkState(data, size);
+            }
+            else if (IsSecondGenerationModel(reply.m_Model) && second)
+            {
+                second->HandleLinkState(data, size);
+                second->RecordSender(sender, wxEmptyString, 0, 0);
+                second->UpdateStatus();
+            }
+        }
     }
     if (poVRKNode* node = dynamic_cast<poVRKNode*>(target))
         node->HandleReply(data, size, sender);
 }
 
-poNetworkItem* poVrknetSocket::FindTarget(uint32_t sender) const
+uint32_t poVrknetSocket::SwitchIdOf(uint16_t serial)
 {
-    poNetworkItem* first = nullptr;
+    // The serial's hexadecimal digits read as a decimal number: the ID
+    // printed on the switch.
+    const wxString hex = wxString::Format("%04X", static_cast<unsigned>(serial));
+    uint32_t id = 0;
+    for (wxUniChar c : hex)
+    {
+        if (c < '0' || c > '9')
+            break;
+        id = id * 10 + static_cast<uint32_t>(c - '0');
+    }
+    return id;
+}
+
+poNetworkItem* poVrknetSocket::FindSwitch(poNetworkItem* item, uint32_t sender, const uint8_t* data,
+                                          size_t size, const std::vector<poNetworkItem*>* candidates) const
+{
+    const uint16_t word = CheckHeader(data, size);
+    if (word == 0)
+        return nullptr;
+    if (word != NODE_OP_POLL_REPLY)
+    {
+        // Any other message from a switch address: the switch heard from
+        // most recently.
+        if (!candidates)
+            return nullptr;
+        poNetworkItem* best = nullptr;
+        int bestTimeout = 0;
+        for (poNetworkItem* candidate : *candidates)
+        {
+            const poNetworkItemSender* first = candidate->GetFirstSender();
+            if (!dynamic_cast<poVRKSwitchV2*>(candidate) || !first)
+                continue;
+            if (!best || first->m_Timeout > bestTimeout)
+            {
+                best = candidate;
+                bestTimeout = first->m_Timeout;
+            }
+        }
+        return best;
+    }
+    PollReply reply;
+    if (!ParsePollReply(data, size, &reply))
+        return nullptr;
+    const uint32_t id = SwitchIdOf(reply.m_Serial);
+    if (id != 0 && item && item->GetId() == id)
+        return item;
+    for (size_t i = 0; i < m_Items.GetCount(); ++i)
+    {
+        poVRKSwitchV2* other = dynamic_cast<poVRKSwitchV2*>(m_Items[i]);
+        if (other && other->GetId() == id && (id != 0 || other->GetIpAddress() == sender))
+            return other;
+    }
+    return nullptr;
+}
+
+poNetworkItem* poVrknetSocket::FindItemByAddress(uint32_t sender, const uint8_t* data, size_t size)
+{
+    if (!m_Pool)
+        return nullptr;
+    const luObjectWithPropertiesPool* objects = m_Pool->GetList();
+    for (size_t i = 0; i < objects->GetCount(); ++i)
+    {
+        luObjectWithProperties* object = (*objects)[i];
+        if (poVRKSwitch8QM* managed = dynamic_cast<poVRKSwitch8QM*>(object))
+        {
+            if (managed->GetIpAddress() != sender)
+                continue;
+            if (!m_Items.Contains(object))
+                m_Items.Append(object);
+            return managed;
+        }
+        if (poVRKSwitchV2* second = dynamic_cast<poVRKSwitchV2*>(object))
+        {
+            if (poNetworkItem* found = FindSwitch(second, sender, data, size, nullptr))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+poNetworkItem* poVrknetSocket::DiscoverSwitch(uint32_t sender, const uint8_t* data, size_t size)
+{
+    PollReply reply;
+    if (!m_Pool || !ParsePollReply(data, size, &reply))
+        return nullptr;
+    poVRKNode* created = nullptr;
+    if (reply.m_Model == kManagedSwitchModel)
+    {
+        poVRKSwitch8QM* managed = new poVRKSwitch8QM;
+        managed->HandleLinkState(data, size);
+        created = managed;
+    }
+    else if (IsSecondGenerationModel(reply.m_Model))
+    {
+        poVRKSwitchV2* second = reply.m_Model == kVerori8RAModel
+                                    ? static_cast<poVRKSwitchV2*>(new poVRKVerori8RA)
+                                    : new poVRKDoduvi8RA2;
+        second->SetId(SwitchIdOf(reply.m_Serial));
+        second->RecordSender(sender, wxEmptyString, 0, 0);
+        second->ReadConfiguration();
+        created = second;
+    }
+    else
+        return nullptr;
+    created->SetName(reply.m_Name);
+    created->SetIpAddress(sender);
+    created->SetStatus(poITEM_STATUS_OFFLINE);
+    if (!m_Pool->Add(created, true))
+    {
+        delete created;
+        return nullptr;
+    }
+    return created;
+}
+
+poNetworkItem* poVrknetSocket::FindTarget(uint32_t sender, const uint8_t* data, size_t size) const
+{
+    std::vector<poNetworkItem*> candidates;
     for (size_t i = 0; i < m_Items.GetCount(); ++i)
     {
         poNetworkItem* item = dynamic_cast<poNetworkItem*>(m_Items[i]);
-        if (!item || item->GetIpAddress() != sender)
-            continue;
-        // Of several items with one address, the online one answers.
-        if (item->GetStatus() == poITEM_STATUS_ONLINE)
-            return item;
-        if (!first)
-            first = item;
+        if (item && item->GetIpAddress() == sender)
+            candidates.push_back(item);
     }
-    return first;
+    if (candidates.size() == 1)
+    {
+        if (dynamic_cast<poVRKSwitchV2*>(candidates[0]))
+            return FindSwitch(candidates[0], sender, data, size, &candidates);
+        return candidates[0];
+    }
+    for (poNetworkItem* item : candidates)
+    {
+        if (dynamic_cast<poVRKSwitchV2*>(item))
+        {
+            if (poNetworkItem* found = FindSwitch(item, sender, data, size, &candidates))
+                return found;
+        }
+        // Of several items with one address, the online one answers.
+        else if (item->GetStatus() == poITEM_STATUS_ONLINE ||
+                 item->GetItemType().Contains(kManagedSwitchType))
+            return item;
+    }
+    return nullptr;
 }
 
 void poVrknetSocket::RefillItems()

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 class luPool;
 class poNetworkItem;
@@ -58,10 +59,24 @@ public:
 
     const luObjectWithPropertiesPool& GetItems() const { return m_Items; }
 
+    // The switch ID of a poll reply: the serial's four hexadecimal digits
+    // read as a decimal number (0x1234 gives 1234).
+    static uint32_t SwitchIdOf(uint16_t serial);
+    // Which second-generation switch of one address a message is from: a
+    // poll reply by its switch ID (item first, then the item list; ID 0 by
+    // address), anything else the candidate heard from most recently.
+    poNetworkItem* FindSwitch(poNetworkItem* item, uint32_t sender, const uint8_t* data, size_t size,
+                              const std::vector<poNetworkItem*>* candidates) const;
+    // Switches of the pool that the item list does not hold yet.
+    poNetworkItem* FindItemByAddress(uint32_t sender, const uint8_t* data, size_t size);
+
 private:
     void OnPoolChanged(wxCommandEvent& event);
     void RefillItems();
-    poNetworkItem* FindTarget(uint32_t sender) const;
+    poNetworkItem* FindTarget(uint32_t sender, const uint8_t* data, size_t size) const;
+    // A poll reply from an address no item has: a new switch for the
+    // models the program knows, added to the pool; null otherwise.
+    poNetworkItem* DiscoverSwitch(uint32_t sender, const uint8_t* data, size_t size);
 
     luUdpSocket m_Socket;
     std::mutex m_Mutex;

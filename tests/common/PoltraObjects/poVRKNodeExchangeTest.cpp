@@ -10,6 +10,7 @@
 #include "common/Socket/poVrknetSocket.h"
 #include "tests/support/luSimNode.h"
 #include "tests/support/luTestApp.h"
+#include "tests/support/luWindowMapped.h"
 
 #include <wx/textctrl.h>
 
@@ -292,6 +293,8 @@ TEST_F(NodeExchange, WrongPasswordAsksOnceAndTheRightOneProgramsTheNode)
     poStringDialog* question = dynamic_cast<poStringDialog*>(node->GetDialogs().Find(poNODE_DIALOG_PASSWORD));
     ASSERT_NE(nullptr, question);
 
+    // Answered as a person would: once the question is on the screen.
+    ASSERT_TRUE(luWaitUntilMapped(question));
     question->GetTextCtrl()->SetValue("right");
     question->SetReturnCode(wxOK);
     question->Hide();

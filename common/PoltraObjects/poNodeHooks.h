@@ -1,0 +1,72 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+class luObjectWithProperties;
+class poNetworkItem;
+class poVRKNode;
+class wxWindow;
+
+// What the maker's nodes ask of their neighbours: the main frame (the
+// "Update Network Items" tool, the update socket, partial files, the tab
+// panels), the network-item factory, wizard and templates, and the RDM
+// devices behind the ports. Each neighbour installs its service when it
+// stands; a service that is not installed does nothing (and finds
+// nothing). GUI thread only.
+class poNodeHooks
+{
+public:
+    // --- Main frame ---
+    // An online node with unsent changes: "Update Network Items" is offered.
+    static std::function<void()> s_MarkNetworkItemsModified;
+    // The node menu's "Update Firmware", "Set IP Address" and "Partially
+    // Save", which work on the selected items.
+    static std::function<void()> s_UpdateFirmware;
+    static std::function<void()> s_SetIpAddress;
+    static std::function<void()> s_SavePartialFile;
+    // "View Port": a port view of the node's port, added as a tab of the
+    // panel that holds the window the menu came from.
+    static std::function<void(poVRKNode* node, int portIndex, wxWindow* window)> s_OpenPortView;
+
+    // --- Factory, wizard and templates ---
+    // A new network item of the item type; null when there is no such type.
+    static std::function<poNetworkItem*(const wxString& itemType)> s_CreateNetworkItemByType;
+    // The node settings of one node written into another, as a node
+    // template carries them.
+    static std::function<void(poVRKNode* from, poVRKNode* to)> s_CopyTemplate;
+    static std::function<void(poVRKNode* node)> s_SaveTemplate;
+    static std::function<void(poVRKNode* node)> s_LoadTemplate;
+    // The network-item wizard in replace mode, titled as given: the new
+    // node, or null when it was cancelled. The caller owns the node.
+    static std::function<poVRKNode*(wxWindow* parent, const wxString& title)> s_RunReplaceWizard;
+
+    // --- Fixtures ---
+    // The fixture side of a partner link is cleared (the item's side is
+    // already null).
+    static std::function<void(luObjectWithProperties* fixture)> s_ClearFixturePartner;
+
+    // --- RDM devices and live levels of a port ---
+    // A device-table answer and an RDM message answer of the port.
+    static std::function<void(poVRKNode* node, int portIndex, const uint8_t* answer, size_t length)>
+        s_HandleRdmDeviceList;
+    static std::function<void(poVRKNode* node, int portIndex, const uint8_t* answer, size_t length)>
+        s_HandleRdmPacket;
+    // The port's RDM engine, run by the node's tick while it is online.
+    static std::function<void(poVRKNode* node, int portIndex, int elapsed)> s_ProcessRdmQueue;
+    // Empties the port's device table, or drops its lost devices.
+    static std::function<void(poVRKNode* node, int portIndex)> s_ClearRdmDevices;
+    static std::function<void(poVRKNode* node, int portIndex)> s_PurgeLostRdmDevices;
+    // A device of the node outlives it: its link to the node is cleared.
+    static std::function<void(luObjectWithProperties* device)> s_DetachRdmDevice;
+    // A live-level answer of the port (NODE_OP_PORT_DATA), for its view.
+    static std::function<void(poVRKNode* node, int portIndex, const uint8_t* answer, size_t length,
+                              uint32_t sender)>
+        s_HandlePortLevels;
+
+    // Removes every service (tests).
+    static void Reset();
+};

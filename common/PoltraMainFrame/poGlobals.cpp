@@ -20,6 +20,7 @@ int g_InequalityHoldOff = -1;
 bool g_RdmActivity = false;
 bool g_RdmDevicesFound = false;
 bool g_HighlightMode = false;
+bool g_TabClipboardEmpty = true;
 
 wxString g_Password;
 int g_RdmMode = 1;

@@ -38,6 +38,7 @@ extern int g_InequalityHoldOff;
 extern bool g_RdmActivity;
 extern bool g_RdmDevicesFound;
 extern bool g_HighlightMode;
+extern bool g_TabClipboardEmpty;
 
 // Settings, with the defaults the preferences start from.
 extern wxString g_Password;

@@ -640,49 +640,37 @@ void poMainFrame::BuildStandardLayout()
                                    .FloatingSize(500, 300)
                                    .PinButton(false)
                                    .CloseButton(false));
-    m_AuiManager.AddPane(m_ToolBar, wxAuiPaneInfo()
-                                        .Name("ToolBar")
-                                        .Caption(_("ToolBar"))
-                                        .Right()
-                                        .Layer(1)
-                                        .MinSize(15, 80)
-                                        .BestSize(70, 80)
-                                        .MaxSize(70, 80)
-                                        .FloatingSize(200, 80));
-    m_AuiManager.AddPane(m_PropertyGrid, wxAuiPaneInfo()
-                                             .Name("PropertyGrid")
-                                             .Caption(_("Properties"))
-                                             .Right()
-                                             .Layer(1)
-                                             .MinSize(150, 150)
-                                             .BestSize(300, 60)
-                                             .FloatingSize(300, 300));
-    m_AuiManager.AddPane(m_ControlPanel, wxAuiPaneInfo()
-                                             .Name("ControlPanel")
-                                             .Caption(_("Control"))
-                                             .Right()
-                                             .Layer(1)
-                                             .MinSize(150, 150)
-                                             .BestSize(300, 60)
-                                             .FloatingSize(500, 300));
-    m_AuiManager.AddPane(m_LogPanel, wxAuiPaneInfo()
-                                         .Name("Log")
-                                         .Caption(_("Log"))
-                                         .Bottom()
-                                         .Layer(0)
-                                         .MinSize(80, 80)
-                                         .BestSize(80, 80)
-                                         .MaxSize(80, 80)
-                                         .FloatingSize(200, 80));
-    m_AuiManager.AddPane(m_ChatPanel, wxAuiPaneInfo()
-                                          .Name(m_ChatPanel->GetName())
-                                          .Caption(_("Chat"))
-                                          .Bottom()
-                                          .Layer(0)
-                                          .MinSize(80, 80)
-                                          .BestSize(80, 80)
-                                          .MaxSize(80, 80)
-                                          .FloatingSize(200, 80));
+    // The permanent panes: window, caption, side, layer, minimum, best,
+    // maximum (0: none) and floating size.
+    struct PermanentPane
+    {
+        wxWindow* m_Window;
+        wxString m_Caption;
+        int m_Direction;
+        int m_Layer;
+        wxSize m_Min, m_Best, m_Max, m_Floating;
+    };
+    const PermanentPane panes[] = {
+        {m_ToolBar, _("ToolBar"), wxAUI_DOCK_RIGHT, 1, {15, 80}, {70, 80}, {70, 80}, {200, 80}},
+        {m_PropertyGrid, _("Properties"), wxAUI_DOCK_RIGHT, 1, {150, 150}, {300, 60}, {0, 0}, {300, 300}},
+        {m_ControlPanel, _("Control"), wxAUI_DOCK_RIGHT, 1, {150, 150}, {300, 60}, {0, 0}, {500, 300}},
+        {m_LogPanel, _("Log"), wxAUI_DOCK_BOTTOM, 0, {80, 80}, {80, 80}, {80, 80}, {200, 80}},
+        {m_ChatPanel, _("Chat"), wxAUI_DOCK_BOTTOM, 0, {80, 80}, {80, 80}, {80, 80}, {200, 80}},
+    };
+    for (const PermanentPane& pane : panes)
+    {
+        wxAuiPaneInfo info;
+        info.Name(pane.m_Window->GetName())
+            .Caption(pane.m_Caption)
+            .Direction(pane.m_Direction)
+            .Layer(pane.m_Layer)
+            .MinSize(pane.m_Min)
+            .BestSize(pane.m_Best)
+            .FloatingSize(pane.m_Floating);
+        if (pane.m_Max.GetWidth() > 0)
+            info.MaxSize(pane.m_Max);
+        m_AuiManager.AddPane(pane.m_Window, info);
+    }
     m_AuiManager.Update();
     m_AuiManager.LoadPerspective(poStandardLayoutPerspective, true);
     m_AuiManager.Update();

@@ -15,8 +15,11 @@ void luDialogManager::Add(wxDialog* dialog)
         return;
     m_Dialogs.Append(dialog);
     dialog->Bind(wxEVT_DESTROY, &luDialogManager::OnDialogDestroyed, this);
-    dialog->Raise();
+    // Shown, then raised: raising a hidden window shows it behind the
+    // framework's back, and its late map notice can show the dialog again
+    // after it was answered and hidden.
     dialog->Show(true);
+    dialog->Raise();
 }
 
 wxDialog* luDialogManager::Find(wxWindowID id) const

@@ -17,6 +17,10 @@ bool g_CommunicationPaused = false;
 bool g_RdmEnabled = false;
 bool g_InequalityDialogOpen = false;
 int g_InequalityHoldOff = -1;
+bool g_RdmActivity = false;
+bool g_RdmDevicesFound = false;
+bool g_HighlightMode = false;
+bool g_TabClipboardEmpty = true;
 
 wxString g_Password;
 int g_RdmMode = 1;
@@ -27,6 +31,22 @@ int g_SoftpatchGeneration = 3;
 bool g_LogEnable = true;
 unsigned g_LogTime = 300;
 int g_UniverseEnumerateStyle = 0;
+int g_UniverseControlWindow = 0;
+int g_DefaultHighlightLevel = 80;
+wxString g_FixtureLibraryLocation = "./Fixture Library/fixture.txt";
+wxString g_CustomFixtureLibraryLocation;
+wxString g_DefaultLayoutLocation;
+bool g_UseDefaultLayout = false;
+wxString g_RdmFixtureProfilesLocation;
+bool g_UseLogSound = true;
+wxString g_NetworkInterface = "All";
+wxString g_GridColour = "(150,150,150)";
+int g_GridSize = 50;
+wxString g_BackgroundColour = "(40,40,40)";
+bool g_AlwaysFade = true;
+int g_ControlFadeTime = 1;
+bool g_OnlyAllowValidPatch = true;
+bool g_SaveRDMMatch = false;
 
 namespace
 {

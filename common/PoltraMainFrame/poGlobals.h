@@ -33,6 +33,12 @@ extern bool g_CommunicationPaused;
 extern bool g_RdmEnabled;
 extern bool g_InequalityDialogOpen;
 extern int g_InequalityHoldOff;
+// Set by a node port when it sends an RDM request; the main timer shows the
+// activity and clears it.
+extern bool g_RdmActivity;
+extern bool g_RdmDevicesFound;
+extern bool g_HighlightMode;
+extern bool g_TabClipboardEmpty;
 
 // Settings, with the defaults the preferences start from.
 extern wxString g_Password;
@@ -44,6 +50,22 @@ extern int g_SoftpatchGeneration;
 extern bool g_LogEnable;
 extern unsigned g_LogTime;
 extern int g_UniverseEnumerateStyle;
+extern int g_UniverseControlWindow;
+extern int g_DefaultHighlightLevel;
+extern wxString g_FixtureLibraryLocation;
+extern wxString g_CustomFixtureLibraryLocation;
+extern wxString g_DefaultLayoutLocation;
+extern bool g_UseDefaultLayout;
+extern wxString g_RdmFixtureProfilesLocation;
+extern bool g_UseLogSound;
+extern wxString g_NetworkInterface;
+extern wxString g_GridColour;
+extern int g_GridSize;
+extern wxString g_BackgroundColour;
+extern bool g_AlwaysFade;
+extern int g_ControlFadeTime;
+extern bool g_OnlyAllowValidPatch;
+extern bool g_SaveRDMMatch;
 
 // Replaces the broadcast targets (GUI thread). Texts that are not dotted
 // IPv4 addresses are kept in the list but match no address.

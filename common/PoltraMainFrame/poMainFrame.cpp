@@ -1,91 +1,220 @@
 #include "common/PoltraMainFrame/poMainFrame.h"
 
-#include "Library/PropertyGridBaseClasses/luUndoController.h"
-#include "common/poPropertyGridWithPool.h"
-
-#include <wx/sizer.h>
-
 #include "Library/Canvas/luCanvasObjectWithProperties.h"
-#include "Platform/luHostInterface.h"
+#include "Library/Controls/luLookHelpers.h"
+#include "Library/Dialogs/luMessageDialog.h"
 #include "Library/Dialogs/luPrompt.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luUndoController.h"
+#include "Library/object/luTrace.h"
 #include "common/Dialogs/posACNDetection.h"
 #include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraMainFrame/poSettingsDialog.h"
+#include "common/PoltraMainFrame/poSettingsStore.h"
 #include "common/PoltraObjects/poNetworkItem.h"
 #include "common/PoltraObjects/poSingleTypeList.h"
 #include "common/PoltraObjects/poUniverse.h"
 #include "common/PoltraObjects/poUniverseHooks.h"
 #include "common/PoltraObjects/poUniverseRef.h"
 #include "common/PoltraObjects/poUniverseTimer.h"
-#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "common/PoltraObjects/poVRKNode.h"
 #include "common/Socket/poACNReceiveThread.h"
 #include "common/Socket/poAcnSocket.h"
+#include "common/Socket/poArtNetRdmEvent.h"
 #include "common/Socket/poArtNetReceiveThread.h"
 #include "common/Socket/poArtNetSocket.h"
-#include "common/Socket/poArtNetRdmEvent.h"
 #include "common/Socket/poArtPollReplyEvent.h"
 #include "common/Socket/poBrevantReceiveThread.h"
 #include "common/Socket/poBrevantSocket.h"
 #include "common/Socket/poRequestUniverseEvent.h"
+#include "common/Socket/poVRKNetTakeOverThread.h"
+#include "common/Socket/poVrknetSocket.h"
+#include "common/Views/poChatPanel.h"
+#include "common/Views/poControlPanel.h"
+#include "common/Views/poFilterList.h"
+#include "common/Views/poLogPanel.h"
+#include "common/Views/poTabPanel.h"
+#include "common/Views/poToolBar.h"
 #include "common/Wizards/poUniverseWizard.h"
-#include "Library/object/luTrace.h"
-#include "common/poLog.h"
+#include "common/poPropertyGridWithPool.h"
 
+#include <wx/app.h>
+#include <wx/confbase.h>
+#include <wx/display.h>
+#include <wx/evtloop.h>
+#include <wx/evtloopsrc.h>
+#include <wx/filename.h>
+#include <wx/imaglist.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/stdpaths.h>
+#include <wx/xml/xml.h>
+
+#include <set>
+#include <vector>
+
+const char* const poStandardLayoutPerspective =
+    "layout2|"
+    "name=0;caption=;state=2044;dir=5;layer=0;row=0;pos=0;prop=100000;bestw=150;besth=50;minw=150;minh=50;"
+    "maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=500;floath=300|"
+    "name=ControlPanel;caption=Control;state=2099196;dir=2;layer=1;row=0;pos=2;prop=117019;bestw=300;"
+    "besth=60;minw=150;minh=150;maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=500;floath=300|"
+    "name=PropertyGrid;caption=Properties;state=2115580;dir=2;layer=1;row=0;pos=1;prop=112098;bestw=300;"
+    "besth=60;minw=150;minh=150;maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=300;floath=300|"
+    "name=ToolBar;caption=ToolBar;state=2099196;dir=2;layer=1;row=0;pos=0;prop=70883;bestw=70;besth=80;"
+    "minw=15;minh=80;maxw=70;maxh=80;floatx=921;floaty=132;floatw=200;floath=80|"
+    "name=Log;caption=Log;state=2099196;dir=3;layer=0;row=0;pos=0;prop=100000;bestw=80;besth=80;minw=80;"
+    "minh=80;maxw=80;maxh=80;floatx=-1;floaty=-1;floatw=200;floath=80|"
+    "dock_size(5,0,0)=152|dock_size(2,1,0)=314|dock_size(3,0,0)=99|";
+
+namespace
+{
+const wxColour kOrange(243, 125, 33);
+
+// Reads the node-protocol socket as soon as a datagram waits, on the GUI
+// thread.
+class VrknetSourceHandler : public wxEventLoopSourceHandler
+{
+public:
+    explicit VrknetSourceHandler(std::function<void()> onRead) : m_OnRead(std::move(onRead)) {}
+    void OnReadWaiting() override { m_OnRead(); }
+    void OnWriteWaiting() override {}
+    void OnExceptionWaiting() override {}
+
+private:
+    std::function<void()> m_OnRead;
+};
+} // namespace
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(poMainFrame, wxFrame)
     EVT_CLOSE(poMainFrame::OnClose)
-    EVT_TIMER(poID_MAIN_TIMER, poMainFrame::OnTimer)
+    EVT_MENU(wxID_EXIT, poMainFrame::OnMenuExit)
+    EVT_MENU(wxID_ABOUT, poMainFrame::OnAbout)
+    EVT_MENU(poID_ADD_PANEL, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_ADD_TAB, poMainFrame::OnNotYetAvailable)
     EVT_MENU(poID_ADD_UNIVERSE, poMainFrame::OnAddUniverse)
+    EVT_MENU(poID_ADD_FIXTURE, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_ADD_NETWORK_ITEM, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_ADD_TOOL, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_CAPTURE_SCENE, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_REMOVE_SELECTED, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_RECORD_GROUP, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_AUTO_GENERATE_GROUPS, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_HIGHLIGHT, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(wxID_PREFERENCES, poMainFrame::OnPreferences)
+    EVT_MENU(poID_SHOW_PROPERTY_PANEL, poMainFrame::OnShowPane)
+    EVT_MENU(poID_SHOW_CONTROL_PANEL, poMainFrame::OnShowPane)
+    EVT_MENU(poID_SHOW_TOOLBAR, poMainFrame::OnShowPane)
+    EVT_MENU(poID_SHOW_LOG, poMainFrame::OnShowPane)
+    EVT_MENU(poID_SHOW_CHAT_PANEL, poMainFrame::OnShowPane)
+    EVT_MENU(poID_LOAD_DEFAULT_LAYOUT, poMainFrame::OnLoadDefaultLayout)
+    EVT_MENU(poID_SAVE_LAYOUT, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_OPEN_LIBRARY_EDITOR, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_GET_FILE_INFO, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_CHECK_PATCH, poMainFrame::OnNotYetAvailable)
     EVT_MENU(poID_DETECT_SACN_UNIVERSES, poMainFrame::OnDetectSacnUniverses)
+    EVT_MENU(poID_UPDATE_FIXTURE_LIBRARY, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_ENABLE_RDM, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_AUTO_MATCH_FIXTURES, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_MANUAL_MATCH_FIXTURES, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(wxID_NEW, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(wxID_OPEN, poMainFrame::OnNotYetAvailable)
+    EVT_MENU_RANGE(poID_RECENT_FILE_FIRST, poID_RECENT_FILE_LAST, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(wxID_SAVE, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(wxID_SAVEAS, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(wxID_PRINT, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_SYNCHRONIZE_SHOW_FILE, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_SYNCHRONIZE_FIXTURE_LIBRARY, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_IMPORT_PATCH, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_EXPORT_CSV, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_PUBLISH_ZIP, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_PARTIALLY_SAVE, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_PARTIALLY_LOAD, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_IMPORT_SHOW_FILE, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_SET_PASSWORD, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_SCAN_NETWORK, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_UNDO, poMainFrame::OnUndo)
+    EVT_MENU(poID_REDO, poMainFrame::OnRedo)
+    EVT_MENU(poID_UPDATE_NETWORK_ITEMS, poMainFrame::OnNotYetAvailable)
+    EVT_MENU_RANGE(poID_LOAD_LAYOUT_FIRST, poID_LOAD_LAYOUT_LAST, poMainFrame::OnNotYetAvailable)
+    EVT_MENU_RANGE(poID_UPDATE_LAYOUT_FIRST, poID_UPDATE_LAYOUT_LAST, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(wxID_ZOOM_FIT, poMainFrame::OnZoom)
+    EVT_TIMER(poID_MAIN_TIMER, poMainFrame::OnTimer)
 wxEND_EVENT_TABLE()
     // clang-format on
 
     poMainFrame::poMainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                              const wxSize& size, long style)
-    : wxFrame(parent, id, title, pos, size, style, "frame"), m_Timer(this, poID_MAIN_TIMER)
+    : wxFrame(parent, id, title, pos, size, style, "frame"), m_UpdateSocket(Ports().m_Update),
+      m_FileHistory(10, poID_RECENT_FILE_FIRST), m_Timer(this, poID_MAIN_TIMER)
 {
-    SetMinSize(wxSize(800, 350));
-    Centre();
-    StartCommunication(Ports());
+    Construct(Ports());
 }
 
 poMainFrame::poMainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const Ports& ports)
     : wxFrame(parent, id, title, wxDefaultPosition, wxSize(1200, 700),
               wxDEFAULT_FRAME_STYLE | wxSUNKEN_BORDER, "frame"),
+      m_UpdateSocket(ports.m_Update), m_FileHistory(10, poID_RECENT_FILE_FIRST),
       m_Timer(this, poID_MAIN_TIMER)
 {
-    SetMinSize(wxSize(800, 350));
-    Centre();
-    StartCommunication(ports);
+    Construct(ports);
 }
 
 poMainFrame::~poMainFrame()
 {
     ShutDown();
+    if (m_Config)
+    {
+        m_FileHistory.Save(*m_Config);
+        // The preferences are written once more, as closing the dialog does.
+        if (m_SettingsDialog)
+            m_SettingsDialog->SavePages();
+        m_Config->Flush();
+    }
+    delete m_Config;
+    m_Config = nullptr;
 }
 
-void poMainFrame::StartCommunication(const Ports& ports)
+wxString poMainFrame::GetDataFolder()
 {
+    return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+}
+
+void poMainFrame::Construct(const Ports& ports)
+{
+    m_BaseTitle = GetTitle();
     g_MainFrame = this;
     g_CommunicationPaused = false;
-    if (!g_Log)
-    {
-        m_OwnLog = new poLog;
-        g_Log = m_OwnLog;
-    }
+    g_RdmEnabled = false;
+    g_RdmDevicesFound = false;
+    g_RdmActivity = false;
+    g_HighlightMode = false;
+    g_InequalityDialogOpen = false;
+    g_InequalityHoldOff = -1;
+    m_ShownRdmEnabled = g_RdmEnabled;
+    if (wxTheApp)
+        wxTheApp->SetVendorName(poSettingsStore::kVendorName);
+    SetIcon(wxIcon(GetIconXpm()));
     Bind(poEVT_REQUEST_UNIVERSE, &poMainFrame::OnRequestUniverse, this);
     Bind(poEVT_ARTPOLL_REPLY, &poMainFrame::OnArtPollReply, this);
     Bind(poEVT_ARTNET_RDM, &poMainFrame::OnArtNetRdm, this);
 
-    // The sockets first (the sACN socket opens itself), then the show's pool
-    // with its two lists, which the threads search.
+    // The four protocol sockets; the node protocol drops what it receives
+    // until everything it reaches exists.
+    m_VrknetSocket = new poVrknetSocket;
+    m_VrknetSocket->SetBlocked(true);
     m_ArtNetSocket = new poArtNetSocket(this, poID_ARTNET_SOCKET);
     m_AcnSocket = new poAcnSocket(this, poID_ACN_SOCKET, ports.m_Acn);
     m_BrevantSocket = new poBrevantSocket(this, poID_BREVANT_SOCKET);
 
+    m_Config = poSettingsStore::Create();
+    m_CurrentFile.clear();
+    UpdateTitle();
     g_UndoController = new luUndoController;
+    BuildMenuBar();
+
     g_Pool = new luPool(luPool::MaxCapacity);
     g_UniverseList = new poSingleTypeList("Universe", g_Pool);
     g_Pool->AddReference(g_UniverseList);
@@ -95,33 +224,84 @@ void poMainFrame::StartCommunication(const Ports& ports)
     // The property pane: follows the selection of the show's objects, and
     // records its edits for undo.
     m_PropertyGrid = new poPropertyGridWithPool(this, g_Pool);
-    m_PropertyGrid->SetUndoController(g_UndoController);
+    m_PropertyGrid->SetName("PropertyGrid");
+    m_PropertyGrid->SetCaptionBackgroundColour(GetDarkGreyColour());
+    m_PropertyGrid->SetCellBackgroundColour(GetSelectionBlueColour());
+    m_PropertyGrid->SetCellTextColour(*wxWHITE);
+    m_PropertyGrid->SetEmptySpaceColour(GetDarkGreyColour());
+    m_PropertyGrid->SetCellDisabledTextColour(GetLightGreyColour());
+    m_PropertyGrid->SetMarginColour(GetDarkGreyColour());
+    m_PropertyGrid->SetLineColour(GetDarkGreyColour());
     m_PropertyGrid->SetRefreshOnlyWhenShown(true);
+    m_PropertyGrid->SetUndoController(g_UndoController);
     g_PropertyGrid = m_PropertyGrid;
-    wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);
-    sizer->Add(m_PropertyGrid, 1, wxEXPAND);
-    SetSizer(sizer);
 
-    poUniverseHooks::s_JoinAcnUniverse = [this](int universe)
-    { return m_AcnSocket && m_AcnSocket->JoinUniverse(universe); };
-    poUniverseHooks::s_LeaveAcnUniverse = [this](int universe)
+    m_AuiManager.SetManagedWindow(this);
+    m_AuiManager.SetFlags(m_AuiManager.GetFlags() | wxAUI_MGR_ALLOW_ACTIVE_PANE | wxAUI_MGR_TRANSPARENT_DRAG);
+
+    // Building the dialog reads every setting, before anything that uses them.
+    m_SettingsDialog = new poSettingsDialog(this, _("Preferences"), m_Config);
+    m_SettingsDialog->SetLayoutWriter([this](wxXmlNode* parent) { return SaveCurrentLayout(parent); });
+
+    m_ControlPanel = new poControlPanel(this, wxID_ANY);
+    m_ToolBar = new poToolBar(this, wxID_ANY);
+    AddTools();
+    m_LogPanel = new poLogPanel(this, poID_LOG);
+    g_Log = m_LogPanel;
+    m_ChatPanel = new poChatPanel(this, poID_CHAT, m_VrknetSocket);
+    m_VrknetSocket->SetChatHandler([this](const wxString& sender, const wxString& text)
+                                   { m_ChatPanel->AddMessage(sender, text); });
+    InstallServices();
+
+    m_SettingsDialog->UpdateNetworkInterfaces();
+
+    SetBackgroundColour(GetDarkGreyColour());
+    SetForegroundColour(GetLightGreyColour());
+    wxAuiDockArt* art = m_AuiManager.GetArtProvider();
+    art->SetColour(wxAUI_DOCKART_SASH_COLOUR, GetLightGreyColour());
+    for (int which : {wxAUI_DOCKART_ACTIVE_CAPTION_COLOUR, wxAUI_DOCKART_ACTIVE_CAPTION_GRADIENT_COLOUR,
+                      wxAUI_DOCKART_INACTIVE_CAPTION_COLOUR, wxAUI_DOCKART_INACTIVE_CAPTION_GRADIENT_COLOUR})
+        art->SetColour(which, GetSelectionBlueColour());
+    art->SetColour(wxAUI_DOCKART_ACTIVE_CAPTION_TEXT_COLOUR, *wxWHITE);
+    art->SetColour(wxAUI_DOCKART_INACTIVE_CAPTION_TEXT_COLOUR, *wxWHITE);
+    art->SetColour(wxAUI_DOCKART_BORDER_COLOUR, GetDarkGreyColour());
+    m_AuiManager.Update();
+
+    SetSize(1200, 700);
+    SetMinSize(wxSize(800, 350));
+    Centre(wxBOTH);
+    Maximize(true);
+    LoadLayout(1);
+
+    m_Config->Read("LastShow", &m_CurrentFile);
+    StartCommunication(ports);
+}
+
+void poMainFrame::StartCommunication(const Ports& ports)
+{
+    if (!m_VrknetSocket->Init(g_Pool, ports.m_Vrknet, ports.m_VrknetPoll))
     {
-        if (m_AcnSocket)
-            m_AcnSocket->LeaveUniverse(universe);
-    };
-    poUniverseHooks::s_PlaceNewObject = [this](luCanvasObjectWithProperties* object)
-    { PlaceNewObject(object); };
-    InstallNetworkItems();
+        luPrompt::Get().ShowMessage(
+            this,
+            _("Error initializing VRK-Net socket.\nThere might be another Poltra application "
+              "running.\nAnother "
+              "solution might be to switch of your Firewall and restart your computer."),
+            _("Message"), wxOK | wxCENTRE);
+        return;
+    }
+    m_Communicating = true;
+    poVRKNode::SetNodeSender(m_VrknetSocket);
 
-    // A socket that cannot be opened is reported and the rest goes on; its
-    // thread runs all the same and simply reads nothing.
-    if (!m_ArtNetSocket->Init(ports.m_ArtNet, ports.m_ArtNetPoll))
+    const bool artNetOpen = m_ArtNetSocket->Init(ports.m_ArtNet, ports.m_ArtNetPoll);
+    if (!artNetOpen)
         luPrompt::Get().ShowMessage(this, _("Error initializing Art-Net socket"), _("Message"),
                                     wxOK | wxCENTRE);
-    if (!m_BrevantSocket->Init(ports.m_Brevant))
+    const bool brevantOpen = m_BrevantSocket->Init(ports.m_Brevant);
+    if (!brevantOpen)
         luPrompt::Get().ShowMessage(this, _("Error initializing Brevant socket"), _("Message"),
                                     wxOK | wxCENTRE);
-    if (!m_AcnSocket->IsOpen())
+    const bool acnOpen = m_AcnSocket->IsOpen();
+    if (!acnOpen)
         luPrompt::Get().ShowMessage(this, _("Error initializing sACN socket"), _("Message"), wxOK | wxCENTRE);
 
     {
@@ -139,40 +319,429 @@ void poMainFrame::StartCommunication(const Ports& ports)
         g_UniverseTimer = m_UniverseTimer;
     }
 
-    m_ArtNetThread = new poArtNetReceiveThread(this, m_ArtNetSocket);
-    if (!m_ArtNetThread->Start(kReceiveThreadPriority))
-        luTrace("Can't create ArtNetReceive thread!\n");
-    m_AcnThread = new poACNReceiveThread(this, m_AcnSocket);
-    if (!m_AcnThread->Start(kReceiveThreadPriority))
-        luTrace("Can't create ACNReceive thread!\n");
-    m_BrevantThread = new poBrevantReceiveThread(this, m_BrevantSocket);
-    if (!m_BrevantThread->Start(kReceiveThreadPriority))
-        luTrace("Can't create BrevantReceive thread!\n");
+    // A thread reads its socket only; one whose socket did not open would
+    // wait for nothing.
+    if (artNetOpen)
+    {
+        m_ArtNetThread = new poArtNetReceiveThread(this, m_ArtNetSocket);
+        if (!m_ArtNetThread->Start(kReceiveThreadPriority))
+            luTrace("Can't create ArtNetReceive thread!\n");
+    }
+    if (acnOpen)
+    {
+        m_AcnThread = new poACNReceiveThread(this, m_AcnSocket);
+        if (!m_AcnThread->Start(kReceiveThreadPriority))
+            luTrace("Can't create ACNReceive thread!\n");
+    }
+    if (brevantOpen)
+    {
+        m_BrevantThread = new poBrevantReceiveThread(this, m_BrevantSocket);
+        if (!m_BrevantThread->Start(kReceiveThreadPriority))
+            luTrace("Can't create BrevantReceive thread!\n");
+    }
+    m_TakeOverThread = new poVRKNetTakeOverThread(g_NetworkItemList);
+    m_TakeOverThread->Start();
 
-    m_AcnDetection = new posACNDetection(this, m_AcnSocket);
-
+    m_SacnDetection = new posACNDetection(this, m_AcnSocket);
+    m_SacnDetection->SetToolEnabler([this](int id, bool enable) { m_ToolBar->EnableTool(id, enable); });
     m_Timer.Start(kTimerInterval);
+    m_VrknetSocket->SetBlocked(false);
+
+    // The node protocol's answers are read the moment they arrive; the main
+    // timer reads too, in case the event loop offers no watch.
+    m_VrknetHandler = new VrknetSourceHandler([this] { OnVrknetSocket(); });
+    m_VrknetSource =
+        wxEventLoopBase::AddSourceForFD(m_VrknetSocket->GetHandle(), m_VrknetHandler, wxEVENT_SOURCE_INPUT);
 }
 
-void poMainFrame::InstallNetworkItems()
+void poMainFrame::InstallServices()
 {
+    poUniverseHooks::s_JoinAcnUniverse = [this](int universe)
+    { return m_AcnSocket && m_AcnSocket->JoinUniverse(universe); };
+    poUniverseHooks::s_LeaveAcnUniverse = [this](int universe)
+    {
+        if (m_AcnSocket)
+            m_AcnSocket->LeaveUniverse(universe);
+    };
+    poUniverseHooks::s_PlaceNewObject = [this](luCanvasObjectWithProperties* object)
+    { PlaceNewObject(object); };
     // Art-Net devices that answer the poll become network items.
     SetArtPollReplyHandler([](uint32_t sender, const uint8_t* reply, size_t size)
                            { poNetworkItem::HandleArtPollReply(sender, reply, size); });
     poUniverseHooks::s_FindNetworkItem = [](uint32_t address) -> luObjectWithProperties*
     { return poNetworkItem::FindByIp(address, 0, 0); };
-    // Reachability is judged by the host's own networks, loopback and
-    // multicast left out.
-    std::vector<uint32_t> addresses;
-    std::vector<uint32_t> masks;
-    for (const luHostInterface& host : luHostInterface::ListUp())
+}
+
+void poMainFrame::AddTools()
+{
+    struct Tool
     {
-        if ((host.m_Address >> 24) == 127 || (host.m_Address >> 24) >= 224)
-            continue;
-        addresses.push_back(host.m_Address);
-        masks.push_back(host.m_Mask);
+        int m_Id;
+        const char* m_Label;
+        bool m_Enabled;
+        wxColour m_EnabledColour;
+        wxColour m_DisabledColour;
+    };
+    const wxColour grey = GetLightGreyColour();
+    const Tool tools[] = {
+        {poID_UPDATE_NETWORK_ITEMS, "Update Network Items", false, wxColour(180, 0, 0), wxColour(0, 180, 0)},
+        {poID_DETECT_SACN_UNIVERSES, "Detect sACN Universes", true, wxColour(0, 180, 0), wxColour(180, 0, 0)},
+        {poID_HIGHLIGHT, "Highlight", true, grey, grey},
+        {poID_ENABLE_RDM_TOOL, "Enable RDM", true, grey, grey},
+        {poID_RDM_DISCOVERY, "RDM Discovery", false, grey, grey},
+        {poID_RDM_ADDITIONAL_DISCOVERY, "RDM Additional Discovery", false, grey, grey},
+        {poID_CAPTURE_SCENE, "Capture Scene", true, grey, grey},
+        {poID_ADD_TOOL, "Add Tool", true, grey, grey},
+    };
+    size_t position = 0;
+    for (const Tool& tool : tools)
+    {
+        m_ToolBar->AddTool(tool.m_Id, tool.m_Label, tool.m_Enabled, tool.m_EnabledColour,
+                           tool.m_DisabledColour, position++);
+        if (tool.m_Id == poID_DETECT_SACN_UNIVERSES)
+            Bind(wxEVT_BUTTON, &poMainFrame::OnDetectSacnUniverses, this, tool.m_Id);
+        else
+            Bind(wxEVT_BUTTON, &poMainFrame::OnNotYetAvailable, this, tool.m_Id);
     }
-    poNetworkItem::SetHostNetworks(addresses, masks);
+    wxASSERT_MSG(m_ToolBar->FindTool(poID_ENABLE_RDM_TOOL) != nullptr, "m_RDMEnableTool != 0");
+}
+
+void poMainFrame::BuildMenuBar()
+{
+    m_FileHistory.Load(*m_Config);
+    auto item = [](wxMenu* menu, int id, const char* label, const char* help, bool translate = true)
+    { menu->Append(id, translate ? wxGetTranslation(label) : wxString(label), wxGetTranslation(help)); };
+
+    wxMenu* file = new wxMenu;
+    item(file, wxID_NEW, "&New\tCtrl-n", "Create new Poltra file");
+    item(file, wxID_OPEN, "&Open\tCtrl-o", "Open Poltra file");
+    wxMenu* recent = new wxMenu;
+    m_FileHistory.UseMenu(recent);
+    m_FileHistory.AddFilesToMenu(recent);
+    wxMenuItem* recentItem = file->AppendSubMenu(recent, "Open Recent");
+    item(file, wxID_SAVE, "&Save\tCtrl-s", "Save Poltra file");
+    item(file, wxID_SAVEAS, "Save As\tCtrl-shift-s", "Save Poltra file as");
+    item(file, wxID_PRINT, "Print\t", "Print the Poltra file");
+    file->AppendSeparator();
+    wxMenu* synchronize = new wxMenu;
+    item(synchronize, poID_SYNCHRONIZE_SHOW_FILE, "Synchronize .pqm File",
+         "Download the pqm file from another computer in the network");
+    item(synchronize, poID_SYNCHRONIZE_FIXTURE_LIBRARY, "Synchronize Fixture Library",
+         "Download the Fixture Library from another computer in the network");
+    file->AppendSubMenu(synchronize, "Synchronize");
+    wxMenu* import = new wxMenu;
+    item(import, poID_IMPORT_SHOW_FILE, "Import .pqm File",
+         "Import Universes, Network Items, Fixtures, Groups, Layouts, Tools, Scenes and Draw Objects");
+    item(import, poID_IMPORT_PATCH, "Import Patch (csv or xml)", "Import a Patch file");
+    file->AppendSubMenu(import, "Import");
+    wxMenu* exportMenu = new wxMenu;
+    item(exportMenu, poID_EXPORT_CSV, "Export to csv File\tCtrl-e", "Export Poltra file as a csv-file");
+    item(exportMenu, poID_PUBLISH_ZIP, "Publish pqm and Fixture Library to zip file",
+         "Create a zip from the Poltra file and the Fixture Library");
+    file->AppendSubMenu(exportMenu, "Export");
+    file->AppendSeparator();
+    wxMenu* partial = new wxMenu;
+    item(partial, poID_PARTIALLY_SAVE, "Partially Save",
+         "Save the configuration of the selected nodes in a partially file");
+    item(partial, poID_PARTIALLY_LOAD, "Partially Load", "Load the configuration of a partial file");
+    file->AppendSubMenu(partial, "Partial Files");
+    file->AppendSeparator();
+    file->AppendSeparator();
+    item(file, wxID_EXIT, "E&xit\tCtrl-q", "Quit Poltra", false);
+
+    // Files that are gone since the last run leave the history, the others
+    // keep their order.
+    if (m_FileHistory.GetCount() > 0)
+    {
+        for (size_t i = m_FileHistory.GetCount(); i-- > 0;)
+        {
+            if (!wxFileName::FileExists(m_FileHistory.GetHistoryFile(i)))
+                m_FileHistory.RemoveFileFromHistory(i);
+        }
+    }
+    if (m_FileHistory.GetCount() == 0)
+        recentItem->Enable(false);
+
+    wxMenu* edit = new wxMenu;
+    item(edit, poID_ADD_UNIVERSE, "Add &Universe\tCtrl-u", "Add new universe");
+    item(edit, poID_ADD_FIXTURE, "Add &Fixture\tCtrl-f", "Add new fixture");
+    item(edit, poID_ADD_NETWORK_ITEM, "Add Network &Item\tCtrl-i", "Add new network item");
+    item(edit, poID_ADD_TOOL, "Add Tool\tAlt-t", "Add new tool");
+    item(edit, poID_CAPTURE_SCENE, "Capture Scene\tAlt-s", "Capture new scene");
+    item(edit, poID_REMOVE_SELECTED, "Remove Selected Item(s)", "Remove all selected items");
+    edit->AppendSeparator();
+    item(edit, poID_RECORD_GROUP, "Record &Group\tCtrl-g", "Create a group from the selected fixtures");
+    item(edit, poID_AUTO_GENERATE_GROUPS, "Auto Generate &Groups\tShift-Ctrl-g", "Auto Generate Groups");
+    edit->AppendSeparator();
+    item(edit, poID_UPDATE_NETWORK_ITEMS, "Update Network Items\tAlt-u",
+         "Update all the modified network items");
+    edit->AppendSeparator();
+    item(edit, poID_HIGHLIGHT, "Highlight\tCtrl-h", "Switch Highlight on/off");
+    edit->AppendSeparator();
+    item(edit, wxID_PREFERENCES, "Preferences\tCtrl-,", "Open the preferences dialog");
+    edit->AppendSeparator();
+    item(edit, poID_SET_PASSWORD, "Set Password", "Set a password in the selected network item");
+    item(edit, poID_SCAN_NETWORK, "Scan Network", "Search for unreachable nodes");
+    edit->AppendSeparator();
+    item(edit, poID_UNDO, "Undo\tCtrl-z", "Undo the last changes");
+    item(edit, poID_REDO, "Redo\tCtrl-shift-z", "Redo the last Undo");
+
+    wxMenu* view = new wxMenu;
+    item(view, poID_ADD_PANEL, "Add &Panel\tCtrl-p", "Add new tabbed panel");
+    item(view, poID_ADD_TAB, "Add &Tab\tCtrl-t", "Add new tab to the selected panel");
+    item(view, poID_SHOW_PROPERTY_PANEL, "Show Property Panel\tCtrl-shift-p", "Shows the property panel");
+    item(view, poID_SHOW_CONTROL_PANEL, "Show Control Panel\tCtrl-shift-c", "Shows the control panel");
+    item(view, poID_SHOW_TOOLBAR, "Show ToolBar\tCtrl-shift-t", "Shows the toolbar");
+    item(view, poID_SHOW_LOG, "Show Log\tCtrl-shift-l", "Shows the log");
+    item(view, poID_SHOW_CHAT_PANEL, "Show Chat Panel", "Shows the chat panel");
+
+    wxMenu* layout = new wxMenu;
+    item(layout, poID_LOAD_DEFAULT_LAYOUT, "Load Default Layout", "Load the default Layout");
+    item(layout, poID_SAVE_LAYOUT, "Save &Layout\tCtrl-l", "Save the current Layout");
+    wxMenu* loadLayout = new wxMenu;
+    wxMenu* updateLayout = new wxMenu;
+    for (int n = 0; n < 10; ++n)
+    {
+        loadLayout->Append(poID_LOAD_LAYOUT_FIRST + n, wxString::Format(_("Load Layout #%d\tCtrl-%d"), n, n),
+                           wxString::Format(_("Load the Layout with shortcut %d"), n));
+        updateLayout->Append(poID_UPDATE_LAYOUT_FIRST + n, wxString::Format(_("Update Layout #%d"), n),
+                             wxString::Format(_("Update the Layout with shortcut %d"), n));
+    }
+    layout->AppendSubMenu(loadLayout, _("Load Layout"));
+    layout->AppendSubMenu(updateLayout, _("Update Layout"));
+
+    wxMenu* rdm = new wxMenu;
+    item(rdm, poID_ENABLE_RDM, "Enable/Disable RDM", "Global Enable/Disable RDM Communication");
+    item(rdm, poID_RDM_DISCOVERY, "RDM Discovery", "Do a RDM Discovery routine");
+    item(rdm, poID_RDM_ADDITIONAL_DISCOVERY, "RDM Additional Discovery",
+         "Do a RDM Additional Discovery routine");
+    item(rdm, poID_AUTO_MATCH_FIXTURES, "Auto Match Fixtures",
+         "Automatic match discovered RDM fixtures with the Fixture list");
+    item(rdm, poID_MANUAL_MATCH_FIXTURES, "Manual Match Fixtures",
+         "Manual match discovered RDM fixtures with the Fixture list");
+
+    wxMenu* utilities = new wxMenu;
+    item(utilities, poID_OPEN_LIBRARY_EDITOR, "Open Fixture Library Editor",
+         "Opens the fixture library editor");
+    item(utilities, poID_CHECK_PATCH, "Check Patch", "Check the patch for double patched fixtures");
+    item(utilities, poID_DETECT_SACN_UNIVERSES, "&Detect sACN Universes\tCtrl-d",
+         "Detect sACN universes on the network");
+    item(utilities, poID_GET_FILE_INFO, "Get File Info\tCtrl-shift-i",
+         "Show information about the current file");
+    item(utilities, poID_UPDATE_FIXTURE_LIBRARY, "Update Fixture Library",
+         "Update to the latest fixture library");
+
+    wxMenu* window = new wxMenu;
+    item(window, wxID_ZOOM_FIT, "Zoom", "Zoom window to fit Screen");
+
+    wxMenu* help = new wxMenu;
+    help->Append(wxID_ABOUT, _("&About"));
+
+    wxMenuBar* bar = new wxMenuBar;
+    bar->Append(file, _("&File"));
+    bar->Append(edit, _("&Edit"));
+    bar->Append(view, _("&View"));
+    bar->Append(layout, _("&Layout"));
+    bar->Append(rdm, _("&RDM"));
+    bar->Append(utilities, _("&Utilities"));
+    bar->Append(window, _("&Window"));
+    bar->Append(help, _("&Help"));
+    SetMenuBar(bar);
+}
+
+bool poMainFrame::LoadLayout(int mode)
+{
+    if (!g_DefaultLayoutLocation.empty() && (mode == -1 || (mode == 0 && g_UseDefaultLayout)))
+        return LoadCurrentLayoutFile(g_DefaultLayoutLocation);
+    BuildStandardLayout();
+    return false;
+}
+
+void poMainFrame::BuildStandardLayout()
+{
+    // The permanent panes leave the manager and stay; tab panels go, also
+    // those in floating frames.
+    auto detach = [this](wxWindow* window)
+    {
+        if (window == m_PropertyGrid || window == m_ControlPanel || window == m_ToolBar ||
+            window == m_LogPanel || window == m_ChatPanel)
+        {
+            m_AuiManager.DetachPane(window);
+        }
+        else if (dynamic_cast<poTabPanel*>(window))
+        {
+            m_AuiManager.DetachPane(window);
+            window->Destroy();
+        }
+    };
+    const wxWindowList children = GetChildren();
+    for (wxWindow* child : children)
+    {
+        if (child->GetName() == "frame")
+        {
+            const wxWindowList inner = child->GetChildren();
+            for (wxWindow* grandchild : inner)
+                detach(grandchild);
+        }
+        detach(child);
+    }
+    g_TabClipboardEmpty = true;
+
+    poTabPanel* tabs = new poTabPanel(this, wxID_ANY, "1000");
+    tabs->SetName(poTabPanel::GetUnusedName(this));
+    wxPanel* planView =
+        new wxPanel(tabs, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, _("Plan View"));
+    SetDarkBackground(planView);
+    tabs->AddTab(planView);
+
+    struct ListTab
+    {
+        wxString m_Title;
+        const char* m_Filter;
+        std::function<luObjectWithProperties*()> m_Template;
+        std::function<void(wxImageList*)> m_Images;
+    };
+    const ListTab lists[] = {
+        {_("Fixtures"), "GenericDescription==Fixture", nullptr, nullptr},
+        {_("Universes"), "GenericDescription==Universe", [] { return new poUniverse; },
+         [](wxImageList* images) { poUniverse::FillStatusImageList(images); }},
+        {_("Network Items"), "GenericDescription==Network Item", [] { return new poNetworkItem; },
+         [](wxImageList* images) { poNetworkItem::FillStatusImageList(images); }},
+    };
+    for (const ListTab& tab : lists)
+    {
+        poFilterList* list =
+            new poFilterList(tabs, wxID_ANY, g_Pool, g_PropertyGrid, tab.m_Title, tab.m_Filter);
+        SetDarkBackground(list);
+        SetLightForeground(list);
+        if (tab.m_Template)
+        {
+            // The template is no show object: it never reaches the pool.
+            luObjectWithProperties* model = tab.m_Template();
+            list->CreateColumns(model);
+            delete model;
+        }
+        if (tab.m_Images)
+        {
+            wxImageList* images = new wxImageList(16, 16, true);
+            tab.m_Images(images);
+            list->AssignImageList(images, wxIMAGE_LIST_SMALL);
+        }
+        list->Reload();
+        tabs->AddTab(list);
+    }
+
+    m_AuiManager.AddPane(tabs, wxAuiPaneInfo()
+                                   .Name(tabs->GetName())
+                                   .CaptionVisible(false)
+                                   .Centre()
+                                   .Layer(0)
+                                   .MinSize(150, 50)
+                                   .FloatingSize(500, 300)
+                                   .PinButton(false)
+                                   .CloseButton(false));
+    // The permanent panes: window, caption, side, layer, minimum, best,
+    // maximum (0: none) and floating size.
+    struct PermanentPane
+    {
+        wxWindow* m_Window;
+        wxString m_Caption;
+        int m_Direction;
+        int m_Layer;
+        wxSize m_Min, m_Best, m_Max, m_Floating;
+    };
+    const PermanentPane panes[] = {
+        {m_ToolBar, _("ToolBar"), wxAUI_DOCK_RIGHT, 1, {15, 80}, {70, 80}, {70, 80}, {200, 80}},
+        {m_PropertyGrid, _("Properties"), wxAUI_DOCK_RIGHT, 1, {150, 150}, {300, 60}, {0, 0}, {300, 300}},
+        {m_ControlPanel, _("Control"), wxAUI_DOCK_RIGHT, 1, {150, 150}, {300, 60}, {0, 0}, {500, 300}},
+        {m_LogPanel, _("Log"), wxAUI_DOCK_BOTTOM, 0, {80, 80}, {80, 80}, {80, 80}, {200, 80}},
+        {m_ChatPanel, _("Chat"), wxAUI_DOCK_BOTTOM, 0, {80, 80}, {80, 80}, {80, 80}, {200, 80}},
+    };
+    for (const PermanentPane& pane : panes)
+    {
+        wxAuiPaneInfo info;
+        info.Name(pane.m_Window->GetName())
+            .Caption(pane.m_Caption)
+            .Direction(pane.m_Direction)
+            .Layer(pane.m_Layer)
+            .MinSize(pane.m_Min)
+            .BestSize(pane.m_Best)
+            .FloatingSize(pane.m_Floating);
+        if (pane.m_Max.GetWidth() > 0)
+            info.MaxSize(pane.m_Max);
+        m_AuiManager.AddPane(pane.m_Window, info);
+    }
+    m_AuiManager.Update();
+    m_AuiManager.LoadPerspective(poStandardLayoutPerspective, true);
+    m_AuiManager.Update();
+}
+
+void poMainFrame::AddPane(wxWindow* window)
+{
+    const wxPoint at = GetScreenPosition() + wxPoint(200, 200);
+    window->Show();
+    m_AuiManager.AddPane(window, wxAuiPaneInfo()
+                                     .Name(window->GetName())
+                                     .MinSize(150, 50)
+                                     .FloatingSize(500, 300)
+                                     .DestroyOnClose(true)
+                                     .Float()
+                                     .FloatingPosition(at));
+    UpdatePanes();
+}
+
+void poMainFrame::UpdatePanes()
+{
+    m_AuiManager.Update();
+}
+
+bool poMainFrame::SaveCurrentLayout(wxXmlNode* parent)
+{
+    if (!parent)
+        return false;
+    wxXmlNode* layout = new wxXmlNode(parent, wxXML_ELEMENT_NODE, "Layout");
+    wxXmlNode* generic = new wxXmlNode(layout, wxXML_ELEMENT_NODE, "Generic");
+    generic->AddAttribute("Name", "Current");
+    generic->AddAttribute("Perspective", m_AuiManager.SavePerspective());
+    return true;
+}
+
+bool poMainFrame::LoadCurrentLayoutFile(const wxString& path)
+{
+    if (!wxFileName::FileExists(path))
+        return false;
+    wxLogNull quiet;
+    wxXmlDocument document;
+    if (!document.Load(path) || !document.GetRoot() || document.GetRoot()->GetName() != "Poltra" ||
+        document.GetRoot()->GetAttribute("version") != "4.0")
+        return false;
+    for (wxXmlNode* section = document.GetRoot()->GetChildren(); section; section = section->GetNext())
+    {
+        if (section->GetName() != "CurrentLayout")
+            continue;
+        for (wxXmlNode* layout = section->GetChildren(); layout; layout = layout->GetNext())
+        {
+            if (layout->GetName() != "Layout")
+                continue;
+            for (wxXmlNode* generic = layout->GetChildren(); generic; generic = generic->GetNext())
+            {
+                wxString perspective;
+                if (generic->GetName() == "Generic" && generic->GetAttribute("Perspective", &perspective))
+                    return m_AuiManager.LoadPerspective(perspective, true);
+            }
+        }
+    }
+    return false;
+}
+
+void poMainFrame::UpdateTitle()
+{
+    wxString title = m_BaseTitle;
+    if (!m_CurrentFile.empty())
+        title += " - " + m_CurrentFile;
+    if (g_RdmEnabled)
+        title += " - " + wxString(_("RDM enabled"));
+    SetTitle(title);
 }
 
 std::array<poDmxReceiveThread*, 3> poMainFrame::GetReceiveThreads() const
@@ -194,17 +763,26 @@ void poMainFrame::SetCommunicationPaused(bool pause)
             if (thread)
                 thread->SetPaused(true);
         }
+        if (m_TakeOverThread)
+            m_TakeOverThread->SetPaused(true);
         if (m_UniverseTimer)
             m_UniverseTimer->SetPaused(true);
+        if (m_Communicating)
+            m_VrknetSocket->SetBlocked(true);
         return;
     }
+    if (!m_Communicating)
+        return;
     for (poDmxReceiveThread* thread : GetReceiveThreads())
     {
         if (thread)
             thread->SetPaused(false);
     }
+    if (m_TakeOverThread)
+        m_TakeOverThread->SetPaused(false);
     if (m_UniverseTimer)
         m_UniverseTimer->SetPaused(false);
+    m_VrknetSocket->SetBlocked(false);
     m_Timer.Start(kTimerInterval);
     g_CommunicationPaused = false;
 }
@@ -215,6 +793,10 @@ void poMainFrame::ShutDown()
         return;
     SetCommunicationPaused(true);
     m_ShutDown = true;
+    delete m_VrknetSource;
+    m_VrknetSource = nullptr;
+    delete m_VrknetHandler;
+    m_VrknetHandler = nullptr;
 
     // The show goes while the threads are paused: a universe being deleted
     // takes itself out of their tables (poReceiveThreadBase).
@@ -231,6 +813,8 @@ void poMainFrame::ShutDown()
         if (thread)
             thread->Stop();
     }
+    if (m_TakeOverThread)
+        m_TakeOverThread->Stop();
     if (m_UniverseTimer)
     {
         if (m_UniverseTimerRunning)
@@ -247,17 +831,26 @@ void poMainFrame::ShutDown()
     m_AcnThread = nullptr;
     delete m_BrevantThread;
     m_BrevantThread = nullptr;
+    delete m_TakeOverThread;
+    m_TakeOverThread = nullptr;
 
     // The detection works on the sACN socket; it goes before the socket.
-    if (m_AcnDetection)
-        m_AcnDetection->Destroy();
-    m_AcnDetection = nullptr;
+    if (m_SacnDetection)
+        m_SacnDetection->Destroy();
+    m_SacnDetection = nullptr;
 
     poUniverseHooks::s_JoinAcnUniverse = nullptr;
     poUniverseHooks::s_LeaveAcnUniverse = nullptr;
     poUniverseHooks::s_PlaceNewObject = nullptr;
     poUniverseHooks::s_FindNetworkItem = nullptr;
     m_ArtPollReplyHandler = nullptr;
+    if (poVRKNode::GetNodeSender() == m_VrknetSocket)
+        poVRKNode::SetNodeSender(nullptr);
+    // The panes that hold the lists and the grid leave the manager while
+    // every window still exists.
+    m_AuiManager.UnInit();
+    delete m_VrknetSocket;
+    m_VrknetSocket = nullptr;
     delete m_ArtNetSocket;
     m_ArtNetSocket = nullptr;
     delete m_AcnSocket;
@@ -265,9 +858,14 @@ void poMainFrame::ShutDown()
     delete m_BrevantSocket;
     m_BrevantSocket = nullptr;
 
-    // The grid leaves the pool while both still exist.
+    // The views leave the pool while both still exist.
     if (g_PropertyGrid == m_PropertyGrid)
         g_PropertyGrid = nullptr;
+    for (wxWindow* child : wxWindowList(GetChildren()))
+    {
+        if (dynamic_cast<poTabPanel*>(child))
+            child->Destroy();
+    }
     delete m_PropertyGrid;
     m_PropertyGrid = nullptr;
     if (g_Pool)
@@ -281,19 +879,41 @@ void poMainFrame::ShutDown()
     // The objects are gone, and with them their entries in the history.
     delete g_UndoController;
     g_UndoController = nullptr;
-    if (m_OwnLog && g_Log == m_OwnLog)
+    if (g_Log == m_LogPanel)
         g_Log = nullptr;
-    delete m_OwnLog;
-    m_OwnLog = nullptr;
     if (g_MainFrame == this)
         g_MainFrame = nullptr;
 }
 
 void poMainFrame::OnClose(wxCloseEvent& event)
 {
-    (void)event;
+    if (m_Closing)
+        return;
+    // A close that cannot be refused (the session ends) asks nothing.
+    if (event.CanVeto())
+    {
+        const int answer = luPrompt::Get().ShowMessage(this, _("Save Changes?"), "Exit",
+                                                       wxYES_NO | wxCANCEL | wxICON_QUESTION);
+        if (answer == wxID_CANCEL)
+        {
+            event.Veto();
+            return;
+        }
+        // Yes saves to the current file once show files can be saved.
+    }
+    m_Closing = true;
+    if (m_Config)
+    {
+        m_Config->Write("LastShow", m_CurrentFile);
+        m_Config->Flush();
+    }
     ShutDown();
     Destroy();
+}
+
+void poMainFrame::OnMenuExit(wxCommandEvent&)
+{
+    Close(false);
 }
 
 void poMainFrame::OnTimer(wxTimerEvent& event)
@@ -301,27 +921,170 @@ void poMainFrame::OnTimer(wxTimerEvent& event)
     OnTick(event.GetInterval() > 0 ? event.GetInterval() : kTimerInterval);
 }
 
+void poMainFrame::OnVrknetSocket()
+{
+    if (m_VrknetSocket && m_Communicating)
+        m_VrknetSocket->ProcessWaiting();
+}
+
 void poMainFrame::OnTick(int milliseconds)
 {
+    if (m_FirstTick)
+    {
+        m_FirstTick = false;
+        const int dot = m_CurrentFile.Find('.', true);
+        if (dot > 0)
+        {
+            luMessageDialog* offer = new luMessageDialog(
+                nullptr, poID_LOAD_LAST_SHOW_DIALOG, _("Load last show"),
+                wxString::Format(_("Load the last show \"%s\"?"), m_CurrentFile), wxYES_NO, GetMessageXpm());
+            const wxRect area = wxDisplay(0u).GetClientArea();
+            offer->Move(area.GetWidth() / 2 - offer->GetSize().GetWidth() / 2,
+                        area.GetHeight() / 2 - offer->GetSize().GetHeight() / 2);
+            m_DialogManager.Add(offer);
+        }
+        else
+            LoadLayout(0);
+    }
+    OnVrknetSocket();
     if (g_InequalityHoldOff > 0)
         g_InequalityHoldOff -= milliseconds;
+    m_NetworkItemsModified = false;
     m_SecondCounter += milliseconds;
+    m_FiveSecondCounter += milliseconds;
+    if (m_ControlPanel)
+        m_ControlPanel->OnTick(milliseconds);
+    m_RdmActivityTime -= milliseconds;
     if (g_Pool)
     {
         // By index over the live list: an object's tick may take objects
         // out of the pool, which must not leave a dangling iterator.
         luObjectWithPropertiesPool* objects = g_Pool->GetList();
         for (size_t i = 0; i < objects->GetCount(); ++i)
-            (*objects)[i]->OnTick(milliseconds);
+        {
+            luObjectWithProperties* object = (*objects)[i];
+            object->OnTick(milliseconds);
+            if (poVRKNode* node = dynamic_cast<poVRKNode*>(object))
+                m_NetworkItemsModified = m_NetworkItemsModified || node->HasUnsentChanges();
+        }
     }
-    if (m_AcnDetection)
-        m_AcnDetection->OnTick(milliseconds);
-    if (m_SecondCounter >= 1000)
+    if (m_SacnDetection)
+        m_SacnDetection->OnTick(milliseconds);
+    if (m_SecondCounter == 1000)
     {
-        m_SecondCounter = 0;
         if (m_ArtNetSocket && m_ArtNetSocket->IsOpen())
             m_ArtNetSocket->SendArtPoll(g_BroadcastAddresses);
+        if (m_VrknetSocket && m_VrknetSocket->IsOpen())
+            m_VrknetSocket->SendPoll(g_BroadcastAddresses);
+        m_ToolBar->EnableTool(poID_UPDATE_NETWORK_ITEMS, m_NetworkItemsModified);
+        m_SecondCounter = 0;
+        if (m_ShownRdmEnabled != g_RdmEnabled)
+        {
+            UpdateTitle();
+            m_ShownRdmEnabled = g_RdmEnabled;
+            if (poToolBar::Tool* tool = m_ToolBar->FindTool(poID_ENABLE_RDM_TOOL))
+            {
+                tool->m_Label = g_RdmEnabled ? _("Disable RDM") : _("Enable RDM");
+                if (!g_RdmEnabled)
+                    tool->m_EnabledColour = GetLightGreyColour();
+            }
+            m_ToolBar->EnableTool(poID_RDM_DISCOVERY, g_RdmEnabled);
+            m_ToolBar->EnableTool(poID_RDM_ADDITIONAL_DISCOVERY, g_RdmEnabled);
+            m_ToolBar->MarkDirty();
+        }
+        UpdateRdmActivity();
+        HandleClosedDialogs();
+        m_ToolBar->UpdateIfDirty();
+        CheckNetworkInterfaces();
     }
+    if (m_FiveSecondCounter == 5000)
+    {
+        m_FiveSecondCounter = 0;
+        UpdateFixtureRdmLinks();
+    }
+}
+
+void poMainFrame::HandleClosedDialogs()
+{
+    wxDialog* dialog = m_DialogManager.TakeHidden();
+    if (!dialog)
+        return;
+    const int answer = dialog->GetReturnCode();
+    switch (dialog->GetId())
+    {
+    case poID_HIGHLIGHT_DIALOG:
+        if (answer == wxYES)
+        {
+            if (poToolBar::Tool* tool = m_ToolBar->FindTool(poID_HIGHLIGHT))
+                tool->m_EnabledColour = kOrange;
+            m_ToolBar->MarkDirty();
+            g_HighlightMode = true;
+        }
+        dialog->Destroy();
+        break;
+    case poID_LOAD_LAST_SHOW_DIALOG:
+        dialog->Destroy();
+        // Yes opens the show once show files can be opened.
+        if (answer != wxYES)
+            m_CurrentFile.clear();
+        if (g_UseDefaultLayout && m_CurrentFile.empty())
+            LoadLayout(0);
+        break;
+    case poID_RDM_LIST_DIALOG:
+        dialog->Destroy();
+        break;
+    default:
+        break;
+    }
+}
+
+void poMainFrame::UpdateRdmActivity()
+{
+    if (g_RdmActivity)
+    {
+        m_RdmActivityTime = kRdmActivityMilliseconds;
+        g_RdmActivity = false;
+    }
+    poToolBar::Tool* tool = m_ToolBar->FindTool(poID_ENABLE_RDM_TOOL);
+    if (m_RdmActivityTime > 0)
+    {
+        if (!m_RdmActivityShown && tool)
+        {
+            tool->m_EnabledColour = kOrange;
+            m_ToolBar->MarkDirty();
+        }
+        m_RdmActivityShown = true;
+    }
+    else
+    {
+        if (m_RdmActivityShown && tool)
+        {
+            tool->m_EnabledColour = GetLightGreyColour();
+            m_ToolBar->MarkDirty();
+        }
+        m_RdmActivityShown = false;
+    }
+}
+
+void poMainFrame::CheckNetworkInterfaces()
+{
+    if (!m_SettingsDialog || !m_SettingsDialog->UpdateNetworkInterfaces() || !g_Pool)
+        return;
+    std::set<int> numbers;
+    for (luObjectWithProperties* object : *g_Pool->GetList())
+    {
+        if (poNetworkItem* item = dynamic_cast<poNetworkItem*>(object))
+            item->Send(luEVT_OBJECT_UPDATED, nullptr, 0, wxEmptyString);
+        else if (poUniverse* universe = dynamic_cast<poUniverse*>(object))
+            numbers.insert(static_cast<int>(universe->GetUniverseId()));
+    }
+    if (!numbers.empty() && m_SacnDetection)
+        m_SacnDetection->JoinUniverses(std::vector<int>(numbers.begin(), numbers.end()), false);
+}
+
+void poMainFrame::UpdateFixtureRdmLinks()
+{
+    // Fixtures and RDM devices are not part of the show yet.
 }
 
 void poMainFrame::OnAddUniverse(wxCommandEvent&)
@@ -334,9 +1097,79 @@ void poMainFrame::OnAddUniverse(wxCommandEvent&)
 
 void poMainFrame::OnDetectSacnUniverses(wxCommandEvent&)
 {
-    if (m_AcnDetection)
-        m_AcnDetection->ShowDetectionDialog();
+    if (m_SacnDetection)
+        m_SacnDetection->ShowDetectionDialog();
 }
+
+void poMainFrame::OnAbout(wxCommandEvent&)
+{
+    luPrompt::Get().ShowMessage(this, "Poltra v4", _("About"), wxOK | wxCENTRE);
+}
+
+void poMainFrame::OnPreferences(wxCommandEvent&)
+{
+    m_SettingsDialog->CentreOnParent(wxBOTH);
+    m_SettingsDialog->Show(true);
+}
+
+void poMainFrame::ShowPane(wxWindow* window)
+{
+    if (!window)
+        return;
+    wxAuiPaneInfo& pane = m_AuiManager.GetPane(window);
+    if (!pane.IsOk())
+        return;
+    pane.Show(true);
+    UpdatePanes();
+}
+
+void poMainFrame::OnShowPane(wxCommandEvent& event)
+{
+    switch (event.GetId())
+    {
+    case poID_SHOW_PROPERTY_PANEL:
+        ShowPane(m_PropertyGrid);
+        break;
+    case poID_SHOW_CONTROL_PANEL:
+        ShowPane(m_ControlPanel);
+        break;
+    case poID_SHOW_TOOLBAR:
+        ShowPane(m_ToolBar);
+        break;
+    case poID_SHOW_LOG:
+        ShowPane(m_LogPanel);
+        break;
+    case poID_SHOW_CHAT_PANEL:
+        ShowPane(m_ChatPanel);
+        break;
+    default:
+        break;
+    }
+}
+
+void poMainFrame::OnLoadDefaultLayout(wxCommandEvent&)
+{
+    LoadLayout(-1);
+}
+
+void poMainFrame::OnZoom(wxCommandEvent&)
+{
+    Maximize(true);
+}
+
+void poMainFrame::OnUndo(wxCommandEvent&)
+{
+    if (g_UndoController)
+        g_UndoController->Undo();
+}
+
+void poMainFrame::OnRedo(wxCommandEvent&)
+{
+    if (g_UndoController)
+        g_UndoController->Redo();
+}
+
+void poMainFrame::OnNotYetAvailable(wxCommandEvent&) {}
 
 void poMainFrame::OnRequestUniverse(poRequestUniverseEvent& event)
 {

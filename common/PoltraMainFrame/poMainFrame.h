@@ -1,5 +1,10 @@
 #pragma once
 
+#include "Library/Dialogs/luDialogManager.h"
+#include "common/Socket/poUpdateSocket.h"
+
+#include <wx/aui/aui.h>
+#include <wx/docview.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
@@ -7,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class luCanvasObjectWithProperties;
 class poACNReceiveThread;
@@ -17,49 +23,139 @@ class poArtNetRdmEvent;
 class poArtPollReplyEvent;
 class poBrevantReceiveThread;
 class poBrevantSocket;
+class poChatPanel;
+class poControlPanel;
 class poDmxReceiveThread;
-class poLog;
+class poLogPanel;
 class poPropertyGridWithPool;
 class poRequestUniverseEvent;
+class poSettingsDialog;
+class poTabPanel;
+class poToolBar;
 class poUniverseTimer;
+class poVRKNetTakeOverThread;
+class poVrknetSocket;
 class posACNDetection;
 class wxCommandEvent;
+class wxConfigBase;
+class wxEventLoopSource;
+class wxEventLoopSourceHandler;
+class wxXmlNode;
 
-// Window ids of the frame's sockets and its main timer.
+// Window ids of the frame's sockets, services, timer and panes.
 enum
 {
+    poID_VRKNET_SOCKET = 6000,
     poID_ARTNET_SOCKET = 6001,
     poID_ACN_SOCKET = 6002,
     poID_BREVANT_SOCKET = 6003,
+    poID_FILE_UPLOADER = 6004,
+    poID_UPDATE_SOCKET = 6005,
+    poID_WEB_SERVER = 6006,
+    poID_RECENT_FILE_FIRST = 6023,
+    poID_RECENT_FILE_LAST = 6032,
     poID_MAIN_TIMER = 6051,
+    poID_LOG = 6052,
+    poID_CHAT = 6053,
+    poID_HIGHLIGHT_DIALOG = 6092,
+    poID_LOAD_LAST_SHOW_DIALOG = 6093,
+    poID_RDM_LIST_DIALOG = 6094,
 };
 
-// Commands of the menu and the tool bar.
+// Commands of the menus and the tool bar.
 enum
 {
+    poID_ADD_PANEL = 6007,
+    poID_ADD_TAB = 6008,
+    poID_SHOW_PROPERTY_PANEL = 6009,
+    poID_SHOW_CONTROL_PANEL = 6010,
+    poID_SHOW_TOOLBAR = 6011,
+    poID_OPEN_LIBRARY_EDITOR = 6013,
+    poID_GET_FILE_INFO = 6014,
+    poID_CHECK_PATCH = 6015,
     poID_DETECT_SACN_UNIVERSES = 6017,
+    poID_UPDATE_FIXTURE_LIBRARY = 6018,
+    poID_UPDATE_NETWORK_ITEMS = 6019,
+    poID_ENABLE_RDM_TOOL = 6020,
+    poID_HIGHLIGHT = 6021,
+    poID_SYNCHRONIZE_SHOW_FILE = 6034,
+    poID_SYNCHRONIZE_FIXTURE_LIBRARY = 6035,
+    poID_EXPORT_CSV = 6036,
+    poID_IMPORT_PATCH = 6037,
+    poID_PUBLISH_ZIP = 6038,
+    poID_PARTIALLY_SAVE = 6039,
+    poID_PARTIALLY_LOAD = 6040,
+    poID_IMPORT_SHOW_FILE = 6042,
+    poID_ADD_FIXTURE = 6043,
+    poID_ADD_NETWORK_ITEM = 6044,
     poID_ADD_UNIVERSE = 6045,
+    poID_ADD_TOOL = 6046,
+    poID_CAPTURE_SCENE = 6047,
+    poID_REMOVE_SELECTED = 6048,
+    poID_RECORD_GROUP = 6049,
+    poID_AUTO_GENERATE_GROUPS = 6050,
+    poID_SHOW_LOG = 6054,
+    poID_SHOW_CHAT_PANEL = 6055,
+    poID_LOAD_DEFAULT_LAYOUT = 6056,
+    poID_SAVE_LAYOUT = 6057,
+    poID_LOAD_LAYOUT_FIRST = 6058,
+    poID_LOAD_LAYOUT_LAST = 6067,
+    poID_UPDATE_LAYOUT_FIRST = 6068,
+    poID_UPDATE_LAYOUT_LAST = 6077,
+    poID_SET_PASSWORD = 6078,
+    poID_SCAN_NETWORK = 6079,
+    poID_UNDO = 6080,
+    poID_REDO = 6081,
+    poID_ENABLE_RDM = 6082,
+    poID_RDM_DISCOVERY = 6083,
+    poID_RDM_ADDITIONAL_DISCOVERY = 6084,
+    poID_AUTO_MATCH_FIXTURES = 6085,
+    poID_MANUAL_MATCH_FIXTURES = 6086,
 };
 
-// The main window of the program. It owns the show's pool with its
-// "Universe" and "Network Item" lists, the DMX sockets with their receive
-// threads and the universe clock, and the 50 ms main timer that ticks every
-// object of the pool and polls Art-Net once a second. The receive threads
-// ask it for universes they have no object for, and hand it the Art-Net
-// poll replies.
+// The arrangement of the standard layout, in the docking manager's form.
+extern const char* const poStandardLayoutPerspective;
+
+// The main window of the program and the owner of everything that lives as
+// long as the program: the show's pool with its "Universe" and "Network
+// Item" lists, the protocol sockets and the worker threads, the settings
+// store and the preferences dialog, the panes and the 50 ms main timer.
+//
+// It opens the node-protocol port first; when another program holds it (a
+// second instance), it says so and runs without communication: no worker
+// thread, no timer, no poll. Otherwise it opens the Art-Net, Brevant and
+// sACN sockets (a socket that fails is reported and its thread not
+// started), starts the universe clock, the receive threads and the
+// take-over thread, and the main timer, which ticks every show object,
+// polls the broadcast targets once a second and follows the host's
+// interfaces.
 class poMainFrame : public wxFrame
 {
 public:
-    // The UDP ports of the DMX protocols: where each socket listens, and
-    // where the ArtPoll goes (0: the Art-Net listening port). A listening
-    // port of 0 takes any free port, so that tests never need the real
-    // ones.
+    // The UDP ports: where each socket listens, and where the polls go (0:
+    // the listening port). A listening port of 0 takes any free port, so
+    // that tests never need the real ones.
     struct Ports
     {
+        uint16_t m_Vrknet = 6517;
+        uint16_t m_VrknetPoll = 0;
         uint16_t m_ArtNet = 6454;
         uint16_t m_ArtNetPoll = 0;
         uint16_t m_Acn = 5568;
         uint16_t m_Brevant = 2501;
+        uint16_t m_Update = poUpdateSocket::kPort;
+
+        // Every listening port 0: each socket takes a free one.
+        static Ports AnyFree()
+        {
+            Ports ports;
+            ports.m_Vrknet = 0;
+            ports.m_ArtNet = 0;
+            ports.m_Acn = 0;
+            ports.m_Brevant = 0;
+            ports.m_Update = 0;
+            return ports;
+        }
     };
 
     // Milliseconds between two ticks of the main timer.
@@ -67,6 +163,7 @@ public:
     // Thread priorities on the framework's scale (0..100, default 50).
     static constexpr unsigned kUniverseTimerPriority = 90;
     static constexpr unsigned kReceiveThreadPriority = 80;
+    static constexpr int kRdmActivityMilliseconds = 2000;
 
     // The frame that communicates on the real ports.
     poMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
@@ -75,10 +172,15 @@ public:
     poMainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const Ports& ports);
     ~poMainFrame() override;
 
+    // The folder of the files that come with the program (the alert sound,
+    // the web pages): the folder of the program itself.
+    static wxString GetDataFolder();
+
     // Pausing sets g_CommunicationPaused, stops the main timer, pauses the
     // receive threads (their tables are cleared, and when this returns none
-    // of them is inside a universe) and the universe clock. Resuming clears
-    // all of it and restarts the timer.
+    // of them is inside a universe), the take-over thread and the universe
+    // clock, and blocks the node-protocol socket. Resuming clears all of it
+    // and restarts the timer; the counters keep their phase.
     void SetCommunicationPaused(bool pause);
     // Pauses communication, deletes the show's objects in one bulk update,
     // stops and joins every worker thread and frees the sockets, the lists
@@ -97,67 +199,140 @@ public:
 
     // Where the ArtTodData and ArtRdm packets of Art-Net gateways go (opcode,
     // sender, the whole datagram, already checked by poArtNetPacket::Parse),
-    // on the GUI thread; the RDM code of the network items installs its
-    // table and reply handling here. Without a handler, and while
-    // communication is paused, the packets are dropped.
+    // on the GUI thread. Without a handler, and while communication is
+    // paused, the packets are dropped.
     typedef std::function<void(uint16_t opCode, uint32_t sender, const uint8_t* packet, size_t size)>
         ArtNetRdmHandler;
     void SetArtNetRdmHandler(const ArtNetRdmHandler& handler) { m_ArtNetRdmHandler = handler; }
 
     // One tick of the main timer with the elapsed milliseconds.
     void OnTick(int milliseconds);
+    // Acts on at most one answered modeless question.
+    void HandleClosedDialogs();
+    void UpdateRdmActivity();
+    // Reads the host's interfaces; when they or the broadcast targets
+    // changed, the network items are shown again and the sACN groups of
+    // the show's universes joined again.
+    void CheckNetworkInterfaces();
+    void UpdateFixtureRdmLinks();
 
-    // "Add Universe": runs the universe wizard and adds the universes it
-    // describes to the show.
+    // Builds the layout: mode -1 prefers the default-layout file whenever
+    // one is set, mode 0 uses it only when the settings say so, any other
+    // mode builds the standard layout. Returns whether a file was applied.
+    bool LoadLayout(int mode);
+    // Shows a window as a new floating pane.
+    void AddPane(wxWindow* window);
+    void UpdatePanes();
+    // The current arrangement as a "Layout" element named "Current" under
+    // the parent; and a default-layout file applied to the window.
+    bool SaveCurrentLayout(wxXmlNode* parent);
+    bool LoadCurrentLayoutFile(const wxString& path);
+
+    // The title: the program, the show file, and the RDM state.
+    void UpdateTitle();
+    wxString GetCurrentFile() const { return m_CurrentFile; }
+    void SetCurrentFile(const wxString& file) { m_CurrentFile = file; }
+
     void OnAddUniverse(wxCommandEvent& event);
-    // "Detect sACN Universes": shows the detection dialog.
     void OnDetectSacnUniverses(wxCommandEvent& event);
 
+    poVrknetSocket* GetVrknetSocket() const { return m_VrknetSocket; }
     poArtNetSocket* GetArtNetSocket() const { return m_ArtNetSocket; }
     poAcnSocket* GetAcnSocket() const { return m_AcnSocket; }
     poBrevantSocket* GetBrevantSocket() const { return m_BrevantSocket; }
+    const poUpdateSocket& GetUpdateSocket() const { return m_UpdateSocket; }
     poArtNetReceiveThread* GetArtNetThread() const { return m_ArtNetThread; }
     poACNReceiveThread* GetAcnThread() const { return m_AcnThread; }
     poBrevantReceiveThread* GetBrevantThread() const { return m_BrevantThread; }
+    poVRKNetTakeOverThread* GetTakeOverThread() const { return m_TakeOverThread; }
     bool IsTimerRunning() const { return m_Timer.IsRunning(); }
+    bool IsCommunicating() const { return m_Communicating; }
     poPropertyGridWithPool* GetPropertyGrid() const { return m_PropertyGrid; }
     bool IsShutDown() const { return m_ShutDown; }
-    posACNDetection* GetAcnDetection() const { return m_AcnDetection; }
+    posACNDetection* GetAcnDetection() const { return m_SacnDetection; }
+    poSettingsDialog* GetSettingsDialog() const { return m_SettingsDialog; }
+    poToolBar* GetPoltraToolBar() const { return m_ToolBar; }
+    poControlPanel* GetControlPanel() const { return m_ControlPanel; }
+    poLogPanel* GetLogPanel() const { return m_LogPanel; }
+    poChatPanel* GetChatPanel() const { return m_ChatPanel; }
+    wxAuiManager& GetAuiManager() { return m_AuiManager; }
+    wxConfigBase* GetConfig() const { return m_Config; }
+    wxFileHistory& GetFileHistory() { return m_FileHistory; }
+    luDialogManager& GetDialogManager() { return m_DialogManager; }
+    bool IsNetworkItemsModified() const { return m_NetworkItemsModified; }
 
 private:
+    void Construct(const Ports& ports);
     void StartCommunication(const Ports& ports);
-    // The network items' services: discovery from poll replies, lookups,
-    // the host's networks.
-    void InstallNetworkItems();
+    void InstallServices();
+    void BuildMenuBar();
+    void AddTools();
+    void BuildStandardLayout();
+    void ShowPane(wxWindow* window);
+
     void OnClose(wxCloseEvent& event);
     void OnTimer(wxTimerEvent& event);
+    void OnVrknetSocket();
     void OnRequestUniverse(poRequestUniverseEvent& event);
     void OnArtPollReply(poArtPollReplyEvent& event);
     void OnArtNetRdm(poArtNetRdmEvent& event);
+    void OnMenuExit(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnPreferences(wxCommandEvent& event);
+    void OnShowPane(wxCommandEvent& event);
+    void OnLoadDefaultLayout(wxCommandEvent& event);
+    void OnZoom(wxCommandEvent& event);
+    void OnUndo(wxCommandEvent& event);
+    void OnRedo(wxCommandEvent& event);
+    // The commands whose work is not there yet.
+    void OnNotYetAvailable(wxCommandEvent& event);
 
     // The three receive threads (null where not created).
     std::array<poDmxReceiveThread*, 3> GetReceiveThreads() const;
 
+    poUpdateSocket m_UpdateSocket;
+    wxAuiManager m_AuiManager;
+    wxString m_CurrentFile;
+    wxString m_BaseTitle;
+    poControlPanel* m_ControlPanel = nullptr;
+    poSettingsDialog* m_SettingsDialog = nullptr;
+    poToolBar* m_ToolBar = nullptr;
+    poLogPanel* m_LogPanel = nullptr;
+    poChatPanel* m_ChatPanel = nullptr;
+    wxConfigBase* m_Config = nullptr;
+    wxFileHistory m_FileHistory;
+    poVrknetSocket* m_VrknetSocket = nullptr;
     poArtNetSocket* m_ArtNetSocket = nullptr;
     poAcnSocket* m_AcnSocket = nullptr;
     poBrevantSocket* m_BrevantSocket = nullptr;
     poArtNetReceiveThread* m_ArtNetThread = nullptr;
     poACNReceiveThread* m_AcnThread = nullptr;
     poBrevantReceiveThread* m_BrevantThread = nullptr;
+    poVRKNetTakeOverThread* m_TakeOverThread = nullptr;
     poUniverseTimer* m_UniverseTimer = nullptr;
+    posACNDetection* m_SacnDetection = nullptr;
     poPropertyGridWithPool* m_PropertyGrid = nullptr;
-    bool m_UniverseTimerRunning = false;
-    // The show's log while no log pane exists.
-    poLog* m_OwnLog = nullptr;
+    wxEventLoopSource* m_VrknetSource = nullptr;
+    wxEventLoopSourceHandler* m_VrknetHandler = nullptr;
+    luDialogManager m_DialogManager;
     wxTimer m_Timer;
     int m_SecondCounter = 0;
+    int m_FiveSecondCounter = 0;
+    bool m_NetworkItemsModified = false;
+    bool m_ShownRdmEnabled = false;
+    int m_RdmActivityTime = 0;
+    bool m_RdmActivityShown = false;
     int m_NewFixtureCount = 0;
     int m_NewUniverseCount = 0;
     int m_NewNetworkItemCount = 0;
+    bool m_FirstTick = true;
+    bool m_ReadOnlyShow = false;
+    bool m_Closing = false;
+    bool m_Communicating = false;
+    bool m_UniverseTimerRunning = false;
     bool m_ShutDown = false;
     ArtPollReplyHandler m_ArtPollReplyHandler;
     ArtNetRdmHandler m_ArtNetRdmHandler;
-    posACNDetection* m_AcnDetection = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -89,17 +89,17 @@ void poStandardBaseSocket::WakeReceiver()
 
 bool poStandardBaseSocket::SendToList(const uint8_t* data, size_t length, const wxArrayString& addresses)
 {
+    // A target that fails (a text that is no dotted quad, a network
+    // without a route) is a failure, but the targets after it still get
+    // their datagram.
+    bool allSent = true;
     for (const wxString& text : addresses)
     {
         uint32_t address = 0;
-        // An address that does not read as a dotted quad is a failure, not
-        // a broadcast to everyone.
-        if (!luIpv4Address::FromText(text, &address))
-            return false;
-        if (!m_Socket.SendTo(data, length, address, m_RemotePort))
-            return false;
+        if (!luIpv4Address::FromText(text, &address) || !m_Socket.SendTo(data, length, address, m_RemotePort))
+            allSent = false;
     }
-    return true;
+    return allSent;
 }
 
 bool poStandardBaseSocket::SendTo(const uint8_t* data, size_t length, const wxString& address)

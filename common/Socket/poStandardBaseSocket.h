@@ -65,9 +65,9 @@ public:
     }
 
     // One datagram to each dotted address of the list on the remote port.
-    // Stops at the first address that is not a dotted quad or that cannot
-    // be sent to and returns false; true when all were sent (an empty list
-    // too).
+    // False when an address is not a dotted quad or cannot be sent to; the
+    // addresses after it are sent to all the same. True when all were sent
+    // (an empty list too).
     bool SendToList(const uint8_t* data, size_t length, const wxArrayString& addresses);
     bool SendTo(const uint8_t* data, size_t length, const wxString& address);
 

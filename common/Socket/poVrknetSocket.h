@@ -38,6 +38,8 @@ public:
     bool Init(luPool* pool, uint16_t localPort = 6517, uint16_t remotePort = 0, uint32_t bindAddress = 0);
     bool IsOpen() const { return m_Socket.IsOpen(); }
     uint16_t GetLocalPort() const { return m_Socket.GetLocalPort(); }
+    // The system's socket, for a watch that tells when a datagram waits.
+    int GetHandle() const { return m_Socket.GetHandle(); }
 
     bool SendTo(const uint8_t* data, size_t length, uint32_t address) override;
     bool SendToList(const uint8_t* data, size_t length, const wxArrayString& addresses);

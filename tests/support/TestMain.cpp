@@ -1,5 +1,6 @@
 // The shared test main: starts one wxWidgets application object, so that
 // events, timers and windows work in every test.
+#include "tests/support/luTemporarySettings.h"
 #include "tests/support/luTestApp.h"
 
 #include "Library/object/luTrace.h"
@@ -12,7 +13,6 @@
 
 #include <chrono>
 #include <thread>
-
 
 int main(int argc, char** argv)
 {
@@ -45,6 +45,8 @@ int main(int argc, char** argv)
     wxSetAssertHandler(&luFailOnAssert);
     int result = 0;
     {
+        // No test reads or writes the settings of the person running it.
+        luTemporarySettings settings;
         luTestApp::ActivateLoop loop;
         result = RUN_ALL_TESTS();
     }

@@ -18,6 +18,7 @@
 #include "common/Socket/poBrevantReceiveThread.h"
 #include "common/Socket/poBrevantSocket.h"
 #include "common/Socket/poRequestUniverseEvent.h"
+#include "common/Socket/poVRKNetTakeOverThread.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luSimAcnSender.h"
 #include "tests/support/luSimArtNetSender.h"
@@ -37,11 +38,8 @@ constexpr uint32_t kPollTarget = 0x7F000002; // 127.0.0.2
 
 poMainFrame::Ports FreePorts(uint16_t pollPort = 0)
 {
-    poMainFrame::Ports ports;
-    ports.m_ArtNet = 0;
+    poMainFrame::Ports ports = poMainFrame::Ports::AnyFree();
     ports.m_ArtNetPoll = pollPort;
-    ports.m_Acn = 0;
-    ports.m_Brevant = 0;
     return ports;
 }
 
@@ -77,13 +75,15 @@ protected:
     void SetUp() override
     {
         m_SavedBroadcast = g_BroadcastAddresses;
-        wxArrayString targets;
-        targets.Add("127.0.0.2");
-        SetBroadcastAddresses(targets);
         ASSERT_TRUE(m_PollListener.Open());
         ASSERT_TRUE(m_PollListener.Bind(kPollTarget, 0));
         m_Frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", FreePorts(m_PollListener.GetLocalPort()));
         m_Frame->GetAcnSocket()->SetJoinInterfaces({luIpv4Address::kLoopback});
+        // The frame made its targets from the interface choice; these stand
+        // until its first check of the interfaces.
+        wxArrayString targets;
+        targets.Add("127.0.0.2");
+        SetBroadcastAddresses(targets);
     }
 
     void TearDown() override
@@ -104,11 +104,7 @@ protected:
 
 TEST(MainFrame, OpensWithTitleAndClosesCleanly)
 {
-    poMainFrame::Ports ports;
-    ports.m_ArtNet = 0;
-    ports.m_Acn = 0;
-    ports.m_Brevant = 0;
-    poMainFrame* frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", ports);
+    poMainFrame* frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", poMainFrame::Ports::AnyFree());
     frame->Show();
     luProcessPendingEvents();
     EXPECT_EQ(frame->GetTitle(), "Poltra v4");
@@ -372,7 +368,7 @@ TEST_F(poMainFrameTest, SocketsThatCannotOpenAreReportedAndTheRestGoesOn)
         ASSERT_TRUE(socket.Open());
         ASSERT_TRUE(socket.Bind(luIpv4Address::kAny, 0));
     }
-    poMainFrame::Ports ports;
+    poMainFrame::Ports ports = poMainFrame::Ports::AnyFree();
     ports.m_ArtNet = held[0].GetLocalPort();
     ports.m_Acn = held[1].GetLocalPort();
     ports.m_Brevant = held[2].GetLocalPort();
@@ -386,8 +382,11 @@ TEST_F(poMainFrameTest, SocketsThatCannotOpenAreReportedAndTheRestGoesOn)
     EXPECT_EQ("Error initializing sACN socket", m_Prompt.GetQuestions()[2].m_Message);
     for (const luScriptedPrompt::Question& question : m_Prompt.GetQuestions())
         EXPECT_EQ("Message", question.m_Caption);
-    EXPECT_TRUE(m_Frame->GetArtNetThread()->IsStarted());
-    EXPECT_TRUE(m_Frame->GetBrevantThread()->IsStarted());
+    // No thread waits on a socket that is not open.
+    EXPECT_EQ(nullptr, m_Frame->GetArtNetThread());
+    EXPECT_EQ(nullptr, m_Frame->GetAcnThread());
+    EXPECT_EQ(nullptr, m_Frame->GetBrevantThread());
+    EXPECT_TRUE(m_Frame->GetTakeOverThread()->IsStarted());
     EXPECT_TRUE(m_Frame->IsTimerRunning());
     EXPECT_NE(nullptr, g_Pool);
 }
@@ -421,10 +420,7 @@ TEST_F(poMainFrameTest, NewObjectsArePlacedTenToARowPerKind)
 
 TEST(MainFrameWiring, SelectedUniverseShowsInThePropertyGridAndEditsCanBeUndone)
 {
-    poMainFrame::Ports ports;
-    ports.m_ArtNet = 0;
-    ports.m_Acn = 0;
-    ports.m_Brevant = 0;
+    poMainFrame::Ports ports = poMainFrame::Ports::AnyFree();
     ports.m_ArtNetPoll = 1;
     poMainFrame* frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", ports);
     frame->Show();

@@ -40,11 +40,7 @@ protected:
     {
         m_SavedStyle = g_UniverseEnumerateStyle;
         m_SavedDefaultType = g_DefaultUniverseType;
-        poMainFrame::Ports ports;
-        ports.m_ArtNet = 0;
-        ports.m_Acn = 0;
-        ports.m_Brevant = 0;
-        m_Frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", ports);
+        m_Frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", poMainFrame::Ports::AnyFree());
         m_Frame->GetAcnSocket()->SetJoinInterfaces({luIpv4Address::kLoopback});
     }
 

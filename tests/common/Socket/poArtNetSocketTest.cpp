@@ -25,7 +25,7 @@ const std::vector<uint8_t> kArtPoll = {
 };
 } // namespace
 
-TEST(ArtNetSocket, ArtPollGoesToTheBroadcastTargetsUpToOneThatFails)
+TEST(ArtNetSocket, ArtPollGoesToEveryBroadcastTargetPastOneThatFails)
 {
     struct Case
     {
@@ -36,7 +36,11 @@ TEST(ArtNetSocket, ArtPollGoesToTheBroadcastTargetsUpToOneThatFails)
     };
     const Case kCases[] = {
         {"every target hears one", {"127.0.0.1", "127.0.0.2"}, true, 1, 1},
-        {"a target that is no address stops the round", {"127.0.0.1", "127.0.0", "127.0.0.2"}, false, 1, 0},
+        {"a target that is no address is reported and skipped",
+         {"127.0.0.1", "127.0.0", "127.0.0.2"},
+         false,
+         1,
+         1},
     };
     for (const Case& c : kCases)
     {

@@ -84,7 +84,7 @@ TEST(StandardBaseSocket, NothingReadLeavesTheAddressAlone)
     EXPECT_EQ(socket.ReceiveFrom(buffer, 1, &address, 20), 0u);
 }
 
-TEST(StandardBaseSocket, SendToListStopsAtTheFirstFailure)
+TEST(StandardBaseSocket, SendToListReportsAFailureAndStillSendsToTheTargetsAfterIt)
 {
     Receiver first(luIpv4Address::kLoopback);
     Receiver second(kSecondLoopback, first.Port());
@@ -98,7 +98,7 @@ TEST(StandardBaseSocket, SendToListStopsAtTheFirstFailure)
     list.Add("127.0.0.2");
     EXPECT_FALSE(socket.SendToList(data, sizeof(data), list));
     EXPECT_EQ(first.ReceiveAll().size(), 1u);
-    EXPECT_TRUE(second.ReceiveAll().empty());
+    EXPECT_EQ(second.ReceiveAll().size(), 1u);
 
     list.RemoveAt(1);
     EXPECT_TRUE(socket.SendToList(data, sizeof(data), list));

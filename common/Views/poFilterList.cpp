@@ -1,0 +1,124 @@
+#include "common/Views/poFilterList.h"
+
+#include "Library/Controls/luLookHelpers.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+
+poFilterList::poFilterList(wxWindow* parent, wxWindowID id, luPool* pool, luPropertyGrid* grid,
+                           const wxString& title, const wxString& filter)
+    : luBaseListPropertyGrid(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxBORDER_NONE),
+      m_Pool(pool), m_Filter(filter)
+{
+    (void)grid; // selecting a row selects its object, which shows it there
+    SetName(title);
+    Bind(luEVT_OBJECT_SELECTED, &poFilterList::OnObjectSelection, this);
+    Bind(luEVT_OBJECT_DESELECTED, &poFilterList::OnObjectSelection, this);
+    if (m_Pool)
+        Watch(m_Pool);
+}
+
+void poFilterList::CreateColumns(luObjectWithProperties* templateObject)
+{
+    while (GetColumnCount() > 0)
+        DeleteColumn(GetColumnCount() - 1);
+    luPropertyList columns;
+    templateObject->GetListColumnProperties(&columns);
+    for (luProperty* property : columns)
+        InsertColumn(GetColumnCount(), property->GetLabel(), wxLIST_FORMAT_LEFT, 120);
+    m_FixedColumns = true;
+}
+
+void poFilterList::Reload()
+{
+    for (long row = GetItemCount() - 1; row >= 0; --row)
+    {
+        luObjectWithProperties* object = GetRowObject(row);
+        DeleteItem(row, false);
+        Unwatch(object);
+    }
+    luObjectWithPropertiesPool shown;
+    if (m_Shown)
+        shown = *m_Shown;
+    else if (m_Pool)
+        m_Pool->QueryInto(&shown, m_Filter);
+    if (!m_FixedColumns)
+    {
+        while (GetColumnCount() > 0)
+            DeleteColumn(GetColumnCount() - 1);
+        if (shown.IsEmpty())
+            return;
+        luPropertyList columns;
+        shown.GetFirst()->GetListColumnProperties(&columns);
+        for (luProperty* property : columns)
+            InsertColumn(GetColumnCount(), property->GetLabel(), wxLIST_FORMAT_LEFT, 120);
+    }
+    for (luObjectWithProperties* object : shown)
+        AddRow(object);
+    Sort(-1, GetSortAscending());
+}
+
+long poFilterList::AddRow(luObjectWithProperties* object)
+{
+    const long row = InsertItem(GetItemCount(), wxString());
+    SetItemPtrData(row, reinterpret_cast<wxUIntPtr>(object));
+    FillRow(row, object);
+    Watch(object);
+    if (object->IsSelected())
+        SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    return row;
+}
+
+void poFilterList::FillRow(long row, luObjectWithProperties* object)
+{
+    luPropertyList columns;
+    object->GetListColumnProperties(&columns);
+    for (int column = 0; column < GetColumnCount(); ++column)
+    {
+        wxString text;
+        for (luProperty* property : columns)
+        {
+            if (property->GetLabel() == m_ColumnKeys[column])
+                text = object->GetDisplayString(property->GetName());
+        }
+        SetItem(row, column, text);
+    }
+}
+
+void poFilterList::OnObjectSelection(wxCommandEvent& event)
+{
+    luObjectWithProperties* object = wxDynamicCast(event.GetEventObject(), luObjectWithProperties);
+    const long row = FindRow(object);
+    if (row < 0)
+        return;
+    const bool selected = event.GetEventType() == luEVT_OBJECT_SELECTED;
+    SetItemState(row, selected ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+}
+
+void poFilterList::OnPoolChanged(wxCommandEvent& event)
+{
+    switch (event.GetInt())
+    {
+    case luID_POOL_OBJECT_ADDED:
+        if (!m_Updating)
+            Reload();
+        break;
+    case luID_POOL_BEGIN_UPDATE:
+        m_Updating = true;
+        break;
+    case luID_POOL_END_UPDATE:
+        m_Updating = false;
+        Reload();
+        break;
+    default:
+        luBaseListPropertyGrid::OnPoolChanged(event);
+        break;
+    }
+}
+
+void poFilterList::OnObjectPropertyChanged(wxCommandEvent& event)
+{
+    luObjectWithProperties* object = wxDynamicCast(event.GetEventObject(), luObjectWithProperties);
+    const long row = FindRow(object);
+    if (row >= 0)
+        FillRow(row, object);
+}

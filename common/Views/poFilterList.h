@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Library/Controls/luBaseListPropertyGrid.h"
+
+class luPool;
+class luObjectWithPropertiesPool;
+class luPropertyGrid;
+
+// A list tab of the pool's objects that pass a filter (a pool query): one
+// column per list-column property of a template object (or, without one,
+// of the first shown object), sorted by the first column. It follows the
+// pool's additions and removals, its bulk updates, property changes and
+// selections made elsewhere.
+class poFilterList : public luBaseListPropertyGrid
+{
+public:
+    poFilterList(wxWindow* parent, wxWindowID id, luPool* pool, luPropertyGrid* grid, const wxString& title,
+                 const wxString& filter);
+
+    // The columns from the template's list-column properties (the template
+    // is only read here).
+    void CreateColumns(luObjectWithProperties* templateObject);
+    // Runs the filter and fills the rows, keeping the sort order.
+    void Reload();
+    // Shows the objects of this list (not owned) instead of the pool's.
+    void SetShown(const luObjectWithPropertiesPool* objects) { m_Shown = objects; }
+    long AddRow(luObjectWithProperties* object);
+    wxString GetCell(long row, int column) const { return GetItemText(row, column); }
+    bool IsRowSelected(long row) const { return GetItemState(row, wxLIST_STATE_SELECTED) != 0; }
+    luPool* GetPool() const { return m_Pool; }
+    const wxString& GetFilter() const { return m_Filter; }
+
+protected:
+    void OnPoolChanged(wxCommandEvent& event) override;
+    void OnObjectPropertyChanged(wxCommandEvent& event) override;
+
+private:
+    void OnObjectSelection(wxCommandEvent& event);
+    void FillRow(long row, luObjectWithProperties* object);
+
+    luPool* m_Pool;
+    wxString m_Filter;
+    const luObjectWithPropertiesPool* m_Shown = nullptr;
+    bool m_FixedColumns = false;
+    bool m_Updating = false;
+};

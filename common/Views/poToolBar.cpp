@@ -1,0 +1,91 @@
+#include "common/Views/poToolBar.h"
+
+#include "Library/Controls/luLookHelpers.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+
+poToolBar::poToolBar(wxWindow* parent, wxWindowID id)
+    : wxScrolledWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxBORDER_NONE, "ToolBar")
+{
+    SetDarkBackground(this);
+    SetLightForeground(this);
+    SetSizer(new wxBoxSizer(wxVERTICAL));
+    SetScrollRate(0, 10);
+}
+
+void poToolBar::AddTool(int id, const wxString& label, bool enabled, const wxColour& enabledColour,
+                        const wxColour& disabledColour, size_t position)
+{
+    Tool tool;
+    tool.m_Id = id;
+    tool.m_Label = label;
+    tool.m_Enabled = enabled;
+    tool.m_EnabledColour = enabledColour;
+    tool.m_DisabledColour = disabledColour;
+    if (position > m_Tools.size())
+        position = m_Tools.size();
+    m_Tools.insert(m_Tools.begin() + static_cast<long>(position), tool);
+    Rebuild();
+}
+
+void poToolBar::EnableTool(int id, bool enabled)
+{
+    Tool* tool = FindTool(id);
+    if (!tool)
+        return;
+    tool->m_Enabled = enabled;
+    Paint(*tool);
+}
+
+poToolBar::Tool* poToolBar::FindTool(int id)
+{
+    for (Tool& tool : m_Tools)
+    {
+        if (tool.m_Id == id)
+            return &tool;
+    }
+    return nullptr;
+}
+
+bool poToolBar::IsToolEnabled(int id) const
+{
+    for (const Tool& tool : m_Tools)
+    {
+        if (tool.m_Id == id)
+            return tool.m_Enabled;
+    }
+    return false;
+}
+
+void poToolBar::UpdateIfDirty()
+{
+    if (!m_Dirty)
+        return;
+    m_Dirty = false;
+    Rebuild();
+}
+
+void poToolBar::Paint(Tool& tool)
+{
+    if (!tool.m_Button)
+        return;
+    tool.m_Button->SetLabel(tool.m_Label);
+    tool.m_Button->Enable(tool.m_Enabled);
+    tool.m_Button->SetBackgroundColour(tool.m_Enabled ? tool.m_EnabledColour : tool.m_DisabledColour);
+    tool.m_Button->SetForegroundColour(*wxBLACK);
+}
+
+void poToolBar::Rebuild()
+{
+    wxSizer* sizer = GetSizer();
+    sizer->Clear(true);
+    for (Tool& tool : m_Tools)
+    {
+        tool.m_Button = new wxButton(this, tool.m_Id, tool.m_Label);
+        Paint(tool);
+        sizer->Add(tool.m_Button, 0, wxEXPAND | wxALL, 2);
+    }
+    FitInside();
+    Layout();
+}

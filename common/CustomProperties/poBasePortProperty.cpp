@@ -375,6 +375,15 @@ bool poBasePortProperty::SetUniverseFromGrid(wxPGProperty* row, poPortUniverse& 
     return SetUniverseFromText(row->GetValueAsString().Strip(wxString::both), reference);
 }
 
+void poBasePortProperty::TakeEntry(wxPGProperty* row, const luProperty* previous)
+{
+    const poBasePortProperty* first = dynamic_cast<const poBasePortProperty*>(previous);
+    if (first && first->m_EntryRow == row && row->GetValueAsString() != first->m_EntryText)
+        row->SetValueFromString(first->m_EntryText, wxPG_PROGRAMMATIC_VALUE);
+    m_EntryRow = row;
+    m_EntryText = row->GetValueAsString();
+}
+
 void poBasePortProperty::SyncUniverseRegistrations()
 {
     std::vector<poPortUniverse> current;

@@ -172,6 +172,11 @@ public:
     bool SetUniverseFromGrid(wxPGProperty* row, poPortUniverse& reference);
     // Why the last universe text was refused; empty after one taken.
     const wxString& GetLastRefusal() const { return m_LastRefusal; }
+    // With several ports selected the grid hands one edited row to each
+    // port in turn, after the port before has shown its own settings in it
+    // (and a refused entry there has put its old value back): every port
+    // after the first takes what the user entered, not what the row shows.
+    void TakeEntry(wxPGProperty* row, const luProperty* previous);
     // Registers the owner node with every universe the ports of the node
     // name and takes it off those that no port names any more; universes
     // named but missing are created. Runs after every change of settings.
@@ -292,6 +297,9 @@ protected:
     uint8_t m_SourceMasks[kLevelSources][kMaskBytes] = {};
     uint8_t m_SourceLevels[kLevelSources][kChannels] = {};
     bool m_RdmActive = false;
+    // The row of the last grid edit and the text the user entered in it.
+    const wxPGProperty* m_EntryRow = nullptr;
+    wxString m_EntryText;
     std::vector<int> m_RdmManufacturerIds;
     std::vector<int64_t> m_RdmDeviceIds;
     std::vector<poPortRdmDevice*> m_RdmDevices;

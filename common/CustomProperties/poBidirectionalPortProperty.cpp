@@ -540,10 +540,11 @@ void poBidirectionalPortProperty::RefreshChildren(wxPGProperty* portRow) const
     portRow->SetLabel(GetRowLabel());
 }
 
-bool poBidirectionalPortProperty::SetValueFromGrid(wxPGProperty* item, luProperty*)
+bool poBidirectionalPortProperty::SetValueFromGrid(wxPGProperty* item, luProperty* previous)
 {
     if (!item)
         return false;
+    TakeEntry(item, previous);
     if (item->GetName() == m_Name)
     {
         SetConfigString(item->GetValueAsString());

@@ -261,10 +261,11 @@ void poInputPortProperty::RefreshRows(wxPGProperty* portRow) const
     portRow->SetLabel(GetRowLabel());
 }
 
-bool poInputPortProperty::SetValueFromGrid(wxPGProperty* item, luProperty*)
+bool poInputPortProperty::SetValueFromGrid(wxPGProperty* item, luProperty* previous)
 {
     if (!item)
         return false;
+    TakeEntry(item, previous);
     if (item->GetName() == m_Name)
     {
         SetConfigString(item->GetValueAsString());

@@ -247,10 +247,11 @@ void poOutputPortProperty::RefreshChildren(wxPGProperty* portRow) const
     portRow->SetLabel(GetRowLabel());
 }
 
-bool poOutputPortProperty::SetValueFromGrid(wxPGProperty* item, luProperty*)
+bool poOutputPortProperty::SetValueFromGrid(wxPGProperty* item, luProperty* previous)
 {
     if (!item)
         return false;
+    TakeEntry(item, previous);
     if (item->GetName() == m_Name)
     {
         SetConfigString(item->GetValueAsString());

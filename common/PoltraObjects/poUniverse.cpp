@@ -1365,7 +1365,10 @@ poUniverse* FindUniverse(int number, poUniverseType type)
         return nullptr;
     for (luObjectWithProperties* object : *g_Pool->GetList())
     {
-        poUniverse* universe = wxDynamicCast(object, poUniverse);
+        // The pool holds every kind of object; wxDynamicCast would first
+        // cast the pointer statically to a universe, which is undefined
+        // for the others.
+        poUniverse* universe = dynamic_cast<poUniverse*>(object);
         if (universe && universe->GetUniverseType() == type &&
             static_cast<long long>(universe->GetUniverseId()) == number)
             return universe;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -16,6 +18,9 @@
 
 int main(int argc, char** argv)
 {
+    // Line by line, so that a test process that is stopped (a time-out)
+    // still shows how far it came.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     ::testing::InitGoogleTest(&argc, argv);
     // Listing the tests needs no display. (InitGoogleTest has taken its
     // own flags out of argv, so ask the flag, not the arguments.)

@@ -25,6 +25,9 @@ public:
 
 int main(int argc, char** argv)
 {
+    // Line by line, so that a test process that is stopped (a time-out)
+    // still shows how far it came.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     ::testing::InitGoogleTest(&argc, argv);
     // Listing the tests needs no display. (InitGoogleTest has taken its
     // own flags out of argv, so ask the flag, not the arguments.)

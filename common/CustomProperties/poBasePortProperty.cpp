@@ -4,8 +4,10 @@
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/poPortRdmDevice.h"
+#include "common/CustomProperties/poPortXml.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/poSingleTypeList.h"
 #include "common/PoltraObjects/poUniverse.h"
@@ -984,16 +986,88 @@ wxXmlNode* poBasePortProperty::FindPortElement(wxXmlNode* categoryElement) const
     return nullptr;
 }
 
+wxXmlNode* poBasePortProperty::AddPortElement(wxXmlNode* categoryElement) const
+{
+    wxXmlNode* port = poPortXml::AddChild(categoryElement, GetPortElementName());
+    if (!m_Alias.empty())
+        port->AddAttribute("Alias", m_Alias);
+    return port;
+}
+
+// ---------------------------------------------------------------------------
+// Undo
+
+void poBasePortProperty::ClonePortValues(poPortCopy& copy) const
+{
+    copy.m_PortName = m_PortName;
+    copy.m_Alias = m_Alias;
+    copy.m_Generation = m_Generation;
+}
+
+void poBasePortProperty::RestorePortValues(const poPortCopy& copy)
+{
+    m_PortName = copy.m_PortName;
+    m_Alias = copy.m_Alias;
+    m_Generation = copy.m_Generation;
+}
+
+// ---------------------------------------------------------------------------
+// Grid
+
+wxString poBasePortProperty::GetRowLabel() const
+{
+    return m_Alias.empty() ? m_Label : m_Label + " (" + m_Alias + ")";
+}
+
+wxPGProperty* poBasePortProperty::AppendPortRow(luPropertyGrid* grid, const wxString& help)
+{
+    wxPGProperty* row = new wxStringProperty(GetRowLabel(), m_Name, wxEmptyString);
+    row->SetHelpString(help);
+    row->SetValueFromString(GetValueAsString(), wxPG_PROGRAMMATIC_VALUE);
+    if (grid)
+        grid->Append(row);
+    return row;
+}
+
+bool poBasePortProperty::SetValueFromGrid(wxPGProperty* item, luProperty* previous)
+{
+    if (!item)
+        return false;
+    TakeEntry(item, previous);
+    if (item->GetName() == m_Name)
+    {
+        SetConfigString(item->GetValueAsString());
+        ReportRefusal();
+        ShowConfigStringEntry(item);
+        return false;
+    }
+    wxPGProperty* portRow = item->GetParent();
+    if (!portRow || portRow->GetName() != m_Name)
+        return false;
+    const wxString child = item->GetBaseName();
+    if (child == "Alias")
+        m_Alias = item->GetValueAsString();
+    else
+        SetFromChildRow(child, item);
+    RefreshChildren(portRow);
+    return false;
+}
+
 // ---------------------------------------------------------------------------
 // Input layout
+
+void poBasePortProperty::WritePortConfigHeader(uint8_t* message, int portIndex)
+{
+    PutU16(message + 6, NODE_OP_PORT_CONFIG);
+    message[kPortIndexOffset] = static_cast<uint8_t>(portIndex);
+}
 
 int poBasePortProperty::WriteInputLayout(uint8_t* message, int portIndex, int wireMode,
                                          const poPortUniverse& universe, int priority, int generation)
 {
     const int length = generation == 3 ? kInputLengthGeneration3 : kInputLength;
     std::memset(message + kPortIndexOffset, 0, static_cast<size_t>(length) - kPortIndexOffset);
-    PutU16(message + 6, NODE_OP_PORT_CONFIG);
-    message[kPortIndexOffset] = static_cast<uint8_t>(portIndex);
+    WritePortConfigHeader(message, portIndex);
     message[kPortTypeOffset] = 1;
     message[10] = 1;
     message[11] = static_cast<uint8_t>(wireMode);

@@ -52,6 +52,14 @@ enum
 // HasLevelsChanged, HasSourceLevels and FillTakeOverData (take-over thread,
 // under the network-item list's mutex; they write only the merged and sent
 // buffers, the GUI thread only the source buffers).
+// What the undo copy of every port holds.
+struct poPortCopy : public luValueCopy
+{
+    wxString m_PortName;
+    wxString m_Alias;
+    int m_Generation = 1;
+};
+
 class poBasePortProperty : public luMultiProperty
 {
 public:
@@ -138,7 +146,7 @@ public:
     virtual int GetUniverseRelation(int number, int type) const;
     virtual poUniverse* GetSourceUniverse(int index) const;
     virtual bool IsOutput() const { return false; }
-    virtual wxString GetAlias() const { return wxString(); }
+    wxString GetAlias() const { return m_Alias; }
     // Appends every universe setting of the port (set or not).
     virtual void GetUniverses(std::vector<poPortUniverse>& universes) const;
 
@@ -269,7 +277,35 @@ public:
     int GetPortKind() const { return m_PortKind; }
     bool m_LiveLevelsWanted = false;
 
+    // --- Grid edits ---
+    // The port row takes a short string, the "Alias" row the alias and
+    // every other child row the one setting it shows; the rows then show
+    // the port anew.
+    bool SetValueFromGrid(wxPGProperty* item, luProperty* previous) override;
+    // Shows the port's settings in its row and child rows.
+    virtual void RefreshChildren(wxPGProperty*) const {}
+
+    wxString m_PortName;
+    wxString m_Alias;
+
 protected:
+    // Takes an edit of a child row other than "Alias".
+    virtual void SetFromChildRow(const wxString&, wxPGProperty*) {}
+    // Shows the settings a short string typed in the port row has set.
+    virtual void ShowConfigStringEntry(wxPGProperty* portRow) const { RefreshChildren(portRow); }
+    // The port's label, with its alias in brackets when it has one.
+    wxString GetRowLabel() const;
+    // A new port row showing the port, appended to the grid when there is
+    // one.
+    wxPGProperty* AppendPortRow(luPropertyGrid* grid, const wxString& help);
+    // The port element in a "Port" element, with the alias when there is
+    // one.
+    wxXmlNode* AddPortElement(wxXmlNode* categoryElement) const;
+    // Undo: name, alias and generation.
+    void ClonePortValues(poPortCopy& copy) const;
+    void RestorePortValues(const poPortCopy& copy);
+    // Bytes 6..9 of a port-configuration message: opcode and port index.
+    static void WritePortConfigHeader(uint8_t* message, int portIndex);
     // The owner node's own sending of a message of the port (RDM packets);
     // false when the owner is no node.
     bool SendToNode(uint8_t* message, size_t length);

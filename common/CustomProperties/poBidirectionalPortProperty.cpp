@@ -22,10 +22,6 @@ namespace
 {
 const char* const kTypeXml[] = {"Disabled", "Input", "Output", "Orbalis"};
 const char* const kInputModeXml[] = {"Disabled", "Normal", "Backup"};
-const wxString kUniverseHelp =
-    "Select the Universe\nType a 's' before the universe to indicate it is a sACN "
-    "universe\nType an 'a' before the universe to indicate it is an Art-Net "
-    "universe\nType an 'n' before the universe to indicate it is a Brevant universe";
 
 bool Is(const wxString& item, char letter)
 {
@@ -221,21 +217,18 @@ int poBidirectionalPortProperty::WritePortConfig(int portIndex, uint8_t* message
     switch (m_Type)
     {
     case poPORT_TYPE_DISABLED:
-        PutU16(message + 6, NODE_OP_PORT_CONFIG);
-        message[kPortIndexOffset] = static_cast<uint8_t>(portIndex);
+        WritePortConfigHeader(message, portIndex);
         message[kPortTypeOffset] = 0;
         return kDisabledLength;
     case poPORT_TYPE_INPUT:
         return WriteInputLayout(message, portIndex, m_InputMode, m_InputUniverse, m_Priority, m_Generation);
     case poPORT_TYPE_OUTPUT:
-        PutU16(message + 6, NODE_OP_PORT_CONFIG);
-        message[kPortIndexOffset] = static_cast<uint8_t>(portIndex);
+        WritePortConfigHeader(message, portIndex);
         m_Output.Write(message, m_Generation);
         return kOutputLength;
     case poPORT_TYPE_ORBALIS:
         std::memset(message + kPortIndexOffset, 0, kOrbalisLength - kPortIndexOffset);
-        PutU16(message + 6, NODE_OP_PORT_CONFIG);
-        message[kPortIndexOffset] = static_cast<uint8_t>(portIndex);
+        WritePortConfigHeader(message, portIndex);
         message[kPortTypeOffset] = 4;
         PutU16(message + 12, static_cast<uint16_t>(m_GroupId));
         return kOrbalisLength;
@@ -346,15 +339,13 @@ void poBidirectionalPortProperty::GetUniverses(std::vector<poPortUniverse>& univ
 void* poBidirectionalPortProperty::CloneValue()
 {
     poBidirectionalPortCopy* copy = new poBidirectionalPortCopy;
-    copy->m_PortName = m_PortName;
-    copy->m_Alias = m_Alias;
+    ClonePortValues(*copy);
     copy->m_Type = m_Type;
     copy->m_InputMode = m_InputMode;
     copy->m_InputUniverse = m_InputUniverse;
     copy->m_Priority = m_Priority;
     copy->m_GroupId = m_GroupId;
     copy->m_Output = m_Output;
-    copy->m_Generation = m_Generation;
     copy->m_RdmMode = m_RdmMode;
     return static_cast<luValueCopy*>(copy);
 }
@@ -366,8 +357,7 @@ void poBidirectionalPortProperty::RestoreValue(void* value)
     if (!copy)
         return;
     const wxString softpatchName = m_Output.m_SoftpatchName;
-    m_PortName = copy->m_PortName;
-    m_Alias = copy->m_Alias;
+    RestorePortValues(*copy);
     m_Type = copy->m_Type;
     m_InputMode = copy->m_InputMode;
     m_InputUniverse = copy->m_InputUniverse;
@@ -375,7 +365,6 @@ void poBidirectionalPortProperty::RestoreValue(void* value)
     m_GroupId = copy->m_GroupId;
     m_Output = copy->m_Output;
     m_Output.m_SoftpatchName = softpatchName;
-    m_Generation = copy->m_Generation;
     m_RdmMode = copy->m_RdmMode;
     SyncUniverseRegistrations();
 }
@@ -387,9 +376,7 @@ void poBidirectionalPortProperty::SaveToXml(wxXmlNode* categoryElement)
 {
     if (!categoryElement)
         return;
-    wxXmlNode* port = poPortXml::AddChild(categoryElement, GetPortElementName());
-    if (!m_Alias.empty())
-        port->AddAttribute("Alias", m_Alias);
+    wxXmlNode* port = AddPortElement(categoryElement);
     if (m_Type < poPORT_TYPE_DISABLED || m_Type > poPORT_TYPE_ORBALIS)
         return;
     port->AddAttribute("Type", kTypeXml[m_Type]);
@@ -456,18 +443,9 @@ bool poBidirectionalPortProperty::LoadXmlAttribute(wxXmlNode* categoryElement)
 // ---------------------------------------------------------------------------
 // Grid
 
-wxString poBidirectionalPortProperty::GetRowLabel() const
-{
-    return m_Alias.empty() ? m_Label : m_Label + " (" + m_Alias + ")";
-}
-
 wxPGProperty* poBidirectionalPortProperty::AddPropertyToPropertyGrid(luPropertyGrid* grid)
 {
-    wxPGProperty* row = new wxStringProperty(GetRowLabel(), m_Name, wxEmptyString);
-    row->SetHelpString(_("Here you can configure this bi-directional port"));
-    row->SetValueFromString(GetValueAsString(), wxPG_PROGRAMMATIC_VALUE);
-    if (grid)
-        grid->Append(row);
+    wxPGProperty* row = AppendPortRow(grid, _("Here you can configure this bi-directional port"));
     wxPGChoices types;
     types.Add(_("Disabled"), poPORT_TYPE_DISABLED);
     types.Add(_("Input"), poPORT_TYPE_INPUT);
@@ -540,46 +518,28 @@ void poBidirectionalPortProperty::RefreshChildren(wxPGProperty* portRow) const
     portRow->SetLabel(GetRowLabel());
 }
 
-bool poBidirectionalPortProperty::SetValueFromGrid(wxPGProperty* item, luProperty* previous)
+void poBidirectionalPortProperty::SetFromChildRow(const wxString& child, wxPGProperty* row)
 {
-    if (!item)
-        return false;
-    TakeEntry(item, previous);
-    if (item->GetName() == m_Name)
-    {
-        SetConfigString(item->GetValueAsString());
-        ReportRefusal();
-        RefreshChildren(item);
-        return false;
-    }
-    wxPGProperty* portRow = item->GetParent();
-    if (!portRow || portRow->GetName() != m_Name)
-        return false;
-    const wxString child = item->GetBaseName();
-    const long value = item->GetValue().IsType("long") ? item->GetValue().GetLong() : 0;
+    const long value = row->GetValue().IsType("long") ? row->GetValue().GetLong() : 0;
     if (child == "Type")
         m_Type = static_cast<int>(value);
     else if (child == "Input Mode")
         m_InputMode = static_cast<int>(value);
     else if (child == "Universe")
     {
-        if (!SetUniverseFromGrid(item, m_InputUniverse))
+        if (!SetUniverseFromGrid(row, m_InputUniverse))
             ReportRefusal();
     }
     else if (child == "Priority")
-        m_Priority = ReadPriorityRow(item);
+        m_Priority = ReadPriorityRow(row);
     else if (child == "Area ID")
         m_GroupId = static_cast<int>(value);
-    else if (child == "Alias")
-        m_Alias = item->GetValueAsString();
-    else if (m_Output.SetFromRow(*this, child, item, &m_RdmMode))
+    else if (m_Output.SetFromRow(*this, child, row, &m_RdmMode))
     {
         ReportRefusal();
         if (child == "Output Mode" && m_Output.m_OutputMode != poOUTPUT_SINGLE)
             m_RdmActive = false;
     }
-    RefreshChildren(portRow);
-    return false;
 }
 
 void poBidirectionalPortProperty::UpdateGridProperty(wxPGProperty* item)

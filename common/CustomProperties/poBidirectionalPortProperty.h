@@ -32,7 +32,6 @@ public:
     wxPGProperty* AddPropertyToPropertyGrid(luPropertyGrid* grid) override;
     void SaveToXml(wxXmlNode* categoryElement) override;
     bool LoadXmlAttribute(wxXmlNode* categoryElement) override;
-    bool SetValueFromGrid(wxPGProperty* item, luProperty* previous) override;
     void* CloneValue() override;
     void RestoreValue(void* copy) override;
     void SetVariant(const wxVariant&, int = 0) override {}
@@ -61,15 +60,12 @@ public:
     int GetUniverseRelation(int number, int type) const override;
     poUniverse* GetSourceUniverse(int index) const override;
     bool IsOutput() const override { return m_Type == poPORT_TYPE_OUTPUT; }
-    wxString GetAlias() const override { return m_Alias; }
     void GetUniverses(std::vector<poPortUniverse>& universes) const override;
 
     // False when the string has no form or a universe was refused.
     bool SetConfigString(const wxString& text);
-    void RefreshChildren(wxPGProperty* portRow) const;
+    void RefreshChildren(wxPGProperty* portRow) const override;
 
-    wxString m_PortName;
-    wxString m_Alias;
     int m_Type = poPORT_TYPE_DISABLED;
     int m_InputMode = 0;
     poPortUniverse m_InputUniverse;
@@ -77,24 +73,23 @@ public:
     int m_GroupId = 0;
     poOutputSettings m_Output;
 
+protected:
+    void SetFromChildRow(const wxString& child, wxPGProperty* row) override;
+
 private:
     void ResetSettings();
-    wxString GetRowLabel() const;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(poBidirectionalPortProperty);
 };
 
 // The undo copy of a bidirectional port.
-struct poBidirectionalPortCopy : public luValueCopy
+struct poBidirectionalPortCopy : public poPortCopy
 {
-    wxString m_PortName;
-    wxString m_Alias;
     int m_Type = 0;
     int m_InputMode = 0;
     poPortUniverse m_InputUniverse;
     int m_Priority = 100;
     int m_GroupId = 0;
     poOutputSettings m_Output;
-    int m_Generation = 0;
     int m_RdmMode = -1;
 };

@@ -15,10 +15,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(poInputPortProperty, luObject);
 namespace
 {
 const char* const kInputModeXml[] = {"Disabled", "Normal", "Backup"};
-const wxString kUniverseHelp =
-    "Select the Universe\nType a 's' before the universe to indicate it is a sACN "
-    "universe\nType an 'a' before the universe to indicate it is an Art-Net "
-    "universe\nType an 'n' before the universe to indicate it is a Brevant universe";
 } // namespace
 
 poInputPortProperty::poInputPortProperty()
@@ -138,11 +134,9 @@ bool poInputPortProperty::MatchesPortConfig(const uint8_t* answer, size_t length
 void* poInputPortProperty::CloneValue()
 {
     poInputPortCopy* copy = new poInputPortCopy;
-    copy->m_PortName = m_PortName;
-    copy->m_Alias = m_Alias;
+    ClonePortValues(*copy);
     copy->m_InputMode = m_InputMode;
     copy->m_InputUniverse = m_InputUniverse;
-    copy->m_Generation = m_Generation;
     copy->m_Priority = m_Priority;
     return static_cast<luValueCopy*>(copy);
 }
@@ -152,11 +146,9 @@ void poInputPortProperty::RestoreValue(void* value)
     const poInputPortCopy* copy = dynamic_cast<const poInputPortCopy*>(static_cast<luValueCopy*>(value));
     if (!copy)
         return;
-    m_PortName = copy->m_PortName;
-    m_Alias = copy->m_Alias;
+    RestorePortValues(*copy);
     m_InputMode = copy->m_InputMode;
     m_InputUniverse = copy->m_InputUniverse;
-    m_Generation = copy->m_Generation;
     m_Priority = copy->m_Priority;
     SyncUniverseRegistrations();
 }
@@ -168,9 +160,7 @@ void poInputPortProperty::SaveToXml(wxXmlNode* categoryElement)
 {
     if (!categoryElement)
         return;
-    wxXmlNode* port = poPortXml::AddChild(categoryElement, GetPortElementName());
-    if (!m_Alias.empty())
-        port->AddAttribute("Alias", m_Alias);
+    wxXmlNode* port = AddPortElement(categoryElement);
     if (m_InputMode >= -1 && m_InputMode <= 1)
         port->AddAttribute("Mode", kInputModeXml[m_InputMode + 1]);
     // The universe and priority go out in every mode, so they are kept in
@@ -207,18 +197,9 @@ bool poInputPortProperty::LoadXmlAttribute(wxXmlNode* categoryElement)
 // ---------------------------------------------------------------------------
 // Grid
 
-wxString poInputPortProperty::GetRowLabel() const
-{
-    return m_Alias.empty() ? m_Label : m_Label + " (" + m_Alias + ")";
-}
-
 wxPGProperty* poInputPortProperty::AddPropertyToPropertyGrid(luPropertyGrid* grid)
 {
-    wxPGProperty* row = new wxStringProperty(GetRowLabel(), m_Name, wxEmptyString);
-    row->SetHelpString(_("Here you can configure this input port"));
-    row->SetValueFromString(GetValueAsString(), wxPG_PROGRAMMATIC_VALUE);
-    if (grid)
-        grid->Append(row);
+    wxPGProperty* row = AppendPortRow(grid, _("Here you can configure this input port"));
     wxPGChoices modes;
     modes.Add(_("Disabled"), -1);
     modes.Add(_("Normal"), 0);
@@ -242,7 +223,7 @@ wxPGProperty* poInputPortProperty::AddPropertyToPropertyGrid(luPropertyGrid* gri
     return row;
 }
 
-void poInputPortProperty::RefreshRows(wxPGProperty* portRow) const
+void poInputPortProperty::RefreshChildren(wxPGProperty* portRow) const
 {
     const bool on = m_InputMode != -1;
     if (wxPGProperty* mode = FindRow(portRow, "Mode"))
@@ -261,39 +242,26 @@ void poInputPortProperty::RefreshRows(wxPGProperty* portRow) const
     portRow->SetLabel(GetRowLabel());
 }
 
-bool poInputPortProperty::SetValueFromGrid(wxPGProperty* item, luProperty* previous)
+void poInputPortProperty::ShowConfigStringEntry(wxPGProperty* portRow) const
 {
-    if (!item)
-        return false;
-    TakeEntry(item, previous);
-    if (item->GetName() == m_Name)
-    {
-        SetConfigString(item->GetValueAsString());
-        ReportRefusal();
-        SetUniverseChoiceValue(FindRow(item, "Universe"), m_InputUniverse.m_Number, m_InputUniverse.m_Type);
-        RefreshRows(item);
-        return false;
-    }
-    wxPGProperty* portRow = item->GetParent();
-    if (!portRow || portRow->GetName() != m_Name)
-        return false;
-    const wxString child = item->GetBaseName();
+    SetUniverseChoiceValue(FindRow(portRow, "Universe"), m_InputUniverse.m_Number, m_InputUniverse.m_Type);
+    RefreshChildren(portRow);
+}
+
+void poInputPortProperty::SetFromChildRow(const wxString& child, wxPGProperty* row)
+{
     if (child == "Mode")
-        m_InputMode = static_cast<int>(item->GetValue().GetLong());
+        m_InputMode = static_cast<int>(row->GetValue().GetLong());
     else if (child == "Universe")
     {
-        if (!SetUniverseFromGrid(item, m_InputUniverse))
+        if (!SetUniverseFromGrid(row, m_InputUniverse))
         {
             ReportRefusal();
-            SetUniverseChoiceValue(item, m_InputUniverse.m_Number, m_InputUniverse.m_Type);
+            SetUniverseChoiceValue(row, m_InputUniverse.m_Number, m_InputUniverse.m_Type);
         }
     }
     else if (child == "Priority")
-        m_Priority = ReadPriorityRow(item);
-    else if (child == "Alias")
-        m_Alias = item->GetValueAsString();
-    RefreshRows(portRow);
-    return false;
+        m_Priority = ReadPriorityRow(row);
 }
 
 void poInputPortProperty::UpdateGridProperty(wxPGProperty* item)

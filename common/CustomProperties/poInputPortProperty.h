@@ -19,7 +19,6 @@ public:
     wxPGProperty* AddPropertyToPropertyGrid(luPropertyGrid* grid) override;
     void SaveToXml(wxXmlNode* categoryElement) override;
     bool LoadXmlAttribute(wxXmlNode* categoryElement) override;
-    bool SetValueFromGrid(wxPGProperty* item, luProperty* previous) override;
     void* CloneValue() override;
     void RestoreValue(void* copy) override;
     void SetVariant(const wxVariant&, int = 0) override {}
@@ -35,32 +34,29 @@ public:
     bool IsEnabled() const override { return m_InputMode != -1; }
     wxString GetConfigString() const override;
     int GetUniverseRelation(int number, int type) const override;
-    wxString GetAlias() const override { return m_Alias; }
     void GetUniverses(std::vector<poPortUniverse>& universes) const override;
 
     // False when the string has no form or its universe was refused.
     bool SetConfigString(const wxString& text);
 
-    wxString m_PortName;
-    wxString m_Alias;
     int m_InputMode = -1;
     poPortUniverse m_InputUniverse;
     int m_Priority = 100;
 
-private:
-    void RefreshRows(wxPGProperty* portRow) const;
-    wxString GetRowLabel() const;
+    void RefreshChildren(wxPGProperty* portRow) const override;
 
+protected:
+    void SetFromChildRow(const wxString& child, wxPGProperty* row) override;
+    void ShowConfigStringEntry(wxPGProperty* portRow) const override;
+
+private:
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(poInputPortProperty);
 };
 
 // The undo copy of an input port.
-struct poInputPortCopy : public luValueCopy
+struct poInputPortCopy : public poPortCopy
 {
-    wxString m_PortName;
-    wxString m_Alias;
     int m_InputMode = -1;
     poPortUniverse m_InputUniverse;
-    int m_Generation = 1;
     int m_Priority = 100;
 };

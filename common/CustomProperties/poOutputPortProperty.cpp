@@ -4,7 +4,6 @@
 #include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 #include "common/CustomProperties/poPortXml.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/Socket/poNodeProtocol.h"
 #include "common/PoltraObjects/poUniverse.h"
 
 #include <wx/intl.h>
@@ -61,11 +60,6 @@ wxString poOutputPortProperty::GetSummaryString() const
     return m_Output.GetSummary(m_Generation, false);
 }
 
-wxString poOutputPortProperty::GetRowLabel() const
-{
-    return m_Alias.empty() ? m_Label : m_Label + " (" + m_Alias + ")";
-}
-
 bool poOutputPortProperty::SetConfigString(const wxString& text)
 {
     const wxArrayString items = SplitString(text, ',');
@@ -112,8 +106,7 @@ bool poOutputPortProperty::SetConfigString(const wxString& text)
 
 int poOutputPortProperty::WritePortConfig(int portIndex, uint8_t* message) const
 {
-    poNodeProtocol::PutU16(message + 6, poNodeProtocol::NODE_OP_PORT_CONFIG);
-    message[kPortIndexOffset] = static_cast<uint8_t>(portIndex);
+    WritePortConfigHeader(message, portIndex);
     m_Output.Write(message, m_Generation);
     return kOutputLength;
 }
@@ -162,10 +155,8 @@ void poOutputPortProperty::GetUniverses(std::vector<poPortUniverse>& universes) 
 void* poOutputPortProperty::CloneValue()
 {
     poOutputPortCopy* copy = new poOutputPortCopy;
-    copy->m_PortName = m_PortName;
-    copy->m_Alias = m_Alias;
+    ClonePortValues(*copy);
     copy->m_Output = m_Output;
-    copy->m_Generation = m_Generation;
     copy->m_RdmMode = m_RdmMode;
     return static_cast<luValueCopy*>(copy);
 }
@@ -177,11 +168,9 @@ void poOutputPortProperty::RestoreValue(void* value)
         return;
     // The softpatch name is the row's text, not part of the undo copy.
     const wxString softpatchName = m_Output.m_SoftpatchName;
-    m_PortName = copy->m_PortName;
-    m_Alias = copy->m_Alias;
+    RestorePortValues(*copy);
     m_Output = copy->m_Output;
     m_Output.m_SoftpatchName = softpatchName;
-    m_Generation = copy->m_Generation;
     m_RdmMode = copy->m_RdmMode;
     SyncUniverseRegistrations();
 }
@@ -193,9 +182,7 @@ void poOutputPortProperty::SaveToXml(wxXmlNode* categoryElement)
 {
     if (!categoryElement)
         return;
-    wxXmlNode* port = poPortXml::AddChild(categoryElement, GetPortElementName());
-    if (!m_Alias.empty())
-        port->AddAttribute("Alias", m_Alias);
+    wxXmlNode* port = AddPortElement(categoryElement);
     port->AddAttribute("Type", "Output");
     m_Output.SaveXml(port, m_Generation, m_RdmMode);
 }
@@ -218,11 +205,7 @@ bool poOutputPortProperty::LoadXmlAttribute(wxXmlNode* categoryElement)
 
 wxPGProperty* poOutputPortProperty::AddPropertyToPropertyGrid(luPropertyGrid* grid)
 {
-    wxPGProperty* row = new wxStringProperty(GetRowLabel(), m_Name, wxEmptyString);
-    row->SetHelpString(_("Here you can configure this output port"));
-    row->SetValueFromString(GetSummaryString(), wxPG_PROGRAMMATIC_VALUE);
-    if (grid)
-        grid->Append(row);
+    wxPGProperty* row = AppendPortRow(grid, _("Here you can configure this output port"));
     wxPGChoices universes;
     FillUniverseChoices(universes);
     m_Output.AppendRows(row, this, universes, m_Generation, m_RdmMode);
@@ -247,28 +230,10 @@ void poOutputPortProperty::RefreshChildren(wxPGProperty* portRow) const
     portRow->SetLabel(GetRowLabel());
 }
 
-bool poOutputPortProperty::SetValueFromGrid(wxPGProperty* item, luProperty* previous)
+void poOutputPortProperty::SetFromChildRow(const wxString& child, wxPGProperty* row)
 {
-    if (!item)
-        return false;
-    TakeEntry(item, previous);
-    if (item->GetName() == m_Name)
-    {
-        SetConfigString(item->GetValueAsString());
+    if (m_Output.SetFromRow(*this, child, row, &m_RdmMode))
         ReportRefusal();
-        RefreshChildren(item);
-        return false;
-    }
-    wxPGProperty* portRow = item->GetParent();
-    if (!portRow || portRow->GetName() != m_Name)
-        return false;
-    const wxString child = item->GetBaseName();
-    if (child == "Alias")
-        m_Alias = item->GetValueAsString();
-    else if (m_Output.SetFromRow(*this, child, item, &m_RdmMode))
-        ReportRefusal();
-    RefreshChildren(portRow);
-    return false;
 }
 
 void poOutputPortProperty::UpdateGridProperty(wxPGProperty* item)

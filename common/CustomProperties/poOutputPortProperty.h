@@ -23,7 +23,6 @@ public:
     wxPGProperty* AddPropertyToPropertyGrid(luPropertyGrid* grid) override;
     void SaveToXml(wxXmlNode* categoryElement) override;
     bool LoadXmlAttribute(wxXmlNode* categoryElement) override;
-    bool SetValueFromGrid(wxPGProperty* item, luProperty* previous) override;
     void* CloneValue() override;
     void RestoreValue(void* copy) override;
     void SetVariant(const wxVariant&, int = 0) override {}
@@ -48,7 +47,6 @@ public:
     int GetUniverseRelation(int number, int type) const override;
     poUniverse* GetSourceUniverse(int index) const override;
     bool IsOutput() const override { return true; }
-    wxString GetAlias() const override { return m_Alias; }
     void GetUniverses(std::vector<poPortUniverse>& universes) const override;
 
     // Sets mode and source universes from a short string; false when a
@@ -58,24 +56,19 @@ public:
     // program-wide setting's).
     void ResetSettings();
 
-    wxString m_PortName;
-    wxString m_Alias;
     poOutputSettings m_Output;
 
 protected:
-    void RefreshChildren(wxPGProperty* portRow) const;
-    wxString GetRowLabel() const;
+    void RefreshChildren(wxPGProperty* portRow) const override;
+    void SetFromChildRow(const wxString& child, wxPGProperty* row) override;
 
 private:
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(poOutputPortProperty);
 };
 
 // The undo copy of the output settings.
-struct poOutputPortCopy : public luValueCopy
+struct poOutputPortCopy : public poPortCopy
 {
-    wxString m_PortName;
-    wxString m_Alias;
     poOutputSettings m_Output;
-    int m_Generation = 1;
     int m_RdmMode = -1;
 };

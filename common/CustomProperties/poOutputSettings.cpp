@@ -51,11 +51,6 @@ enum RowIndex
     kRowRdm,
 };
 
-const wxString kUniverseHelp =
-    "Select the Universe\nType a 's' before the universe to indicate it is a sACN "
-    "universe\nType an 'a' before the universe to indicate it is an Art-Net "
-    "universe\nType an 'n' before the universe to indicate it is a Brevant universe";
-
 wxString ModeLabel(int mode)
 {
     switch (mode)

@@ -626,7 +626,12 @@ void poVRKNode::ApplyNodeInfo(const uint8_t* answer, size_t length)
             SetGeneration(2);
         m_SoftwareVersion.SetValue(wxEmptyString);
     }
-    m_RdmOn = (info.m_Capabilities & kCapabilityRdm) != 0;
+    ApplyCapabilities(info.m_Capabilities);
+}
+
+void poVRKNode::ApplyCapabilities(int capabilities)
+{
+    m_RdmOn = (capabilities & kCapabilityRdm) != 0;
     for (poBasePortProperty* port : m_Ports)
     {
         if (!m_RdmOn)
@@ -634,7 +639,7 @@ void poVRKNode::ApplyNodeInfo(const uint8_t* answer, size_t length)
         else if (port->GetRdmMode() == -1)
             port->SetRdmMode(0);
     }
-    SetOrbalisCapable((info.m_Capabilities & kCapabilityOrbalisMask) != 0);
+    SetOrbalisCapable((capabilities & kCapabilityOrbalisMask) != 0);
 }
 
 bool poVRKNode::CompareNodeInfo(const uint8_t* answer, size_t length)
@@ -664,15 +669,7 @@ bool poVRKNode::CompareNodeInfo(const uint8_t* answer, size_t length)
         m_SoftwareVersion.SetValue(wxEmptyString);
         equal = equal && GetGeneration() != 3;
     }
-    m_RdmOn = (info.m_Capabilities & kCapabilityRdm) != 0;
-    for (poBasePortProperty* port : m_Ports)
-    {
-        if (!m_RdmOn)
-            port->SetRdmMode(-1);
-        else if (port->GetRdmMode() == -1)
-            port->SetRdmMode(0);
-    }
-    SetOrbalisCapable((info.m_Capabilities & kCapabilityOrbalisMask) != 0);
+    ApplyCapabilities(info.m_Capabilities);
     return equal;
 }
 
@@ -681,27 +678,22 @@ bool poVRKNode::CompareNodeInfo(const uint8_t* answer, size_t length)
 
 void poVRKNode::ReadConfiguration()
 {
-    if (!IsIpReachable(m_IpAddress))
-    {
-        m_ReadDeferred = true;
-        return;
-    }
-    m_PendingKind = poEXCHANGE_READ;
-    m_Step = poSTEP_NODE_INFO;
-    m_PortIndex = 0;
-    uint8_t message[kReadConfigSize] = {};
-    BuildReadConfig(message);
-    SendRequest(message, sizeof(message));
+    StartReadBack(poEXCHANGE_READ, m_ReadDeferred);
 }
 
 void poVRKNode::VerifyConfiguration()
 {
+    StartReadBack(poEXCHANGE_VERIFY, m_VerifyDeferred);
+}
+
+void poVRKNode::StartReadBack(int kind, bool& deferred)
+{
     if (!IsIpReachable(m_IpAddress))
     {
-        m_VerifyDeferred = true;
+        deferred = true;
         return;
     }
-    m_PendingKind = poEXCHANGE_VERIFY;
+    m_PendingKind = kind;
     m_Step = poSTEP_NODE_INFO;
     m_PortIndex = 0;
     uint8_t message[kReadConfigSize] = {};
@@ -733,56 +725,30 @@ bool poVRKNode::NextReadRequest(bool softpatch, int answeredBlock)
 
 void poVRKNode::OnReadReply(const uint8_t* answer, size_t length)
 {
-    if (m_Step == poSTEP_NODE_INFO)
-    {
-        if (length < kNodeInfoMinimum)
-            return;
-        ApplyNodeInfo(answer, length);
-        if (GetPortCount() == 0)
-        {
-            FinishReading();
-            return;
-        }
-        m_Step = poSTEP_PORTS;
-        SendReadPort(m_PortIndex);
-        return;
-    }
-    if (m_Step != poSTEP_PORTS)
-        return;
-    poBasePortProperty* port = GetPort(m_PortIndex);
-    if (!port || !AnswerMatchesKept(answer, length))
-        return;
-    bool more = false;
-    if (OpcodeOf(GetU16(answer + 6)) == NODE_OP_READ_SOFTPATCH)
-    {
-        if (!port->ApplySoftpatchBlock(answer, length, GetGeneration()))
-            return;
-        more = NextReadRequest(true, answer[kBlockByte]);
-    }
-    else
-    {
-        if (!port->ReadPortConfig(answer, length))
-            return;
-        more = NextReadRequest(port->IsSoftpatch(), -1);
-    }
-    if (!more)
-        FinishReading();
+    OnReadBackReply(answer, length, false);
 }
 
 void poVRKNode::OnVerifyReply(const uint8_t* answer, size_t length)
+{
+    OnReadBackReply(answer, length, true);
+}
+
+void poVRKNode::OnReadBackReply(const uint8_t* answer, size_t length, bool verify)
 {
     if (m_Step == poSTEP_NODE_INFO)
     {
         if (length < kNodeInfoMinimum)
             return;
-        if (!CompareNodeInfo(answer, length))
+        if (!verify)
+            ApplyNodeInfo(answer, length);
+        else if (!CompareNodeInfo(answer, length))
         {
             FinishVerify(false, false);
             return;
         }
         if (GetPortCount() == 0)
         {
-            FinishVerify(true, false);
+            FinishReadBack(verify);
             return;
         }
         m_Step = poSTEP_PORTS;
@@ -794,27 +760,34 @@ void poVRKNode::OnVerifyReply(const uint8_t* answer, size_t length)
     poBasePortProperty* port = GetPort(m_PortIndex);
     if (!port || !AnswerMatchesKept(answer, length))
         return;
-    bool more = false;
-    if (OpcodeOf(GetU16(answer + 6)) == NODE_OP_READ_SOFTPATCH)
-    {
-        if (!port->MatchesSoftpatchBlock(answer, length, GetGeneration()))
-        {
-            FinishVerify(false, false);
-            return;
-        }
-        more = NextReadRequest(true, answer[kBlockByte]);
-    }
+    const bool softpatchBlock = OpcodeOf(GetU16(answer + 6)) == NODE_OP_READ_SOFTPATCH;
+    bool taken = false;
+    if (softpatchBlock)
+        taken = verify ? port->MatchesSoftpatchBlock(answer, length, GetGeneration())
+                       : port->ApplySoftpatchBlock(answer, length, GetGeneration());
     else
+        taken = verify ? port->MatchesPortConfig(answer, length) : port->ReadPortConfig(answer, length);
+    if (!taken)
     {
-        if (!port->MatchesPortConfig(answer, length))
-        {
+        // A read answer the port cannot use is ignored (the request is
+        // repeated); a verify answer that differs ends the verify.
+        if (verify)
             FinishVerify(false, false);
-            return;
-        }
-        more = NextReadRequest(port->IsSoftpatch(), -1);
+        return;
     }
+    // The port's softpatch mode is asked after a read answer set it.
+    const bool more =
+        softpatchBlock ? NextReadRequest(true, answer[kBlockByte]) : NextReadRequest(port->IsSoftpatch(), -1);
     if (!more)
+        FinishReadBack(verify);
+}
+
+void poVRKNode::FinishReadBack(bool verify)
+{
+    if (verify)
         FinishVerify(true, false);
+    else
+        FinishReading();
 }
 
 // ---------------------------------------------------------------------------

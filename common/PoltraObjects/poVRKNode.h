@@ -264,6 +264,15 @@ protected:
     virtual void OnGenericReply(const uint8_t* answer, size_t length, uint32_t sender);
     virtual void OnReadReply(const uint8_t* answer, size_t length);
     virtual void OnVerifyReply(const uint8_t* answer, size_t length);
+    // Reading and verifying ask the same answers: a read takes them into
+    // the node and its ports, a verify compares them and stops at the
+    // first difference.
+    void OnReadBackReply(const uint8_t* answer, size_t length, bool verify);
+    // Starts a read or a verify (kind); deferred is set instead while the
+    // node's address is on none of the host's networks.
+    void StartReadBack(int kind, bool& deferred);
+    // The RDM and Orbalis capabilities of a node-information answer.
+    void ApplyCapabilities(int capabilities);
     virtual void OnProgramReply(const uint8_t* answer, size_t length);
     virtual void OnPasswordReply(const uint8_t* answer, size_t length);
     virtual void OnRdmReply(const uint8_t* answer, size_t length);
@@ -285,6 +294,7 @@ protected:
     // Endings.
     void FinishReading();
     void FinishVerify(bool equal, bool endedByTimeout);
+    void FinishReadBack(bool verify);
     void FinishProgramming();
     void FinishPasswordChange();
     void FinishConnectionTest();

@@ -54,94 +54,164 @@ void WriteBool(wxConfigBase& config, const char* key, bool value)
 {
     WriteText(config, key, value ? "1" : "0");
 }
+
+enum Page
+{
+    kUniversePage,
+    kNodePage,
+    kPathsPage,
+    kLogPage,
+    kNetworkPage,
+    kPlanViewPage,
+    kFixturePage,
+};
+
+// One key of the store: its page and the member it holds, of one of the
+// three forms (the other two pointers are null). A stored form, when set,
+// turns the value into the one written.
+struct Key
+{
+    Page m_Page;
+    const char* m_Name;
+    int poProgramSettings::*m_Int;
+    bool poProgramSettings::*m_Bool;
+    wxString poProgramSettings::*m_Text;
+    int (*m_StoredForm)(int);
+};
+
+Key IntKey(Page page, const char* name, int poProgramSettings::*member, int (*storedForm)(int) = nullptr)
+{
+    return {page, name, member, nullptr, nullptr, storedForm};
+}
+
+Key BoolKey(Page page, const char* name, bool poProgramSettings::*member)
+{
+    return {page, name, nullptr, member, nullptr, nullptr};
+}
+
+Key TextKey(Page page, const char* name, wxString poProgramSettings::*member)
+{
+    return {page, name, nullptr, nullptr, member, nullptr};
+}
+
+// Only the second and third softpatch generations are stored.
+int StoredSoftpatchGeneration(int generation)
+{
+    return generation == 3 ? 3 : 2;
+}
+
+// Every key in the order it is written.
+const Key kKeys[] = {
+    IntKey(kUniversePage, "DefaultUniverseType", &poProgramSettings::m_DefaultUniverseType),
+    BoolKey(kUniversePage, "ArtNetHex", &poProgramSettings::m_ArtNetHex),
+    IntKey(kUniversePage, "UniverseControlWindow", &poProgramSettings::m_UniverseControlWindow),
+    IntKey(kUniversePage, "Default Highlight Level", &poProgramSettings::m_DefaultHighlightLevel),
+    IntKey(kUniversePage, "UniverseEnumerateStyle", &poProgramSettings::m_UniverseEnumerateStyle),
+    TextKey(kPathsPage, "FixtureLibraryLocation", &poProgramSettings::m_FixtureLibraryLocation),
+    TextKey(kPathsPage, "CustomFixtureLibraryLocation", &poProgramSettings::m_CustomFixtureLibraryLocation),
+    TextKey(kPathsPage, "DefaultLayoutLocation", &poProgramSettings::m_DefaultLayoutLocation),
+    BoolKey(kPathsPage, "UseDefaultLayout", &poProgramSettings::m_UseDefaultLayout),
+    TextKey(kPathsPage, "RdmFixtureProfilesLocation", &poProgramSettings::m_RdmFixtureProfilesLocation),
+    IntKey(kNodePage, "DefaultNodeChoice", &poProgramSettings::m_DefaultNodeChoice),
+    IntKey(kNodePage, "SoftpatchGeneration", &poProgramSettings::m_SoftpatchGeneration,
+           StoredSoftpatchGeneration),
+    IntKey(kNodePage, "RdmMode2", &poProgramSettings::m_RdmMode),
+    TextKey(kNodePage, "Password", &poProgramSettings::m_Password),
+    IntKey(kLogPage, "LogTime", &poProgramSettings::m_LogTime),
+    BoolKey(kLogPage, "LogEnable", &poProgramSettings::m_LogEnable),
+    BoolKey(kLogPage, "UseLogSound", &poProgramSettings::m_UseLogSound),
+    TextKey(kNetworkPage, "NetworkInterface", &poProgramSettings::m_NetworkInterface),
+    TextKey(kPlanViewPage, "BackgroundColour", &poProgramSettings::m_BackgroundColour),
+    TextKey(kPlanViewPage, "GridColour", &poProgramSettings::m_GridColour),
+    IntKey(kPlanViewPage, "GridSize", &poProgramSettings::m_GridSize),
+    IntKey(kFixturePage, "ControlFadeTime", &poProgramSettings::m_ControlFadeTime),
+    BoolKey(kFixturePage, "AlwaysFade", &poProgramSettings::m_AlwaysFade),
+    BoolKey(kFixturePage, "OnlyAllowValidPatch", &poProgramSettings::m_OnlyAllowValidPatch),
+    BoolKey(kFixturePage, "SaveRDMMatch", &poProgramSettings::m_SaveRDMMatch),
+};
+
+// The page's keys, each from its default.
+void ReadKeys(const wxConfigBase& config, Page page, poProgramSettings& settings)
+{
+    const poProgramSettings defaults;
+    for (const Key& key : kKeys)
+    {
+        if (key.m_Page != page)
+            continue;
+        if (key.m_Int)
+        {
+            settings.*key.m_Int = defaults.*key.m_Int;
+            ReadInt(config, key.m_Name, &(settings.*key.m_Int));
+        }
+        else if (key.m_Bool)
+        {
+            settings.*key.m_Bool = defaults.*key.m_Bool;
+            ReadBool(config, key.m_Name, &(settings.*key.m_Bool));
+        }
+        else
+        {
+            settings.*key.m_Text = defaults.*key.m_Text;
+            ReadText(config, key.m_Name, &(settings.*key.m_Text));
+        }
+    }
+}
+
+void WriteKeys(wxConfigBase& config, Page page, const poProgramSettings& settings)
+{
+    for (const Key& key : kKeys)
+    {
+        if (key.m_Page != page)
+            continue;
+        if (key.m_Int)
+        {
+            const int value = settings.*key.m_Int;
+            WriteInt(config, key.m_Name, key.m_StoredForm ? key.m_StoredForm(value) : value);
+        }
+        else if (key.m_Bool)
+            WriteBool(config, key.m_Name, settings.*key.m_Bool);
+        else
+            WriteText(config, key.m_Name, settings.*key.m_Text);
+    }
+}
 } // namespace
 
 void poProgramSettings::ReadUniversePage(const wxConfigBase& config)
 {
-    const poProgramSettings defaults;
-    m_DefaultUniverseType = defaults.m_DefaultUniverseType;
-    ReadInt(config, "DefaultUniverseType", &m_DefaultUniverseType);
-    m_ArtNetHex = defaults.m_ArtNetHex;
-    ReadBool(config, "ArtNetHex", &m_ArtNetHex);
-    m_UniverseControlWindow = defaults.m_UniverseControlWindow;
-    ReadInt(config, "UniverseControlWindow", &m_UniverseControlWindow);
-    m_UniverseEnumerateStyle = defaults.m_UniverseEnumerateStyle;
-    ReadInt(config, "UniverseEnumerateStyle", &m_UniverseEnumerateStyle);
-    m_DefaultHighlightLevel = defaults.m_DefaultHighlightLevel;
-    ReadInt(config, "Default Highlight Level", &m_DefaultHighlightLevel);
+    ReadKeys(config, kUniversePage, *this);
 }
 
 void poProgramSettings::ReadNodePage(const wxConfigBase& config)
 {
-    const poProgramSettings defaults;
-    m_DefaultNodeChoice = defaults.m_DefaultNodeChoice;
-    ReadInt(config, "DefaultNodeChoice", &m_DefaultNodeChoice);
+    ReadKeys(config, kNodePage, *this);
     if (m_DefaultNodeChoice < 0 || m_DefaultNodeChoice >= kNodeChoiceCount)
         m_DefaultNodeChoice = 0;
-    m_SoftpatchGeneration = defaults.m_SoftpatchGeneration;
-    ReadInt(config, "SoftpatchGeneration", &m_SoftpatchGeneration);
-    m_RdmMode = defaults.m_RdmMode;
-    ReadInt(config, "RdmMode2", &m_RdmMode);
-    m_Password = defaults.m_Password;
-    ReadText(config, "Password", &m_Password);
 }
 
 void poProgramSettings::ReadPathsPage(const wxConfigBase& config)
 {
-    const poProgramSettings defaults;
-    m_FixtureLibraryLocation = defaults.m_FixtureLibraryLocation;
-    ReadText(config, "FixtureLibraryLocation", &m_FixtureLibraryLocation);
-    m_CustomFixtureLibraryLocation = defaults.m_CustomFixtureLibraryLocation;
-    ReadText(config, "CustomFixtureLibraryLocation", &m_CustomFixtureLibraryLocation);
+    ReadKeys(config, kPathsPage, *this);
     if (m_CustomFixtureLibraryLocation.empty() || !wxFileName::FileExists(m_CustomFixtureLibraryLocation))
         m_CustomFixtureLibraryLocation.clear();
-    m_DefaultLayoutLocation = defaults.m_DefaultLayoutLocation;
-    ReadText(config, "DefaultLayoutLocation", &m_DefaultLayoutLocation);
-    m_UseDefaultLayout = defaults.m_UseDefaultLayout;
-    ReadBool(config, "UseDefaultLayout", &m_UseDefaultLayout);
-    m_RdmFixtureProfilesLocation = defaults.m_RdmFixtureProfilesLocation;
-    ReadText(config, "RdmFixtureProfilesLocation", &m_RdmFixtureProfilesLocation);
 }
 
 void poProgramSettings::ReadLogPage(const wxConfigBase& config)
 {
-    const poProgramSettings defaults;
-    m_LogEnable = defaults.m_LogEnable;
-    ReadBool(config, "LogEnable", &m_LogEnable);
-    m_LogTime = defaults.m_LogTime;
-    ReadInt(config, "LogTime", &m_LogTime);
-    m_UseLogSound = defaults.m_UseLogSound;
-    ReadBool(config, "UseLogSound", &m_UseLogSound);
+    ReadKeys(config, kLogPage, *this);
 }
 
 void poProgramSettings::ReadNetworkPage(const wxConfigBase& config)
 {
-    m_NetworkInterface = "All";
-    ReadText(config, "NetworkInterface", &m_NetworkInterface);
+    ReadKeys(config, kNetworkPage, *this);
 }
 
 void poProgramSettings::ReadPlanViewPage(const wxConfigBase& config)
 {
-    const poProgramSettings defaults;
-    m_GridColour = defaults.m_GridColour;
-    ReadText(config, "GridColour", &m_GridColour);
-    m_GridSize = defaults.m_GridSize;
-    ReadInt(config, "GridSize", &m_GridSize);
-    m_BackgroundColour = defaults.m_BackgroundColour;
-    ReadText(config, "BackgroundColour", &m_BackgroundColour);
+    ReadKeys(config, kPlanViewPage, *this);
 }
 
 void poProgramSettings::ReadFixturePage(const wxConfigBase& config)
 {
-    const poProgramSettings defaults;
-    m_AlwaysFade = defaults.m_AlwaysFade;
-    ReadBool(config, "AlwaysFade", &m_AlwaysFade);
-    m_ControlFadeTime = defaults.m_ControlFadeTime;
-    ReadInt(config, "ControlFadeTime", &m_ControlFadeTime);
-    m_OnlyAllowValidPatch = defaults.m_OnlyAllowValidPatch;
-    ReadBool(config, "OnlyAllowValidPatch", &m_OnlyAllowValidPatch);
-    m_SaveRDMMatch = defaults.m_SaveRDMMatch;
-    ReadBool(config, "SaveRDMMatch", &m_SaveRDMMatch);
+    ReadKeys(config, kFixturePage, *this);
 }
 
 void poProgramSettings::ReadAll(const wxConfigBase& config)
@@ -157,55 +227,37 @@ void poProgramSettings::ReadAll(const wxConfigBase& config)
 
 void poProgramSettings::WriteUniversePage(wxConfigBase& config) const
 {
-    WriteInt(config, "DefaultUniverseType", m_DefaultUniverseType);
-    WriteBool(config, "ArtNetHex", m_ArtNetHex);
-    WriteInt(config, "UniverseControlWindow", m_UniverseControlWindow);
-    WriteInt(config, "Default Highlight Level", m_DefaultHighlightLevel);
-    WriteInt(config, "UniverseEnumerateStyle", m_UniverseEnumerateStyle);
+    WriteKeys(config, kUniversePage, *this);
 }
 
 void poProgramSettings::WritePathsPage(wxConfigBase& config) const
 {
-    WriteText(config, "FixtureLibraryLocation", m_FixtureLibraryLocation);
-    WriteText(config, "CustomFixtureLibraryLocation", m_CustomFixtureLibraryLocation);
-    WriteText(config, "DefaultLayoutLocation", m_DefaultLayoutLocation);
-    WriteBool(config, "UseDefaultLayout", m_UseDefaultLayout);
-    WriteText(config, "RdmFixtureProfilesLocation", m_RdmFixtureProfilesLocation);
+    WriteKeys(config, kPathsPage, *this);
 }
 
 void poProgramSettings::WriteNodePage(wxConfigBase& config) const
 {
-    WriteInt(config, "DefaultNodeChoice", m_DefaultNodeChoice);
-    WriteInt(config, "SoftpatchGeneration", m_SoftpatchGeneration == 3 ? 3 : 2);
-    WriteInt(config, "RdmMode2", m_RdmMode);
-    WriteText(config, "Password", m_Password);
+    WriteKeys(config, kNodePage, *this);
 }
 
 void poProgramSettings::WriteLogPage(wxConfigBase& config) const
 {
-    WriteInt(config, "LogTime", m_LogTime);
-    WriteBool(config, "LogEnable", m_LogEnable);
-    WriteBool(config, "UseLogSound", m_UseLogSound);
+    WriteKeys(config, kLogPage, *this);
 }
 
 void poProgramSettings::WriteNetworkPage(wxConfigBase& config) const
 {
-    WriteText(config, "NetworkInterface", m_NetworkInterface);
+    WriteKeys(config, kNetworkPage, *this);
 }
 
 void poProgramSettings::WritePlanViewPage(wxConfigBase& config) const
 {
-    WriteText(config, "BackgroundColour", m_BackgroundColour);
-    WriteText(config, "GridColour", m_GridColour);
-    WriteInt(config, "GridSize", m_GridSize);
+    WriteKeys(config, kPlanViewPage, *this);
 }
 
 void poProgramSettings::WriteFixturePage(wxConfigBase& config) const
 {
-    WriteInt(config, "ControlFadeTime", m_ControlFadeTime);
-    WriteBool(config, "AlwaysFade", m_AlwaysFade);
-    WriteBool(config, "OnlyAllowValidPatch", m_OnlyAllowValidPatch);
-    WriteBool(config, "SaveRDMMatch", m_SaveRDMMatch);
+    WriteKeys(config, kFixturePage, *this);
 }
 
 void poProgramSettings::WriteAll(wxConfigBase& config) const

@@ -50,8 +50,8 @@ struct poProgramSettings
     bool m_OnlyAllowValidPatch = true;
     bool m_SaveRDMMatch = false;
 
-    // Each page reads its keys in the order of the page, starting from the
-    // defaults; the two corrections: a node choice outside the list reads
+    // Each page reads its keys, each starting from its default; the two
+    // corrections: a node choice outside the list reads
     // as 0, a custom library path whose file does not exist reads as empty.
     void ReadUniversePage(const wxConfigBase& config);
     void ReadNodePage(const wxConfigBase& config);

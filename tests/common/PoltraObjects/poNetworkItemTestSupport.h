@@ -1,20 +1,14 @@
 #pragma once
 
-#include "Library/PropertyGridBaseClasses/luPool.h"
-#include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/poNetworkItem.h"
-#include "common/PoltraObjects/poSingleTypeList.h"
-#include "common/PoltraObjects/poUniverseHooks.h"
-#include "common/poLog.h"
-
-#include <gtest/gtest.h>
+#include "tests/common/PoltraObjects/poPoolTestSupport.h"
 
 #include <vector>
 
 // The program-wide pieces a network item works with: the pool with its two
 // lists, the log and the host's networks (restored afterwards). Time is
 // driven by hand with Seconds().
-struct poNetworkItemFixture : ::testing::Test
+struct poNetworkItemFixture : poPoolFixture
 {
     static constexpr uint32_t kHost = 0x0A000005;  // 10.0.0.5
     static constexpr uint32_t kMask = 0xFFFFFF00;  // 255.255.255.0
@@ -22,28 +16,16 @@ struct poNetworkItemFixture : ::testing::Test
     static constexpr uint32_t kNodeB = 0x0A000002; // 10.0.0.2
     static constexpr uint32_t kFar = 0xC0A80114;   // 192.168.1.20
 
-    poNetworkItemFixture() : m_UniverseList("Universe", &m_Pool), m_NetworkItemList("Network Item", &m_Pool)
+    poNetworkItemFixture()
     {
-        m_Pool.AddReference(&m_UniverseList);
-        m_Pool.AddReference(&m_NetworkItemList);
-        g_Pool = &m_Pool;
-        g_UniverseList = &m_UniverseList;
-        g_NetworkItemList = &m_NetworkItemList;
-        g_Log = &m_Log;
-        poUniverseHooks::Reset();
         poNetworkItem::GetHostNetworks(&m_SavedAddresses, &m_SavedMasks);
         poNetworkItem::SetHostNetworks({kHost}, {kMask});
     }
 
     ~poNetworkItemFixture() override
     {
-        m_Pool.Clear(true, true, false);
-        m_Pool.ClearReferences();
-        g_Pool = nullptr;
-        g_UniverseList = nullptr;
-        g_NetworkItemList = nullptr;
-        g_Log = nullptr;
-        poUniverseHooks::Reset();
+        // The items go before the host's networks are restored.
+        ClearPool();
         poNetworkItem::SetHostNetworks(m_SavedAddresses, m_SavedMasks);
     }
 
@@ -64,10 +46,6 @@ struct poNetworkItemFixture : ::testing::Test
 
     wxString LastLog() const { return m_Log.GetCount() ? m_Log.GetEntries().front().m_Message : wxString(); }
 
-    luPool m_Pool;
-    poSingleTypeList m_UniverseList;
-    poSingleTypeList m_NetworkItemList;
-    poLog m_Log;
     std::vector<uint32_t> m_SavedAddresses;
     std::vector<uint32_t> m_SavedMasks;
 };

@@ -1,14 +1,9 @@
 #pragma once
 
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poSingleTypeList.h"
 #include "common/PoltraObjects/poUniverse.h"
-#include "common/PoltraObjects/poUniverseHooks.h"
 #include "common/PoltraObjects/poUniverseTimer.h"
-#include "Library/PropertyGridBaseClasses/luPool.h"
-#include "common/poLog.h"
-
-#include <gtest/gtest.h>
+#include "tests/common/PoltraObjects/poPoolTestSupport.h"
 
 #include <cstring>
 #include <memory>
@@ -18,36 +13,22 @@
 // "Universe" and "Network Item" lists, the log, and the settings restored
 // afterwards. Time is driven by hand: Pass() moves the universe clock on
 // by a second and ticks the universe once.
-struct poUniverseFixture : ::testing::Test
+struct poUniverseFixture : poPoolFixture
 {
     static constexpr uint32_t kNodeA = 0x0A000001; // 10.0.0.1
     static constexpr uint32_t kNodeB = 0x0A000002; // 10.0.0.2
     static constexpr uint32_t kNodeC = 0x0A000003; // 10.0.0.3
 
     poUniverseFixture()
-        : m_UniverseList("Universe", &m_Pool), m_NetworkItemList("Network Item", &m_Pool),
-          m_SavedHex(g_ArtNetHex), m_SavedDefaultType(g_DefaultUniverseType), m_SavedLogEnable(g_LogEnable),
+        : m_SavedHex(g_ArtNetHex), m_SavedDefaultType(g_DefaultUniverseType), m_SavedLogEnable(g_LogEnable),
           m_SavedLogTime(g_LogTime), m_SavedBroadcast(g_BroadcastAddresses)
     {
-        m_Pool.AddReference(&m_UniverseList);
-        m_Pool.AddReference(&m_NetworkItemList);
-        g_Pool = &m_Pool;
-        g_UniverseList = &m_UniverseList;
-        g_NetworkItemList = &m_NetworkItemList;
-        g_Log = &m_Log;
-        poUniverseHooks::Reset();
         SetBroadcastAddresses(wxArrayString());
     }
 
     ~poUniverseFixture() override
     {
-        m_Pool.Clear(true, true, false);
-        m_Pool.ClearReferences();
-        g_Pool = nullptr;
-        g_UniverseList = nullptr;
-        g_NetworkItemList = nullptr;
-        g_Log = nullptr;
-        poUniverseHooks::Reset();
+        ClearPool();
         g_ArtNetHex = m_SavedHex;
         g_DefaultUniverseType = m_SavedDefaultType;
         g_LogEnable = m_SavedLogEnable;
@@ -119,11 +100,6 @@ struct poUniverseFixture : ::testing::Test
             texts.push_back(it->m_Message);
         return texts;
     }
-
-    luPool m_Pool;
-    poSingleTypeList m_UniverseList;
-    poSingleTypeList m_NetworkItemList;
-    poLog m_Log;
 
 private:
     bool m_SavedHex;

@@ -1,5 +1,10 @@
 #include "Library/Controls/luLookHelpers.h"
 
+#include <wx/bitmap.h>
+#include <wx/brush.h>
+#include <wx/dcmemory.h>
+#include <wx/imaglist.h>
+#include <wx/pen.h>
 #include <wx/window.h>
 
 #include <cmath>
@@ -221,6 +226,21 @@ const char* const* GetMessageXpm()
                                       return true;
                                   });
     return image.GetData();
+}
+
+void AddLampImage(wxImageList* images, const wxColour& colour)
+{
+    wxBitmap bitmap(16, 16);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetBrush(wxBrush(colour));
+        dc.SetPen(wxPen(GetLightGreyColour(), 1));
+        dc.DrawEllipse(1, 1, 14, 14);
+    }
+    bitmap.SetMask(new wxMask(bitmap, *wxWHITE));
+    images->Add(bitmap);
 }
 
 void SetDarkBackground(wxWindow* window)

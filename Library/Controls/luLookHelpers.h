@@ -3,6 +3,7 @@
 #include <wx/colour.h>
 #include <wx/font.h>
 
+class wxImageList;
 class wxWindow;
 
 // The program's one look: dark grey panes with light grey text, light grey
@@ -27,6 +28,10 @@ const char* const* GetIconXpm();
 const char* const* GetWizardXpm();
 // 64 x 64: the image of questions and notices.
 const char* const* GetMessageXpm();
+
+// Appends a 16 x 16 status lamp of the colour (a round light with a light
+// grey rim on a transparent ground) to an image list.
+void AddLampImage(wxImageList* images, const wxColour& colour);
 
 void SetDarkBackground(wxWindow* window);
 void SetLightForeground(wxWindow* window);

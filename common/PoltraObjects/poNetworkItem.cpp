@@ -551,19 +551,7 @@ void poNetworkItem::FillStatusImageList(wxImageList* list)
     const wxColour colours[] = {wxColour(128, 128, 128), wxColour(55, 177, 0), wxColour(177, 100, 30),
                                 wxColour(177, 0, 0), wxColour(228, 133, 16)};
     for (const wxColour& colour : colours)
-    {
-        wxBitmap bitmap(16, 16);
-        {
-            wxMemoryDC dc(bitmap);
-            dc.SetBackground(*wxWHITE_BRUSH);
-            dc.Clear();
-            dc.SetBrush(wxBrush(colour));
-            dc.SetPen(wxPen(wxColour(150, 150, 150), 1));
-            dc.DrawEllipse(1, 1, 14, 14);
-        }
-        bitmap.SetMask(new wxMask(bitmap, *wxWHITE));
-        list->Add(bitmap);
-    }
+        AddLampImage(list, colour);
 }
 
 void poNetworkItem::AppendContextMenu(wxMenu* menu)

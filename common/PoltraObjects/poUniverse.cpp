@@ -539,19 +539,7 @@ void poUniverse::FillStatusImageList(wxImageList* images)
                                 GetLampColour(poUNIVERSE_STATUS_MULTIPLE_SENDERS),
                                 GetLampColour(poUNIVERSE_STATUS_LOST)};
     for (const wxColour& colour : colours)
-    {
-        wxBitmap bitmap(16, 16);
-        {
-            wxMemoryDC dc(bitmap);
-            dc.SetBackground(*wxWHITE_BRUSH);
-            dc.Clear();
-            dc.SetBrush(wxBrush(colour));
-            dc.SetPen(wxPen(kLightGrey, 1));
-            dc.DrawEllipse(1, 1, 14, 14);
-        }
-        bitmap.SetMask(new wxMask(bitmap, *wxWHITE));
-        images->Add(bitmap);
-    }
+        AddLampImage(images, colour);
 }
 
 // ---------------------------------------------------------------------------

@@ -277,6 +277,13 @@ public:
     int GetPortKind() const { return m_PortKind; }
     bool m_LiveLevelsWanted = false;
 
+    // --- luProperty ---
+    // A port has no single value: its settings go through its own element,
+    // short string and child rows, and ports are never sorted by value.
+    void SetVariant(const wxVariant&, int = 0) override {}
+    wxVariant GetVariant() const override { return wxVariant(); }
+    int Compare(const luProperty*) const override { return 0; }
+
     // --- Grid edits ---
     // The port row takes a short string, the "Alias" row the alias and
     // every other child row the one setting it shows; the rows then show

@@ -34,12 +34,9 @@ public:
     bool LoadXmlAttribute(wxXmlNode* categoryElement) override;
     void* CloneValue() override;
     void RestoreValue(void* copy) override;
-    void SetVariant(const wxVariant&, int = 0) override {}
     void UpdateGridProperty(wxPGProperty* item) override;
     wxString GetValueAsString() const override;
     wxString GetDisplayString() const override { return wxString(); }
-    int Compare(const luProperty*) const override { return 0; }
-    wxVariant GetVariant() const override { return wxVariant(); }
 
     // --- Port ---
     bool MatchesPortConfig(const uint8_t* answer, size_t length) override;

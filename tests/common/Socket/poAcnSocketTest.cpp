@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -13,6 +15,13 @@
 
 namespace
 {
+// A universe number of this process's own range, so that no other test
+// process on the host holds its multicast group at the same time.
+int OwnUniverse(int n)
+{
+    return 1000 + static_cast<int>(getpid() % 500) * 100 + n;
+}
+
 using Clock = std::chrono::steady_clock;
 
 size_t SystemMembershipLimit()
@@ -85,29 +94,33 @@ TEST_F(AcnSocket, UnicastUniverses1And300ArriveAndDecode)
     EXPECT_EQ(ReceiveAll(), (std::multimap<int, int>{{1, 11}, {300, 22}}));
 }
 
-TEST_F(AcnSocket, MulticastUniverses1And300ArriveOnlyOnceJoined)
+TEST_F(AcnSocket, MulticastUniversesArriveOnlyOnceJoined)
 {
-    ASSERT_TRUE(m_Source->SendMulticast(1, luSimAcnSender::BuildData(FrameFor(1, 11))));
+    // Groups no other test process holds: a left group that another socket
+    // of the host still holds may pass for a moment after the leave.
+    const int a = OwnUniverse(1), b = OwnUniverse(300), c = OwnUniverse(2);
+    ASSERT_TRUE(m_Source->SendMulticast(a, luSimAcnSender::BuildData(FrameFor(a, 11))));
     EXPECT_TRUE(ReceiveAll(100).empty());
 
-    EXPECT_TRUE(m_Socket->JoinUniverse(1));
-    EXPECT_TRUE(m_Socket->JoinUniverse(300));
-    EXPECT_TRUE(m_Socket->IsUniverseJoined(300, luIpv4Address::kLoopback));
-    ASSERT_TRUE(m_Source->SendMulticast(1, luSimAcnSender::BuildData(FrameFor(1, 11))));
-    ASSERT_TRUE(m_Source->SendMulticast(300, luSimAcnSender::BuildData(FrameFor(300, 22))));
-    ASSERT_TRUE(m_Source->SendMulticast(2, luSimAcnSender::BuildData(FrameFor(2, 33))));
-    EXPECT_EQ(ReceiveAll(), (std::multimap<int, int>{{1, 11}, {300, 22}}));
+    EXPECT_TRUE(m_Socket->JoinUniverse(a));
+    EXPECT_TRUE(m_Socket->JoinUniverse(b));
+    EXPECT_TRUE(m_Socket->IsUniverseJoined(b, luIpv4Address::kLoopback));
+    ASSERT_TRUE(m_Source->SendMulticast(a, luSimAcnSender::BuildData(FrameFor(a, 11))));
+    ASSERT_TRUE(m_Source->SendMulticast(b, luSimAcnSender::BuildData(FrameFor(b, 22))));
+    ASSERT_TRUE(m_Source->SendMulticast(c, luSimAcnSender::BuildData(FrameFor(c, 33))));
+    EXPECT_EQ(ReceiveAll(), (std::multimap<int, int>{{a, 11}, {b, 22}}));
 
-    EXPECT_TRUE(m_Socket->LeaveUniverse(300));
-    EXPECT_FALSE(m_Socket->IsUniverseJoined(300, luIpv4Address::kLoopback));
-    ASSERT_TRUE(m_Source->SendMulticast(300, luSimAcnSender::BuildData(FrameFor(300, 22))));
-    ASSERT_TRUE(m_Source->SendMulticast(1, luSimAcnSender::BuildData(FrameFor(1, 12))));
-    EXPECT_EQ(ReceiveAll(), (std::multimap<int, int>{{1, 12}}));
+    EXPECT_TRUE(m_Socket->LeaveUniverse(b));
+    EXPECT_FALSE(m_Socket->IsUniverseJoined(b, luIpv4Address::kLoopback));
+    ASSERT_TRUE(m_Source->SendMulticast(b, luSimAcnSender::BuildData(FrameFor(b, 22))));
+    ASSERT_TRUE(m_Source->SendMulticast(a, luSimAcnSender::BuildData(FrameFor(a, 12))));
+    EXPECT_EQ(ReceiveAll(), (std::multimap<int, int>{{a, 12}}));
 }
 
 TEST_F(AcnSocket, HundredUniversesCanBeJoinedAndLeft)
 {
-    for (int universe = 1; universe <= 100; ++universe)
+    const int first = OwnUniverse(1);
+    for (int universe = first; universe < first + 100; ++universe)
         ASSERT_TRUE(m_Socket->JoinUniverse(universe)) << universe;
     EXPECT_EQ(m_Socket->GetMembershipCount(), 100u);
     const size_t limit = SystemMembershipLimit();
@@ -117,17 +130,17 @@ TEST_F(AcnSocket, HundredUniversesCanBeJoinedAndLeft)
     }
 
     std::multimap<int, int> expected;
-    for (int universe = 1; universe <= 100; ++universe)
+    for (int universe = first; universe < first + 100; ++universe)
     {
         ASSERT_TRUE(m_Source->SendMulticast(universe, luSimAcnSender::BuildData(FrameFor(universe, 7))));
         expected.emplace(universe, 7);
     }
     EXPECT_EQ(ReceiveAll(), expected);
 
-    for (int universe = 1; universe <= 100; ++universe)
+    for (int universe = first; universe < first + 100; ++universe)
         EXPECT_TRUE(m_Socket->LeaveUniverse(universe)) << universe;
     EXPECT_EQ(m_Socket->GetMembershipCount(), 0u);
-    ASSERT_TRUE(m_Source->SendMulticast(50, luSimAcnSender::BuildData(FrameFor(50, 7))));
+    ASSERT_TRUE(m_Source->SendMulticast(first + 49, luSimAcnSender::BuildData(FrameFor(first + 49, 7))));
     EXPECT_TRUE(ReceiveAll(100).empty());
 
     // The sockets that were added stay and take memberships again.

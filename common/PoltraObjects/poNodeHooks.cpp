@@ -12,10 +12,6 @@ std::function<void(poVRKNode*)> poNodeHooks::s_LoadTemplate;
 std::function<poVRKNode*(wxWindow*, const wxString&)> poNodeHooks::s_RunReplaceWizard;
 std::function<void(luObjectWithProperties*)> poNodeHooks::s_ClearFixturePartner;
 std::function<void(poVRKNode*, int, const uint8_t*, size_t)> poNodeHooks::s_HandleRdmDeviceList;
-std::function<void(poVRKNode*, int, const uint8_t*, size_t)> poNodeHooks::s_HandleRdmPacket;
-std::function<void(poVRKNode*, int, int)> poNodeHooks::s_ProcessRdmQueue;
-std::function<void(poVRKNode*, int)> poNodeHooks::s_ClearRdmDevices;
-std::function<void(poVRKNode*, int)> poNodeHooks::s_PurgeLostRdmDevices;
 std::function<void(luObjectWithProperties*)> poNodeHooks::s_DetachRdmDevice;
 std::function<void(poVRKNode*, int, const uint8_t*, size_t, uint32_t)> poNodeHooks::s_HandlePortLevels;
 
@@ -33,10 +29,6 @@ void poNodeHooks::Reset()
     s_RunReplaceWizard = nullptr;
     s_ClearFixturePartner = nullptr;
     s_HandleRdmDeviceList = nullptr;
-    s_HandleRdmPacket = nullptr;
-    s_ProcessRdmQueue = nullptr;
-    s_ClearRdmDevices = nullptr;
-    s_PurgeLostRdmDevices = nullptr;
     s_DetachRdmDevice = nullptr;
     s_HandlePortLevels = nullptr;
 }

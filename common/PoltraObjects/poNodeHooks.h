@@ -50,16 +50,10 @@ public:
     static std::function<void(luObjectWithProperties* fixture)> s_ClearFixturePartner;
 
     // --- RDM devices and live levels of a port ---
-    // A device-table answer and an RDM message answer of the port.
+    // Told of a device-table answer after the port took it (the device
+    // lists follow it).
     static std::function<void(poVRKNode* node, int portIndex, const uint8_t* answer, size_t length)>
         s_HandleRdmDeviceList;
-    static std::function<void(poVRKNode* node, int portIndex, const uint8_t* answer, size_t length)>
-        s_HandleRdmPacket;
-    // The port's RDM engine, run by the node's tick while it is online.
-    static std::function<void(poVRKNode* node, int portIndex, int elapsed)> s_ProcessRdmQueue;
-    // Empties the port's device table, or drops its lost devices.
-    static std::function<void(poVRKNode* node, int portIndex)> s_ClearRdmDevices;
-    static std::function<void(poVRKNode* node, int portIndex)> s_PurgeLostRdmDevices;
     // A device of the node outlives it: its link to the node is cleared.
     static std::function<void(luObjectWithProperties* device)> s_DetachRdmDevice;
     // A live-level answer of the port (NODE_OP_PORT_DATA), for its view.

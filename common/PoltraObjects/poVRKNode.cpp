@@ -305,9 +305,6 @@ void poVRKNode::OnGenericReply(const uint8_t* answer, size_t length, uint32_t se
     case NODE_OP_POLL_REPLY:
         OnNodePollReply(answer, length);
         break;
-    case NODE_OP_PORT_DATA:
-        OnPortData(answer, length, sender);
-        break;
     default:
         OnUnknownReply(answer, length);
         break;
@@ -413,8 +410,6 @@ void poVRKNode::OnRdmReply(const uint8_t* answer, size_t length)
         else
         {
             GetPort(portIndex)->HandleRdmPacket(answer, length);
-            if (poNodeHooks::s_HandleRdmPacket)
-                poNodeHooks::s_HandleRdmPacket(this, portIndex, answer, length);
         }
         break;
     default:
@@ -515,8 +510,6 @@ void poVRKNode::ClearRdmDevices()
     for (int i = 0; i < GetPortCount(); ++i)
     {
         m_Ports[static_cast<size_t>(i)]->ClearRdmDevices();
-        if (poNodeHooks::s_ClearRdmDevices)
-            poNodeHooks::s_ClearRdmDevices(this, i);
     }
 }
 
@@ -525,8 +518,6 @@ void poVRKNode::PurgeLostRdmDevices()
     for (int i = 0; i < GetPortCount(); ++i)
     {
         m_Ports[static_cast<size_t>(i)]->PurgeLostRdmDevices();
-        if (poNodeHooks::s_PurgeLostRdmDevices)
-            poNodeHooks::s_PurgeLostRdmDevices(this, i);
     }
 }
 
@@ -1200,8 +1191,6 @@ void poVRKNode::OnTick(int milliseconds)
         {
             PortState& state = m_PortStates[static_cast<size_t>(i)];
             state.m_RdmHoldOff = state.m_RdmHoldOff > milliseconds ? state.m_RdmHoldOff - milliseconds : 0;
-            if (poNodeHooks::s_ProcessRdmQueue)
-                poNodeHooks::s_ProcessRdmQueue(this, i, milliseconds);
         }
     }
     if (m_RdmRefreshTime <= 0)

@@ -7,6 +7,7 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
 #include "Library/object/luTrace.h"
+#include "common/CustomProperties/poMultiPatchProperty.h"
 #include "common/Dialogs/posACNDetection.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraMainFrame/poSettingsDialog.h"
@@ -370,6 +371,7 @@ void poMainFrame::InstallServices()
                            { poNetworkItem::HandleArtPollReply(sender, reply, size); });
     poUniverseHooks::s_FindNetworkItem = [](uint32_t address) -> luObjectWithProperties*
     { return poNetworkItem::FindByIp(address, 0, 0); };
+    poMultiPatchProperty::InstallUniverseHooks();
 }
 
 void poMainFrame::AddTools()
@@ -843,6 +845,7 @@ void poMainFrame::ShutDown()
     poUniverseHooks::s_LeaveAcnUniverse = nullptr;
     poUniverseHooks::s_PlaceNewObject = nullptr;
     poUniverseHooks::s_FindNetworkItem = nullptr;
+    poUniverseHooks::s_GetPatchEnd = nullptr;
     m_ArtPollReplyHandler = nullptr;
     if (poVRKNode::GetNodeSender() == m_VrknetSocket)
         poVRKNode::SetNodeSender(nullptr);

@@ -1,0 +1,14 @@
+#pragma once
+
+class poMultiPatchProperty;
+
+// What the rest of the program asks of a show object that owns a patch
+// (the fixture): its patch. A universe uses it to find the channels the
+// fixtures patched to it take.
+class poPatchOwner
+{
+public:
+    virtual ~poPatchOwner() = default;
+
+    virtual poMultiPatchProperty* GetPatch() = 0;
+};

@@ -381,6 +381,8 @@ bool poPatchProperty::SetNodeFromItems(const wxString& node, const wxString& por
         m_Port = first.GetValue() - 'A';
     else if (first >= 'a' && first <= 'h')
         m_Port = first.GetValue() - 'a';
+    else if (port == "-")
+        m_Port = -1;
     else
     {
         // Ports count from 1 (A) to 8 (H); 0 is no port.
@@ -767,7 +769,7 @@ void poPatchProperty::ShowDetailRows(wxPGProperty* partRow) const
     for (const auto& entry : rows)
     {
         wxPGProperty* row = FindDetailRow(partRow, entry.m_Name);
-        if (row && row->HasFlag(wxPG_PROP_HIDDEN) == entry.m_Shown)
+        if (row && (row->HasFlag(wxPG_PROP_HIDDEN) != 0) == entry.m_Shown)
             row->Hide(!entry.m_Shown);
     }
 }
@@ -779,6 +781,10 @@ void poPatchProperty::UpdateRows(wxPGProperty* partRow)
     ShowDetailRows(partRow);
     if (m_PatchMode == poPATCH_UNIVERSE)
         SetUniverseRow(FindDetailRow(partRow, kUniverseRow), m_Universe, m_UniverseType);
+    UpdateNodeRow(FindDetailRow(partRow, kNodeRow));
+    if (wxPGProperty* port = FindDetailRow(partRow, kPortRow))
+        port->SetValue(wxVariant(long{m_Port}));
+    UpdateAddressRow(partRow);
     partRow->SetValue(wxVariant(GetValueAsString()));
     if (wxPGProperty* mode = FindDetailRow(partRow, kModeRow))
         mode->SetValue(wxVariant(long{m_PatchMode}));
@@ -824,10 +830,7 @@ bool poPatchProperty::SetValueFromGrid(wxPGProperty* row, luProperty* reference)
     if (SetFromText(typed, patch, nullptr))
     {
         UpdateRows(row);
-        UpdateNodeRow(FindDetailRow(row, kNodeRow));
-        if (wxPGProperty* port = FindDetailRow(row, kPortRow))
-            port->SetValue(wxVariant(long{m_Port}));
-        UpdateAddressRow(row);
+        // The part row keeps what the user typed.
         row->SetValue(wxVariant(typed));
     }
     return false;

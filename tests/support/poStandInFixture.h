@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Library/PropertyGridBaseClasses/luCategoryProperty.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luStringProperty.h"
+#include "Library/PropertyGridBaseClasses/luUIntProperty.h"
+#include "common/CustomProperties/poMultiPatchProperty.h"
+#include "common/CustomProperties/poPatchOwner.h"
+
+#include <vector>
+
+// A show object of kind "Fixture" that owns a patch, with the categories a
+// fixture has ("Generic" with Description, Fixture ID and Name, "Patch
+// Information" with the patch): what the patch, the universes and the grid
+// work with until the real fixture stands in its place.
+class poStandInFixture : public luObjectWithProperties, public poPatchOwner
+{
+public:
+    poStandInFixture(const wxArrayString& partNames, const std::vector<int>& footprints,
+                     unsigned fixtureId = 1, luPropertyGrid* grid = nullptr);
+
+    poMultiPatchProperty* GetPatch() override { return &m_Patch; }
+    // Binds the fixture to other parts, as a fixture given another mode.
+    void SetParts(const wxArrayString& partNames, const std::vector<int>& footprints);
+
+    // Part names from a text with ',' between them ("Cell,Cell,Dimmer").
+    static wxArrayString Names(const wxString& names);
+
+private:
+    luCategoryProperty m_Generic;
+    luStringProperty m_Description;
+    luUIntProperty m_FixtureId;
+    luStringProperty m_Name;
+    luCategoryProperty m_PatchInformation;
+    poMultiPatchProperty m_Patch;
+};

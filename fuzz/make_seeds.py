@@ -155,6 +155,14 @@ def main():
                        ("none", "\x00" + "-"), ("bare", "\x04" + "128")]:
         write("UniverseRef", name, text)
 
+    # Settings byte (valid patches only, hexadecimal Art-Net, default type),
+    # shape byte (several parts, a reference fixture, first footprint), text.
+    for name, text in [("universe", "\x01\x00" + "1.5"), ("parts", "\x03\x01" + "1.1, 2.B.3, -"),
+                       ("reference", "\x01\x03" + "1.1/20, 1, 5"),
+                       ("edges", "\x00\x11" + "a0A.17, s1.500, 3.9.1"),
+                       ("broken", "\x07\x01" + "Stage.1.2.3, -.x, 1.0")]:
+        write("PatchText", name, text)
+
     for name, text in [("plain", "192.168.1.20"), ("loopback", "127.0.0.1"), ("atoi", " 10.+1.2x.3"),
                        ("too-big", "256.1.1.1"), ("broadcast", "255.255.255.255")]:
         write("IpText", name, text)

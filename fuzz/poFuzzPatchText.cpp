@@ -80,16 +80,6 @@ void CheckParts(Show& show, poStandInFixture* fixture)
     }
 }
 
-wxString Saved(luObjectWithProperties* fixture)
-{
-    wxXmlDocument document;
-    wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, "Fixtures");
-    document.SetRoot(root);
-    fixture->SaveToXml(root);
-    wxStringOutputStream out;
-    document.Save(out, wxXML_NO_INDENTATION);
-    return out.GetString();
-}
 } // namespace
 
 // A patch text as the user types it into the patch row, or as "Add
@@ -117,7 +107,7 @@ int poFuzzPatchText(const uint8_t* data, size_t size)
     CheckParts(show, fixture);
     fixture->GetPatch()->GetValueAsString();
 
-    const wxString saved = Saved(fixture);
+    const wxString saved = poStandInFixture::SaveToText(fixture);
     wxXmlDocument document;
     wxStringInputStream in(saved);
     poFuzzCheck(document.Load(in) && document.GetRoot()->GetChildren(),
@@ -128,6 +118,7 @@ int poFuzzPatchText(const uint8_t* data, size_t size)
     CheckParts(show, loaded);
     poFuzzCheck(loaded->GetPatch()->Compare(fixture->GetPatch()) == 0,
                 "patch text: a patch that does not load back");
-    poFuzzCheck(Saved(loaded) == saved, "patch text: a saved patch that saves differently");
+    poFuzzCheck(poStandInFixture::SaveToText(loaded) == saved,
+                "patch text: a saved patch that saves differently");
     return 0;
 }

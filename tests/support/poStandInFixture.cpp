@@ -1,6 +1,8 @@
 #include "tests/support/poStandInFixture.h"
 
+#include <wx/sstream.h>
 #include <wx/tokenzr.h>
+#include <wx/xml/xml.h>
 
 poStandInFixture::poStandInFixture(const wxArrayString& partNames, const std::vector<int>& footprints,
                                    unsigned fixtureId, luPropertyGrid* grid)
@@ -29,4 +31,15 @@ void poStandInFixture::SetParts(const wxArrayString& partNames, const std::vecto
 wxArrayString poStandInFixture::Names(const wxString& names)
 {
     return wxStringTokenize(names, ",", wxTOKEN_RET_EMPTY_ALL);
+}
+
+wxString poStandInFixture::SaveToText(luObjectWithProperties* object)
+{
+    wxXmlDocument document;
+    wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, "Fixtures");
+    document.SetRoot(root);
+    object->SaveToXml(root);
+    wxStringOutputStream out;
+    document.Save(out, wxXML_NO_INDENTATION);
+    return out.GetString();
 }

@@ -23,6 +23,8 @@ public:
     // Binds the fixture to other parts, as a fixture given another mode.
     void SetParts(const wxArrayString& partNames, const std::vector<int>& footprints);
 
+    // The object's element as a show file holds it, without indentation.
+    static wxString SaveToText(luObjectWithProperties* object);
     // Part names from a text with ',' between them ("Cell,Cell,Dimmer").
     static wxArrayString Names(const wxString& names);
 

@@ -12,17 +12,6 @@ namespace
 {
 struct MultiPatch : poPatchFixture
 {
-    // The fixture's element as the show file has it.
-    static wxString Saved(luObjectWithProperties* fixture)
-    {
-        wxXmlDocument document;
-        wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, "Fixtures");
-        document.SetRoot(root);
-        fixture->SaveToXml(root);
-        wxStringOutputStream out;
-        document.Save(out, wxXML_NO_INDENTATION);
-        return out.GetString();
-    }
     static wxXmlNode* Parse(const wxString& text, wxXmlDocument& document)
     {
         wxStringInputStream in(text);
@@ -107,7 +96,7 @@ TEST_F(MultiPatch, SaveLoadSaveOfRepeatedPartNamesIsTheSame)
 {
     poStandInFixture* fixture = AddFixture("Intensity,Intensity,Color", {1, 1, 3}, 1);
     ASSERT_TRUE(fixture->GetPatch()->SetPatchFromText("1.1, 2.5, 3.B.7", nullptr, nullptr));
-    const wxString first = Saved(fixture);
+    const wxString first = poStandInFixture::SaveToText(fixture);
     // The parts stand in reverse order, each named after its part.
     EXPECT_TRUE(
         first.Contains("<Patch_Information><Patch>"
@@ -124,7 +113,7 @@ TEST_F(MultiPatch, SaveLoadSaveOfRepeatedPartNamesIsTheSame)
     loaded->LoadFromXml(element);
     EXPECT_EQ(fixture->GetPatch()->GetValueAsString(), loaded->GetPatch()->GetValueAsString());
     EXPECT_EQ(2, loaded->GetPatch()->GetPartItem(1)->GetUniverse());
-    EXPECT_EQ(first, Saved(loaded));
+    EXPECT_EQ(first, poStandInFixture::SaveToText(loaded));
     EXPECT_EQ("0:1 0:2", Registrations(loaded));
 }
 
@@ -166,7 +155,7 @@ TEST_F(MultiPatch, PartNamesThatAreNoElementNamesStillMakeAFileThatReads)
 {
     poStandInFixture* fixture = AddFixture("1,Pan/Tilt,<Zoom>", {2, 2, 1}, 1);
     ASSERT_TRUE(fixture->GetPatch()->SetPatchFromText("1.1, 1.3, 1.5", nullptr, nullptr));
-    const wxString saved = Saved(fixture);
+    const wxString saved = poStandInFixture::SaveToText(fixture);
     wxXmlDocument document;
     wxXmlNode* element = Parse(saved, document);
     ASSERT_NE(nullptr, element) << saved;

@@ -1,9 +1,8 @@
 #include "common/PoltraMainFrame/poShowArchive.h"
 #include "common/PoltraMainFrame/poZipDirectory.h"
 #include "fuzz/poFuzzTargets.h"
+#include "tests/support/luTemporaryFolder.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ftw.h>
 #include <string>
@@ -11,33 +10,6 @@
 
 namespace
 {
-// A folder of this process's own; each input unpacks into its "t".
-class FuzzFolder
-{
-public:
-    FuzzFolder()
-    {
-        char pattern[] = "/tmp/poltra-fuzz-archive-XXXXXX";
-        if (mkdtemp(pattern))
-            m_Path = pattern;
-        poFuzzCheck(!m_Path.empty(), "show archive: no temporary folder");
-    }
-    ~FuzzFolder() { Remove(m_Path); }
-
-    static void Remove(const std::string& path) { nftw(path.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS); }
-
-    const std::string& GetPath() const { return m_Path; }
-
-private:
-    static int RemoveOne(const char* path, const struct stat*, int, struct FTW*)
-    {
-        std::remove(path);
-        return 0;
-    }
-
-    std::string m_Path;
-};
-
 std::string g_Target;
 
 // Everything below the folder lies below the target, and is a plain file
@@ -74,8 +46,9 @@ void CheckRelativePath(const wxString& name)
 // as a path.
 int poFuzzShowArchive(const uint8_t* data, size_t size)
 {
-    static FuzzFolder folder;
-    g_Target = folder.GetPath() + "/t";
+    const luTemporaryFolder folder;
+    poFuzzCheck(!folder.GetPath().empty(), "show archive: no temporary folder");
+    g_Target = std::string(folder.Path("t").fn_str());
     CheckRelativePath(poFuzzText(data, size));
 
     poZipDirectory directory;
@@ -86,7 +59,6 @@ int poFuzzShowArchive(const uint8_t* data, size_t size)
     const poShowArchive::Unpacked unpacked =
         poShowArchive::Unpack(data, size, wxString::FromUTF8(g_Target.c_str()));
     poFuzzCheck(unpacked.m_Ok == unpacked.m_Error.empty(), "show archive: success and error disagree");
-    nftw(folder.GetPath().c_str(), CheckOne, 16, FTW_PHYS);
-    FuzzFolder::Remove(g_Target);
+    nftw(folder.GetPath().fn_str(), CheckOne, 16, FTW_PHYS);
     return 0;
 }

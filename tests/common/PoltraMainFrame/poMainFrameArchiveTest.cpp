@@ -25,9 +25,10 @@ protected:
         m_SavedCustomLibrary = g_CustomFixtureLibraryLocation;
         ASSERT_TRUE(m_Folder.Write("Gala.pqm", "saved show"));
         ASSERT_TRUE(m_Folder.Write("lib/fixture.txt", "library"));
+        // After the frame: building it reads the settings.
+        m_Frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", poMainFrame::Ports::AnyFree());
         g_FixtureLibraryLocation = m_Folder.Path("lib/fixture.txt");
         g_CustomFixtureLibraryLocation.clear();
-        m_Frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", poMainFrame::Ports::AnyFree());
         m_Prompt.ClearQuestions();
     }
 

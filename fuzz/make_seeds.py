@@ -5,8 +5,11 @@ Run it again after changing a seed here; the files are small and kept in
 the repository. Text seeds are written as they are; binary ones are built
 the way the program's peers send them.
 """
+import io
 import os
+import stat
 import struct
+import zipfile
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
 
@@ -197,6 +200,30 @@ def main():
           + node_record(True, node_message(0x0080, bytes([0]), 602)) + node_ticks(63))
     write("NodeProtocol", "short-and-silent",
           node_exchange(0) + node_record(True, node_message(0x0021, b"Cut")) + node_ticks(63) + node_ticks(63))
+
+    write("ShowArchive", "published", show_archive(zipfile.ZIP_DEFLATED, [
+        ("Gala.pqm", b'<Poltra version="4.0"/>'),
+        ("Fixture Library/fixture.txt", b"library"),
+        ("Custom Fixture Library/custom.txt", b"mine"),
+        ("Custom Fixture Library/fixture.txt", b"my library")]))
+    write("ShowArchive", "stored-with-folder", show_archive(zipfile.ZIP_STORED, [
+        ("Fixture Library/", b""), ("Fixture Library/fixture.txt", b"library"), ("a\\b.pqm", b"show")]))
+    write("ShowArchive", "crafted", show_archive(zipfile.ZIP_STORED, [
+        ("../up.txt", b"x"), ("/abs.txt", b"x"), ("ok/../../x.txt", b"x"),
+        ("link", b"../outside", stat.S_IFLNK | 0o777), ("ok.pqm", b"fine", stat.S_IFREG | 0o4777)]))
+
+
+def show_archive(method, entries):
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", method) as archive:
+        for entry in entries:
+            info = zipfile.ZipInfo(entry[0], (2025, 3, 14, 10, 30, 0))
+            info.compress_type = method
+            if len(entry) > 2:
+                info.create_system = 3
+                info.external_attr = entry[2] << 16
+            archive.writestr(info, entry[1])
+    return out.getvalue()
 
 
 if __name__ == "__main__":

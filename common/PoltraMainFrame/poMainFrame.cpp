@@ -12,6 +12,7 @@
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraMainFrame/poSettingsDialog.h"
 #include "common/PoltraMainFrame/poSettingsStore.h"
+#include "common/PoltraMainFrame/poShowArchive.h"
 #include "common/PoltraObjects/poNetworkItem.h"
 #include "common/PoltraObjects/poSingleTypeList.h"
 #include "common/PoltraObjects/poUniverse.h"
@@ -44,6 +45,7 @@
 #include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/imaglist.h>
 #include <wx/intl.h>
@@ -130,7 +132,7 @@ wxBEGIN_EVENT_TABLE(poMainFrame, wxFrame)
     EVT_MENU(poID_SYNCHRONIZE_FIXTURE_LIBRARY, poMainFrame::OnNotYetAvailable)
     EVT_MENU(poID_IMPORT_PATCH, poMainFrame::OnNotYetAvailable)
     EVT_MENU(poID_EXPORT_CSV, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_PUBLISH_ZIP, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_PUBLISH_ZIP, poMainFrame::OnPublishZip)
     EVT_MENU(poID_PARTIALLY_SAVE, poMainFrame::OnNotYetAvailable)
     EVT_MENU(poID_PARTIALLY_LOAD, poMainFrame::OnNotYetAvailable)
     EVT_MENU(poID_IMPORT_SHOW_FILE, poMainFrame::OnNotYetAvailable)
@@ -1213,34 +1215,81 @@ void poMainFrame::OnArtNetRdm(poArtNetRdmEvent& event)
 
 void poMainFrame::PlaceNewObject(luCanvasObjectWithProperties* object)
 {
-    if (!object)
+    m_NewObjectPlacer.PlaceNewObject(object);
+}
+
+namespace
+{
+// The folder of a library file; a relative setting is read from the
+// program's data folder.
+wxString GetLibraryFolder(const wxString& libraryFile)
+{
+    if (libraryFile.empty())
+        return wxString();
+    wxFileName file(libraryFile);
+    if (file.IsRelative())
+        file.MakeAbsolute(poMainFrame::GetDataFolder());
+    return file.GetPath();
+}
+} // namespace
+
+void poMainFrame::OnPublishZip(wxCommandEvent&)
+{
+    poShowArchive::Sources sources;
+    sources.m_LibraryFolder = GetLibraryFolder(g_FixtureLibraryLocation);
+    // The archive holds the show as last saved.
+    sources.m_ShowFile = m_CurrentFile;
+    if (sources.m_ShowFile.empty() || !wxFileName::FileExists(sources.m_ShowFile))
         return;
-    const wxString className = object->GetClassInfo()->GetClassName();
-    const wxClassInfo* networkItem = wxClassInfo::FindClass("poNetworkItem");
-    int* counter = nullptr;
-    int startX = 0;
-    int startY = 0;
-    if (className == "poFixture")
+    const wxString showName = wxFileName(sources.m_ShowFile).GetName();
+    luTrace("%s\n", static_cast<const char*>(showName.utf8_str()));
+    wxString archive = luPrompt::Get().SelectFile(
+        nullptr, _("Select name and location to save the published files"), "", showName, "*.zip", wxFD_SAVE);
+    if (archive.empty())
+        return;
+    if (!archive.Lower().EndsWith(".zip"))
+        archive += ".zip";
+    if (wxFileName::Exists(archive) &&
+        luPrompt::Get().ShowMessage(this,
+                                    wxString::Format(_("The file '%s' already exists. Replace it?"), archive),
+                                    _("Publish"), wxYES_NO | wxICON_QUESTION) != wxID_YES)
+        return;
+    sources.m_CustomLibraryFolder = GetLibraryFolder(g_CustomFixtureLibraryLocation);
+    wxString error;
+    if (poShowArchive::Publish(archive, sources, wxDateTime::Now(), &error))
+        luPrompt::Get().ShowMessage(this, wxString::Format(_("Published to '%s'."), archive), _("Publish"),
+                                    wxOK | wxICON_INFORMATION);
+    else
+        luPrompt::Get().ShowMessage(this, error, _("Publish"), wxOK | wxICON_ERROR);
+}
+
+wxString poMainFrame::OpenZipAndSetPaths(const wxString& archivePath)
+{
+    const poShowArchive::Unpacked unpacked =
+        poShowArchive::Unpack(archivePath, poShowArchive::GetUnpackFolder(archivePath));
+    if (!unpacked.m_Refused.empty())
     {
-        counter = &m_NewFixtureCount;
-        startX = -500;
-        startY = -250;
+        // A crafted archive may name thousands; the first few tell enough.
+        constexpr size_t kShown = 10;
+        wxString names;
+        for (size_t i = 0; i < unpacked.m_Refused.size() && i < kShown; ++i)
+            names += "\n" + unpacked.m_Refused[i];
+        if (unpacked.m_Refused.size() > kShown)
+            names += wxString::Format(_("\n... and %zu more"), unpacked.m_Refused.size() - kShown);
+        luPrompt::Get().ShowMessage(this, _("These entries of the zip file were not unpacked:") + names,
+                                    _("Error"), wxOK | wxICON_WARNING);
     }
-    else if (className == "poUniverse")
+    if (!unpacked.m_Ok)
     {
-        counter = &m_NewUniverseCount;
-        startX = 50;
-        startY = 50;
+        luPrompt::Get().ShowMessage(this, unpacked.m_Error, _("Error"), wxOK | wxICON_ERROR);
+        return wxString();
     }
-    else if (networkItem && object->IsKindOf(networkItem))
+    if (!unpacked.m_LibraryPath.empty())
     {
-        counter = &m_NewNetworkItemCount;
-        startX = 50;
-        startY = -250;
+        g_FixtureLibraryLocation = unpacked.m_LibraryPath;
+        luTrace("%s\n", static_cast<const char*>(unpacked.m_LibraryPath.utf8_str()));
     }
-    int n = 0;
-    if (counter)
-        n = (*counter)++;
-    object->GetPositionProperty().SetValue(static_cast<float>(startX + 50 * (n % 10)), 0);
-    object->GetPositionProperty().SetValue(static_cast<float>(startY + 50 * (n / 10)), 1);
+    if (!unpacked.m_CustomLibraryPath.empty())
+        g_CustomFixtureLibraryLocation = unpacked.m_CustomLibraryPath;
+    return unpacked.m_ShowFile;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Library/Dialogs/luDialogManager.h"
+#include "common/PoltraMainFrame/poNewObjectPlacer.h"
 #include "common/Socket/poUpdateSocket.h"
 
 #include <wx/aui/aui.h>
@@ -190,6 +191,14 @@ public:
     // Gives a new universe, fixture or network item its place on the plan
     // view: ten to a row, 50 units apart, one counter per kind.
     void PlaceNewObject(luCanvasObjectWithProperties* object);
+    // Places start again from the first of each kind (a show was opened).
+    void ResetNewObjectPlaces() { m_NewObjectPlacer.Reset(); }
+
+    // Unpacks a published archive into the folder beside it named like it,
+    // points the fixture-library settings at the libraries it held and
+    // returns the show file it held; empty when there was none or the
+    // archive could not be unpacked whole (the user is told why).
+    wxString OpenZipAndSetPaths(const wxString& archivePath);
 
     // Where the Art-Net poll replies go (sender, the first 207 bytes of the
     // reply); the network items install their recognition here. Without a
@@ -286,6 +295,7 @@ private:
     void OnRedo(wxCommandEvent& event);
     // The commands whose work is not there yet.
     void OnNotYetAvailable(wxCommandEvent& event);
+    void OnPublishZip(wxCommandEvent& event);
 
     // The three receive threads (null where not created).
     std::array<poDmxReceiveThread*, 3> GetReceiveThreads() const;
@@ -322,9 +332,7 @@ private:
     bool m_ShownRdmEnabled = false;
     int m_RdmActivityTime = 0;
     bool m_RdmActivityShown = false;
-    int m_NewFixtureCount = 0;
-    int m_NewUniverseCount = 0;
-    int m_NewNetworkItemCount = 0;
+    poNewObjectPlacer m_NewObjectPlacer;
     bool m_FirstTick = true;
     bool m_ReadOnlyShow = false;
     bool m_Closing = false;

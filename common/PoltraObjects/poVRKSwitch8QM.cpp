@@ -1,6 +1,5 @@
 #include "common/PoltraObjects/poVRKSwitch8QM.h"
 
-#include "common/CustomProperties/poOutputPortProperty.h"
 #include "common/CustomProperties/poSwitchPortProperty.h"
 #include "common/PoltraObjects/poSwitchDrawing.h"
 
@@ -10,7 +9,7 @@
 
 using namespace poNodeProtocol;
 
-wxIMPLEMENT_DYNAMIC_CLASS(poVRKSwitch8QM, poVRKNode);
+wxIMPLEMENT_DYNAMIC_CLASS(poVRKSwitch8QM, poVRKSwitchBase);
 
 namespace
 {
@@ -62,19 +61,8 @@ poVRKSwitch8QM::poVRKSwitch8QM()
         m_OwnedPorts.push_back(port);
         AddProperty(port);
     }
-    m_MergeCategory.Init(this, "Merge");
-    AddProperty(&m_MergeCategory);
-    for (int i = 0; i < kMergePorts; ++i)
-    {
-        poOutputPortProperty* port = new poOutputPortProperty;
-        port->Init(this, wxString::Format("Merge %d", i + 1), wxPG_LABEL, GetGeneration(),
-                   luPROPERTY_NOTIFY_OWNER, true);
-        port->SetRdmMode(-1);
-        m_OwnedPorts.push_back(port);
-        AddProperty(port);
-    }
+    AddMergePorts();
     m_IpAddressText.SetFlags(luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER);
-    CreatePortTable();
 }
 
 poSwitchPortProperty* poVRKSwitch8QM::GetSwitchPort(int index) const
@@ -90,17 +78,6 @@ uint8_t poVRKSwitch8QM::GetLinkState(int index) const
 uint16_t poVRKSwitch8QM::GetLoopWord(int pair) const
 {
     return pair >= 0 && pair < kLoopPairs ? m_LoopWords[pair] : 0;
-}
-
-void poVRKSwitch8QM::CreatePortTable()
-{
-    m_Ports.clear();
-    for (const wxString& name : GetPropertyNames("Merge"))
-    {
-        if (poBasePortProperty* port = dynamic_cast<poBasePortProperty*>(FindProperty(name)))
-            m_Ports.push_back(port);
-    }
-    m_PortStates.resize(m_Ports.size());
 }
 
 wxArrayString poVRKSwitch8QM::GetPortSummary() const
@@ -153,18 +130,12 @@ bool poVRKSwitch8QM::MatchesSwitchConfig(const uint8_t* answer, size_t length) c
 
 void poVRKSwitch8QM::ReadConfiguration()
 {
-    m_PendingKind = poEXCHANGE_READ;
-    m_Step = poSTEP_NODE_INFO;
-    m_PortIndex = 0;
-    uint8_t message[kHeaderSize] = {};
-    PutU16(message + 6, NODE_OP_READ_SWITCH);
-    SendRequest(message, sizeof(message));
+    SendSwitchRead(poEXCHANGE_READ);
 }
 
 void poVRKSwitch8QM::VerifyConfiguration()
 {
-    ReadConfiguration();
-    m_PendingKind = poEXCHANGE_VERIFY;
+    SendSwitchRead(poEXCHANGE_VERIFY);
 }
 
 void poVRKSwitch8QM::SendWriteConfig()
@@ -207,17 +178,6 @@ void poVRKSwitch8QM::OnVerifyReply(const uint8_t* answer, size_t length)
     }
     m_Step = poSTEP_PORTS;
     SendReadPort(m_PortIndex);
-}
-
-bool poVRKSwitch8QM::ShouldRetryOnTimeout() const
-{
-    return !(m_Step == poSTEP_PORTS && m_PortIndex == 0 &&
-             (m_PendingKind == poEXCHANGE_READ || m_PendingKind == poEXCHANGE_VERIFY));
-}
-
-void poVRKSwitch8QM::OnPortData(const uint8_t* answer, size_t length, uint32_t)
-{
-    poVRKNode::OnPortData(answer, length, 0);
 }
 
 void poVRKSwitch8QM::OnGenericReply(const uint8_t* answer, size_t length, uint32_t sender)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Library/PropertyGridBaseClasses/luCategoryProperty.h"
-#include "common/PoltraObjects/poVRKNode.h"
+#include "common/PoltraObjects/poVRKSwitchBase.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,11 +21,10 @@ class poSwitchPortProperty;
 // entries (the first report after it came online only sets them) and
 // plan-view marks. Answers are read only as far as they were received; the
 // cable-test result is a modeless notice. GUI thread.
-class poVRKSwitch8QM : public poVRKNode
+class poVRKSwitch8QM : public poVRKSwitchBase
 {
 public:
     static constexpr int kSwitchPorts = 8;
-    static constexpr int kMergePorts = 4;
     static constexpr int kLoopPairs = 4;
     static constexpr size_t kConfigSize = 1438;
     // An answer shorter than this lacks port records or the filter table.
@@ -64,7 +63,6 @@ public:
 
     void ReadConfiguration() override;
     void VerifyConfiguration() override;
-    void CreatePortTable() override;
     wxArrayString GetPortSummary() const override;
     void DrawObjectDetails(wxGraphicsContext* gc, float scale, int extra) override;
 
@@ -72,12 +70,9 @@ protected:
     void OnGenericReply(const uint8_t* answer, size_t length, uint32_t sender) override;
     void OnReadReply(const uint8_t* answer, size_t length) override;
     void OnVerifyReply(const uint8_t* answer, size_t length) override;
-    void OnPortData(const uint8_t* answer, size_t length, uint32_t sender) override;
     void SendWriteConfig() override;
-    bool ShouldRetryOnTimeout() const override;
 
     poSwitchPortProperty* m_SwitchPorts[kSwitchPorts] = {};
-    luCategoryProperty m_MergeCategory;
     uint8_t m_LinkStates[kSwitchPorts] = {};
     uint16_t m_LoopWords[kLoopPairs] = {};
     bool m_FirstReport = true;

@@ -1,7 +1,6 @@
 #include "common/PoltraObjects/poVRKSwitchV2.h"
 
 #include "Library/object/luTrace.h"
-#include "common/CustomProperties/poOutputPortProperty.h"
 #include "common/CustomProperties/poSwitchKNPortProperty.h"
 #include "common/PoltraObjects/poSwitchDrawing.h"
 
@@ -13,7 +12,7 @@
 
 using namespace poNodeProtocol;
 
-wxIMPLEMENT_DYNAMIC_CLASS(poVRKSwitchV2, poVRKNode);
+wxIMPLEMENT_DYNAMIC_CLASS(poVRKSwitchV2, poVRKSwitchBase);
 
 namespace
 {
@@ -55,22 +54,11 @@ poVRKSwitchV2::poVRKSwitchV2()
         m_OwnedPorts.push_back(port);
         AddProperty(port);
     }
-    m_MergeCategory.Init(this, "Merge");
-    AddProperty(&m_MergeCategory);
-    for (int i = 0; i < kMergePorts; ++i)
-    {
-        poOutputPortProperty* port = new poOutputPortProperty;
-        port->Init(this, wxString::Format("Merge %d", i + 1), wxPG_LABEL, GetGeneration(),
-                   luPROPERTY_NOTIFY_OWNER, true);
-        port->SetRdmMode(-1);
-        m_OwnedPorts.push_back(port);
-        AddProperty(port);
-    }
+    AddMergePorts();
     m_ControlCategory.Init(this, _("Control"));
     AddProperty(&m_ControlCategory);
     m_ControlVlan.Init(this, _("Control VLAN"), "Control VLAN", luPROPERTY_READONLY, 1);
     AddProperty(&m_ControlVlan);
-    CreatePortTable();
 }
 
 void poVRKSwitchV2::SetModel(const wxString& itemType, int portOptions, int lastPortsOptions,
@@ -98,17 +86,6 @@ poSwitchKNPortProperty* poVRKSwitchV2::GetSwitchPort(int index) const
 uint8_t poVRKSwitchV2::GetLinkState(int index) const
 {
     return index >= 0 && index < kSwitchPorts ? m_LinkStates[index] : 0;
-}
-
-void poVRKSwitchV2::CreatePortTable()
-{
-    m_Ports.clear();
-    for (const wxString& name : GetPropertyNames("Merge"))
-    {
-        if (poBasePortProperty* port = dynamic_cast<poBasePortProperty*>(FindProperty(name)))
-            m_Ports.push_back(port);
-    }
-    m_PortStates.resize(m_Ports.size());
 }
 
 wxArrayString poVRKSwitchV2::GetPortSummary() const
@@ -184,22 +161,12 @@ bool poVRKSwitchV2::MatchesSwitchConfig(const uint8_t* answer, size_t length)
 void poVRKSwitchV2::ReadConfiguration()
 {
     luTrace("Read Verori8RA\n");
-    m_PendingKind = poEXCHANGE_READ;
-    m_Step = poSTEP_NODE_INFO;
-    m_PortIndex = 0;
-    uint8_t message[kHeaderSize] = {};
-    PutU16(message + 6, NODE_OP_READ_SWITCH);
-    SendRequest(message, sizeof(message));
+    SendSwitchRead(poEXCHANGE_READ);
 }
 
 void poVRKSwitchV2::VerifyConfiguration()
 {
-    m_PendingKind = poEXCHANGE_VERIFY;
-    m_Step = poSTEP_NODE_INFO;
-    m_PortIndex = 0;
-    uint8_t message[kHeaderSize] = {};
-    PutU16(message + 6, NODE_OP_READ_SWITCH);
-    SendRequest(message, sizeof(message));
+    SendSwitchRead(poEXCHANGE_VERIFY);
 }
 
 void poVRKSwitchV2::SendWriteConfig()
@@ -262,19 +229,6 @@ void poVRKSwitchV2::OnVerifyReply(const uint8_t* answer, size_t length)
     }
     if (!StartMergePorts() && FirmwareNumber(m_SoftwareVersion.GetValue()) >= 0)
         FinishVerify(true, false);
-}
-
-bool poVRKSwitchV2::ShouldRetryOnTimeout() const
-{
-    // The first merge port unanswered: older firmware, which has none.
-    return !(m_Step == poSTEP_PORTS && m_PortIndex == 0 &&
-             (m_PendingKind == poEXCHANGE_READ || m_PendingKind == poEXCHANGE_VERIFY));
-}
-
-void poVRKSwitchV2::OnPortData(const uint8_t* answer, size_t length, uint32_t)
-{
-    // The switch's merge ports record no sender in their monitor.
-    poVRKNode::OnPortData(answer, length, 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 
 #include "Library/PropertyGridBaseClasses/luCategoryProperty.h"
 #include "Library/PropertyGridBaseClasses/luIntProperty.h"
-#include "common/PoltraObjects/poVRKNode.h"
+#include "common/PoltraObjects/poVRKSwitchBase.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,11 +22,10 @@ class poSwitchKNPortProperty;
 // exchanged only from firmware 2.11 on. Its poll replies carry the link
 // state of each switch port, which becomes log entries and plan-view
 // marks. Every answer is read only as far as it was received. GUI thread.
-class poVRKSwitchV2 : public poVRKNode
+class poVRKSwitchV2 : public poVRKSwitchBase
 {
 public:
     static constexpr int kSwitchPorts = 8;
-    static constexpr int kMergePorts = 4;
     static constexpr size_t kConfigSize = 450;
     // An answer shorter than this lacks port records and is not used; one
     // shorter than kConfigSize has no filter table.
@@ -55,7 +54,6 @@ public:
 
     void ReadConfiguration() override;
     void VerifyConfiguration() override;
-    void CreatePortTable() override;
     wxArrayString GetPortSummary() const override;
     void DrawObjectDetails(wxGraphicsContext* gc, float scale, int extra) override;
 
@@ -67,9 +65,7 @@ protected:
     void SetModel(const wxString& itemType, int portOptions, int lastPortsOptions, bool controlVlan);
     void OnReadReply(const uint8_t* answer, size_t length) override;
     void OnVerifyReply(const uint8_t* answer, size_t length) override;
-    void OnPortData(const uint8_t* answer, size_t length, uint32_t sender) override;
     void SendWriteConfig() override;
-    bool ShouldRetryOnTimeout() const override;
     // After the switch configuration: the merge ports' turn (true), or
     // false when the firmware has none (they are hidden then).
     bool StartMergePorts();
@@ -77,7 +73,6 @@ protected:
     wxString GetSwitchPortName(int index) const;
 
     poSwitchKNPortProperty* m_SwitchPorts[kSwitchPorts] = {};
-    luCategoryProperty m_MergeCategory;
     luCategoryProperty m_ControlCategory;
     luIntProperty m_ControlVlan;
     uint8_t m_LinkStates[kSwitchPorts] = {};

@@ -212,6 +212,27 @@ def main():
         ("../up.txt", b"x"), ("/abs.txt", b"x"), ("ok/../../x.txt", b"x"),
         ("link", b"../outside", stat.S_IFLNK | 0o777), ("ok.pqm", b"fine", stat.S_IFREG | 0o4777)]))
 
+    # Switch answers: configurations of both sizes, a cut one, poll replies
+    # with link and loop states, cable-test answers.
+    kn = bytearray(node_message(0x8041, b"Rack KN".ljust(18, b"\0") + bytes([2, 8, 2, 0, 7, 0]) + b"V 2.11",
+                                450))
+    kn[66:70] = bytes([1, 0, 0x2C, 0x01])
+    kn[82:86] = bytes([2, 1, 4, 0])
+    kn[98:100] = bytes([3, 0])
+    kn[194:450] = bytes([0xFB if n not in (3, 200) else 0xFF for n in range(256)])
+    write("SwitchAnswer", "config-450", bytes(kn))
+    write("SwitchAnswer", "config-cut", bytes(kn[:193]))
+    qm = bytearray(node_message(0x8041, b"Rack QM", 1438))
+    qm[26:42] = bytes([3, 1] + [0] * 10 + [0xFF] * 4)
+    qm[42] = 5
+    qm[154:410] = bytes([0xFF if n == 9 else 0xFE for n in range(256)])
+    write("SwitchAnswer", "config-1438", bytes(qm))
+    poll = node_message(0x0011, b"Rack".ljust(18, b"\0") + b"Switch8QM".ljust(15, b"\0") + bytes([0, 0]))
+    write("SwitchAnswer", "poll-links", poll + bytes([8, 2, 0, 3, 4, 1, 0, 0, 0]) + bytes([0x11, 0, 0, 0, 0, 0, 0, 0]))
+    write("SwitchAnswer", "poll-short", poll + bytes([8, 2, 0]))
+    write("SwitchAnswer", "cable-ok", node_message(0x8042, bytes([2, 0, 0xFF, 0x00, 0xFF, 0x00])))
+    write("SwitchAnswer", "cable-short-circuit", node_message(0x8042, bytes([1, 0, 0x40, 0x20, 0x00, 0x27])))
+
 
 def show_archive(method, entries):
     out = io.BytesIO()

@@ -634,10 +634,14 @@ void poNetworkItem::DrawObjectDetails(wxGraphicsContext* gc, float scale, int)
         gc->PopState();
     }
     else if (scale < kNameScale)
-    {
-        gc->SetFont(GetBoldFont(5), *wxWHITE);
-        gc->DrawText(FitText(gc, GetName(), w - 10, w - 12), 2, 37);
-    }
+        DrawName(gc);
+}
+
+void poNetworkItem::DrawName(wxGraphicsContext* gc)
+{
+    const double w = m_Width;
+    gc->SetFont(GetBoldFont(5), *wxWHITE);
+    gc->DrawText(FitText(gc, GetName(), w - 10, w - 12), 2, 37);
 }
 
 void poNetworkItem::GetExtraInfo(wxGraphicsContext* gc, float)

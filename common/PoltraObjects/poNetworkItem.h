@@ -175,6 +175,9 @@ public:
 protected:
     // Writes a transition's entry to the program's log.
     void Log(const wxString& text, bool alert);
+    // The name as the plan view writes it at small scales: bold, white,
+    // cut with ".." to the item's width.
+    void DrawName(wxGraphicsContext* gc);
 
     luCategoryProperty m_GenericCategory;
     luUIntProperty m_Id;

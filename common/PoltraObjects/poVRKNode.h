@@ -164,8 +164,8 @@ public:
     // category and rebuilds the table; name is the port's fixed name
     // (wxPG_LABEL: the label).
     poBasePortProperty* AddPort(const wxString& label, int kind = 2, const wxString& name = wxPG_LABEL);
-    // The ports of the category "Port" in order.
-    void CreatePortTable();
+    // The ports of the category "Port" in order (a model may table others).
+    virtual void CreatePortTable();
     int GetPortCount() const { return static_cast<int>(m_Ports.size()); }
     poBasePortProperty* GetPort(int index) const;
     // The node's answer allows the Orbalis port mode: every port follows.

@@ -1,8 +1,12 @@
 #include "common/PoltraObjects/poVRKVerori8RA.h"
 
+#include "common/CustomProperties/poSwitchKNPortProperty.h"
+
 wxIMPLEMENT_DYNAMIC_CLASS(poVRKVerori8RA, poVRKSwitchV2);
 
 poVRKVerori8RA::poVRKVerori8RA()
 {
-    m_ItemType.SetValue("VRK Poltra switch8 KN");
+    // Ports 7 and 8 take a fibre module.
+    SetModel("VRK Poltra switch8 KN", poSwitchKNPortProperty::kFilterOption,
+             poSwitchKNPortProperty::kFilterOption | poSwitchKNPortProperty::kFiberOption, true);
 }

@@ -159,6 +159,30 @@ void luSimNode::Answer(const std::vector<uint8_t>& request, uint32_t to, uint16_
     case NODE_OP_IDENTIFY:
         ++m_Identifies;
         return;
+    case NODE_OP_READ_SWITCH:
+        if (m_SwitchConfig.empty())
+            return;
+        answer.assign(kHeaderSize, 0);
+        WriteHeader(answer.data(), 0x8000 | NODE_OP_READ_SWITCH);
+        answer.insert(answer.end(), m_SwitchConfig.begin(), m_SwitchConfig.end());
+        break;
+    case NODE_OP_SWITCH_CONFIG:
+        if (!m_LoggedIn || request.size() <= kHeaderSize)
+            return;
+        m_SwitchConfig.assign(request.begin() + kHeaderSize, request.end());
+        answer.resize(kHeaderSize);
+        PutU16(answer.data() + 6, 0x4000 | NODE_OP_SWITCH_CONFIG);
+        break;
+    case NODE_OP_CABLE_TEST:
+    {
+        if (request.size() < 14)
+            return;
+        const std::vector<uint8_t>& pairs = m_CablePairs[request[8]];
+        answer.assign(request.begin(), request.begin() + 14);
+        PutU16(answer.data() + 6, 0x8000 | NODE_OP_CABLE_TEST);
+        std::copy(pairs.begin(), pairs.begin() + std::min<size_t>(pairs.size(), 4), answer.begin() + 10);
+        break;
+    }
     case NODE_OP_RDM_CONTROL:
     case NODE_OP_RDM_DEVICE_LIST:
         answer.resize(std::min<size_t>(answer.size(), 14));
@@ -169,7 +193,8 @@ void luSimNode::Answer(const std::vector<uint8_t>& request, uint32_t to, uint16_
     Reply(answer, to, toPort);
 }
 
-void luSimNode::SendPollReply(uint32_t to, uint16_t toPort, const std::string& model, uint16_t serial)
+void luSimNode::SendPollReply(uint32_t to, uint16_t toPort, const std::string& model, uint16_t serial,
+                              const std::vector<uint8_t>& extra)
 {
     std::vector<uint8_t> reply(kPollReplyMinimum, 0);
     WriteHeader(reply.data(), NODE_OP_POLL_REPLY);
@@ -177,6 +202,7 @@ void luSimNode::SendPollReply(uint32_t to, uint16_t toPort, const std::string& m
     std::memcpy(reply.data() + 26, model.data(), std::min<size_t>(model.size(), 14));
     reply[41] = static_cast<uint8_t>(serial);
     reply[42] = static_cast<uint8_t>(serial >> 8);
+    reply.insert(reply.end(), extra.begin(), extra.end());
     m_Socket.SendTo(reply.data(), reply.size(), to, toPort);
 }
 

@@ -76,8 +76,17 @@ public:
     int m_Identifies = 0;
     bool m_LoggedIn = false;
 
-    // Sends a poll reply with the model text and serial to the address.
-    void SendPollReply(uint32_t to, uint16_t toPort, const std::string& model, uint16_t serial);
+    // A switch: the configuration it answers a switch read with (from byte
+    // 8; its length makes the answer's), replaced by a switch
+    // configuration written after a log-in, and the pair words (bytes
+    // 10-13) of its cable-test answers by port.
+    std::vector<uint8_t> m_SwitchConfig;
+    std::map<int, std::vector<uint8_t>> m_CablePairs;
+
+    // Sends a poll reply with the model text and serial to the address;
+    // extra bytes (a switch's link and loop states) follow byte 42.
+    void SendPollReply(uint32_t to, uint16_t toPort, const std::string& model, uint16_t serial,
+                       const std::vector<uint8_t>& extra = {});
     // Any datagram to the address (bad input tests).
     void SendRaw(uint32_t to, uint16_t toPort, const std::vector<uint8_t>& bytes);
 

@@ -134,7 +134,7 @@ TEST_F(NodeSocketRouting, PollReplyOfAnUnknownSwitchAddsTheSwitchOfItsModel)
         ASSERT_EQ(c.reads ? 1u : 0u, m_Sender.m_Sent.size()) << c.model;
         if (c.reads)
         {
-            EXPECT_EQ(NODE_OP_READ_CONFIG, GetU16(m_Sender.m_Sent[0].m_Bytes.data() + 6));
+            EXPECT_EQ(NODE_OP_READ_SWITCH, GetU16(m_Sender.m_Sent[0].m_Bytes.data() + 6));
             EXPECT_EQ(kNodeA, m_Sender.m_Sent[0].m_Address);
         }
     }

@@ -1289,10 +1289,12 @@ void poVRKNode::OnContextMenuCommand(wxCommandEvent& command, wxWindow* window)
     const int id = command.GetId();
     if (id >= poID_NODE_VIEW_PORT && id < poID_NODE_VIEW_PORT + GetPortCount())
     {
+        // The port asks for its live levels while its view shows; a view
+        // that cannot open takes the request back.
         const int portIndex = id - poID_NODE_VIEW_PORT;
+        SetPortViewed(portIndex, true);
         if (poNodeHooks::s_OpenPortView)
             poNodeHooks::s_OpenPortView(this, portIndex, window);
-        SetPortViewed(portIndex, true);
         return;
     }
     const auto call = [](const std::function<void()>& service)

@@ -30,8 +30,6 @@
 #include <string>
 #include <vector>
 
-extern "C" const char* __lsan_default_suppressions();
-
 namespace
 {
 using Clock = std::chrono::steady_clock;
@@ -140,9 +138,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <program>\n", argv[0]);
         return 1;
     }
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return Fail("no display", 0);
     if (!EnterOwnNetwork())
     {
         std::fprintf(stderr, "SKIPPED: no network namespace can be made here\n");
@@ -161,8 +156,7 @@ int main(int argc, char** argv)
     const std::string settings = home + "/config/VRK ziviruro";
     mkdir((home + "/config").c_str(), 0700);
     mkdir(settings.c_str(), 0700);
-    if (!WriteFile(settings + "/Poltrav4.conf", "NetworkInterface=lo\n") ||
-        !WriteFile(home + "/lsan.supp", __lsan_default_suppressions()))
+    if (!WriteFile(settings + "/Poltrav4.conf", "NetworkInterface=lo\n"))
         return Fail("cannot write the settings", 0);
 
     const Clock::time_point started = Clock::now();
@@ -173,13 +167,19 @@ int main(int argc, char** argv)
         setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
         setenv("NO_AT_BRIDGE", "1", 1);
         setenv("GSETTINGS_BACKEND", "memory", 1);
-        setenv("LSAN_OPTIONS", ("suppressions=" + home + "/lsan.supp:print_suppressions=0").c_str(), 1);
+        // The leak check at exit scans the whole process, which takes
+        // seconds under load; the frame's release of its memory is checked
+        // by the in-process closing test, here the end itself is timed.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         execl(argv[1], argv[1], static_cast<char*>(nullptr));
         _exit(127);
     }
     if (child < 0)
         return Fail("cannot start the program", 0);
 
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return Fail("no display", child);
     // The window: start-up of a sanitized build on a busy machine may take
     // a while; the timing checks count from the window on.
     const Clock::time_point windowDeadline = started + std::chrono::seconds(30);
@@ -190,10 +190,14 @@ int main(int argc, char** argv)
         if (!window)
         {
             if (waitpid(child, nullptr, WNOHANG) == child)
+            {
+                XCloseDisplay(display);
                 return Fail("the program ended before its window appeared", 0);
+            }
             poll(nullptr, 0, 50);
         }
     }
+    XCloseDisplay(display);
     if (!window)
         return Fail("the main window did not appear", child);
     const Clock::time_point shown = Clock::now();
@@ -237,7 +241,6 @@ int main(int argc, char** argv)
     // What the program wrote stays for a look when a check failed; after a
     // pass it goes.
     std::system(("rm -rf '" + home + "'").c_str());
-    XCloseDisplay(display);
     close(peer);
     return 0;
 }

@@ -833,12 +833,12 @@ bool poBasePortProperty::HandleRdmPacket(const uint8_t* answer, size_t length)
 
 void poBasePortProperty::ProcessRdmQueue(int elapsed)
 {
+    // A wait after the node's refusal runs out whether RDM is on or not.
+    m_RdmHoldOff = m_RdmHoldOff > elapsed ? m_RdmHoldOff - elapsed : 0;
     if (!g_RdmEnabled || !m_RdmActive)
         return;
     if (m_RdmElapsed < kRdmReplyTimeout)
         m_RdmElapsed += elapsed;
-    if (m_RdmHoldOff > 0)
-        m_RdmHoldOff -= elapsed;
     if (m_RdmWaiting && m_RdmElapsed >= kRdmReplyTimeout)
     {
         if (m_RdmRetries < kRdmRetries && m_RdmAwaited)

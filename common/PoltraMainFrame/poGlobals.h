@@ -12,6 +12,7 @@ class luPropertyGrid;
 class poSingleTypeList;
 class poUniverseTimer;
 class poLog;
+class poPrintSheet;
 
 // Program-wide pointers, set by the main frame's constructor; null until then
 // (and in tests that do not set them).
@@ -24,6 +25,7 @@ extern luUndoController* g_UndoController;
 // The property grid of the main window; show objects hand it to their base.
 extern luPropertyGrid* g_PropertyGrid;
 extern poLog* g_Log;
+extern poPrintSheet* g_PrintSheet;
 
 // The broadcast targets as dotted texts. Change them only through
 // SetBroadcastAddresses, which also keeps the copy that the receive threads

@@ -10,10 +10,12 @@
 #include "common/CustomProperties/poMultiPatchProperty.h"
 #include "common/Dialogs/posACNDetection.h"
 #include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Print/poPrintSheet.h"
 #include "common/PoltraMainFrame/poSettingsDialog.h"
 #include "common/PoltraMainFrame/poSettingsStore.h"
 #include "common/PoltraMainFrame/poShowArchive.h"
 #include "common/PoltraObjects/poNetworkItem.h"
+#include "common/PoltraObjects/poNodeHooks.h"
 #include "common/PoltraObjects/poSingleTypeList.h"
 #include "common/PoltraObjects/poUniverse.h"
 #include "common/PoltraObjects/poUniverseHooks.h"
@@ -28,6 +30,7 @@
 #include "common/Socket/poArtPollReplyEvent.h"
 #include "common/Socket/poBrevantReceiveThread.h"
 #include "common/Socket/poBrevantSocket.h"
+#include "common/Socket/poFileUploader.h"
 #include "common/Socket/poRequestUniverseEvent.h"
 #include "common/Socket/poVRKNetTakeOverThread.h"
 #include "common/Socket/poVrknetSocket.h"
@@ -37,6 +40,7 @@
 #include "common/Views/poLogPanel.h"
 #include "common/Views/poTabPanel.h"
 #include "common/Views/poToolBar.h"
+#include "common/Views/poToolIcons.h"
 #include "common/Wizards/poUniverseWizard.h"
 #include "common/poPropertyGridWithPool.h"
 
@@ -128,8 +132,8 @@ wxBEGIN_EVENT_TABLE(poMainFrame, wxFrame)
     EVT_MENU(wxID_SAVE, poMainFrame::OnNotYetAvailable)
     EVT_MENU(wxID_SAVEAS, poMainFrame::OnNotYetAvailable)
     EVT_MENU(wxID_PRINT, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_SYNCHRONIZE_SHOW_FILE, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_SYNCHRONIZE_FIXTURE_LIBRARY, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_SYNCHRONIZE_SHOW_FILE, poMainFrame::OnSynchronizeShowFile)
+    EVT_MENU(poID_SYNCHRONIZE_FIXTURE_LIBRARY, poMainFrame::OnSynchronizeFixtureLibrary)
     EVT_MENU(poID_IMPORT_PATCH, poMainFrame::OnNotYetAvailable)
     EVT_MENU(poID_EXPORT_CSV, poMainFrame::OnNotYetAvailable)
     EVT_MENU(poID_PUBLISH_ZIP, poMainFrame::OnPublishZip)
@@ -140,7 +144,7 @@ wxBEGIN_EVENT_TABLE(poMainFrame, wxFrame)
     EVT_MENU(poID_SCAN_NETWORK, poMainFrame::OnNotYetAvailable)
     EVT_MENU(poID_UNDO, poMainFrame::OnUndo)
     EVT_MENU(poID_REDO, poMainFrame::OnRedo)
-    EVT_MENU(poID_UPDATE_NETWORK_ITEMS, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_UPDATE_NETWORK_ITEMS, poMainFrame::OnUpdateNetworkItems)
     EVT_MENU_RANGE(poID_LOAD_LAYOUT_FIRST, poID_LOAD_LAYOUT_LAST, poMainFrame::OnNotYetAvailable)
     EVT_MENU_RANGE(poID_UPDATE_LAYOUT_FIRST, poID_UPDATE_LAYOUT_LAST, poMainFrame::OnNotYetAvailable)
     EVT_MENU(wxID_ZOOM_FIT, poMainFrame::OnZoom)
@@ -151,7 +155,8 @@ wxEND_EVENT_TABLE()
     poMainFrame::poMainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                              const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style, "frame"), m_UpdateSocket(Ports().m_Update),
-      m_FileHistory(10, poID_RECENT_FILE_FIRST), m_Timer(this, poID_MAIN_TIMER)
+      m_FileHistory(10, poID_RECENT_FILE_FIRST), m_WebServerController(this, poID_WEB_SERVER),
+      m_Timer(this, poID_MAIN_TIMER)
 {
     Construct(Ports());
 }
@@ -160,7 +165,7 @@ poMainFrame::poMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
     : wxFrame(parent, id, title, wxDefaultPosition, wxSize(1200, 700),
               wxDEFAULT_FRAME_STYLE | wxSUNKEN_BORDER, "frame"),
       m_UpdateSocket(ports.m_Update), m_FileHistory(10, poID_RECENT_FILE_FIRST),
-      m_Timer(this, poID_MAIN_TIMER)
+      m_WebServerController(this, poID_WEB_SERVER), m_Timer(this, poID_MAIN_TIMER)
 {
     Construct(ports);
 }
@@ -215,6 +220,7 @@ void poMainFrame::Construct(const Ports& ports)
     m_Config = poSettingsStore::Create();
     m_CurrentFile.clear();
     UpdateTitle();
+    g_PrintSheet = new poPrintSheet(wxEmptyString, this);
     g_UndoController = new luUndoController;
     BuildMenuBar();
 
@@ -344,6 +350,7 @@ void poMainFrame::StartCommunication(const Ports& ports)
     }
     m_TakeOverThread = new poVRKNetTakeOverThread(g_NetworkItemList);
     m_TakeOverThread->Start();
+    m_FileUploader = new poFileUploader(this, poID_FILE_UPLOADER);
 
     m_SacnDetection = new posACNDetection(this, m_AcnSocket);
     m_SacnDetection->SetToolEnabler([this](int id, bool enable) { m_ToolBar->EnableTool(id, enable); });
@@ -374,6 +381,20 @@ void poMainFrame::InstallServices()
     poUniverseHooks::s_FindNetworkItem = [](uint32_t address) -> luObjectWithProperties*
     { return poNetworkItem::FindByIp(address, 0, 0); };
     poMultiPatchProperty::InstallUniverseHooks();
+    // A universe's changed output reaches every node of the list.
+    poUniverseHooks::s_HandOutput = &poVRKNode::HandUniverseOutput;
+    // An online node with unsent changes offers "Update Network Items" at
+    // the next one-second duty.
+    poNodeHooks::s_MarkNetworkItemsModified = [this] { m_NetworkItemsModified = true; };
+    poNodeHooks::s_OpenPortView = [](poVRKNode* node, int portIndex, wxWindow*)
+    {
+        // There is no view of a port's output yet: nothing would ever close
+        // one, so the port does not go on asking for its levels.
+        if (g_Log)
+            g_Log->AddEntry(wxString::Format(_("The output of port %d cannot be shown yet"), portIndex + 1),
+                            node, false);
+        node->DetachPortCanvas(portIndex);
+    };
 }
 
 void poMainFrame::AddTools()
@@ -382,30 +403,38 @@ void poMainFrame::AddTools()
     {
         int m_Id;
         const char* m_Label;
+        poToolIcon m_Icon;
         bool m_Enabled;
         wxColour m_EnabledColour;
         wxColour m_DisabledColour;
+        void (poMainFrame::*m_Handler)(wxCommandEvent&);
     };
     const wxColour grey = GetLightGreyColour();
+    const wxColour red(180, 0, 0);
+    const wxColour green(0, 180, 0);
     const Tool tools[] = {
-        {poID_UPDATE_NETWORK_ITEMS, "Update Network Items", false, wxColour(180, 0, 0), wxColour(0, 180, 0)},
-        {poID_DETECT_SACN_UNIVERSES, "Detect sACN Universes", true, wxColour(0, 180, 0), wxColour(180, 0, 0)},
-        {poID_HIGHLIGHT, "Highlight", true, grey, grey},
-        {poID_ENABLE_RDM_TOOL, "Enable RDM", true, grey, grey},
-        {poID_RDM_DISCOVERY, "RDM Discovery", false, grey, grey},
-        {poID_RDM_ADDITIONAL_DISCOVERY, "RDM Additional Discovery", false, grey, grey},
-        {poID_CAPTURE_SCENE, "Capture Scene", true, grey, grey},
-        {poID_ADD_TOOL, "Add Tool", true, grey, grey},
+        {poID_UPDATE_NETWORK_ITEMS, "Update Network Items", poTOOL_ICON_UPDATE_NETWORK_ITEMS, false, red,
+         green, &poMainFrame::OnUpdateNetworkItems},
+        {poID_DETECT_SACN_UNIVERSES, "Detect sACN Universes", poTOOL_ICON_DETECT_SACN, true, green, red,
+         &poMainFrame::OnDetectSacnUniverses},
+        {poID_HIGHLIGHT, "Highlight", poTOOL_ICON_HIGHLIGHT, true, grey, grey,
+         &poMainFrame::OnNotYetAvailable},
+        {poID_ENABLE_RDM_TOOL, "Enable RDM", poTOOL_ICON_ENABLE_RDM, true, grey, grey,
+         &poMainFrame::OnNotYetAvailable},
+        {poID_RDM_DISCOVERY, "RDM Discovery", poTOOL_ICON_RDM_DISCOVERY, false, grey, grey,
+         &poMainFrame::OnNotYetAvailable},
+        {poID_RDM_ADDITIONAL_DISCOVERY, "RDM Additional Discovery", poTOOL_ICON_RDM_ADDITIONAL_DISCOVERY,
+         false, grey, grey, &poMainFrame::OnNotYetAvailable},
+        {poID_CAPTURE_SCENE, "Capture Scene", poTOOL_ICON_CAPTURE_SCENE, true, grey, grey,
+         &poMainFrame::OnNotYetAvailable},
+        {poID_ADD_TOOL, "Add Tool", poTOOL_ICON_ADD_TOOL, true, grey, grey, &poMainFrame::OnNotYetAvailable},
     };
     size_t position = 0;
     for (const Tool& tool : tools)
     {
-        m_ToolBar->AddTool(tool.m_Id, tool.m_Label, tool.m_Enabled, tool.m_EnabledColour,
-                           tool.m_DisabledColour, position++);
-        if (tool.m_Id == poID_DETECT_SACN_UNIVERSES)
-            Bind(wxEVT_BUTTON, &poMainFrame::OnDetectSacnUniverses, this, tool.m_Id);
-        else
-            Bind(wxEVT_BUTTON, &poMainFrame::OnNotYetAvailable, this, tool.m_Id);
+        m_ToolBar->AddTool(tool.m_Id, tool.m_Label, poToolIcons::Create(tool.m_Icon), tool.m_Enabled,
+                           tool.m_EnabledColour, tool.m_DisabledColour, position++);
+        Bind(wxEVT_BUTTON, tool.m_Handler, this, tool.m_Id);
     }
     wxASSERT_MSG(m_ToolBar->FindTool(poID_ENABLE_RDM_TOOL) != nullptr, "m_RDMEnableTool != 0");
 }
@@ -773,6 +802,8 @@ void poMainFrame::SetCommunicationPaused(bool pause)
             m_UniverseTimer->SetPaused(true);
         if (m_Communicating)
             m_VrknetSocket->SetBlocked(true);
+        if (m_FileUploader)
+            m_FileUploader->SetPaused(true);
         return;
     }
     if (!m_Communicating)
@@ -787,6 +818,8 @@ void poMainFrame::SetCommunicationPaused(bool pause)
     if (m_UniverseTimer)
         m_UniverseTimer->SetPaused(false);
     m_VrknetSocket->SetBlocked(false);
+    if (m_FileUploader)
+        m_FileUploader->SetPaused(false);
     m_Timer.Start(kTimerInterval);
     g_CommunicationPaused = false;
 }
@@ -848,7 +881,12 @@ void poMainFrame::ShutDown()
     poUniverseHooks::s_PlaceNewObject = nullptr;
     poUniverseHooks::s_FindNetworkItem = nullptr;
     poUniverseHooks::s_GetPatchEnd = nullptr;
+    poUniverseHooks::s_HandOutput = nullptr;
+    poNodeHooks::s_MarkNetworkItemsModified = nullptr;
+    poNodeHooks::s_OpenPortView = nullptr;
     m_ArtPollReplyHandler = nullptr;
+    delete m_FileUploader;
+    m_FileUploader = nullptr;
     if (poVRKNode::GetNodeSender() == m_VrknetSocket)
         poVRKNode::SetNodeSender(nullptr);
     // The panes that hold the lists and the grid leave the manager while
@@ -886,6 +924,8 @@ void poMainFrame::ShutDown()
     g_UndoController = nullptr;
     if (g_Log == m_LogPanel)
         g_Log = nullptr;
+    delete g_PrintSheet;
+    g_PrintSheet = nullptr;
     if (g_MainFrame == this)
         g_MainFrame = nullptr;
 }
@@ -969,8 +1009,6 @@ void poMainFrame::OnTick(int milliseconds)
         {
             luObjectWithProperties* object = (*objects)[i];
             object->OnTick(milliseconds);
-            if (poVRKNode* node = dynamic_cast<poVRKNode*>(object))
-                m_NetworkItemsModified = m_NetworkItemsModified || node->HasUnsentChanges();
         }
     }
     if (m_SacnDetection)
@@ -1034,6 +1072,8 @@ void poMainFrame::HandleClosedDialogs()
             m_CurrentFile.clear();
         if (g_UseDefaultLayout && m_CurrentFile.empty())
             LoadLayout(0);
+        if (g_PrintSheet)
+            g_PrintSheet->SetTitle(m_CurrentFile);
         break;
     case poID_RDM_LIST_DIALOG:
         dialog->Destroy();
@@ -1104,6 +1144,24 @@ void poMainFrame::OnDetectSacnUniverses(wxCommandEvent&)
 {
     if (m_SacnDetection)
         m_SacnDetection->ShowDetectionDialog();
+}
+
+void poMainFrame::OnUpdateNetworkItems(wxCommandEvent&)
+{
+    if (!m_ReadOnlyShow)
+        poVRKNode::UpdateNetworkItems(g_Pool);
+}
+
+void poMainFrame::OnSynchronizeShowFile(wxCommandEvent&)
+{
+    if (m_FileUploader)
+        m_FileUploader->SynchronizeShowFile();
+}
+
+void poMainFrame::OnSynchronizeFixtureLibrary(wxCommandEvent&)
+{
+    if (m_FileUploader)
+        m_FileUploader->SynchronizeFixtureLibrary();
 }
 
 void poMainFrame::OnAbout(wxCommandEvent&)

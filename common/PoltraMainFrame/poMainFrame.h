@@ -3,6 +3,7 @@
 #include "Library/Dialogs/luDialogManager.h"
 #include "common/PoltraMainFrame/poNewObjectPlacer.h"
 #include "common/Socket/poUpdateSocket.h"
+#include "common/WebServer/poWebServerController.h"
 
 #include <wx/aui/aui.h>
 #include <wx/docview.h>
@@ -27,6 +28,7 @@ class poBrevantSocket;
 class poChatPanel;
 class poControlPanel;
 class poDmxReceiveThread;
+class poFileUploader;
 class poLogPanel;
 class poPropertyGridWithPool;
 class poRequestUniverseEvent;
@@ -244,6 +246,10 @@ public:
 
     void OnAddUniverse(wxCommandEvent& event);
     void OnDetectSacnUniverses(wxCommandEvent& event);
+    // Programs every node with unsent changes (nothing for a read-only show).
+    void OnUpdateNetworkItems(wxCommandEvent& event);
+    void OnSynchronizeShowFile(wxCommandEvent& event);
+    void OnSynchronizeFixtureLibrary(wxCommandEvent& event);
 
     poVrknetSocket* GetVrknetSocket() const { return m_VrknetSocket; }
     poArtNetSocket* GetArtNetSocket() const { return m_ArtNetSocket; }
@@ -254,6 +260,8 @@ public:
     poACNReceiveThread* GetAcnThread() const { return m_AcnThread; }
     poBrevantReceiveThread* GetBrevantThread() const { return m_BrevantThread; }
     poVRKNetTakeOverThread* GetTakeOverThread() const { return m_TakeOverThread; }
+    poFileUploader* GetFileUploader() const { return m_FileUploader; }
+    const poWebServerController& GetWebServerController() const { return m_WebServerController; }
     bool IsTimerRunning() const { return m_Timer.IsRunning(); }
     bool IsCommunicating() const { return m_Communicating; }
     poPropertyGridWithPool* GetPropertyGrid() const { return m_PropertyGrid; }
@@ -269,6 +277,8 @@ public:
     wxFileHistory& GetFileHistory() { return m_FileHistory; }
     luDialogManager& GetDialogManager() { return m_DialogManager; }
     bool IsNetworkItemsModified() const { return m_NetworkItemsModified; }
+    bool IsReadOnlyShow() const { return m_ReadOnlyShow; }
+    void SetReadOnlyShow(bool readOnly) { m_ReadOnlyShow = readOnly; }
 
 private:
     void Construct(const Ports& ports);
@@ -318,7 +328,9 @@ private:
     poArtNetReceiveThread* m_ArtNetThread = nullptr;
     poACNReceiveThread* m_AcnThread = nullptr;
     poBrevantReceiveThread* m_BrevantThread = nullptr;
+    poFileUploader* m_FileUploader = nullptr;
     poVRKNetTakeOverThread* m_TakeOverThread = nullptr;
+    poWebServerController m_WebServerController;
     poUniverseTimer* m_UniverseTimer = nullptr;
     posACNDetection* m_SacnDetection = nullptr;
     poPropertyGridWithPool* m_PropertyGrid = nullptr;

@@ -3,7 +3,24 @@
 #include "common/PoltraMainFrame/poMainFrame.h"
 #include "Library/object/luTrace.h"
 
+#include "common/PoltraMainFrame/poGlobals.h"
+
 #include <wx/image.h>
+
+#include <csignal>
+
+namespace
+{
+// A request to end (the session ends, or SIGTERM from a script) closes the
+// main window as a close that cannot be refused: nothing is asked, the
+// settings are written and every thread is joined. The toolkit calls this
+// on the GUI thread, outside the signal.
+void OnTerminate(int)
+{
+    if (g_MainFrame)
+        g_MainFrame->Close(true);
+}
+} // namespace
 
 bool poPoltrav4App::OnInit()
 {
@@ -11,6 +28,7 @@ bool poPoltrav4App::OnInit()
     poMainFrame* frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4");
     SetTopWindow(frame);
     frame->Show(true);
+    SetSignalHandler(SIGTERM, &OnTerminate);
     return true;
 }
 

@@ -147,7 +147,6 @@ void poVRKNode::CreatePortTable()
         if (poBasePortProperty* port = dynamic_cast<poBasePortProperty*>(FindProperty(name)))
             m_Ports.push_back(port);
     }
-    m_PortStates.resize(m_Ports.size());
 }
 
 void poVRKNode::SetOrbalisCapable(bool capable)
@@ -159,35 +158,79 @@ void poVRKNode::SetOrbalisCapable(bool capable)
 
 void poVRKNode::SetPortViewed(int portIndex, bool viewed)
 {
-    if (GetPort(portIndex))
-        m_PortStates[static_cast<size_t>(portIndex)].m_Viewed = viewed;
+    if (poBasePortProperty* port = GetPort(portIndex))
+        port->m_LiveLevelsWanted = viewed;
 }
 
 bool poVRKNode::IsPortViewed(int portIndex) const
 {
-    return GetPort(portIndex) && m_PortStates[static_cast<size_t>(portIndex)].m_Viewed;
+    const poBasePortProperty* port = GetPort(portIndex);
+    return port && port->m_LiveLevelsWanted;
 }
 
 int poVRKNode::GetPortRdmControlMode(int portIndex) const
 {
-    return GetPort(portIndex) ? m_PortStates[static_cast<size_t>(portIndex)].m_RdmControlMode : 0;
+    const poBasePortProperty* port = GetPort(portIndex);
+    return port ? port->GetRdmCommand() : poRDM_CONTROL_OFF;
 }
 
 bool poVRKNode::IsPortRdmOn(int portIndex) const
 {
-    return GetPort(portIndex) && m_PortStates[static_cast<size_t>(portIndex)].m_RdmOn;
+    const poBasePortProperty* port = GetPort(portIndex);
+    return port && port->IsRdmActive();
 }
 
 int poVRKNode::GetPortRdmHoldOff(int portIndex) const
 {
-    return GetPort(portIndex) ? m_PortStates[static_cast<size_t>(portIndex)].m_RdmHoldOff : 0;
+    const poBasePortProperty* port = GetPort(portIndex);
+    return port ? port->GetRdmHoldOff() : 0;
+}
+
+void poVRKNode::SetPortLevel(int channel, int level, int portIndex)
+{
+    if (poBasePortProperty* port = GetPort(portIndex))
+        port->SetChannelLevel(channel, level, kFixtureLevelSource);
+}
+
+void poVRKNode::SetUniverseOutput(const poUniverseOutputBlock& block)
+{
+    for (poBasePortProperty* port : m_Ports)
+        port->ApplyUniverseLevels(block);
+}
+
+void poVRKNode::HandUniverseOutput(luObjectWithProperties* item, const poUniverseOutputBlock& block)
+{
+    poNetworkItem* networkItem = dynamic_cast<poNetworkItem*>(item);
+    if (!networkItem || !networkItem->SpeaksNodeProtocol())
+        return;
+    if (poVRKNode* node = dynamic_cast<poVRKNode*>(networkItem))
+        node->SetUniverseOutput(block);
+}
+
+int poVRKNode::CheckPorts(int universeNumber, int universeType) const
+{
+    // Every port has settings that name no universe; "none" is not a
+    // universe they use.
+    if (universeNumber == -1 || universeType == -1)
+        return poPORT_RELATION_NONE;
+    for (const poBasePortProperty* port : m_Ports)
+    {
+        if (const int relation = port->GetUniverseRelation(universeNumber, universeType))
+            return relation;
+    }
+    return poPORT_RELATION_NONE;
 }
 
 wxArrayString poVRKNode::GetPortSummary() const
 {
     wxArrayString lines;
     for (const poBasePortProperty* port : m_Ports)
-        lines.Add(port->GetLabel() + ": " + port->GetConfigString());
+    {
+        const wxString alias = port->GetAlias();
+        const wxString head =
+            alias.empty() ? port->GetLabel() + ": " : port->GetLabel() + " (" + alias + "): ";
+        lines.Add(head + port->GetSummaryString());
+    }
     return lines;
 }
 
@@ -348,7 +391,7 @@ void poVRKNode::SendRdmControl(int mode, int portIndex)
     poBasePortProperty* port = GetPort(portIndex);
     if (!port || (!g_RdmEnabled && mode != poRDM_CONTROL_OFF))
         return;
-    m_PortStates[static_cast<size_t>(portIndex)].m_RdmControlMode = mode;
+    port->SetRdmCommand(mode);
     m_RdmControlMode = mode;
     uint8_t message[kRdmControlSize] = {};
     BuildRdmControl(portIndex, mode, message);
@@ -372,7 +415,7 @@ void poVRKNode::OnRdmReply(const uint8_t* answer, size_t length)
     if (m_Ports.empty() || length <= kPortByte || !GetPort(answer[kPortByte]))
         return;
     const int portIndex = answer[kPortByte];
-    PortState& state = m_PortStates[static_cast<size_t>(portIndex)];
+    poBasePortProperty* port = GetPort(portIndex);
     const uint16_t word = GetU16(answer + 6);
     const bool refused = (word & 0x4000) != 0;
     switch (OpcodeOf(word))
@@ -380,9 +423,9 @@ void poVRKNode::OnRdmReply(const uint8_t* answer, size_t length)
     case NODE_OP_RDM_CONTROL:
         m_RdmRefreshTime = kRdmRefreshAfterControl;
         if (refused || m_RdmControlMode == poRDM_CONTROL_OFF)
-            state.m_RdmOn = false;
+            port->SetRdmActive(false);
         else if (word & 0x8000)
-            state.m_RdmOn = true;
+            port->SetRdmActive(true);
         m_RdmPortCursor = FindNextRdmPort(m_RdmPortCursor);
         if (m_RdmPortCursor <= kNoRdmPort)
             EndRdmSequence();
@@ -392,10 +435,10 @@ void poVRKNode::OnRdmReply(const uint8_t* answer, size_t length)
     case NODE_OP_RDM_DEVICE_LIST:
         if (refused)
         {
-            state.m_RdmHoldOff = kRdmHoldOff;
+            port->SetRdmHoldOff(kRdmHoldOff);
             break;
         }
-        GetPort(portIndex)->HandleRdmDeviceList(answer, length);
+        port->HandleRdmDeviceList(answer, length);
         if (poNodeHooks::s_HandleRdmDeviceList)
             poNodeHooks::s_HandleRdmDeviceList(this, portIndex, answer, length);
         m_RdmPortCursor = FindNextRdmPort(m_RdmPortCursor);
@@ -406,11 +449,9 @@ void poVRKNode::OnRdmReply(const uint8_t* answer, size_t length)
         break;
     case NODE_OP_RDM_PACKET:
         if (refused)
-            state.m_RdmHoldOff = kRdmHoldOff;
+            port->SetRdmHoldOff(kRdmHoldOff);
         else
-        {
-            GetPort(portIndex)->HandleRdmPacket(answer, length);
-        }
+            port->HandleRdmPacket(answer, length);
         break;
     default:
         break;
@@ -1185,14 +1226,6 @@ void poVRKNode::OnTick(int milliseconds)
         break;
     }
 
-    if (m_Status == poITEM_STATUS_ONLINE)
-    {
-        for (int i = 0; i < GetPortCount(); ++i)
-        {
-            PortState& state = m_PortStates[static_cast<size_t>(i)];
-            state.m_RdmHoldOff = state.m_RdmHoldOff > milliseconds ? state.m_RdmHoldOff - milliseconds : 0;
-        }
-    }
     if (m_RdmRefreshTime <= 0)
         RefreshRdmDevices();
     else
@@ -1256,10 +1289,12 @@ void poVRKNode::OnContextMenuCommand(wxCommandEvent& command, wxWindow* window)
     const int id = command.GetId();
     if (id >= poID_NODE_VIEW_PORT && id < poID_NODE_VIEW_PORT + GetPortCount())
     {
+        // The port asks for its live levels while its view shows; a view
+        // that cannot open takes the request back.
         const int portIndex = id - poID_NODE_VIEW_PORT;
+        SetPortViewed(portIndex, true);
         if (poNodeHooks::s_OpenPortView)
             poNodeHooks::s_OpenPortView(this, portIndex, window);
-        SetPortViewed(portIndex, true);
         return;
     }
     const auto call = [](const std::function<void()>& service)

@@ -16,6 +16,7 @@ class poNodeSender;
 class luPool;
 class wxGraphicsContext;
 class wxMenu;
+struct poUniverseOutputBlock;
 
 // Exchange kinds of a node (m_PendingKind).
 enum poNodeExchange
@@ -102,6 +103,9 @@ public:
     // The RDM cursor: no sequence runs, or a single-port control runs.
     static constexpr int kNoRdmPort = -1;
     static constexpr int kSingleRdmPort = -2;
+    // The level source of a port that fixture parameters patched straight
+    // to it feed.
+    static constexpr int kFixtureLevelSource = 3;
 
     poVRKNode();
     ~poVRKNode() override;
@@ -156,7 +160,8 @@ public:
     wxArrayString GetPortMacroChoices() const;
     // Sets the ports to a whole-node setting; the models know their ports.
     virtual void ApplyPortMacro(int macro, int firstUniverse, int universeType);
-    // One line per port: its label, ": " and its settings.
+    // One line per port: its label, its alias in brackets when it has one,
+    // ": " and the port's summary.
     virtual wxArrayString GetPortSummary() const;
 
     // --- Ports ---
@@ -176,6 +181,18 @@ public:
     bool IsPortViewed(int portIndex) const;
     // The port view closed.
     void DetachPortCanvas(int portIndex) { SetPortViewed(portIndex, false); }
+    // A level of a fixture parameter patched straight to the port (channel
+    // 0..511, level 0..255, -1 releases the channel).
+    void SetPortLevel(int channel, int level, int portIndex);
+    // A universe's output changed: every port takes the levels of the
+    // universes it outputs.
+    virtual void SetUniverseOutput(const poUniverseOutputBlock& block);
+    // What universes hand to each item of the "Network Item" list: a node
+    // takes the block, other items ignore it.
+    static void HandUniverseOutput(luObjectWithProperties* item, const poUniverseOutputBlock& block);
+    // How the node's ports use the universe: the first port's relation
+    // that is not none (poPORT_RELATION_...), 0 when no port uses it.
+    virtual int CheckPorts(int universeNumber, int universeType) const;
 
     // --- Requests and answers ---
     // Frames and sends a request to the node's address; see the engine.
@@ -209,8 +226,8 @@ public:
     int GetRdmPortCursor() const { return m_RdmPortCursor; }
     int GetRdmControlMode() const { return m_RdmControlMode; }
     int GetRdmRefreshTime() const { return m_RdmRefreshTime; }
-    // What the node keeps per port about RDM: the control mode last sent,
-    // whether the node reported RDM on, and the wait after a refusal.
+    // What each port keeps about RDM: the control mode last sent, whether
+    // the node reported RDM on, and the wait after a refusal.
     int GetPortRdmControlMode(int portIndex) const;
     bool IsPortRdmOn(int portIndex) const;
     int GetPortRdmHoldOff(int portIndex) const;
@@ -329,15 +346,6 @@ protected:
 
     std::vector<poBasePortProperty*> m_OwnedPorts;
     std::vector<poBasePortProperty*> m_Ports;
-    // What the node keeps beside each port of m_Ports, same index.
-    struct PortState
-    {
-        int m_RdmControlMode = 0;
-        bool m_RdmOn = false;
-        int m_RdmHoldOff = 0;
-        bool m_Viewed = false;
-    };
-    std::vector<PortState> m_PortStates;
     int m_PortMacroCapabilities = poPORT_MACRO_ALL_DISABLED | poPORT_MACRO_ALL_INPUT |
                                   poPORT_MACRO_ALL_OUTPUT | poPORT_MACRO_HALF_AND_HALF;
 

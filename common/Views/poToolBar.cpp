@@ -14,12 +14,13 @@ poToolBar::poToolBar(wxWindow* parent, wxWindowID id)
     SetScrollRate(0, 10);
 }
 
-void poToolBar::AddTool(int id, const wxString& label, bool enabled, const wxColour& enabledColour,
-                        const wxColour& disabledColour, size_t position)
+void poToolBar::AddTool(int id, const wxString& label, const wxBitmap& bitmap, bool enabled,
+                        const wxColour& enabledColour, const wxColour& disabledColour, size_t position)
 {
     Tool tool;
     tool.m_Id = id;
     tool.m_Label = label;
+    tool.m_Bitmap = bitmap;
     tool.m_Enabled = enabled;
     tool.m_EnabledColour = enabledColour;
     tool.m_DisabledColour = disabledColour;
@@ -83,6 +84,11 @@ void poToolBar::Rebuild()
     for (Tool& tool : m_Tools)
     {
         tool.m_Button = new wxButton(this, tool.m_Id, tool.m_Label);
+        if (tool.m_Bitmap.IsOk())
+        {
+            tool.m_Button->SetBitmap(tool.m_Bitmap);
+            tool.m_Button->SetBitmapPosition(wxLEFT);
+        }
         Paint(tool);
         sizer->Add(tool.m_Button, 0, wxEXPAND | wxALL, 2);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/bitmap.h>
 #include <wx/colour.h>
 #include <wx/scrolwin.h>
 
@@ -19,6 +20,7 @@ public:
     {
         int m_Id = 0;
         wxString m_Label;
+        wxBitmap m_Bitmap;
         bool m_Enabled = true;
         wxColour m_EnabledColour;
         wxColour m_DisabledColour;
@@ -27,9 +29,10 @@ public:
 
     poToolBar(wxWindow* parent, wxWindowID id);
 
-    // Adds a built-in tool at the position (past the end: at the end).
-    void AddTool(int id, const wxString& label, bool enabled, const wxColour& enabledColour,
-                 const wxColour& disabledColour, size_t position);
+    // Adds a built-in tool with its image at the position (past the end:
+    // at the end).
+    void AddTool(int id, const wxString& label, const wxBitmap& bitmap, bool enabled,
+                 const wxColour& enabledColour, const wxColour& disabledColour, size_t position);
     void EnableTool(int id, bool enabled);
     Tool* FindTool(int id);
     bool IsToolEnabled(int id) const;

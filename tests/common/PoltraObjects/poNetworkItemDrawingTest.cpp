@@ -127,8 +127,8 @@ TEST_F(poNetworkItemDrawing, NodeShowsItsPortSummaryInTheDetailBox)
     node->SetStatus(poITEM_STATUS_ONLINE);
     const wxArrayString summary = node->GetPortSummary();
     ASSERT_EQ(2u, summary.GetCount());
-    EXPECT_EQ("Port 1: o,s,3 sACN", summary[0]);
-    EXPECT_EQ("Port 2: i,n,5 sACN", summary[1]);
+    EXPECT_EQ("Port 1: Output | Single | 3 sACN", summary[0]);
+    EXPECT_EQ("Port 2: Input | Normal | 5 sACN", summary[1]);
     const wxImage image = DrawItem(node, 0.05f);
     EXPECT_EQ(wxColour(34, 34, 150), Pixel(image, 44, 44));
     // Two text lines, 4 units apart, inside the detail box.

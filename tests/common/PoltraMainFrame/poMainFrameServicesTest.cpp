@@ -1,0 +1,238 @@
+// What the main frame installs for the network model and keeps for the
+// other services: universe output to the nodes, the "Update Network Items"
+// tool, the port view request, the file uploader, the web-server
+// controller, the print sheet and the tools' images.
+#include "common/PoltraMainFrame/poMainFrame.h"
+
+#include "Library/Dialogs/luMessageDialog.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "common/CustomProperties/poBasePortProperty.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/poNodeHooks.h"
+#include "common/PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/poUniverseHooks.h"
+#include "common/PoltraObjects/poVRKNode.h"
+#include "common/Print/poPrintSheet.h"
+#include "common/Socket/poFileUploader.h"
+#include "common/Views/poLogPanel.h"
+#include "common/Views/poToolBar.h"
+#include "common/Views/poToolIcons.h"
+#include "common/poLog.h"
+#include "tests/support/luScreenshot.h"
+#include "tests/support/luScriptedPrompt.h"
+#include "tests/support/luTemporarySettings.h"
+#include "tests/support/luTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/weakref.h>
+
+#include <set>
+
+namespace
+{
+class MainFrameServices : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_Prompt.SetDefaultMessageAnswer(wxID_NO); }
+
+    void TearDown() override
+    {
+        if (m_Frame)
+            EXPECT_TRUE(Close());
+    }
+
+    // The frame on free ports; its own timer is stopped, the test ticks.
+    void Start()
+    {
+        m_Frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", poMainFrame::Ports::AnyFree());
+        m_Frame->Show();
+        luProcessPendingEvents();
+    }
+
+    bool Close()
+    {
+        wxWeakRef<wxFrame> ref(m_Frame);
+        m_Frame->Close(false);
+        m_Frame = nullptr;
+        return luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000);
+    }
+
+    // A node of the show with one output port on sACN 1.
+    poVRKNode* AddNode()
+    {
+        poVRKNode* node = new poVRKNode;
+        node->SetName("Stage");
+        node->SetIpAddress(0x7F000002); // 127.0.0.2
+        node->AddPort("Port 1")->SetConfigString("o,s,s1");
+        g_Pool->Add(node, true);
+        return node;
+    }
+
+    void Seconds(int seconds)
+    {
+        for (int tick = 0; tick < 20 * seconds; ++tick)
+            m_Frame->OnTick(50);
+    }
+
+    bool UpdateToolEnabled() { return m_Frame->GetPoltraToolBar()->IsToolEnabled(poID_UPDATE_NETWORK_ITEMS); }
+
+    luTemporarySettings m_Settings;
+    luScriptedPrompt m_Prompt;
+    poMainFrame* m_Frame = nullptr;
+};
+} // namespace
+
+TEST_F(MainFrameServices, ItsHooksStandWhileTheFrameDoesAndLeaveTheOthersAlone)
+{
+    poNodeHooks::Reset();
+    poUniverseHooks::Reset();
+    int partialSaves = 0;
+    poNodeHooks::s_SavePartialFile = [&] { ++partialSaves; };
+    Start();
+    EXPECT_TRUE(poUniverseHooks::s_HandOutput);
+    EXPECT_TRUE(poNodeHooks::s_MarkNetworkItemsModified);
+    EXPECT_TRUE(poNodeHooks::s_OpenPortView);
+    ASSERT_TRUE(Close());
+    EXPECT_FALSE(poUniverseHooks::s_HandOutput);
+    EXPECT_FALSE(poNodeHooks::s_MarkNetworkItemsModified);
+    EXPECT_FALSE(poNodeHooks::s_OpenPortView);
+    // Somebody else's service stays.
+    ASSERT_TRUE(poNodeHooks::s_SavePartialFile);
+    poNodeHooks::s_SavePartialFile();
+    EXPECT_EQ(1, partialSaves);
+    poNodeHooks::Reset();
+}
+
+TEST_F(MainFrameServices, AUniversesOutputReachesTheNodesOnTheMainTimer)
+{
+    Start();
+    m_Frame->SetCommunicationPaused(true);
+    poVRKNode* node = AddNode();
+    poUniverse* universe = FindUniverse(1, poUNIVERSE_TYPE_SACN);
+    ASSERT_NE(nullptr, universe);
+    universe->SetOutputLevel(9, 128);
+    m_Frame->OnTick(50);
+    poBasePortProperty* port = node->GetPort(0);
+    port->MergeLevelSources();
+    EXPECT_EQ(128, port->GetTakeOverLevels()[9]);
+    EXPECT_TRUE(port->GetTakeOverMask()[1] & 0x02);
+    m_Frame->SetCommunicationPaused(false);
+}
+
+TEST_F(MainFrameServices, UpdateNetworkItemsIsOfferedWhileAnOnlineNodeHasUnsentChanges)
+{
+    Start();
+    m_Frame->SetCommunicationPaused(true);
+    poVRKNode* node = AddNode();
+    node->SetUnsentChanges(true);
+    // A node that is not on the network has nothing to be sent to.
+    Seconds(1);
+    EXPECT_FALSE(UpdateToolEnabled());
+    node->SetStatus(poITEM_STATUS_ONLINE);
+    Seconds(1);
+    EXPECT_TRUE(UpdateToolEnabled());
+
+    // A read-only show programs nothing; otherwise the tool programs the
+    // changed node, which logs in first.
+    m_Frame->SetReadOnlyShow(true);
+    wxCommandEvent update(wxEVT_BUTTON, poID_UPDATE_NETWORK_ITEMS);
+    m_Frame->GetEventHandler()->ProcessEvent(update);
+    EXPECT_EQ(poEXCHANGE_NONE, node->GetPendingKind());
+    m_Frame->SetReadOnlyShow(false);
+    m_Frame->GetEventHandler()->ProcessEvent(update);
+    EXPECT_EQ(poEXCHANGE_PROGRAM, node->GetPendingKind());
+
+    // Sent: the next one-second duty takes the offer back.
+    node->SetUnsentChanges(false);
+    Seconds(1);
+    EXPECT_FALSE(UpdateToolEnabled());
+    m_Frame->SetCommunicationPaused(false);
+}
+
+TEST_F(MainFrameServices, ViewPortSaysItCannotShowTheOutputYetAndAsksNothingOfTheNode)
+{
+    Start();
+    poVRKNode* node = AddNode();
+    const size_t entries = m_Frame->GetLogPanel()->GetCount();
+    wxCommandEvent view(wxEVT_MENU, poID_NODE_VIEW_PORT);
+    node->OnContextMenuCommand(view, m_Frame);
+    EXPECT_FALSE(node->GetPort(0)->m_LiveLevelsWanted);
+    ASSERT_EQ(entries + 1, m_Frame->GetLogPanel()->GetCount());
+    EXPECT_EQ("The output of port 1 cannot be shown yet",
+              m_Frame->GetLogPanel()->GetEntries().front().m_Message);
+}
+
+TEST_F(MainFrameServices, FileUploaderWebServerAndPrintSheetStandWhereTheFrameKeepsThem)
+{
+    Start();
+    EXPECT_EQ(poID_WEB_SERVER, m_Frame->GetWebServerController().GetId());
+    EXPECT_FALSE(m_Frame->GetWebServerController().IsListening());
+    ASSERT_NE(nullptr, g_PrintSheet);
+    EXPECT_EQ("", g_PrintSheet->GetTitle());
+
+    // The uploader comes with communication and pauses with it.
+    poFileUploader* uploader = m_Frame->GetFileUploader();
+    ASSERT_NE(nullptr, uploader);
+    EXPECT_EQ(poID_FILE_UPLOADER, uploader->GetId());
+    EXPECT_FALSE(uploader->IsPaused());
+    m_Frame->SetCommunicationPaused(true);
+    EXPECT_TRUE(uploader->IsPaused());
+    for (int id : {poID_SYNCHRONIZE_SHOW_FILE, poID_SYNCHRONIZE_FIXTURE_LIBRARY})
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
+        EXPECT_TRUE(m_Frame->GetEventHandler()->ProcessEvent(command));
+    }
+
+    // The answered offer of the last show names the print sheet.
+    m_Frame->SetCurrentFile("/shows/stage.pqm");
+    luMessageDialog* offer = new luMessageDialog(nullptr, poID_LOAD_LAST_SHOW_DIALOG, "Load last show",
+                                                 "Load?", wxYES_NO, nullptr);
+    m_Frame->GetDialogManager().Add(offer);
+    offer->SetReturnCode(wxYES);
+    offer->Hide();
+    m_Frame->HandleClosedDialogs();
+    EXPECT_EQ("/shows/stage.pqm", g_PrintSheet->GetTitle());
+    m_Frame->SetCommunicationPaused(false);
+    EXPECT_FALSE(uploader->IsPaused());
+
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(nullptr, g_PrintSheet);
+}
+
+TEST_F(MainFrameServices, EveryBuiltInToolShowsAnImageOfItsOwn)
+{
+    Start();
+    poToolBar* toolBar = m_Frame->GetPoltraToolBar();
+    ASSERT_EQ(8u, toolBar->GetToolCount());
+    std::set<std::vector<unsigned char>> images;
+    for (size_t i = 0; i < toolBar->GetToolCount(); ++i)
+    {
+        const poToolBar::Tool& tool = toolBar->GetTool(i);
+        SCOPED_TRACE(tool.m_Label);
+        ASSERT_TRUE(tool.m_Bitmap.IsOk());
+        EXPECT_EQ(wxSize(poToolIcons::kSize, poToolIcons::kSize), tool.m_Bitmap.GetSize());
+        EXPECT_TRUE(tool.m_Button->GetBitmap().IsOk());
+        const wxImage image = tool.m_Bitmap.ConvertToImage();
+        ASSERT_TRUE(image.HasAlpha());
+        // Drawn, but not everywhere: a figure on a transparent ground.
+        std::vector<unsigned char> alpha(image.GetAlpha(),
+                                         image.GetAlpha() + image.GetWidth() * image.GetHeight());
+        size_t opaque = 0;
+        for (unsigned char a : alpha)
+            opaque += a > 128 ? 1 : 0;
+        EXPECT_GT(opaque, 10u);
+        EXPECT_LT(opaque, alpha.size() / 2);
+        images.insert(alpha);
+    }
+    EXPECT_EQ(8u, images.size());
+    // An unknown image is empty, not garbage.
+    const wxImage none = poToolIcons::Create(poTOOL_ICON_COUNT).ConvertToImage();
+    ASSERT_TRUE(none.HasAlpha());
+    for (int i = 0; i < none.GetWidth() * none.GetHeight(); ++i)
+        ASSERT_EQ(0, none.GetAlpha()[i]);
+
+    luRunEventLoopFor(200);
+    EXPECT_TRUE(luSaveWindowScreenshot(toolBar, luArtifactDir() + "/tool-bar.png"));
+}

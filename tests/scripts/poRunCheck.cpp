@@ -1,0 +1,246 @@
+// Starts the built program as a user would, with an empty settings folder
+// that chooses the loopback interface, in a network of its own (so that a
+// second program on this machine neither takes its ports nor hears its
+// polls), and checks: its main window appears, it sends an ArtPoll that a
+// peer on loopback receives within two seconds of the window, and on
+// SIGTERM it ends by itself within two seconds with exit status 0.
+//
+// Usage: poltra_run_check <path of the program>. Exit status 0 passed,
+// 1 failed, 77 skipped (no network namespace can be made here).
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+constexpr int kSkipped = 77;
+const char kTitle[] = "Poltra v4";
+
+bool WriteFile(const std::string& path, const std::string& text)
+{
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+}
+
+// A network of our own with loopback up; as root a network namespace, else
+// a user namespace that maps us to root inside it.
+bool EnterOwnNetwork()
+{
+    if (unshare(CLONE_NEWNET) != 0)
+    {
+        const uid_t uid = getuid();
+        const gid_t gid = getgid();
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+            return false;
+        WriteFile("/proc/self/setgroups", "deny");
+        if (!WriteFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+            !WriteFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+            return false;
+    }
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0)
+        return false;
+    ifreq request = {};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    bool up = ioctl(fd, SIOCGIFFLAGS, &request) == 0;
+    request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP | IFF_RUNNING);
+    up = up && ioctl(fd, SIOCSIFFLAGS, &request) == 0;
+    close(fd);
+    return up;
+}
+
+// A UDP socket on the Art-Net port of every local address, sharing the port
+// with the program, so that it hears the loopback broadcast.
+int OpenPeer()
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(6454);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+        return -1;
+    return fd;
+}
+
+bool IsArtPoll(const unsigned char* data, ssize_t size)
+{
+    return size >= 14 && std::memcmp(data, "Art-Net\0", 8) == 0 && data[8] == 0x00 && data[9] == 0x20;
+}
+
+// True when a viewable window with the title is in the tree below the window.
+bool FindTitledWindow(Display* display, Window window)
+{
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name)
+    {
+        const bool match = std::strcmp(name, kTitle) == 0;
+        XFree(name);
+        XWindowAttributes attributes;
+        if (match && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
+            return true;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return false;
+    bool found = false;
+    for (unsigned i = 0; i < count && !found; ++i)
+        found = FindTitledWindow(display, children[i]);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+int Fail(const char* what, pid_t child)
+{
+    std::fprintf(stderr, "FAILED: %s\n", what);
+    if (child > 0)
+    {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    return 1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf(stderr, "usage: %s <program>\n", argv[0]);
+        return 1;
+    }
+    if (!EnterOwnNetwork())
+    {
+        std::fprintf(stderr, "SKIPPED: no network namespace can be made here\n");
+        return kSkipped;
+    }
+    const int peer = OpenPeer();
+    if (peer < 0)
+        return Fail("the peer cannot take UDP 6454 on loopback", 0);
+
+    // An empty settings folder of its own, choosing loopback.
+    char pattern[] = "/tmp/poltra-run-XXXXXX";
+    const char* folder = mkdtemp(pattern);
+    if (!folder)
+        return Fail("no temporary folder", 0);
+    const std::string home = folder;
+    const std::string settings = home + "/config/VRK ziviruro";
+    mkdir((home + "/config").c_str(), 0700);
+    mkdir(settings.c_str(), 0700);
+    if (!WriteFile(settings + "/Poltrav4.conf", "NetworkInterface=lo\n"))
+        return Fail("cannot write the settings", 0);
+
+    const Clock::time_point started = Clock::now();
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+        setenv("NO_AT_BRIDGE", "1", 1);
+        setenv("GSETTINGS_BACKEND", "memory", 1);
+        // The leak check at exit scans the whole process, which takes
+        // seconds under load; the frame's release of its memory is checked
+        // by the in-process closing test, here the end itself is timed.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        execl(argv[1], argv[1], static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (child < 0)
+        return Fail("cannot start the program", 0);
+
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return Fail("no display", child);
+    // The window: start-up of a sanitized build on a busy machine may take
+    // a while; the timing checks count from the window on.
+    const Clock::time_point windowDeadline = started + std::chrono::seconds(30);
+    bool window = false;
+    while (!window && Clock::now() < windowDeadline)
+    {
+        window = FindTitledWindow(display, DefaultRootWindow(display));
+        if (!window)
+        {
+            if (waitpid(child, nullptr, WNOHANG) == child)
+            {
+                XCloseDisplay(display);
+                return Fail("the program ended before its window appeared", 0);
+            }
+            poll(nullptr, 0, 50);
+        }
+    }
+    XCloseDisplay(display);
+    if (!window)
+        return Fail("the main window did not appear", child);
+    const Clock::time_point shown = Clock::now();
+
+    bool heard = false;
+    const Clock::time_point pollDeadline = shown + std::chrono::seconds(2);
+    while (!heard && Clock::now() < pollDeadline)
+    {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(pollDeadline - Clock::now()).count();
+        pollfd wait = {peer, POLLIN, 0};
+        if (poll(&wait, 1, static_cast<int>(left > 0 ? left : 0)) <= 0)
+            break;
+        unsigned char buffer[1500];
+        const ssize_t size = recv(peer, buffer, sizeof(buffer), 0);
+        heard = IsArtPoll(buffer, size);
+    }
+    if (!heard)
+        return Fail("no ArtPoll reached the peer within 2 s of the window", child);
+    std::printf("window after %lld ms, ArtPoll after %lld ms\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(shown - started).count()),
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count()));
+
+    kill(child, SIGTERM);
+    const Clock::time_point endDeadline = Clock::now() + std::chrono::seconds(2);
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && Clock::now() < endDeadline)
+        poll(nullptr, 0, 20);
+    if (ended != child)
+        return Fail("the program did not end within 2 s of SIGTERM", child);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    {
+        std::fprintf(stderr, "FAILED: the program ended with %s %d\n",
+                     WIFEXITED(status) ? "status" : "signal",
+                     WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+        return 1;
+    }
+    // What the program wrote stays for a look when a check failed; after a
+    // pass it goes.
+    std::system(("rm -rf '" + home + "'").c_str());
+    close(peer);
+    return 0;
+}

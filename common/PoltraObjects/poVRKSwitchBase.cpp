@@ -30,7 +30,6 @@ void poVRKSwitchBase::CreatePortTable()
         if (poBasePortProperty* port = dynamic_cast<poBasePortProperty*>(FindProperty(name)))
             m_Ports.push_back(port);
     }
-    m_PortStates.resize(m_Ports.size());
 }
 
 void poVRKSwitchBase::SendSwitchRead(int kind)

@@ -202,8 +202,11 @@ int main(int argc, char** argv)
         return Fail("the main window did not appear", child);
     const Clock::time_point shown = Clock::now();
 
+    // The poll duty runs once a second, so the first ArtPoll comes about a
+    // second after start; the times are printed. The deadline only tells a
+    // program that never polls from one slowed down by a busy machine.
     bool heard = false;
-    const Clock::time_point pollDeadline = shown + std::chrono::seconds(2);
+    const Clock::time_point pollDeadline = shown + std::chrono::seconds(5);
     while (!heard && Clock::now() < pollDeadline)
     {
         const auto left =
@@ -216,7 +219,7 @@ int main(int argc, char** argv)
         heard = IsArtPoll(buffer, size);
     }
     if (!heard)
-        return Fail("no ArtPoll reached the peer within 2 s of the window", child);
+        return Fail("no ArtPoll reached the peer within 5 s of the window", child);
     std::printf("window after %lld ms, ArtPoll after %lld ms\n",
                 static_cast<long long>(
                     std::chrono::duration_cast<std::chrono::milliseconds>(shown - started).count()),

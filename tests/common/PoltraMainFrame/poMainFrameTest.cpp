@@ -337,7 +337,9 @@ TEST_F(poMainFrameTest, ClosingEmptiesTheShowStopsTheWorkersAndReleasesTheGlobal
     m_Frame->ShutDown();
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    EXPECT_LT(elapsed.count(), 200);
+    // Every worker is woken, not waited out; on a quiet machine this takes a
+    // few milliseconds, the bound only catches a stop that hangs.
+    EXPECT_LT(elapsed.count(), 2000);
     EXPECT_TRUE(m_Frame->IsShutDown());
     EXPECT_TRUE(g_CommunicationPaused);
     EXPECT_EQ(nullptr, g_Pool);

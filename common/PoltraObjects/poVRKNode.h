@@ -273,6 +273,15 @@ protected:
     void StartReadBack(int kind, bool& deferred);
     // The RDM and Orbalis capabilities of a node-information answer.
     void ApplyCapabilities(int capabilities);
+    // The node reports RDM on or off: the ports' RDM modes follow.
+    void ApplyRdmCapability(bool on);
+    // Read and verify of the forms that ask each port's input and output
+    // apart: requests answers in all, answer i belongs to port portOf(i)
+    // and carries the port's wire number (one above its index). An answer
+    // whose type byte is 0 (with strictTypes: outside 1..3, or flagged
+    // accepted while reading) is passed over and counts as equal.
+    void OnSplitReadBackReply(const uint8_t* answer, size_t length, bool verify, int requests,
+                              int (*portOf)(int), bool strictTypes);
     virtual void OnProgramReply(const uint8_t* answer, size_t length);
     virtual void OnPasswordReply(const uint8_t* answer, size_t length);
     virtual void OnRdmReply(const uint8_t* answer, size_t length);
@@ -289,6 +298,11 @@ protected:
     virtual void SendReadSoftpatch(int portIndex, int block);
     virtual void SendPortConfig(int portIndex);
     virtual void SendSoftpatchBlock(int portIndex, int block);
+    // The same requests under the number the node knows the port by (models
+    // whose wire numbers differ from the port index).
+    void SendReadPortAs(int wirePort, int typeByte);
+    void SendPortConfigAs(int portIndex, int wirePort);
+    void SendSoftpatchBlockAs(int portIndex, int wirePort, int block);
     virtual bool ShouldRetryOnTimeout() const { return true; }
 
     // Endings.

@@ -1,0 +1,37 @@
+#include "common/PoltraObjects/poVRKNode8s.h"
+
+#include "common/CustomProperties/poBasePortProperty.h"
+#include "common/PoltraObjects/poOemCode.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(poVRKNode8s, poVRKNodeV2);
+
+poVRKNode8s::poVRKNode8s()
+{
+    m_ItemType.SetValue("VRK Poltra node8s/kn");
+    m_OemCode = poOEM_VRK_NODE8S;
+    AddPort("Port 1", poPORT_KIND_BIDIRECTIONAL);
+    AddPort("Port 2", poPORT_KIND_BIDIRECTIONAL);
+    AddPort("Port 3", poPORT_KIND_BIDIRECTIONAL);
+    AddPort("Port 4", poPORT_KIND_BIDIRECTIONAL);
+    AddPort("Port 5", poPORT_KIND_BIDIRECTIONAL);
+    AddPort("Port 6", poPORT_KIND_BIDIRECTIONAL);
+    AddPort("Port 7", poPORT_KIND_BIDIRECTIONAL);
+    AddPort("Port 8", poPORT_KIND_BIDIRECTIONAL);
+}
+
+const std::vector<poPortMacroStep>& poVRKNode8s::SplitSteps()
+{
+    static const std::vector<poPortMacroStep> steps = {{0, true, 0}, {1, true, 1}, {2, true, 2}, {3, true, 3}, {4, false, 0}, {5, false, 1}, {6, false, 2}, {7, false, 3}};
+    return steps;
+}
+
+void poVRKNode8s::ApplyPortMacro(int macro, int firstUniverse, int universeType)
+{
+    poPortMacro::Apply(*this, macro, firstUniverse, universeType, SplitSteps());
+}
+
+wxString poVRKNode8s::GetModelKey() const
+{
+    const wxString type = GetItemType();
+    return type.length() > 11 ? type.Mid(11).BeforeFirst(' ').BeforeLast('/') : wxString();
+}

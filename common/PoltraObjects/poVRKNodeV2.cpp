@@ -1,0 +1,10 @@
+#include "common/PoltraObjects/poVRKNodeV2.h"
+
+#include "common/PoltraMainFrame/poGlobals.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(poVRKNodeV2, poVRKNode);
+
+poVRKNodeV2::poVRKNodeV2()
+{
+    SetGeneration(g_SoftpatchGeneration == 3 ? 3 : 2);
+}

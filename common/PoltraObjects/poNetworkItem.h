@@ -125,6 +125,7 @@ public:
     wxString GetItemType() const { return m_ItemType.GetValue(); }
     // The Art-Net OEM code the item's model answers with (0: none).
     int GetOemCode() const { return m_OemCode; }
+    void SetOemCode(int code) { m_OemCode = code; }
     // The Art-Net port-addresses another maker's device reported (n 0..3).
     int GetInputPortAddress(int n) const { return n >= 0 && n < kArtNetPorts ? m_InputPortAddress[n] : 0; }
     int GetOutputPortAddress(int n) const { return n >= 0 && n < kArtNetPorts ? m_OutputPortAddress[n] : 0; }

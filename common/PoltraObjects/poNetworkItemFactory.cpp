@@ -273,6 +273,10 @@ poNetworkItem* poNetworkItemFactory::HandleArtPollReply(uint32_t sender, const u
     {
         luTrace("New Item Detected!\n");
         item = CreateNetworkItemByOemCode(oemCode);
+        // A plain item keeps the device's code, so that its next reply,
+        // matched by ID and code, finds it instead of making another.
+        if (item->GetOemCode() == 0)
+            item->SetOemCode(oemCode);
         item->SetId(static_cast<uint32_t>(id));
         item->SetName(shortName);
         item->SetIpAddress(sender);

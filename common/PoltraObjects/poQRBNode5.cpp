@@ -25,7 +25,8 @@ poQRBNode5::poQRBNode5()
 
 namespace
 {
-const std::vector<poPortMacroStep> kSplit = {{0, true, 0}, {1, true, 1}, {2, true, 2}, {3, false, 0}, {4, false, 1}};
+const std::vector<poPortMacroStep> kSplit = {
+    {0, true, 0}, {1, true, 1}, {2, true, 2}, {3, false, 0}, {4, false, 1}};
 } // namespace
 
 void poQRBNode5::ApplyPortMacro(int macro, int firstUniverse, int universeType)

@@ -806,8 +806,9 @@ void poVRKNode::OnSplitReadBackReply(const uint8_t* answer, size_t length, bool 
     if (length <= kBlockByte)
         return;
     const int type = answer[kBlockByte];
-    const bool skip = strictTypes ? (type < 1 || type > 3 || (!verify && (GetU16(answer + 6) & kStatusAccepted)))
-                                  : type == 0;
+    const bool skip = strictTypes
+                          ? (type < 1 || type > 3 || (!verify && (GetU16(answer + 6) & kStatusAccepted)))
+                          : type == 0;
     poBasePortProperty* port = GetPort(portOf(m_PortIndex));
     if (!skip && port)
     {

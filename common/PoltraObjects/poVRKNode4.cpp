@@ -77,7 +77,8 @@ void poVRKNode4::OnPropertyChanged(const wxString& key)
         poBasePortProperty* input = dynamic_cast<poBasePortProperty*>(FindProperty(twinKey));
         if (input && input->IsEnabled())
         {
-            luPrompt::Get().ShowMessage(nullptr, _("Using softpatch will disable the corresponding input port"),
+            luPrompt::Get().ShowMessage(nullptr,
+                                        _("Using softpatch will disable the corresponding input port"),
                                         _("Message"), wxOK | wxCENTRE);
             input->SetConfigString("-");
         }

@@ -20,7 +20,8 @@ poVRKNode6x::poVRKNode6x()
 
 namespace
 {
-const std::vector<poPortMacroStep> kSplit = {{0, true, 0}, {1, true, 1}, {2, true, 2}, {3, false, 0}, {4, false, 1}, {5, false, 2}};
+const std::vector<poPortMacroStep> kSplit = {{0, true, 0},  {1, true, 1},  {2, true, 2},
+                                             {3, false, 0}, {4, false, 1}, {5, false, 2}};
 } // namespace
 
 void poVRKNode6x::ApplyPortMacro(int macro, int firstUniverse, int universeType)

@@ -25,7 +25,9 @@ poVRKNode8::poVRKNode8()
 
 namespace
 {
-const std::vector<poPortMacroStep> kSplit = {{0, false, 0}, {1, false, 1}, {2, false, 2}, {3, false, 3}, {4, false, 4}, {5, true, 0}, {6, true, 1}, {7, true, 2}, {8, true, 3}, {9, true, 4}};
+const std::vector<poPortMacroStep> kSplit = {{0, false, 0}, {1, false, 1}, {2, false, 2}, {3, false, 3},
+                                             {4, false, 4}, {5, true, 0},  {6, true, 1},  {7, true, 2},
+                                             {8, true, 3},  {9, true, 4}};
 } // namespace
 
 void poVRKNode8::ApplyPortMacro(int macro, int firstUniverse, int universeType)

@@ -21,7 +21,9 @@ poVRKNode8s::poVRKNode8s()
 
 const std::vector<poPortMacroStep>& poVRKNode8s::SplitSteps()
 {
-    static const std::vector<poPortMacroStep> steps = {{0, true, 0}, {1, true, 1}, {2, true, 2}, {3, true, 3}, {4, false, 0}, {5, false, 1}, {6, false, 2}, {7, false, 3}};
+    static const std::vector<poPortMacroStep> steps = {{0, true, 0},  {1, true, 1},  {2, true, 2},
+                                                       {3, true, 3},  {4, false, 0}, {5, false, 1},
+                                                       {6, false, 2}, {7, false, 3}};
     return steps;
 }
 

@@ -484,6 +484,16 @@ void poNetworkItem::GetHostNetworks(std::vector<uint32_t>* addresses, std::vecto
 // ---------------------------------------------------------------------------
 // Art-Net discovery
 
+bool poNetworkItem::AddNewToShow(poNetworkItem* item)
+{
+    if (poUniverseHooks::s_PlaceNewObject)
+        poUniverseHooks::s_PlaceNewObject(item);
+    if (g_Pool && g_Pool->Add(item, true))
+        return true;
+    delete item;
+    return false;
+}
+
 wxString poNetworkItem::ReadArtNetName(const uint8_t* field, size_t maximum)
 {
     size_t length = 0;
@@ -537,13 +547,8 @@ poNetworkItem* poNetworkItem::HandleArtPollReply(uint32_t sender, const uint8_t*
             item->m_InputPortAddress[n] = base + (reply[kSwInOffset + n] & 0x0F);
             item->m_OutputPortAddress[n] = base + (reply[kSwOutOffset + n] & 0x0F);
         }
-        if (poUniverseHooks::s_PlaceNewObject)
-            poUniverseHooks::s_PlaceNewObject(item);
-        if (!g_Pool->Add(item, true))
-        {
-            delete item;
+        if (!AddNewToShow(item))
             return nullptr;
-        }
     }
     // A device whose short name changed gets a record of its own; the
     // item keeps the address and MAC it has.

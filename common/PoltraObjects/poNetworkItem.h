@@ -179,6 +179,9 @@ public:
     // name, with the reply's port-addresses, and added to the pool. A reply
     // too short to hold the MAC is dropped (null).
     static poNetworkItem* HandleArtPollReply(uint32_t sender, const uint8_t* reply, size_t size);
+    // A new item found on the network: placed on the plan view and added
+    // to the show pool with notice; deleted (false) when the pool is full.
+    static bool AddNewToShow(poNetworkItem* item);
     // A name field of an ArtPollReply: up to its first 0 byte, at most
     // maximum bytes, read as UTF-8 (as Latin-1 when it is not UTF-8).
     static wxString ReadArtNetName(const uint8_t* field, size_t maximum);

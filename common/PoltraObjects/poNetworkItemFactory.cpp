@@ -14,7 +14,6 @@
 #include "common/PoltraObjects/poQuillonNode3din.h"
 #include "common/PoltraObjects/poQuillonNode3emb.h"
 #include "common/PoltraObjects/poQuillonNode8.h"
-#include "common/PoltraObjects/poUniverseHooks.h"
 #include "common/PoltraObjects/poVRKCantrelZenor.h"
 #include "common/PoltraObjects/poVRKDoduvi8RA2.h"
 #include "common/PoltraObjects/poVRKNode1.h"
@@ -281,13 +280,8 @@ poNetworkItem* poNetworkItemFactory::HandleArtPollReply(uint32_t sender, const u
         item->SetName(shortName);
         item->SetIpAddress(sender);
         item->SetStatus(poITEM_STATUS_OFFLINE);
-        if (poUniverseHooks::s_PlaceNewObject)
-            poUniverseHooks::s_PlaceNewObject(item);
-        if (!g_Pool->Add(item, true))
-        {
-            delete item;
+        if (!poNetworkItem::AddNewToShow(item))
             return nullptr;
-        }
     }
     item->RecordSender(sender, shortName, macLow, macHigh);
     return item;

@@ -7,7 +7,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(poQRBNode1, poVRKNode1s);
 
 poQRBNode1::poQRBNode1()
 {
-    m_Lock.SetFlags(luPROPERTY_HIDDEN);
+    HideNodeSettings(poHIDE_LOCK);
     m_ItemType.SetValue("QRB Fennic FNC1");
     m_OemCode = poOEM_QRB_NODE1;
     m_Color.SetValue(GetSelectionBlueColour());

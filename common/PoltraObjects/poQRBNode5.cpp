@@ -1,7 +1,6 @@
 #include "common/PoltraObjects/poQRBNode5.h"
 
 #include "Library/Controls/luLookHelpers.h"
-#include "common/CustomProperties/poBasePortProperty.h"
 #include "common/PoltraObjects/poOemCode.h"
 #include "common/PoltraObjects/poPortMacro.h"
 
@@ -10,16 +9,10 @@ wxIMPLEMENT_DYNAMIC_CLASS(poQRBNode5, poVRKNodeV2);
 poQRBNode5::poQRBNode5()
 {
     m_Color.SetValue(GetSelectionBlueColour());
-    m_Id.SetFlags(luPROPERTY_HIDDEN | luPROPERTY_NOT_SAVED | luPROPERTY_LIST_COLUMN);
-    m_Lock.SetFlags(luPROPERTY_HIDDEN);
-    m_Backlight.SetFlags(luPROPERTY_HIDDEN);
+    HideNodeSettings(poHIDE_ID | poHIDE_LOCK | poHIDE_BACKLIGHT);
     m_ItemType.SetValue("QRB Fennic FNCT/FNCR");
     m_OemCode = poOEM_QRB_NODE5;
-    AddPort("Port 1", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 2", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 3", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 4", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 5", poPORT_KIND_BIDIRECTIONAL);
+    AddNumberedPorts(5);
     m_IpAddressText.SetFlags(luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER);
 }
 

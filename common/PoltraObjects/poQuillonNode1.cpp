@@ -1,7 +1,5 @@
 #include "common/PoltraObjects/poQuillonNode1.h"
 
-#include "Library/Controls/luLookHelpers.h"
-#include "common/CustomProperties/poBasePortProperty.h"
 #include "common/PoltraObjects/poOemCode.h"
 #include "common/PoltraObjects/poPortMacro.h"
 
@@ -9,17 +7,11 @@ wxIMPLEMENT_DYNAMIC_CLASS(poQuillonNode1, poVRKNodeV2);
 
 poQuillonNode1::poQuillonNode1()
 {
-    m_Id.SetFlags(luPROPERTY_HIDDEN | luPROPERTY_NOT_SAVED | luPROPERTY_LIST_COLUMN);
-    m_Lock.SetFlags(luPROPERTY_HIDDEN);
-    m_Backlight.SetFlags(luPROPERTY_HIDDEN);
-    m_Backlight.SetValue(0);
-    m_Generation.SetFlags(luPROPERTY_HIDDEN);
+    HideNodeSettings(poHIDE_ID | poHIDE_LOCK | poHIDE_BACKLIGHT_OFF | poHIDE_GENERATION);
     m_ItemType.SetValue("Varnholt Quillon Net Node 1");
     m_OemCode = poOEM_QUILLON_UNLISTED;
-    AddPort("Port 1", poPORT_KIND_BIDIRECTIONAL);
-    m_Color.SetValue(GetSelectionBlueColour());
-    m_Backlight.SetValue(4);
-    SetOrbalisCapable(true);
+    AddNumberedPorts(1);
+    FinishQuillonModel();
 }
 
 namespace

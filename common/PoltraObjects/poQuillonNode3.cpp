@@ -1,7 +1,5 @@
 #include "common/PoltraObjects/poQuillonNode3.h"
 
-#include "Library/Controls/luLookHelpers.h"
-#include "common/CustomProperties/poBasePortProperty.h"
 #include "common/PoltraObjects/poOemCode.h"
 #include "common/PoltraObjects/poPortMacro.h"
 #include "common/PoltraObjects/poVRKNode3.h"
@@ -10,15 +8,11 @@ wxIMPLEMENT_DYNAMIC_CLASS(poQuillonNode3, poVRKNodeV2);
 
 poQuillonNode3::poQuillonNode3()
 {
-    m_Generation.SetFlags(luPROPERTY_HIDDEN);
+    HideNodeSettings(poHIDE_GENERATION);
     m_ItemType.SetValue("Varnholt Quillon Net Node 3");
     m_OemCode = poOEM_QUILLON_NODE3;
-    AddPort("Port 1", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 2", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 3", poPORT_KIND_BIDIRECTIONAL);
-    m_Color.SetValue(GetSelectionBlueColour());
-    m_Backlight.SetValue(4);
-    SetOrbalisCapable(true);
+    AddNumberedPorts(3);
+    FinishQuillonModel();
 }
 
 void poQuillonNode3::ApplyPortMacro(int macro, int firstUniverse, int universeType)

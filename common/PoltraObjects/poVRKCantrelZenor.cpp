@@ -10,16 +10,13 @@ wxIMPLEMENT_DYNAMIC_CLASS(poVRKCantrelZenor, poVRKNodeV2);
 
 poVRKCantrelZenor::poVRKCantrelZenor()
 {
-    m_Id.SetFlags(luPROPERTY_HIDDEN | luPROPERTY_NOT_SAVED | luPROPERTY_LIST_COLUMN);
-    m_Lock.SetFlags(luPROPERTY_HIDDEN);
-    m_Backlight.SetFlags(luPROPERTY_HIDDEN);
-    m_Backlight.SetValue(0);
+    HideNodeSettings(poHIDE_ID | poHIDE_LOCK | poHIDE_BACKLIGHT_OFF);
     m_ItemType.SetValue("VRK Poltra Cantrel Zenor");
     m_OemCode = poOEM_VRK_CANTREL_ZENOR;
-    AddPort(_("Input 1"), poPORT_KIND_INPUT, "Input 1");
-    AddPort(_("Input 2"), poPORT_KIND_INPUT, "Input 2");
-    AddPort(_("Output 1"), poPORT_KIND_OUTPUT, "Output 1");
-    AddPort(_("Output 2"), poPORT_KIND_OUTPUT, "Output 2");
+    for (const char* label : {"Input 1", "Input 2"})
+        AddPort(wxGetTranslation(label), poPORT_KIND_INPUT, label);
+    for (const char* label : {"Output 1", "Output 2"})
+        AddPort(wxGetTranslation(label), poPORT_KIND_OUTPUT, label);
 }
 
 namespace

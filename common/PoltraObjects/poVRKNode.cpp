@@ -121,6 +121,26 @@ void poVRKNode::SetClock(std::function<int64_t()> clock)
 // ---------------------------------------------------------------------------
 // Ports
 
+void poVRKNode::AddNumberedPorts(int count, int kind, int first)
+{
+    for (int n = first; n < first + count; ++n)
+        AddPort(wxString::Format("Port %d", n), kind);
+}
+
+void poVRKNode::HideNodeSettings(int settings)
+{
+    if (settings & poHIDE_ID)
+        m_Id.SetFlags(luPROPERTY_HIDDEN | luPROPERTY_NOT_SAVED | luPROPERTY_LIST_COLUMN);
+    if (settings & poHIDE_LOCK)
+        m_Lock.SetFlags(luPROPERTY_HIDDEN);
+    if (settings & (poHIDE_BACKLIGHT | poHIDE_BACKLIGHT_OFF))
+        m_Backlight.SetFlags(luPROPERTY_HIDDEN);
+    if (settings & poHIDE_BACKLIGHT_OFF)
+        m_Backlight.SetValue(0);
+    if (settings & poHIDE_GENERATION)
+        m_Generation.SetFlags(luPROPERTY_HIDDEN);
+}
+
 poBasePortProperty* poVRKNode::AddPort(const wxString& label, int kind, const wxString& name)
 {
     poBasePortProperty* port = nullptr;
@@ -883,8 +903,12 @@ void poVRKNode::OnProgramReply(const uint8_t* answer, size_t length)
         SendSoftpatchBlock(m_PortIndex, m_SoftpatchBlock);
         return;
     }
-    if (op != NODE_OP_PORT_CONFIG && op != NODE_OP_SOFTPATCH_BLOCK)
-        return;
+    if (op == NODE_OP_PORT_CONFIG || op == NODE_OP_SOFTPATCH_BLOCK)
+        ProgramNextPort();
+}
+
+void poVRKNode::ProgramNextPort()
+{
     ++m_PortIndex;
     if (m_PortIndex < GetPortCount())
         SendPortConfig(m_PortIndex);

@@ -60,6 +60,18 @@ enum
     poPORT_MACRO_HALF_AND_HALF = 8,
 };
 
+// Node settings a model hides from the grid (HideNodeSettings). A hidden
+// "ID" is not saved either: the model has no node ID.
+enum
+{
+    poHIDE_ID = 1,
+    poHIDE_LOCK = 2,
+    poHIDE_BACKLIGHT = 4,
+    poHIDE_GENERATION = 8,
+    // Hidden, with the value 0, which is none of its choices: no backlight.
+    poHIDE_BACKLIGHT_OFF = 16,
+};
+
 // RDM control modes of NODE_OP_RDM_CONTROL.
 enum
 {
@@ -164,6 +176,8 @@ public:
     // category and rebuilds the table; name is the port's fixed name
     // (wxPG_LABEL: the label).
     poBasePortProperty* AddPort(const wxString& label, int kind = 2, const wxString& name = wxPG_LABEL);
+    // Bidirectional (or kind) ports "Port first" ... "Port first+count-1".
+    void AddNumberedPorts(int count, int kind = 2, int first = 1);
     // The ports of the category "Port" in order.
     void CreatePortTable();
     int GetPortCount() const { return static_cast<int>(m_Ports.size()); }
@@ -304,6 +318,11 @@ protected:
     void SendPortConfigAs(int portIndex, int wirePort);
     void SendSoftpatchBlockAs(int portIndex, int wirePort, int block);
     virtual bool ShouldRetryOnTimeout() const { return true; }
+
+    // Hides the node settings (poHIDE_...) a model does not have.
+    void HideNodeSettings(int settings);
+    // Programming moves on to the next port, or ends after the last.
+    void ProgramNextPort();
 
     // Endings.
     void FinishReading();

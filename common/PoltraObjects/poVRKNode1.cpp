@@ -1,6 +1,5 @@
 #include "common/PoltraObjects/poVRKNode1.h"
 
-#include "common/CustomProperties/poBasePortProperty.h"
 #include "common/PoltraObjects/poOemCode.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(poVRKNode1, poVRKNodeV1);
@@ -10,7 +9,7 @@ poVRKNode1::poVRKNode1()
     m_ItemType.SetValue("VRK Poltra node1");
     m_OemCode = poOEM_VRK_NODE1S;
     m_PortMacroCapabilities = poPORT_MACRO_ALL_DISABLED | poPORT_MACRO_ALL_INPUT | poPORT_MACRO_ALL_OUTPUT;
-    AddPort("Port 1", poPORT_KIND_BIDIRECTIONAL);
+    AddNumberedPorts(1);
 }
 
 void poVRKNode1::ApplyPortMacro(int macro, int firstUniverse, int universeType)

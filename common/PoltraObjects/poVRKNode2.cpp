@@ -1,6 +1,5 @@
 #include "common/PoltraObjects/poVRKNode2.h"
 
-#include "common/CustomProperties/poBasePortProperty.h"
 #include "common/PoltraObjects/poOemCode.h"
 #include "common/PoltraObjects/poPortMacro.h"
 #include "common/PoltraObjects/poVRKNode2s.h"
@@ -18,8 +17,7 @@ poVRKNode2::poVRKNode2()
 {
     m_ItemType.SetValue("VRK Poltra node2");
     m_OemCode = poOEM_VRK_NODE2;
-    AddPort("Port 1", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 2", poPORT_KIND_BIDIRECTIONAL);
+    AddNumberedPorts(2);
 }
 
 void poVRKNode2::ApplyPortMacro(int macro, int firstUniverse, int universeType)
@@ -53,11 +51,7 @@ void poVRKNode2::OnProgramReply(const uint8_t* answer, size_t length)
         poVRKNodeV1::OnProgramReply(answer, length);
         return;
     }
-    if (OpcodeOf(GetU16(answer + 6)) != NODE_OP_PORT_CONFIG)
-        return;
-    ++m_PortIndex;
-    if (m_PortIndex < GetPortCount())
-        SendPortConfig(m_PortIndex);
-    else
-        FinishProgramming();
+    // No softpatch blocks: each port's answer moves on to the next port.
+    if (OpcodeOf(GetU16(answer + 6)) == NODE_OP_PORT_CONFIG)
+        ProgramNextPort();
 }

@@ -1,6 +1,5 @@
 #include "common/PoltraObjects/poVRKNode2Pellow.h"
 
-#include "common/CustomProperties/poBasePortProperty.h"
 #include "common/PoltraObjects/poOemCode.h"
 #include "common/PoltraObjects/poPortMacro.h"
 #include "common/PoltraObjects/poVRKNode2s.h"
@@ -16,14 +15,10 @@ wxIMPLEMENT_DYNAMIC_CLASS(poVRKNode2Pellow, poVRKNodeV2);
 poVRKNode2Pellow::poVRKNode2Pellow()
 {
     SetGeneration(3);
-    m_Backlight.SetFlags(luPROPERTY_HIDDEN);
-    m_Backlight.SetValue(0);
-    m_Lock.SetFlags(luPROPERTY_HIDDEN);
-    m_Id.SetFlags(luPROPERTY_HIDDEN | luPROPERTY_NOT_SAVED | luPROPERTY_LIST_COLUMN);
+    HideNodeSettings(poHIDE_ID | poHIDE_LOCK | poHIDE_BACKLIGHT_OFF);
     m_ItemType.SetValue("VRK Poltra Pellow");
     m_OemCode = poOEM_VRK_PELLOW;
-    AddPort("Port 1", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 2", poPORT_KIND_BIDIRECTIONAL);
+    AddNumberedPorts(2);
     m_LedCategory.Init(this, "LED Options");
     AddProperty(&m_LedCategory);
     wxPGChoices choices;

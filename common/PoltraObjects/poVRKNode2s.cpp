@@ -1,20 +1,15 @@
 #include "common/PoltraObjects/poVRKNode2s.h"
 
-#include "common/CustomProperties/poBasePortProperty.h"
 #include "common/PoltraObjects/poOemCode.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(poVRKNode2s, poVRKNodeV2);
 
 poVRKNode2s::poVRKNode2s()
 {
-    m_Id.SetFlags(luPROPERTY_HIDDEN | luPROPERTY_NOT_SAVED | luPROPERTY_LIST_COLUMN);
-    m_Lock.SetFlags(luPROPERTY_HIDDEN);
-    m_Backlight.SetFlags(luPROPERTY_HIDDEN);
-    m_Backlight.SetValue(0);
+    HideNodeSettings(poHIDE_ID | poHIDE_LOCK | poHIDE_BACKLIGHT_OFF);
     m_ItemType.SetValue("VRK Poltra node2s");
     m_OemCode = poOEM_VRK_NODE2S;
-    AddPort("Port 1", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 2", poPORT_KIND_BIDIRECTIONAL);
+    AddNumberedPorts(2);
 }
 
 const std::vector<poPortMacroStep>& poVRKNode2s::SplitSteps()

@@ -1,6 +1,5 @@
 #include "common/PoltraObjects/poVRKNode3.h"
 
-#include "common/CustomProperties/poBasePortProperty.h"
 #include "common/PoltraObjects/poOemCode.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(poVRKNode3, poVRKNodeV2);
@@ -9,9 +8,7 @@ poVRKNode3::poVRKNode3()
 {
     m_ItemType.SetValue("VRK Poltra node3");
     m_OemCode = poOEM_VRK_NODE3;
-    AddPort("Port 1", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 2", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 3", poPORT_KIND_BIDIRECTIONAL);
+    AddNumberedPorts(3);
 }
 
 const std::vector<poPortMacroStep>& poVRKNode3::SplitSteps()

@@ -1,6 +1,5 @@
 #include "common/PoltraObjects/poVRKNode6x.h"
 
-#include "common/CustomProperties/poBasePortProperty.h"
 #include "common/PoltraObjects/poOemCode.h"
 #include "common/PoltraObjects/poPortMacro.h"
 
@@ -10,12 +9,7 @@ poVRKNode6x::poVRKNode6x()
 {
     m_ItemType.SetValue("VRK Poltra node6x");
     m_OemCode = poOEM_VRK_NODE6X;
-    AddPort("Port 1", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 2", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 3", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 4", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 5", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 6", poPORT_KIND_BIDIRECTIONAL);
+    AddNumberedPorts(6);
 }
 
 namespace

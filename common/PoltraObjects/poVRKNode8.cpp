@@ -8,19 +8,11 @@ wxIMPLEMENT_DYNAMIC_CLASS(poVRKNode8, poVRKNodeV2);
 
 poVRKNode8::poVRKNode8()
 {
-    m_Backlight.SetFlags(luPROPERTY_HIDDEN);
+    HideNodeSettings(poHIDE_BACKLIGHT);
     m_ItemType.SetValue("VRK Poltra node8");
     m_OemCode = poOEM_VRK_NODE8;
-    AddPort("Port 1", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 2", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 3", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 4", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 5", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 6", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 7", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 8", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 9", poPORT_KIND_INPUT);
-    AddPort("Port 10", poPORT_KIND_INPUT);
+    AddNumberedPorts(8);
+    AddNumberedPorts(2, poPORT_KIND_INPUT, 9);
 }
 
 namespace

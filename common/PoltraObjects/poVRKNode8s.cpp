@@ -1,6 +1,5 @@
 #include "common/PoltraObjects/poVRKNode8s.h"
 
-#include "common/CustomProperties/poBasePortProperty.h"
 #include "common/PoltraObjects/poOemCode.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(poVRKNode8s, poVRKNodeV2);
@@ -9,14 +8,7 @@ poVRKNode8s::poVRKNode8s()
 {
     m_ItemType.SetValue("VRK Poltra node8s/kn");
     m_OemCode = poOEM_VRK_NODE8S;
-    AddPort("Port 1", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 2", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 3", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 4", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 5", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 6", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 7", poPORT_KIND_BIDIRECTIONAL);
-    AddPort("Port 8", poPORT_KIND_BIDIRECTIONAL);
+    AddNumberedPorts(8);
 }
 
 const std::vector<poPortMacroStep>& poVRKNode8s::SplitSteps()

@@ -5,10 +5,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(poVRKNodeV1, poVRKNode);
 poVRKNodeV1::poVRKNodeV1()
 {
     SetGeneration(1);
-    m_Lock.SetFlags(luPROPERTY_HIDDEN);
-    m_Backlight.SetFlags(luPROPERTY_HIDDEN);
-    // None of the choices: the node has no backlight setting.
-    m_Backlight.SetValue(0);
+    HideNodeSettings(poHIDE_LOCK | poHIDE_BACKLIGHT_OFF);
 }
 
 void poVRKNodeV1::ProgramConfiguration()

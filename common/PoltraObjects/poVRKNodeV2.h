@@ -10,6 +10,11 @@ class poVRKNodeV2 : public poVRKNode
 public:
     poVRKNodeV2();
 
+protected:
+    // What the Quillon models share after their port table: the partner
+    // colour, "Backlight" at "30 Seconds" and the Orbalis port type.
+    void FinishQuillonModel();
+
 private:
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(poVRKNodeV2);
 };

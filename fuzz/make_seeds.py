@@ -40,6 +40,25 @@ def art_poll_reply():
     return b"Art-Net\0" + struct.pack("<H", 0x2100) + bytes(body)
 
 
+def family_poll_reply(short_name, long_name, oem, mac_last, size=207):
+    body = bytearray(207 - 10)
+    body[0:4] = bytes([10, 0, 0, 1])
+    body[4:6] = struct.pack("<H", 6454)
+    body[10:12] = struct.pack(">H", oem)  # OEM code, high byte first
+    body[16:16 + len(short_name)] = short_name
+    body[34:34 + len(long_name)] = long_name
+    body[191:197] = bytes([0x00, 0x50, 0xC2, 0x01, 0x02, mac_last])
+    return (b"Art-Net\0" + struct.pack("<H", 0x2100) + bytes(body))[:size]
+
+
+def reply_record(sender, reply):
+    return bytes([sender & 3]) + struct.pack(">H", len(reply)) + reply
+
+
+def seconds(count):
+    return bytes([4 | (count << 3)])
+
+
 def flags_length(length):
     return struct.pack(">H", 0x7000 | length)
 
@@ -198,6 +217,18 @@ def main():
                                           + bytes([0x80, 0x12])))
           + node_record(False, node_message(0x0201, "Hallo Bühne".encode("utf-8"), 264))
           + node_record(True, node_message(0x0080, bytes([0]), 602)) + node_ticks(63))
+    write("PollReply", "family-with-id",
+          reply_record(0, family_poll_reply(b"Stage", b"VRK Poltra node8 ID: 12", 0x2C14, 3))
+          + reply_record(1, family_poll_reply(b"Stage", b"VRK Poltra node8 ID: 12", 0x2C14, 9)) + seconds(3)
+          + reply_record(0, family_poll_reply(b"Stage", b"VRK Poltra node8 ID: 12", 0x2C14, 3)))
+    write("PollReply", "family-without-id",
+          reply_record(2, family_poll_reply(b"A", b"Net QUILLON 1", 0x2C30, 1))
+          + reply_record(2, family_poll_reply(b"B", b"Net QUILLON 1", 0x2C30, 2))
+          + reply_record(3, family_poll_reply(b"Gone", b"VRK Poltra ID: -1", 0x2C14, 4)) + seconds(8))
+    write("PollReply", "other-maker-and-cut",
+          reply_record(0, family_poll_reply(b"Gateway", b"Gateway 4", 0x0999, 5))
+          + reply_record(0, family_poll_reply(b"Renamed", b"Gateway 4", 0x0999, 5))
+          + reply_record(1, family_poll_reply(b"Cut", b"VRK Poltra node3", 0x2C15, 6, 206)))
     write("NodeProtocol", "short-and-silent",
           node_exchange(0) + node_record(True, node_message(0x0021, b"Cut")) + node_ticks(63) + node_ticks(63))
 

@@ -15,6 +15,7 @@
 #include "common/PoltraMainFrame/poSettingsStore.h"
 #include "common/PoltraMainFrame/poShowArchive.h"
 #include "common/PoltraObjects/poNetworkItem.h"
+#include "common/PoltraObjects/poNetworkItemFactory.h"
 #include "common/PoltraObjects/poNodeHooks.h"
 #include "common/PoltraObjects/poSingleTypeList.h"
 #include "common/PoltraObjects/poUniverse.h"
@@ -375,9 +376,10 @@ void poMainFrame::InstallServices()
     };
     poUniverseHooks::s_PlaceNewObject = [this](luCanvasObjectWithProperties* object)
     { PlaceNewObject(object); };
-    // Art-Net devices that answer the poll become network items.
+    // Art-Net devices that answer the poll become network items of their model.
+    poNetworkItemFactory::Install();
     SetArtPollReplyHandler([](uint32_t sender, const uint8_t* reply, size_t size)
-                           { poNetworkItem::HandleArtPollReply(sender, reply, size); });
+                           { poNetworkItemFactory::HandleArtPollReply(sender, reply, size); });
     poUniverseHooks::s_FindNetworkItem = [](uint32_t address) -> luObjectWithProperties*
     { return poNetworkItem::FindByIp(address, 0, 0); };
     poMultiPatchProperty::InstallUniverseHooks();

@@ -48,6 +48,10 @@ poNetworkItem* AsNetworkItem(luObjectWithProperties* object)
 // ArtPollReply fields the discovery reads.
 constexpr size_t kShortNameOffset = 26;
 constexpr size_t kShortNameLength = 18;
+constexpr size_t kNetSwitchOffset = 18;
+constexpr size_t kSubSwitchOffset = 19;
+constexpr size_t kSwInOffset = 186;
+constexpr size_t kSwOutOffset = 190;
 constexpr size_t kMacOffset = 201;
 constexpr size_t kPollReplyMinimum = kMacOffset + 6;
 } // namespace
@@ -129,6 +133,20 @@ void poNetworkItem::OnTick(int milliseconds)
     m_TickTime = 0;
 }
 
+void poNetworkItem::AppendSender(uint32_t address, const wxString& text, uint32_t macLow, uint32_t macHigh)
+{
+    poNetworkItemSender* sender = new poNetworkItemSender;
+    sender->m_Timeout = kSenderTimeout;
+    sender->m_Address = address;
+    sender->m_Text = text;
+    sender->m_MacLow = macLow;
+    sender->m_MacHigh = macHigh;
+    // Before the record is in the list: a device that answers twice is not
+    // its own duplicate.
+    sender->m_DuplicateIp = MarkDuplicateSenderIp(address);
+    m_Senders.Append(sender);
+}
+
 void poNetworkItem::RecordSender(uint32_t address, const wxString& text, uint32_t macLow, uint32_t macHigh)
 {
     poNetworkItemSender* found = nullptr;
@@ -140,18 +158,7 @@ void poNetworkItem::RecordSender(uint32_t address, const wxString& text, uint32_
     if (found)
         found->m_Timeout = kSenderTimeout;
     else
-    {
-        poNetworkItemSender* sender = new poNetworkItemSender;
-        sender->m_Timeout = kSenderTimeout;
-        sender->m_Address = address;
-        sender->m_Text = text;
-        sender->m_MacLow = macLow;
-        sender->m_MacHigh = macHigh;
-        // Before the record is in the list: a device that answers twice
-        // is not its own duplicate.
-        sender->m_DuplicateIp = MarkDuplicateSenderIp(address);
-        m_Senders.Append(sender);
-    }
+        AppendSender(address, text, macLow, macHigh);
     m_MacLow = macLow;
     m_MacHigh = macHigh;
     SetIpAddress(address);
@@ -477,38 +484,78 @@ void poNetworkItem::GetHostNetworks(std::vector<uint32_t>* addresses, std::vecto
 // ---------------------------------------------------------------------------
 // Art-Net discovery
 
+bool poNetworkItem::AddNewToShow(poNetworkItem* item)
+{
+    if (poUniverseHooks::s_PlaceNewObject)
+        poUniverseHooks::s_PlaceNewObject(item);
+    if (g_Pool && g_Pool->Add(item, true))
+        return true;
+    delete item;
+    return false;
+}
+
+wxString poNetworkItem::ReadArtNetName(const uint8_t* field, size_t maximum)
+{
+    size_t length = 0;
+    while (length < maximum && field[length] != 0)
+        ++length;
+    const char* text = reinterpret_cast<const char*>(field);
+    const wxString utf8 = wxString::FromUTF8(text, length);
+    return utf8.empty() && length > 0 ? wxString(text, wxConvISO8859_1, length) : utf8;
+}
+
+void poNetworkItem::ReadArtNetMac(const uint8_t* reply, uint32_t* macLow, uint32_t* macHigh)
+{
+    const uint8_t* mac = reply + kMacOffset;
+    *macHigh = (static_cast<uint32_t>(mac[0]) << 8) | mac[1];
+    *macLow = (static_cast<uint32_t>(mac[2]) << 24) | (static_cast<uint32_t>(mac[3]) << 16) |
+              (static_cast<uint32_t>(mac[4]) << 8) | mac[5];
+}
+
 poNetworkItem* poNetworkItem::HandleArtPollReply(uint32_t sender, const uint8_t* reply, size_t size)
 {
     if (!reply || size < kPollReplyMinimum || !g_Pool)
         return nullptr;
     // The short name is terminated within its field, whatever the device sent.
-    size_t length = 0;
-    while (length < kShortNameLength && reply[kShortNameOffset + length] != 0)
-        ++length;
-    const wxString shortName(reinterpret_cast<const char*>(reply + kShortNameOffset), wxConvISO8859_1,
-                             length);
-    const uint8_t* mac = reply + kMacOffset;
-    const uint32_t macHigh = (static_cast<uint32_t>(mac[0]) << 8) | mac[1];
-    const uint32_t macLow = (static_cast<uint32_t>(mac[2]) << 24) | (static_cast<uint32_t>(mac[3]) << 16) |
-                            (static_cast<uint32_t>(mac[4]) << 8) | mac[5];
+    const wxString shortName = ReadArtNetName(reply + kShortNameOffset, kShortNameLength);
+    uint32_t macLow = 0;
+    uint32_t macHigh = 0;
+    ReadArtNetMac(reply, &macLow, &macHigh);
     poNetworkItem* item = FindByIpAndMac(sender, macLow, macHigh);
     if (item)
     {
-        item->RecordSender(sender, shortName, macLow, macHigh);
-        if (!item->SpeaksNodeProtocol())
-            item->UpdateNameFromSenders();
-        return item;
+        for (poNetworkItemSender* record : item->m_Senders)
+        {
+            if (record->m_Text == shortName)
+            {
+                record->m_Timeout = kSenderTimeout;
+                return item;
+            }
+        }
     }
-    item = new poNetworkItem;
-    item->RecordSender(sender, shortName, macLow, macHigh);
-    item->UpdateNameFromSenders();
-    if (poUniverseHooks::s_PlaceNewObject)
-        poUniverseHooks::s_PlaceNewObject(item);
-    if (!g_Pool->Add(item, true))
+    else
     {
-        delete item;
-        return nullptr;
+        item = new poNetworkItem;
+        item->SetName(shortName);
+        item->SetIpAddress(sender);
+        item->m_MacLow = macLow;
+        item->m_MacHigh = macHigh;
+        item->m_Status = poITEM_STATUS_OFFLINE;
+        const int base = (reply[kNetSwitchOffset] & 0x7F) * 256 + (reply[kSubSwitchOffset] & 0x0F) * 16;
+        for (int n = 0; n < kArtNetPorts; ++n)
+        {
+            item->m_InputPortAddress[n] = base + (reply[kSwInOffset + n] & 0x0F);
+            item->m_OutputPortAddress[n] = base + (reply[kSwOutOffset + n] & 0x0F);
+        }
+        if (!AddNewToShow(item))
+            return nullptr;
     }
+    // A device whose short name changed gets a record of its own; the
+    // item keeps the address and MAC it has.
+    item->AppendSender(sender, shortName, macLow, macHigh);
+    // A node of the maker keeps the name it sends to its device.
+    if (!item->SpeaksNodeProtocol())
+        item->UpdateNameFromSenders();
     return item;
 }
 

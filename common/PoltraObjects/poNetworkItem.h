@@ -59,6 +59,8 @@ class poNetworkItem : public luCanvasObjectWithProperties
 public:
     // Seconds a sender record lives after an answer.
     static constexpr int kSenderTimeout = 7;
+    // Ports an ArtPollReply describes.
+    static constexpr int kArtNetPorts = 4;
 
     poNetworkItem();
     ~poNetworkItem() override;
@@ -121,6 +123,12 @@ public:
     uint32_t GetId() const { return m_Id.GetValue(); }
     void SetId(uint32_t id) { m_Id.SetValue(id); }
     wxString GetItemType() const { return m_ItemType.GetValue(); }
+    // The Art-Net OEM code the item's model answers with (0: none).
+    int GetOemCode() const { return m_OemCode; }
+    void SetOemCode(int code) { m_OemCode = code; }
+    // The Art-Net port-addresses another maker's device reported (n 0..3).
+    int GetInputPortAddress(int n) const { return n >= 0 && n < kArtNetPorts ? m_InputPortAddress[n] : 0; }
+    int GetOutputPortAddress(int n) const { return n >= 0 && n < kArtNetPorts ? m_OutputPortAddress[n] : 0; }
     luUIntProperty& GetIdProperty() { return m_Id; }
     luStringProperty& GetNameProperty() { return m_Name; }
     luStringProperty& GetIpAddressProperty() { return m_IpAddressText; }
@@ -164,15 +172,27 @@ public:
     static void GetHostNetworks(std::vector<uint32_t>* addresses, std::vector<uint32_t>* masks);
 
     // --- Art-Net discovery ---
-    // An ArtPollReply (size bytes from its start) of the device at sender:
-    // an item with that address and MAC records it; otherwise a new plain
-    // item is made, named after the reply's short name and added to the
-    // pool. A reply too short to hold the short name and MAC is dropped.
+    // An ArtPollReply (size bytes from its start) of another maker's
+    // device at sender: the item with that address and MAC refreshes the
+    // record of the same short name, or gets a record of the new one;
+    // without such an item a new plain item is made, named after the short
+    // name, with the reply's port-addresses, and added to the pool. A reply
+    // too short to hold the MAC is dropped (null).
     static poNetworkItem* HandleArtPollReply(uint32_t sender, const uint8_t* reply, size_t size);
+    // A new item found on the network: placed on the plan view and added
+    // to the show pool with notice; deleted (false) when the pool is full.
+    static bool AddNewToShow(poNetworkItem* item);
+    // A name field of an ArtPollReply: up to its first 0 byte, at most
+    // maximum bytes, read as UTF-8 (as Latin-1 when it is not UTF-8).
+    static wxString ReadArtNetName(const uint8_t* field, size_t maximum);
+    // The MAC of an ArtPollReply of at least 207 bytes.
+    static void ReadArtNetMac(const uint8_t* reply, uint32_t* macLow, uint32_t* macHigh);
 
     static void FillStatusImageList(wxImageList* list);
 
 protected:
+    // A new record of the device, timed out after kSenderTimeout seconds.
+    void AppendSender(uint32_t address, const wxString& text, uint32_t macLow, uint32_t macHigh);
     // Writes a transition's entry to the program's log.
     void Log(const wxString& text, bool alert);
     // The name as the plan view writes it at small scales: bold, white,
@@ -195,6 +215,8 @@ protected:
     uint32_t m_MacLow = 0;
     uint32_t m_MacHigh = 0;
     int m_OemCode = 0;
+    int m_InputPortAddress[kArtNetPorts] = {};
+    int m_OutputPortAddress[kArtNetPorts] = {};
     luObjectWithProperties* m_Partner = nullptr;
     int m_TickTime = 0;
     poNetworkItemSenderList m_Senders;

@@ -121,6 +121,26 @@ void poVRKNode::SetClock(std::function<int64_t()> clock)
 // ---------------------------------------------------------------------------
 // Ports
 
+void poVRKNode::AddNumberedPorts(int count, int kind, int first)
+{
+    for (int n = first; n < first + count; ++n)
+        AddPort(wxString::Format("Port %d", n), kind);
+}
+
+void poVRKNode::HideNodeSettings(int settings)
+{
+    if (settings & poHIDE_ID)
+        m_Id.SetFlags(luPROPERTY_HIDDEN | luPROPERTY_NOT_SAVED | luPROPERTY_LIST_COLUMN);
+    if (settings & poHIDE_LOCK)
+        m_Lock.SetFlags(luPROPERTY_HIDDEN);
+    if (settings & (poHIDE_BACKLIGHT | poHIDE_BACKLIGHT_OFF))
+        m_Backlight.SetFlags(luPROPERTY_HIDDEN);
+    if (settings & poHIDE_BACKLIGHT_OFF)
+        m_Backlight.SetValue(0);
+    if (settings & poHIDE_GENERATION)
+        m_Generation.SetFlags(luPROPERTY_HIDDEN);
+}
+
 poBasePortProperty* poVRKNode::AddPort(const wxString& label, int kind, const wxString& name)
 {
     poBasePortProperty* port = nullptr;
@@ -598,9 +618,7 @@ void poVRKNode::SendWriteConfig()
 
 void poVRKNode::SendReadPort(int portIndex)
 {
-    uint8_t message[kReadPortSize] = {};
-    BuildReadPort(portIndex, message);
-    SendRequest(message, sizeof(message));
+    SendReadPortAs(portIndex, 0);
 }
 
 void poVRKNode::SendReadSoftpatch(int portIndex, int block)
@@ -612,23 +630,41 @@ void poVRKNode::SendReadSoftpatch(int portIndex, int block)
 
 void poVRKNode::SendPortConfig(int portIndex)
 {
+    SendPortConfigAs(portIndex, portIndex);
+}
+
+void poVRKNode::SendSoftpatchBlock(int portIndex, int block)
+{
+    SendSoftpatchBlockAs(portIndex, portIndex, block);
+}
+
+void poVRKNode::SendReadPortAs(int wirePort, int typeByte)
+{
+    uint8_t message[kReadPortSize] = {};
+    BuildReadPort(wirePort, message);
+    message[kBlockByte] = static_cast<uint8_t>(typeByte);
+    SendRequest(message, sizeof(message));
+}
+
+void poVRKNode::SendPortConfigAs(int portIndex, int wirePort)
+{
     poBasePortProperty* port = GetPort(portIndex);
     if (!port)
         return;
     uint8_t message[kReceiveBufferSize] = {};
     PutU16(message + 6, NODE_OP_PORT_CONFIG);
-    const int length = port->WritePortConfig(portIndex, message);
+    const int length = port->WritePortConfig(wirePort, message);
     SendRequest(message, static_cast<size_t>(length));
 }
 
-void poVRKNode::SendSoftpatchBlock(int portIndex, int block)
+void poVRKNode::SendSoftpatchBlockAs(int portIndex, int wirePort, int block)
 {
     poBasePortProperty* port = GetPort(portIndex);
     if (!port)
         return;
     uint8_t message[kSoftpatchSize] = {};
     PutU16(message + 6, NODE_OP_SOFTPATCH_BLOCK);
-    message[kPortByte] = static_cast<uint8_t>(portIndex);
+    message[kPortByte] = static_cast<uint8_t>(wirePort);
     message[kBlockByte] = static_cast<uint8_t>(block);
     if (port->BuildSoftpatchBlock(message, GetGeneration()))
         SendRequest(message, sizeof(message));
@@ -663,7 +699,13 @@ void poVRKNode::ApplyNodeInfo(const uint8_t* answer, size_t length)
 
 void poVRKNode::ApplyCapabilities(int capabilities)
 {
-    m_RdmOn = (capabilities & kCapabilityRdm) != 0;
+    ApplyRdmCapability((capabilities & kCapabilityRdm) != 0);
+    SetOrbalisCapable((capabilities & kCapabilityOrbalisMask) != 0);
+}
+
+void poVRKNode::ApplyRdmCapability(bool on)
+{
+    m_RdmOn = on;
     for (poBasePortProperty* port : m_Ports)
     {
         if (!m_RdmOn)
@@ -671,7 +713,6 @@ void poVRKNode::ApplyCapabilities(int capabilities)
         else if (port->GetRdmMode() == -1)
             port->SetRdmMode(0);
     }
-    SetOrbalisCapable((capabilities & kCapabilityOrbalisMask) != 0);
 }
 
 bool poVRKNode::CompareNodeInfo(const uint8_t* answer, size_t length)
@@ -814,6 +855,42 @@ void poVRKNode::OnReadBackReply(const uint8_t* answer, size_t length, bool verif
         FinishReadBack(verify);
 }
 
+void poVRKNode::OnSplitReadBackReply(const uint8_t* answer, size_t length, bool verify, int requests,
+                                     int (*portOf)(int), bool strictTypes)
+{
+    if (m_Step != poSTEP_PORTS)
+    {
+        OnReadBackReply(answer, length, verify);
+        return;
+    }
+    // Too short to name its port and type: the request is repeated.
+    if (length <= kBlockByte)
+        return;
+    const int type = answer[kBlockByte];
+    const bool skip = strictTypes
+                          ? (type < 1 || type > 3 || (!verify && (GetU16(answer + 6) & kStatusAccepted)))
+                          : type == 0;
+    poBasePortProperty* port = GetPort(portOf(m_PortIndex));
+    if (!skip && port)
+    {
+        // The port reads the answer under its index in the node.
+        std::vector<uint8_t> copy(answer, answer + length);
+        --copy[kPortByte];
+        if (!verify)
+            port->ReadPortConfig(copy.data(), length);
+        else if (!port->MatchesPortConfig(copy.data(), length))
+        {
+            FinishVerify(false, false);
+            return;
+        }
+    }
+    ++m_PortIndex;
+    if (m_PortIndex < requests)
+        SendReadPort(m_PortIndex);
+    else
+        FinishReadBack(verify);
+}
+
 void poVRKNode::FinishReadBack(bool verify)
 {
     if (verify)
@@ -867,8 +944,12 @@ void poVRKNode::OnProgramReply(const uint8_t* answer, size_t length)
         SendSoftpatchBlock(m_PortIndex, m_SoftpatchBlock);
         return;
     }
-    if (op != NODE_OP_PORT_CONFIG && op != NODE_OP_SOFTPATCH_BLOCK)
-        return;
+    if (op == NODE_OP_PORT_CONFIG || op == NODE_OP_SOFTPATCH_BLOCK)
+        ProgramNextPort();
+}
+
+void poVRKNode::ProgramNextPort()
+{
     ++m_PortIndex;
     if (m_PortIndex < GetPortCount())
         SendPortConfig(m_PortIndex);

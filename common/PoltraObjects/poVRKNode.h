@@ -61,6 +61,18 @@ enum
     poPORT_MACRO_HALF_AND_HALF = 8,
 };
 
+// Node settings a model hides from the grid (HideNodeSettings). A hidden
+// "ID" is not saved either: the model has no node ID.
+enum
+{
+    poHIDE_ID = 1,
+    poHIDE_LOCK = 2,
+    poHIDE_BACKLIGHT = 4,
+    poHIDE_GENERATION = 8,
+    // Hidden, with the value 0, which is none of its choices: no backlight.
+    poHIDE_BACKLIGHT_OFF = 16,
+};
+
 // RDM control modes of NODE_OP_RDM_CONTROL.
 enum
 {
@@ -169,6 +181,8 @@ public:
     // category and rebuilds the table; name is the port's fixed name
     // (wxPG_LABEL: the label).
     poBasePortProperty* AddPort(const wxString& label, int kind = 2, const wxString& name = wxPG_LABEL);
+    // Bidirectional (or kind) ports "Port first" ... "Port first+count-1".
+    void AddNumberedPorts(int count, int kind = 2, int first = 1);
     // The ports of the category "Port" in order (a model may table others).
     virtual void CreatePortTable();
     int GetPortCount() const { return static_cast<int>(m_Ports.size()); }
@@ -290,6 +304,15 @@ protected:
     void StartReadBack(int kind, bool& deferred);
     // The RDM and Orbalis capabilities of a node-information answer.
     void ApplyCapabilities(int capabilities);
+    // The node reports RDM on or off: the ports' RDM modes follow.
+    void ApplyRdmCapability(bool on);
+    // Read and verify of the forms that ask each port's input and output
+    // apart: requests answers in all, answer i belongs to port portOf(i)
+    // and carries the port's wire number (one above its index). An answer
+    // whose type byte is 0 (with strictTypes: outside 1..3, or flagged
+    // accepted while reading) is passed over and counts as equal.
+    void OnSplitReadBackReply(const uint8_t* answer, size_t length, bool verify, int requests,
+                              int (*portOf)(int), bool strictTypes);
     virtual void OnProgramReply(const uint8_t* answer, size_t length);
     virtual void OnPasswordReply(const uint8_t* answer, size_t length);
     virtual void OnRdmReply(const uint8_t* answer, size_t length);
@@ -306,7 +329,17 @@ protected:
     virtual void SendReadSoftpatch(int portIndex, int block);
     virtual void SendPortConfig(int portIndex);
     virtual void SendSoftpatchBlock(int portIndex, int block);
+    // The same requests under the number the node knows the port by (models
+    // whose wire numbers differ from the port index).
+    void SendReadPortAs(int wirePort, int typeByte);
+    void SendPortConfigAs(int portIndex, int wirePort);
+    void SendSoftpatchBlockAs(int portIndex, int wirePort, int block);
     virtual bool ShouldRetryOnTimeout() const { return true; }
+
+    // Hides the node settings (poHIDE_...) a model does not have.
+    void HideNodeSettings(int settings);
+    // Programming moves on to the next port, or ends after the last.
+    void ProgramNextPort();
 
     // Endings.
     void FinishReading();

@@ -4,6 +4,7 @@
 #include "Library/object/luTrace.h"
 #include "Platform/luIpv4Address.h"
 #include "common/PoltraObjects/poNetworkItem.h"
+#include "common/PoltraObjects/poNetworkItemFactory.h"
 #include "common/PoltraObjects/poVRKDoduvi8RA2.h"
 #include "common/PoltraObjects/poVRKNode.h"
 #include "common/PoltraObjects/poVRKSwitch8QM.h"
@@ -268,15 +269,15 @@ poNetworkItem* poVrknetSocket::DiscoverSwitch(uint32_t sender, const uint8_t* da
     poVRKNode* created = nullptr;
     if (reply.m_Model == kManagedSwitchModel)
     {
-        poVRKSwitch8QM* managed = new poVRKSwitch8QM;
+        poVRKSwitch8QM* managed = static_cast<poVRKSwitch8QM*>(
+            poNetworkItemFactory::CreateNetworkItemByType("VRK Poltra switch8 QM"));
         managed->HandleLinkState(data, size);
         created = managed;
     }
     else if (IsSecondGenerationModel(reply.m_Model))
     {
-        poVRKSwitchV2* second = reply.m_Model == kVerori8RAModel
-                                    ? static_cast<poVRKSwitchV2*>(new poVRKVerori8RA)
-                                    : new poVRKDoduvi8RA2;
+        poVRKSwitchV2* second = static_cast<poVRKSwitchV2*>(poNetworkItemFactory::CreateNetworkItemByType(
+            reply.m_Model == kVerori8RAModel ? "VRK Poltra switch8 KN" : "VRK Poltra switch8 QM2"));
         second->SetId(SwitchIdOf(reply.m_Serial));
         second->RecordSender(sender, wxEmptyString, 0, 0);
         second->ReadConfiguration();

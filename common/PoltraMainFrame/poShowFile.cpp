@@ -63,6 +63,25 @@ protected:
 private:
     wxLog* m_Before;
 };
+
+// The writer's many small pieces appended to one string, which grows by
+// doubling (the framework's memory stream grows by copying itself).
+class StringOutput : public wxOutputStream
+{
+public:
+    explicit StringOutput(std::string* bytes) : m_Bytes(bytes) {}
+
+protected:
+    size_t OnSysWrite(const void* buffer, size_t size) override
+    {
+        m_Bytes->append(static_cast<const char*>(buffer), size);
+        return size;
+    }
+    wxFileOffset OnSysTell() const override { return static_cast<wxFileOffset>(m_Bytes->size()); }
+
+private:
+    std::string* m_Bytes;
+};
 } // namespace
 
 void poShowFile::RegisterReader(const wxString& section, SectionReader reader)
@@ -136,13 +155,10 @@ void poShowFile::BuildPartial(wxXmlDocument* document, luObjectWithPropertiesPoo
 
 std::string poShowFile::ToBytes(const wxXmlDocument& document)
 {
-    wxMemoryOutputStream out;
+    std::string bytes;
+    StringOutput out(&bytes);
     if (!document.Save(out, 2))
         return std::string();
-    const size_t size = out.GetLength();
-    std::string bytes(size, '\0');
-    if (size)
-        out.CopyTo(&bytes[0], size);
     return bytes;
 }
 

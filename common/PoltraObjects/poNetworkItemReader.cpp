@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -29,9 +30,13 @@ const std::map<wxString, const wxClassInfo*>& ModelClasses()
             continue;
         std::unique_ptr<wxObject> object(info->CreateObject());
         poNetworkItem* item = dynamic_cast<poNetworkItem*>(object.get());
-        // The first class of a type text wins: the generic class before its
-        // refinements that did not change the text.
-        if (item && !models.count(item->GetItemType()))
+        if (!item)
+            continue;
+        // Of classes sharing a type text, the one the others derive from
+        // stands for it: the generic node, not a refinement that kept the
+        // text.
+        const auto known = models.find(item->GetItemType());
+        if (known == models.end() || known->second->IsKindOf(info))
             models[item->GetItemType()] = info;
     }
     // A model never found keeps the map non-empty, so it is not built again.
@@ -90,10 +95,15 @@ void poNetworkItemReader::AddPortsOfElement(poNetworkItem* item, wxXmlNode* elem
     {
         if (category->GetType() != wxXML_ELEMENT_NODE || category->GetName() != "Port")
             continue;
+        // The port elements stand in the reverse of the ports' order.
+        std::vector<wxXmlNode*> ports;
         for (wxXmlNode* port = category->GetChildren(); port; port = port->GetNext())
         {
-            if (port->GetType() != wxXML_ELEMENT_NODE)
-                continue;
+            if (port->GetType() == wxXML_ELEMENT_NODE)
+                ports.insert(ports.begin(), port);
+        }
+        for (wxXmlNode* port : ports)
+        {
             wxString label = port->GetName();
             label.Replace("_", " ");
             int kind = poPORT_KIND_BIDIRECTIONAL;

@@ -1311,8 +1311,9 @@ wxString poMainFrame::AskSavePath(const wxString& message, const wxString& defau
 bool poMainFrame::SaveFile(const wxString& fileName)
 {
     wxString path = fileName;
-    const int dot = path.Find('.', true);
-    if (dot <= 0 || path.Mid(0, dot).AfterLast('/').empty())
+    // A file name without a name before its extension asks for one.
+    const wxString own = path.AfterLast('/');
+    if (own.Find('.', true) <= 0)
     {
         path = AskSavePath(_("Save file as"), "VarnholtQuillonNet.pqm");
         if (path.empty())

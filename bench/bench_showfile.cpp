@@ -52,10 +52,13 @@ struct Show
         for (int i = 0; i < kUniverses; ++i)
         {
             poUniverse* universe = new poUniverse;
+            universe->SetUniverseType(poUNIVERSE_TYPE_SACN);
             universe->SetUniverseId(static_cast<uint32_t>(1 + i));
             universe->SetName(wxString::Format("Universe %d", 1 + i));
             m_Pool.Add(universe, false);
         }
+        // The ports find their universes in the list.
+        m_Universes.Refill();
         for (int n = 0; n < kNodes; ++n)
         {
             poVRKNode* node = new poVRKNode;
@@ -65,7 +68,8 @@ struct Show
             {
                 node->AddPort(wxString::Format("Port %d", p + 1));
                 dynamic_cast<poBidirectionalPortProperty*>(node->GetPort(p))
-                    ->SetConfigString(wxString::Format("o,h,s%d,s%d", 1 + n * kPorts + p, 2 + n * kPorts + p));
+                    ->SetConfigString(
+                        wxString::Format("o,h,s%d,s%d", 1 + n * kPorts + p, 2 + n * kPorts + p));
             }
             m_Pool.Add(node, false);
         }

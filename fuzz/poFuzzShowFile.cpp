@@ -71,6 +71,7 @@ int poFuzzShowFile(const uint8_t* data, size_t size)
     poFuzzCheck(poShowFile::Parse(first.data(), first.size(), true, &reopened) == poShowFile::LOAD_OK,
                 "show file: a saved show does not open again");
     FuzzShow again;
-    poFuzzCheck(again.ReadAndSave(reopened.GetRoot()) == first, "show file: save, open, save changed the file");
+    poFuzzCheck(again.ReadAndSave(reopened.GetRoot()) == first,
+                "show file: save, open, save changed the file");
     return 0;
 }

@@ -953,23 +953,7 @@ void poMainFrame::OnTick(int milliseconds)
     if (m_FirstTick)
     {
         m_FirstTick = false;
-        const int dot = m_CurrentFile.Find('.', true);
-        if (dot > 0)
-        {
-            // Until the offered show is loaded, the show in memory is a
-            // new one: saving it must not write over the offered file.
-            m_OfferedShow = m_CurrentFile;
-            m_LastShowPending = true;
-            m_CurrentFile.clear();
-            poLoadLastShowDialog* offer =
-                new poLoadLastShowDialog(nullptr, poID_LOAD_LAST_SHOW_DIALOG, m_OfferedShow);
-            const wxRect area = wxDisplay(0u).GetClientArea();
-            offer->Move(area.GetWidth() / 2 - offer->GetSize().GetWidth() / 2,
-                        area.GetHeight() / 2 - offer->GetSize().GetHeight() / 2);
-            m_DialogManager.Add(offer);
-        }
-        else
-            LoadLayout(0);
+        OfferLastShow();
     }
     OnVrknetSocket();
     if (g_InequalityHoldOff > 0)
@@ -1027,6 +1011,27 @@ void poMainFrame::OnTick(int milliseconds)
         m_FiveSecondCounter = 0;
         UpdateFixtureRdmLinks();
     }
+}
+
+void poMainFrame::OfferLastShow()
+{
+    const int dot = m_CurrentFile.Find('.', true);
+    if (dot <= 0)
+    {
+        LoadLayout(0);
+        return;
+    }
+    // Until the offered show is loaded, the show in memory is a new one:
+    // saving it must not write over the offered file.
+    m_OfferedShow = m_CurrentFile;
+    m_LastShowPending = true;
+    m_CurrentFile.clear();
+    poLoadLastShowDialog* offer =
+        new poLoadLastShowDialog(nullptr, poID_LOAD_LAST_SHOW_DIALOG, m_OfferedShow);
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    offer->Move(area.GetWidth() / 2 - offer->GetSize().GetWidth() / 2,
+                area.GetHeight() / 2 - offer->GetSize().GetHeight() / 2);
+    m_DialogManager.Add(offer);
 }
 
 void poMainFrame::HandleClosedDialogs()

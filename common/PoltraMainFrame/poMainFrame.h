@@ -207,6 +207,9 @@ public:
 
     // One tick of the main timer with the elapsed milliseconds.
     void OnTick(int milliseconds);
+    // What the first tick does: offers the last show (when the current
+    // file names one) or builds the layout.
+    void OfferLastShow();
     // Acts on at most one answered modeless question.
     void HandleClosedDialogs();
     void UpdateRdmActivity();

@@ -2,6 +2,7 @@
 
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luSortedPool.h"
 #include "Platform/luAtomicFile.h"
 #include "Platform/luRegularFile.h"
 #include "common/PoltraObjects/poNetworkItemReader.h"
@@ -137,10 +138,39 @@ void poShowFile::BuildShow(wxXmlDocument* document, luPool* pool, bool readOnly,
             continue;
         luObjectWithPropertiesPool objects;
         pool->QueryInto(&objects, section.m_Query);
-        if (*section.m_SortKeys)
-            luObjectWithProperties::SaveSortedObjectsToXml(element, &objects, section.m_SortKeys, true);
+        if (*section.m_SortKeys && !objects.IsEmpty())
+        {
+            luSortedPool sorted(section.m_SortKeys, luPool::MaxCapacity);
+            for (luObjectWithProperties* object : objects)
+                sorted.Add(object, true, false, true);
+            AppendObjects(element, *sorted.GetList());
+        }
         else
-            luObjectWithProperties::SaveObjectsToXml(element, &objects);
+            AppendObjects(element, objects);
+    }
+}
+
+void poShowFile::AppendObjects(wxXmlNode* section, const luObjectWithPropertiesPool& objects)
+{
+    // Appending to an element walks its children; with ten thousand
+    // objects that walk is most of a save. Each object writes itself into
+    // an empty holder instead, and its element is linked after the last.
+    wxXmlNode holder(wxXML_ELEMENT_NODE, "holder");
+    wxXmlNode* last = section->GetChildren();
+    while (last && last->GetNext())
+        last = last->GetNext();
+    for (luObjectWithProperties* object : objects)
+    {
+        object->SaveToXml(&holder);
+        while (wxXmlNode* element = holder.GetChildren())
+        {
+            holder.RemoveChild(element);
+            if (last)
+                section->InsertChildAfter(element, last);
+            else
+                section->AddChild(element);
+            last = element;
+        }
     }
 }
 
@@ -150,7 +180,8 @@ void poShowFile::BuildPartial(wxXmlDocument* document, luObjectWithPropertiesPoo
     root->AddAttribute("version", kVersion);
     document->SetRoot(root);
     wxXmlNode* section = new wxXmlNode(root, wxXML_ELEMENT_NODE, "NetworkItems");
-    luObjectWithProperties::SaveObjectsToXml(section, items);
+    if (items)
+        AppendObjects(section, *items);
 }
 
 std::string poShowFile::ToBytes(const wxXmlDocument& document)
@@ -201,8 +232,9 @@ poShowFile::Status poShowFile::Parse(const void* bytes, size_t size, bool checkV
         return NOT_A_SHOW;
     if (checkVersion && parsed.GetRoot()->GetAttribute("version") != kVersion)
         return WRONG_VERSION;
+    // The tree moves over; a copy would cost as much as the parse.
     if (document)
-        *document = parsed;
+        document->SetRoot(parsed.DetachRoot());
     return LOAD_OK;
 }
 

@@ -87,6 +87,9 @@ public:
                         wxString* parseError = nullptr);
     static bool IsReadOnly(const wxXmlDocument& document);
 
+    // The objects' elements appended to the section, in the list's order.
+    static void AppendObjects(wxXmlNode* section, const luObjectWithPropertiesPool& objects);
+
     // Hands the root's children to their readers in file order; returns
     // how many were read. before(name) runs before each reader.
     static int ReadSections(wxXmlNode* root, const ReaderLookup& lookup,

@@ -142,8 +142,10 @@ TEST_F(MainFrameShowFile, RefusedFilesLeaveTheOpenShowAsItWas)
     const Case kCases[] = {
         {"old.pqm", "<Poltra version=\"4.00\"><Universes/></Poltra>",
          "Wrong file version. Only Poltra Version 4 files can be opened"},
-        {"none.pqm", "<Poltra><Universes/></Poltra>", "Wrong file version. Only Poltra Version 4 files can be opened"},
-        {"new.pqm", "<Poltra version=\"5.0\"/>", "Wrong file version. Only Poltra Version 4 files can be opened"},
+        {"none.pqm", "<Poltra><Universes/></Poltra>",
+         "Wrong file version. Only Poltra Version 4 files can be opened"},
+        {"new.pqm", "<Poltra version=\"5.0\"/>",
+         "Wrong file version. Only Poltra Version 4 files can be opened"},
         {"other.pqm", "<Poltra_Node_Template version=\"4.0\"/>", ""},
         {"cut.pqm", "<Poltra version=\"4.0\"><Universes><Universe><Gen", "*"},
     };
@@ -199,7 +201,8 @@ TEST_F(MainFrameShowFile, ReadOnlyShowKeepsItsMarkAndIsSavedUnderANewName)
     m_Frame->ProcessWindowEvent(save);
     EXPECT_EQ(File("Copy.pqm"), m_Frame->GetCurrentFile());
     EXPECT_NE(std::string::npos, ReadAll(File("Copy.pqm")).find("read-only=\"yes\""));
-    EXPECT_EQ("<?xml version=\"1.0\"?>\n<Poltra version=\"4.0\" read-only=\"yes\"/>\n", ReadAll(File("Locked.pqm")));
+    EXPECT_EQ("<?xml version=\"1.0\"?>\n<Poltra version=\"4.0\" read-only=\"yes\"/>\n",
+              ReadAll(File("Locked.pqm")));
     ASSERT_TRUE(m_Frame->OpenFile(wxEmptyString));
     EXPECT_FALSE(m_Frame->IsReadOnlyShow());
 }
@@ -228,9 +231,9 @@ TEST_F(MainFrameShowFile, PendingLastShowOfferIsNeverOverwrittenByTheEmptyShow)
 {
     WriteAll(File("Last.pqm"), "<?xml version=\"1.0\"?>\n<Poltra version=\"4.0\"><Universes/></Poltra>\n");
     const std::string before = ReadAll(File("Last.pqm"));
-    m_Frame->SetCurrentFile(File("Last.pqm"));
     m_Frame->SetCommunicationPaused(true);
-    m_Frame->OnTick(50);
+    m_Frame->SetCurrentFile(File("Last.pqm"));
+    m_Frame->OfferLastShow();
     ASSERT_TRUE(m_Frame->IsLastShowPending());
     EXPECT_EQ("", m_Frame->GetCurrentFile());
     // Save asks for a name instead of writing over the offered show.
@@ -265,9 +268,9 @@ TEST_F(MainFrameShowFile, AnsweringTheOfferOpensTheLastShow)
     AddUniverse(9, "Saved");
     ASSERT_TRUE(m_Frame->SaveFile(File("Last.pqm")));
     ASSERT_TRUE(m_Frame->OpenFile(wxEmptyString));
-    m_Frame->SetCurrentFile(File("Last.pqm"));
     m_Frame->SetCommunicationPaused(true);
-    m_Frame->OnTick(50);
+    m_Frame->SetCurrentFile(File("Last.pqm"));
+    m_Frame->OfferLastShow();
     wxDialog* offer = m_Frame->GetDialogManager().Find(poID_LOAD_LAST_SHOW_DIALOG);
     ASSERT_NE(nullptr, offer);
     offer->SetReturnCode(wxYES);

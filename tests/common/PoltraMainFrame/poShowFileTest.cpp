@@ -183,7 +183,8 @@ TEST_F(ShowFile, RefusedFilesLeaveTheCallersDocumentAlone)
         document.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, "Before"));
         const std::string text = c.m_Text;
         wxString error;
-        EXPECT_EQ(c.m_Status, poShowFile::Parse(text.data(), text.size(), c.m_CheckVersion, &document, &error))
+        EXPECT_EQ(c.m_Status,
+                  poShowFile::Parse(text.data(), text.size(), c.m_CheckVersion, &document, &error))
             << c.m_Text;
         EXPECT_EQ(c.m_Status == poShowFile::LOAD_OK ? "Poltra" : "Before", document.GetRoot()->GetName())
             << c.m_Text;
@@ -215,9 +216,10 @@ TEST_F(ShowFile, UnknownItemTypeBecomesAPlainItemAndTheRestIsRead)
 {
     AddUniverse(9, poUNIVERSE_TYPE_SACN, "Kept");
     std::string text = Saved();
-    const std::string item = "<NetworkItems>\n"
-                             "    <NetworkItem><Generic Item_Type=\"Some Future Box\" Name=\"Box\"/></NetworkItem>\n"
-                             "  </NetworkItems>";
+    const std::string item =
+        "<NetworkItems>\n"
+        "    <NetworkItem><Generic Item_Type=\"Some Future Box\" Name=\"Box\"/></NetworkItem>\n"
+        "  </NetworkItems>";
     text.replace(text.find("<NetworkItems/>"), 15, item);
     ReadInto(text);
     ASSERT_EQ(2u, m_Pool.GetCount());

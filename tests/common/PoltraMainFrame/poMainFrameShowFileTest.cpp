@@ -14,29 +14,24 @@
 #include "tests/support/luTemporarySettings.h"
 #include "tests/support/luTestApp.h"
 
+#include "tests/support/luFileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/confbase.h>
 #include <wx/filename.h>
 #include <wx/weakref.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace
 {
 std::string ReadAll(const wxString& path)
 {
-    std::ifstream in(path.fn_str().data(), std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    return luFileBytes::Read(path);
 }
 
 void WriteAll(const wxString& path, const std::string& text)
 {
-    std::ofstream out(path.fn_str().data(), std::ios::binary);
-    out << text;
+    luFileBytes::Write(path, text);
 }
 
 class MainFrameShowFile : public ::testing::Test

@@ -8,15 +8,15 @@
 #include "common/PoltraObjects/poVRKNode.h"
 #include "tests/common/PoltraObjects/poNetworkItemTestSupport.h"
 
+#include "tests/support/luFileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/xml/xml.h>
 
-#include <fstream>
 #include <signal.h>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,16 +24,12 @@ namespace
 {
 std::string ReadAll(const wxString& path)
 {
-    std::ifstream in(path.fn_str().data(), std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    return luFileBytes::Read(path);
 }
 
 void WriteAll(const wxString& path, const std::string& text)
 {
-    std::ofstream out(path.fn_str().data(), std::ios::binary);
-    out << text;
+    luFileBytes::Write(path, text);
 }
 
 // A fresh folder for the test's files, removed afterwards.

@@ -8,8 +8,12 @@
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/poMultiPatchProperty.h"
+#include "common/Dialogs/poLoadLastShowDialog.h"
+#include "common/Dialogs/poLoadingShowDialog.h"
+#include "common/Dialogs/poSelectSectionsDialog.h"
 #include "common/Dialogs/posACNDetection.h"
 #include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraMainFrame/poShowFile.h"
 #include "common/Print/poPrintSheet.h"
 #include "common/PoltraMainFrame/poSettingsDialog.h"
 #include "common/PoltraMainFrame/poSettingsStore.h"
@@ -59,6 +63,8 @@
 #include <wx/stdpaths.h>
 #include <wx/xml/xml.h>
 
+#include <algorithm>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -127,20 +133,20 @@ wxBEGIN_EVENT_TABLE(poMainFrame, wxFrame)
     EVT_MENU(poID_ENABLE_RDM, poMainFrame::OnNotYetAvailable)
     EVT_MENU(poID_AUTO_MATCH_FIXTURES, poMainFrame::OnNotYetAvailable)
     EVT_MENU(poID_MANUAL_MATCH_FIXTURES, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(wxID_NEW, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(wxID_OPEN, poMainFrame::OnNotYetAvailable)
-    EVT_MENU_RANGE(poID_RECENT_FILE_FIRST, poID_RECENT_FILE_LAST, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(wxID_SAVE, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(wxID_SAVEAS, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(wxID_NEW, poMainFrame::OnNew)
+    EVT_MENU(wxID_OPEN, poMainFrame::OnOpen)
+    EVT_MENU_RANGE(poID_RECENT_FILE_FIRST, poID_RECENT_FILE_LAST, poMainFrame::OnOpenRecent)
+    EVT_MENU(wxID_SAVE, poMainFrame::OnSave)
+    EVT_MENU(wxID_SAVEAS, poMainFrame::OnSaveAs)
     EVT_MENU(wxID_PRINT, poMainFrame::OnNotYetAvailable)
     EVT_MENU(poID_SYNCHRONIZE_SHOW_FILE, poMainFrame::OnSynchronizeShowFile)
     EVT_MENU(poID_SYNCHRONIZE_FIXTURE_LIBRARY, poMainFrame::OnSynchronizeFixtureLibrary)
     EVT_MENU(poID_IMPORT_PATCH, poMainFrame::OnNotYetAvailable)
     EVT_MENU(poID_EXPORT_CSV, poMainFrame::OnNotYetAvailable)
     EVT_MENU(poID_PUBLISH_ZIP, poMainFrame::OnPublishZip)
-    EVT_MENU(poID_PARTIALLY_SAVE, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_PARTIALLY_LOAD, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_IMPORT_SHOW_FILE, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_PARTIALLY_SAVE, poMainFrame::OnPartiallySave)
+    EVT_MENU(poID_PARTIALLY_LOAD, poMainFrame::OnPartiallyLoad)
+    EVT_MENU(poID_IMPORT_SHOW_FILE, poMainFrame::OnImportShowFile)
     EVT_MENU(poID_SET_PASSWORD, poMainFrame::OnNotYetAvailable)
     EVT_MENU(poID_SCAN_NETWORK, poMainFrame::OnNotYetAvailable)
     EVT_MENU(poID_UNDO, poMainFrame::OnUndo)
@@ -397,6 +403,7 @@ void poMainFrame::InstallServices()
                             node, false);
         node->DetachPortCanvas(portIndex);
     };
+    poNodeHooks::s_SavePartialFile = [this] { SavePartialFile(); };
 }
 
 void poMainFrame::AddTools()
@@ -745,25 +752,28 @@ bool poMainFrame::LoadCurrentLayoutFile(const wxString& path)
 {
     if (!wxFileName::FileExists(path))
         return false;
-    wxLogNull quiet;
     wxXmlDocument document;
-    if (!document.Load(path) || !document.GetRoot() || document.GetRoot()->GetName() != "Poltra" ||
-        document.GetRoot()->GetAttribute("version") != "4.0")
+    if (poShowFile::Load(path, true, &document) != poShowFile::LOAD_OK)
         return false;
     for (wxXmlNode* section = document.GetRoot()->GetChildren(); section; section = section->GetNext())
     {
-        if (section->GetName() != "CurrentLayout")
+        if (section->GetName() == "CurrentLayout")
+            return ApplyCurrentLayout(section);
+    }
+    return false;
+}
+
+bool poMainFrame::ApplyCurrentLayout(wxXmlNode* section)
+{
+    for (wxXmlNode* layout = section ? section->GetChildren() : nullptr; layout; layout = layout->GetNext())
+    {
+        if (layout->GetName() != "Layout")
             continue;
-        for (wxXmlNode* layout = section->GetChildren(); layout; layout = layout->GetNext())
+        for (wxXmlNode* generic = layout->GetChildren(); generic; generic = generic->GetNext())
         {
-            if (layout->GetName() != "Layout")
-                continue;
-            for (wxXmlNode* generic = layout->GetChildren(); generic; generic = generic->GetNext())
-            {
-                wxString perspective;
-                if (generic->GetName() == "Generic" && generic->GetAttribute("Perspective", &perspective))
-                    return m_AuiManager.LoadPerspective(perspective, true);
-            }
+            wxString perspective;
+            if (generic->GetName() == "Generic" && generic->GetAttribute("Perspective", &perspective))
+                return m_AuiManager.LoadPerspective(perspective, true);
         }
     }
     return false;
@@ -771,11 +781,15 @@ bool poMainFrame::LoadCurrentLayoutFile(const wxString& path)
 
 void poMainFrame::UpdateTitle()
 {
-    wxString title = m_BaseTitle;
+    wxString title = "Varnholt Quillon Net";
+    title += " by Varnholt Quillon Ziviruro";
     if (!m_CurrentFile.empty())
-        title += " - " + m_CurrentFile;
+    {
+        const wxString name = poShowFile::ShowName(m_CurrentFile);
+        title += " - " + (name.empty() ? wxString("New File") : name);
+    }
     if (g_RdmEnabled)
-        title += " - " + wxString(_("RDM enabled"));
+        title += _(" [RDM Enabled]");
     SetTitle(title);
 }
 
@@ -839,12 +853,7 @@ void poMainFrame::ShutDown()
 
     // The show goes while the threads are paused: a universe being deleted
     // takes itself out of their tables (poReceiveThreadBase).
-    if (g_Pool)
-    {
-        g_Pool->BeginUpdate();
-        g_Pool->Clear(true, true, false);
-        g_Pool->EndUpdate();
-    }
+    ClearAll();
 
     // Every thread is joined before anything it uses is freed.
     for (poDmxReceiveThread* thread : GetReceiveThreads())
@@ -886,6 +895,7 @@ void poMainFrame::ShutDown()
     poUniverseHooks::s_HandOutput = nullptr;
     poNodeHooks::s_MarkNetworkItemsModified = nullptr;
     poNodeHooks::s_OpenPortView = nullptr;
+    poNodeHooks::s_SavePartialFile = nullptr;
     m_ArtPollReplyHandler = nullptr;
     delete m_FileUploader;
     m_FileUploader = nullptr;
@@ -939,19 +949,27 @@ void poMainFrame::OnClose(wxCloseEvent& event)
     // A close that cannot be refused (the session ends) asks nothing.
     if (event.CanVeto())
     {
-        const int answer = luPrompt::Get().ShowMessage(this, _("Save Changes?"), "Exit",
-                                                       wxYES_NO | wxCANCEL | wxICON_QUESTION);
-        if (answer == wxID_CANCEL)
+        m_Closing = true;
+        const bool wasRunning = m_Timer.IsRunning();
+        m_Timer.Stop();
+        // Cancel, or a save that did not happen, keeps the program with
+        // its show.
+        if (!AskSaveChanges(_("Exit")))
         {
             event.Veto();
+            if (wasRunning)
+                m_Timer.Start(kTimerInterval);
+            m_Closing = false;
             return;
         }
-        // Yes saves to the current file once show files can be saved.
     }
     m_Closing = true;
     if (m_Config)
     {
-        m_Config->Write("LastShow", m_CurrentFile);
+        // An offer of the last show still open leaves that show offered
+        // for the next start.
+        const wxString lastShow = m_LastShowPending && m_CurrentFile.empty() ? m_OfferedShow : m_CurrentFile;
+        m_Config->Write("LastShow", lastShow);
         m_Config->Flush();
     }
     ShutDown();
@@ -979,19 +997,7 @@ void poMainFrame::OnTick(int milliseconds)
     if (m_FirstTick)
     {
         m_FirstTick = false;
-        const int dot = m_CurrentFile.Find('.', true);
-        if (dot > 0)
-        {
-            luMessageDialog* offer = new luMessageDialog(
-                nullptr, poID_LOAD_LAST_SHOW_DIALOG, _("Load last show"),
-                wxString::Format(_("Load the last show \"%s\"?"), m_CurrentFile), wxYES_NO, GetMessageXpm());
-            const wxRect area = wxDisplay(0u).GetClientArea();
-            offer->Move(area.GetWidth() / 2 - offer->GetSize().GetWidth() / 2,
-                        area.GetHeight() / 2 - offer->GetSize().GetHeight() / 2);
-            m_DialogManager.Add(offer);
-        }
-        else
-            LoadLayout(0);
+        OfferLastShow();
     }
     OnVrknetSocket();
     if (g_InequalityHoldOff > 0)
@@ -1049,6 +1055,27 @@ void poMainFrame::OnTick(int milliseconds)
     }
 }
 
+void poMainFrame::OfferLastShow()
+{
+    const int dot = m_CurrentFile.Find('.', true);
+    if (dot <= 0)
+    {
+        LoadLayout(0);
+        return;
+    }
+    // Until the offered show is loaded, the show in memory is a new one:
+    // saving it must not write over the offered file.
+    m_OfferedShow = m_CurrentFile;
+    m_LastShowPending = true;
+    m_CurrentFile.clear();
+    poLoadLastShowDialog* offer =
+        new poLoadLastShowDialog(nullptr, poID_LOAD_LAST_SHOW_DIALOG, m_OfferedShow);
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    offer->Move(area.GetWidth() / 2 - offer->GetSize().GetWidth() / 2,
+                area.GetHeight() / 2 - offer->GetSize().GetHeight() / 2);
+    m_DialogManager.Add(offer);
+}
+
 void poMainFrame::HandleClosedDialogs()
 {
     wxDialog* dialog = m_DialogManager.TakeHidden();
@@ -1068,15 +1095,22 @@ void poMainFrame::HandleClosedDialogs()
         dialog->Destroy();
         break;
     case poID_LOAD_LAST_SHOW_DIALOG:
+    {
         dialog->Destroy();
-        // Yes opens the show once show files can be opened.
-        if (answer != wxYES)
+        const bool pending = m_LastShowPending;
+        m_LastShowPending = false;
+        // A show saved or opened meanwhile is not replaced.
+        if (answer == wxYES && pending && m_CurrentFile.empty())
+            OpenFile(m_OfferedShow);
+        else if (answer != wxYES && pending)
             m_CurrentFile.clear();
+        m_OfferedShow.clear();
         if (g_UseDefaultLayout && m_CurrentFile.empty())
             LoadLayout(0);
         if (g_PrintSheet)
             g_PrintSheet->SetTitle(m_CurrentFile);
         break;
+    }
     case poID_RDM_LIST_DIALOG:
         dialog->Destroy();
         break;
@@ -1352,4 +1386,435 @@ wxString poMainFrame::OpenZipAndSetPaths(const wxString& archivePath)
     if (!unpacked.m_CustomLibraryPath.empty())
         g_CustomFixtureLibraryLocation = unpacked.m_CustomLibraryPath;
     return unpacked.m_ShowFile;
+}
+
+// ---------------------------------------------------------------------------
+// Show files
+
+namespace
+{
+const char* const kShowWildcard = "Varnholt Quillon Net settings(*.pqm)|*.pqm";
+} // namespace
+
+void poMainFrame::RestartTimer()
+{
+    if (m_Communicating && !m_ShutDown && !g_CommunicationPaused)
+        m_Timer.Start(kTimerInterval);
+}
+
+wxString poMainFrame::AskSavePath(const wxString& message, const wxString& defaultFile)
+{
+    const wxString chosen = luPrompt::Get().SelectFile(this, message, wxEmptyString, defaultFile,
+                                                       kShowWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (chosen.empty())
+        return chosen;
+    // The dialog asked about the name as typed; the file written carries
+    // the extension, and an existing one is not replaced unasked.
+    const wxString path = poShowFile::WithExtension(chosen);
+    if (path != chosen && wxFileName::Exists(path))
+    {
+        const int answer = luPrompt::Get().ShowMessage(
+            this, wxString::Format(_("%s already exists.\nDo you want to replace it?"), path), message,
+            wxYES_NO | wxICON_WARNING);
+        if (answer != wxID_YES)
+            return wxString();
+    }
+    return path;
+}
+
+bool poMainFrame::SaveFile(const wxString& fileName)
+{
+    wxString path = fileName;
+    // A file name without a name before its extension asks for one.
+    const wxString own = path.AfterLast('/');
+    if (own.Find('.', true) <= 0)
+    {
+        path = AskSavePath(_("Save file as"), "VarnholtQuillonNet.pqm");
+        if (path.empty())
+            return false;
+    }
+    path = poShowFile::WithExtension(path);
+
+    wxXmlDocument document;
+    poShowFile::BuildShow(&document, g_Pool, m_ReadOnlyShow,
+                          [this](wxXmlNode* section) { SaveCurrentLayout(section); });
+    if (!poShowFile::Save(document, path))
+    {
+        luPrompt::Get().ShowMessage(this, wxString::Format(_("The show could not be saved to\n%s"), path),
+                                    _("Error"), wxOK | wxICON_ERROR);
+        return false;
+    }
+    m_CurrentFile = path;
+    m_LastShowPending = false;
+    m_FileHistory.AddFileToHistory(m_CurrentFile);
+    UpdateTitle();
+    if (m_Config)
+    {
+        m_Config->Write("LastShow", m_CurrentFile);
+        m_Config->Flush();
+    }
+    return true;
+}
+
+bool poMainFrame::SaveShow()
+{
+    // A read-only show keeps its file; it is saved under a new name.
+    if (m_ReadOnlyShow)
+        return SaveFile(wxEmptyString);
+    return SaveFile(m_CurrentFile);
+}
+
+bool poMainFrame::AskSaveChanges(const wxString& caption)
+{
+    const int answer =
+        luPrompt::Get().ShowMessage(this, _("Save Changes?"), caption, wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    if (answer == wxID_CANCEL)
+        return false;
+    return answer != wxID_YES || SaveShow();
+}
+
+void poMainFrame::OnSave(wxCommandEvent&)
+{
+    if (!m_CurrentFile.empty() && !m_ReadOnlyShow)
+    {
+        SaveFile(m_CurrentFile);
+        return;
+    }
+    m_Timer.Stop();
+    const wxString path = AskSavePath(_("Save file"), "QuillonNet.pqm");
+    if (!path.empty())
+        SaveFile(path);
+    RestartTimer();
+}
+
+void poMainFrame::OnSaveAs(wxCommandEvent&)
+{
+    m_Timer.Stop();
+    const wxString path = AskSavePath(_("Save file as"), wxFileName(m_CurrentFile).GetFullName());
+    if (!path.empty())
+        SaveFile(path);
+    RestartTimer();
+}
+
+void poMainFrame::ClearAll()
+{
+    if (!g_Pool)
+        return;
+    g_Pool->DeselectAll(true);
+    if (g_UniverseList)
+        g_UniverseList->GetList().Clear();
+    if (g_NetworkItemList)
+        g_NetworkItemList->GetList().Clear();
+    if (g_UndoController)
+        g_UndoController->Clear();
+
+    // Each pass takes its objects out of the pool's list before deleting
+    // them, so that no destructor that looks into the pool meets one
+    // already deleted.
+    const wxClassInfo* networkItem = wxClassInfo::FindClass("poNetworkItem");
+    std::vector<std::function<bool(luObjectWithProperties*)>> passes = {
+        [](luObjectWithProperties* object)
+        { return object->GetClassInfo()->GetClassName() == wxString("poUniverse"); },
+        [networkItem](luObjectWithProperties* object)
+        { return networkItem && object->IsKindOf(networkItem); },
+        [](luObjectWithProperties*) { return true; },
+    };
+    for (const auto& belongs : passes)
+    {
+        g_Pool->BeginUpdate();
+        std::vector<luObjectWithProperties*>& objects = g_Pool->GetList()->GetVector();
+        std::vector<luObjectWithProperties*> doomed;
+        std::vector<luObjectWithProperties*> kept;
+        for (luObjectWithProperties* object : objects)
+            (belongs(object) ? doomed : kept).push_back(object);
+        objects.swap(kept);
+        for (luObjectWithProperties* object : doomed)
+            delete object;
+        g_Pool->EndUpdate();
+    }
+}
+
+bool poMainFrame::OpenFile(const wxString& name)
+{
+    luTrace(" [ Open File ]\n");
+    wxXmlDocument document;
+    wxString path = name;
+    if (!name.empty())
+    {
+        // Everything is checked before anything of the open show changes.
+        if (!wxFileName::FileExists(name))
+            return false;
+        if (name.EndsWith(".zip"))
+        {
+            luTrace("This is a zip file!!\n");
+            path = m_ArchiveOpener ? m_ArchiveOpener(name) : OpenZipAndSetPaths(name);
+            if (path.empty())
+                return false;
+        }
+        wxString parseError;
+        switch (poShowFile::Load(path, true, &document, &parseError))
+        {
+        case poShowFile::LOAD_OK:
+            break;
+        case poShowFile::WRONG_VERSION:
+            luPrompt::Get().ShowMessage(
+                this, _("Wrong file version. Only Poltra Version 4 files can be opened"), _("Error"), wxOK);
+            return false;
+        case poShowFile::CANNOT_READ:
+            if (!parseError.empty())
+                luPrompt::Get().ShowMessage(this, parseError, _("Error"), wxOK | wxICON_ERROR);
+            return false;
+        case poShowFile::NOT_A_SHOW:
+            return false;
+        }
+    }
+
+    if (m_LogPanel)
+    {
+        m_LogPanel->Clear();
+        m_LogPanel->DeleteAllItems();
+    }
+    ResetNewObjectPlaces();
+    if (g_UndoController)
+        g_UndoController->Clear();
+    SetCommunicationPaused(true);
+    m_LastShowPending = false;
+
+    if (name.empty())
+    {
+        luObjectWithPropertiesPool layouts;
+        g_Pool->QueryInto(&layouts, "GenericDescription==Layout");
+        const bool keep =
+            !layouts.IsEmpty() && luPrompt::Get().ShowMessage(this, _("Keep Layouts?"), _("Layouts"),
+                                                              wxYES_NO | wxICON_QUESTION) == wxID_YES;
+        if (keep)
+        {
+            for (luObjectWithProperties* layout : layouts)
+                g_Pool->Remove(layout, false, true, false);
+        }
+        ClearAll();
+        if (keep)
+        {
+            for (luObjectWithProperties* layout : layouts)
+                g_Pool->Add(layout, true);
+        }
+        else
+            LoadLayout(0);
+        m_CurrentFile.clear();
+        m_ReadOnlyShow = false;
+        UpdateTitle();
+        SetCommunicationPaused(false);
+        return true;
+    }
+
+    m_ReadOnlyShow = poShowFile::IsReadOnly(document);
+    if (m_ReadOnlyShow)
+        luPrompt::Get().ShowMessage(this, _("This is a read only file. Nodes can't be programmed."),
+                                    _("Message"), wxOK);
+    m_CurrentFile = path;
+    LoadLayout(0);
+    ClearAll();
+    std::unique_ptr<poLoadingShowDialog> progress;
+    if (IsShown())
+    {
+        progress.reset(new poLoadingShowDialog(this, m_CurrentFile, _("Loading, Please wait..")));
+        progress->Show();
+        progress->Raise();
+    }
+    struct Step
+    {
+        const char* m_Section;
+        int m_Percentage;
+        const char* m_Message;
+    };
+    static const Step kSteps[] = {
+        {"Universes", 10, "Loading Universes"}, {"NetworkItems", 20, "Loading Network Items"},
+        {"Fixtures", 30, "Loading Fixtures"},   {"Groups", 60, "Loading Groups"},
+        {"Scenes", 70, "Loading Scenes"},       {"Tools", 75, "Loading Tools"},
+        {"Layouts", 80, "Loading Layouts"},     {"CurrentLayout", 90, "Loading Current Layout"},
+    };
+    const bool keepArrangement = g_UseDefaultLayout && !g_DefaultLayoutLocation.empty();
+    g_Pool->BeginUpdate();
+    poShowFile::ReadSections(
+        document.GetRoot(),
+        [this, keepArrangement](const wxString& section) -> poShowFile::SectionReader
+        {
+            if (section == "CurrentLayout")
+                return [this, keepArrangement](wxXmlNode* element)
+                {
+                    if (!keepArrangement)
+                        ApplyCurrentLayout(element);
+                };
+            return poShowFile::FindReader(section);
+        },
+        [&progress](const wxString& section)
+        {
+            for (const Step& step : kSteps)
+            {
+                if (progress && section == step.m_Section)
+                    progress->SetProgress(step.m_Percentage, wxGetTranslation(step.m_Message));
+            }
+        });
+    g_Pool->EndUpdate();
+    UpdateTitle();
+    if (progress)
+    {
+        progress->SetProgress(100, _("Loading Done"));
+        progress->Hide();
+    }
+    SetCommunicationPaused(false);
+    return true;
+}
+
+void poMainFrame::OnNew(wxCommandEvent&)
+{
+    m_Timer.Stop();
+    if (AskSaveChanges(_("New File")))
+        OpenFile(wxEmptyString);
+    RestartTimer();
+}
+
+void poMainFrame::OnOpen(wxCommandEvent&)
+{
+    m_Timer.Stop();
+    if (!AskSaveChanges(_("Open File")))
+    {
+        RestartTimer();
+        return;
+    }
+    const wxString path = luPrompt::Get().SelectFile(
+        this, _("Open file"), wxEmptyString, m_CurrentFile,
+        "Varnholt Quillon Net settings(*.pqm)|*.pqm|Published ZIP files (*.zip)|*.zip",
+        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    RestartTimer();
+    if (!path.empty() && OpenFile(path) && !m_CurrentFile.empty())
+        m_FileHistory.AddFileToHistory(m_CurrentFile);
+}
+
+void poMainFrame::OnOpenRecent(wxCommandEvent& event)
+{
+    const size_t index = static_cast<size_t>(event.GetId() - poID_RECENT_FILE_FIRST);
+    m_Timer.Stop();
+    if (!AskSaveChanges(_("Open File")))
+    {
+        RestartTimer();
+        return;
+    }
+    RestartTimer();
+    if (index < m_FileHistory.GetCount())
+        OpenFile(m_FileHistory.GetHistoryFile(index));
+}
+
+void poMainFrame::SavePartialFile()
+{
+    if (!g_Pool)
+        return;
+    luObjectWithPropertiesPool selected;
+    g_Pool->QuerySelectedInto(&selected, wxEmptyString);
+    luObjectWithPropertiesPool nodes;
+    for (luObjectWithProperties* object : selected)
+    {
+        if (dynamic_cast<poVRKNode*>(object))
+            nodes.Append(object);
+    }
+    const wxString path = AskSavePath(_("Save file as"), "NodeConfig.pqm");
+    if (path.empty())
+        return;
+    wxXmlDocument document;
+    poShowFile::BuildPartial(&document, &nodes);
+    if (!poShowFile::Save(document, path))
+        luPrompt::Get().ShowMessage(this, wxString::Format(_("The show could not be saved to\n%s"), path),
+                                    _("Error"), wxOK | wxICON_ERROR);
+}
+
+void poMainFrame::ReadPartialFile(const wxString& path)
+{
+    wxXmlDocument document;
+    wxString parseError;
+    switch (poShowFile::Load(path, true, &document, &parseError))
+    {
+    case poShowFile::LOAD_OK:
+        break;
+    case poShowFile::WRONG_VERSION:
+        luPrompt::Get().ShowMessage(this, _("Wrong file version. Only Poltra Version 4 files can be opened"),
+                                    _("Error"), wxOK);
+        return;
+    case poShowFile::CANNOT_READ:
+        if (!parseError.empty())
+            luPrompt::Get().ShowMessage(this, parseError, _("Error"), wxOK | wxICON_ERROR);
+        return;
+    case poShowFile::NOT_A_SHOW:
+        return;
+    }
+    poShowFile::ReadSections(document.GetRoot(),
+                             [](const wxString& section) -> poShowFile::SectionReader
+                             {
+                                 if (section != "NetworkItems")
+                                     return nullptr;
+                                 return [](wxXmlNode* element) { LoadNetworkItemsFromXml(element, true); };
+                             });
+}
+
+void poMainFrame::LoadPartialFile(const wxString& name)
+{
+    if (!name.empty())
+    {
+        ReadPartialFile(name);
+        return;
+    }
+    if (!AskSaveChanges(_("Load Partial File")))
+        return;
+    const wxString path = luPrompt::Get().SelectFile(this, _("Open file"), wxEmptyString, m_CurrentFile,
+                                                     kShowWildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (path.empty())
+        return;
+    if (luPrompt::Get().ShowMessage(
+            this,
+            _("Are you sure you want to load this partial file? Nodes in this file will "
+              "be re-programmed automatically!"),
+            _("Load Partial File"), wxOK | wxCANCEL | wxICON_QUESTION) != wxID_OK)
+        return;
+    ReadPartialFile(path);
+}
+
+void poMainFrame::OnPartiallySave(wxCommandEvent&)
+{
+    SavePartialFile();
+}
+
+void poMainFrame::OnPartiallyLoad(wxCommandEvent&)
+{
+    LoadPartialFile(wxEmptyString);
+}
+
+void poMainFrame::OnImportShowFile(wxCommandEvent&)
+{
+    poSelectSectionsDialog* choice = new poSelectSectionsDialog(this);
+    const int answer = luPrompt::Get().ShowModal(choice);
+    std::vector<wxString> chosen;
+    for (const poSelectSectionsDialog::Choice& section : poSelectSectionsDialog::kChoices)
+    {
+        if (choice->IsChosen(section.m_Section))
+            chosen.push_back(section.m_Section);
+    }
+    choice->Destroy();
+    if (answer != wxID_OK)
+        return;
+    const wxString path =
+        luPrompt::Get().SelectFile(this, _("Open import file"), wxEmptyString, m_CurrentFile,
+                                   "Poltra v4 settings(*.pqm)|*.pqm", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (path.empty() || !wxFileName::FileExists(path))
+        return;
+    wxXmlDocument document;
+    if (poShowFile::Load(path, false, &document) != poShowFile::LOAD_OK || !g_Pool)
+        return;
+    g_Pool->BeginUpdate();
+    poShowFile::ReadSections(document.GetRoot(),
+                             [&chosen](const wxString& section) -> poShowFile::SectionReader
+                             {
+                                 if (std::find(chosen.begin(), chosen.end(), section) == chosen.end())
+                                     return nullptr;
+                                 return poShowFile::FindReader(section);
+                             });
+    g_Pool->EndUpdate();
 }

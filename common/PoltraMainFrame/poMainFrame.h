@@ -218,6 +218,9 @@ public:
 
     // One tick of the main timer with the elapsed milliseconds.
     void OnTick(int milliseconds);
+    // What the first tick does: offers the last show (when the current
+    // file names one) or builds the layout.
+    void OfferLastShow();
     // Acts on at most one answered modeless question.
     void HandleClosedDialogs();
     void UpdateRdmActivity();
@@ -241,6 +244,33 @@ public:
 
     // The title: the program, the show file, and the RDM state.
     void UpdateTitle();
+
+    // --- Show files ---
+    // Writes the show to the file (".pqm" appended when missing; a name
+    // without a name part asks for one). True when the file was written;
+    // only then do the current file, the title, the history and "LastShow"
+    // change. A failure is reported to the user.
+    bool SaveFile(const wxString& fileName);
+    // Replaces the show by the file's (an empty name: a new, empty show).
+    // A file that cannot be read, is no show or has another version leaves
+    // everything as it was. True when the show was replaced.
+    bool OpenFile(const wxString& name);
+    // Empties the show: universes, then network items, then the rest, each
+    // kind in one bulk update, without removal notices.
+    void ClearAll();
+    // The selected maker's nodes into a file of their own.
+    void SavePartialFile();
+    // Gives the nodes of the show the settings of the same nodes in a
+    // partial file and programs them. An empty name asks for the file.
+    void LoadPartialFile(const wxString& name);
+    // The start-up offer of the last show is still open: the current file
+    // is not that show yet.
+    bool IsLastShowPending() const { return m_LastShowPending; }
+    wxString GetOfferedShow() const { return m_OfferedShow; }
+    // Unpacks a published archive; the path of the show file inside it, or
+    // empty. Without one, archives are not opened.
+    typedef std::function<wxString(const wxString& archive)> ArchiveOpener;
+    void SetArchiveOpener(const ArchiveOpener& opener) { m_ArchiveOpener = opener; }
     wxString GetCurrentFile() const { return m_CurrentFile; }
     void SetCurrentFile(const wxString& file) { m_CurrentFile = file; }
 
@@ -303,6 +333,26 @@ private:
     void OnZoom(wxCommandEvent& event);
     void OnUndo(wxCommandEvent& event);
     void OnRedo(wxCommandEvent& event);
+    void OnSave(wxCommandEvent& event);
+    void OnSaveAs(wxCommandEvent& event);
+    void OnNew(wxCommandEvent& event);
+    void OnOpen(wxCommandEvent& event);
+    void OnOpenRecent(wxCommandEvent& event);
+    void OnPartiallySave(wxCommandEvent& event);
+    void OnPartiallyLoad(wxCommandEvent& event);
+    void OnImportShowFile(wxCommandEvent& event);
+    // "Save Changes?" with the caption: false when the user cancelled or
+    // the save asked for failed, so that the show must stay.
+    bool AskSaveChanges(const wxString& caption);
+    // Saves to the current file; a new or read-only show asks for a name.
+    bool SaveShow();
+    // A save dialog; ".pqm" is added before an existing file is replaced,
+    // so that the replacement is asked for. Empty when cancelled.
+    wxString AskSavePath(const wxString& message, const wxString& defaultFile);
+    void RestartTimer();
+    // The "Layout" of a "CurrentLayout" element applied to the window.
+    bool ApplyCurrentLayout(wxXmlNode* section);
+    void ReadPartialFile(const wxString& path);
     // The commands whose work is not there yet.
     void OnNotYetAvailable(wxCommandEvent& event);
     void OnPublishZip(wxCommandEvent& event);
@@ -351,6 +401,9 @@ private:
     bool m_Communicating = false;
     bool m_UniverseTimerRunning = false;
     bool m_ShutDown = false;
+    bool m_LastShowPending = false;
+    wxString m_OfferedShow;
+    ArchiveOpener m_ArchiveOpener;
     ArtPollReplyHandler m_ArtPollReplyHandler;
     ArtNetRdmHandler m_ArtNetRdmHandler;
 

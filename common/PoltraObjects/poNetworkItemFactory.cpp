@@ -5,6 +5,7 @@
 #include "common/CustomProperties/poBasePortProperty.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/poNodeHooks.h"
+#include "common/PoltraObjects/poSingleTypeList.h"
 #include "common/PoltraObjects/poOemCode.h"
 #include "common/PoltraObjects/poQRBNode1.h"
 #include "common/PoltraObjects/poQRBNode5.h"
@@ -16,6 +17,7 @@
 #include "common/PoltraObjects/poQuillonNode8.h"
 #include "common/PoltraObjects/poVRKCantrelZenor.h"
 #include "common/PoltraObjects/poVRKDoduvi8RA2.h"
+#include "common/PoltraObjects/poVRKNode.h"
 #include "common/PoltraObjects/poVRKNode1.h"
 #include "common/PoltraObjects/poVRKNode1s.h"
 #include "common/PoltraObjects/poVRKNode2.h"
@@ -32,6 +34,8 @@
 
 #include <wx/xml/xml.h>
 
+#include <vector>
+
 namespace
 {
 struct TypeEntry
@@ -39,6 +43,8 @@ struct TypeEntry
     const char* m_Type;
     wxClassInfo* m_Class;
 };
+
+const char* const kGenericNodeType = "VRK Node";
 
 const TypeEntry kTypes[] = {
     {"VRK Poltra node1", CLASSINFO(poVRKNode1)},
@@ -193,23 +199,61 @@ poNetworkItem* poNetworkItemFactory::CreateNetworkItemByOemCode(int oemCode)
     return new poNetworkItem;
 }
 
-void poNetworkItemFactory::LoadNetworkItemsFromXml(wxXmlNode* section, bool merge)
+void poNetworkItemFactory::AddPortsOfElement(poNetworkItem* item, wxXmlNode* element)
+{
+    poVRKNode* node = dynamic_cast<poVRKNode*>(item);
+    if (!node || node->GetPortCount() > 0 || !element)
+        return;
+    for (wxXmlNode* category = element->GetChildren(); category; category = category->GetNext())
+    {
+        if (category->GetType() != wxXML_ELEMENT_NODE || category->GetName() != "Port")
+            continue;
+        // The port elements stand in the reverse of the ports' order.
+        std::vector<wxXmlNode*> ports;
+        for (wxXmlNode* port = category->GetChildren(); port; port = port->GetNext())
+        {
+            if (port->GetType() == wxXML_ELEMENT_NODE)
+                ports.insert(ports.begin(), port);
+        }
+        for (wxXmlNode* port : ports)
+        {
+            wxString label = port->GetName();
+            label.Replace("_", " ");
+            int kind = poPORT_KIND_BIDIRECTIONAL;
+            if (label.StartsWith("Input"))
+                kind = poPORT_KIND_INPUT;
+            else if (label.StartsWith("Output") || label.StartsWith("Merge"))
+                kind = poPORT_KIND_OUTPUT;
+            node->AddPort(label, kind);
+        }
+        return;
+    }
+}
+
+int poNetworkItemFactory::LoadNetworkItemsFromXml(wxXmlNode* section, bool merge)
 {
     if (!section || !g_Pool)
-        return;
+        return 0;
     luObjectWithPropertiesPool existing;
     g_Pool->QueryInto(&existing, "GenericDescription==Network Item");
+    int count = 0;
     for (wxXmlNode* element = section->GetChildren(); element; element = element->GetNext())
     {
         if (element->GetType() != wxXML_ELEMENT_NODE || element->GetName() != "NetworkItem")
             continue;
+        ++count;
         wxXmlNode* first = element->GetChildren();
         while (first && first->GetType() != wxXML_ELEMENT_NODE)
             first = first->GetNext();
         const wxString type = first ? first->GetAttribute("Item_Type") : wxString();
         poNetworkItem* item = CreateNetworkItemByType(type);
+        // The generic node of the maker is no model of the table, yet a
+        // show may hold one (with the ports of its element).
+        if (!item && type == kGenericNodeType)
+            item = new poVRKNode;
         if (!item)
             item = new poNetworkItem;
+        AddPortsOfElement(item, element);
         poVRKNode* node = dynamic_cast<poVRKNode*>(item);
         const int modelGeneration = node ? node->GetGeneration() : 0;
         item->LoadFromXml(element);
@@ -222,6 +266,8 @@ void poNetworkItemFactory::LoadNetworkItemsFromXml(wxXmlNode* section, bool merg
             {
                 if (poNodeHooks::s_CopyTemplate)
                     poNodeHooks::s_CopyTemplate(node, target);
+                else
+                    target->TakeSettingsFrom(node);
                 target->ProgramConfiguration();
                 delete item;
                 continue;
@@ -230,7 +276,15 @@ void poNetworkItemFactory::LoadNetworkItemsFromXml(wxXmlNode* section, bool merg
         if (!g_Pool->Add(item, merge, false))
             delete item;
     }
+    if (!merge && g_NetworkItemList)
+        g_NetworkItemList->Refill();
     poNetworkItem::RefreshNetworkItemAddresses();
+    return count;
+}
+
+void LoadNetworkItemsFromXml(wxXmlNode* section, bool merge)
+{
+    poNetworkItemFactory::LoadNetworkItemsFromXml(section, merge);
 }
 
 long poNetworkItemFactory::ParseNodeId(const wxString& longName)

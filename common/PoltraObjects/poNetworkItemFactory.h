@@ -27,7 +27,12 @@ public:
     // one), added to the show pool. With merge, a loaded node whose type
     // and ID equal those of a node of the show passes its settings to that
     // node, which is programmed again; the loaded one is dropped.
-    static void LoadNetworkItemsFromXml(wxXmlNode* section, bool merge);
+    static int LoadNetworkItemsFromXml(wxXmlNode* section, bool merge);
+    // A node whose model builds no ports of its own (the generic node)
+    // takes one port per child of the element's "Port" category, of the
+    // kind its name tells ("Input", "Output" or "Merge", else both ways),
+    // so that no port setting of the file is lost.
+    static void AddPortsOfElement(poNetworkItem* item, wxXmlNode* element);
     // An ArtPollReply (size bytes; at least 207 are read) from sender. A
     // device of the maker's family is found among the items by its node ID
     // and OEM code, or, without an ID, by address and MAC, and recorded as
@@ -41,3 +46,6 @@ public:
     // Makes the factory the node code's way to create items by type.
     static void Install();
 };
+
+// The reader of a show file's "NetworkItems" section.
+void LoadNetworkItemsFromXml(wxXmlNode* section, bool merge);

@@ -1442,23 +1442,30 @@ void SetAddressFlags(luStringProperty& address, int status)
 }
 } // namespace
 
+void poVRKNode::TakeSettingsFrom(poVRKNode* from)
+{
+    if (!from || from == this)
+        return;
+    if (poNodeHooks::s_CopyTemplate)
+    {
+        poNodeHooks::s_CopyTemplate(from, this);
+        return;
+    }
+    // The node's settings as a template holds them: its own and its
+    // ports', not its identity on the network.
+    m_Lock.SetValue(from->m_Lock.GetValue());
+    m_Backlight.SetValue(from->m_Backlight.GetValue());
+    SetGeneration(from->GetGeneration());
+    for (int i = 0; i < from->GetPortCount() && i < GetPortCount(); ++i)
+        GetPort(i)->CopySettingsFrom(from->GetPort(i));
+}
+
 poVRKNode* poVRKNode::Duplicate()
 {
     poVRKNode* copy = CreateNodeLike(this);
     if (!copy)
         return nullptr;
-    if (poNodeHooks::s_CopyTemplate)
-        poNodeHooks::s_CopyTemplate(this, copy);
-    else
-    {
-        // The node's settings as a template holds them: its own and its
-        // ports', not its identity on the network.
-        copy->m_Lock.SetValue(m_Lock.GetValue());
-        copy->m_Backlight.SetValue(m_Backlight.GetValue());
-        copy->SetGeneration(GetGeneration());
-        for (int i = 0; i < GetPortCount() && i < copy->GetPortCount(); ++i)
-            copy->GetPort(i)->CopySettingsFrom(GetPort(i));
-    }
+    copy->TakeSettingsFrom(this);
     copy->SetName(GetName() + " (Copy)");
     SetAddressFlags(copy->m_IpAddressText, copy->m_Status);
     luPool* pool = g_Pool;

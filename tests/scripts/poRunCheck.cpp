@@ -34,7 +34,7 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 constexpr int kSkipped = 77;
-const char kTitle[] = "Poltra v4";
+const char kTitle[] = "Varnholt Quillon Net by Varnholt Quillon Ziviruro";
 
 bool WriteFile(const std::string& path, const std::string& text)
 {

@@ -88,8 +88,8 @@ TEST_F(MainFrameServices, ItsHooksStandWhileTheFrameDoesAndLeaveTheOthersAlone)
 {
     poNodeHooks::Reset();
     poUniverseHooks::Reset();
-    int partialSaves = 0;
-    poNodeHooks::s_SavePartialFile = [&] { ++partialSaves; };
+    int firmwareUpdates = 0;
+    poNodeHooks::s_UpdateFirmware = [&] { ++firmwareUpdates; };
     Start();
     EXPECT_TRUE(poUniverseHooks::s_HandOutput);
     EXPECT_TRUE(poNodeHooks::s_MarkNetworkItemsModified);
@@ -99,9 +99,9 @@ TEST_F(MainFrameServices, ItsHooksStandWhileTheFrameDoesAndLeaveTheOthersAlone)
     EXPECT_FALSE(poNodeHooks::s_MarkNetworkItemsModified);
     EXPECT_FALSE(poNodeHooks::s_OpenPortView);
     // Somebody else's service stays.
-    ASSERT_TRUE(poNodeHooks::s_SavePartialFile);
-    poNodeHooks::s_SavePartialFile();
-    EXPECT_EQ(1, partialSaves);
+    ASSERT_TRUE(poNodeHooks::s_UpdateFirmware);
+    poNodeHooks::s_UpdateFirmware();
+    EXPECT_EQ(1, firmwareUpdates);
     poNodeHooks::Reset();
 }
 

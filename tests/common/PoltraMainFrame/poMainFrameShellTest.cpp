@@ -115,7 +115,7 @@ protected:
 TEST_F(MainFrameShell, OpensMaximisedWithTheEightMenus)
 {
     Start();
-    EXPECT_EQ("Poltra v4", m_Frame->GetTitle());
+    EXPECT_EQ("Varnholt Quillon Net by Varnholt Quillon Ziviruro", m_Frame->GetTitle());
     EXPECT_EQ(wxSize(800, 350), m_Frame->GetMinSize());
     EXPECT_TRUE(m_Frame->IsMaximized());
     wxMenuBar* bar = m_Frame->GetMenuBar();
@@ -379,7 +379,9 @@ TEST_F(MainFrameShell, SettingsAndTheLastShowSurviveARestart)
     EXPECT_EQ(120, g_GridSize);
     EXPECT_EQ("secret", g_Password);
     EXPECT_EQ(120, m_Frame->GetSettingsDialog()->m_GridSizeSpin->GetValue());
-    EXPECT_EQ("/shows/stage.pqm", m_Frame->GetCurrentFile());
+    // The first tick may have come: then the show is offered, not current.
+    EXPECT_EQ("/shows/stage.pqm",
+              m_Frame->IsLastShowPending() ? m_Frame->GetOfferedShow() : m_Frame->GetCurrentFile());
     // The first tick offers the last show; No forgets it.
     m_Frame->SetCommunicationPaused(true);
     m_Frame->OnTick(50);

@@ -107,7 +107,7 @@ TEST(MainFrame, OpensWithTitleAndClosesCleanly)
     poMainFrame* frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", poMainFrame::Ports::AnyFree());
     frame->Show();
     luProcessPendingEvents();
-    EXPECT_EQ(frame->GetTitle(), "Poltra v4");
+    EXPECT_EQ(frame->GetTitle(), "Varnholt Quillon Net by Varnholt Quillon Ziviruro");
     EXPECT_GE(frame->GetMinSize().GetWidth(), 800);
     wxWeakRef<wxFrame> ref(frame);
     EXPECT_TRUE(frame->Close(true));

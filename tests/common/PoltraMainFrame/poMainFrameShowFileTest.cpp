@@ -1,0 +1,278 @@
+// The main window's show-file commands: saving, opening, refusing, the
+// save question at exit, the start-up offer of the last show, and partial
+// files programming nodes.
+#include "common/PoltraMainFrame/poMainFrame.h"
+
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraMainFrame/poShowFile.h"
+#include "common/PoltraObjects/poSingleTypeList.h"
+#include "common/poLog.h"
+#include "common/PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/poVRKNode.h"
+#include "tests/support/luScriptedPrompt.h"
+#include "tests/support/luTemporarySettings.h"
+#include "tests/support/luTestApp.h"
+
+#include "tests/support/luFileBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/confbase.h>
+#include <wx/filename.h>
+#include <wx/weakref.h>
+
+namespace
+{
+std::string ReadAll(const wxString& path)
+{
+    return luFileBytes::Read(path);
+}
+
+void WriteAll(const wxString& path, const std::string& text)
+{
+    luFileBytes::Write(path, text);
+}
+
+class MainFrameShowFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Prompt.SetDefaultMessageAnswer(wxID_NO);
+        m_Frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", poMainFrame::Ports::AnyFree());
+        m_Frame->Show();
+        luProcessPendingEvents();
+    }
+
+    void TearDown() override
+    {
+        if (!m_Frame)
+            return;
+        m_Prompt.SetDefaultMessageAnswer(wxID_NO);
+        wxWeakRef<wxFrame> ref(m_Frame);
+        m_Frame->Close(false);
+        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 3000));
+    }
+
+    wxString File(const wxString& name) const { return m_Settings.GetFolder() + "/" + name; }
+
+    poUniverse* AddUniverse(int id, const wxString& name)
+    {
+        poUniverse* universe = new poUniverse;
+        universe->SetUniverseId(static_cast<uint32_t>(id));
+        universe->SetName(name);
+        g_Pool->Add(universe, true);
+        return universe;
+    }
+
+    wxString LastShowSetting() const
+    {
+        wxString value;
+        m_Frame->GetConfig()->Read("LastShow", &value);
+        return value;
+    }
+
+    luTemporarySettings m_Settings;
+    luScriptedPrompt m_Prompt;
+    poMainFrame* m_Frame = nullptr;
+};
+} // namespace
+
+TEST_F(MainFrameShowFile, SaveWritesTheShowAndUpdatesTitleHistoryAndLastShow)
+{
+    AddUniverse(7, "Stage");
+    EXPECT_EQ("Varnholt Quillon Net by Varnholt Quillon Ziviruro", m_Frame->GetTitle());
+    // A name without an extension asks; the name chosen gets it.
+    m_Prompt.AnswerText(File("Gala"));
+    ASSERT_TRUE(m_Frame->SaveFile(File("Gala")));
+    ASSERT_EQ(1u, m_Prompt.GetQuestions().size());
+    EXPECT_EQ("Save file as", m_Prompt.GetQuestions()[0].m_Message);
+    EXPECT_EQ(File("Gala.pqm"), m_Frame->GetCurrentFile());
+    EXPECT_EQ("Varnholt Quillon Net by Varnholt Quillon Ziviruro - Gala", m_Frame->GetTitle());
+    EXPECT_EQ(File("Gala.pqm"), m_Frame->GetFileHistory().GetHistoryFile(0));
+    EXPECT_EQ(File("Gala.pqm"), LastShowSetting());
+    EXPECT_NE(std::string::npos, ReadAll(File("Gala.pqm")).find("Name=\"Stage\""));
+}
+
+TEST_F(MainFrameShowFile, FailedSaveChangesNothingAndIsReported)
+{
+    ASSERT_TRUE(m_Frame->SaveFile(File("First.pqm")));
+    const wxString title = m_Frame->GetTitle();
+    m_Prompt.ClearQuestions();
+    EXPECT_FALSE(m_Frame->SaveFile(File("missing-folder/Second.pqm")));
+    EXPECT_EQ(File("First.pqm"), m_Frame->GetCurrentFile());
+    EXPECT_EQ(title, m_Frame->GetTitle());
+    EXPECT_EQ(1u, m_Frame->GetFileHistory().GetCount());
+    EXPECT_EQ(File("First.pqm"), LastShowSetting());
+    ASSERT_EQ(1u, m_Prompt.GetQuestions().size());
+    EXPECT_EQ("Error", m_Prompt.GetQuestions()[0].m_Caption);
+}
+
+TEST_F(MainFrameShowFile, ExtensionIsAddedBeforeTheReplaceQuestion)
+{
+    WriteAll(File("Gala.pqm"), "keep");
+    // A show without a name asks for one; "Gala" means Gala.pqm, which
+    // exists: No keeps it.
+    m_Prompt.AnswerText(File("Gala"));
+    m_Prompt.AnswerMessage(wxID_NO);
+    EXPECT_FALSE(m_Frame->SaveFile(wxEmptyString));
+    EXPECT_EQ("keep", ReadAll(File("Gala.pqm")));
+    ASSERT_EQ(2u, m_Prompt.GetQuestions().size());
+    EXPECT_EQ("file", m_Prompt.GetQuestions()[0].m_Kind);
+    EXPECT_EQ("Save file as", m_Prompt.GetQuestions()[0].m_Message);
+}
+
+TEST_F(MainFrameShowFile, RefusedFilesLeaveTheOpenShowAsItWas)
+{
+    AddUniverse(3, "Mine");
+    ASSERT_TRUE(m_Frame->SaveFile(File("Mine.pqm")));
+    g_Log->AddEntry("kept entry", nullptr, false);
+    struct Case
+    {
+        const char* m_Name;
+        const char* m_Text;
+        const char* m_Message; // "" for none
+    };
+    const Case kCases[] = {
+        {"old.pqm", "<Poltra version=\"4.00\"><Universes/></Poltra>",
+         "Wrong file version. Only Poltra Version 4 files can be opened"},
+        {"none.pqm", "<Poltra><Universes/></Poltra>",
+         "Wrong file version. Only Poltra Version 4 files can be opened"},
+        {"new.pqm", "<Poltra version=\"5.0\"/>",
+         "Wrong file version. Only Poltra Version 4 files can be opened"},
+        {"other.pqm", "<Poltra_Node_Template version=\"4.0\"/>", ""},
+        {"cut.pqm", "<Poltra version=\"4.0\"><Universes><Universe><Gen", "*"},
+    };
+    for (const Case& c : kCases)
+    {
+        WriteAll(File(c.m_Name), c.m_Text);
+        m_Prompt.ClearQuestions();
+        EXPECT_FALSE(m_Frame->OpenFile(File(c.m_Name))) << c.m_Name;
+        EXPECT_EQ(File("Mine.pqm"), m_Frame->GetCurrentFile()) << c.m_Name;
+        ASSERT_EQ(1u, g_Pool->GetCount()) << c.m_Name;
+        EXPECT_EQ("Mine", g_Pool->GetList()->Item(0)->GetValueString("GenericName"));
+        EXPECT_EQ(1u, g_Log->GetEntries().size()) << c.m_Name;
+        EXPECT_EQ(1u, m_Frame->GetFileHistory().GetCount()) << c.m_Name;
+        EXPECT_TRUE(m_Frame->IsTimerRunning()) << c.m_Name;
+        const wxString message = c.m_Message;
+        if (message.empty())
+            EXPECT_EQ(0u, m_Prompt.GetQuestions().size()) << c.m_Name;
+        else
+        {
+            ASSERT_EQ(1u, m_Prompt.GetQuestions().size()) << c.m_Name;
+            EXPECT_EQ("Error", m_Prompt.GetQuestions()[0].m_Caption);
+            if (message != "*")
+                EXPECT_EQ(message, m_Prompt.GetQuestions()[0].m_Message);
+        }
+    }
+}
+
+TEST_F(MainFrameShowFile, OpeningReplacesTheShowAndSavingAgainGivesTheSameFile)
+{
+    AddUniverse(1, "One");
+    AddUniverse(2, "Two");
+    ASSERT_TRUE(m_Frame->SaveFile(File("Show.pqm")));
+    const std::string first = ReadAll(File("Show.pqm"));
+    ASSERT_TRUE(m_Frame->OpenFile(wxEmptyString));
+    EXPECT_EQ(0u, g_Pool->GetCount());
+    EXPECT_EQ("", m_Frame->GetCurrentFile());
+    ASSERT_TRUE(m_Frame->OpenFile(File("Show.pqm")));
+    EXPECT_EQ(2u, g_Pool->GetCount());
+    EXPECT_EQ(2u, g_UniverseList->GetCount());
+    EXPECT_TRUE(m_Frame->IsTimerRunning());
+    ASSERT_TRUE(m_Frame->SaveFile(m_Frame->GetCurrentFile()));
+    EXPECT_EQ(first, ReadAll(File("Show.pqm")));
+}
+
+TEST_F(MainFrameShowFile, ReadOnlyShowKeepsItsMarkAndIsSavedUnderANewName)
+{
+    WriteAll(File("Locked.pqm"), "<?xml version=\"1.0\"?>\n<Poltra version=\"4.0\" read-only=\"yes\"/>\n");
+    ASSERT_TRUE(m_Frame->OpenFile(File("Locked.pqm")));
+    EXPECT_TRUE(m_Frame->IsReadOnlyShow());
+    m_Prompt.ClearQuestions();
+    m_Prompt.AnswerText(File("Copy.pqm"));
+    wxCommandEvent save(wxEVT_MENU, wxID_SAVE);
+    m_Frame->ProcessWindowEvent(save);
+    EXPECT_EQ(File("Copy.pqm"), m_Frame->GetCurrentFile());
+    EXPECT_NE(std::string::npos, ReadAll(File("Copy.pqm")).find("read-only=\"yes\""));
+    EXPECT_EQ("<?xml version=\"1.0\"?>\n<Poltra version=\"4.0\" read-only=\"yes\"/>\n",
+              ReadAll(File("Locked.pqm")));
+    ASSERT_TRUE(m_Frame->OpenFile(wxEmptyString));
+    EXPECT_FALSE(m_Frame->IsReadOnlyShow());
+}
+
+TEST_F(MainFrameShowFile, ExitWithAFailedSaveKeepsTheProgramOpen)
+{
+    // The show's file went away with its folder: Yes cannot save there.
+    AddUniverse(4, "Unsaved");
+    m_Frame->SetCurrentFile(File("gone/Show.pqm"));
+    m_Prompt.AnswerMessage(wxID_YES);
+    m_Frame->Close(false);
+    luProcessPendingEvents();
+    EXPECT_FALSE(m_Frame->IsShutDown());
+    EXPECT_EQ(1u, g_Pool->GetCount());
+    EXPECT_TRUE(m_Frame->IsTimerRunning());
+    // A cancelled name dialog keeps it open too.
+    m_Frame->SetCurrentFile(wxEmptyString);
+    m_Prompt.AnswerMessage(wxID_YES);
+    m_Prompt.AnswerText(wxEmptyString);
+    m_Frame->Close(false);
+    luProcessPendingEvents();
+    EXPECT_FALSE(m_Frame->IsShutDown());
+}
+
+TEST_F(MainFrameShowFile, PendingLastShowOfferIsNeverOverwrittenByTheEmptyShow)
+{
+    WriteAll(File("Last.pqm"), "<?xml version=\"1.0\"?>\n<Poltra version=\"4.0\"><Universes/></Poltra>\n");
+    const std::string before = ReadAll(File("Last.pqm"));
+    m_Frame->SetCommunicationPaused(true);
+    m_Frame->SetCurrentFile(File("Last.pqm"));
+    m_Frame->OfferLastShow();
+    ASSERT_TRUE(m_Frame->IsLastShowPending());
+    EXPECT_EQ("", m_Frame->GetCurrentFile());
+    // Save asks for a name instead of writing over the offered show.
+    m_Prompt.ClearQuestions();
+    m_Prompt.AnswerText(wxEmptyString);
+    wxCommandEvent save(wxEVT_MENU, wxID_SAVE);
+    m_Frame->ProcessWindowEvent(save);
+    ASSERT_EQ(1u, m_Prompt.GetQuestions().size());
+    EXPECT_EQ("file", m_Prompt.GetQuestions()[0].m_Kind);
+    EXPECT_EQ(before, ReadAll(File("Last.pqm")));
+    m_Frame->SetCommunicationPaused(false);
+
+    // Exit, Yes, then cancel the name: the program stays; No then exits
+    // and the offered show is offered again next time.
+    m_Prompt.AnswerMessage(wxID_YES);
+    m_Prompt.AnswerText(wxEmptyString);
+    m_Frame->Close(false);
+    luProcessPendingEvents();
+    EXPECT_FALSE(m_Frame->IsShutDown());
+    EXPECT_EQ(before, ReadAll(File("Last.pqm")));
+    m_Prompt.AnswerMessage(wxID_NO);
+    wxWeakRef<wxFrame> ref(m_Frame);
+    m_Frame->Close(false);
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 3000));
+    m_Frame = nullptr;
+    EXPECT_EQ(before, ReadAll(File("Last.pqm")));
+    EXPECT_NE(wxString::npos, m_Settings.ReadUserFile().find("Last.pqm")) << "offered again next time";
+}
+
+TEST_F(MainFrameShowFile, AnsweringTheOfferOpensTheLastShow)
+{
+    AddUniverse(9, "Saved");
+    ASSERT_TRUE(m_Frame->SaveFile(File("Last.pqm")));
+    ASSERT_TRUE(m_Frame->OpenFile(wxEmptyString));
+    m_Frame->SetCommunicationPaused(true);
+    m_Frame->SetCurrentFile(File("Last.pqm"));
+    m_Frame->OfferLastShow();
+    wxDialog* offer = m_Frame->GetDialogManager().Find(poID_LOAD_LAST_SHOW_DIALOG);
+    ASSERT_NE(nullptr, offer);
+    offer->SetReturnCode(wxYES);
+    offer->Hide();
+    m_Frame->HandleClosedDialogs();
+    EXPECT_FALSE(m_Frame->IsLastShowPending());
+    EXPECT_EQ(File("Last.pqm"), m_Frame->GetCurrentFile());
+    ASSERT_EQ(1u, g_Pool->GetCount());
+    EXPECT_EQ("Saved", g_Pool->GetList()->Item(0)->GetValueString("GenericName"));
+}

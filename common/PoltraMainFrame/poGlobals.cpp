@@ -11,6 +11,7 @@ poUniverseTimer* g_UniverseTimer = nullptr;
 luUndoController* g_UndoController = nullptr;
 luPropertyGrid* g_PropertyGrid = nullptr;
 poLog* g_Log = nullptr;
+poFixtureLibrary* g_FixtureLibrary = nullptr;
 
 wxArrayString g_BroadcastAddresses;
 bool g_CommunicationPaused = false;

@@ -12,6 +12,7 @@ class luPropertyGrid;
 class poSingleTypeList;
 class poUniverseTimer;
 class poLog;
+class poFixtureLibrary;
 
 // Program-wide pointers, set by the main frame's constructor; null until then
 // (and in tests that do not set them).
@@ -24,6 +25,8 @@ extern luUndoController* g_UndoController;
 // The property grid of the main window; show objects hand it to their base.
 extern luPropertyGrid* g_PropertyGrid;
 extern poLog* g_Log;
+// The fixture library; created after the settings are read.
+extern poFixtureLibrary* g_FixtureLibrary;
 
 // The broadcast targets as dotted texts. Change them only through
 // SetBroadcastAddresses, which also keeps the copy that the receive threads

@@ -8,6 +8,7 @@
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
 #include "Library/object/luTrace.h"
 #include "common/Dialogs/posACNDetection.h"
+#include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraMainFrame/poSettingsDialog.h"
 #include "common/PoltraMainFrame/poSettingsStore.h"
@@ -242,6 +243,8 @@ void poMainFrame::Construct(const Ports& ports)
     // Building the dialog reads every setting, before anything that uses them.
     m_SettingsDialog = new poSettingsDialog(this, _("Preferences"), m_Config);
     m_SettingsDialog->SetLayoutWriter([this](wxXmlNode* parent) { return SaveCurrentLayout(parent); });
+    m_FixtureLibrary = new poFixtureLibrary(this);
+    g_FixtureLibrary = m_FixtureLibrary;
 
     m_ControlPanel = new poControlPanel(this, wxID_ANY);
     m_ToolBar = new poToolBar(this, wxID_ANY);
@@ -806,6 +809,11 @@ void poMainFrame::ShutDown()
         g_Pool->Clear(true, true, false);
         g_Pool->EndUpdate();
     }
+    // The library fixtures go after the fixtures that point to them.
+    if (g_FixtureLibrary == m_FixtureLibrary)
+        g_FixtureLibrary = nullptr;
+    delete m_FixtureLibrary;
+    m_FixtureLibrary = nullptr;
 
     // Every thread is joined before anything it uses is freed.
     for (poDmxReceiveThread* thread : GetReceiveThreads())

@@ -26,6 +26,7 @@ class poBrevantSocket;
 class poChatPanel;
 class poControlPanel;
 class poDmxReceiveThread;
+class poFixtureLibrary;
 class poLogPanel;
 class poPropertyGridWithPool;
 class poRequestUniverseEvent;
@@ -296,6 +297,7 @@ private:
     wxString m_BaseTitle;
     poControlPanel* m_ControlPanel = nullptr;
     poSettingsDialog* m_SettingsDialog = nullptr;
+    poFixtureLibrary* m_FixtureLibrary = nullptr;
     poToolBar* m_ToolBar = nullptr;
     poLogPanel* m_LogPanel = nullptr;
     poChatPanel* m_ChatPanel = nullptr;

@@ -208,7 +208,16 @@ poLibFixture* poFixtureLibrary::GetLibFixture(const wxString& manufacturer, cons
     if (cached != m_ByKey.end())
         return cached->second;
     if (m_NotFound.Index(key) != wxNOT_FOUND)
-        return nullptr;
+    {
+        // A changed top file forgets the misses; looking at it costs a
+        // stat, so a show of many fixtures of a missing mode stays fast.
+        // Changed included files are seen by the lists and by Reload.
+        if (FileExists(g_CustomFixtureLibraryLocation))
+            GetIndex(CustomFile, false);
+        GetIndex(LibraryFile, false);
+        if (m_NotFound.Index(key) != wxNOT_FOUND)
+            return nullptr;
+    }
 
     poLibFixture* found = nullptr;
     if (FileExists(g_CustomFixtureLibraryLocation))

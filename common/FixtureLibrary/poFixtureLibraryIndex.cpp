@@ -11,7 +11,11 @@ enum ScanKeyword
     ScanParameter,
 };
 
-const wchar_t* const kScanKeywords[] = {L"manufacturer", L"fixture", L"parameter", nullptr};
+// Every keyword of a mode's block; the first three are those the scan
+// counts, the others only tell which lines a block's reading takes.
+const wchar_t* const kScanKeywords[] = {L"manufacturer", L"fixture", L"parameter", L"macro", L"highlight",
+                                        L"default",      L"range",   L"option",    L"limit", L"step",
+                                        L"color",        L"matrix",  L"matrixpos", nullptr};
 
 const char kGeneric[] = "Generic";
 
@@ -67,10 +71,30 @@ bool poFixtureLibraryIndex::Build(const wxString& path)
         labelLine = -1;
     };
 
+    // The block being followed to learn whether it stays in one file: its
+    // line, the file object its lines come from, the includes met before it.
+    int blockLine = -1;
+    const wxString* blockFile = nullptr;
+    size_t blockIncludes = 0;
+    bool blockHasParameters = false;
     while (file.ReadLine())
     {
         const int keyword = file.GetStringIndex(kScanKeywords, -1);
         if (keyword < 0)
+            continue;
+        if (blockLine >= 0)
+        {
+            const bool ends = (keyword == ScanManufacturer || keyword == ScanFixture) && blockHasParameters;
+            // A line of another file, or an include met inside the block,
+            // would be missed or read differently from the file alone.
+            const bool sameFile = &file.GetCurrentPath() == blockFile;
+            if (!ends && (!sameFile || file.GetIncludePaths().size() != blockIncludes))
+                m_Lines[blockLine].m_InOneFile = false;
+            if (ends)
+                blockLine = -1;
+            blockHasParameters = blockHasParameters || keyword == ScanParameter;
+        }
+        if (keyword > ScanParameter)
             continue;
         if (keyword == ScanParameter)
         {
@@ -105,6 +129,14 @@ bool poFixtureLibraryIndex::Build(const wxString& path)
         if (keyword == ScanFixture)
         {
             m_Fixtures[FixtureKey(manufacturer, m_Lines.back().m_Name)].push_back(index);
+            if (blockLine < 0)
+            {
+                blockLine = index;
+                m_Lines[index].m_InOneFile = true;
+                blockFile = &file.GetCurrentPath();
+                blockIncludes = file.GetIncludePaths().size();
+                blockHasParameters = false;
+            }
             searchLine = index;
             labelLine = index;
             partCounts.clear();
@@ -171,10 +203,22 @@ int poFixtureLibraryIndex::Seek(const wxString& manufacturer, const wxString& fi
 
 std::unique_ptr<poConfigFile> poFixtureLibraryIndex::OpenAfter(int line) const
 {
-    std::unique_ptr<poConfigFile> file(new poConfigFile(m_Path));
+    if (line < 0 || static_cast<size_t>(line) >= m_Lines.size())
+    {
+        std::unique_ptr<poConfigFile> file(new poConfigFile(m_Path));
+        file->SetQuiet(true);
+        return file;
+    }
+    // Most blocks lie in one file of a few kilobytes: reading that alone
+    // spares the top file of thousands of includes at every lookup.
+    const Line& found = m_Lines[line];
+    std::unique_ptr<poConfigFile> file(
+        new poConfigFile(found.m_InOneFile ? m_Files[found.m_File].m_Path : m_Path));
     file->SetQuiet(true);
-    if (line >= 0 && static_cast<size_t>(line) < m_Lines.size())
-        file->Seek(m_Lines[line].m_Position);
+    if (found.m_InOneFile)
+        file->Seek(std::vector<int>(1, found.m_Position.back()));
+    else
+        file->Seek(found.m_Position);
     return file;
 }
 

@@ -44,6 +44,10 @@ public:
         // of m_Files holds it.
         std::vector<int> m_Position;
         int m_File = 0;
+        // The block of a "fixture" line lies wholly in the file of that
+        // line: it is read from that file alone, without the files that
+        // include it.
+        bool m_InOneFile = false;
     };
 
     // Reads the file at path (absolute). False when it cannot be opened.

@@ -433,3 +433,28 @@ TEST(StarterFixtureLibrary, MissingLibraryIsAskedFor)
     g_FixtureLibraryLocation = saved;
 }
 } // namespace
+
+namespace
+{
+// A mode's block is read as the whole library reads: one that goes on past
+// the end of its file takes the lines that follow the include, one that
+// ends in its file does not.
+TEST_F(FixtureLibrary, BlockGoesOnAfterTheEndOfItsFile)
+{
+    m_Folder.Write("a.txt", "fixture = T, A\nparameter = One\n");
+    m_Folder.Write("b.txt", "fixture = T, B\nparameter = One\nfixture = T, C\nparameter = Three\n");
+    poFixtureLibrary& library = Open("manufacturer = M\n#include = \"a.txt\"\nparameter = Two\n"
+                                     "#include = \"b.txt\"\nrange = 1, Late\nmanufacturer = N\n");
+    poLibFixture* a = library.GetLibFixture("M", "T", "A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetPartParameterNames(0), NameList({"One", "Two"}));
+    poLibFixture* b = library.GetLibFixture("M", "T", "B");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetPartParameterNames(0), NameList({"One"}));
+    poLibFixture* c = library.GetLibFixture("M", "T", "C");
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->GetParameterCount(), 1);
+    EXPECT_EQ(c->m_Parameters[0]->GetRangeNames(), NameList({"Late"}));
+    EXPECT_EQ(Messages(), 0u);
+}
+} // namespace

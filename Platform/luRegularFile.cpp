@@ -72,3 +72,28 @@ luRegularFile::Status luRegularFile::Read(const wxString& path, size_t maxBytes,
     close(handle);
     return status;
 }
+
+bool luRegularFile::Stamp::operator==(const Stamp& other) const
+{
+    return m_Exists == other.m_Exists && m_Regular == other.m_Regular && m_Size == other.m_Size &&
+           m_ModifiedNs == other.m_ModifiedNs;
+}
+
+luRegularFile::Stamp luRegularFile::GetStamp(const wxString& path)
+{
+    Stamp stamp;
+    const wxCharBuffer name = path.fn_str();
+    struct stat info;
+    if (path.empty() || !name.data() || stat(name.data(), &info) != 0)
+        return stamp;
+    stamp.m_Exists = true;
+    stamp.m_Regular = S_ISREG(info.st_mode);
+    stamp.m_Size = static_cast<int64_t>(info.st_size);
+    stamp.m_ModifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return stamp;
+}
+
+bool luRegularFile::IsRegular(const wxString& path)
+{
+    return GetStamp(path).m_Regular;
+}

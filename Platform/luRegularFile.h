@@ -3,6 +3,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Reads a whole file that is known to be what a reader expects: a regular
@@ -23,4 +24,20 @@ public:
 
     // The file's bytes into *bytes (emptied first).
     static Status Read(const wxString& path, size_t maxBytes, std::string* bytes);
+
+    // What tells whether a file changed since it was read: its existence,
+    // kind, size and modification time. Two stamps of an unchanged file
+    // compare equal; a missing file has the stamp of every missing file.
+    struct Stamp
+    {
+        bool m_Exists = false;
+        bool m_Regular = false;
+        int64_t m_Size = 0;
+        int64_t m_ModifiedNs = 0;
+        bool operator==(const Stamp& other) const;
+        bool operator!=(const Stamp& other) const { return !(*this == other); }
+    };
+    static Stamp GetStamp(const wxString& path);
+    // True when the path names a regular file (following links).
+    static bool IsRegular(const wxString& path);
 };

@@ -65,6 +65,59 @@ bool SamePath(const wxString& a, const wxString& b)
 {
     return wxFileName::IsCaseSensitive() ? a == b : a.CmpNoCase(b) == 0;
 }
+
+bool StartsWith(const std::string& bytes, const char* mark, size_t length)
+{
+    return bytes.size() >= length && bytes.compare(0, length, mark, length) == 0;
+}
+
+bool HasByteOrderMark(const std::string& bytes)
+{
+    return StartsWith(bytes, "\xEF\xBB\xBF", 3) || StartsWith(bytes, "\xFF\xFE", 2) ||
+           StartsWith(bytes, "\xFE\xFF", 2) || StartsWith(bytes, "\0\0\xFE\xFF", 4);
+}
+
+// Windows-1252 where it differs from ISO 8859-1: the characters of the
+// bytes 0x80 to 0x9F. The five bytes the code page leaves free keep their
+// ISO 8859-1 meaning, so every byte decodes.
+const wchar_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+wxString DecodeWindows1252(const std::string& bytes)
+{
+    wxString text;
+    text.reserve(bytes.size());
+    for (const char c : bytes)
+    {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        text.append(1, byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : wchar_t(byte));
+    }
+    return text;
+}
+
+// Files with a byte-order mark are read in the encoding it names; others
+// as UTF-8 when they are valid UTF-8, else as Windows-1252, in which the
+// files made on Windows are written.
+bool DecodeText(const std::string& bytes, const wxMBConv& withMark, wxString* text)
+{
+    if (bytes.empty())
+    {
+        text->clear();
+        return true;
+    }
+    if (HasByteOrderMark(bytes))
+    {
+        *text = wxString(bytes.data(), withMark, bytes.size());
+        return !text->empty();
+    }
+    *text = wxString::FromUTF8(bytes.data(), bytes.size());
+    if (text->empty())
+        *text = DecodeWindows1252(bytes);
+    return true;
+}
 } // namespace
 
 poConfigFile::poConfigFile(const wxString& path) : poConfigFile(path, nullptr) {}
@@ -95,8 +148,8 @@ bool poConfigFile::OnOpen(const wxString& path, wxTextBufferOpenMode mode)
 
 bool poConfigFile::OnRead(const wxMBConv& conv)
 {
-    const wxString text(m_Bytes.data(), conv, m_Bytes.size());
-    const bool decoded = !text.empty() || m_Bytes.empty();
+    wxString text;
+    const bool decoded = DecodeText(m_Bytes, conv, &text);
     std::string().swap(m_Bytes);
     if (!decoded)
         return false;
@@ -156,22 +209,7 @@ bool poConfigFile::ReadLine()
         }
         if (static_cast<size_t>(m_LineNumber) >= GetLineCount())
             return false;
-
-        ResetLine();
-        const wxString& line = GetLine(m_LineNumber);
-        ++m_LineNumber;
-        // Cutting the line would silently change what it says.
-        if (line.length() > static_cast<size_t>(kLineLength))
-        {
-            ShowError(kLineLength + 1, "Line too long");
-            return false;
-        }
-        const int length = static_cast<int>(line.length());
-        for (int i = 0; i < length; ++i)
-            m_Line[i] = line[i];
-        m_Line[length] = 0;
-
-        if (!ParseLine(length))
+        if (!ParseNextLine())
             return false;
         if (!m_Keyword)
             continue;
@@ -182,6 +220,77 @@ bool poConfigFile::ReadLine()
         }
         return true;
     }
+}
+
+bool poConfigFile::ParseNextLine()
+{
+    ResetLine();
+    const wxString& line = GetLine(m_LineNumber);
+    ++m_LineNumber;
+    // Cutting the line would silently change what it says.
+    if (line.length() > static_cast<size_t>(kLineLength))
+    {
+        ShowError(kLineLength + 1, "Line too long");
+        return false;
+    }
+    const int length = static_cast<int>(line.length());
+    for (int i = 0; i < length; ++i)
+    {
+        // A zero character is no text (a binary file, or one in an
+        // encoding without its mark); it would also end the item early.
+        if (line[i] == 0)
+        {
+            ShowError(i + 1, "Illegal character");
+            return false;
+        }
+        m_Line[i] = line[i];
+    }
+    m_Line[length] = 0;
+    return ParseLine(length);
+}
+
+std::vector<int> poConfigFile::GetPosition() const
+{
+    std::vector<int> position;
+    for (const poConfigFile* file = this; file; file = file->m_Include.get())
+        position.push_back(file->m_LineNumber - 1);
+    return position;
+}
+
+bool poConfigFile::Seek(const std::vector<int>& position)
+{
+    if (position.empty())
+        return true;
+    if (SeekFrom(position, 0))
+        return true;
+    m_Include.reset();
+    m_LineNumber = static_cast<int>(GetLineCount());
+    return false;
+}
+
+bool poConfigFile::SeekFrom(const std::vector<int>& position, size_t depth)
+{
+    const int line = position[depth];
+    if (line < 0 || static_cast<size_t>(line) >= GetLineCount())
+        return false;
+    m_LineNumber = line;
+    if (depth + 1 == position.size())
+    {
+        ++m_LineNumber;
+        return true;
+    }
+    if (!ParseNextLine() || !m_Keyword || std::wcscmp(m_Keyword, L"#include") != 0)
+        return false;
+    OpenInclude();
+    return m_Include && m_Include->IsOpened() && m_Include->SeekFrom(position, depth + 1);
+}
+
+poConfigFile* poConfigFile::Root()
+{
+    poConfigFile* root = this;
+    while (root->m_Parent)
+        root = const_cast<poConfigFile*>(root->m_Parent);
+    return root;
 }
 
 poConfigItem& poConfigFile::NewItem(int kind, const wchar_t* text)
@@ -357,6 +466,7 @@ void poConfigFile::OpenInclude()
     // A file opened by a bare name has no folder; its includes are found
     // where it was, not at the root that a leading "//" would name.
     const wxString path = m_Folder.empty() ? name : m_Folder + "//" + name;
+    Root()->m_IncludePaths.push_back(path);
 
     const wxString refusal = CheckInclude(path);
     if (!refusal.empty())
@@ -365,6 +475,7 @@ void poConfigFile::OpenInclude()
         return;
     }
     m_Include.reset(new poConfigFile(path, this));
+    m_Include->m_Quiet = m_Quiet;
     if (m_Include->IsOpened())
         return;
     switch (m_Include->m_OpenStatus)
@@ -396,6 +507,8 @@ wxString poConfigFile::CheckInclude(const wxString& path) const
 
 void poConfigFile::ShowError(int column, const wxString& detail) const
 {
+    if (m_Quiet)
+        return;
     const wxString title =
         wxString::Format("Config File Error on Line %d:%d\n%s", m_LineNumber, column, detail);
     luPrompt::Get().ShowMessage(nullptr, m_Path, title, wxOK | wxCENTRE);
@@ -444,6 +557,18 @@ const wchar_t* poConfigFile::GetString(int n) const
 {
     const poConfigItem* item = Item(n);
     return item ? item->m_Text : kEmptyString;
+}
+
+wxString poConfigFile::GetText(int n) const
+{
+    const wchar_t* text = GetString(n);
+    return text ? wxString(text) : wxString();
+}
+
+bool poConfigFile::IsNumber(int n) const
+{
+    const int type = GetItemType(n);
+    return type == poCONFIG_ITEM_INT || type == poCONFIG_ITEM_REAL;
 }
 
 int poConfigFile::GetStringIndex(const wchar_t* const* list, int n) const

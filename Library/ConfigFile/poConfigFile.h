@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The kinds of a configuration item.
 enum
@@ -79,6 +80,10 @@ public:
     // The item's text, null for an empty item, or GetEmptyString() when the
     // line has no item n.
     const wchar_t* GetString(int n) const;
+    // The same as a string: empty for an empty or missing item.
+    wxString GetText(int n) const;
+    // True for a number item, with or without a fraction.
+    bool IsNumber(int n) const;
     // The index in list (ended by a null entry) of the first entry equal to
     // the keyword (n = -1) or to item n's text; -1 when no entry is, -2 when
     // there is no such item or it has no text.
@@ -86,6 +91,25 @@ public:
 
     // The one string GetString returns for an item that does not exist.
     static const wchar_t* GetEmptyString();
+
+    // Quiet: syntax errors are not shown, for a second reading of files
+    // whose errors were already reported. Set before the first ReadLine;
+    // the includes opened later are quiet too.
+    void SetQuiet(bool quiet) { m_Quiet = quiet; }
+
+    // Where the current line stands: for this file and each include open
+    // below it, the 0-based number of its current line (in an including
+    // file the line of its "#include").
+    std::vector<int> GetPosition() const;
+    // Before the first ReadLine: goes to a position GetPosition gave on the
+    // same files, so that ReadLine goes on after that line (and after the
+    // include, in the including files). False, and nothing more to read,
+    // when the files no longer hold the lines of that position.
+    bool Seek(const std::vector<int>& position);
+    // The path of the file the current line comes from.
+    const wxString& GetCurrentPath() const { return Current()->m_Path; }
+    // Every file an "#include" line named so far, opened or not, in order.
+    const std::vector<wxString>& GetIncludePaths() const { return m_IncludePaths; }
 
 protected:
     // The file's bytes are read here through luRegularFile instead of the
@@ -101,6 +125,11 @@ private:
     const poConfigItem* Item(int n) const;
 
     void ResetLine();
+    // Parses the line at m_LineNumber and moves past it; false when
+    // reading must stop.
+    bool ParseNextLine();
+    bool SeekFrom(const std::vector<int>& position, size_t depth);
+    poConfigFile* Root();
     // Parses m_Line of the given length; false when reading must stop.
     bool ParseLine(int length);
     poConfigItem& NewItem(int kind, const wchar_t* text);
@@ -129,4 +158,7 @@ private:
     // The normalized absolute path, to refuse includes of a file that is
     // already being read.
     wxString m_AbsolutePath;
+    bool m_Quiet = false;
+    // Kept by the file the caller opened, for all of its includes.
+    std::vector<wxString> m_IncludePaths;
 };

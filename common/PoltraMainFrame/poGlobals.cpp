@@ -12,6 +12,7 @@ luUndoController* g_UndoController = nullptr;
 luPropertyGrid* g_PropertyGrid = nullptr;
 poLog* g_Log = nullptr;
 poPrintSheet* g_PrintSheet = nullptr;
+poFixtureLibrary* g_FixtureLibrary = nullptr;
 
 wxArrayString g_BroadcastAddresses;
 bool g_CommunicationPaused = false;

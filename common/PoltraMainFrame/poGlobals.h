@@ -13,6 +13,7 @@ class poSingleTypeList;
 class poUniverseTimer;
 class poLog;
 class poPrintSheet;
+class poFixtureLibrary;
 
 // Program-wide pointers, set by the main frame's constructor; null until then
 // (and in tests that do not set them).
@@ -26,6 +27,8 @@ extern luUndoController* g_UndoController;
 extern luPropertyGrid* g_PropertyGrid;
 extern poLog* g_Log;
 extern poPrintSheet* g_PrintSheet;
+// The fixture library; created after the settings are read.
+extern poFixtureLibrary* g_FixtureLibrary;
 
 // The broadcast targets as dotted texts. Change them only through
 // SetBroadcastAddresses, which also keeps the copy that the receive threads

@@ -12,6 +12,7 @@
 #include "common/Dialogs/poLoadingShowDialog.h"
 #include "common/Dialogs/poSelectSectionsDialog.h"
 #include "common/Dialogs/posACNDetection.h"
+#include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraMainFrame/poShowFile.h"
 #include "common/Print/poPrintSheet.h"
@@ -258,6 +259,8 @@ void poMainFrame::Construct(const Ports& ports)
     // Building the dialog reads every setting, before anything that uses them.
     m_SettingsDialog = new poSettingsDialog(this, _("Preferences"), m_Config);
     m_SettingsDialog->SetLayoutWriter([this](wxXmlNode* parent) { return SaveCurrentLayout(parent); });
+    m_FixtureLibrary = new poFixtureLibrary(this);
+    g_FixtureLibrary = m_FixtureLibrary;
 
     m_ControlPanel = new poControlPanel(this, wxID_ANY);
     m_ToolBar = new poToolBar(this, wxID_ANY);
@@ -854,6 +857,11 @@ void poMainFrame::ShutDown()
     // The show goes while the threads are paused: a universe being deleted
     // takes itself out of their tables (poReceiveThreadBase).
     ClearAll();
+    // The library fixtures go after the fixtures that point to them.
+    if (g_FixtureLibrary == m_FixtureLibrary)
+        g_FixtureLibrary = nullptr;
+    delete m_FixtureLibrary;
+    m_FixtureLibrary = nullptr;
 
     // Every thread is joined before anything it uses is freed.
     for (poDmxReceiveThread* thread : GetReceiveThreads())

@@ -29,6 +29,7 @@ class poChatPanel;
 class poControlPanel;
 class poDmxReceiveThread;
 class poFileUploader;
+class poFixtureLibrary;
 class poLogPanel;
 class poPropertyGridWithPool;
 class poRequestUniverseEvent;
@@ -366,6 +367,7 @@ private:
     wxString m_BaseTitle;
     poControlPanel* m_ControlPanel = nullptr;
     poSettingsDialog* m_SettingsDialog = nullptr;
+    poFixtureLibrary* m_FixtureLibrary = nullptr;
     poToolBar* m_ToolBar = nullptr;
     poLogPanel* m_LogPanel = nullptr;
     poChatPanel* m_ChatPanel = nullptr;

@@ -1,4 +1,5 @@
 #include "Library/ConfigFile/poConfigFile.h"
+#include "tests/support/luTempFolder.h"
 #include "tests/support/luScriptedPrompt.h"
 
 #include <gtest/gtest.h>
@@ -25,31 +26,7 @@ wxString DataPath(const wxString& name)
 }
 
 // A folder of its own for the files a test writes, removed with it.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        m_Path = wxFileName::CreateTempFileName("poConfigFileTest");
-        wxRemoveFile(m_Path);
-        wxFileName::Mkdir(m_Path, 0700);
-    }
-    ~TempFolder() { wxFileName::Rmdir(m_Path, wxPATH_RMDIR_RECURSIVE); }
-
-    const wxString& GetPath() const { return m_Path; }
-
-    // Writes the bytes as they are and returns the file's path.
-    wxString Write(const wxString& name, const std::string& bytes) const
-    {
-        const wxString path = m_Path + "/" + name;
-        wxFile file(path, wxFile::write);
-        file.Write(bytes.data(), bytes.size());
-        return path;
-    }
-
-private:
-    wxString m_Path;
-};
+using TempFolder = luTempFolder;
 
 wxString Caption(int line, int column, const wxString& detail = wxString())
 {
@@ -714,4 +691,65 @@ TEST(ConfigFile, FolderOrFifoOpenedDirectlyReadsAsEmpty)
         EXPECT_FALSE(file.ReadLine());
         EXPECT_TRUE(prompt.GetQuestions().empty());
     }
+}
+
+// Files written on Windows in its 8-bit code page read as that code page,
+// also in the bytes 0x80 to 0x9F where it differs from ISO 8859-1.
+TEST(ConfigFile, TextThatIsNotUtf8ReadsAsWindows1252)
+{
+    TempFolder folder;
+    luScriptedPrompt prompt;
+    poConfigFile file(folder.Write("cp.cfg", "Key = \x80 5, Gr\xFCn \x93x\x94\r\n"));
+    ASSERT_TRUE(file.ReadLine());
+    EXPECT_EQ(file.GetText(0), wxString(L"\u20AC 5"));
+    EXPECT_EQ(file.GetText(1), wxString(L"Gr\u00FCn \u201Cx\u201D"));
+    EXPECT_FALSE(file.ReadLine());
+    EXPECT_TRUE(prompt.GetQuestions().empty());
+}
+
+// A zero byte is no text: the file is reported once and read no further,
+// instead of items that end early at it.
+TEST(ConfigFile, ZeroByteIsReportedAndEndsTheFile)
+{
+    TempFolder folder;
+    luScriptedPrompt prompt;
+    const wxString path = folder.Write("nul.cfg", std::string("First = 1\nKey = ab\0cd\nLast = 2\n", 31));
+    poConfigFile file(path);
+    EXPECT_EQ(ReadAll(file), (std::vector<wxString>{"First 1"}));
+    ASSERT_EQ(prompt.GetQuestions().size(), 1u);
+    EXPECT_EQ(prompt.GetQuestions()[0].m_Caption, Caption(2, 9, "Illegal character"));
+    EXPECT_EQ(prompt.GetQuestions()[0].m_Message, path);
+}
+
+// A position taken while reading, inside an include, brings a new reader
+// of the same files back to the line after it, and on into the including
+// file after the include; quiet, a second reading reports nothing.
+TEST(ConfigFile, SeekReturnsToAPositionInsideAnInclude)
+{
+    TempFolder folder;
+    folder.Write("sub/inner.cfg", "A = 1\nB = 2\nKey = 3\n");
+    const wxString main =
+        folder.Write("main.cfg", "First = 0\n#include = \"sub\\inner.cfg\"\nAfter = 4\nLast = \"x\" y\n");
+    std::vector<int> position;
+    {
+        luScriptedPrompt prompt;
+        poConfigFile file(main);
+        while (file.ReadLine() && Keyword(file) != "B")
+            ;
+        position = file.GetPosition();
+        EXPECT_TRUE(file.GetCurrentPath().EndsWith("inner.cfg"));
+        EXPECT_EQ(file.GetIncludePaths().size(), 1u);
+    }
+    EXPECT_EQ(position, (std::vector<int>{1, 1}));
+    luScriptedPrompt prompt;
+    poConfigFile again(main);
+    again.SetQuiet(true);
+    ASSERT_TRUE(again.Seek(position));
+    EXPECT_EQ(ReadAll(again), (std::vector<wxString>{"Key 3", "After 4"}));
+    EXPECT_TRUE(prompt.GetQuestions().empty());
+
+    poConfigFile stale(main);
+    stale.SetQuiet(true);
+    EXPECT_FALSE(stale.Seek({0, 1}));
+    EXPECT_FALSE(stale.ReadLine());
 }

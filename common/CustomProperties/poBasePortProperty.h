@@ -48,10 +48,8 @@ enum
 // and the RDM transport (one request at a time, driven by ticks).
 //
 // Every reader of a node answer takes the bytes and their count and reads
-// no field beyond the count. GUI thread, except MergeLevelSources,
-// HasLevelsChanged, HasSourceLevels and FillTakeOverData (take-over thread,
-// under the network-item list's mutex; they write only the merged and sent
-// buffers, the GUI thread only the source buffers).
+// no field beyond the count. GUI thread only: the take-over thread sends
+// the merged levels from a copy the GUI thread publishes (poTakeOverFeed).
 // What the undo copy of every port holds.
 struct poPortCopy : public luValueCopy
 {

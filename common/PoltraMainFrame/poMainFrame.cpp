@@ -358,7 +358,7 @@ void poMainFrame::StartCommunication(const Ports& ports)
         if (!m_BrevantThread->Start(kReceiveThreadPriority))
             luTrace("Can't create BrevantReceive thread!\n");
     }
-    m_TakeOverThread = new poVRKNetTakeOverThread(g_NetworkItemList);
+    m_TakeOverThread = new poVRKNetTakeOverThread(m_VrknetSocket);
     m_TakeOverThread->Start();
     m_FileUploader = new poFileUploader(this, poID_FILE_UPLOADER);
 
@@ -816,7 +816,12 @@ void poMainFrame::SetCommunicationPaused(bool pause)
                 thread->SetPaused(true);
         }
         if (m_TakeOverThread)
+        {
             m_TakeOverThread->SetPaused(true);
+            // The show is about to change: nothing of it is sent until it
+            // is published anew.
+            m_TakeOverThread->GetFeed().Clear();
+        }
         if (m_UniverseTimer)
             m_UniverseTimer->SetPaused(true);
         if (m_Communicating)
@@ -1008,6 +1013,9 @@ void poMainFrame::OnTick(int milliseconds)
         OfferLastShow();
     }
     OnVrknetSocket();
+    // The take-over thread sends what the show holds now.
+    if (m_TakeOverThread && g_NetworkItemList)
+        m_TakeOverThread->Publish(g_NetworkItemList->GetList());
     if (g_InequalityHoldOff > 0)
         g_InequalityHoldOff -= milliseconds;
     m_NetworkItemsModified = false;

@@ -212,6 +212,12 @@ void poVRKNode::SetPortLevel(int channel, int level, int portIndex)
         port->SetChannelLevel(channel, level, kFixtureLevelSource);
 }
 
+bool poVRKNode::PrepareDmxMessage(int portIndex, uint8_t* message)
+{
+    message[poBasePortProperty::kPortIndexOffset] = static_cast<uint8_t>(portIndex);
+    return true;
+}
+
 void poVRKNode::SetUniverseOutput(const poUniverseOutputBlock& block)
 {
     for (poBasePortProperty* port : m_Ports)

@@ -201,6 +201,10 @@ public:
     // A level of a fixture parameter patched straight to the port (channel
     // 0..511, level 0..255, -1 releases the channel).
     void SetPortLevel(int channel, int level, int portIndex);
+    // Makes a take-over levels message the port's: writes the index the
+    // node knows the port by into byte 8. False when the node takes no
+    // levels for that port (the message is then not sent).
+    virtual bool PrepareDmxMessage(int portIndex, uint8_t* message);
     // A universe's output changed: every port takes the levels of the
     // universes it outputs.
     virtual void SetUniverseOutput(const poUniverseOutputBlock& block);

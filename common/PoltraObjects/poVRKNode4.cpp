@@ -61,6 +61,13 @@ void poVRKNode4::SendPortConfig(int portIndex)
         SendPortConfigAs(portIndex, portIndex - kInputs);
 }
 
+bool poVRKNode4::PrepareDmxMessage(int portIndex, uint8_t* message)
+{
+    if (!IsOutputIndex(portIndex))
+        return false;
+    return poVRKNodeV1::PrepareDmxMessage(portIndex - kInputs, message);
+}
+
 void poVRKNode4::SendSoftpatchBlock(int portIndex, int block)
 {
     if (IsOutputIndex(portIndex))

@@ -15,6 +15,8 @@ public:
     // An output switched to softpatch takes the place of its twin input,
     // which is disabled after the user was told.
     void OnPropertyChanged(const wxString& key) override;
+    // Only the outputs take levels, numbered from 0 like the inputs.
+    bool PrepareDmxMessage(int portIndex, uint8_t* message) override;
 
 protected:
     void SendReadPort(int portIndex) override;

@@ -48,9 +48,26 @@ int luSimNode::Process()
             continue;
         m_Received.push_back(word);
         m_Requests.push_back(request);
+        RecordTakeOver(request);
         Answer(request, datagram.m_Source, m_ReplyPort ? m_ReplyPort : datagram.m_SourcePort);
     }
     return count;
+}
+
+void luSimNode::RecordTakeOver(const std::vector<uint8_t>& request)
+{
+    const uint16_t opcode = GetU16(request.data() + 6);
+    if (opcode == NODE_OP_DMX && request.size() == 588)
+    {
+        TakeOverFrame frame;
+        frame.m_Port = request[8];
+        frame.m_Value = GetU16(request.data() + 10);
+        frame.m_Levels.assign(request.begin() + 12, request.begin() + 524);
+        frame.m_Mask.assign(request.begin() + 524, request.end());
+        m_TakeOverFrames.push_back(std::move(frame));
+    }
+    else if (opcode == NODE_OP_PORT_DATA && request.size() == 10)
+        m_PortDataRequests.push_back(request[8]);
 }
 
 void luSimNode::Reply(std::vector<uint8_t> answer, uint32_t to, uint16_t toPort)

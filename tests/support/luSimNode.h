@@ -74,6 +74,18 @@ public:
     std::vector<uint16_t> m_Received;
     std::vector<std::vector<uint8_t>> m_Requests;
     int m_Identifies = 0;
+    // Take-over levels messages (588 bytes) as they arrived, and the port
+    // bytes of the live-level requests (10 bytes). Other lengths are not
+    // recorded here.
+    struct TakeOverFrame
+    {
+        int m_Port = 0;
+        uint16_t m_Value = 0;
+        std::vector<uint8_t> m_Levels; // 512
+        std::vector<uint8_t> m_Mask;   // 64
+    };
+    std::vector<TakeOverFrame> m_TakeOverFrames;
+    std::vector<int> m_PortDataRequests;
     bool m_LoggedIn = false;
 
     // A switch: the configuration it answers a switch read with (from byte
@@ -96,6 +108,7 @@ public:
 private:
     void Answer(const std::vector<uint8_t>& request, uint32_t to, uint16_t toPort);
     void Reply(std::vector<uint8_t> answer, uint32_t to, uint16_t toPort);
+    void RecordTakeOver(const std::vector<uint8_t>& request);
 
     luUdpSocket m_Socket;
     uint32_t m_Address;

@@ -40,6 +40,16 @@ def art_poll_reply():
     return b"Art-Net\0" + struct.pack("<H", 0x2100) + bytes(body)
 
 
+def art_tod_data(uids, count=None):
+    header = (b"Art-Net\0" + struct.pack("<H", 0x8100) + bytes([0, 14, 1, 1]) + bytes(6)
+              + bytes([0, 0, 0, 1]) + struct.pack(">H", len(uids)) + bytes([0]))
+    return header + bytes([len(uids) if count is None else count]) + b"".join(bytes(u) for u in uids)
+
+
+def art_rdm(message):
+    return b"Art-Net\0" + struct.pack("<H", 0x8300) + bytes([0, 14, 1, 0]) + bytes(7) + bytes([0, 0, 1]) + bytes(message)
+
+
 def family_poll_reply(short_name, long_name, oem, mac_last, size=207):
     body = bytearray(207 - 10)
     body[0:4] = bytes([10, 0, 0, 1])
@@ -133,6 +143,11 @@ def main():
     write("ArtNetPacket", "poll", art_poll())
     write("ArtNetPacket", "poll-reply", art_poll_reply())
     write("ArtNetPacket", "dmx-lying-length", art_dmx(0, [1, 2, 3])[:-1])
+    uids = [[0x4C, 0x53, 0, 0, 0xAB, 0xCD], [0x4C, 0x53, 0, 0, 0, 2], [0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC]]
+    write("ArtNetPacket", "tod-data", art_tod_data(uids))
+    write("ArtNetPacket", "tod-data-lying-count", art_tod_data(uids, count=200)[:-2])
+    write("ArtNetPacket", "tod-data-empty", art_tod_data([]))
+    write("ArtNetPacket", "rdm", art_rdm([0x01, 0x18] + [0] * 24))
 
     write("AcnPacket", "full", sacn(1, ramp))
     write("AcnPacket", "short-preview", sacn(63999, [10, 20], name=b"Backup desk"))

@@ -27,6 +27,27 @@ int poFuzzArtNetPacket(const uint8_t* data, size_t size)
         poFuzzCheck(sum <= 255 * slots, "ArtDmx: slot sum");
         break;
     }
+    case poArtNetPacket::kOpTodData:
+    {
+        const size_t uids = packet.GetTodUidCount();
+        poFuzzCheck(uids <= data[poArtNetPacket::kTodDataUidCount], "ArtTodData: more UIDs than counted");
+        poFuzzCheck(poArtNetPacket::kTodDataHeaderSize + uids * poArtNetPacket::kUidSize <= size,
+                    "ArtTodData: UIDs beyond the datagram");
+        unsigned sum = 0;
+        for (size_t i = 0; i < uids; ++i)
+        {
+            const uint8_t* uid = packet.GetTodUid(i);
+            poFuzzCheck(uid != nullptr, "ArtTodData: a counted UID missing");
+            for (size_t b = 0; b < poArtNetPacket::kUidSize; ++b)
+                sum += uid[b];
+        }
+        poFuzzCheck(packet.GetTodUid(uids) == nullptr, "ArtTodData: a UID past the count");
+        poFuzzCheck(sum <= 255 * poArtNetPacket::kUidSize * uids, "ArtTodData: UID sum");
+        break;
+    }
+    case poArtNetPacket::kOpRdm:
+        poFuzzCheck(size > poArtNetPacket::kRdmMessageOffset, "ArtRdm: taken without a message");
+        break;
     case poArtNetPacket::kOpPollReply:
         poFuzzCheck(size >= poArtNetPacket::kPollReplySize, "ArtPollReply: taken shorter than its fields");
         break;

@@ -22,6 +22,7 @@
 #include "common/PoltraObjects/poNetworkItem.h"
 #include "common/PoltraObjects/poNetworkItemFactory.h"
 #include "common/PoltraObjects/poNodeHooks.h"
+#include "common/PoltraObjects/poRdmHooks.h"
 #include "common/PoltraObjects/poSingleTypeList.h"
 #include "common/PoltraObjects/poUniverse.h"
 #include "common/PoltraObjects/poUniverseHooks.h"
@@ -389,6 +390,18 @@ void poMainFrame::InstallServices()
     poNetworkItemFactory::Install();
     SetArtPollReplyHandler([](uint32_t sender, const uint8_t* reply, size_t size)
                            { poNetworkItemFactory::HandleArtPollReply(sender, reply, size); });
+    // Other makers' gateways report the RDM devices behind them and carry
+    // their replies.
+    SetArtNetRdmHandler(
+        [](uint16_t opCode, uint32_t sender, const uint8_t* packet, size_t size)
+        {
+            if (opCode == poArtNetPacket::kOpTodData)
+                poNetworkItem::HandleArtTodData(packet, size, sender);
+            else if (opCode == poArtNetPacket::kOpRdm)
+                poNetworkItem::HandleArtRdm(packet, size, sender);
+        });
+    poRdmHooks::s_SendArtNet = [this](const uint8_t* data, size_t length, const wxString& address)
+    { return m_ArtNetSocket && m_ArtNetSocket->SendTo(data, length, address); };
     poUniverseHooks::s_FindNetworkItem = [](uint32_t address) -> luObjectWithProperties*
     { return poNetworkItem::FindByIp(address, 0, 0); };
     poMultiPatchProperty::InstallUniverseHooks();
@@ -910,6 +923,8 @@ void poMainFrame::ShutDown()
     poNodeHooks::s_OpenPortView = nullptr;
     poNodeHooks::s_SavePartialFile = nullptr;
     m_ArtPollReplyHandler = nullptr;
+    m_ArtNetRdmHandler = nullptr;
+    poRdmHooks::s_SendArtNet = nullptr;
     delete m_FileUploader;
     m_FileUploader = nullptr;
     if (poVRKNode::GetNodeSender() == m_VrknetSocket)

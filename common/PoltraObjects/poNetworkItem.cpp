@@ -2,10 +2,13 @@
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/poArtNetRdmDevice.h"
 #include "common/PoltraObjects/poNodeHooks.h"
+#include "common/PoltraObjects/poRdmHooks.h"
 #include "common/PoltraObjects/poSingleTypeList.h"
 #include "common/PoltraObjects/poUniverse.h"
 #include "common/PoltraObjects/poUniverseHooks.h"
+#include "common/Socket/poArtNetPacket.h"
 #include "common/poLog.h"
 
 #include "Library/Controls/luLookHelpers.h"
@@ -18,6 +21,7 @@
 #include <wx/listimpl.cpp>
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -94,6 +98,9 @@ poNetworkItem::~poNetworkItem()
     m_Senders.DeleteContents(true);
     m_Senders.Clear();
     ClearPartner();
+    // The devices stay in the show; none may reach back to this item.
+    for (poArtNetRdmDevice* device : m_ArtNetRdmDevices)
+        device->SetOwnerItem(nullptr);
     // No universe may keep a sender record of a device that is gone.
     if (m_IpAddress != 0 && g_UniverseList)
     {
@@ -695,4 +702,184 @@ void poNetworkItem::GetExtraInfo(wxGraphicsContext* gc, float)
 {
     if (gc)
         gc->DrawText(_("No extra information available"), 0, 0);
+}
+
+// ---------------------------------------------------------------------------
+// RDM devices behind another maker's Art-Net gateway
+
+namespace
+{
+int RdmManufacturerId(const uint8_t* uid)
+{
+    return (uid[0] << 8) | uid[1];
+}
+
+int64_t RdmDeviceId(const uint8_t* uid)
+{
+    return (static_cast<int64_t>(uid[2]) << 24) | (uid[3] << 16) | (uid[4] << 8) | uid[5];
+}
+
+wxString RdmUidText(const uint8_t* uid)
+{
+    return wxString::Format("%02X%02X-", uid[0], uid[1]) + wxString::Format("%02X%02X", uid[2], uid[3]) +
+           wxString::Format("%02X%02X", uid[4], uid[5]);
+}
+} // namespace
+
+bool poNetworkItem::SendArtTodRequest()
+{
+    if (!poRdmHooks::s_SendArtNet)
+        return false;
+    // Without a port-address (-1) the low byte is 0xFF.
+    const std::array<uint8_t, poArtNetPacket::kTodRequestSize> request =
+        poArtNetPacket::BuildArtTodRequest(static_cast<uint8_t>(m_OutputPortAddress[0] & 0xFF));
+    return poRdmHooks::s_SendArtNet(request.data(), request.size(), m_IpAddressText.GetValue());
+}
+
+void poNetworkItem::SendArtTodRequests()
+{
+    if (!g_Pool)
+        return;
+    const std::vector<luObjectWithProperties*> objects = g_Pool->GetList()->GetVector();
+    for (luObjectWithProperties* object : objects)
+    {
+        poNetworkItem* item = AsNetworkItem(object);
+        if (item && !item->SpeaksNodeProtocol())
+            item->SendArtTodRequest();
+    }
+}
+
+int poNetworkItem::HandleArtTodData(const uint8_t* packet, size_t size, uint32_t sender)
+{
+    poArtNetPacket table;
+    if (!g_Pool || !table.Parse(packet, size) || table.GetOpCode() != poArtNetPacket::kOpTodData)
+        return 0;
+    poNetworkItem* item = FindByIp(sender, 0, 0);
+    if (!item)
+        return 0;
+    bool updating = false;
+    int created = 0;
+    for (size_t i = 0; i < table.GetTodUidCount(); ++i)
+    {
+        const uint8_t* uid = table.GetTodUid(i);
+        const int index = item->FindRdmUid(uid);
+        if (index >= 0)
+        {
+            poArtNetRdmDevice* device = item->m_ArtNetRdmDevices[static_cast<size_t>(index)];
+            device->SetLifetime(poArtNetRdmDevice::kLifetime);
+            if (!device->HasLibraryDevice())
+                device->RestartPropertyLoading();
+            continue;
+        }
+        poArtNetRdmDevice* device =
+            poRdmHooks::s_CreateArtNetRdmDevice ? poRdmHooks::s_CreateArtNetRdmDevice() : nullptr;
+        if (!device)
+            continue;
+        device->SetRawUid(uid);
+        device->SetUidText(RdmUidText(uid));
+        device->SetPortIndex(0);
+        device->SetNodeName("Networked Devices");
+        device->ClearNodeLinks();
+        device->SetReachedThroughArtNet(true);
+        device->SetIpAddressText(item->m_IpAddressText.GetValue(), luPROPERTY_READONLY);
+        if (!updating)
+        {
+            g_Pool->Send(luEVT_POOL_CHANGED, nullptr, luID_POOL_BEGIN_UPDATE, wxEmptyString);
+            updating = true;
+        }
+        // A full pool takes no more devices; the one made goes again before
+        // anything points to it.
+        if (!g_Pool->Add(device->GetObject(), false, false))
+        {
+            delete device->GetObject();
+            continue;
+        }
+        device->SetOwnerItem(item);
+        item->m_RdmManufacturerIds.push_back(RdmManufacturerId(uid));
+        item->m_RdmDeviceIds.push_back(RdmDeviceId(uid));
+        item->m_ArtNetRdmDevices.push_back(device);
+        ++created;
+    }
+    if (updating)
+        g_Pool->Send(luEVT_POOL_CHANGED, nullptr, luID_POOL_END_UPDATE, wxEmptyString);
+    if (created > 0)
+        g_RdmDevicesFound = true;
+    return created;
+}
+
+bool poNetworkItem::HandleArtRdm(const uint8_t* packet, size_t size, uint32_t sender)
+{
+    poArtNetPacket reply;
+    if (!reply.Parse(packet, size) || reply.GetOpCode() != poArtNetPacket::kOpRdm)
+        return false;
+    poNetworkItem* item = FindByIp(sender, 0, 0);
+    if (!item || item->m_ArtNetRdmDevices.size() != 1)
+        return false;
+    item->m_ArtNetRdmDevices.front()->HandleResponse(packet + poArtNetPacket::kRdmMessageOffset,
+                                                     size - poArtNetPacket::kRdmMessageOffset);
+    return true;
+}
+
+int poNetworkItem::FindRdmUid(const uint8_t* uid) const
+{
+    if (!uid)
+        return -1;
+    const int manufacturer = RdmManufacturerId(uid);
+    const int64_t device = RdmDeviceId(uid);
+    for (size_t i = 0; i < m_RdmManufacturerIds.size(); ++i)
+    {
+        if (m_RdmManufacturerIds[i] == manufacturer && m_RdmDeviceIds[i] == device)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void poNetworkItem::PurgeLostRdmDevices()
+{
+    for (size_t i = m_ArtNetRdmDevices.size(); i-- > 0;)
+    {
+        if (m_ArtNetRdmDevices[i]->GetLifetime() > 0)
+            continue;
+        // A device no longer listed is not asked anything, and may outlive
+        // the item without reaching back to it.
+        m_RdmQueue.Remove(m_ArtNetRdmDevices[i]);
+        m_ArtNetRdmDevices[i]->SetOwnerItem(nullptr);
+        EraseRdmDevice(i);
+    }
+}
+
+void poNetworkItem::RemoveRdmDevice(poArtNetRdmDevice* device)
+{
+    const auto it = std::find(m_ArtNetRdmDevices.begin(), m_ArtNetRdmDevices.end(), device);
+    if (it != m_ArtNetRdmDevices.end())
+        EraseRdmDevice(static_cast<size_t>(it - m_ArtNetRdmDevices.begin()));
+    m_RdmQueue.Remove(device);
+}
+
+bool poNetworkItem::QueueRdmDevice(poArtNetRdmDevice* device)
+{
+    return device && m_RdmQueue.Push(device);
+}
+
+poArtNetRdmDevice* poNetworkItem::GetRdmDevice(size_t index) const
+{
+    return index < m_ArtNetRdmDevices.size() ? m_ArtNetRdmDevices[index] : nullptr;
+}
+
+int poNetworkItem::GetRdmManufacturerId(size_t index) const
+{
+    return index < m_RdmManufacturerIds.size() ? m_RdmManufacturerIds[index] : -1;
+}
+
+int64_t poNetworkItem::GetRdmDeviceId(size_t index) const
+{
+    return index < m_RdmDeviceIds.size() ? m_RdmDeviceIds[index] : -1;
+}
+
+void poNetworkItem::EraseRdmDevice(size_t index)
+{
+    const auto offset = static_cast<std::ptrdiff_t>(index);
+    m_ArtNetRdmDevices.erase(m_ArtNetRdmDevices.begin() + offset);
+    m_RdmManufacturerIds.erase(m_RdmManufacturerIds.begin() + offset);
+    m_RdmDeviceIds.erase(m_RdmDeviceIds.begin() + offset);
 }

@@ -5,6 +5,7 @@
 #include "Library/PropertyGridBaseClasses/luColorProperty.h"
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
 #include "Library/PropertyGridBaseClasses/luUIntProperty.h"
+#include "Library/object/luObjectQueue.h"
 
 #include <wx/list.h>
 
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+class poArtNetRdmDevice;
 class wxImageList;
 class wxMenu;
 
@@ -126,9 +128,15 @@ public:
     // The Art-Net OEM code the item's model answers with (0: none).
     int GetOemCode() const { return m_OemCode; }
     void SetOemCode(int code) { m_OemCode = code; }
-    // The Art-Net port-addresses another maker's device reported (n 0..3).
-    int GetInputPortAddress(int n) const { return n >= 0 && n < kArtNetPorts ? m_InputPortAddress[n] : 0; }
-    int GetOutputPortAddress(int n) const { return n >= 0 && n < kArtNetPorts ? m_OutputPortAddress[n] : 0; }
+    // The Art-Net port-addresses another maker's device reported (n 0..3);
+    // -1 for none.
+    int GetInputPortAddress(int n) const { return n >= 0 && n < kArtNetPorts ? m_InputPortAddress[n] : -1; }
+    int GetOutputPortAddress(int n) const { return n >= 0 && n < kArtNetPorts ? m_OutputPortAddress[n] : -1; }
+    void SetOutputPortAddress(int n, int address)
+    {
+        if (n >= 0 && n < kArtNetPorts)
+            m_OutputPortAddress[n] = address;
+    }
     luUIntProperty& GetIdProperty() { return m_Id; }
     luStringProperty& GetNameProperty() { return m_Name; }
     luStringProperty& GetIpAddressProperty() { return m_IpAddressText; }
@@ -190,6 +198,40 @@ public:
 
     static void FillStatusImageList(wxImageList* list);
 
+    // --- RDM devices behind another maker's Art-Net gateway ---
+    // Asks the device for the whole RDM device table of its first output
+    // port-address (ArtTodRequest to its "IP Address" text); false when it
+    // was not sent.
+    bool SendArtTodRequest();
+    // SendArtTodRequest of every item of the pool that does not speak the
+    // node protocol.
+    static void SendArtTodRequests();
+    // An ArtTodData (size bytes from its start) from sender: the item with
+    // that address gets a device for each UID it does not know yet, and the
+    // known ones live on. Only the UIDs received whole are read. The new
+    // devices join the show pool within one bulk change. Returns how many
+    // devices were made; a packet that is not an ArtTodData, or that no
+    // item answers for, makes none.
+    static int HandleArtTodData(const uint8_t* packet, size_t size, uint32_t sender);
+    // An ArtRdm from sender: its RDM message goes to the item's device when
+    // the item has exactly one (several are not told apart). False when it
+    // was dropped.
+    static bool HandleArtRdm(const uint8_t* packet, size_t size, uint32_t sender);
+    // The index of the device with that 6-byte UID (wire order); -1 none.
+    int FindRdmUid(const uint8_t* uid) const;
+    // Takes the devices whose lifetime ran out off the list and the queue;
+    // they are not deleted here, but no longer point to the item.
+    void PurgeLostRdmDevices();
+    // A device that goes away leaves the list and the request queue.
+    void RemoveRdmDevice(poArtNetRdmDevice* device);
+    // A device with a request to send waits in the item's queue.
+    bool QueueRdmDevice(poArtNetRdmDevice* device);
+    size_t GetRdmDeviceCount() const { return m_ArtNetRdmDevices.size(); }
+    poArtNetRdmDevice* GetRdmDevice(size_t index) const;
+    int GetRdmManufacturerId(size_t index) const;
+    int64_t GetRdmDeviceId(size_t index) const;
+    const luObjectQueue& GetRdmQueue() const { return m_RdmQueue; }
+
 protected:
     // A new record of the device, timed out after kSenderTimeout seconds.
     void AppendSender(uint32_t address, const wxString& text, uint32_t macLow, uint32_t macHigh);
@@ -215,12 +257,21 @@ protected:
     uint32_t m_MacLow = 0;
     uint32_t m_MacHigh = 0;
     int m_OemCode = 0;
-    int m_InputPortAddress[kArtNetPorts] = {};
-    int m_OutputPortAddress[kArtNetPorts] = {};
+    int m_InputPortAddress[kArtNetPorts] = {-1, -1, -1, -1};
+    int m_OutputPortAddress[kArtNetPorts] = {-1, -1, -1, -1};
     luObjectWithProperties* m_Partner = nullptr;
     int m_TickTime = 0;
     poNetworkItemSenderList m_Senders;
+    // The RDM devices its gateway reported, in discovery order, with the
+    // two halves of each UID at the same index.
+    std::vector<poArtNetRdmDevice*> m_ArtNetRdmDevices;
+    std::vector<int> m_RdmManufacturerIds;
+    std::vector<int64_t> m_RdmDeviceIds;
+    luObjectQueue m_RdmQueue{256};
 
 private:
+    // Drops the list entry at index, UID halves included.
+    void EraseRdmDevice(size_t index);
+
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(poNetworkItem);
 };

@@ -1,22 +1,41 @@
 #include "common/Socket/poArtNetPacket.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
 {
 const uint8_t kArtNetId[8] = {'A', 'r', 't', '-', 'N', 'e', 't', 0};
+
+// Identifier, opcode (low byte first) and protocol version: the first 12
+// bytes of every packet this program sends.
+void WriteHeader(uint8_t* packet, uint16_t opCode)
+{
+    std::memcpy(packet, kArtNetId, sizeof(kArtNetId));
+    packet[8] = uint8_t(opCode & 0xFF);
+    packet[9] = uint8_t(opCode >> 8);
+    packet[10] = 0;
+    packet[11] = poArtNetPacket::kProtocolVersion;
 }
+} // namespace
 
 std::array<uint8_t, poArtNetPacket::kArtPollSize> poArtNetPacket::BuildArtPoll()
 {
     std::array<uint8_t, kArtPollSize> packet{};
-    std::memcpy(packet.data(), kArtNetId, sizeof(kArtNetId));
-    packet[8] = uint8_t(kOpPoll & 0xFF);
-    packet[9] = uint8_t(kOpPoll >> 8);
-    packet[10] = 0;
-    packet[11] = kProtocolVersion;
+    WriteHeader(packet.data(), kOpPoll);
     packet[12] = 0x03; // send a reply whenever the node's state changes
     packet[13] = 0;    // diagnostics priority
+    return packet;
+}
+
+std::array<uint8_t, poArtNetPacket::kTodRequestSize> poArtNetPacket::BuildArtTodRequest(uint8_t address)
+{
+    std::array<uint8_t, kTodRequestSize> packet{};
+    WriteHeader(packet.data(), kOpTodRequest);
+    // Filler, spare bytes and Net stay 0.
+    packet[22] = 0; // TodFull: the whole table
+    packet[23] = 1; // one address follows
+    packet[kTodRequestAddress] = address;
     return packet;
 }
 
@@ -72,8 +91,11 @@ bool poArtNetPacket::Parse(const uint8_t* data, size_t size)
             return false;
         break;
     case kOpTodData:
-        if (size < kTodDataHeaderSize || kTodDataHeaderSize + kUidSize * data[kTodDataUidCount] > size)
+        if (size < kTodDataHeaderSize)
             return false;
+        // The count is the gateway's word; only UIDs that arrived whole are
+        // read.
+        m_TodUidCount = std::min<size_t>(data[kTodDataUidCount], (size - kTodDataHeaderSize) / kUidSize);
         break;
     case kOpRdm:
         if (size <= kRdmMessageOffset)
@@ -86,4 +108,11 @@ bool poArtNetPacket::Parse(const uint8_t* data, size_t size)
     m_Size = size;
     m_OpCode = opCode;
     return true;
+}
+
+const uint8_t* poArtNetPacket::GetTodUid(size_t index) const
+{
+    if (m_OpCode != kOpTodData || index >= m_TodUidCount)
+        return nullptr;
+    return m_Data + kTodDataHeaderSize + index * kUidSize;
 }

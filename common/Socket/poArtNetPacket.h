@@ -17,6 +17,7 @@ public:
     static constexpr uint16_t kOpPoll = 0x2000;
     static constexpr uint16_t kOpPollReply = 0x2100;
     static constexpr uint16_t kOpDmx = 0x5000;
+    static constexpr uint16_t kOpTodRequest = 0x8000;
     static constexpr uint16_t kOpTodData = 0x8100;
     static constexpr uint16_t kOpRdm = 0x8300;
 
@@ -31,9 +32,16 @@ public:
     static constexpr size_t kUidSize = 6;
     // ArtRdm: the RDM message, without its start code, from here on.
     static constexpr size_t kRdmMessageOffset = 24;
+    // ArtTodRequest: one port-address (its low byte) asked for the whole
+    // table, in a block of 32 address bytes.
+    static constexpr size_t kTodRequestSize = 56;
+    static constexpr size_t kTodRequestAddress = 24;
 
     // The ArtPoll this program sends: reply on change, diagnostics off.
     static std::array<uint8_t, kArtPollSize> BuildArtPoll();
+    // The ArtTodRequest this program sends: the full table of the one
+    // port-address whose low byte is given.
+    static std::array<uint8_t, kTodRequestSize> BuildArtTodRequest(uint8_t address);
 
     // True when the bytes begin with "Art-Net" and a zero byte.
     static bool HasArtNetId(const uint8_t* data, size_t size);
@@ -42,7 +50,8 @@ public:
     // Art-Net or is too short for its opcode:
     //   ArtDmx: a data length of 1..512 that the datagram holds in full;
     //   ArtPollReply: at least kPollReplySize bytes;
-    //   ArtTodData: its header and every UID its count promises;
+    //   ArtTodData: its header with the UID count; a count that promises
+    //   more UIDs than the datagram holds is cut to the whole UIDs it holds;
     //   ArtRdm: its header and at least one byte of RDM message;
     //   any other opcode: the identifier and the opcode.
     bool Parse(const uint8_t* data, size_t size);
@@ -62,6 +71,11 @@ public:
     size_t GetSlotCount() const { return m_SlotCount; }
     const uint8_t* GetSlots() const { return m_Slots; }
 
+    // ArtTodData: the UIDs that were received whole (six bytes each, from
+    // kTodDataHeaderSize on), never more than the packet's count says.
+    size_t GetTodUidCount() const { return m_TodUidCount; }
+    const uint8_t* GetTodUid(size_t index) const;
+
 private:
     const uint8_t* m_Data = nullptr;
     size_t m_Size = 0;
@@ -70,4 +84,5 @@ private:
     uint16_t m_PortAddress = 0;
     size_t m_SlotCount = 0;
     const uint8_t* m_Slots = nullptr;
+    size_t m_TodUidCount = 0;
 };

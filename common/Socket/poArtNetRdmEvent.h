@@ -15,8 +15,9 @@ wxDECLARE_EVENT(poEVT_ARTNET_RDM, poArtNetRdmEvent);
 
 // A copy of a received ArtTodData or ArtRdm datagram (the thread reuses its
 // buffer) with its opcode and sender, numeric form. The thread posts only
-// packets that poArtNetPacket::Parse took: an ArtTodData holds every UID its
-// count promises, an ArtRdm at least one byte of RDM message.
+// packets that poArtNetPacket::Parse took: an ArtTodData holds its UID
+// count (whose UIDs may lie partly beyond the datagram), an ArtRdm at least
+// one byte of RDM message.
 class poArtNetRdmEvent : public wxEvent
 {
 public:

@@ -4,6 +4,7 @@
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
 #include "common/poPropertyGridWithPool.h"
+#include "common/PoltraObjects/poNetworkItem.h"
 #include "common/PoltraObjects/poSingleTypeList.h"
 #include "common/PoltraObjects/poUniverse.h"
 #include "common/PoltraObjects/poUniverseTimer.h"
@@ -24,6 +25,7 @@
 #include "tests/support/luSimArtNetSender.h"
 #include "tests/support/luSimBrevantSender.h"
 #include "tests/support/luTestApp.h"
+#include "tests/support/poStandInRdmDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,8 @@ protected:
     {
         if (m_Frame)
             CloseFrame(m_Frame);
+        // Stand-in RDM devices of a test went with the frame's show.
+        poStandInRdmDevice::Uninstall();
         SetBroadcastAddresses(m_SavedBroadcast);
     }
 
@@ -257,6 +261,84 @@ TEST_F(poMainFrameTest, ArtNetRdmPacketsReachTheRdmHandler)
     EXPECT_EQ(table, packets[0].m_Bytes);
     EXPECT_EQ(poArtNetPacket::kOpRdm, packets[1].m_OpCode);
     EXPECT_EQ(reply, packets[1].m_Bytes);
+}
+
+namespace
+{
+// A gateway at the poll target: it reads what the frame's Art-Net socket
+// sends there until an ArtTodRequest comes (the polls of every second are
+// passed over), then answers from its own address with the table.
+bool AnswerTodRequest(luUdpSocket& listener, luSimArtNetSender& gateway, const std::vector<uint8_t>& table,
+                      std::vector<uint8_t>* request)
+{
+    uint8_t buffer[1500];
+    luUdpSocket::Datagram datagram;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (listener.Receive(buffer, sizeof(buffer), &datagram, 100) != luReceiveStatus::Received)
+            continue;
+        if (datagram.m_Size >= 10 && buffer[8] == 0x00 && buffer[9] == 0x80)
+        {
+            request->assign(buffer, buffer + datagram.m_Size);
+            return gateway.Send(table);
+        }
+    }
+    return false;
+}
+} // namespace
+
+// Another maker's gateway asked for its RDM device table answers it; its
+// devices join the show once, however often it answers.
+TEST_F(poMainFrameTest, GatewayAnsweringTheTodRequestGetsItsDevicesOnce)
+{
+    poStandInRdmDevice::Install();
+    poNetworkItem* item = new poNetworkItem;
+    item->SetIpAddress(kPollTarget);
+    ASSERT_TRUE(g_Pool->Add(item, true));
+    luSimArtNetSender gateway(ArtNetPort(), luIpv4Address::kLoopback, kPollTarget);
+    ASSERT_TRUE(gateway.IsOpen());
+    const std::vector<uint8_t> table = luSimArtNetSender::BuildTodData(
+        0, 1, {{0x4C, 0x53, 0x00, 0x00, 0xAB, 0xCD}, {0x4C, 0x53, 0x00, 0x00, 0x00, 0x02}});
+    const auto expected = poArtNetPacket::BuildArtTodRequest(0xFF);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(item->SendArtTodRequest());
+        std::vector<uint8_t> request;
+        ASSERT_TRUE(AnswerTodRequest(m_PollListener, gateway, table, &request));
+        EXPECT_EQ(std::vector<uint8_t>(expected.begin(), expected.end()), request);
+        if (round == 0)
+        {
+            ASSERT_TRUE(luRunEventLoopUntil([&] { return item->GetRdmDeviceCount() == 2; }, 3000));
+            // Marked, so that the repeated table is seen to have arrived.
+            poStandInRdmDevice::Made()[1]->m_Lifetime = 1;
+        }
+        else
+        {
+            ASSERT_TRUE(luRunEventLoopUntil(
+                [&] { return poStandInRdmDevice::Made()[1]->m_Lifetime == poArtNetRdmDevice::kLifetime; },
+                3000));
+        }
+    }
+    EXPECT_EQ(2u, item->GetRdmDeviceCount());
+    EXPECT_EQ(2u, poStandInRdmDevice::Made().size());
+    EXPECT_EQ("4C53-0000ABCD", poStandInRdmDevice::Made()[0]->m_UidText);
+
+    // A table whose count promises more than it holds brings its whole
+    // UIDs; one cut before its count brings nothing. A new device found
+    // behind it, then, shows the cut one was passed over.
+    std::vector<uint8_t> lying =
+        luSimArtNetSender::BuildTodData(0, 1, {{0x4C, 0x53, 0, 0, 0, 3}, {0x4C, 0x53, 0, 0, 0, 4}});
+    lying[27] = 9;
+    lying.resize(lying.size() - 3);
+    ASSERT_TRUE(gateway.Send(std::vector<uint8_t>(table.begin(), table.begin() + 27)));
+    ASSERT_TRUE(gateway.Send(lying));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return item->GetRdmDeviceCount() == 3; }, 3000));
+    luRunEventLoopFor(100);
+    EXPECT_EQ(3u, item->GetRdmDeviceCount());
+    EXPECT_EQ("4C53-00000003", poStandInRdmDevice::Made()[2]->m_UidText);
 }
 
 TEST_F(poMainFrameTest, WhilePausedNothingIsCreatedOrHandedOn)

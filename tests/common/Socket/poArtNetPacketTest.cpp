@@ -87,7 +87,7 @@ TEST(ArtNetPacket, GoodPacketsAreTakenAndBrokenOnesRefused)
         {"ArtTodData of three UIDs", TodData(3), true, 0x8100},
         {"ArtTodData of no UIDs", TodData(0), true, 0x8100},
         {"ArtTodData with bytes after its UIDs", Resized(TodData(2), 60), true, 0x8100},
-        {"ArtTodData whose count promises one UID more", Resized(TodData(3), 28 + 6 * 3 - 1), false, 0},
+        {"ArtTodData whose count promises one UID more", Resized(TodData(3), 28 + 6 * 3 - 1), true, 0x8100},
         {"ArtTodData cut before its UID count", Resized(TodData(0), 27), false, 0},
         {"ArtTodData header only", luSimArtNetSender::BuildHeaderOnly(0x8100, 10), false, 0},
         {"ArtRdm of a 25-byte message", luSimArtNetSender::BuildRdm(0, 1, std::vector<uint8_t>(25, 0xCC)),
@@ -107,6 +107,63 @@ TEST(ArtNetPacket, GoodPacketsAreTakenAndBrokenOnesRefused)
         EXPECT_EQ(packet.Parse(bytes.Data(), bytes.Size()), c.ok);
         EXPECT_EQ(packet.GetOpCode(), c.opCode);
     }
+}
+
+// A gateway's UID count is only its word: the UIDs read are those that
+// arrived whole.
+TEST(ArtNetPacket, TodDataUidCountIsLimitedByTheBytesReceived)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        size_t uids;
+    };
+    std::vector<uint8_t> countOf255 = TodData(2);
+    countOf255[27] = 255;
+    const Case kCases[] = {
+        {"three UIDs, all sent", TodData(3), 3},
+        {"no UIDs", TodData(0), 0},
+        {"count 3, the last UID one byte short", Resized(TodData(3), 28 + 6 * 3 - 1), 2},
+        {"count 3, only the header", Resized(TodData(3), 28), 0},
+        {"count 255, two UIDs sent", countOf255, 2},
+        {"count 2, bytes after the UIDs", Resized(TodData(2), 60), 2},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        const luExactBytes bytes(c.bytes);
+        poArtNetPacket packet;
+        ASSERT_TRUE(packet.Parse(bytes.Data(), bytes.Size()));
+        EXPECT_EQ(c.uids, packet.GetTodUidCount());
+        for (size_t i = 0; i < c.uids; ++i)
+        {
+            ASSERT_NE(nullptr, packet.GetTodUid(i));
+            EXPECT_EQ(bytes.Data() + 28 + 6 * i, packet.GetTodUid(i));
+            EXPECT_EQ(i, packet.GetTodUid(i)[5]);
+        }
+        EXPECT_EQ(nullptr, packet.GetTodUid(c.uids));
+    }
+}
+
+TEST(ArtNetPacket, ArtTodRequestAsksForTheWholeTableOfOnePortAddress)
+{
+    // An ArtTodRequest as this program sends it, for port-address 0x123.
+    const uint8_t kRequest[56] = {
+        'A',  'r',  't', '-', 'N', 'e', 't', 0x00, // packet identifier
+        0x00, 0x80,                                // OpTodRequest 0x8000, low byte first
+        0x00, 14,                                  // protocol version
+        0x00, 0x00,                                // filler
+        0,    0,    0,   0,   0,   0,   0,         // spare
+        0x00,                                      // Net
+        0x00,                                      // TodFull
+        0x01,                                      // one address
+        0x23,                                      // the port-address's low byte; 31 zero bytes follow
+    };
+    const auto request = poArtNetPacket::BuildArtTodRequest(0x23);
+    ASSERT_EQ(sizeof(kRequest), request.size());
+    EXPECT_EQ(std::vector<uint8_t>(kRequest, kRequest + sizeof(kRequest)),
+              std::vector<uint8_t>(request.begin(), request.end()));
 }
 
 TEST(ArtNetPacket, EveryCutOfAGoodArtDmxBelowItsDataIsRefused)

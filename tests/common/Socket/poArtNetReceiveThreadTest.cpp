@@ -142,7 +142,8 @@ TEST_F(poArtNetReceiveThreadTest, OtherOpcodesAreSkippedAndChangeNothing)
 
 // The RDM code of the network items runs on the GUI thread: ArtTodData and
 // ArtRdm reach the frame as copies of the whole datagram with the sender,
-// in the order they came; ones too short for what they promise do not.
+// in the order they came; ones too short for their headers do not. A table
+// whose count promises more UIDs than it holds still brings the whole ones.
 TEST_F(poArtNetReceiveThreadTest, RdmPacketsReachTheFrameAsCopiesWithTheirSender)
 {
     poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 0);
@@ -155,7 +156,6 @@ TEST_F(poArtNetReceiveThreadTest, RdmPacketsReachTheFrameAsCopiesWithTheirSender
     std::vector<uint8_t> lyingTable = table;
     lyingTable[27] = 3; // one UID more than sent
     const std::vector<std::vector<uint8_t>> malformed = {
-        lyingTable,
         std::vector<uint8_t>(table.begin(), table.begin() + 27), // no UID count
         luSimArtNetSender::BuildRdm(0, 1, {}),                   // no RDM message
         luSimArtNetSender::BuildHeaderOnly(0x8300, 10),
@@ -165,14 +165,16 @@ TEST_F(poArtNetReceiveThreadTest, RdmPacketsReachTheFrameAsCopiesWithTheirSender
     for (const std::vector<uint8_t>& packet : malformed)
         SendAndWait(*m_Node, packet);
     SendAndWait(*m_Node, reply);
+    SendAndWait(*m_Node, lyingTable);
 
-    ASSERT_EQ(2u, m_Sink.m_RdmPackets.size());
+    ASSERT_EQ(3u, m_Sink.m_RdmPackets.size());
     EXPECT_EQ(poArtNetPacket::kOpTodData, m_Sink.m_RdmPackets[0].GetOpCode());
     EXPECT_EQ(table, m_Sink.m_RdmPackets[0].GetPacket());
     EXPECT_EQ(luIpv4Address::kLoopback, m_Sink.m_RdmPackets[0].GetSender());
     EXPECT_EQ(poArtNetPacket::kOpRdm, m_Sink.m_RdmPackets[1].GetOpCode());
     EXPECT_EQ(reply, m_Sink.m_RdmPackets[1].GetPacket());
     EXPECT_EQ(luIpv4Address::kLoopback, m_Sink.m_RdmPackets[1].GetSender());
+    EXPECT_EQ(lyingTable, m_Sink.m_RdmPackets[2].GetPacket());
     EXPECT_EQ(malformed.size(), m_Thread->GetMalformedCount());
     EXPECT_EQ(0u, m_Thread->GetSkippedCount());
     EXPECT_EQ(0u, universe->GetFrameCounter());

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+class poArtNetRdmDevice;
+
+// What the network items ask of their neighbours for RDM over Art-Net: the
+// RDM device code makes the devices, the main frame lends its Art-Net
+// socket. A service that is not installed does nothing (creates nothing,
+// sends nothing). GUI thread only.
+class poRdmHooks
+{
+public:
+    // A new RDM device, not yet in the pool; null when none can be made.
+    // The pool will own it.
+    static std::function<poArtNetRdmDevice*()> s_CreateArtNetRdmDevice;
+    // Sends an Art-Net datagram to a dotted address on the Art-Net port;
+    // false when it was not sent.
+    static std::function<bool(const uint8_t* data, size_t length, const wxString& address)> s_SendArtNet;
+
+    // Removes every service (tests).
+    static void Reset();
+};

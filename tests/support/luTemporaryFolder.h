@@ -20,6 +20,11 @@ public:
 
     // Writes a file (its folders made first); false when it cannot.
     bool Write(const wxString& relative, const std::string& bytes) const;
+    // The same, giving the file's path (empty when it cannot be written).
+    wxString Put(const wxString& relative, const std::string& bytes) const
+    {
+        return Write(relative, bytes) ? Path(relative) : wxString();
+    }
     // The file's bytes; empty when it cannot be read.
     std::string Read(const wxString& relative) const;
     // Every path below the folder, relative to it, "/" after folders and

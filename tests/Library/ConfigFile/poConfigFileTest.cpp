@@ -1,5 +1,5 @@
 #include "Library/ConfigFile/poConfigFile.h"
-#include "tests/support/luTempFolder.h"
+#include "tests/support/luTemporaryFolder.h"
 #include "tests/support/luScriptedPrompt.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ wxString DataPath(const wxString& name)
 }
 
 // A folder of its own for the files a test writes, removed with it.
-using TempFolder = luTempFolder;
+using TempFolder = luTemporaryFolder;
 
 wxString Caption(int line, int column, const wxString& detail = wxString())
 {
@@ -190,7 +190,7 @@ TEST_P(ConfigFileLine, ParsesKeywordItemsAndErrors)
     SCOPED_TRACE(c.m_Behaviour);
     TempFolder folder;
     luScriptedPrompt prompt;
-    const wxString path = folder.Write("line.cfg", std::string(c.m_Line) + "\n");
+    const wxString path = folder.Put("line.cfg", std::string(c.m_Line) + "\n");
     poConfigFile file(path);
 
     ASSERT_EQ(file.ReadLine(), c.m_Read);
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConfigFileLine, testing::ValuesIn(kLineCases));
 TEST(ConfigFile, FractionIsSummedInSinglePrecisionDigitByDigit)
 {
     TempFolder folder;
-    poConfigFile file(folder.Write("real.cfg", "Key = 3.14159\n"));
+    poConfigFile file(folder.Put("real.cfg", "Key = 3.14159\n"));
     ASSERT_TRUE(file.ReadLine());
     float expected = 3.0f;
     float weight = 0.1f;
@@ -251,7 +251,7 @@ TEST(ConfigFile, LinesWithoutKeywordAreSkippedAndCounted)
 {
     TempFolder folder;
     luScriptedPrompt prompt;
-    const wxString path = folder.Write("skip.cfg", "\n   \n// comment\n123 , = ,\nKey = 1\n\nBad2\n");
+    const wxString path = folder.Put("skip.cfg", "\n   \n// comment\n123 , = ,\nKey = 1\n\nBad2\n");
     poConfigFile file(path);
 
     ASSERT_TRUE(file.ReadLine());
@@ -269,7 +269,7 @@ TEST(ConfigFile, NumberErrorReportsButReadingGoesOnWhileSyntaxErrorStopsIt)
 {
     TempFolder folder;
     luScriptedPrompt prompt;
-    poConfigFile file(folder.Write("errors.cfg", "A = 1x\nB = 2\nKey = 5 6\nLast = 4\n"));
+    poConfigFile file(folder.Put("errors.cfg", "A = 1x\nB = 2\nKey = 5 6\nLast = 4\n"));
     EXPECT_EQ(ReadAll(file), (std::vector<wxString>{"A 1", "B 2"}));
     ASSERT_EQ(prompt.GetQuestions().size(), 2u);
     EXPECT_EQ(prompt.GetQuestions()[0].m_Caption, Caption(1, 6));
@@ -279,7 +279,7 @@ TEST(ConfigFile, NumberErrorReportsButReadingGoesOnWhileSyntaxErrorStopsIt)
 TEST(ConfigFile, ItemsOfThePreviousLineAreForgotten)
 {
     TempFolder folder;
-    poConfigFile file(folder.Write("two.cfg", "A = 1, x, 2.5\nB = 7\n"));
+    poConfigFile file(folder.Put("two.cfg", "A = 1, x, 2.5\nB = 7\n"));
     ASSERT_TRUE(file.ReadLine());
     EXPECT_EQ(file.GetItemCount(), 3);
     ASSERT_TRUE(file.ReadLine());
@@ -315,7 +315,7 @@ TEST_P(ConfigFileItemLimit, AllowsThirtyTwoItems)
     line += c.m_Tail;
     TempFolder folder;
     luScriptedPrompt prompt;
-    poConfigFile file(folder.Write("items.cfg", line + "\n"));
+    poConfigFile file(folder.Put("items.cfg", line + "\n"));
 
     ASSERT_EQ(file.ReadLine(), c.m_Read);
     if (c.m_Read)
@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConfigFileItemLimit,
 TEST(ConfigFile, AnswersForItemsThatDoNotExist)
 {
     TempFolder folder;
-    poConfigFile file(folder.Write("flag.cfg", "Flag\n"));
+    poConfigFile file(folder.Put("flag.cfg", "Flag\n"));
     ASSERT_TRUE(file.ReadLine());
     EXPECT_EQ(file.GetItemCount(), 0);
     for (int n : {0, 1, 31, 32, 1000, -1, -5})
@@ -361,7 +361,7 @@ TEST(ConfigFile, AnswersForItemsThatDoNotExist)
 TEST(ConfigFile, StringIndexFindsKeywordAndItemTextsExactly)
 {
     TempFolder folder;
-    poConfigFile file(folder.Write("index.cfg", "Name = Flag, colour, 5, , \"Flag\", Colour\n"));
+    poConfigFile file(folder.Put("index.cfg", "Name = Flag, colour, 5, , \"Flag\", Colour\n"));
     ASSERT_TRUE(file.ReadLine());
     const wchar_t* const list[] = {L"Colour", L"Name", L"Flag", L"5", nullptr};
     struct Case
@@ -396,7 +396,7 @@ void RecordAssert(const wxString&, int, const wxString&, const wxString& conditi
 TEST(ConfigFile, NullWordListIsReportedAsCallerError)
 {
     TempFolder folder;
-    poConfigFile file(folder.Write("flag.cfg", "Flag = x\n"));
+    poConfigFile file(folder.Put("flag.cfg", "Flag = x\n"));
     ASSERT_TRUE(file.ReadLine());
     g_AssertCondition.clear();
     const wxAssertHandler_t before = wxSetAssertHandler(RecordAssert);
@@ -466,7 +466,7 @@ TEST(ConfigFile, IncludeLineWithoutTextIsSkippedSilently)
     TempFolder folder;
     luScriptedPrompt prompt;
     poConfigFile file(
-        folder.Write("plain.cfg", "#include\n#include = 5\n#include = ,x\n#include=\nKey = 1\n"));
+        folder.Put("plain.cfg", "#include\n#include = 5\n#include = ,x\n#include=\nKey = 1\n"));
     EXPECT_EQ(ReadAll(file), (std::vector<wxString>{"Key 1"}));
     EXPECT_TRUE(prompt.GetQuestions().empty());
 }
@@ -497,7 +497,7 @@ TEST(ConfigFile, IncludesNestedDeeperThanSixteenAreRefused)
     TempFolder folder;
     luScriptedPrompt prompt;
     for (int level = 0; level <= 20; ++level)
-        folder.Write(
+        folder.Put(
             wxString::Format("level%d.cfg", level),
             wxString::Format("Level = %d\n#include = level%d.cfg\n", level, level + 1).ToStdString());
     poConfigFile file(folder.GetPath() + "/level0.cfg");
@@ -515,8 +515,8 @@ TEST(ConfigFile, FileOpenedByBareNameFindsIncludesBesideIt)
 {
     TempFolder folder;
     luScriptedPrompt prompt;
-    folder.Write("outer.cfg", "#include = inner.cfg\n");
-    folder.Write("inner.cfg", "Inner = 2\n");
+    folder.Put("outer.cfg", "#include = inner.cfg\n");
+    folder.Put("inner.cfg", "Inner = 2\n");
     const wxString before = wxGetCwd();
     ASSERT_TRUE(wxSetWorkingDirectory(folder.GetPath()));
     std::vector<wxString> lines;
@@ -542,7 +542,7 @@ TEST(ConfigFile, LineLongerThanTheBufferIsAnError)
         TempFolder folder;
         luScriptedPrompt prompt;
         const std::string line = "Key = " + std::string(c.m_Length - 6, 'x');
-        const wxString path = folder.Write("long.cfg", "First = 1\n" + line + "\nLast = 2\n");
+        const wxString path = folder.Put("long.cfg", "First = 1\n" + line + "\nLast = 2\n");
         poConfigFile file(path);
 
         ASSERT_TRUE(file.ReadLine());
@@ -573,7 +573,7 @@ TEST(ConfigFile, EmptyOrMissingFileEndsAtOnceWithoutMessages)
 {
     TempFolder folder;
     const wxString empty = DataPath("empty.cfg");
-    const wxString commentsOnly = folder.Write("comments.cfg", "// nothing\n\n   \n");
+    const wxString commentsOnly = folder.Put("comments.cfg", "// nothing\n\n   \n");
     const wxString missing = folder.GetPath() + "/missing.cfg";
     struct Case
     {
@@ -620,7 +620,7 @@ TEST(ConfigFile, EncodingAndLineEndsAreDetected)
         SCOPED_TRACE(c.m_Behaviour);
         TempFolder folder;
         luScriptedPrompt prompt;
-        poConfigFile file(folder.Write("enc.cfg", c.m_Bytes));
+        poConfigFile file(folder.Put("enc.cfg", c.m_Bytes));
         ASSERT_TRUE(file.ReadLine());
         EXPECT_EQ(Keyword(file), "Key");
         EXPECT_EQ(wxString(file.GetString(0)), wxString(L"Gr\u00FCn"));
@@ -656,7 +656,7 @@ TEST(ConfigFile, IncludeOfSomethingOtherThanAFileIsReportedAndReadingGoesOn)
     ASSERT_TRUE(wxFileName::Mkdir(folder.GetPath() + "/folder", 0700));
     ASSERT_EQ(mkfifo((folder.GetPath() + "/fifo").fn_str(), 0600), 0);
     // A sparse file: its size costs no disk space.
-    const wxString huge = folder.Write("huge.cfg", "Inner = 2\n");
+    const wxString huge = folder.Put("huge.cfg", "Inner = 2\n");
     ASSERT_EQ(truncate(huge.fn_str(), static_cast<off_t>(poConfigFile::kMaxFileSize + 1)), 0);
     for (const Case& c : kCases)
     {
@@ -666,7 +666,7 @@ TEST(ConfigFile, IncludeOfSomethingOtherThanAFileIsReportedAndReadingGoesOn)
         // names it.
         const std::string include =
             c.m_Include[0] == '/' ? std::string("../../..") + c.m_Include : c.m_Include;
-        const wxString path = folder.Write("main.cfg", "Before = 1\n#include = " + include + "\nAfter = 3\n");
+        const wxString path = folder.Put("main.cfg", "Before = 1\n#include = " + include + "\nAfter = 3\n");
         poConfigFile file(path);
         EXPECT_EQ(ReadAll(file), (std::vector<wxString>{"Before 1", "After 3"}));
         ASSERT_EQ(prompt.GetQuestions().size(), 1u);
@@ -699,7 +699,7 @@ TEST(ConfigFile, TextThatIsNotUtf8ReadsAsWindows1252)
 {
     TempFolder folder;
     luScriptedPrompt prompt;
-    poConfigFile file(folder.Write("cp.cfg", "Key = \x80 5, Gr\xFCn \x93x\x94\r\n"));
+    poConfigFile file(folder.Put("cp.cfg", "Key = \x80 5, Gr\xFCn \x93x\x94\r\n"));
     ASSERT_TRUE(file.ReadLine());
     EXPECT_EQ(file.GetText(0), wxString(L"\u20AC 5"));
     EXPECT_EQ(file.GetText(1), wxString(L"Gr\u00FCn \u201Cx\u201D"));
@@ -713,7 +713,7 @@ TEST(ConfigFile, ZeroByteIsReportedAndEndsTheFile)
 {
     TempFolder folder;
     luScriptedPrompt prompt;
-    const wxString path = folder.Write("nul.cfg", std::string("First = 1\nKey = ab\0cd\nLast = 2\n", 31));
+    const wxString path = folder.Put("nul.cfg", std::string("First = 1\nKey = ab\0cd\nLast = 2\n", 31));
     poConfigFile file(path);
     EXPECT_EQ(ReadAll(file), (std::vector<wxString>{"First 1"}));
     ASSERT_EQ(prompt.GetQuestions().size(), 1u);
@@ -727,9 +727,9 @@ TEST(ConfigFile, ZeroByteIsReportedAndEndsTheFile)
 TEST(ConfigFile, SeekReturnsToAPositionInsideAnInclude)
 {
     TempFolder folder;
-    folder.Write("sub/inner.cfg", "A = 1\nB = 2\nKey = 3\n");
+    folder.Put("sub/inner.cfg", "A = 1\nB = 2\nKey = 3\n");
     const wxString main =
-        folder.Write("main.cfg", "First = 0\n#include = \"sub\\inner.cfg\"\nAfter = 4\nLast = \"x\" y\n");
+        folder.Put("main.cfg", "First = 0\n#include = \"sub\\inner.cfg\"\nAfter = 4\nLast = \"x\" y\n");
     std::vector<int> position;
     {
         luScriptedPrompt prompt;

@@ -6,7 +6,7 @@
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "tests/common/FixtureLibrary/poLibFixtureDump.h"
 #include "tests/support/luScriptedPrompt.h"
-#include "tests/support/luTempFolder.h"
+#include "tests/support/luTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ protected:
     {
         g_FixtureLibraryLocation = m_Folder.GetPath() + "/fixture.txt";
         g_CustomFixtureLibraryLocation.clear();
-        m_Folder.Write("test.txt", "macro = Flash\nstep = loop\n");
+        m_Folder.Put("test.txt", "macro = Flash\nstep = loop\n");
     }
 
     ~FixtureLibrary() override
@@ -43,7 +43,7 @@ protected:
 
     poFixtureLibrary& Open(const std::string& library)
     {
-        m_Folder.Write("fixture.txt", library);
+        m_Folder.Put("fixture.txt", library);
         m_Library.reset(new poFixtureLibrary(nullptr));
         g_FixtureLibrary = m_Library.get();
         return *m_Library;
@@ -52,14 +52,14 @@ protected:
     // Rewrites a file with a later modification time, as an editor would.
     void Rewrite(const wxString& name, const std::string& bytes)
     {
-        const wxString path = m_Folder.Write(name, bytes);
+        const wxString path = m_Folder.Put(name, bytes);
         const wxDateTime later = wxDateTime::Now() + wxTimeSpan::Seconds(10 + ++m_Edits);
         wxFileName(path).SetTimes(&later, &later, nullptr);
     }
 
     size_t Messages() const { return m_Prompt.CountKind("message"); }
 
-    luTempFolder m_Folder;
+    luTemporaryFolder m_Folder;
     luScriptedPrompt m_Prompt;
     std::unique_ptr<poFixtureLibrary> m_Library;
     wxString m_SavedPath;
@@ -141,7 +141,7 @@ TEST_F(FixtureLibrary, BreakOnTheFirstChannelAddsNoEmptyPartToTheLabel)
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->GetPartCount(), 2);
     wxArrayString labels;
-    m_Folder.Write("fixture.txt", "manufacturer = M\nfixture = T, X\nparameter = A, break\nparameter = B\n");
+    m_Folder.Put("fixture.txt", "manufacturer = M\nfixture = T, X\nparameter = A, break\nparameter = B\n");
     EXPECT_EQ(library.GetModeLabels("M", "T"), NameList({"X (2)"}));
 }
 
@@ -154,9 +154,9 @@ TEST_F(FixtureLibrary, MergedTreesListCustomTypesFirst)
 
 TEST_F(FixtureLibrary, CustomFileIsSearchedFirstAndItsTestsComeFirst)
 {
-    m_Folder.Write("custom/mine.txt", "manufacturer = Acme\nfixture = Head, A\nparameter = Mine\n"
+    m_Folder.Put("custom/mine.txt", "manufacturer = Acme\nfixture = Head, A\nparameter = Mine\n"
                                       "fixture = Own\nparameter = Dim\n");
-    m_Folder.Write("custom/test.txt", "macro = Flash\nstep = delay, 1\nmacro = Sweep\n");
+    m_Folder.Put("custom/test.txt", "macro = Flash\nstep = delay, 1\nmacro = Sweep\n");
     g_CustomFixtureLibraryLocation = m_Folder.GetPath() + "/custom/mine.txt";
     poFixtureLibrary& library = Open(kLibrary);
     poLibFixture* head = library.GetLibFixture("Acme", "Head", "A");
@@ -195,8 +195,8 @@ TEST_F(FixtureLibrary, ReloadForgetsMissedModesAndKeepsFoundOnes)
     poFixtureLibrary& library = Open(kLibrary);
     poLibFixture* head = library.GetLibFixture("Acme", "Head", "A");
     EXPECT_EQ(library.GetLibFixture("Acme", "New", "N"), nullptr);
-    m_Folder.Write("other/fixture.txt", "manufacturer = Acme\nfixture = New, N\nparameter = Dim\n");
-    m_Folder.Write("other/test.txt", "macro = Other\n");
+    m_Folder.Put("other/fixture.txt", "manufacturer = Acme\nfixture = New, N\nparameter = Dim\n");
+    m_Folder.Put("other/test.txt", "macro = Other\n");
     g_FixtureLibraryLocation = m_Folder.GetPath() + "/other/fixture.txt";
     EXPECT_EQ(library.GetLibFixture("Acme", "New", "N"), nullptr);
     library.Reload();
@@ -211,7 +211,7 @@ TEST_F(FixtureLibrary, ReloadForgetsMissedModesAndKeepsFoundOnes)
 // to the top file is found at once.
 TEST_F(FixtureLibrary, ChangedIncludedFileIsScannedAgain)
 {
-    m_Folder.Write("acme.txt", "fixture = Head, A\nparameter = Dim\n");
+    m_Folder.Put("acme.txt", "fixture = Head, A\nparameter = Dim\n");
     poFixtureLibrary& library = Open("manufacturer = Acme\n#include = \"acme.txt\"\n");
     ASSERT_NE(library.GetLibFixture("Acme", "Head", "A"), nullptr);
     EXPECT_EQ(library.GetLibFixture("Acme", "Head", "B"), nullptr);
@@ -232,7 +232,7 @@ TEST_F(FixtureLibrary, ChangedIncludedFileIsScannedAgain)
 // the Windows code page.
 TEST_F(FixtureLibrary, WindowsMadeFilesReadAsExpected)
 {
-    m_Folder.Write("Sub/types.txt", "fixture = Spot \x96 1, Mode\r\nparameter = Intensity\r\n");
+    m_Folder.Put("Sub/types.txt", "fixture = Spot \x96 1, Mode\r\nparameter = Intensity\r\n");
     poFixtureLibrary& library = Open("manufacturer = Caf\xe9\r\n#include = \"Sub\\types.txt\"\r\n");
     EXPECT_EQ(library.GetManufacturers(), NameList({"Generic", "Caf\xc3\xa9"}));
     EXPECT_EQ(library.GetFixtureTypes(wxString::FromUTF8("Caf\xc3\xa9")), NameList({"Spot \xe2\x80\x93 1"}));
@@ -274,17 +274,17 @@ TEST_F(FixtureLibrary, BrokenFilesAreReportedOnceAndTheRestLoads)
     for (const Case& c : kCases)
     {
         SCOPED_TRACE(c.m_Behaviour);
-        luTempFolder folder;
+        luTemporaryFolder folder;
         g_FixtureLibraryLocation = folder.GetPath() + "/fixture.txt";
-        folder.Write("test.txt", "");
+        folder.Put("test.txt", "");
         const wxString bad = folder.GetPath() + "/bad.txt";
         if (!c.m_Bytes.empty())
-            folder.Write("bad.txt", c.m_Bytes);
+            folder.Put("bad.txt", c.m_Bytes);
         else if (wxString(c.m_Behaviour) == "a directory")
             wxFileName::Mkdir(bad, 0700);
         else if (wxString(c.m_Behaviour) == "a FIFO")
             ASSERT_EQ(mkfifo(bad.fn_str(), 0600), 0);
-        folder.Write("fixture.txt", "manufacturer = Good\nfixture = First, A\nparameter = Dim\n"
+        folder.Put("fixture.txt", "manufacturer = Good\nfixture = First, A\nparameter = Dim\n"
                                     "#include = \"bad.txt\"\n"
                                     "manufacturer = After\nfixture = Late, B\nparameter = Dim\n");
         luScriptedPrompt prompt;
@@ -398,7 +398,7 @@ TEST(StarterFixtureLibrary, FoundBesideTheProgramFromAnotherFolder)
 {
     const wxString saved = g_FixtureLibraryLocation;
     g_FixtureLibraryLocation = "./Fixture Library/fixture.txt";
-    luTempFolder elsewhere;
+    luTemporaryFolder elsewhere;
     const wxString before = wxGetCwd();
     ASSERT_TRUE(wxSetWorkingDirectory(elsewhere.GetPath()));
     luScriptedPrompt prompt;
@@ -417,9 +417,9 @@ TEST(StarterFixtureLibrary, FoundBesideTheProgramFromAnotherFolder)
 TEST(StarterFixtureLibrary, MissingLibraryIsAskedFor)
 {
     const wxString saved = g_FixtureLibraryLocation;
-    luTempFolder folder;
-    const wxString chosen = folder.Write("mine.txt", "fixture = X\nparameter = Dim\n");
-    folder.Write("test.txt", "");
+    luTemporaryFolder folder;
+    const wxString chosen = folder.Put("mine.txt", "fixture = X\nparameter = Dim\n");
+    folder.Put("test.txt", "");
     g_FixtureLibraryLocation = folder.GetPath() + "/none/fixture.txt";
     luScriptedPrompt prompt;
     prompt.AnswerText(chosen);
@@ -441,8 +441,8 @@ namespace
 // ends in its file does not.
 TEST_F(FixtureLibrary, BlockGoesOnAfterTheEndOfItsFile)
 {
-    m_Folder.Write("a.txt", "fixture = T, A\nparameter = One\n");
-    m_Folder.Write("b.txt", "fixture = T, B\nparameter = One\nfixture = T, C\nparameter = Three\n");
+    m_Folder.Put("a.txt", "fixture = T, A\nparameter = One\n");
+    m_Folder.Put("b.txt", "fixture = T, B\nparameter = One\nfixture = T, C\nparameter = Three\n");
     poFixtureLibrary& library = Open("manufacturer = M\n#include = \"a.txt\"\nparameter = Two\n"
                                      "#include = \"b.txt\"\nrange = 1, Late\nmanufacturer = N\n");
     poLibFixture* a = library.GetLibFixture("M", "T", "A");

@@ -5,7 +5,7 @@
 #include "common/FixtureLibrary/poLibParameter.h"
 #include "tests/common/FixtureLibrary/poLibFixtureDump.h"
 #include "tests/support/luScriptedPrompt.h"
-#include "tests/support/luTempFolder.h"
+#include "tests/support/luTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,9 @@ namespace
 // library reads it.
 std::unique_ptr<poLibFixture> ReadMode(const std::string& text)
 {
-    luTempFolder folder;
+    luTemporaryFolder folder;
     luScriptedPrompt prompt;
-    poConfigFile file(folder.Write("fixture.txt", text));
+    poConfigFile file(folder.Put("fixture.txt", text));
     static const wchar_t* const kFixture[] = {L"fixture", nullptr};
     while (file.ReadLine() && file.GetStringIndex(kFixture, -1) != 0)
         ;

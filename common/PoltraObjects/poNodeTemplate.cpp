@@ -26,6 +26,11 @@ bool IsIdentityCategory(const wxString& category)
     return category == kGenericCategory || category == kPlanViewCategory;
 }
 
+bool IsIdentityProperty(const luProperty* property)
+{
+    return IsIdentityCategory(property->GetCategory());
+}
+
 wxXmlNode* FindChildElement(wxXmlNode* parent, const wxString& name)
 {
     for (wxXmlNode* child = parent->GetChildren(); child; child = child->GetNext())
@@ -67,21 +72,7 @@ void poNodeTemplate::WriteTemplate(poVRKNode* node, wxXmlDocument* document, boo
     items->AddChild(element);
     node->SaveExtraToXml(element);
 
-    wxXmlNode* current = element;
-    for (luProperty* property : node->GetPropertyList())
-    {
-        if (property->IsCategory())
-        {
-            current = new wxXmlNode(wxXML_ELEMENT_NODE, property->GetXmlName());
-            element->AddChild(current);
-            continue;
-        }
-        if (property->HasFlag(luPROPERTY_NOT_SAVED))
-            continue;
-        if (!merge && IsIdentityCategory(property->GetCategory()))
-            continue;
-        property->SaveToXml(property->GetCategory().empty() ? element : current);
-    }
+    node->SavePropertiesToXml(element, merge ? nullptr : &IsIdentityProperty);
     // A value typed in the grid may hold characters that XML cannot carry.
     luXmlSafeText::CleanTree(element);
     document->SetRoot(root);

@@ -187,6 +187,29 @@ def main():
           '<Poltra><X><Generic Name="" ID="abc" Universe="99999999999" Level="nan" Enabled="yes" '
           'Universe_Type="9" Display_Level="Max"/><Plan_view Fill_Color="(1,2)"/></X></Poltra>')
 
+    node_head = ('<?xml version="1.0" encoding="UTF-8"?>\n<Poltra_Node_Template version="1.0">\n'
+                 '  <NetworkItems>\n    <NetworkItem>\n      <Generic Name="Merged name"/>\n      <Plan_view/>\n'
+                 '      <Node_Information Lock="True" Node_Generation="2" Backlight="3"/>\n')
+    node_tail = '    </NetworkItem>\n  </NetworkItems>\n</Poltra_Node_Template>\n'
+    write("NodeTemplate", "ports",
+          node_head + '      <Port>\n'
+          '        <Port_1 Type="Output" Mode="Softpatch" RDM="1">\n'
+          '          <Secondary UniverseID="2" UniverseType="sACN" Offset="0"/>\n'
+          '          <Primary UniverseID="1" UniverseType="sACN" Offset="0"/>\n'
+          '          <Channel_Settings Name="Front"><Channel Number="1" Primary="0"/></Channel_Settings>\n'
+          '        </Port_1>\n'
+          '        <Port_2 Type="Input" UniverseID="7" UniverseType="Art-Net"/>\n'
+          '        <Port_9 Type="Input" UniverseID="3" UniverseType="Brevant"/>\n'
+          '      </Port>\n' + node_tail)
+    write("NodeTemplate", "odd-values",
+          node_head.replace('Node_Generation="2" Backlight="3"', 'Node_Generation="0" Backlight="99"') + '      <Port>\n'
+          '        <Port_1 Type="Sideways" UniverseID="-5" UniverseType="x"/>\n'
+          '        <Port_1 Type="Output" Mode="Softpatch"><Channel_Settings/></Port_1>\n'
+          '      </Port>\n' + node_tail)
+    write("NodeTemplate", "wrong-root",
+          '<Poltra version="1.0"><NetworkItems><NetworkItem><Port><Port_1 Type="Output"/></Port>'
+          '</NetworkItem></NetworkItems></Poltra>')
+
     for name, text in [("decimal", "\x00" + "5 sACN"), ("hex", "\x01" + "0A Art-Net"),
                        ("long-form", "\x00" + "Stage (11 Art-Net)"), ("short", "\x02" + "n3"),
                        ("none", "\x00" + "-"), ("bare", "\x04" + "128")]:

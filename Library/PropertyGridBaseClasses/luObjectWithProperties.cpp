@@ -60,6 +60,16 @@ void luObjectWithProperties::SaveToXml(wxXmlNode* parent)
         return;
     wxXmlNode* element = new wxXmlNode(wxXML_ELEMENT_NODE, m_ElementName);
     parent->AddChild(element);
+    SavePropertiesToXml(element);
+    SaveExtraToXml(element);
+    // Every property type and every extra content ends up in this element:
+    // one pass here keeps characters XML cannot carry (a control character
+    // pasted into a name) out of the file, whichever type wrote them.
+    luXmlSafeText::CleanTree(element);
+}
+
+void luObjectWithProperties::SavePropertiesToXml(wxXmlNode* element, bool (*skip)(const luProperty*))
+{
     wxXmlNode* current = element;
     for (luProperty* property : *m_Properties)
     {
@@ -69,15 +79,10 @@ void luObjectWithProperties::SaveToXml(wxXmlNode* parent)
             element->AddChild(current);
             continue;
         }
-        if (property->HasFlag(luPROPERTY_NOT_SAVED))
+        if (property->HasFlag(luPROPERTY_NOT_SAVED) || (skip && skip(property)))
             continue;
         property->SaveToXml(property->GetCategory().empty() ? element : current);
     }
-    SaveExtraToXml(element);
-    // Every property type and every extra content ends up in this element:
-    // one pass here keeps characters XML cannot carry (a control character
-    // pasted into a name) out of the file, whichever type wrote them.
-    luXmlSafeText::CleanTree(element);
 }
 
 void luObjectWithProperties::SaveExtraToXml(wxXmlNode*) {}

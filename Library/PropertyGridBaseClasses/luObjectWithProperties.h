@@ -56,6 +56,9 @@ public:
     virtual void SaveToXml(wxXmlNode* parent);
     // Extra children; they stand after the category elements.
     virtual void SaveExtraToXml(wxXmlNode* objectElement);
+    // Writes the category elements into the object's element and each saved
+    // property for which skip (when given) is false into its category's.
+    void SavePropertiesToXml(wxXmlNode* objectElement, bool (*skip)(const luProperty*) = nullptr);
     // Reads every saved property from the element, except those that say
     // which class the object is (IdentifiesClass): they keep the value the
     // constructor gave them.

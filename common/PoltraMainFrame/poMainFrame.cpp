@@ -22,6 +22,7 @@
 #include "common/PoltraObjects/poNetworkItem.h"
 #include "common/PoltraObjects/poNetworkItemFactory.h"
 #include "common/PoltraObjects/poNodeHooks.h"
+#include "common/PoltraObjects/poNodeTemplate.h"
 #include "common/PoltraObjects/poRdmHooks.h"
 #include "common/PoltraObjects/poSingleTypeList.h"
 #include "common/PoltraObjects/poUniverse.h"
@@ -48,6 +49,7 @@
 #include "common/Views/poTabPanel.h"
 #include "common/Views/poToolBar.h"
 #include "common/Views/poToolIcons.h"
+#include "common/Wizards/poNetworkItemWizard.h"
 #include "common/Wizards/poUniverseWizard.h"
 #include "common/poPropertyGridWithPool.h"
 
@@ -112,7 +114,7 @@ wxBEGIN_EVENT_TABLE(poMainFrame, wxFrame)
     EVT_MENU(poID_ADD_TAB, poMainFrame::OnNotYetAvailable)
     EVT_MENU(poID_ADD_UNIVERSE, poMainFrame::OnAddUniverse)
     EVT_MENU(poID_ADD_FIXTURE, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_ADD_NETWORK_ITEM, poMainFrame::OnNotYetAvailable)
+    EVT_MENU(poID_ADD_NETWORK_ITEM, poMainFrame::OnAddNetworkItem)
     EVT_MENU(poID_ADD_TOOL, poMainFrame::OnNotYetAvailable)
     EVT_MENU(poID_CAPTURE_SCENE, poMainFrame::OnNotYetAvailable)
     EVT_MENU(poID_REMOVE_SELECTED, poMainFrame::OnNotYetAvailable)
@@ -410,6 +412,9 @@ void poMainFrame::InstallServices()
     // An online node with unsent changes offers "Update Network Items" at
     // the next one-second duty.
     poNodeHooks::s_MarkNetworkItemsModified = [this] { m_NetworkItemsModified = true; };
+    // Node templates (also the partial-file transfer) and "Replace Node".
+    poNodeTemplate::Install(this);
+    poNetworkItemWizard::Install();
     poNodeHooks::s_OpenPortView = [](poVRKNode* node, int portIndex, wxWindow*)
     {
         // There is no view of a port's output yet: nothing would ever close
@@ -922,6 +927,10 @@ void poMainFrame::ShutDown()
     poNodeHooks::s_MarkNetworkItemsModified = nullptr;
     poNodeHooks::s_OpenPortView = nullptr;
     poNodeHooks::s_SavePartialFile = nullptr;
+    poNodeHooks::s_CopyTemplate = nullptr;
+    poNodeHooks::s_SaveTemplate = nullptr;
+    poNodeHooks::s_LoadTemplate = nullptr;
+    poNodeHooks::s_RunReplaceWizard = nullptr;
     m_ArtPollReplyHandler = nullptr;
     m_ArtNetRdmHandler = nullptr;
     poRdmHooks::s_SendArtNet = nullptr;
@@ -1204,6 +1213,14 @@ void poMainFrame::OnAddUniverse(wxCommandEvent&)
     poUniverseWizard* wizard = new poUniverseWizard(this);
     if (wizard->Run())
         wizard->AddUniversesToPool(g_Pool, g_UniverseEnumerateStyle);
+    wizard->Destroy();
+}
+
+void poMainFrame::OnAddNetworkItem(wxCommandEvent&)
+{
+    poNetworkItemWizard* wizard = new poNetworkItemWizard(this, false);
+    if (wizard->Run())
+        wizard->AddNetworkItemToPool(g_Pool);
     wizard->Destroy();
 }
 

@@ -276,6 +276,7 @@ public:
     void SetCurrentFile(const wxString& file) { m_CurrentFile = file; }
 
     void OnAddUniverse(wxCommandEvent& event);
+    void OnAddNetworkItem(wxCommandEvent& event);
     void OnDetectSacnUniverses(wxCommandEvent& event);
     // Programs every node with unsent changes (nothing for a read-only show).
     void OnUpdateNetworkItems(wxCommandEvent& event);

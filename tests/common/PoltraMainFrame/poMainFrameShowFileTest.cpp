@@ -4,6 +4,7 @@
 #include "common/PoltraMainFrame/poMainFrame.h"
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "common/Dialogs/poSelectSectionsDialog.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraMainFrame/poShowFile.h"
 #include "common/PoltraObjects/poSingleTypeList.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
 #include <wx/confbase.h>
 #include <wx/filename.h>
 #include <wx/weakref.h>
@@ -275,4 +277,63 @@ TEST_F(MainFrameShowFile, AnsweringTheOfferOpensTheLastShow)
     EXPECT_EQ(File("Last.pqm"), m_Frame->GetCurrentFile());
     ASSERT_EQ(1u, g_Pool->GetCount());
     EXPECT_EQ("Saved", g_Pool->GetList()->Item(0)->GetValueString("GenericName"));
+}
+
+TEST_F(MainFrameShowFile, ImportAddsTheChosenSectionsOfAnotherShowWithoutCheckingItsVersion)
+{
+    AddUniverse(1, "Stage");
+    AddUniverse(2, "Hall");
+    poVRKNode* node = new poVRKNode;
+    node->SetId(7);
+    node->SetName("Truss");
+    g_Pool->Add(node, true);
+    ASSERT_TRUE(m_Frame->SaveFile(File("Other.pqm")));
+    std::string other = ReadAll(File("Other.pqm"));
+    // A version an open would refuse; an import reads it all the same.
+    const size_t version = other.find("version=\"4.0\"");
+    ASSERT_NE(std::string::npos, version);
+    other.replace(version, 13, "version=\"4.00\"");
+    WriteAll(File("Other.pqm"), other);
+
+    ASSERT_TRUE(m_Frame->OpenFile(wxEmptyString));
+    AddUniverse(9, "Mine");
+    ASSERT_TRUE(m_Frame->SaveFile(File("Mine.pqm")));
+    m_Prompt.ClearQuestions();
+
+    struct Case
+    {
+        const char* m_Name;
+        int m_Answer;
+        std::vector<size_t> m_Unticked;
+        size_t m_Universes;
+        size_t m_Items;
+    };
+    const Case cases[] = {
+        {"cancelled", wxID_CANCEL, {}, 1, 0},
+        {"universes only", wxID_OK, {1}, 3, 0},
+        {"network items only", wxID_OK, {0}, 3, 1},
+    };
+    for (const Case& c : cases)
+    {
+        m_Prompt.AnswerModal(
+            [&c](wxDialog* dialog) -> int
+            {
+                poSelectSectionsDialog* choice = dynamic_cast<poSelectSectionsDialog*>(dialog);
+                if (!choice)
+                    return wxID_CANCEL;
+                for (size_t box : c.m_Unticked)
+                    choice->GetCheckBox(box)->SetValue(false);
+                return c.m_Answer;
+            });
+        if (c.m_Answer == wxID_OK)
+            m_Prompt.AnswerText(File("Other.pqm"));
+        wxCommandEvent import(wxEVT_MENU, poID_IMPORT_SHOW_FILE);
+        m_Frame->ProcessWindowEvent(import);
+        EXPECT_EQ(c.m_Universes, g_UniverseList->GetCount()) << c.m_Name;
+        EXPECT_EQ(c.m_Items, g_NetworkItemList->GetCount()) << c.m_Name;
+        // The show stays the one it was: its file, and no message.
+        EXPECT_EQ(File("Mine.pqm"), m_Frame->GetCurrentFile()) << c.m_Name;
+        for (const auto& question : m_Prompt.GetQuestions())
+            EXPECT_NE("message", question.m_Kind) << c.m_Name << ": " << question.m_Message;
+    }
 }

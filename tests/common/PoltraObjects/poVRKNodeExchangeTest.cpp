@@ -18,6 +18,7 @@ using namespace poNodeProtocol;
 
 namespace
 {
+constexpr uint32_t kStation = poNodeSocketFixture::kStation;
 constexpr uint32_t kSimA = 0x7F000002; // 127.0.0.2
 constexpr uint32_t kSimB = 0x7F000003; // 127.0.0.3
 
@@ -447,7 +448,7 @@ TEST(NodeSocket, ChatTravelsBetweenTwoSocketsCutAt255Characters)
 {
     luTraceEnable(false);
     poVrknetSocket first;
-    ASSERT_TRUE(first.Init(nullptr, 0, 0, poNodeSocketFixture::kStation));
+    ASSERT_TRUE(first.Init(nullptr, 0, 0, kStation));
     poVrknetSocket second;
     ASSERT_TRUE(second.Init(nullptr, 0, first.GetLocalPort(), kSimA));
     wxString from;
@@ -458,7 +459,7 @@ TEST(NodeSocket, ChatTravelsBetweenTwoSocketsCutAt255Characters)
             from = sender;
             text = message;
         });
-    second.SendChatMessage(wxString('c', 300), poNodeSocketFixture::kStation);
+    second.SendChatMessage(wxString('c', 300), kStation);
     first.ProcessWaiting();
     EXPECT_EQ("127.0.0.2", from);
     EXPECT_EQ(wxString('c', 255), text);
@@ -469,8 +470,8 @@ TEST(NodeSocket, ASecondInstanceCannotOpenThePort)
 {
     luTraceEnable(false);
     poVrknetSocket first;
-    ASSERT_TRUE(first.Init(nullptr, 0, 0, poNodeSocketFixture::kStation));
+    ASSERT_TRUE(first.Init(nullptr, 0, 0, kStation));
     poVrknetSocket second;
-    EXPECT_FALSE(second.Init(nullptr, first.GetLocalPort(), 0, poNodeSocketFixture::kStation));
+    EXPECT_FALSE(second.Init(nullptr, first.GetLocalPort(), 0, kStation));
     luTraceEnable(true);
 }

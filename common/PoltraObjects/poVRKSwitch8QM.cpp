@@ -1,7 +1,6 @@
 #include "common/PoltraObjects/poVRKSwitch8QM.h"
 
 #include "common/CustomProperties/poSwitchPortProperty.h"
-#include "common/PoltraObjects/poSwitchDrawing.h"
 
 #include <wx/intl.h>
 
@@ -15,11 +14,6 @@ namespace
 {
 constexpr size_t kCablePortOffset = 8;
 constexpr size_t kCablePairsOffset = 10;
-
-uint16_t GetLittle(const uint8_t* at)
-{
-    return static_cast<uint16_t>(at[0] | (at[1] << 8));
-}
 
 // A pair word: low byte 0xFF and status bits 13-14 clear.
 bool IsPairOk(uint16_t word)
@@ -70,11 +64,6 @@ poSwitchPortProperty* poVRKSwitch8QM::GetSwitchPort(int index) const
     return index >= 0 && index < kSwitchPorts ? m_SwitchPorts[index] : nullptr;
 }
 
-uint8_t poVRKSwitch8QM::GetLinkState(int index) const
-{
-    return index >= 0 && index < kSwitchPorts ? m_LinkStates[index] : 0;
-}
-
 uint16_t poVRKSwitch8QM::GetLoopWord(int pair) const
 {
     return pair >= 0 && pair < kLoopPairs ? m_LoopWords[pair] : 0;
@@ -112,7 +101,7 @@ bool poVRKSwitch8QM::ApplySwitchConfig(const uint8_t* answer, size_t length)
     return true;
 }
 
-bool poVRKSwitch8QM::MatchesSwitchConfig(const uint8_t* answer, size_t length) const
+bool poVRKSwitch8QM::MatchesSwitchConfig(const uint8_t* answer, size_t length)
 {
     if (!answer || length < kConfigMinimum ||
         GetText(answer + kNameOffset, kNodeNameMaximum) != m_Name.GetValue())
@@ -128,54 +117,23 @@ bool poVRKSwitch8QM::MatchesSwitchConfig(const uint8_t* answer, size_t length) c
 // ---------------------------------------------------------------------------
 // Exchanges
 
-void poVRKSwitch8QM::ReadConfiguration()
-{
-    SendSwitchRead(poEXCHANGE_READ);
-}
-
-void poVRKSwitch8QM::VerifyConfiguration()
-{
-    SendSwitchRead(poEXCHANGE_VERIFY);
-}
-
 void poVRKSwitch8QM::SendWriteConfig()
 {
-    m_Step = poSTEP_NODE_INFO;
-    m_PortIndex = 0;
-    m_Dismissed = false;
     uint8_t message[kConfigSize];
     BuildSwitchConfig(message);
-    SendRequest(message, sizeof(message));
+    SendSwitchWrite(message, sizeof(message));
 }
 
-void poVRKSwitch8QM::OnReadReply(const uint8_t* answer, size_t length)
+void poVRKSwitch8QM::OnSwitchConfigRead(const uint8_t* answer, size_t length)
 {
-    if (m_Step != poSTEP_NODE_INFO)
-    {
-        OnReadBackReply(answer, length, false);
-        return;
-    }
     if (!ApplySwitchConfig(answer, length))
         return;
     m_Step = poSTEP_PORTS;
     SendReadPort(m_PortIndex);
 }
 
-void poVRKSwitch8QM::OnVerifyReply(const uint8_t* answer, size_t length)
+void poVRKSwitch8QM::OnSwitchConfigVerified()
 {
-    if (m_Step != poSTEP_NODE_INFO)
-    {
-        OnReadBackReply(answer, length, true);
-        return;
-    }
-    // An answer too short to compare is not one (the request is repeated).
-    if (length < kConfigMinimum)
-        return;
-    if (!MatchesSwitchConfig(answer, length))
-    {
-        FinishVerify(false, false);
-        return;
-    }
     m_Step = poSTEP_PORTS;
     SendReadPort(m_PortIndex);
 }
@@ -300,17 +258,7 @@ void poVRKSwitch8QM::HandleLinkState(const uint8_t* reply, size_t size)
     std::memcpy(m_LinkStates, links, kSwitchPorts);
 }
 
-void poVRKSwitch8QM::DrawObjectDetails(wxGraphicsContext* gc, float scale, int extra)
+wxColour poVRKSwitch8QM::GetLinkColour(int index) const
 {
-    if (!gc || scale >= kLampScale)
-    {
-        poNetworkItem::DrawObjectDetails(gc, scale, extra);
-        return;
-    }
-    wxColour marks[kSwitchPorts];
-    for (int k = 0; k < kSwitchPorts; ++k)
-        marks[k] = m_LinkStates[k] ? wxColour(55, 177, 0) : wxColour(177, 0, 0);
-    poSwitchDrawing::DrawBody(gc, m_Status, m_Color.GetValue(), marks, kSwitchPorts);
-    if (scale < kNameScale)
-        DrawName(gc);
+    return m_LinkStates[index] ? wxColour(55, 177, 0) : wxColour(177, 0, 0);
 }

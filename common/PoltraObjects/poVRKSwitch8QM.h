@@ -24,14 +24,12 @@ class poSwitchPortProperty;
 class poVRKSwitch8QM : public poVRKSwitchBase
 {
 public:
-    static constexpr int kSwitchPorts = 8;
     static constexpr int kLoopPairs = 4;
     static constexpr size_t kConfigSize = 1438;
     // An answer shorter than this lacks port records or the filter table.
     static constexpr size_t kConfigMinimum = 410;
     static constexpr size_t kCableTestSize = 14;
-    // Poll reply: bytes 44-51 the link states, 52-59 the loop words.
-    static constexpr size_t kLinkStateOffset = 44;
+    // Poll reply: bytes 52-59 the loop words (after the link states).
     static constexpr size_t kLoopWordOffset = 52;
     static constexpr size_t kPollReplyStates = 60;
 
@@ -40,7 +38,6 @@ public:
     poSwitchPortProperty* GetSwitchPort(int index) const;
     // Every poll reply of the switch (size bytes), the first one included.
     virtual void HandleLinkState(const uint8_t* reply, size_t size);
-    uint8_t GetLinkState(int index) const;
     uint16_t GetLoopWord(int pair) const;
     bool IsFirstReportPending() const { return m_FirstReport; }
 
@@ -55,25 +52,23 @@ public:
     // A NODE_OP_READ_SWITCH answer; false (nothing taken) for one shorter
     // than kConfigMinimum.
     bool ApplySwitchConfig(const uint8_t* answer, size_t length);
-    bool MatchesSwitchConfig(const uint8_t* answer, size_t length) const;
+    bool MatchesSwitchConfig(const uint8_t* answer, size_t length) override;
     void BuildSwitchConfig(uint8_t message[kConfigSize]) const;
     // The port numbers (1..8, 0 when missing) of the loop pair: the Loop
     // ports in order, taken two by two.
     void GetLoopPair(int pair, int* first, int* second) const;
 
-    void ReadConfiguration() override;
-    void VerifyConfiguration() override;
     wxArrayString GetPortSummary() const override;
-    void DrawObjectDetails(wxGraphicsContext* gc, float scale, int extra) override;
 
 protected:
     void OnGenericReply(const uint8_t* answer, size_t length, uint32_t sender) override;
-    void OnReadReply(const uint8_t* answer, size_t length) override;
-    void OnVerifyReply(const uint8_t* answer, size_t length) override;
     void SendWriteConfig() override;
+    size_t GetConfigMinimum() const override { return kConfigMinimum; }
+    void OnSwitchConfigRead(const uint8_t* answer, size_t length) override;
+    void OnSwitchConfigVerified() override;
+    wxColour GetLinkColour(int index) const override;
 
     poSwitchPortProperty* m_SwitchPorts[kSwitchPorts] = {};
-    uint8_t m_LinkStates[kSwitchPorts] = {};
     uint16_t m_LoopWords[kLoopPairs] = {};
     bool m_FirstReport = true;
 

@@ -1,6 +1,7 @@
 #include "common/PoltraObjects/poVRKSwitchBase.h"
 
 #include "common/CustomProperties/poOutputPortProperty.h"
+#include "common/PoltraObjects/poSwitchDrawing.h"
 
 using namespace poNodeProtocol;
 
@@ -32,6 +33,29 @@ void poVRKSwitchBase::CreatePortTable()
     }
 }
 
+uint8_t poVRKSwitchBase::GetLinkState(int index) const
+{
+    return index >= 0 && index < kSwitchPorts ? m_LinkStates[index] : 0;
+}
+
+uint16_t poVRKSwitchBase::GetLittle(const uint8_t* at)
+{
+    return static_cast<uint16_t>(at[0] | (at[1] << 8));
+}
+
+// ---------------------------------------------------------------------------
+// Exchanges
+
+void poVRKSwitchBase::ReadConfiguration()
+{
+    SendSwitchRead(poEXCHANGE_READ);
+}
+
+void poVRKSwitchBase::VerifyConfiguration()
+{
+    SendSwitchRead(poEXCHANGE_VERIFY);
+}
+
 void poVRKSwitchBase::SendSwitchRead(int kind)
 {
     m_PendingKind = kind;
@@ -40,6 +64,42 @@ void poVRKSwitchBase::SendSwitchRead(int kind)
     uint8_t message[kHeaderSize] = {};
     PutU16(message + 6, NODE_OP_READ_SWITCH);
     SendRequest(message, sizeof(message));
+}
+
+void poVRKSwitchBase::SendSwitchWrite(uint8_t* message, size_t size)
+{
+    m_Step = poSTEP_NODE_INFO;
+    m_PortIndex = 0;
+    m_Dismissed = false;
+    SendRequest(message, size);
+}
+
+void poVRKSwitchBase::OnReadReply(const uint8_t* answer, size_t length)
+{
+    if (m_Step != poSTEP_NODE_INFO)
+    {
+        OnReadBackReply(answer, length, false);
+        return;
+    }
+    OnSwitchConfigRead(answer, length);
+}
+
+void poVRKSwitchBase::OnVerifyReply(const uint8_t* answer, size_t length)
+{
+    if (m_Step != poSTEP_NODE_INFO)
+    {
+        OnReadBackReply(answer, length, true);
+        return;
+    }
+    // An answer too short to compare is not one (the request is repeated).
+    if (length < GetConfigMinimum())
+        return;
+    if (!MatchesSwitchConfig(answer, length))
+    {
+        FinishVerify(false, false);
+        return;
+    }
+    OnSwitchConfigVerified();
 }
 
 bool poVRKSwitchBase::ShouldRetryOnTimeout() const
@@ -52,4 +112,22 @@ void poVRKSwitchBase::OnPortData(const uint8_t* answer, size_t length, uint32_t)
 {
     // The merge ports' monitors record no sender.
     poVRKNode::OnPortData(answer, length, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Plan view
+
+void poVRKSwitchBase::DrawObjectDetails(wxGraphicsContext* gc, float scale, int extra)
+{
+    if (!gc || scale >= kLampScale)
+    {
+        poNetworkItem::DrawObjectDetails(gc, scale, extra);
+        return;
+    }
+    wxColour marks[kSwitchPorts];
+    for (int k = 0; k < kSwitchPorts; ++k)
+        marks[k] = GetLinkColour(k);
+    poSwitchDrawing::DrawBody(gc, m_Status, m_Color.GetValue(), marks, kSwitchPorts);
+    if (scale < kNameScale)
+        DrawName(gc);
 }

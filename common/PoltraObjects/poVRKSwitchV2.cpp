@@ -2,9 +2,7 @@
 
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/poSwitchKNPortProperty.h"
-#include "common/PoltraObjects/poSwitchDrawing.h"
 
-#include <wx/graphics.h>
 #include <wx/intl.h>
 
 #include <algorithm>
@@ -25,11 +23,6 @@ constexpr size_t kControlVlanOffset = 30;
 constexpr size_t kSwitchFirmwareOffset = 32;
 constexpr size_t kFirmwareMaximum = 32;
 constexpr size_t kFilterTableOffset = 194;
-
-uint16_t GetLittle(const uint8_t* at)
-{
-    return static_cast<uint16_t>(at[0] | (at[1] << 8));
-}
 
 void PutLittle(uint8_t* at, unsigned value)
 {
@@ -81,11 +74,6 @@ void poVRKSwitchV2::SetModel(const wxString& itemType, int portOptions, int last
 poSwitchKNPortProperty* poVRKSwitchV2::GetSwitchPort(int index) const
 {
     return index >= 0 && index < kSwitchPorts ? m_SwitchPorts[index] : nullptr;
-}
-
-uint8_t poVRKSwitchV2::GetLinkState(int index) const
-{
-    return index >= 0 && index < kSwitchPorts ? m_LinkStates[index] : 0;
 }
 
 wxArrayString poVRKSwitchV2::GetPortSummary() const
@@ -161,22 +149,14 @@ bool poVRKSwitchV2::MatchesSwitchConfig(const uint8_t* answer, size_t length)
 void poVRKSwitchV2::ReadConfiguration()
 {
     luTrace("Read Verori8RA\n");
-    SendSwitchRead(poEXCHANGE_READ);
-}
-
-void poVRKSwitchV2::VerifyConfiguration()
-{
-    SendSwitchRead(poEXCHANGE_VERIFY);
+    poVRKSwitchBase::ReadConfiguration();
 }
 
 void poVRKSwitchV2::SendWriteConfig()
 {
-    m_Step = poSTEP_NODE_INFO;
-    m_PortIndex = 0;
-    m_Dismissed = false;
     uint8_t message[kConfigSize];
     BuildSwitchConfig(message);
-    SendRequest(message, sizeof(message));
+    SendSwitchWrite(message, sizeof(message));
 }
 
 bool poVRKSwitchV2::StartMergePorts()
@@ -199,34 +179,16 @@ bool poVRKSwitchV2::StartMergePorts()
     return false;
 }
 
-void poVRKSwitchV2::OnReadReply(const uint8_t* answer, size_t length)
+void poVRKSwitchV2::OnSwitchConfigRead(const uint8_t* answer, size_t length)
 {
-    if (m_Step != poSTEP_NODE_INFO)
-    {
-        OnReadBackReply(answer, length, false);
-        return;
-    }
     // Without merge ports (older firmware) nothing more is asked: the read
     // ends when the request runs out.
     if (OpcodeOf(GetU16(answer + 6)) == NODE_OP_READ_SWITCH && ApplySwitchConfig(answer, length))
         StartMergePorts();
 }
 
-void poVRKSwitchV2::OnVerifyReply(const uint8_t* answer, size_t length)
+void poVRKSwitchV2::OnSwitchConfigVerified()
 {
-    if (m_Step != poSTEP_NODE_INFO)
-    {
-        OnReadBackReply(answer, length, true);
-        return;
-    }
-    // An answer too short to compare is not one (the request is repeated).
-    if (length < kConfigMinimum)
-        return;
-    if (!MatchesSwitchConfig(answer, length))
-    {
-        FinishVerify(false, false);
-        return;
-    }
     if (!StartMergePorts() && FirmwareNumber(m_SoftwareVersion.GetValue()) >= 0)
         FinishVerify(true, false);
 }
@@ -282,22 +244,9 @@ void poVRKSwitchV2::HandleLinkState(const uint8_t* reply, size_t size)
 // ---------------------------------------------------------------------------
 // Plan view
 
-void poVRKSwitchV2::DrawObjectDetails(wxGraphicsContext* gc, float scale, int extra)
+wxColour poVRKSwitchV2::GetLinkColour(int index) const
 {
-    if (!gc || scale >= kLampScale)
-    {
-        poNetworkItem::DrawObjectDetails(gc, scale, extra);
-        return;
-    }
     static const wxColour kLinkColours[] = {wxColour(177, 0, 0), wxColour(250, 250, 50),
                                             wxColour(220, 100, 20), wxColour(55, 177, 0)};
-    wxColour marks[kSwitchPorts];
-    for (int k = 0; k < kSwitchPorts; ++k)
-    {
-        if (m_LinkStates[k] < 4)
-            marks[k] = kLinkColours[m_LinkStates[k]];
-    }
-    poSwitchDrawing::DrawBody(gc, m_Status, m_Color.GetValue(), marks, kSwitchPorts);
-    if (scale < kNameScale)
-        DrawName(gc);
+    return m_LinkStates[index] < 4 ? kLinkColours[m_LinkStates[index]] : wxColour();
 }

@@ -25,16 +25,14 @@ class poSwitchKNPortProperty;
 class poVRKSwitchV2 : public poVRKSwitchBase
 {
 public:
-    static constexpr int kSwitchPorts = 8;
     static constexpr size_t kConfigSize = 450;
     // An answer shorter than this lacks port records and is not used; one
     // shorter than kConfigSize has no filter table.
     static constexpr size_t kConfigMinimum = 194;
     // The merge ports are exchanged above this firmware number.
     static constexpr int kMergeFirmware = 210;
-    // Poll reply: byte 43 the number of link states, 44-51 the states.
+    // Poll reply: byte 43 the number of link states (before the states).
     static constexpr size_t kLinkCountOffset = 43;
-    static constexpr size_t kLinkStateOffset = 44;
 
     poVRKSwitchV2();
 
@@ -43,19 +41,16 @@ public:
     // Every poll reply of the switch (size bytes): verifies a switch that is
     // not online, else logs the link changes of its ports.
     virtual void HandleLinkState(const uint8_t* reply, size_t size);
-    uint8_t GetLinkState(int index) const;
 
     // A NODE_OP_READ_SWITCH answer into the switch and its ports; false
     // (nothing taken) for one shorter than kConfigMinimum.
     bool ApplySwitchConfig(const uint8_t* answer, size_t length);
-    bool MatchesSwitchConfig(const uint8_t* answer, size_t length);
+    bool MatchesSwitchConfig(const uint8_t* answer, size_t length) override;
     // The 450-byte switch configuration message of the show's settings.
     void BuildSwitchConfig(uint8_t message[kConfigSize]) const;
 
     void ReadConfiguration() override;
-    void VerifyConfiguration() override;
     wxArrayString GetPortSummary() const override;
-    void DrawObjectDetails(wxGraphicsContext* gc, float scale, int extra) override;
 
     luIntProperty& GetControlVlan() { return m_ControlVlan; }
 
@@ -63,9 +58,11 @@ protected:
     // Sets the "Item Type", the switch ports' options and whether the
     // control VLAN is the model's.
     void SetModel(const wxString& itemType, int portOptions, int lastPortsOptions, bool controlVlan);
-    void OnReadReply(const uint8_t* answer, size_t length) override;
-    void OnVerifyReply(const uint8_t* answer, size_t length) override;
     void SendWriteConfig() override;
+    size_t GetConfigMinimum() const override { return kConfigMinimum; }
+    void OnSwitchConfigRead(const uint8_t* answer, size_t length) override;
+    void OnSwitchConfigVerified() override;
+    wxColour GetLinkColour(int index) const override;
     // After the switch configuration: the merge ports' turn (true), or
     // false when the firmware has none (they are hidden then).
     bool StartMergePorts();
@@ -75,7 +72,6 @@ protected:
     poSwitchKNPortProperty* m_SwitchPorts[kSwitchPorts] = {};
     luCategoryProperty m_ControlCategory;
     luIntProperty m_ControlVlan;
-    uint8_t m_LinkStates[kSwitchPorts] = {};
 
 private:
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(poVRKSwitchV2);

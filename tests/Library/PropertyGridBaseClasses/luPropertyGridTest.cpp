@@ -19,6 +19,7 @@
 #include "tests/support/luDialogTestHelpers.h"
 #include "tests/support/luEventRecorder.h"
 #include "tests/support/luGridTestObject.h"
+#include "tests/support/luGridTestFrame.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTestApp.h"
 
@@ -74,27 +75,9 @@ public:
     }
 };
 
-struct GridFixture : ::testing::Test
+struct GridFixture : ::testing::Test, luGridTestFrame
 {
-    GridFixture()
-    {
-        frame = new wxFrame(nullptr, wxID_ANY, "Property grid", wxDefaultPosition, wxSize(400, 500));
-        pane = new wxPanel(frame);
-        grid = new luPropertyGrid(pane, wxID_ANY, wxDefaultPosition, wxSize(380, 480));
-        wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(grid, 1, wxEXPAND);
-        pane->SetSizer(sizer);
-        grid->SetUndoController(&undo);
-        frame->Show();
-        luProcessPendingEvents();
-    }
-    ~GridFixture() override
-    {
-        if (frame)
-            frame->Destroy();
-        luProcessPendingEvents();
-        EXPECT_EQ(AssertMessages(), "");
-    }
+    GridFixture() : luGridTestFrame("Property grid", wxSize(380, 480)) {}
 
     // An object of the show: Generic category with Name and ID, selected
     // into the grid.
@@ -117,10 +100,6 @@ struct GridFixture : ::testing::Test
         for (luObjectWithProperties* object : list)
             object->SetSelected(true, false, 0);
     }
-    bool WaitForRebuild()
-    {
-        return luRunEventLoopUntil([this] { return !grid->IsRebuildPending(); }, 2000);
-    }
     wxPGProperty* Item(const wxString& key) { return grid->GetPropertyByName(key); }
     wxString Text(const wxString& key)
     {
@@ -136,13 +115,8 @@ struct GridFixture : ::testing::Test
         EXPECT_TRUE(grid->ChangePropertyValue(item, wxVariant(value)));
     }
 
-    luAssertRecorder asserts;
     luScriptedPrompt prompt;
-    luUndoController undo;
     std::vector<std::unique_ptr<luGridTestObject>> objects;
-    wxFrame* frame = nullptr;
-    wxPanel* pane = nullptr;
-    luPropertyGrid* grid = nullptr;
 };
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "tests/Library/PropertyGridBaseClasses/luAssertRecorder.h"
 #include "tests/common/CustomProperties/poPatchTestSupport.h"
 #include "tests/support/luScreenshot.h"
+#include "tests/support/luGridTestFrame.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTestApp.h"
 
@@ -16,28 +17,13 @@
 
 namespace
 {
-struct PatchGrid : poPatchFixture
+struct PatchGrid : poPatchFixture, luGridTestFrame
 {
-    PatchGrid()
-    {
-        frame = new wxFrame(nullptr, wxID_ANY, "Patch", wxDefaultPosition, wxSize(520, 760));
-        wxPanel* pane = new wxPanel(frame);
-        grid = new luPropertyGrid(pane, wxID_ANY, wxDefaultPosition, wxSize(500, 740));
-        wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(grid, 1, wxEXPAND);
-        pane->SetSizer(sizer);
-        grid->SetUndoController(&undo);
-        frame->Show();
-        luProcessPendingEvents();
-    }
+    PatchGrid() : luGridTestFrame("Patch", wxSize(500, 740)) {}
     ~PatchGrid() override
     {
         // The fixtures go before the undo controller they name.
         ClearPool();
-        frame->Destroy();
-        luProcessPendingEvents();
-        for (const wxString& message : luAssertRecorder::Messages())
-            ADD_FAILURE() << "wxWidgets assertion: " << message;
     }
 
     poStandInFixture* Add(const wxString& names, const std::vector<int>& footprints, unsigned id = 1)
@@ -50,47 +36,20 @@ struct PatchGrid : poPatchFixture
     {
         for (poStandInFixture* fixture : fixtures)
             fixture->SetSelected(true, false, 0);
-        EXPECT_TRUE(luRunEventLoopUntil([this] { return !grid->IsRebuildPending(); }, 2000));
+        EXPECT_TRUE(WaitForRebuild());
     }
-    wxPGProperty* Row(const wxString& path)
+    static wxString Name(const wxString& path)
     {
-        wxPGProperty* row =
-            grid->GetPropertyByName("Patch_InformationPatch" + (path.empty() ? wxString() : "." + path));
-        EXPECT_NE(nullptr, row) << path;
-        return row;
+        return "Patch_InformationPatch" + (path.empty() ? wxString() : "." + path);
     }
-    wxString Text(const wxString& path)
-    {
-        wxPGProperty* row = Row(path);
-        if (!row)
-            return "<no row>";
-        return row->IsValueUnspecified() ? wxString("<blank>") : row->GetValueAsString();
-    }
+    wxPGProperty* Row(const wxString& path) { return ExpectRow(Name(path)); }
+    wxString Text(const wxString& path) { return RowText(Name(path)); }
     // The detail rows shown under a part row, in order.
-    wxString Shown(const wxString& part)
-    {
-        wxString names;
-        wxPGProperty* row = Row(part);
-        for (unsigned i = 0; row && i < row->GetChildCount(); ++i)
-        {
-            if (!row->Item(i)->HasFlag(wxPG_PROP_HIDDEN))
-                names += (names.empty() ? "" : ",") + row->Item(i)->GetBaseName();
-        }
-        return names;
-    }
+    wxString Shown(const wxString& part) { return ShownChildren(Name(part)); }
     // An edit as the user makes it.
-    void Edit(const wxString& path, const wxVariant& value)
-    {
-        wxPGProperty* row = Row(path);
-        ASSERT_NE(nullptr, row) << path;
-        EXPECT_TRUE(grid->ChangePropertyValue(row, value)) << path;
-    }
+    void Edit(const wxString& path, const wxVariant& value) { EditRow(Name(path), value); }
 
-    luAssertRecorder asserts;
     luScriptedPrompt prompt;
-    luUndoController undo;
-    wxFrame* frame = nullptr;
-    luPropertyGrid* grid = nullptr;
 };
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "tests/Library/PropertyGridBaseClasses/luAssertRecorder.h"
 #include "tests/common/PoltraObjects/poNetworkItemTestSupport.h"
 #include "tests/support/luScreenshot.h"
+#include "tests/support/luGridTestFrame.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTestApp.h"
 
@@ -19,28 +20,13 @@
 
 namespace
 {
-struct PortGrid : poNetworkItemFixture
+struct PortGrid : poNetworkItemFixture, luGridTestFrame
 {
-    PortGrid()
-    {
-        frame = new wxFrame(nullptr, wxID_ANY, "Ports", wxDefaultPosition, wxSize(520, 760));
-        wxPanel* pane = new wxPanel(frame);
-        grid = new luPropertyGrid(pane, wxID_ANY, wxDefaultPosition, wxSize(500, 740));
-        wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(grid, 1, wxEXPAND);
-        pane->SetSizer(sizer);
-        grid->SetUndoController(&undo);
-        frame->Show();
-        luProcessPendingEvents();
-    }
+    PortGrid() : luGridTestFrame("Ports", wxSize(500, 740)) {}
     ~PortGrid() override
     {
         // The nodes go before the undo controller they name.
         m_Pool.Clear(true, true, false);
-        frame->Destroy();
-        luProcessPendingEvents();
-        for (const wxString& message : luAssertRecorder::Messages())
-            ADD_FAILURE() << "wxWidgets assertion: " << message;
     }
 
     poVRKNode* AddNode(const wxString& name, int generation)
@@ -60,42 +46,18 @@ struct PortGrid : poNetworkItemFixture
     {
         for (poVRKNode* node : nodes)
             node->SetSelected(true, false, 0);
-        EXPECT_TRUE(luRunEventLoopUntil([this] { return !grid->IsRebuildPending(); }, 2000));
+        EXPECT_TRUE(WaitForRebuild());
     }
-    wxPGProperty* Row(const wxString& child)
+    static wxString Name(const wxString& child)
     {
-        wxPGProperty* row =
-            grid->GetPropertyByName("PortPort 1" + (child.empty() ? wxString() : "." + child));
-        EXPECT_NE(nullptr, row) << child;
-        return row;
+        return "PortPort 1" + (child.empty() ? wxString() : "." + child);
     }
-    wxString Text(const wxString& child)
-    {
-        wxPGProperty* row = Row(child);
-        if (!row)
-            return "<no row>";
-        return row->IsValueUnspecified() ? wxString("<blank>") : row->GetValueAsString();
-    }
+    wxPGProperty* Row(const wxString& child) { return ExpectRow(Name(child)); }
+    wxString Text(const wxString& child) { return RowText(Name(child)); }
     // The child rows shown, in order.
-    wxString Shown()
-    {
-        wxString names;
-        wxPGProperty* port = Row("");
-        for (unsigned i = 0; port && i < port->GetChildCount(); ++i)
-        {
-            if (!port->Item(i)->HasFlag(wxPG_PROP_HIDDEN))
-                names += (names.empty() ? "" : ",") + port->Item(i)->GetBaseName();
-        }
-        return names;
-    }
-    // An edit as the user makes it: the grid takes the value and sends its
-    // change event.
-    void Edit(const wxString& child, const wxVariant& value)
-    {
-        wxPGProperty* row = Row(child);
-        ASSERT_NE(nullptr, row) << child;
-        EXPECT_TRUE(grid->ChangePropertyValue(row, value)) << child;
-    }
+    wxString Shown() { return ShownChildren(Name("")); }
+    // An edit as the user makes it.
+    void Edit(const wxString& child, const wxVariant& value) { EditRow(Name(child), value); }
     poBidirectionalPortProperty* Port(poVRKNode* node, int index = 0)
     {
         return dynamic_cast<poBidirectionalPortProperty*>(node->GetPort(index));
@@ -112,11 +74,7 @@ struct PortGrid : poNetworkItemFixture
         return false;
     }
 
-    luAssertRecorder asserts;
     luScriptedPrompt prompt;
-    luUndoController undo;
-    wxFrame* frame = nullptr;
-    luPropertyGrid* grid = nullptr;
 };
 } // namespace
 

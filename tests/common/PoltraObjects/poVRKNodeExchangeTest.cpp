@@ -1,13 +1,11 @@
-#include "tests/common/PoltraObjects/poNetworkItemTestSupport.h"
+#include "tests/common/PoltraObjects/poNodeSocketTestSupport.h"
 
-#include "Library/object/luTrace.h"
 #include "common/CustomProperties/poBasePortProperty.h"
 #include "common/CustomProperties/poBidirectionalPortProperty.h"
 #include "common/Dialogs/poProgramNodeDialog.h"
 #include "common/Dialogs/poStringDialog.h"
 #include "common/PoltraObjects/poUniverseRef.h"
 #include "common/PoltraObjects/poVRKNode.h"
-#include "common/Socket/poVrknetSocket.h"
 #include "tests/support/luSimNode.h"
 #include "tests/support/luTestApp.h"
 #include "tests/support/luWindowMapped.h"
@@ -20,44 +18,24 @@ using namespace poNodeProtocol;
 
 namespace
 {
-constexpr uint32_t kStation = 0x7F000001; // 127.0.0.1
-constexpr uint32_t kSimA = 0x7F000002;    // 127.0.0.2
-constexpr uint32_t kSimB = 0x7F000003;    // 127.0.0.3
+constexpr uint32_t kStation = poNodeSocketFixture::kStation;
+constexpr uint32_t kSimA = 0x7F000002; // 127.0.0.2
+constexpr uint32_t kSimB = 0x7F000003; // 127.0.0.3
 
 // The real node-protocol socket on 127.0.0.1 and simulated nodes on
 // 127.0.0.2 and .3, all on free ports; the test drives the main timer.
-struct NodeExchange : poNetworkItemFixture
+struct NodeExchange : poNodeSocketFixture
 {
-    NodeExchange()
-        : m_SavedPassword(g_Password), m_SavedHoldOff(g_InequalityHoldOff), m_SavedRdm(g_RdmEnabled)
+    NodeExchange() : m_SavedRdm(g_RdmEnabled)
     {
-        luTraceEnable(false);
-        poNetworkItem::SetHostNetworks({kStation}, {0xFF000000});
         // Both simulated nodes listen on one port number, the socket's
         // remote port, and answer to the port a request came from.
         m_SimA.reset(new luSimNode(kSimA, 0, 0));
         m_SimB.reset(new luSimNode(kSimB, m_SimA->Port(), 0));
-        EXPECT_TRUE(m_Socket.Init(&m_Pool, 0, m_SimA->Port(), kStation));
-        poVRKNode::SetNodeSender(&m_Socket);
-        g_Password = "pw";
-        g_InequalityHoldOff = -1;
-        g_InequalityDialogOpen = false;
+        OpenSocket(m_SimA->Port());
     }
 
-    ~NodeExchange() override
-    {
-        // Reading a node creates the universes its ports name; their
-        // notices reach the socket before they go.
-        luProcessPendingEvents();
-        m_Pool.Clear(true, true, false);
-        luProcessPendingEvents();
-        poVRKNode::SetNodeSender(nullptr);
-        g_Password = m_SavedPassword;
-        g_InequalityHoldOff = m_SavedHoldOff;
-        g_InequalityDialogOpen = false;
-        g_RdmEnabled = m_SavedRdm;
-        luTraceEnable(true);
-    }
+    ~NodeExchange() override { g_RdmEnabled = m_SavedRdm; }
 
     // A node of the show at the simulated address with two ports: an
     // output in softpatch mode and an input.
@@ -126,12 +104,9 @@ struct NodeExchange : poNetworkItemFixture
             Run(50, {node});
     }
 
-    poVrknetSocket m_Socket;
     std::unique_ptr<luSimNode> m_SimA;
     std::unique_ptr<luSimNode> m_SimB;
     int m_Now = 0;
-    wxString m_SavedPassword;
-    int m_SavedHoldOff;
     bool m_SavedRdm;
 };
 

@@ -1,13 +1,11 @@
-#include "tests/common/PoltraObjects/poNetworkItemTestSupport.h"
+#include "tests/common/PoltraObjects/poNodeSocketTestSupport.h"
 
-#include "Library/object/luTrace.h"
 #include "common/CustomProperties/poOutputPortProperty.h"
 #include "common/CustomProperties/poSwitchKNPortProperty.h"
 #include "common/CustomProperties/poSwitchPortProperty.h"
 #include "common/PoltraObjects/poVRKDoduvi8RA2.h"
 #include "common/PoltraObjects/poVRKSwitch8QM.h"
 #include "common/PoltraObjects/poVRKVerori8RA.h"
-#include "common/Socket/poVrknetSocket.h"
 #include "tests/support/luExactBytes.h"
 #include "tests/support/luSimNode.h"
 #include "tests/support/luTestApp.h"
@@ -18,36 +16,17 @@ using namespace poNodeProtocol;
 
 namespace
 {
-constexpr uint32_t kStation = 0x7F000001; // 127.0.0.1
 constexpr uint32_t kSimSwitch = 0x7F000002;
 
 // The real node-protocol socket on 127.0.0.1 and a simulated switch on
 // 127.0.0.2; the test drives the main timer.
-struct SwitchExchange : poNetworkItemFixture
+struct SwitchExchange : poNodeSocketFixture
 {
-    SwitchExchange() : m_SavedPassword(g_Password), m_SavedHoldOff(g_InequalityHoldOff)
+    SwitchExchange()
     {
-        luTraceEnable(false);
-        poNetworkItem::SetHostNetworks({kStation}, {0xFF000000});
         m_Sim.reset(new luSimNode(kSimSwitch, 0, 0));
-        EXPECT_TRUE(m_Socket.Init(&m_Pool, 0, m_Sim->Port(), kStation));
-        poVRKNode::SetNodeSender(&m_Socket);
-        g_Password = "pw";
+        OpenSocket(m_Sim->Port());
         m_Sim->m_Password = "pw";
-        g_InequalityHoldOff = -1;
-        g_InequalityDialogOpen = false;
-    }
-
-    ~SwitchExchange() override
-    {
-        luProcessPendingEvents();
-        m_Pool.Clear(true, true, false);
-        luProcessPendingEvents();
-        poVRKNode::SetNodeSender(nullptr);
-        g_Password = m_SavedPassword;
-        g_InequalityHoldOff = m_SavedHoldOff;
-        g_InequalityDialogOpen = false;
-        luTraceEnable(true);
     }
 
     template <typename T> T* AddSwitch(const wxString& name = "Show Switch")
@@ -106,10 +85,7 @@ struct SwitchExchange : poNetworkItemFixture
         return static_cast<int>(std::count(m_Sim->m_Received.begin(), m_Sim->m_Received.end(), word));
     }
 
-    poVrknetSocket m_Socket;
     std::unique_ptr<luSimNode> m_Sim;
-    wxString m_SavedPassword;
-    int m_SavedHoldOff;
 };
 
 // A switch of the show with settings in every part of its message.

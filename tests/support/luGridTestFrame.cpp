@@ -1,0 +1,69 @@
+#include "tests/support/luGridTestFrame.h"
+
+#include "tests/support/luTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/sizer.h>
+
+luGridTestFrame::luGridTestFrame(const wxString& title, const wxSize& gridSize)
+{
+    frame = new wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, gridSize + wxSize(20, 20));
+    pane = new wxPanel(frame);
+    grid = new luPropertyGrid(pane, wxID_ANY, wxDefaultPosition, gridSize);
+    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(grid, 1, wxEXPAND);
+    pane->SetSizer(sizer);
+    grid->SetUndoController(&undo);
+    frame->Show();
+    luProcessPendingEvents();
+}
+
+luGridTestFrame::~luGridTestFrame()
+{
+    // A test may have closed the frame itself.
+    if (frame)
+        frame->Destroy();
+    luProcessPendingEvents();
+    for (const wxString& message : luAssertRecorder::Messages())
+        ADD_FAILURE() << "wxWidgets assertion: " << message;
+}
+
+bool luGridTestFrame::WaitForRebuild()
+{
+    return luRunEventLoopUntil([this] { return !grid->IsRebuildPending(); }, 2000);
+}
+
+wxPGProperty* luGridTestFrame::ExpectRow(const wxString& name)
+{
+    wxPGProperty* row = grid->GetPropertyByName(name);
+    EXPECT_NE(nullptr, row) << name;
+    return row;
+}
+
+wxString luGridTestFrame::RowText(const wxString& name)
+{
+    wxPGProperty* row = ExpectRow(name);
+    if (!row)
+        return "<no row>";
+    return row->IsValueUnspecified() ? wxString("<blank>") : row->GetValueAsString();
+}
+
+wxString luGridTestFrame::ShownChildren(const wxString& name)
+{
+    wxString names;
+    wxPGProperty* row = ExpectRow(name);
+    for (unsigned i = 0; row && i < row->GetChildCount(); ++i)
+    {
+        if (!row->Item(i)->HasFlag(wxPG_PROP_HIDDEN))
+            names += (names.empty() ? "" : ",") + row->Item(i)->GetBaseName();
+    }
+    return names;
+}
+
+void luGridTestFrame::EditRow(const wxString& name, const wxVariant& value)
+{
+    wxPGProperty* row = ExpectRow(name);
+    ASSERT_NE(nullptr, row) << name;
+    EXPECT_TRUE(grid->ChangePropertyValue(row, value)) << name;
+}

@@ -18,6 +18,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -119,6 +120,14 @@ bool FindTitledWindow(Display* display, Window window)
     return found;
 }
 
+// Windows come and go while the tree is walked; a request about one that has
+// just gone fails. Xlib's own handler would end this process there and leave
+// the program running.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 int Fail(const char* what, pid_t child)
 {
     std::fprintf(stderr, "FAILED: %s\n", what);
@@ -163,6 +172,8 @@ int main(int argc, char** argv)
     const pid_t child = fork();
     if (child == 0)
     {
+        // Whatever ends the check ends the program with it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
         setenv("NO_AT_BRIDGE", "1", 1);
@@ -177,6 +188,7 @@ int main(int argc, char** argv)
     if (child < 0)
         return Fail("cannot start the program", 0);
 
+    XSetErrorHandler(IgnoreXError);
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return Fail("no display", child);

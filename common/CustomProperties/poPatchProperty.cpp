@@ -572,7 +572,10 @@ int poPatchProperty::Compare(const luProperty* other) const
     }
     else if (m_PatchMode == poPATCH_UNIVERSE)
     {
-        first = CompareDescending(m_UniverseType, item->m_UniverseType);
+        // Without a universe the type names nothing (the file does not
+        // keep it), so two parts that lack one differ by address alone.
+        if (m_Universe != -1 || item->m_Universe != -1)
+            first = CompareDescending(m_UniverseType, item->m_UniverseType);
         second = CompareDescending(m_Universe, item->m_Universe);
     }
     else

@@ -1368,6 +1368,14 @@ poUniverse* FindOrCreateUniverse(int number, poUniverseType type)
 {
     if (number == -1 || type == poUNIVERSE_TYPE_NONE || !g_Pool)
         return nullptr;
+    // A number its type cannot carry names no universe: one made for it
+    // would take another number and never be found again, so every load of
+    // the same reference would add one more.
+    uint32_t first = 0;
+    uint32_t last = 0;
+    if (!poUniverse::GetIdRange(type, &first, &last) || number < static_cast<int>(first) ||
+        static_cast<uint32_t>(number) > last)
+        return nullptr;
     if (g_UniverseList)
     {
         poUniverse* found = poUniverseRef::FindInList(&g_UniverseList->GetList(), type, number);

@@ -87,6 +87,9 @@ poFixtureLibrary::poFixtureLibrary(poMainFrame* mainFrame) : m_MainFrame(mainFra
     {
         LoadParameterCategories();
         LoadTests();
+        // The files are scanned now, at start-up, so that the first show
+        // opened pays only for the modes it resolves.
+        GetIndex(LibraryFile, false);
     }
 }
 

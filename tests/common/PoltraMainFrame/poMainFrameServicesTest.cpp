@@ -130,8 +130,12 @@ TEST_F(MainFrameServices, UpdateNetworkItemsIsOfferedWhileAnOnlineNodeHasUnsentC
     // A node that is not on the network has nothing to be sent to.
     Seconds(1);
     EXPECT_FALSE(UpdateToolEnabled());
+    // Heard from just now, so the status pass of the second keeps it online
+    // however long the program-wide clock has been running.
+    node->RecordSender(0x7F000002, wxEmptyString, 0, 0);
     node->SetStatus(poITEM_STATUS_ONLINE);
     Seconds(1);
+    ASSERT_EQ(poITEM_STATUS_ONLINE, node->GetStatus());
     EXPECT_TRUE(UpdateToolEnabled());
 
     // A read-only show programs nothing; otherwise the tool programs the

@@ -1599,22 +1599,8 @@ bool poMainFrame::OpenFile(const wxString& name)
             if (path.empty())
                 return false;
         }
-        wxString parseError;
-        switch (poShowFile::Load(path, true, &document, &parseError))
-        {
-        case poShowFile::LOAD_OK:
-            break;
-        case poShowFile::WRONG_VERSION:
-            luPrompt::Get().ShowMessage(
-                this, _("Wrong file version. Only Poltra Version 4 files can be opened"), _("Error"), wxOK);
+        if (!LoadShowDocument(path, &document))
             return false;
-        case poShowFile::CANNOT_READ:
-            if (!parseError.empty())
-                luPrompt::Get().ShowMessage(this, parseError, _("Error"), wxOK | wxICON_ERROR);
-            return false;
-        case poShowFile::NOT_A_SHOW:
-            return false;
-        }
     }
 
     if (m_LogPanel)
@@ -1775,25 +1761,32 @@ void poMainFrame::SavePartialFile()
                                     _("Error"), wxOK | wxICON_ERROR);
 }
 
-void poMainFrame::ReadPartialFile(const wxString& path)
+bool poMainFrame::LoadShowDocument(const wxString& path, wxXmlDocument* document)
 {
-    wxXmlDocument document;
     wxString parseError;
-    switch (poShowFile::Load(path, true, &document, &parseError))
+    switch (poShowFile::Load(path, true, document, &parseError))
     {
     case poShowFile::LOAD_OK:
-        break;
+        return true;
     case poShowFile::WRONG_VERSION:
         luPrompt::Get().ShowMessage(this, _("Wrong file version. Only Poltra Version 4 files can be opened"),
                                     _("Error"), wxOK);
-        return;
+        return false;
     case poShowFile::CANNOT_READ:
         if (!parseError.empty())
             luPrompt::Get().ShowMessage(this, parseError, _("Error"), wxOK | wxICON_ERROR);
-        return;
+        return false;
     case poShowFile::NOT_A_SHOW:
-        return;
+        return false;
     }
+    return false;
+}
+
+void poMainFrame::ReadPartialFile(const wxString& path)
+{
+    wxXmlDocument document;
+    if (!LoadShowDocument(path, &document))
+        return;
     poShowFile::ReadSections(document.GetRoot(),
                              [](const wxString& section) -> poShowFile::SectionReader
                              {

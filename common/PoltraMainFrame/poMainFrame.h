@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class wxXmlDocument;
 class luCanvasObjectWithProperties;
 class poACNReceiveThread;
 class poAcnSocket;
@@ -355,6 +356,9 @@ private:
     // The "Layout" of a "CurrentLayout" element applied to the window.
     bool ApplyCurrentLayout(wxXmlNode* section);
     void ReadPartialFile(const wxString& path);
+    // Reads a show file checked as a show (root and version), telling the
+    // user why one is refused; false when it is.
+    bool LoadShowDocument(const wxString& path, wxXmlDocument* document);
     // The commands whose work is not there yet.
     void OnNotYetAvailable(wxCommandEvent& event);
     void OnPublishZip(wxCommandEvent& event);

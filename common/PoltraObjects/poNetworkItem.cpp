@@ -415,8 +415,25 @@ void poNetworkItem::RemoveLostNetworkItems()
         poNetworkItem* item = AsNetworkItem(items[i]);
         if (!item || item->m_Status != poITEM_STATUS_LOST)
             continue;
+        std::vector<luObjectWithProperties*> devices;
+        item->CollectRdmDeviceObjects(&devices);
         item->SetSelected(false, true, 0);
-        g_Pool->Remove(item, true, true, false);
+        // The item first: its destructor makes its devices forget it.
+        g_Pool->Remove(item, true, true, true);
+        for (luObjectWithProperties* device : devices)
+        {
+            if (g_Pool->Contains(device))
+                g_Pool->Remove(device, true, true, true);
+        }
+    }
+}
+
+void poNetworkItem::CollectRdmDeviceObjects(std::vector<luObjectWithProperties*>* devices) const
+{
+    for (poArtNetRdmDevice* device : m_ArtNetRdmDevices)
+    {
+        if (luObjectWithProperties* object = device->GetObject())
+            devices->push_back(object);
     }
 }
 

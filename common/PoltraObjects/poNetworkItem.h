@@ -162,7 +162,9 @@ public:
     static poNetworkItem* FindByIpAndMac(uint32_t address, uint32_t macLow, uint32_t macHigh);
     static void CollectNetworkItems(const luObjectWithPropertiesPool* objects,
                                     luObjectWithPropertiesPool* target);
-    // Removes the lost items from the pool (not deleted).
+    // Removes the lost items from the pool and deletes them with the RDM
+    // devices they reported, so nothing keeps a pointer to a gone item.
+    // The caller must not touch a lost item after this returns.
     static void RemoveLostNetworkItems();
     // m_IpAddress of every item from its "IP Address" text (after loading).
     static void RefreshNetworkItemAddresses();
@@ -227,6 +229,8 @@ public:
     // A device with a request to send waits in the item's queue.
     bool QueueRdmDevice(poArtNetRdmDevice* device);
     size_t GetRdmDeviceCount() const { return m_ArtNetRdmDevices.size(); }
+    // The show objects of every RDM device the item reported.
+    virtual void CollectRdmDeviceObjects(std::vector<luObjectWithProperties*>* devices) const;
     poArtNetRdmDevice* GetRdmDevice(size_t index) const;
     int GetRdmManufacturerId(size_t index) const;
     int64_t GetRdmDeviceId(size_t index) const;

@@ -19,6 +19,7 @@
 #include <wx/menu.h>
 #include <wx/time.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace poNodeProtocol;
@@ -101,6 +102,18 @@ poVRKNode::~poVRKNode()
     delete m_RdmDevices;
     for (poBasePortProperty* port : m_OwnedPorts)
         delete port;
+}
+
+void poVRKNode::CollectRdmDeviceObjects(std::vector<luObjectWithProperties*>* devices) const
+{
+    poNetworkItem::CollectRdmDeviceObjects(devices);
+    const luObjectWithPropertiesPool* objects = m_RdmDevices->GetList();
+    for (size_t i = 0; i < objects->GetCount(); ++i)
+    {
+        luObjectWithProperties* device = (*objects)[i];
+        if (std::find(devices->begin(), devices->end(), device) == devices->end())
+            devices->push_back(device);
+    }
 }
 
 void poVRKNode::SetNodeSender(poNodeSender* sender)

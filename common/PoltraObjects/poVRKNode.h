@@ -256,6 +256,7 @@ public:
     void AddRdmDevice(luObjectWithProperties* device);
     void RemoveRdmDevice(luObjectWithProperties* device);
     luPool& GetRdmDevices() { return *m_RdmDevices; }
+    void CollectRdmDeviceObjects(std::vector<luObjectWithProperties*>* devices) const override;
     void ClearRdmDevices();
     void PurgeLostRdmDevices();
 

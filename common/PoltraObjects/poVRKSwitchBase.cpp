@@ -5,7 +5,7 @@
 
 using namespace poNodeProtocol;
 
-wxIMPLEMENT_ABSTRACT_CLASS(poVRKSwitchBase, poVRKNode);
+wxIMPLEMENT_ABSTRACT_CLASS(poVRKSwitchBase, poVRKNodeV2);
 
 void poVRKSwitchBase::AddMergePorts()
 {

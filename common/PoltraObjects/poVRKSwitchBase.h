@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Library/PropertyGridBaseClasses/luCategoryProperty.h"
-#include "common/PoltraObjects/poVRKNode.h"
+#include "common/PoltraObjects/poVRKNodeV2.h"
 
 #include <wx/colour.h>
 
@@ -13,7 +13,7 @@
 // port (older firmware has none: the exchange ends without repeating it),
 // live levels that record no sender, and the plan-view body with one mark
 // per switch port.
-class poVRKSwitchBase : public poVRKNode
+class poVRKSwitchBase : public poVRKNodeV2
 {
 public:
     static constexpr int kSwitchPorts = 8;

@@ -250,3 +250,8 @@ wxColour poVRKSwitchV2::GetLinkColour(int index) const
                                             wxColour(220, 100, 20), wxColour(55, 177, 0)};
     return m_LinkStates[index] < 4 ? kLinkColours[m_LinkStates[index]] : wxColour();
 }
+
+int poVRKSwitchV2::CheckPorts(int, int) const
+{
+    return poPORT_RELATION_NONE;
+}

@@ -51,6 +51,8 @@ public:
 
     void ReadConfiguration() override;
     wxArrayString GetPortSummary() const override;
+    // The merge ports of these switches draw no universe links.
+    int CheckPorts(int universeNumber, int universeType) const override;
 
     luIntProperty& GetControlVlan() { return m_ControlVlan; }
 

@@ -1,6 +1,8 @@
 #include "tests/common/PoltraObjects/poNetworkItemTestSupport.h"
 
+#include "common/PoltraObjects/poNodeHooks.h"
 #include "common/PoltraObjects/poRdmHooks.h"
+#include "common/PoltraObjects/poVRKNode.h"
 #include "common/Socket/poArtNetPacket.h"
 #include "tests/support/luEventRecorder.h"
 #include "tests/support/luExactBytes.h"
@@ -331,6 +333,40 @@ TEST_F(poNetworkItemRdmTest, RemoveLostKeepsOnlyTheDevicesStillAlive)
     m_Pool.Remove(m_Item, true, true, true);
     m_Item = nullptr;
     m_Pool.Remove(first, true, true, true); // AddressSanitizer watches
+}
+
+TEST_F(poNetworkItemRdmTest, RemoveLostDeletesLostItemsWithTheDevicesTheyReported)
+{
+    ASSERT_EQ(2, Table(kNodeA, {kUidA, kUidB}));
+    poNetworkItem* online = AddItem("Online gateway");
+    online->SetIpAddress(kNodeB);
+    ASSERT_EQ(1, Table(kNodeB, {kUidC}));
+    poStandInRdmDevice* kept = static_cast<poStandInRdmDevice*>(online->GetRdmDevice(0));
+    // A lost node of the maker with a device of its own port.
+    poVRKNode* node = AddItem<poVRKNode>("Node");
+    poStandInRdmDevice* nodeDevice = new poStandInRdmDevice;
+    m_Pool.Add(nodeDevice, false);
+    node->AddRdmDevice(nodeDevice);
+    int detached = 0;
+    poNodeHooks::s_DetachRdmDevice = [&detached](luObjectWithProperties*) { ++detached; };
+    m_Item->SetStatus(poITEM_STATUS_LOST);
+    node->SetStatus(poITEM_STATUS_LOST);
+    online->SetStatus(poITEM_STATUS_ONLINE);
+
+    poNetworkItem::RemoveLostNetworkItems();
+
+    // Deleted, not only taken out: AddressSanitizer and LeakSanitizer
+    // watch, and the stand-in devices mark their slots in Made().
+    m_Item = nullptr;
+    EXPECT_EQ(1, detached);
+    ASSERT_EQ(2u, m_Pool.GetCount());
+    EXPECT_TRUE(m_Pool.Contains(online));
+    EXPECT_TRUE(m_Pool.Contains(kept));
+    EXPECT_EQ(online, kept->m_Owner);
+    EXPECT_EQ(nullptr, poStandInRdmDevice::Made()[0]);
+    EXPECT_EQ(nullptr, poStandInRdmDevice::Made()[1]);
+    EXPECT_EQ(kept, poStandInRdmDevice::Made()[2]);
+    poNodeHooks::Reset();
 }
 
 TEST_F(poNetworkItemRdmTest, DeletedDeviceLeavesTheListAndEveryPlaceInTheQueue)

@@ -318,8 +318,7 @@ TEST_F(poNetworkItemTest, RemoveLostTakesOnlyLostItemsOutOfThePool)
     ASSERT_NE(nullptr, menu.FindItem(poID_REMOVE_LOST_NETWORK_ITEMS));
     wxCommandEvent command(wxEVT_MENU, poID_REMOVE_LOST_NETWORK_ITEMS);
     offline->OnContextMenuCommand(command, nullptr);
-    EXPECT_FALSE(m_Pool.Contains(lost));
+    EXPECT_FALSE(m_Pool.Contains(lost)); // and deleted: LeakSanitizer watches
     EXPECT_TRUE(m_Pool.Contains(online));
     EXPECT_TRUE(m_Pool.Contains(offline));
-    delete lost; // removed, not deleted
 }

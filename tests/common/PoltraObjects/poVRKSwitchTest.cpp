@@ -3,6 +3,7 @@
 #include "common/CustomProperties/poOutputPortProperty.h"
 #include "common/CustomProperties/poSwitchKNPortProperty.h"
 #include "common/CustomProperties/poSwitchPortProperty.h"
+#include "common/PoltraObjects/poUniverseRef.h"
 #include "common/PoltraObjects/poVRKDoduvi8RA2.h"
 #include "common/PoltraObjects/poVRKSwitch8QM.h"
 #include "common/PoltraObjects/poVRKVerori8RA.h"
@@ -388,6 +389,19 @@ TEST(SwitchModels, ConstructionGivesPortsOptionsAndFlags)
     EXPECT_EQ(8u, kn.GetPortSummary().GetCount());
     EXPECT_EQ(12u, qm.GetPortSummary().GetCount());
     EXPECT_EQ("Port 1: Normal, VLAN: 1 (Auto)", kn.GetPortSummary()[0]);
+}
+
+TEST_F(SwitchExchange, SwitchesAreSecondGenerationNodesAndOnlyTheManagedOneLinksUniverses)
+{
+    poVRKVerori8RA* kn = AddItem<poVRKVerori8RA>("KN");
+    poVRKSwitch8QM* qm = AddItem<poVRKSwitch8QM>("QM");
+    EXPECT_TRUE(kn->IsKindOf(wxCLASSINFO(poVRKNodeV2)));
+    EXPECT_TRUE(qm->IsKindOf(wxCLASSINFO(poVRKNodeV2)));
+    ASSERT_TRUE(kn->GetPort(1)->SetConfigString("s3"));
+    ASSERT_TRUE(qm->GetPort(1)->SetConfigString("s3"));
+    EXPECT_EQ(poPORT_RELATION_NONE, kn->CheckPorts(3, poUNIVERSE_TYPE_SACN));
+    EXPECT_EQ(poPORT_RELATION_SINGLE_OUTPUT, qm->CheckPorts(3, poUNIVERSE_TYPE_SACN));
+    EXPECT_EQ(poPORT_RELATION_NONE, qm->CheckPorts(4, poUNIVERSE_TYPE_SACN));
 }
 
 TEST(SwitchModels, ConfigurationMessagesKeepTheirFixedBytes)

@@ -62,6 +62,22 @@ wxString poOutputPortProperty::GetSummaryString() const
 
 bool poOutputPortProperty::SetConfigString(const wxString& text)
 {
+    // A string with a refused universe changes nothing: the settings of
+    // before, with their universe registrations, come back whole.
+    const poOutputSettings before = m_Output;
+    m_LastRefusal.clear();
+    if (ApplyConfigString(text))
+        return true;
+    if (!m_LastRefusal.empty())
+    {
+        m_Output = before;
+        SyncUniverseRegistrations();
+    }
+    return false;
+}
+
+bool poOutputPortProperty::ApplyConfigString(const wxString& text)
+{
     const wxArrayString items = SplitString(text, ',');
     const size_t count = items.GetCount();
     bool taken = true;
@@ -88,17 +104,25 @@ bool poOutputPortProperty::SetConfigString(const wxString& text)
     if (count < 2 || count > 4)
         return false;
     out.m_OutputMode = poOutputSettings::ParseModeToken(items[0], m_Generation, count < 4);
-    taken = SetUniverseFromText(items[1], out.m_PrimaryUniverse) && taken;
+    // The first refused universe ends it, with its reason kept.
+    if (!SetUniverseFromText(items[1], out.m_PrimaryUniverse))
+        return false;
     if (count >= 3)
-        taken = SetUniverseFromText(items[2], out.m_SecondaryUniverse) && taken;
+    {
+        if (!SetUniverseFromText(items[2], out.m_SecondaryUniverse))
+            return false;
+    }
     else
         out.m_SecondaryUniverse = {};
     if (count == 4)
-        taken = SetUniverseFromText(items[3], out.m_TertiaryUniverse) && taken;
+    {
+        if (!SetUniverseFromText(items[3], out.m_TertiaryUniverse))
+            return false;
+    }
     else
         out.m_TertiaryUniverse = {};
     SyncUniverseRegistrations();
-    return taken;
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "common/Dialogs/poStringDialog.h"
 #include "common/PoltraObjects/poUniverseRef.h"
 #include "common/PoltraObjects/poVRKNode.h"
+#include "tests/support/luDialogTestHelpers.h"
 #include "tests/support/luSimNode.h"
 #include "tests/support/luTestApp.h"
 #include "tests/support/luWindowMapped.h"
@@ -306,7 +307,7 @@ TEST_F(NodeExchange, DifferingNameShowsTheDialogAndProgramAllProgramsTheNextNode
     EXPECT_EQ("Inequalities Detected for 'First'", dialog->GetTitle());
     EXPECT_TRUE(g_InequalityDialogOpen);
 
-    dialog->Answer(poProgramNodeDialog::kProgramAll);
+    ASSERT_TRUE(luPressButton(dialog, wxID_YESTOALL));
     Run(50, {first, second});
     EXPECT_FALSE(g_InequalityDialogOpen);
     second->VerifyConfiguration();

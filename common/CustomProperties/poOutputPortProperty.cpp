@@ -62,23 +62,31 @@ wxString poOutputPortProperty::GetSummaryString() const
 
 bool poOutputPortProperty::SetConfigString(const wxString& text)
 {
-    // A string with a refused universe changes nothing: the settings of
-    // before, with their universe registrations, come back whole.
-    const poOutputSettings before = m_Output;
     m_LastRefusal.clear();
-    if (ApplyConfigString(text))
-        return true;
-    if (!m_LastRefusal.empty())
-    {
-        m_Output = before;
-        SyncUniverseRegistrations();
-    }
-    return false;
+    const wxArrayString items = SplitString(text, ',');
+    if (!AcceptsUniverseTokens(items))
+        return false;
+    return ApplyConfigString(items);
 }
 
-bool poOutputPortProperty::ApplyConfigString(const wxString& text)
+bool poOutputPortProperty::AcceptsUniverseTokens(const wxArrayString& items)
 {
-    const wxArrayString items = SplitString(text, ',');
+    // Every universe is checked before anything is set, so that a refused
+    // one leaves the port, and the show's universes, as they were.
+    const size_t count = items.GetCount();
+    if (count == 0 || count > 4 || (count == 4 && m_Generation != 3))
+        return true;
+    for (size_t i = count == 1 ? 0 : 1; i < count; ++i)
+    {
+        poPortUniverse scratch;
+        if (!SetUniverseFromText(items[i], scratch))
+            return false;
+    }
+    return true;
+}
+
+bool poOutputPortProperty::ApplyConfigString(const wxArrayString& items)
+{
     const size_t count = items.GetCount();
     bool taken = true;
     poOutputSettings& out = m_Output;

@@ -61,8 +61,10 @@ protected:
     void SetFromChildRow(const wxString& child, wxPGProperty* row) override;
 
 private:
-    // SetConfigString without the way back.
-    bool ApplyConfigString(const wxString& text);
+    // False, with the reason kept, when a universe of the string would be
+    // refused.
+    bool AcceptsUniverseTokens(const wxArrayString& items);
+    bool ApplyConfigString(const wxArrayString& items);
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(poOutputPortProperty);
 };

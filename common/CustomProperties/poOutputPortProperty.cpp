@@ -275,6 +275,11 @@ void poOutputPortProperty::UpdateGridProperty(wxPGProperty* item)
     wxPGProperty* portRow = item->GetChildCount() == 0 ? item->GetParent() : item;
     if (!portRow)
         return;
+    // An earlier selected port already differed: the rows stay as it left
+    // them.
+    const wxPGProperty* modeRow = FindRow(portRow, "Output Mode");
+    if (modeRow && modeRow->IsValueUnspecified())
+        return;
     if (portRow->GetChildCount() != m_ChildNames.GetCount() || !FindRow(portRow, "Dual Custom") ||
         FindRow(portRow, "Type"))
     {

@@ -62,7 +62,31 @@ wxString poOutputPortProperty::GetSummaryString() const
 
 bool poOutputPortProperty::SetConfigString(const wxString& text)
 {
+    m_LastRefusal.clear();
     const wxArrayString items = SplitString(text, ',');
+    if (!AcceptsUniverseTokens(items))
+        return false;
+    return ApplyConfigString(items);
+}
+
+bool poOutputPortProperty::AcceptsUniverseTokens(const wxArrayString& items)
+{
+    // Every universe is checked before anything is set, so that a refused
+    // one leaves the port, and the show's universes, as they were.
+    const size_t count = items.GetCount();
+    if (count == 0 || count > 4 || (count == 4 && m_Generation != 3))
+        return true;
+    for (size_t i = count == 1 ? 0 : 1; i < count; ++i)
+    {
+        poPortUniverse scratch;
+        if (!SetUniverseFromText(items[i], scratch))
+            return false;
+    }
+    return true;
+}
+
+bool poOutputPortProperty::ApplyConfigString(const wxArrayString& items)
+{
     const size_t count = items.GetCount();
     bool taken = true;
     poOutputSettings& out = m_Output;
@@ -88,17 +112,25 @@ bool poOutputPortProperty::SetConfigString(const wxString& text)
     if (count < 2 || count > 4)
         return false;
     out.m_OutputMode = poOutputSettings::ParseModeToken(items[0], m_Generation, count < 4);
-    taken = SetUniverseFromText(items[1], out.m_PrimaryUniverse) && taken;
+    // The first refused universe ends it, with its reason kept.
+    if (!SetUniverseFromText(items[1], out.m_PrimaryUniverse))
+        return false;
     if (count >= 3)
-        taken = SetUniverseFromText(items[2], out.m_SecondaryUniverse) && taken;
+    {
+        if (!SetUniverseFromText(items[2], out.m_SecondaryUniverse))
+            return false;
+    }
     else
         out.m_SecondaryUniverse = {};
     if (count == 4)
-        taken = SetUniverseFromText(items[3], out.m_TertiaryUniverse) && taken;
+    {
+        if (!SetUniverseFromText(items[3], out.m_TertiaryUniverse))
+            return false;
+    }
     else
         out.m_TertiaryUniverse = {};
     SyncUniverseRegistrations();
-    return taken;
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -242,6 +274,11 @@ void poOutputPortProperty::UpdateGridProperty(wxPGProperty* item)
         return;
     wxPGProperty* portRow = item->GetChildCount() == 0 ? item->GetParent() : item;
     if (!portRow)
+        return;
+    // An earlier selected port already differed: the rows stay as it left
+    // them.
+    const wxPGProperty* modeRow = FindRow(portRow, "Output Mode");
+    if (modeRow && modeRow->IsValueUnspecified())
         return;
     if (portRow->GetChildCount() != m_ChildNames.GetCount() || !FindRow(portRow, "Dual Custom") ||
         FindRow(portRow, "Type"))

@@ -47,7 +47,8 @@ public:
     void GetUniverses(std::vector<poPortUniverse>& universes) const override;
 
     // Sets mode and source universes from a short string; false when a
-    // universe was refused (see GetLastRefusal) or the string has no form.
+    // universe was refused (see GetLastRefusal; the port is then as it
+    // was) or the string has no form.
     bool SetConfigString(const wxString& text);
     // Back to the defaults (name and generation stay; the RDM mode is the
     // program-wide setting's).
@@ -60,6 +61,11 @@ protected:
     void SetFromChildRow(const wxString& child, wxPGProperty* row) override;
 
 private:
+    // False, with the reason kept, when a universe of the string would be
+    // refused.
+    bool AcceptsUniverseTokens(const wxArrayString& items);
+    bool ApplyConfigString(const wxArrayString& items);
+
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(poOutputPortProperty);
 };
 

@@ -6,6 +6,7 @@
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/poPortXml.h"
 #include "common/CustomProperties/poSwitchFilterTable.h"
+#include "common/Dialogs/poSwitchPortArtNetFilterDialog.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/poVRKSwitchV2.h"
 
@@ -514,4 +515,9 @@ void poSwitchKNPortProperty::SetFromChildRow(const wxString& child, wxPGProperty
         m_Vlan = static_cast<unsigned>(row->GetValue().GetLong());
     else if (child == "Port Type")
         m_PortType = value;
+}
+
+bool poSwitchKNPortProperty::OnEvent(luPropertyGrid* grid, wxWindow*, wxEvent&)
+{
+    return poSwitchPortArtNetFilterDialog::EditPortFilter(this, grid, m_ArtNetUniverses);
 }

@@ -82,6 +82,8 @@ public:
     void UpdateGridProperty(wxPGProperty*) override {}
     void CopyFrom(const luProperty*) override {}
     wxString GetValueAsString() const override;
+    // The "Art-Net Filter" button: edits the filter list in its dialog.
+    bool OnEvent(luPropertyGrid* grid, wxWindow* control, wxEvent& event) override;
 
     int m_PortNumber = 0;
     int m_Mode = kNormal;

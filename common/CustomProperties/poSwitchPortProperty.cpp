@@ -5,6 +5,7 @@
 #include "Library/PropertyGridBaseClasses/poButtonProperty.h"
 #include "common/CustomProperties/poPortXml.h"
 #include "common/CustomProperties/poSwitchFilterTable.h"
+#include "common/Dialogs/poSwitchPortArtNetFilterDialog.h"
 
 #include <wx/intl.h>
 #include <wx/propgrid/props.h>
@@ -311,4 +312,9 @@ void poSwitchPortProperty::SetFromChildRow(const wxString& child, wxPGProperty* 
         m_ArtNetFilter = row->GetValueAsString() == _("Enabled") ? 1 : 0;
     else if (child == "MA-Net")
         m_MaNetBlock = static_cast<int>(row->GetValue().GetLong());
+}
+
+bool poSwitchPortProperty::OnEvent(luPropertyGrid* grid, wxWindow*, wxEvent&)
+{
+    return poSwitchPortArtNetFilterDialog::EditPortFilter(this, grid, m_ArtNetUniverses);
 }

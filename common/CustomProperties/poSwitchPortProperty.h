@@ -56,6 +56,8 @@ public:
     void UpdateGridProperty(wxPGProperty*) override {}
     void CopyFrom(const luProperty*) override {}
     wxString GetValueAsString() const override;
+    // The "Art-Net Filter" button: edits the filter list in its dialog.
+    bool OnEvent(luPropertyGrid* grid, wxWindow* control, wxEvent& event) override;
 
     int m_Mode = kNormal;
     std::vector<poPortUniverse> m_ArtNetUniverses;

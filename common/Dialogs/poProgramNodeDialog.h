@@ -2,29 +2,36 @@
 
 #include <wx/dialog.h>
 
-// The question a node asks when its device differs from the show: the
-// buttons "Program All", "Program", "Read" and "Dismiss" leave 240, 2, 8
-// and 16 as the return code and hide the dialog; closing it counts as
-// "Dismiss". Modeless, kept in the node's dialog manager. GUI thread.
+// The question a node asks when what it read back from its device differs
+// from the show: program the device, read it into the show, leave the
+// difference, or program this node and every node that differs in the next
+// five seconds. Modeless: the node hands it to its dialog manager, and the
+// buttons only store the answer (GetResult) and hide the dialog, which the
+// node takes back on its next tick, acts on and destroys. Closing the
+// dialog any other way counts as "Dismiss". GUI thread.
 class poProgramNodeDialog : public wxDialog
 {
 public:
+    // The answers, by the stock ids of the buttons that give them.
     enum
     {
-        kProgramAll = 240,
-        kProgram = 2,
-        kRead = 8,
-        kDismiss = 16,
+        kDismiss = 16,    // wxID_CANCEL
+        kProgram = 2,     // wxID_YES
+        kRead = 8,        // wxID_NO
+        kProgramAll = 240 // wxID_YESTOALL
     };
 
-    poProgramNodeDialog(wxWindow* parent, wxWindowID id, const wxString& message, const wxString& title);
+    poProgramNodeDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxString& message);
 
-    const wxString& GetMessage() const { return m_Message; }
-    // What a press of the button with that code does.
-    void Answer(int code);
+    int GetResult() const { return m_Result; }
+    // The answer a button with that id gives; -1 for any other id.
+    static int AnswerOfButton(int id);
 
 private:
+    void OnButton(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
 
-    wxString m_Message;
+    int m_Result = kDismiss;
+
+    wxDECLARE_EVENT_TABLE();
 };

@@ -1164,7 +1164,7 @@ void poVRKNode::ShowMismatchDialog()
     if (m_MismatchByTimeout)
         message += "\nCause could be a difference in firmware. Please update if necessary";
     poProgramNodeDialog* dialog =
-        new poProgramNodeDialog(DialogParent(), poNODE_DIALOG_DIFFERENCE, message, title);
+        new poProgramNodeDialog(DialogParent(), poNODE_DIALOG_DIFFERENCE, title, message);
     g_InequalityDialogOpen = true;
     m_Dialogs.Add(dialog);
     m_MismatchDialogOpen = true;
@@ -1190,13 +1190,17 @@ void poVRKNode::ProcessDialogs()
                 FinishVerify(false, false);
             break;
         case poNODE_DIALOG_DIFFERENCE:
+        {
             g_InequalityDialogOpen = false;
             m_MismatchDialogOpen = false;
-            if (code == poProgramNodeDialog::kProgram)
+            // A dialog of another kind under this id answers "Dismiss".
+            const poProgramNodeDialog* question = dynamic_cast<const poProgramNodeDialog*>(dialog);
+            const int answer = question ? question->GetResult() : poProgramNodeDialog::kDismiss;
+            if (answer == poProgramNodeDialog::kProgram)
                 ProgramConfiguration();
-            else if (code == poProgramNodeDialog::kRead)
+            else if (answer == poProgramNodeDialog::kRead)
                 ReadConfiguration();
-            else if (code == poProgramNodeDialog::kProgramAll)
+            else if (answer == poProgramNodeDialog::kProgramAll)
             {
                 ProgramConfiguration();
                 g_InequalityHoldOff = 5000;
@@ -1207,6 +1211,7 @@ void poVRKNode::ProcessDialogs()
                 OnLost();
             }
             break;
+        }
         default:
             break;
         }

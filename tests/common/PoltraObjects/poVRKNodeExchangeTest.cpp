@@ -6,10 +6,14 @@
 #include "common/Dialogs/poStringDialog.h"
 #include "common/PoltraObjects/poUniverseRef.h"
 #include "common/PoltraObjects/poVRKNode.h"
+#include "tests/support/luDialogTestHelpers.h"
+#include "tests/support/luScreenshot.h"
 #include "tests/support/luSimNode.h"
 #include "tests/support/luTestApp.h"
 #include "tests/support/luWindowMapped.h"
 
+#include <wx/filename.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <random>
@@ -281,7 +285,68 @@ TEST_F(NodeExchange, WrongPasswordAsksOnceAndTheRightOneProgramsTheNode)
     EXPECT_EQ(0u, node->GetDialogs().GetCount());
 }
 
-TEST_F(NodeExchange, DifferingNameShowsTheDialogAndProgramAllProgramsTheNextNode)
+TEST_F(NodeExchange, DifferingNameAsksAndEachAnswerDoesItsPart)
+{
+    struct Case
+    {
+        int button; // 0: the close box
+        const char* simName;
+        const char* showName;
+    };
+    const Case kCases[] = {
+        {wxID_YES, "First", "First"},    // the node takes the show's name
+        {wxID_NO, "Other", "Other"},     // the show takes the node's name
+        {wxID_CANCEL, "Other", "First"}, // left as it is, never asked again
+        {0, "Other", "First"},
+    };
+    SimPorts(*m_SimA);
+    m_SimA->m_Password = "pw";
+    m_SimA->m_Generation = 2;
+    for (const Case& c : kCases)
+    {
+        m_SimA->m_Name = "Other";
+        poVRKNode* node = AddNode(kSimA, "First");
+        node->SetGeneration(2);
+        node->SetStatus(poITEM_STATUS_ONLINE);
+        node->VerifyConfiguration();
+        Run(200, {node});
+        poProgramNodeDialog* dialog =
+            dynamic_cast<poProgramNodeDialog*>(node->GetDialogs().Find(poNODE_DIALOG_DIFFERENCE));
+        ASSERT_NE(nullptr, dialog) << c.button;
+        EXPECT_EQ("Inequalities Detected for 'First'", dialog->GetTitle());
+        const wxStaticText* text =
+            dynamic_cast<wxStaticText*>(wxWindow::FindWindowByName("staticText", dialog));
+        ASSERT_NE(nullptr, text);
+        EXPECT_EQ("To (re)program the network node press [Program]\nTo read the current configuration press "
+                  "[Read]\nOtherwise press [Dismiss]",
+                  text->GetLabel());
+        ASSERT_TRUE(luWaitUntilMapped(dialog));
+        if (c.button)
+            ASSERT_TRUE(luPressButton(dialog, c.button));
+        else
+            dialog->Close();
+        RunUntilIdle(node);
+        Run(200, {node});
+        RunUntilIdle(node);
+        EXPECT_EQ(c.simName, m_SimA->m_Name) << c.button;
+        EXPECT_EQ(c.showName, node->GetName()) << c.button;
+        EXPECT_EQ(0u, node->GetDialogs().GetCount()) << c.button << ": the answered dialog is gone";
+        EXPECT_FALSE(g_InequalityDialogOpen);
+
+        // A further difference asks again only after Program or Read.
+        m_SimA->m_Name = "Changed";
+        node->VerifyConfiguration();
+        RunUntilIdle(node);
+        Run(200, {node});
+        const bool asked = node->GetDialogs().Find(poNODE_DIALOG_DIFFERENCE) != nullptr;
+        EXPECT_EQ(c.button == wxID_YES || c.button == wxID_NO, asked) << c.button;
+        m_Pool.Remove(node, true, true, true);
+        luProcessPendingEvents();
+        EXPECT_FALSE(g_InequalityDialogOpen) << "a removed node frees the question";
+    }
+}
+
+TEST_F(NodeExchange, SecondNodeWaitsForTheOpenQuestionAndProgramAllProgramsIt)
 {
     SimPorts(*m_SimA);
     SimPorts(*m_SimB);
@@ -303,19 +368,27 @@ TEST_F(NodeExchange, DifferingNameShowsTheDialogAndProgramAllProgramsTheNextNode
     poProgramNodeDialog* dialog =
         dynamic_cast<poProgramNodeDialog*>(first->GetDialogs().Find(poNODE_DIALOG_DIFFERENCE));
     ASSERT_NE(nullptr, dialog);
-    EXPECT_EQ("Inequalities Detected for 'First'", dialog->GetTitle());
     EXPECT_TRUE(g_InequalityDialogOpen);
 
-    dialog->Answer(poProgramNodeDialog::kProgramAll);
-    Run(50, {first, second});
-    EXPECT_FALSE(g_InequalityDialogOpen);
+    // The second node differs too, but waits while the question is open.
     second->VerifyConfiguration();
-    RunUntilIdle(first);
-    Run(500, {first, second});
-    RunUntilIdle(second);
+    Run(2000, {first, second});
+    EXPECT_TRUE(second->IsMismatchPending());
+    EXPECT_EQ(nullptr, second->GetDialogs().Find(poNODE_DIALOG_DIFFERENCE));
+    EXPECT_EQ("Other too", m_SimB->m_Name);
+    const wxString path = luArtifactDir() + wxFileName::GetPathSeparator() + "program_node_question.png";
+    ASSERT_TRUE(luWaitUntilMapped(dialog));
+    EXPECT_TRUE(luSaveWindowScreenshot(dialog, path));
+
+    ASSERT_TRUE(luPressButton(dialog, wxID_YESTOALL));
+    // Within the five seconds of "Program All", counted in main-timer ticks.
+    for (int t = 0; t < 5000 && m_SimB->m_Name != "Second"; t += 50)
+        Run(50, {first, second});
     EXPECT_EQ("First", m_SimA->m_Name);
     EXPECT_EQ("Second", m_SimB->m_Name) << "programmed within 5 s without asking";
     EXPECT_EQ(nullptr, second->GetDialogs().Find(poNODE_DIALOG_DIFFERENCE));
+    EXPECT_EQ(0u, first->GetDialogs().GetCount());
+    EXPECT_FALSE(g_InequalityDialogOpen);
 }
 
 TEST_F(NodeExchange, ConnectionTestCountsFiveHundredEchoes)

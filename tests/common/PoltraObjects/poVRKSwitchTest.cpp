@@ -7,9 +7,17 @@
 #include "common/PoltraObjects/poVRKDoduvi8RA2.h"
 #include "common/PoltraObjects/poVRKSwitch8QM.h"
 #include "common/PoltraObjects/poVRKVerori8RA.h"
+#include "common/Dialogs/poSwitchPortArtNetFilterDialog.h"
+#include "common/PoltraObjects/poUniverse.h"
+#include "Library/PropertyGridBaseClasses/luUndoController.h"
+#include "tests/support/luDialogTestHelpers.h"
+#include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luExactBytes.h"
 #include "tests/support/luSimNode.h"
 #include "tests/support/luTestApp.h"
+
+#include <wx/choice.h>
+#include <wx/listctrl.h>
 
 #include <cstring>
 
@@ -197,6 +205,97 @@ TEST_F(SwitchExchange, ProgrammedSwitchesHoldTheShowAndVerifyEqual)
         item->VerifyConfiguration();
         RunUntilIdle(item);
         EXPECT_TRUE(item->IsMismatchPending()) << c.size;
+        m_Pool.Remove(item, true, true, true);
+    }
+}
+
+TEST_F(SwitchExchange, FilterEditedInItsDialogIsProgrammedAndVerifiesEqual)
+{
+    // From the port's button: the dialog adds two universes (one of them
+    // twice) and removes one; the switch then holds exactly the list.
+    FindOrCreateUniverse(3, poUNIVERSE_TYPE_ARTNET);
+    FindOrCreateUniverse(40, poUNIVERSE_TYPE_ARTNET);
+    FindOrCreateUniverse(77, poUNIVERSE_TYPE_ARTNET);
+    struct Case
+    {
+        bool managed;
+        size_t tableOffset;
+    };
+    const Case kCases[] = {{false, poSwitchKNPortProperty::kFilterTableOffset},
+                           {true, poSwitchPortProperty::kFilterTableOffset}};
+    for (const Case& c : kCases)
+    {
+        m_Sim->m_SwitchConfig.clear();
+        SimMergePorts(c.managed ? 2 : 3);
+        luUndoController undo;
+        poVRKNode* item = nullptr;
+        luProperty* port = nullptr;
+        std::vector<poPortUniverse>* list = nullptr;
+        if (c.managed)
+        {
+            poVRKSwitch8QM* qm = AddSwitch<poVRKSwitch8QM>("Managed");
+            qm->GetSwitchPort(2)->SetConfigString("f,a");
+            list = &qm->GetSwitchPort(2)->m_ArtNetUniverses;
+            port = qm->GetSwitchPort(2);
+            item = qm;
+        }
+        else
+        {
+            poVRKVerori8RA* kn = AddSwitch<poVRKVerori8RA>("Gigabit");
+            kn->GetSwitchPort(2)->SetConfigString("f");
+            list = &kn->GetSwitchPort(2)->m_ArtNetUniverses;
+            port = kn->GetSwitchPort(2);
+            item = kn;
+        }
+        *list = {{77, poUNIVERSE_TYPE_ARTNET}};
+        item->SetUndoController(&undo);
+        EXPECT_FALSE(item->HasUnsentChanges());
+
+        luScriptedPrompt prompt;
+        prompt.AnswerModal(
+            [](wxDialog* dialog)
+            {
+                poSwitchPortArtNetFilterDialog* filter =
+                    dynamic_cast<poSwitchPortArtNetFilterDialog*>(dialog);
+                if (!filter)
+                    return wxID_ABORT;
+                for (int choice : {0, 1, 1})
+                {
+                    filter->GetChoice()->SetSelection(choice);
+                    luPressButton(filter, poSwitchPortArtNetFilterDialog::ID_ADD);
+                }
+                filter->GetListCtrl()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+                luPressButton(filter, poSwitchPortArtNetFilterDialog::ID_REMOVE);
+                return wxID_CANCEL;
+            });
+        wxCommandEvent click(wxEVT_BUTTON);
+        EXPECT_TRUE(port->OnEvent(nullptr, nullptr, click));
+        ASSERT_EQ(1u, prompt.CountKind("modal"));
+        const std::vector<poPortUniverse> expected = {{3, poUNIVERSE_TYPE_ARTNET},
+                                                      {40, poUNIVERSE_TYPE_ARTNET}};
+        EXPECT_EQ(expected, *list) << c.managed;
+        EXPECT_TRUE(item->HasUnsentChanges()) << c.managed;
+
+        item->ProgramConfiguration();
+        RunUntilIdle(item);
+        ASSERT_GT(m_Sim->m_SwitchConfig.size() + 8, c.tableOffset + 255);
+        for (int n = 0; n < 256; ++n)
+        {
+            const bool bit = (m_Sim->m_SwitchConfig[c.tableOffset - 8 + static_cast<size_t>(n)] >> 2) & 1;
+            EXPECT_EQ(n == 3 || n == 40, bit) << c.managed << " universe " << n;
+        }
+        if (!c.managed)
+            std::memcpy(m_Sim->m_SwitchConfig.data() + 24, "V 2.20", 6);
+        item->VerifyConfiguration();
+        RunUntilIdle(item);
+        EXPECT_FALSE(item->IsMismatchPending()) << c.managed;
+
+        // One Undo takes back all the dialog did.
+        ASSERT_EQ(1u, undo.GetUndoCount());
+        undo.Undo();
+        EXPECT_EQ((std::vector<poPortUniverse>{{77, poUNIVERSE_TYPE_ARTNET}}), *list) << c.managed;
+        item->SetUndoController(nullptr);
+        undo.Clear();
         m_Pool.Remove(item, true, true, true);
     }
 }

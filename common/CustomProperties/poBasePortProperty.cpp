@@ -370,6 +370,17 @@ bool poBasePortProperty::SetUniverseFromText(const wxString& text, poPortUnivers
     return true;
 }
 
+bool poBasePortProperty::AcceptsUniverseTexts(const wxArrayString& items, size_t first)
+{
+    for (size_t i = first; i < items.GetCount(); ++i)
+    {
+        poPortUniverse scratch;
+        if (!SetUniverseFromText(items[i], scratch))
+            return false;
+    }
+    return true;
+}
+
 bool poBasePortProperty::SetUniverseFromGrid(wxPGProperty* row, poPortUniverse& reference)
 {
     if (!row)

@@ -176,6 +176,11 @@ public:
     // A text that designates nothing sets no universe.
     bool SetUniverseFromText(const wxString& text, poPortUniverse& reference);
     bool SetUniverseFromGrid(wxPGProperty* row, poPortUniverse& reference);
+    // Whether every universe text of items from first on would be taken,
+    // checked before a configuration string sets anything so that a refused
+    // one leaves the port and the show's universes as they were; the reason
+    // of the refusal is kept.
+    bool AcceptsUniverseTexts(const wxArrayString& items, size_t first);
     // Why the last universe text was refused; empty after one taken.
     const wxString& GetLastRefusal() const { return m_LastRefusal; }
     // With several ports selected the grid hands one edited row to each

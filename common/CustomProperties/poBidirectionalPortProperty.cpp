@@ -127,6 +127,12 @@ bool poBidirectionalPortProperty::SetConfigString(const wxString& text)
     poOutputSettings& out = m_Output;
     const bool input = count > 0 && Is(items[0], 'i');
     const bool output = count > 0 && Is(items[0], 'o');
+    // A refused universe changes nothing, its reason kept: the universes
+    // are checked before the type or any setting is taken.
+    m_LastRefusal.clear();
+    const bool zero = count == 2 && output && Is(items[1], 'z');
+    if ((input || output) && count >= 2 && !zero && !AcceptsUniverseTexts(items, count == 2 ? 1 : 2))
+        return false;
     switch (count)
     {
     case 1:

@@ -76,13 +76,7 @@ bool poOutputPortProperty::AcceptsUniverseTokens(const wxArrayString& items)
     const size_t count = items.GetCount();
     if (count == 0 || count > 4 || (count == 4 && m_Generation != 3))
         return true;
-    for (size_t i = count == 1 ? 0 : 1; i < count; ++i)
-    {
-        poPortUniverse scratch;
-        if (!SetUniverseFromText(items[i], scratch))
-            return false;
-    }
-    return true;
+    return AcceptsUniverseTexts(items, count == 1 ? 0 : 1);
 }
 
 bool poOutputPortProperty::ApplyConfigString(const wxArrayString& items)

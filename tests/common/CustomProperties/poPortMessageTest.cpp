@@ -341,6 +341,17 @@ TEST(PortUniverseText, ArtNetAboveTwoHundredFiftyFiveIsRefusedWithItsReason)
         << "the old universe stays";
     EXPECT_TRUE(port->SetConfigString("o,s,s300"));
     EXPECT_TRUE(port->GetLastRefusal().empty());
+
+    // Wherever the refused universe stands, the string changes nothing and
+    // its reason stays, also when a good universe follows it.
+    for (const char* refused : {"o,a12C", "i,a12C", "i,b,a12C", "o,p,s7,a12C", "o,p,a12C,s7", "o,s,a12C"})
+    {
+        std::unique_ptr<poBidirectionalPortProperty> kept(NewBidirectional(3, "o,s,a5"));
+        const wxString before = kept->GetConfigString();
+        EXPECT_FALSE(kept->SetConfigString(refused)) << refused;
+        EXPECT_FALSE(kept->GetLastRefusal().empty()) << refused;
+        EXPECT_EQ(before, kept->GetConfigString()) << refused;
+    }
 }
 
 TEST(PortXml, SaveLoadSaveKeepsEverythingTheOutputSends)

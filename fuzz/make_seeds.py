@@ -210,6 +210,25 @@ def main():
           '<Poltra version="1.0"><NetworkItems><NetworkItem><Port><Port_1 Type="Output"/></Port>'
           '</NetworkItem></NetworkItems></Poltra>')
 
+    # Two bytes name the manufacturer asked for (19541 = 0x4C55), then the file.
+    pid_head = '<?xml version="1.0" encoding="UTF-8"?>\n<ManufacturerPIDs version="1.0">\n'
+    write("PidLibrary", "parameters", "\x4c\x55" + pid_head +
+          '  <Manufacturer ID="19541" Name="Acme">\n'
+          '    <PID Value="32769" Name="PAN_TILT_SPEED" GetSubDeviceRange="ROOT_OR_SUBDEVICE">\n'
+          '      <GetRequest/>\n'
+          '      <GetResponse><Field Type="UINT8" Name="speed" Max_Size="1" Multiplier="-1">'
+          '<Label Value="0" Name="OFF"/><Range Min="5" Max="10"/><Range Max="20"/></Field>'
+          '<Field Type="FLOAT" Name="x"><Label Value="1" Name="ONE"/></Field></GetResponse>\n'
+          '      <SetRequest><Field Type="INT32" Name="offset"/><Field Type="STRING"/></SetRequest>\n'
+          '    </PID>\n'
+          '    <Other Value="  +32770x" Name="lamp_on_mode" SetSubDeviceRange="ONLY_SUBDEVICES"/>\n'
+          '  </Manufacturer>\n'
+          '  <Manufacturer ID="19541" Name="Second"><PID Value="1"/></Manufacturer>\n'
+          '</ManufacturerPIDs>\n')
+    write("PidLibrary", "wrong-root", "\x00\x01" + '<ManufacturerPids><Manufacturer ID="1"/></ManufacturerPids>')
+    write("PidLibrary", "leading-zero", "\x00\x07" + pid_head + '<!-- <a> --><Manufacturer ID="07"/>'
+          '<Manufacturer ID="7" Name="Seven"><![CDATA[<x>]]><P Value="-5"/></Manufacturer></ManufacturerPIDs>')
+
     for name, text in [("decimal", "\x00" + "5 sACN"), ("hex", "\x01" + "0A Art-Net"),
                        ("long-form", "\x00" + "Stage (11 Art-Net)"), ("short", "\x02" + "n3"),
                        ("none", "\x00" + "-"), ("bare", "\x04" + "128")]:

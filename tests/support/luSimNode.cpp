@@ -274,7 +274,9 @@ bool luSimNode::AnswerRdm(const std::vector<uint8_t>& request, std::vector<uint8
     // An RDM packet: the message from byte 10 goes on the line; a unicast
     // answer comes back in the same envelope.
     luSimRdmResponder::Reply reply;
-    if (!port.m_RdmOn || !port.m_Bus.Carry(request.data() + 10, request.size() - 10, &reply))
+    const uint8_t* message = request.data() + 10;
+    if (!port.m_RdmOn ||
+        !port.m_Bus.Carry(message, luSimRdmResponder::MessageSize(message, request.size() - 10), &reply))
         return false;
     answer->assign(10, 0);
     WriteHeader(answer->data(), static_cast<uint16_t>(0x8000 | word));

@@ -94,6 +94,13 @@ uint16_t luSimRdmResponder::Checksum(const uint8_t* message, size_t count)
     return static_cast<uint16_t>(sum);
 }
 
+size_t luSimRdmResponder::MessageSize(const uint8_t* bytes, size_t size)
+{
+    if (!bytes || size <= kLengthField || bytes[kLengthField] < kHeaderSize)
+        return size;
+    return std::min<size_t>(size, bytes[kLengthField] + 1u);
+}
+
 void luSimRdmResponder::PutUid(uint8_t* at, uint64_t uid)
 {
     for (int i = 0; i < 6; ++i)

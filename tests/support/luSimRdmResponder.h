@@ -124,6 +124,10 @@ public:
     // Reads such an answer (or what a collision left of several); false
     // when its shape or checksum is wrong.
     static bool ParseDiscoveryAnswer(const uint8_t* bytes, size_t size, uint64_t* uid);
+    // How many of size bytes, which begin with a message and may go on
+    // with the zero-fill of their envelope, the message takes (its length
+    // field and checksum); all of them when it cannot tell.
+    static size_t MessageSize(const uint8_t* bytes, size_t size);
     static void PutUid(uint8_t* at, uint64_t uid);
     static uint64_t GetUid(const uint8_t* at);
 

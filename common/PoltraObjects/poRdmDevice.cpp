@@ -4,6 +4,7 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/poBasePortProperty.h"
+#include "common/CustomProperties/poRdmNameTables.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/poNetworkItem.h"
 #include "common/PoltraObjects/poNodeHooks.h"
@@ -231,6 +232,8 @@ poRdmDevice::poRdmDevice() : luObjectWithProperties(g_PropertyGrid)
     AddProperty(&m_Mode);
     m_FootprintValue.Init(this, "Footprint", wxPG_LABEL, luPROPERTY_READONLY, 1);
     AddProperty(&m_FootprintValue);
+    m_Sensors.Init(this, "Sensors", luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN);
+    AddProperty(&m_Sensors);
     m_PowerOnSelfTest.Init(this, "Power On Self Test", wxPG_LABEL, luPROPERTY_HIDDEN | luPROPERTY_NOTIFY_OWNER,
                            false);
     AddProperty(&m_PowerOnSelfTest);
@@ -917,12 +920,9 @@ bool poRdmDevice::HandleGetPid(const poRdmResponse& r)
     case PID_SENSOR_VALUE:
     {
         const size_t sensor = r.Byte(0);
-        if (sensor < m_SensorValues.size())
-        {
-            m_SensorValues[sensor] = static_cast<int16_t>(r.Word(1));
-            if (sensor + 1 == m_SensorValues.size())
-                PostResponse(pid);
-        }
+        m_Sensors.SetSensorValue(static_cast<int16_t>(r.Word(1)), sensor);
+        if (sensor + 1 == m_Sensors.GetValueCount())
+            PostResponse(pid);
         break;
     }
     case PID_CURVE:
@@ -1147,7 +1147,7 @@ void poRdmDevice::HandleDeviceInfo(const poRdmResponse& r)
     m_ProtocolVersion = r.Word(0);
     m_ModelId = r.Word(2);
     m_ProductCategory = r.Word(4);
-    m_ProductCategoryText.SetValue(wxString::Format("%04X", m_ProductCategory));
+    m_ProductCategoryText.SetValue(poRdmNameTables::Get().GetProductCategoryName(m_ProductCategory));
     m_SoftwareVersionId = r.Long(6);
     m_Footprint = r.Word(10);
     m_FootprintValue.SetValue(m_Footprint);
@@ -1174,7 +1174,9 @@ void poRdmDevice::HandleDeviceInfo(const poRdmResponse& r)
     }
 
     m_SensorCount = r.Byte(18);
-    m_SensorValues.assign(m_SensorCount, 0);
+    m_Sensors.Clear();
+    for (int s = 0; s < m_SensorCount; ++s)
+        m_Sensors.AddSensor(0);
 
     poRdmLibDevice* record = poRdmLib::Get().FindOrCreateLibDevice(
         this, static_cast<uint16_t>((m_Uid[0] << 8) | m_Uid[1]), m_ModelId, m_SoftwareVersionId, m_Personality);
@@ -1361,7 +1363,12 @@ wxString poRdmDevice::FormatManSpecificValue(const poRdmResponse& r)
         break;
     }
     if (index >= 0 && static_cast<size_t>(index) < m_ManSpecificTexts.GetCount())
-        m_ManSpecificTexts[static_cast<size_t>(index)] = text;
+    {
+        const poRdmNameTables& names = poRdmNameTables::Get();
+        m_ManSpecificTexts[static_cast<size_t>(index)] =
+            entry->m_DataType == 2 ? text
+                                   : text + names.GetPrefixName(entry->m_Prefix) + names.GetUnitName(entry->m_Unit);
+    }
     return text;
 }
 
@@ -1382,7 +1389,8 @@ void poRdmDevice::ApplyLibDevice()
         m_DimmerCurve.SetChoices(m_LibDevice->m_CurveChoices);
     m_Type.SetValue(m_LibDevice->m_ModelDescription);
     m_Version.SetValue(m_LibDevice->m_SoftwareVersionLabel);
-    m_ProductCategoryText.SetValue(wxString::Format("%04X", m_LibDevice->m_ProductCategory));
+    m_ProductCategoryText.SetValue(poRdmNameTables::Get().GetProductCategoryName(m_LibDevice->m_ProductCategory));
+    m_Sensors.SetSensorNames(m_LibDevice->GetSensorNames());
     m_ManSpecificTexts.Clear();
     for (size_t i = 0; i < m_LibDevice->GetManSpecificPids().size(); ++i)
         m_ManSpecificTexts.Add("-");
@@ -1405,6 +1413,20 @@ void poRdmDevice::ApplyModeChoices()
             break;
         }
     }
+}
+
+bool poRdmDevice::GetSensorDefinition(size_t index, wxString* name, int* prefixCode, int* unitCode) const
+{
+    if (!m_LibDevice || index >= m_LibDevice->GetSensors().size())
+        return false;
+    const poRdmSensor& sensor = *m_LibDevice->GetSensors()[index];
+    if (name)
+        *name = sensor.m_Name;
+    if (prefixCode)
+        *prefixCode = sensor.m_Prefix;
+    if (unitCode)
+        *unitCode = sensor.m_Unit;
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -1449,7 +1471,7 @@ void poRdmDevice::RefreshProperties()
         poRdmDevice* device = dynamic_cast<poRdmDevice*>(list[i]);
         if (!device)
             continue;
-        std::fill(device->m_SensorValues.begin(), device->m_SensorValues.end(), 0);
+        device->m_Sensors.Clear();
         device->m_WaitState = kWaitIdle;
         poRdmLibDevice* record = device->m_LibDevice;
         if (!record)

@@ -8,6 +8,8 @@
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
 #include "Library/PropertyGridBaseClasses/luUIntProperty.h"
 #include "common/CustomProperties/poPortRdmDevice.h"
+#include "common/CustomProperties/poRdmSensorSource.h"
+#include "common/CustomProperties/poSensorProperty.h"
 #include "common/PoltraObjects/poArtNetRdmDevice.h"
 #include "common/PoltraObjects/poRdmRequest.h"
 
@@ -35,7 +37,10 @@ wxDECLARE_EVENT(poEVT_RDM_DEVICE_RESPONSE, wxCommandEvent);
 // sequence on its ticks, and fills its properties, its model record and
 // its sub-devices from the responses its transport hands it. Devices are
 // not saved with the show; discovery finds them again. GUI thread only.
-class poRdmDevice : public luObjectWithProperties, public poPortRdmDevice, public poArtNetRdmDevice
+class poRdmDevice : public luObjectWithProperties,
+                    public poPortRdmDevice,
+                    public poArtNetRdmDevice,
+                    public poRdmSensorSource
 {
 public:
     static constexpr int kLifetime = 32000;
@@ -91,6 +96,9 @@ public:
     void SetSelected(bool selected, bool notify, int extra) override;
     void OnTick(int milliseconds) override;
     static void FillImageList(wxImageList* images);
+
+    // --- poRdmSensorSource ---
+    bool GetSensorDefinition(size_t index, wxString* name, int* prefixCode, int* unitCode) const override;
 
     // --- poPortRdmDevice and poArtNetRdmDevice ---
     const uint8_t* GetRawUid() const override { return m_Uid; }
@@ -159,7 +167,7 @@ public:
     void SetFixture(luObjectWithProperties* fixture) { m_Fixture = fixture; }
     // Responses dropped because they failed their checks.
     int GetDroppedResponses() const { return m_DroppedResponses; }
-    const std::vector<int>& GetSensorValues() const { return m_SensorValues; }
+    const poSensorProperty& GetSensors() const { return m_Sensors; }
     int GetIdentifyTime() const { return m_IdentifyTime; }
     int GetTestSent() const { return m_TestSent; }
     int GetTestReceived() const { return m_TestReceived; }
@@ -247,6 +255,7 @@ private:
     luUIntProperty m_BlockFootprint;
     luEnumProperty m_Mode;
     luUIntProperty m_FootprintValue;
+    poSensorProperty m_Sensors;
     luBoolProperty m_PowerOnSelfTest;
     luUIntProperty m_FixtureId;
     luCategoryProperty m_ConfigurationCategory;
@@ -283,7 +292,6 @@ private:
     bool m_LibChanged = false;
     bool m_SubDevicesCreated = false;
     int m_DroppedResponses = 0;
-    std::vector<int> m_SensorValues;
     // The pieces of an ACK_OVERFLOW answer so far, and their PID.
     std::vector<uint8_t> m_OverflowData;
     int m_OverflowPid = -1;

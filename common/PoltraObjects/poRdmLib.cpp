@@ -24,12 +24,19 @@ poRdmLibDevice* poRdmLib::FindOrCreateLibDevice(poRdmDevice* device, uint16_t ma
     luTrace("Creating new Lib Device\n");
     m_LibDevices.emplace_back(new poRdmLibDevice(manufacturerId, modelId, softwareVersionId, personality));
     m_LibDevices.back()->AddDevice(device);
+    // The manufacturer's PID descriptions are read with its first model.
+    m_ManSpecific->FindManufacturer(manufacturerId);
     return m_LibDevices.back().get();
 }
 
-const void* poRdmLib::FindManufacturerPid(uint16_t, uint16_t)
+const poRdmLibManSpecificParameter* poRdmLib::FindManufacturerPid(uint16_t manufacturerId, uint16_t pid)
 {
-    return nullptr;
+    return m_ManSpecific->FindManufacturerPid(manufacturerId, pid);
+}
+
+void poRdmLib::SetManSpecificLibrary(std::unique_ptr<poRdmManSpecificLibrary> library)
+{
+    m_ManSpecific = library ? std::move(library) : std::unique_ptr<poRdmManSpecificLibrary>(new poRdmManSpecificLibrary);
 }
 
 void poRdmLib::ClearLibDevices()

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "common/RDM/poRdmManSpecificLibrary.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class poRdmDevice;
 class poRdmLibDevice;
+struct poRdmLibManSpecificParameter;
 
 // The program-wide library of model records: one record per manufacturer,
 // model, software version and personality, kept until a discovery with
@@ -21,7 +24,10 @@ public:
                                           uint32_t softwareVersionId, uint8_t personality);
     // The definition of a manufacturer's PID in the PID library; null when
     // the library has none.
-    const void* FindManufacturerPid(uint16_t manufacturerId, uint16_t pid);
+    const poRdmLibManSpecificParameter* FindManufacturerPid(uint16_t manufacturerId, uint16_t pid);
+    // The PID library (tests give it their own loader).
+    poRdmManSpecificLibrary& GetManSpecificLibrary() { return *m_ManSpecific; }
+    void SetManSpecificLibrary(std::unique_ptr<poRdmManSpecificLibrary> library);
     // Deletes every record; devices still using one forget it.
     void ClearLibDevices();
     size_t GetCount() const { return m_LibDevices.size(); }
@@ -30,4 +36,5 @@ public:
 private:
     poRdmLib() = default;
     std::vector<std::unique_ptr<poRdmLibDevice>> m_LibDevices;
+    std::unique_ptr<poRdmManSpecificLibrary> m_ManSpecific{new poRdmManSpecificLibrary};
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 class poRdmDevice;
+struct poRdmLibManSpecificParameter;
 
 // One DMX slot of a model's footprint.
 struct poRdmSlot
@@ -46,7 +47,7 @@ struct poRdmManSpecificPid
     int32_t m_Default = 0;
     wxString m_Description;
     // Its definition in the PID library; null when the library has none.
-    const void* m_Definition = nullptr;
+    const poRdmLibManSpecificParameter* m_Definition = nullptr;
 };
 
 // The model record: what every device of one manufacturer, model, software

@@ -1,5 +1,7 @@
 #include "tests/common/PoltraObjects/poNetworkItemTestSupport.h"
 
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/poRdmDevice.h"
 #include "common/PoltraObjects/poRdmHooks.h"
 #include "common/Socket/poArtNetPacket.h"
 #include "tests/support/luSimArtNetGateway.h"
@@ -147,4 +149,56 @@ TEST_F(poNetworkItemGatewayTest, AFlushDiscoversAgainAndATakenResponderIsGone)
     ASSERT_EQ(1u, packets.size());
     EXPECT_EQ(1, packets[0][27]);
     EXPECT_EQ(2, m_Port->m_Bus.m_Counts.m_UnMutes);
+}
+
+TEST_F(poNetworkItemGatewayTest, TwoDevicesBehindOneGatewayEachGetRequestsAndAnswers)
+{
+    poRdmDevice::InstallHooks();
+    const bool rdmWasEnabled = g_RdmEnabled;
+    g_RdmEnabled = true;
+    R& first = m_Port->m_Bus.Add(0x4C5300000001ull);
+    R& second = m_Port->m_Bus.Add(0x4C5300000002ull);
+    second.m_Root.m_ModelDescription = "Other Fixture";
+    second.m_Root.m_ModelId = 0x0200;
+    ASSERT_TRUE(m_Item->SendArtTodRequest());
+    Exchange();
+    ASSERT_EQ(2u, m_Item->GetRdmDeviceCount());
+    EXPECT_EQ(kPortAddress, m_Item->GetRdmPortAddress(1));
+
+    // Ticks of the main timer for everything in the pool, and the gateway
+    // answers in between.
+    for (int tick = 0; tick < 400; ++tick)
+    {
+        const std::vector<luObjectWithProperties*> objects = m_Pool.GetList()->GetVector();
+        for (luObjectWithProperties* object : objects)
+            object->OnTick(50);
+        Exchange();
+    }
+
+    for (size_t i = 0; i < 2; ++i)
+    {
+        poRdmDevice* device = dynamic_cast<poRdmDevice*>(m_Item->GetRdmDevice(i)->GetObject());
+        ASSERT_NE(nullptr, device);
+        EXPECT_EQ(poRdmDevice::kLoaded, device->GetLoadState()) << i;
+        EXPECT_EQ(0, device->GetDroppedResponses());
+    }
+    EXPECT_EQ("Sim Fixture", m_Item->GetRdmDevice(0)->GetObject()->GetValueString("GenericType"));
+    EXPECT_EQ("Other Fixture", m_Item->GetRdmDevice(1)->GetObject()->GetValueString("GenericType"));
+    EXPECT_EQ(0, first.m_ChecksumFailures + second.m_ChecksumFailures);
+    EXPECT_FALSE(first.RequestedPids().empty());
+    EXPECT_FALSE(second.RequestedPids().empty());
+    // Every request went as ArtRdm to the port-address of the table.
+    int artRdm = 0;
+    for (const std::vector<uint8_t>& packet : m_Gateway.m_Received)
+    {
+        if (packet.size() > 23 && packet[8] == 0x00 && packet[9] == 0x83)
+        {
+            ++artRdm;
+            EXPECT_EQ(kPortAddress >> 8, packet[21]);
+            EXPECT_EQ(kPortAddress & 0xFF, packet[23]);
+        }
+    }
+    EXPECT_GT(artRdm, 10);
+    g_RdmEnabled = rdmWasEnabled;
+    poRdmDevice::UninstallHooks();
 }

@@ -90,15 +90,33 @@ struct PidNeed
     size_t m_Bytes;
 };
 const PidNeed kPidNeeds[] = {
-    {PID_PARAMETER_DESCRIPTION, 20}, {PID_DEVICE_INFO, 19},      {PID_DMX_PERSONALITY, 2},
-    {PID_DMX_PERSONALITY_DESCRIPTION, 3}, {PID_DMX_START_ADDRESS, 2}, {PID_SLOT_DESCRIPTION, 2},
-    {PID_DMX_BLOCK_ADDRESS, 4},      {PID_SENSOR_DEFINITION, 13}, {PID_SENSOR_VALUE, 3},
-    {PID_CURVE, 2},                  {PID_CURVE_DESCRIPTION, 1}, {PID_DEVICE_HOURS, 4},
-    {PID_LAMP_HOURS, 4},             {PID_LAMP_STRIKES, 4},      {PID_LAMP_STATE, 1},
-    {PID_LAMP_ON_MODE, 1},           {PID_DEVICE_POWER_CYCLES, 4}, {PID_DISPLAY_INVERT, 1},
-    {PID_DISPLAY_LEVEL, 1},          {PID_PAN_INVERT, 1},        {PID_TILT_INVERT, 1},
-    {PID_PAN_TILT_SWAP, 1},          {PID_REAL_TIME_CLOCK, 7},   {PID_LOCK_STATE, 2},
-    {PID_LOCK_STATE_DESCRIPTION, 1}, {PID_IDENTIFY_MODE, 1},     {PID_POWER_ON_SELF_TEST, 1},
+    {PID_PARAMETER_DESCRIPTION, 20},
+    {PID_DEVICE_INFO, 19},
+    {PID_DMX_PERSONALITY, 2},
+    {PID_DMX_PERSONALITY_DESCRIPTION, 3},
+    {PID_DMX_START_ADDRESS, 2},
+    {PID_SLOT_DESCRIPTION, 2},
+    {PID_DMX_BLOCK_ADDRESS, 4},
+    {PID_SENSOR_DEFINITION, 13},
+    {PID_SENSOR_VALUE, 3},
+    {PID_CURVE, 2},
+    {PID_CURVE_DESCRIPTION, 1},
+    {PID_DEVICE_HOURS, 4},
+    {PID_LAMP_HOURS, 4},
+    {PID_LAMP_STRIKES, 4},
+    {PID_LAMP_STATE, 1},
+    {PID_LAMP_ON_MODE, 1},
+    {PID_DEVICE_POWER_CYCLES, 4},
+    {PID_DISPLAY_INVERT, 1},
+    {PID_DISPLAY_LEVEL, 1},
+    {PID_PAN_INVERT, 1},
+    {PID_TILT_INVERT, 1},
+    {PID_PAN_TILT_SWAP, 1},
+    {PID_REAL_TIME_CLOCK, 7},
+    {PID_LOCK_STATE, 2},
+    {PID_LOCK_STATE_DESCRIPTION, 1},
+    {PID_IDENTIFY_MODE, 1},
+    {PID_POWER_ON_SELF_TEST, 1},
 };
 
 size_t NeededBytes(uint16_t pid)
@@ -188,7 +206,8 @@ poRdmDevice::poRdmDevice() : luObjectWithProperties(g_PropertyGrid)
     AddProperty(&m_GenericCategory);
     m_UidText.Init(this, "UID", wxPG_LABEL, luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN);
     AddProperty(&m_UidText);
-    m_Manufacturer.Init(this, "Manufacturer", wxPG_LABEL, luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN, "N/A");
+    m_Manufacturer.Init(this, "Manufacturer", wxPG_LABEL, luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN,
+                        "N/A");
     AddProperty(&m_Manufacturer);
     m_Type.Init(this, "Type", wxPG_LABEL, luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN, "N/A");
     AddProperty(&m_Type);
@@ -202,7 +221,8 @@ poRdmDevice::poRdmDevice() : luObjectWithProperties(g_PropertyGrid)
     AddProperty(&m_ProductCategoryText);
     m_Description.Init(this, "Description", wxPG_LABEL, luPROPERTY_READONLY, "RDM Device");
     AddProperty(&m_Description);
-    m_SubDeviceCountValue.Init(this, "Subdevice Count", wxPG_LABEL, luPROPERTY_READONLY | luPROPERTY_HIDDEN, 0);
+    m_SubDeviceCountValue.Init(this, "Subdevice Count", wxPG_LABEL, luPROPERTY_READONLY | luPROPERTY_HIDDEN,
+                               0);
     AddProperty(&m_SubDeviceCountValue);
     m_IsSubDevice.Init(this, "Is Sub Device", wxPG_LABEL, luPROPERTY_READONLY | luPROPERTY_HIDDEN, false);
     AddProperty(&m_IsSubDevice);
@@ -222,7 +242,8 @@ poRdmDevice::poRdmDevice() : luObjectWithProperties(g_PropertyGrid)
                    luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER, 1);
     m_Address.SetRange(0, 512);
     AddProperty(&m_Address);
-    m_BlockAddress.Init(this, "DMX Block Address", wxPG_LABEL, luPROPERTY_HIDDEN | luPROPERTY_NOTIFY_OWNER, 0);
+    m_BlockAddress.Init(this, "DMX Block Address", wxPG_LABEL, luPROPERTY_HIDDEN | luPROPERTY_NOTIFY_OWNER,
+                        0);
     AddProperty(&m_BlockAddress);
     m_BlockFootprint.Init(this, "DMX Block Address Footprint", wxPG_LABEL,
                           luPROPERTY_READONLY | luPROPERTY_HIDDEN | luPROPERTY_NOTIFY_OWNER, 0);
@@ -234,8 +255,8 @@ poRdmDevice::poRdmDevice() : luObjectWithProperties(g_PropertyGrid)
     AddProperty(&m_FootprintValue);
     m_Sensors.Init(this, "Sensors", luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN);
     AddProperty(&m_Sensors);
-    m_PowerOnSelfTest.Init(this, "Power On Self Test", wxPG_LABEL, luPROPERTY_HIDDEN | luPROPERTY_NOTIFY_OWNER,
-                           false);
+    m_PowerOnSelfTest.Init(this, "Power On Self Test", wxPG_LABEL,
+                           luPROPERTY_HIDDEN | luPROPERTY_NOTIFY_OWNER, false);
     AddProperty(&m_PowerOnSelfTest);
     m_FixtureId.Init(this, "Fixture ID", wxPG_LABEL, luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER, 0);
     AddProperty(&m_FixtureId);
@@ -259,8 +280,8 @@ poRdmDevice::poRdmDevice() : luObjectWithProperties(g_PropertyGrid)
     AddProperty(&m_DisplayCategory);
     static const char* const kInvertLabels[] = {"Normal", "Inverted", "Auto"};
     static const int kInvertValues[] = {0, 1, 2};
-    m_DisplayInvertValue.Init(this, "Display Invert", MakeChoices(kInvertLabels, kInvertValues, 3), wxPG_LABEL,
-                              hiddenValue, 0);
+    m_DisplayInvertValue.Init(this, "Display Invert", MakeChoices(kInvertLabels, kInvertValues, 3),
+                              wxPG_LABEL, hiddenValue, 0);
     AddProperty(&m_DisplayInvertValue);
     static const char* const kLevelLabels[] = {"Min", "Max"};
     static const int kLevelValues[] = {0, 255};
@@ -768,7 +789,8 @@ void poRdmDevice::HandleGetResponse(const poRdmResponse& response)
         m_OverflowData.insert(m_OverflowData.end(), response.GetData(),
                               response.GetData() + response.GetDataLength());
         // The next piece answers the same GET, asked again ahead of the rest.
-        if (m_AwaitedRequest.GetCommandClass() == poRdmRequest::kGetCommand && m_AwaitedRequest.GetPid() == pid)
+        if (m_AwaitedRequest.GetCommandClass() == poRdmRequest::kGetCommand &&
+            m_AwaitedRequest.GetPid() == pid)
             m_Requests.emplace_front(new poRdmRequest(m_AwaitedRequest));
         return;
     }
@@ -960,10 +982,11 @@ bool poRdmDevice::HandleGetPid(const poRdmResponse& r)
     case PID_LAMP_STRIKES:
     case PID_DEVICE_POWER_CYCLES:
     {
-        int& counter = pid == PID_DEVICE_HOURS
-                           ? m_DeviceHours
-                           : (pid == PID_LAMP_HOURS ? m_LampHours
-                                                    : (pid == PID_LAMP_STRIKES ? m_LampStrikes : m_PowerCycles));
+        int& counter =
+            pid == PID_DEVICE_HOURS
+                ? m_DeviceHours
+                : (pid == PID_LAMP_HOURS ? m_LampHours
+                                         : (pid == PID_LAMP_STRIKES ? m_LampStrikes : m_PowerCycles));
         counter = static_cast<int>(r.Long(0));
         PostResponse(pid);
         break;
@@ -1107,7 +1130,8 @@ void poRdmDevice::HandleSupportedParameters(const poRdmResponse& r)
                 poRdmManSpecificPid* entry = m_LibDevice->AddManSpecificPid(pid, &added);
                 if (added)
                 {
-                    entry->m_Definition = poRdmLib::Get().FindManufacturerPid(m_LibDevice->m_ManufacturerId, pid);
+                    entry->m_Definition =
+                        poRdmLib::Get().FindManufacturerPid(m_LibDevice->m_ManufacturerId, pid);
                     luTrace("Added Specific PID: %04X\n", pid);
                 }
             }
@@ -1178,8 +1202,9 @@ void poRdmDevice::HandleDeviceInfo(const poRdmResponse& r)
     for (int s = 0; s < m_SensorCount; ++s)
         m_Sensors.AddSensor(0);
 
-    poRdmLibDevice* record = poRdmLib::Get().FindOrCreateLibDevice(
-        this, static_cast<uint16_t>((m_Uid[0] << 8) | m_Uid[1]), m_ModelId, m_SoftwareVersionId, m_Personality);
+    poRdmLibDevice* record =
+        poRdmLib::Get().FindOrCreateLibDevice(this, static_cast<uint16_t>((m_Uid[0] << 8) | m_Uid[1]),
+                                              m_ModelId, m_SoftwareVersionId, m_Personality);
     AttachLibDevice(record);
     if (!record->m_Owner || record->m_Owner == this)
     {
@@ -1331,7 +1356,8 @@ void poRdmDevice::HandleManSpecificValue(const poRdmResponse& r)
 wxString poRdmDevice::FormatManSpecificValue(const poRdmResponse& r)
 {
     int index = -1;
-    const poRdmManSpecificPid* entry = m_LibDevice ? m_LibDevice->FindManSpecificPid(r.GetPid(), &index) : nullptr;
+    const poRdmManSpecificPid* entry =
+        m_LibDevice ? m_LibDevice->FindManSpecificPid(r.GetPid(), &index) : nullptr;
     if (!entry)
         return wxString();
     wxString text;
@@ -1366,8 +1392,9 @@ wxString poRdmDevice::FormatManSpecificValue(const poRdmResponse& r)
     {
         const poRdmNameTables& names = poRdmNameTables::Get();
         m_ManSpecificTexts[static_cast<size_t>(index)] =
-            entry->m_DataType == 2 ? text
-                                   : text + names.GetPrefixName(entry->m_Prefix) + names.GetUnitName(entry->m_Unit);
+            entry->m_DataType == 2
+                ? text
+                : text + names.GetPrefixName(entry->m_Prefix) + names.GetUnitName(entry->m_Unit);
     }
     return text;
 }
@@ -1389,7 +1416,8 @@ void poRdmDevice::ApplyLibDevice()
         m_DimmerCurve.SetChoices(m_LibDevice->m_CurveChoices);
     m_Type.SetValue(m_LibDevice->m_ModelDescription);
     m_Version.SetValue(m_LibDevice->m_SoftwareVersionLabel);
-    m_ProductCategoryText.SetValue(poRdmNameTables::Get().GetProductCategoryName(m_LibDevice->m_ProductCategory));
+    m_ProductCategoryText.SetValue(
+        poRdmNameTables::Get().GetProductCategoryName(m_LibDevice->m_ProductCategory));
     m_Sensors.SetSensorNames(m_LibDevice->GetSensorNames());
     m_ManSpecificTexts.Clear();
     for (size_t i = 0; i < m_LibDevice->GetManSpecificPids().size(); ++i)

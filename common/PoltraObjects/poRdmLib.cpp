@@ -10,8 +10,9 @@ poRdmLib& poRdmLib::Get()
     return library;
 }
 
-poRdmLibDevice* poRdmLib::FindOrCreateLibDevice(poRdmDevice* device, uint16_t manufacturerId, uint16_t modelId,
-                                                uint32_t softwareVersionId, uint8_t personality)
+poRdmLibDevice* poRdmLib::FindOrCreateLibDevice(poRdmDevice* device, uint16_t manufacturerId,
+                                                uint16_t modelId, uint32_t softwareVersionId,
+                                                uint8_t personality)
 {
     for (const auto& record : m_LibDevices)
     {
@@ -36,7 +37,8 @@ const poRdmLibManSpecificParameter* poRdmLib::FindManufacturerPid(uint16_t manuf
 
 void poRdmLib::SetManSpecificLibrary(std::unique_ptr<poRdmManSpecificLibrary> library)
 {
-    m_ManSpecific = library ? std::move(library) : std::unique_ptr<poRdmManSpecificLibrary>(new poRdmManSpecificLibrary);
+    m_ManSpecific =
+        library ? std::move(library) : std::unique_ptr<poRdmManSpecificLibrary>(new poRdmManSpecificLibrary);
 }
 
 void poRdmLib::ClearLibDevices()

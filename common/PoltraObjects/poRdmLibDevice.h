@@ -61,7 +61,8 @@ public:
     // E1.20 bounds of what a device may report.
     static constexpr int kMaxSlots = 512;
 
-    poRdmLibDevice(uint16_t manufacturerId, uint16_t modelId, uint32_t softwareVersionId, uint8_t personality);
+    poRdmLibDevice(uint16_t manufacturerId, uint16_t modelId, uint32_t softwareVersionId,
+                   uint8_t personality);
 
     bool HasKey(uint16_t manufacturerId, uint16_t modelId, uint32_t softwareVersionId,
                 uint8_t personality) const;

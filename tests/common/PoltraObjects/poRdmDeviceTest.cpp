@@ -33,8 +33,8 @@ protected:
     {
         poRdmDevice* device = new poRdmDevice;
         device->SetUid(uid, subDevice);
-        device->SetUidText(wxString::Format("%02X%02X-%02X%02X%02X%02X", uid[0], uid[1], uid[2], uid[3], uid[4],
-                                            uid[5]));
+        device->SetUidText(
+            wxString::Format("%02X%02X-%02X%02X%02X%02X", uid[0], uid[1], uid[2], uid[3], uid[4], uid[5]));
         m_Pool.Add(device, false);
         return device;
     }
@@ -110,9 +110,25 @@ protected:
     static std::vector<uint8_t> DeviceInfo(uint16_t footprint, uint8_t personality, uint8_t personalities,
                                            uint16_t subDevices, uint8_t sensors, uint16_t model = 0x0100)
     {
-        return {0x01, 0x00, uint8_t(model >> 8), uint8_t(model), 0x01, 0x01, 0x01, 0x00, 0x00, 0x00,
-                uint8_t(footprint >> 8), uint8_t(footprint), personality, personalities, 0x00, 0x01,
-                uint8_t(subDevices >> 8), uint8_t(subDevices), sensors};
+        return {0x01,
+                0x00,
+                uint8_t(model >> 8),
+                uint8_t(model),
+                0x01,
+                0x01,
+                0x01,
+                0x00,
+                0x00,
+                0x00,
+                uint8_t(footprint >> 8),
+                uint8_t(footprint),
+                personality,
+                personalities,
+                0x00,
+                0x01,
+                uint8_t(subDevices >> 8),
+                uint8_t(subDevices),
+                sensors};
     }
 
     // The queued requests' PIDs and data.
@@ -122,8 +138,9 @@ protected:
         for (size_t i = 0; i < device->GetQueuedCount(); ++i)
         {
             const poRdmRequest* request = device->GetQueuedRequest(i);
-            queued.emplace_back(request->GetPid(), std::vector<uint8_t>(request->GetData(),
-                                                                        request->GetData() + request->GetDataLength()));
+            queued.emplace_back(
+                request->GetPid(),
+                std::vector<uint8_t>(request->GetData(), request->GetData() + request->GetDataLength()));
         }
         return queued;
     }
@@ -142,8 +159,8 @@ TEST_F(poRdmDeviceTest, FirstTickQueuesDeviceInfoWithItsChecksum)
     const uint8_t kExpected[] = {
         0x01, 24,                           // sub-start code, message length
         0x4C, 0x53, 0x12, 0x34, 0x56, 0x78, // destination UID
-        0, 0, 0, 0, 0, 0,                   // source UID: the node fills it in
-        0, 0, 0,                            // transaction, port, message count
+        0,    0,    0,    0,    0,    0,    // source UID: the node fills it in
+        0,    0,    0,                      // transaction, port, message count
         0x00, 0x02,                         // sub-device
         0x20,                               // GET_COMMAND
         0x00, 0x60,                         // DEVICE_INFO
@@ -199,9 +216,9 @@ TEST_F(poRdmDeviceTest, OwnerQueuesEveryDescriptionOfItsModel)
     EXPECT_EQ(poRdmDevice::kLoadValues, device->GetLoadState());
     device->OnTick(50);
     const std::vector<std::pair<int, std::vector<uint8_t>>> expected = {
-        {0x0081, {}},     {0x0080, {}},     {0x00E1, {1}},    {0x00E1, {2}},    {0x00E1, {3}},
-        {0x0200, {0}},    {0x0200, {1}},    {0x0120, {}},     {0x0122, {}},     {0x0121, {0, 0}},
-        {0x0121, {0, 1}}, {0x0121, {0, 2}}, {0x0121, {0, 3}}, {0x0343, {}},     {0x0082, {}},
+        {0x0081, {}},     {0x0080, {}},     {0x00E1, {1}},    {0x00E1, {2}}, {0x00E1, {3}},
+        {0x0200, {0}},    {0x0200, {1}},    {0x0120, {}},     {0x0122, {}},  {0x0121, {0, 0}},
+        {0x0121, {0, 1}}, {0x0121, {0, 2}}, {0x0121, {0, 3}}, {0x0343, {}},  {0x0082, {}},
     };
     EXPECT_EQ(expected, Queued(device));
     EXPECT_EQ(poRdmDevice::kLoaded, device->GetLoadState());
@@ -374,8 +391,8 @@ TEST_F(poRdmDeviceTest, ShortParameterDescriptionFillsNothing)
     EXPECT_EQ(0, entry->m_DataType);
 
     // A repeated list keeps the entry and what it knows.
-    Hand(device, Response(kUid, 0x21, 0, 0x0051,
-                          {0x80, 0x01, 2, 5, 3, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 100, 0, 0, 0, 0, 'F', 'A', 'N', '_', 'S'}));
+    Hand(device, Response(kUid, 0x21, 0, 0x0051, {0x80, 0x01, 2,   5, 3, 0, 1, 0,   0,   0,   0,   0,  0,
+                                                  0,    0,    100, 0, 0, 0, 0, 'F', 'A', 'N', '_', 'S'}));
     EXPECT_EQ("Fan s", entry->m_Description);
     Hand(device, Response(kUid, 0x21, 0, 0x0050, {0x80, 0x02, 0x80, 0x01}));
     EXPECT_EQ(entry, device->GetLibDevice()->FindManSpecificPid(0x8001));

@@ -1,5 +1,7 @@
 #include "Library/PropertyGridBaseClasses/luBaseEnumProperty.h"
 
+#include <wx/intl.h>
+
 int luBaseEnumProperty::FindChoiceByValue(int value) const
 {
     for (unsigned i = 0; i < m_Choices.GetCount(); ++i)
@@ -8,6 +10,13 @@ int luBaseEnumProperty::FindChoiceByValue(int value) const
             return static_cast<int>(i);
     }
     return -1;
+}
+
+void luBaseEnumProperty::SetChoices(const wxPGChoices& choices)
+{
+    m_Choices = choices.Copy();
+    m_Index = FindChoiceByValue(m_Value);
+    m_Text = m_Index >= 0 ? m_Choices.GetLabel(static_cast<unsigned>(m_Index)) : _("?");
 }
 
 bool luBaseEnumProperty::SetValueFromGrid(wxPGProperty* item, luProperty*)

@@ -13,6 +13,9 @@ public:
     int GetValue() const { return m_Value; }
     int GetIndex() const { return m_Index; }
     const wxPGChoices& GetChoices() const { return m_Choices; }
+    // New choices (copied); the value stays and shows its new name, "?"
+    // when no choice has it.
+    void SetChoices(const wxPGChoices& choices);
 
     // Takes the item's value as SetVariant does; the item is never
     // rewritten.

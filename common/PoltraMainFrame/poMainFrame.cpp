@@ -23,6 +23,7 @@
 #include "common/PoltraObjects/poNetworkItemFactory.h"
 #include "common/PoltraObjects/poNodeHooks.h"
 #include "common/PoltraObjects/poNodeTemplate.h"
+#include "common/PoltraObjects/poRdmDevice.h"
 #include "common/PoltraObjects/poRdmHooks.h"
 #include "common/PoltraObjects/poSingleTypeList.h"
 #include "common/PoltraObjects/poUniverse.h"
@@ -404,6 +405,8 @@ void poMainFrame::InstallServices()
         });
     poRdmHooks::s_SendArtNet = [this](const uint8_t* data, size_t length, const wxString& address)
     { return m_ArtNetSocket && m_ArtNetSocket->SendTo(data, length, address); };
+    // Device tables of node ports and gateways become RDM devices.
+    poRdmDevice::InstallHooks();
     poUniverseHooks::s_FindNetworkItem = [](uint32_t address) -> luObjectWithProperties*
     { return poNetworkItem::FindByIp(address, 0, 0); };
     poMultiPatchProperty::InstallUniverseHooks();
@@ -934,6 +937,7 @@ void poMainFrame::ShutDown()
     m_ArtPollReplyHandler = nullptr;
     m_ArtNetRdmHandler = nullptr;
     poRdmHooks::s_SendArtNet = nullptr;
+    poRdmDevice::UninstallHooks();
     delete m_FileUploader;
     m_FileUploader = nullptr;
     if (poVRKNode::GetNodeSender() == m_VrknetSocket)

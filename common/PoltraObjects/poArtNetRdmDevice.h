@@ -50,4 +50,13 @@ public:
     // A reply for the device: the RDM message from its sub-start code,
     // length bytes of it.
     virtual void HandleResponse(const uint8_t* message, size_t length) = 0;
+
+    // --- Requests (the gateway carries them as ArtRdm) ---
+    static constexpr size_t kRequestSize = 256;
+    // The 6-byte UID in wire order, and the sub-device (0: the root).
+    virtual const uint8_t* GetRawUid() const = 0;
+    virtual int GetSubDevice() const = 0;
+    // The next request, without start code, zero-filled to 256 bytes and
+    // followed by its checksum; false when it has none.
+    virtual bool TakeNextRequest(uint8_t request[kRequestSize]) = 0;
 };

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 WX_DEFINE_LIST(poNetworkItemSenderList);
@@ -101,6 +102,8 @@ poNetworkItem::~poNetworkItem()
     // The devices stay in the show; none may reach back to this item.
     for (poArtNetRdmDevice* device : m_ArtNetRdmDevices)
         device->SetOwnerItem(nullptr);
+    for (poArtNetRdmDevice* device : m_RdmSubDevices)
+        device->SetOwnerItem(nullptr);
     // No universe may keep a sender record of a device that is gone.
     if (m_IpAddress != 0 && g_UniverseList)
     {
@@ -118,6 +121,7 @@ poNetworkItem::~poNetworkItem()
 
 void poNetworkItem::OnTick(int milliseconds)
 {
+    ProcessRdmQueue(milliseconds);
     m_TickTime += milliseconds;
     if (m_TickTime < 1000)
         return;
@@ -736,6 +740,14 @@ int64_t RdmDeviceId(const uint8_t* uid)
     return (static_cast<int64_t>(uid[2]) << 24) | (uid[3] << 16) | (uid[4] << 8) | uid[5];
 }
 
+// An RDM message (from its sub-start code) as far as a reply is matched.
+constexpr size_t kRdmSourceUidOffset = 8;
+constexpr size_t kRdmSubDeviceOffset = 17;
+constexpr size_t kRdmMatchBytes = 19;
+// The node port's timing.
+constexpr int kRdmReplyTimeout = 200;
+constexpr int kRdmRetries = 2;
+
 wxString RdmUidText(const uint8_t* uid)
 {
     return wxString::Format("%02X%02X-", uid[0], uid[1]) + wxString::Format("%02X%02X", uid[2], uid[3]) +
@@ -776,12 +788,14 @@ int poNetworkItem::HandleArtTodData(const uint8_t* packet, size_t size, uint32_t
         return 0;
     bool updating = false;
     int created = 0;
+    const int portAddress = poArtNetPacket::ReadRdmPortAddress(packet);
     for (size_t i = 0; i < table.GetTodUidCount(); ++i)
     {
         const uint8_t* uid = table.GetTodUid(i);
         const int index = item->FindRdmUid(uid);
         if (index >= 0)
         {
+            item->m_RdmPortAddresses[static_cast<size_t>(index)] = portAddress;
             poArtNetRdmDevice* device = item->m_ArtNetRdmDevices[static_cast<size_t>(index)];
             device->SetLifetime(poArtNetRdmDevice::kLifetime);
             if (!device->HasLibraryDevice())
@@ -815,6 +829,7 @@ int poNetworkItem::HandleArtTodData(const uint8_t* packet, size_t size, uint32_t
         item->m_RdmManufacturerIds.push_back(RdmManufacturerId(uid));
         item->m_RdmDeviceIds.push_back(RdmDeviceId(uid));
         item->m_ArtNetRdmDevices.push_back(device);
+        item->m_RdmPortAddresses.push_back(portAddress);
         ++created;
     }
     if (updating)
@@ -830,11 +845,96 @@ bool poNetworkItem::HandleArtRdm(const uint8_t* packet, size_t size, uint32_t se
     if (!reply.Parse(packet, size) || reply.GetOpCode() != poArtNetPacket::kOpRdm)
         return false;
     poNetworkItem* item = FindByIp(sender, 0, 0);
-    if (!item || item->m_ArtNetRdmDevices.size() != 1)
+    const uint8_t* message = packet + poArtNetPacket::kRdmMessageOffset;
+    const size_t length = size - poArtNetPacket::kRdmMessageOffset;
+    // Source UID and sub-device tell the devices behind one gateway apart.
+    if (!item || length < kRdmMatchBytes)
         return false;
-    item->m_ArtNetRdmDevices.front()->HandleResponse(packet + poArtNetPacket::kRdmMessageOffset,
-                                                     size - poArtNetPacket::kRdmMessageOffset);
+    const uint8_t* uid = message + kRdmSourceUidOffset;
+    const int subDevice = (message[kRdmSubDeviceOffset] << 8) | message[kRdmSubDeviceOffset + 1];
+    poArtNetRdmDevice* device = item->FindRdmDevice(uid, subDevice);
+    if (!device)
+        return false;
+    if (device == item->m_RdmAwaited)
+    {
+        item->m_RdmWaiting = false;
+        item->m_RdmAwaited = nullptr;
+    }
+    device->HandleResponse(message, length);
     return true;
+}
+
+poArtNetRdmDevice* poNetworkItem::FindRdmDevice(const uint8_t* uid, int subDevice) const
+{
+    const auto matches = [uid, subDevice](const poArtNetRdmDevice* device)
+    { return device->GetSubDevice() == subDevice && std::memcmp(device->GetRawUid(), uid, 6) == 0; };
+    if (m_RdmAwaited && matches(m_RdmAwaited))
+        return m_RdmAwaited;
+    for (const std::vector<poArtNetRdmDevice*>* list : {&m_ArtNetRdmDevices, &m_RdmSubDevices})
+    {
+        for (poArtNetRdmDevice* device : *list)
+        {
+            if (matches(device))
+                return device;
+        }
+    }
+    return nullptr;
+}
+
+void poNetworkItem::AddRdmSubDevice(poArtNetRdmDevice* device)
+{
+    if (device && std::find(m_RdmSubDevices.begin(), m_RdmSubDevices.end(), device) == m_RdmSubDevices.end())
+        m_RdmSubDevices.push_back(device);
+}
+
+int poNetworkItem::GetRdmPortAddress(size_t index) const
+{
+    return index < m_RdmPortAddresses.size() ? m_RdmPortAddresses[index] : -1;
+}
+
+void poNetworkItem::ProcessRdmQueue(int elapsed)
+{
+    if (!g_RdmEnabled)
+        return;
+    if (m_RdmWaiting)
+    {
+        m_RdmElapsed += elapsed;
+        if (m_RdmElapsed < kRdmReplyTimeout)
+            return;
+        if (m_RdmRetries < kRdmRetries && m_RdmAwaited)
+        {
+            ++m_RdmRetries;
+            SendRdmPacket();
+            return;
+        }
+        m_RdmWaiting = false;
+        m_RdmAwaited = nullptr;
+    }
+    poArtNetRdmDevice* device = static_cast<poArtNetRdmDevice*>(m_RdmQueue.Pop());
+    if (!device)
+        return;
+    uint8_t request[poArtNetRdmDevice::kRequestSize] = {};
+    if (!device->TakeNextRequest(request))
+        return;
+    // A sub-device goes through the port-address of its root device.
+    const int index = FindRdmUid(device->GetRawUid());
+    const int portAddress = index >= 0 ? m_RdmPortAddresses[static_cast<size_t>(index)] : m_OutputPortAddress[0];
+    // The message without its start code holds length - 1 bytes; its two
+    // checksum bytes follow.
+    const size_t length = static_cast<size_t>(request[1]) + 1;
+    m_RdmPacket = poArtNetPacket::BuildArtRdm(portAddress < 0 ? 0 : portAddress, request,
+                                              std::min(length, sizeof(request)));
+    m_RdmAwaited = device;
+    m_RdmWaiting = true;
+    m_RdmRetries = 0;
+    SendRdmPacket();
+}
+
+void poNetworkItem::SendRdmPacket()
+{
+    m_RdmElapsed = 0;
+    if (poRdmHooks::s_SendArtNet && !m_RdmPacket.empty())
+        poRdmHooks::s_SendArtNet(m_RdmPacket.data(), m_RdmPacket.size(), m_IpAddressText.GetValue());
 }
 
 int poNetworkItem::FindRdmUid(const uint8_t* uid) const
@@ -860,6 +960,11 @@ void poNetworkItem::PurgeLostRdmDevices()
         // A device no longer listed is not asked anything, and may outlive
         // the item without reaching back to it.
         m_RdmQueue.Remove(m_ArtNetRdmDevices[i]);
+        if (m_RdmAwaited == m_ArtNetRdmDevices[i])
+        {
+            m_RdmAwaited = nullptr;
+            m_RdmWaiting = false;
+        }
         m_ArtNetRdmDevices[i]->SetOwnerItem(nullptr);
         EraseRdmDevice(i);
     }
@@ -870,7 +975,14 @@ void poNetworkItem::RemoveRdmDevice(poArtNetRdmDevice* device)
     const auto it = std::find(m_ArtNetRdmDevices.begin(), m_ArtNetRdmDevices.end(), device);
     if (it != m_ArtNetRdmDevices.end())
         EraseRdmDevice(static_cast<size_t>(it - m_ArtNetRdmDevices.begin()));
+    m_RdmSubDevices.erase(std::remove(m_RdmSubDevices.begin(), m_RdmSubDevices.end(), device),
+                          m_RdmSubDevices.end());
     m_RdmQueue.Remove(device);
+    if (m_RdmAwaited == device)
+    {
+        m_RdmAwaited = nullptr;
+        m_RdmWaiting = false;
+    }
 }
 
 bool poNetworkItem::QueueRdmDevice(poArtNetRdmDevice* device)
@@ -899,4 +1011,5 @@ void poNetworkItem::EraseRdmDevice(size_t index)
     m_ArtNetRdmDevices.erase(m_ArtNetRdmDevices.begin() + offset);
     m_RdmManufacturerIds.erase(m_RdmManufacturerIds.begin() + offset);
     m_RdmDeviceIds.erase(m_RdmDeviceIds.begin() + offset);
+    m_RdmPortAddresses.erase(m_RdmPortAddresses.begin() + offset);
 }

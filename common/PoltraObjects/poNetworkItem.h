@@ -215,10 +215,20 @@ public:
     // devices were made; a packet that is not an ArtTodData, or that no
     // item answers for, makes none.
     static int HandleArtTodData(const uint8_t* packet, size_t size, uint32_t sender);
-    // An ArtRdm from sender: its RDM message goes to the item's device when
-    // the item has exactly one (several are not told apart). False when it
+    // An ArtRdm from sender: its RDM message goes to the item's device with
+    // its source UID and sub-device (the one awaited first). False when it
     // was dropped.
     static bool HandleArtRdm(const uint8_t* packet, size_t size, uint32_t sender);
+    // The gateway's RDM transport, every tick while RDM is on: one request
+    // in flight, sent as ArtRdm to the port-address whose table listed the
+    // device, repeated twice after 200 ms without reply.
+    void ProcessRdmQueue(int elapsed);
+    // A sub-device of a listed device: reached through the item, and told
+    // when the item goes.
+    void AddRdmSubDevice(poArtNetRdmDevice* device);
+    // The port-address whose ArtTodData listed the device at index; -1.
+    int GetRdmPortAddress(size_t index) const;
+    bool IsRdmWaiting() const { return m_RdmWaiting; }
     // The index of the device with that 6-byte UID (wire order); -1 none.
     int FindRdmUid(const uint8_t* uid) const;
     // Takes the devices whose lifetime ran out off the list and the queue;
@@ -272,8 +282,18 @@ protected:
     std::vector<int> m_RdmManufacturerIds;
     std::vector<int64_t> m_RdmDeviceIds;
     luObjectQueue m_RdmQueue{256};
+    std::vector<int> m_RdmPortAddresses;
+    std::vector<poArtNetRdmDevice*> m_RdmSubDevices;
+    poArtNetRdmDevice* m_RdmAwaited = nullptr;
+    bool m_RdmWaiting = false;
+    int m_RdmElapsed = 0;
+    int m_RdmRetries = 0;
+    std::vector<uint8_t> m_RdmPacket;
 
 private:
+    // Sends the request in flight again.
+    void SendRdmPacket();
+    poArtNetRdmDevice* FindRdmDevice(const uint8_t* uid, int subDevice) const;
     // Drops the list entry at index, UID halves included.
     void EraseRdmDevice(size_t index);
 

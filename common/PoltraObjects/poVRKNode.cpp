@@ -1284,7 +1284,7 @@ void poVRKNode::OnPropertyChanged(const wxString& key)
             luObjectWithProperties* device = (*devices)[i];
             if (device->GetDisplayString("GenericDescription") != "RDM Device")
                 continue;
-            if (luStringProperty* node = dynamic_cast<luStringProperty*>(device->FindProperty("GenericNode")))
+            if (luStringProperty* node = dynamic_cast<luStringProperty*>(device->FindProperty("InfoNode")))
                 node->SetValue(GetName());
             device->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
         }

@@ -39,6 +39,26 @@ std::array<uint8_t, poArtNetPacket::kTodRequestSize> poArtNetPacket::BuildArtTod
     return packet;
 }
 
+std::vector<uint8_t> poArtNetPacket::BuildArtRdm(int portAddress, const uint8_t* message, size_t length)
+{
+    std::vector<uint8_t> packet;
+    if (!message || length == 0 || length > 257)
+        return packet;
+    packet.assign(kRdmMessageOffset + length, 0);
+    WriteHeader(packet.data(), kOpRdm);
+    packet[12] = kRdmVersion;
+    packet[kRdmNetOffset] = static_cast<uint8_t>((portAddress >> 8) & 0x7F);
+    packet[22] = 0; // ArProcess
+    packet[kRdmAddressOffset] = static_cast<uint8_t>(portAddress & 0xFF);
+    std::memcpy(packet.data() + kRdmMessageOffset, message, length);
+    return packet;
+}
+
+int poArtNetPacket::ReadRdmPortAddress(const uint8_t* packet)
+{
+    return ((packet[kRdmNetOffset] & 0x7F) << 8) | packet[kRdmAddressOffset];
+}
+
 bool poArtNetPacket::HasArtNetId(const uint8_t* data, size_t size)
 {
     return data != nullptr && size >= sizeof(kArtNetId) &&

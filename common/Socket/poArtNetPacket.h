@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // The Art-Net messages this program sends and reads, without sockets.
 // Parse() looks at received bytes in place: the getters point into them,
@@ -42,6 +43,18 @@ public:
     // The ArtTodRequest this program sends: the full table of the one
     // port-address whose low byte is given.
     static std::array<uint8_t, kTodRequestSize> BuildArtTodRequest(uint8_t address);
+
+    // ArtTodData and ArtRdm: Net and the low byte of the port-address.
+    static constexpr size_t kRdmNetOffset = 21;
+    static constexpr size_t kRdmAddressOffset = 23;
+    static constexpr size_t kRdmVersion = 1;
+    // An ArtRdm (command ArProcess) to the 15-bit port-address carrying
+    // length bytes of an RDM message without its start code; empty when
+    // the message is empty or longer than 255 + 2 bytes.
+    static std::vector<uint8_t> BuildArtRdm(int portAddress, const uint8_t* message, size_t length);
+    // The 15-bit port-address an ArtTodData or ArtRdm names (Net and
+    // address); the packet must hold kTodDataHeaderSize bytes.
+    static int ReadRdmPortAddress(const uint8_t* packet);
 
     // True when the bytes begin with "Art-Net" and a zero byte.
     static bool HasArtNetId(const uint8_t* data, size_t size);

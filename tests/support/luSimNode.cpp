@@ -6,6 +6,11 @@
 
 using namespace poNodeProtocol;
 
+namespace
+{
+constexpr size_t kRdmPacketSize = 266;
+} // namespace
+
 luSimNode::luSimNode(uint32_t address, uint16_t port, uint16_t replyPort)
     : m_Address(address), m_ReplyPort(replyPort)
 {
@@ -26,8 +31,9 @@ std::vector<uint8_t> luSimNode::PortBody(int index, int type, int universe, int 
     return body;
 }
 
-int luSimNode::Process()
+int luSimNode::Process(int elapsedMs)
 {
+    m_RdmLate.Advance(elapsedMs, m_Socket);
     for (Pending& pending : m_Late)
         --pending.m_Calls;
     while (!m_Late.empty() && m_Late.front().m_Calls <= 0)
@@ -202,12 +208,87 @@ void luSimNode::Answer(const std::vector<uint8_t>& request, uint32_t to, uint16_
     }
     case NODE_OP_RDM_CONTROL:
     case NODE_OP_RDM_DEVICE_LIST:
+    case NODE_OP_RDM_PACKET:
+    {
+        int delayMs = 0;
+        if (AnswerRdm(request, &answer, &delayMs))
+        {
+            if (delayMs > 0)
+            {
+                m_RdmLate.Add(answer, to, toPort, delayMs);
+                return;
+            }
+            break;
+        }
+        if (word == NODE_OP_RDM_PACKET)
+            return;
         answer.resize(std::min<size_t>(answer.size(), 14));
         break;
+    }
     default:
         return;
     }
     Reply(answer, to, toPort);
+}
+
+bool luSimNode::AnswerRdm(const std::vector<uint8_t>& request, std::vector<uint8_t>* answer, int* delayMs)
+{
+    const uint16_t word = GetU16(request.data() + 6);
+    if (request.size() < 10 || request[8] >= m_Ports.size())
+        return false;
+    SimPort& port = m_Ports[request[8]];
+    if (word == NODE_OP_RDM_CONTROL)
+    {
+        // Off, on, full discovery (a new table) or additional discovery
+        // (only what is not muted yet). A node without RDM refuses.
+        const int mode = request[9];
+        port.m_RdmOn = m_Rdm && mode != 0;
+        if (port.m_RdmOn && (mode == 3 || mode == 4))
+            port.m_Bus.Discover(mode == 3);
+        answer->assign(request.begin(), request.begin() + std::min<size_t>(request.size(), kRdmControlSize));
+        PutU16(answer->data() + 6, static_cast<uint16_t>((port.m_RdmOn ? 0x8000 : 0x4000) | word));
+        return true;
+    }
+    if (m_RdmRefusals > 0)
+    {
+        --m_RdmRefusals;
+        answer->assign(request.begin(), request.begin() + 10);
+        PutU16(answer->data() + 6, static_cast<uint16_t>(0x4000 | word));
+        return true;
+    }
+    if (word == NODE_OP_RDM_DEVICE_LIST)
+    {
+        // Eight bytes per device: its UID and two bytes the node keeps 0.
+        answer->assign(kRdmDeviceListSize, 0);
+        WriteHeader(answer->data(), static_cast<uint16_t>(0x8000 | word));
+        (*answer)[8] = request[8];
+        const size_t room = (kRdmDeviceListSize - 10) / 8;
+        const std::vector<uint64_t>& table = port.m_Bus.Table();
+        const size_t count = std::min(table.size(), room);
+        (*answer)[9] =
+            static_cast<uint8_t>(m_RdmClaimedCount >= 0 ? m_RdmClaimedCount : static_cast<int>(count));
+        for (size_t n = 0; n < count; ++n)
+            luSimRdmResponder::PutUid(answer->data() + 10 + 8 * n, table[n]);
+        return true;
+    }
+    // An RDM packet: the message from byte 10 goes on the line; a unicast
+    // answer comes back in the same envelope.
+    luSimRdmResponder::Reply reply;
+    const uint8_t* message = request.data() + 10;
+    if (!port.m_RdmOn ||
+        !port.m_Bus.Carry(message, luSimRdmResponder::MessageSize(message, request.size() - 10), &reply))
+        return false;
+    answer->assign(10, 0);
+    WriteHeader(answer->data(), static_cast<uint16_t>(0x8000 | word));
+    (*answer)[8] = request[8];
+    (*answer)[9] = request[9];
+    const size_t room = kRdmPacketSize - 10;
+    answer->insert(answer->end(), reply.m_Bytes.begin(),
+                   reply.m_Bytes.begin() + static_cast<long>(std::min(reply.m_Bytes.size(), room)));
+    if (!m_RdmTrimPackets)
+        answer->resize(kRdmPacketSize, 0);
+    *delayMs = reply.m_DelayMs;
+    return true;
 }
 
 void luSimNode::SendPollReply(uint32_t to, uint16_t toPort, const std::string& model, uint16_t serial,

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Platform/luUdpSocket.h"
+#include "tests/support/luSimDelayedSends.h"
+#include "tests/support/luSimRdmBus.h"
 
 #include <cstdint>
 #include <deque>
@@ -12,9 +14,14 @@
 // protocol from its own state: it answers the configuration, port and
 // softpatch reads, takes writes only after a successful log-in, changes its
 // password, echoes, counts identify requests and sends poll replies.
-// Faults on request: silence, short, late or repeated answers. Driven by
-// the test: Process() answers what has arrived (late answers wait for
-// further calls), so no thread is involved.
+// With m_Rdm set, each port carries a line of simulated RDM responders
+// (SimPort::m_Bus): RDM control modes 3 (full) and 4 (additional) run E1.20
+// discovery on it, the device-table request answers with the UIDs found,
+// and RDM packets reach the addressed responder, whose answer comes back
+// in an RDM packet. Faults on request: silence, short, late or repeated
+// answers. Driven by the test: Process() answers what has arrived (late
+// answers wait for further calls, or for the milliseconds given), so no
+// thread is involved.
 class luSimNode
 {
 public:
@@ -33,6 +40,9 @@ public:
     {
         std::vector<uint8_t> m_Config;
         std::map<int, std::vector<uint8_t>> m_Blocks;
+        // The RDM responders on the port's line and its RDM state.
+        luSimRdmBus m_Bus;
+        bool m_RdmOn = false;
 
         // The softpatch arrays the node holds, decoded from its blocks as
         // the generation packs them (512 entries each; the merge modes of
@@ -54,8 +64,10 @@ public:
     uint16_t Port() const { return m_Socket.GetLocalPort(); }
     uint32_t Address() const { return m_Address; }
 
-    // Reads every waiting request and answers it; returns how many arrived.
-    int Process();
+    // Lets elapsedMs of test time pass (RDM answers held back by their
+    // responder go out when due), then reads every waiting request and
+    // answers it; returns how many arrived.
+    int Process(int elapsedMs = 0);
 
     // State.
     std::string m_Name = "Sim Node";
@@ -69,6 +81,15 @@ public:
 
     Fault m_Fault = Fault::None;
     int m_LateCalls = 3;
+    // RDM: the next this many device-table and RDM-packet requests are
+    // refused (status 0x4000, the node is busy).
+    int m_RdmRefusals = 0;
+    // RDM packet answers end after their message instead of filling the
+    // 266 bytes (what a short answer on the line looks like).
+    bool m_RdmTrimPackets = false;
+    // The device-table entry count the node claims, when not -1 (its
+    // entries stay as many as it has).
+    int m_RdmClaimedCount = -1;
 
     // What arrived, by opcode word, in order.
     std::vector<uint16_t> m_Received;
@@ -109,6 +130,8 @@ private:
     void Answer(const std::vector<uint8_t>& request, uint32_t to, uint16_t toPort);
     void Reply(std::vector<uint8_t> answer, uint32_t to, uint16_t toPort);
     void RecordTakeOver(const std::vector<uint8_t>& request);
+    // The answers to the three RDM requests; false: none.
+    bool AnswerRdm(const std::vector<uint8_t>& request, std::vector<uint8_t>* answer, int* delayMs);
 
     luUdpSocket m_Socket;
     uint32_t m_Address;
@@ -121,4 +144,5 @@ private:
         int m_Calls;
     };
     std::deque<Pending> m_Late;
+    luSimDelayedSends m_RdmLate;
 };

@@ -48,6 +48,17 @@ void poStandInRdmDevice::HandleResponse(const uint8_t* message, size_t length)
     m_Lifetime = kLifetime;
 }
 
+bool poStandInRdmDevice::TakeNextRequest(uint8_t request[kRequestSize])
+{
+    if (m_PendingRequests.empty())
+        return false;
+    std::memset(request, 0, kRequestSize);
+    const std::vector<uint8_t>& next = m_PendingRequests.front();
+    std::memcpy(request, next.data(), std::min(next.size(), kRequestSize));
+    m_PendingRequests.erase(m_PendingRequests.begin());
+    return true;
+}
+
 std::vector<poStandInRdmDevice*>& poStandInRdmDevice::Made()
 {
     static std::vector<poStandInRdmDevice*> made;

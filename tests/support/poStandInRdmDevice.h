@@ -33,6 +33,10 @@ public:
     bool HasLibraryDevice() const override { return m_HasLibraryDevice; }
     void RestartPropertyLoading() override;
     void HandleResponse(const uint8_t* message, size_t length) override;
+    const uint8_t* GetRawUid() const override { return m_RawUid.data(); }
+    int GetSubDevice() const override { return 0; }
+    // The next of m_PendingRequests (each zero-filled to 256 bytes).
+    bool TakeNextRequest(uint8_t request[kRequestSize]) override;
 
     // Every device made through Install, in order (entries of deleted
     // devices are set to null).
@@ -53,6 +57,7 @@ public:
     int m_LoadRestarts = 0;
     bool m_LibraryRefresh = false;
     std::vector<std::vector<uint8_t>> m_Responses;
+    std::vector<std::vector<uint8_t>> m_PendingRequests;
 
 private:
     luCategoryProperty m_Generic;

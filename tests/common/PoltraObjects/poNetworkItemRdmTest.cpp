@@ -260,12 +260,26 @@ TEST_F(poNetworkItemRdmTest, DevicesAFullPoolCannotTakeAreNotListed)
 
 // --- Replies --------------------------------------------------------------------
 
-TEST_F(poNetworkItemRdmTest, ReplyReachesTheOnlyDeviceOfItsGateway)
+namespace
 {
-    ASSERT_EQ(1, Table(kNodeA, {kUidA}));
+// An RDM message from the UID and sub-device; the rest of its bytes count
+// up so that a copy shows where it went.
+std::vector<uint8_t> MessageFrom(const Uid& uid, int subDevice)
+{
     std::vector<uint8_t> message(26);
     for (size_t i = 0; i < message.size(); ++i)
         message[i] = uint8_t(0x01 + i);
+    std::copy(uid.begin(), uid.end(), message.begin() + 8);
+    message[17] = uint8_t(subDevice >> 8);
+    message[18] = uint8_t(subDevice);
+    return message;
+}
+} // namespace
+
+TEST_F(poNetworkItemRdmTest, ReplyReachesTheOnlyDeviceOfItsGateway)
+{
+    ASSERT_EQ(1, Table(kNodeA, {kUidA}));
+    const std::vector<uint8_t> message = MessageFrom(kUidA, 0);
     const luExactBytes reply(luSimArtNetSender::BuildRdm(0, 1, message));
     EXPECT_TRUE(poNetworkItem::HandleArtRdm(reply.Data(), reply.Size(), kNodeA));
     ASSERT_EQ(1u, Device(0)->m_Responses.size());
@@ -292,13 +306,22 @@ TEST_F(poNetworkItemRdmTest, ReplyReachesTheOnlyDeviceOfItsGateway)
     EXPECT_EQ(1u, Device(0)->m_Responses.size());
 }
 
-TEST_F(poNetworkItemRdmTest, ReplyIsDroppedWhenTheGatewayHasSeveralDevices)
+TEST_F(poNetworkItemRdmTest, RepliesGoToTheDeviceOfTheirSourceUid)
 {
     ASSERT_EQ(2, Table(kNodeA, {kUidA, kUidB}));
-    const luExactBytes reply(luSimArtNetSender::BuildRdm(0, 1, std::vector<uint8_t>(26, 0x11)));
-    EXPECT_FALSE(poNetworkItem::HandleArtRdm(reply.Data(), reply.Size(), kNodeA));
+    const luExactBytes toB(luSimArtNetSender::BuildRdm(0, 1, MessageFrom(kUidB, 0)));
+    EXPECT_TRUE(poNetworkItem::HandleArtRdm(toB.Data(), toB.Size(), kNodeA));
     EXPECT_TRUE(Device(0)->m_Responses.empty());
-    EXPECT_TRUE(Device(1)->m_Responses.empty());
+    EXPECT_EQ(1u, Device(1)->m_Responses.size());
+    // A UID the gateway never listed, or a sub-device of a listed one that
+    // nobody made, reaches nobody.
+    for (const std::vector<uint8_t>& message : {MessageFrom(kUidC, 0), MessageFrom(kUidA, 1)})
+    {
+        const luExactBytes reply(luSimArtNetSender::BuildRdm(0, 1, message));
+        EXPECT_FALSE(poNetworkItem::HandleArtRdm(reply.Data(), reply.Size(), kNodeA));
+    }
+    EXPECT_TRUE(Device(0)->m_Responses.empty());
+    EXPECT_EQ(1u, Device(1)->m_Responses.size());
 }
 
 // --- Lost and deleted devices -------------------------------------------------

@@ -352,6 +352,31 @@ luSimRdmResponder::Outcome luSimRdmResponder::Nack(uint16_t reason)
     return outcome;
 }
 
+luSimRdmResponder::Outcome
+luSimRdmResponder::Indexed(const std::vector<uint8_t>& in, size_t first, size_t count,
+                           const std::function<void(size_t, std::vector<uint8_t>&)>& fill)
+{
+    if (in.size() != 1)
+        return Nack(kNackFormatError);
+    if (in[0] < first || in[0] >= first + count)
+        return Nack(kNackDataOutOfRange);
+    Outcome outcome;
+    outcome.m_Data.push_back(in[0]);
+    fill(in[0] - first, outcome.m_Data);
+    return outcome;
+}
+
+luSimRdmResponder::Outcome luSimRdmResponder::Select(const std::vector<uint8_t>& in, size_t count,
+                                                     uint8_t* current)
+{
+    if (in.size() != 1)
+        return Nack(kNackFormatError);
+    if (in[0] < 1 || in[0] > count)
+        return Nack(kNackDataOutOfRange);
+    *current = in[0];
+    return Outcome();
+}
+
 bool luSimRdmResponder::HandleMessage(const uint8_t* message, size_t size, Reply* reply)
 {
     if (m_Mute || !message)
@@ -633,17 +658,12 @@ luSimRdmResponder::Outcome luSimRdmResponder::AnswerGet(const Message& request, 
         out.push_back(static_cast<uint8_t>(device.m_Personalities.size()));
         return outcome;
     case DMX_PERSONALITY_DESCRIPTION:
-    {
-        if (in.size() != 1)
-            return Nack(kNackFormatError);
-        if (in[0] < 1 || in[0] > device.m_Personalities.size())
-            return Nack(kNackDataOutOfRange);
-        const Personality& personality = device.m_Personalities[in[0] - 1u];
-        out.push_back(in[0]);
-        Push16(out, personality.m_Slots);
-        PushText(out, personality.m_Description);
-        return outcome;
-    }
+        return Indexed(in, 1, device.m_Personalities.size(),
+                       [&](size_t index, std::vector<uint8_t>& data)
+                       {
+                           Push16(data, device.m_Personalities[index].m_Slots);
+                           PushText(data, device.m_Personalities[index].m_Description);
+                       });
     case DMX_START_ADDRESS:
         Push16(out, device.Footprint() == 0 ? 0xFFFF : device.m_StartAddress);
         return outcome;
@@ -678,51 +698,40 @@ luSimRdmResponder::Outcome luSimRdmResponder::AnswerGet(const Message& request, 
     }
     case SENSOR_DEFINITION:
     case SENSOR_VALUE:
-    {
-        if (in.size() != 1)
-            return Nack(kNackFormatError);
-        if (in[0] >= device.m_Sensors.size())
-            return Nack(kNackDataOutOfRange);
-        const Sensor& sensor = device.m_Sensors[in[0]];
-        out.push_back(in[0]);
-        if (request.m_Pid == SENSOR_VALUE)
-        {
-            for (int16_t value : {sensor.m_Value, sensor.m_Lowest, sensor.m_Highest, sensor.m_Recorded})
-                Push16(out, static_cast<uint16_t>(value));
-            return outcome;
-        }
-        out.insert(out.end(), {sensor.m_Type, sensor.m_Unit, sensor.m_Prefix});
-        for (int16_t value :
-             {sensor.m_RangeMinimum, sensor.m_RangeMaximum, sensor.m_NormalMinimum, sensor.m_NormalMaximum})
-            Push16(out, static_cast<uint16_t>(value));
-        out.push_back(sensor.m_RecordedSupport);
-        PushText(out, sensor.m_Description);
-        return outcome;
-    }
+        return Indexed(in, 0, device.m_Sensors.size(),
+                       [&](size_t index, std::vector<uint8_t>& data)
+                       {
+                           const Sensor& sensor = device.m_Sensors[index];
+                           if (request.m_Pid == SENSOR_VALUE)
+                           {
+                               for (int16_t value :
+                                    {sensor.m_Value, sensor.m_Lowest, sensor.m_Highest, sensor.m_Recorded})
+                                   Push16(data, static_cast<uint16_t>(value));
+                               return;
+                           }
+                           data.insert(data.end(), {sensor.m_Type, sensor.m_Unit, sensor.m_Prefix});
+                           for (int16_t value : {sensor.m_RangeMinimum, sensor.m_RangeMaximum,
+                                                 sensor.m_NormalMinimum, sensor.m_NormalMaximum})
+                               Push16(data, static_cast<uint16_t>(value));
+                           data.push_back(sensor.m_RecordedSupport);
+                           PushText(data, sensor.m_Description);
+                       });
     case CURVE:
         out.push_back(device.m_Curve);
         out.push_back(static_cast<uint8_t>(device.m_Curves.size()));
         return outcome;
     case CURVE_DESCRIPTION:
-        if (in.size() != 1)
-            return Nack(kNackFormatError);
-        if (in[0] < 1 || in[0] > device.m_Curves.size())
-            return Nack(kNackDataOutOfRange);
-        out.push_back(in[0]);
-        PushText(out, device.m_Curves[in[0] - 1u]);
-        return outcome;
+        return Indexed(in, 1, device.m_Curves.size(),
+                       [&](size_t index, std::vector<uint8_t>& data)
+                       { PushText(data, device.m_Curves[index]); });
     case LOCK_STATE:
         out.push_back(device.m_LockState);
         out.push_back(static_cast<uint8_t>(device.m_LockStates.size()));
         return outcome;
     case LOCK_STATE_DESCRIPTION:
-        if (in.size() != 1)
-            return Nack(kNackFormatError);
-        if (in[0] >= device.m_LockStates.size())
-            return Nack(kNackDataOutOfRange);
-        out.push_back(in[0]);
-        PushText(out, device.m_LockStates[in[0]]);
-        return outcome;
+        return Indexed(in, 0, device.m_LockStates.size(),
+                       [&](size_t index, std::vector<uint8_t>& data)
+                       { PushText(data, device.m_LockStates[index]); });
     case IDENTIFY_DEVICE:
         out.push_back(device.m_Identify ? 1 : 0);
         return outcome;
@@ -757,12 +766,7 @@ luSimRdmResponder::Outcome luSimRdmResponder::AnswerSet(const Message& request, 
         device.m_DeviceLabel.assign(in.begin(), in.end());
         return ack;
     case DMX_PERSONALITY:
-        if (in.size() != 1)
-            return Nack(kNackFormatError);
-        if (in[0] < 1 || in[0] > device.m_Personalities.size())
-            return Nack(kNackDataOutOfRange);
-        device.m_Personality = in[0];
-        return ack;
+        return Select(in, device.m_Personalities.size(), &device.m_Personality);
     case DMX_START_ADDRESS:
     {
         if (in.size() != 2)
@@ -794,12 +798,7 @@ luSimRdmResponder::Outcome luSimRdmResponder::AnswerSet(const Message& request, 
         return outcome;
     }
     case CURVE:
-        if (in.size() != 1)
-            return Nack(kNackFormatError);
-        if (in[0] < 1 || in[0] > device.m_Curves.size())
-            return Nack(kNackDataOutOfRange);
-        device.m_Curve = in[0];
-        return ack;
+        return Select(in, device.m_Curves.size(), &device.m_Curve);
     case LOCK_STATE:
         if (in.size() != 3)
             return Nack(kNackFormatError);

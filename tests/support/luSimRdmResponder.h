@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -305,6 +306,12 @@ private:
         uint8_t m_CommandClass = 0;
     };
     static Outcome Nack(uint16_t reason);
+    // A GET of one index byte, first .. first + count - 1: the index, then
+    // what fill adds for it (counted from 0).
+    static Outcome Indexed(const std::vector<uint8_t>& in, size_t first, size_t count,
+                           const std::function<void(size_t, std::vector<uint8_t>&)>& fill);
+    // A SET choosing one of count (1-based) into current.
+    static Outcome Select(const std::vector<uint8_t>& in, size_t count, uint8_t* current);
     bool IsSupported(const Device& device, uint16_t pid) const;
 
     Outcome Answer(const Message& request, Device& device);

@@ -265,6 +265,60 @@ std::vector<luSimRdmResponder::Slot> luSimRdmResponder::Device::SlotsOf(int pers
 
 luSimRdmResponder::luSimRdmResponder(uint64_t uid) : m_Uid(uid & kBroadcast) {}
 
+void luSimRdmResponder::EquipFully()
+{
+    Device& root = m_Root;
+    root.m_Personalities = {{"Basic", 4}, {"Extended", 8}, {"Full", 12}};
+    root.m_Personality = 1;
+    root.m_Slots[1] = {{0x00, 0x0001, 0, "Dimmer"},
+                       {0x00, 0x0101, 0, "Pan"},
+                       {0x00, 0x0102, 0, "Tilt"},
+                       {0x00, 0x0201, 0, "Color"}};
+    Sensor temperature;
+    temperature.m_Type = 0x00; // temperature
+    temperature.m_Unit = 0x01; // centigrade
+    temperature.m_Description = "Base Temperature";
+    temperature.m_Value = 42;
+    Sensor voltage;
+    voltage.m_Type = 0x01;   // voltage
+    voltage.m_Unit = 0x02;   // volts DC
+    voltage.m_Prefix = 0x01; // deci
+    voltage.m_Description = "Supply";
+    voltage.m_Value = 2300;
+    root.m_Sensors = {temperature, voltage};
+    root.m_Curves = {"Linear", "Square", "Inverse Square", "S-Curve"};
+    root.m_Curve = 1;
+    root.m_LockStates = {"Unlocked", "Menu Locked", "All Locked"};
+    root.m_Pin = 1234;
+    root.m_Values = {
+        {0x0140, {0x00, 0x00, 0x00, 0x00}},        // DMX_BLOCK_ADDRESS
+        {0x0400, {0x00, 0x00, 0x03, 0xE8}},        // DEVICE_HOURS
+        {0x0401, {0x00, 0x00, 0x01, 0xF4}},        // LAMP_HOURS
+        {0x0402, {0x00, 0x00, 0x00, 0x20}},        // LAMP_STRIKES
+        {0x0403, {0x01}},                          // LAMP_STATE: on
+        {0x0404, {0x00}},                          // LAMP_ON_MODE
+        {0x0405, {0x00, 0x00, 0x00, 0x07}},        // DEVICE_POWER_CYCLES
+        {0x0500, {0x00}},                          // DISPLAY_INVERT
+        {0x0501, {0xFF}},                          // DISPLAY_LEVEL
+        {0x0600, {0x00}},                          // PAN_INVERT
+        {0x0601, {0x01}},                          // TILT_INVERT
+        {0x0602, {0x00}},                          // PAN_TILT_SWAP
+        {0x0603, {0x07, 0xEA, 12, 14, 10, 30, 0}}, // REAL_TIME_CLOCK
+        {0x1040, {0x00}},                          // IDENTIFY_MODE
+        {0x1044, {0x01}},                          // POWER_ON_SELF_TEST
+    };
+    ManufacturerPid pid;
+    pid.m_Pid = 0x8001;
+    pid.m_PdlSize = 2;
+    pid.m_DataType = 5;  // DS_UNSIGNED_WORD
+    pid.m_Unit = 0x02;   // volts DC
+    pid.m_Prefix = 0x03; // milli
+    pid.m_Maximum = 65535;
+    pid.m_Description = "OUTPUT_VOLTAGE";
+    pid.m_Value = {0x01, 0xF4};
+    m_ManufacturerPids = {pid};
+}
+
 luSimRdmResponder::Device* luSimRdmResponder::GetDevice(uint16_t subDevice)
 {
     if (subDevice == 0)

@@ -261,6 +261,14 @@ public:
 
     explicit luSimRdmResponder(uint64_t uid);
 
+    // Gives the root device something behind every PID a controller reads:
+    // three personalities (footprints 4, 8, 12) with slot infos, two
+    // sensors, four curves, three lock states with a PIN (1234), lamp,
+    // display, pan/tilt, counters, identify mode, self test, the real-time
+    // clock and one manufacturer-specific PID (0x8001, unsigned word in
+    // milli-volts). The model, labels and UID stay as they are.
+    void EquipFully();
+
     uint64_t Uid() const { return m_Uid; }
     // The device a sub-device number names (0: root); null when none.
     Device* GetDevice(uint16_t subDevice);

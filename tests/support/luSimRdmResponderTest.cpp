@@ -397,3 +397,44 @@ TEST_F(SimRdmResponder, DiscoveryAnswersDecodeAndCollisionsDoNot)
     EXPECT_FALSE(m_Responder.HandleMessage(unMute.data(), unMute.size(), &reply)) << "broadcast: no answer";
     EXPECT_TRUE(m_Responder.HandleMessage(branch.data(), branch.size(), &reply));
 }
+
+TEST(SimRdmResponderEquipped, AnswersEveryPidItListsAndNothingElse)
+{
+    R responder(kUid);
+    responder.EquipFully();
+    const std::vector<uint16_t> listed = responder.SupportedParameters(responder.m_Root);
+    EXPECT_EQ(30u, listed.size());
+    uint8_t transaction = 0;
+    auto get = [&](uint16_t pid, const std::vector<uint8_t>& data, R::Message* answer)
+    {
+        const std::vector<uint8_t> request =
+            R::BuildRequest(kUid, kController, transaction++, 0, R::kGet, pid, data);
+        R::Reply reply;
+        return responder.HandleMessage(request.data(), request.size(), &reply) &&
+               R::Parse(reply.m_Bytes.data(), reply.m_Bytes.size(), answer) == R::ParseResult::Ok;
+    };
+    for (uint16_t pid : listed)
+    {
+        SCOPED_TRACE(pid);
+        // The descriptions name their first entry.
+        std::vector<uint8_t> data;
+        if (pid == R::DMX_PERSONALITY_DESCRIPTION || pid == R::CURVE_DESCRIPTION)
+            data = {1};
+        else if (pid == R::SENSOR_DEFINITION || pid == R::SENSOR_VALUE || pid == R::LOCK_STATE_DESCRIPTION)
+            data = {0};
+        else if (pid == R::SLOT_DESCRIPTION)
+            data = {0, 0};
+        R::Message answer;
+        ASSERT_TRUE(get(pid, data, &answer));
+        EXPECT_EQ(R::kAck, answer.m_PortOrResponseType);
+        EXPECT_FALSE(answer.m_Data.empty());
+    }
+    R::Message answer;
+    ASSERT_TRUE(get(0x0060, {}, &answer));
+    EXPECT_EQ(std::vector<uint8_t>({0x00, 0x04, 1, 3}),
+              std::vector<uint8_t>(answer.m_Data.begin() + 10, answer.m_Data.begin() + 14))
+        << "footprint 4, personality 1 of 3";
+    EXPECT_EQ(2, answer.m_Data[18]) << "two sensors";
+    ASSERT_TRUE(get(0x0440, {}, &answer)); // BURN_IN: not listed
+    EXPECT_EQ(R::kNackReason, answer.m_PortOrResponseType);
+}

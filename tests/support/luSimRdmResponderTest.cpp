@@ -156,6 +156,36 @@ TEST_F(SimRdmResponder, AnyNackReasonOnDemand)
     }
 }
 
+TEST_F(SimRdmResponder, PlansKeepToTheirCommandClassAndCount)
+{
+    R::Plan plan;
+    plan.m_Kind = R::Plan::Kind::Nack;
+    plan.m_NackReason = R::kNackDataOutOfRange;
+    plan.m_CommandClass = R::kSet;
+    plan.m_Times = 2;
+    m_Responder.SetPlan(R::DEVICE_LABEL, plan);
+    R::Message answer;
+    std::vector<uint8_t> types;
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(Ask(R::kGet, R::DEVICE_LABEL, {}, &answer));
+        types.push_back(answer.m_PortOrResponseType);
+        ASSERT_TRUE(Ask(R::kSet, R::DEVICE_LABEL, {'X'}, &answer));
+        types.push_back(answer.m_PortOrResponseType);
+    }
+    EXPECT_EQ(std::vector<uint8_t>({R::kAck, R::kNackReason, R::kAck, R::kNackReason, R::kAck, R::kAck}),
+              types);
+
+    // A SET to every sub-device reaches the root and each of them.
+    m_Responder.m_SubDevices.resize(2);
+    ASSERT_TRUE(Ask(R::kSet, R::DEVICE_LABEL, {'A', 'l', 'l'}, &answer, 0xFFFF));
+    EXPECT_EQ(R::kAck, answer.m_PortOrResponseType);
+    for (uint16_t sub : {0, 1, 2})
+        EXPECT_EQ(std::vector<uint8_t>({'A', 'l', 'l'}), Get(R::DEVICE_LABEL, {}, sub).m_Data) << sub;
+    ASSERT_TRUE(Ask(R::kGet, R::DEVICE_LABEL, {}, &answer, 0xFFFF));
+    EXPECT_EQ(R::kNackReason, answer.m_PortOrResponseType) << "a GET goes to one device only";
+}
+
 TEST_F(SimRdmResponder, OwnNacksNameTheirReason)
 {
     m_Responder.m_Root.m_Unsupported.insert(R::DEVICE_LABEL);

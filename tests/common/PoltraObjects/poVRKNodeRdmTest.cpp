@@ -150,6 +150,28 @@ TEST_F(VRKNodeRdm, ARequestReachesItsResponderAndItsAnswerComesBack)
     EXPECT_TRUE(DeviceFor(kUids[5])->m_Responses.empty());
 }
 
+TEST_F(VRKNodeRdm, ASubDevicesAnswerReachesTheSubDevice)
+{
+    R& responder = m_Sim.m_Ports[0].m_Bus.Add(kUids[0]);
+    responder.m_SubDevices.resize(2);
+    responder.m_SubDevices[1].m_DeviceLabel = "Second";
+    Discover(true);
+    ASSERT_EQ(1u, m_Devices.size());
+    Run(poBasePortProperty::kRdmListHoldOff);
+    poStandInPortRdmDevice sub(0, m_Devices[0]->m_Uid);
+    sub.m_SubDevice = 2;
+    sub.m_Requests.push_back(R::BuildRequest(kUids[0], 0, 0, 2, R::kGet, R::DEVICE_LABEL));
+    ASSERT_TRUE(m_Port->QueueRdmDevice(&sub));
+    Run(100);
+    ASSERT_EQ(1u, sub.m_Responses.size());
+    R::Message answer;
+    ASSERT_EQ(R::ParseResult::Ok, R::Parse(sub.m_Responses[0].data(), sub.m_Responses[0].size(), &answer));
+    EXPECT_EQ(2, answer.m_SubDevice);
+    EXPECT_EQ(std::vector<uint8_t>({'S', 'e', 'c', 'o', 'n', 'd'}), answer.m_Data);
+    EXPECT_TRUE(m_Devices[0]->m_Responses.empty());
+    m_Port->RemoveRdmDevice(&sub);
+}
+
 TEST_F(VRKNodeRdm, LateAnswersArriveAfterTheirDelayAndRetriesAreSeen)
 {
     struct Case

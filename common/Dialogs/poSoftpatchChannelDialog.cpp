@@ -1,6 +1,5 @@
 #include "common/Dialogs/poSoftpatchChannelDialog.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/intl.h>
 #include <wx/panel.h>
@@ -57,10 +56,7 @@ poSoftpatchChannelDialog::poSoftpatchChannelDialog(wxWindow* parent, int channel
     m_RepeatLabel = new wxStaticText(m_Panel, wxID_ANY, _("Repeat"));
     m_Repeat = NewSpin(m_Panel, ID_REPEAT, 1, 512, 1);
     column->Add(Row(m_RepeatLabel, m_Repeat), 0, wxEXPAND);
-    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(m_Panel, wxID_CANCEL, _("Cancel")), 1, wxALL, 5);
-    buttons->Add(new wxButton(m_Panel, wxID_OK, _("OK")), 1, wxALL, 5);
-    column->Add(buttons, 0, wxEXPAND);
+    AddCancelOkRow(column);
     m_Panel->SetSizer(column);
     FitDialog();
     SetSize(GetSize().GetWidth(), GetSize().GetHeight() + 35);

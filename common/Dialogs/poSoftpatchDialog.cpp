@@ -31,6 +31,8 @@
 #include <wx/stattext.h>
 #include <wx/treebase.h>
 
+#include <memory>
+
 wxIMPLEMENT_DYNAMIC_CLASS(poSoftpatchDialog, wxDialog);
 
 wxBEGIN_EVENT_TABLE(poSoftpatchDialog, poBaseDialog)
@@ -572,13 +574,17 @@ wxMenu* poSoftpatchDialog::BuildMergeMenu() const
     return menu;
 }
 
-void poSoftpatchDialog::PlaceAtButton(wxDialog* dialog, int buttonId) const
+bool poSoftpatchDialog::RunAtButton(wxDialog* dialog, int buttonId)
 {
-    wxWindow* button = FindWindow(buttonId);
-    if (!button)
-        return;
-    const wxRect rect = button->GetScreenRect();
-    dialog->Move(rect.GetLeft(), rect.GetTop() + rect.GetHeight() - dialog->GetSize().GetHeight() - 1);
+    // Its bottom one pixel above the bottom of the button.
+    if (wxWindow* button = FindWindow(buttonId))
+    {
+        const wxRect rect = button->GetScreenRect();
+        dialog->Move(rect.GetLeft(), rect.GetTop() + rect.GetHeight() - dialog->GetSize().GetHeight() - 1);
+    }
+    const bool ok = luPrompt::Get().ShowModal(dialog) == wxID_OK;
+    Raise();
+    return ok;
 }
 
 void poSoftpatchDialog::AssignFromDialog(int buttonId, int source)
@@ -586,22 +592,18 @@ void poSoftpatchDialog::AssignFromDialog(int buttonId, int source)
     const std::vector<int> rows = GetSelectedRows();
     poSoftpatchChannelDialog* dialog =
         new poSoftpatchChannelDialog(this, rows.empty() ? 0 : rows.front() + 1, "");
-    PlaceAtButton(dialog, buttonId);
-    if (luPrompt::Get().ShowModal(dialog) == wxID_OK)
+    if (RunAtButton(dialog, buttonId))
         SetChannels(source, dialog->IsFixedValue(), dialog->GetValue(), dialog->GetAutoIncrement(),
                     dialog->GetLoop(), dialog->GetRepeat());
-    Raise();
     dialog->Destroy();
 }
 
 void poSoftpatchDialog::SelectAdvanced()
 {
     poSoftpatchSelectDialog* dialog = new poSoftpatchSelectDialog(this, _("Select"));
-    PlaceAtButton(dialog, ID_SELECT);
-    if (luPrompt::Get().ShowModal(dialog) == wxID_OK)
+    if (RunAtButton(dialog, ID_SELECT))
         SelectPattern(dialog->m_Channels->GetValue(), dialog->m_Skip->GetValue(),
                       dialog->m_Repeat->GetValue(), dialog->m_Begin->GetValue(), dialog->m_End->GetValue());
-    Raise();
     dialog->Destroy();
 }
 
@@ -612,12 +614,8 @@ void poSoftpatchDialog::OnButton(wxCommandEvent& event)
     switch (event.GetId())
     {
     case ID_SELECT:
-    {
-        wxMenu* menu = BuildSelectMenu();
-        PopupMenu(menu);
-        delete menu;
+        PopupMenu(std::unique_ptr<wxMenu>(BuildSelectMenu()).get());
         break;
-    }
     case ID_PRIMARY:
     case ID_SECONDARY:
     case ID_TERTIARY:
@@ -628,12 +626,8 @@ void poSoftpatchDialog::OnButton(wxCommandEvent& event)
         break;
     }
     case ID_MERGE_TYPE:
-    {
-        wxMenu* menu = BuildMergeMenu();
-        PopupMenu(menu);
-        delete menu;
+        PopupMenu(std::unique_ptr<wxMenu>(BuildMergeMenu()).get());
         break;
-    }
     case ID_LOAD_TEMPLATE:
         LoadTemplate();
         break;

@@ -122,8 +122,9 @@ private:
     void CreateFlexOptions(wxSizer* column);
     void ShowFlexOptions();
     void SetSelection(const std::vector<bool>& selected);
-    // Places a small dialog with its bottom at the button's bottom.
-    void PlaceAtButton(wxDialog* dialog, int buttonId) const;
+    // Shows a small modal dialog placed at the button, then raises the
+    // editor again; true when it ended with OK.
+    bool RunAtButton(wxDialog* dialog, int buttonId);
     void AssignFromDialog(int buttonId, int source);
     void SelectAdvanced();
 

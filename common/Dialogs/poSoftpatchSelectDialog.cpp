@@ -1,6 +1,5 @@
 #include "common/Dialogs/poSoftpatchSelectDialog.h"
 
-#include <wx/button.h>
 #include <wx/intl.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -39,10 +38,7 @@ poSoftpatchSelectDialog::poSoftpatchSelectDialog(wxWindow* parent, const wxStrin
         line->Add(*row.m_Control, 0, wxALL, 5);
         column->Add(line, 0, wxEXPAND);
     }
-    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(m_Panel, wxID_CANCEL, _("Cancel")), 1, wxALL, 5);
-    buttons->Add(new wxButton(m_Panel, wxID_OK, _("OK")), 1, wxALL, 5);
-    column->Add(buttons, 0, wxEXPAND);
+    AddCancelOkRow(column);
     m_Panel->SetSizer(column);
     FitDialog();
     SetSize(GetSize().GetWidth(), GetSize().GetHeight() + 20);

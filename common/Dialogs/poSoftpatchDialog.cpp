@@ -315,9 +315,15 @@ void poSoftpatchDialog::AddParameterNames(poUniverse* universe, int source)
 
 void poSoftpatchDialog::UpdateRow(int row)
 {
+    ShowRow(row, true);
+}
+
+void poSoftpatchDialog::ShowRow(int row, bool clearUnused)
+{
     if (m_Detached || row < 0 || row >= poSoftpatchModel::kChannels)
         return;
-    m_Model.ClearUnusedSources(row);
+    if (clearUnused)
+        m_Model.ClearUnusedSources(row);
     bool mergeKnown = false;
     const std::vector<wxString> texts =
         m_Model.GetRowTexts(row, m_ViewParameters && m_ViewParameters->GetValue(), &mergeKnown);
@@ -333,11 +339,16 @@ void poSoftpatchDialog::UpdateRow(int row)
 
 void poSoftpatchDialog::UpdateAllRows()
 {
+    ShowAllRows(true);
+}
+
+void poSoftpatchDialog::ShowAllRows(bool clearUnused)
+{
     if (m_Detached)
         return;
     m_List->Freeze();
     for (int row = 0; row < poSoftpatchModel::kChannels; ++row)
-        UpdateRow(row);
+        ShowRow(row, clearUnused);
     m_List->Thaw();
 }
 
@@ -350,7 +361,9 @@ void poSoftpatchDialog::RefreshFromPort()
     if (m_SecondaryOffsetSpin)
         m_SecondaryOffsetSpin->SetValue(*m_Model.m_SecondaryOffset);
     ShowFlexOptions();
-    UpdateAllRows();
+    // Shown as restored: clearing unused sources here would write again
+    // what the undo just took back.
+    ShowAllRows(false);
 }
 
 void poSoftpatchDialog::OnViewParameters(wxCommandEvent& event)

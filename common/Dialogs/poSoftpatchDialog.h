@@ -119,6 +119,10 @@ public:
 
 private:
     void CreateChannelList();
+    // Rewrites a row's texts; with clearUnused a third-generation row first
+    // drops the sources its merge mode does not use.
+    void ShowRow(int row, bool clearUnused);
+    void ShowAllRows(bool clearUnused);
     void CreateFlexOptions(wxSizer* column);
     void ShowFlexOptions();
     void SetSelection(const std::vector<bool>& selected);

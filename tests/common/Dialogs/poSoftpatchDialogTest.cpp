@@ -197,6 +197,7 @@ TEST_F(SoftpatchDialog, OneUndoTakesBackWhatOpeningTheEditorCleared)
     EXPECT_EQ(6, out.m_TertiaryChannels[0]);
     EXPECT_EQ(4, out.m_PrimaryChannels[4]);
     EXPECT_EQ("5", Cell(dialog, 4, 1)) << "the open editor shows the restored arrays";
+    EXPECT_EQ("6", Cell(dialog, 0, 2)) << "and does not clear them again";
     EXPECT_EQ(dialog, wxDynamicCast(Port(node)->m_Dialog.get(), poSoftpatchDialog));
 }
 

@@ -104,7 +104,7 @@ void BM_RewriteAllRows(benchmark::State& state)
     std::unique_ptr<poBidirectionalPortProperty> port = MakePort(static_cast<int>(state.range(0)));
     poSoftpatchDialog::OpenForPort(port->m_Dialog, nullptr, port.get(), port->m_Output,
                                    port->GetGeneration());
-    poSoftpatchDialog* dialog = wxDynamicCast(port->m_Dialog.get(), poSoftpatchDialog);
+    poSoftpatchDialog* dialog = dynamic_cast<poSoftpatchDialog*>(port->m_Dialog.get());
     dialog->SelectAll();
     int value = 1;
     for (auto _ : state)

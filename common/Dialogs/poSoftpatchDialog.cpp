@@ -284,14 +284,14 @@ bool poSoftpatchDialog::OpenForPort(wxWeakRef<wxDialog>& holder, wxWindow* paren
 
 void poSoftpatchDialog::CloseForPort(wxWeakRef<wxDialog>& holder)
 {
-    if (poSoftpatchDialog* dialog = wxDynamicCast(holder.get(), poSoftpatchDialog))
+    if (poSoftpatchDialog* dialog = dynamic_cast<poSoftpatchDialog*>(holder.get()))
         dialog->DetachAndDestroy();
     holder = nullptr;
 }
 
 void poSoftpatchDialog::RefreshForPort(wxWeakRef<wxDialog>& holder)
 {
-    if (poSoftpatchDialog* dialog = wxDynamicCast(holder.get(), poSoftpatchDialog))
+    if (poSoftpatchDialog* dialog = dynamic_cast<poSoftpatchDialog*>(holder.get()))
         dialog->RefreshFromPort();
 }
 

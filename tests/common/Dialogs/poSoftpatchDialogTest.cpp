@@ -65,7 +65,7 @@ struct SoftpatchDialog : poPatchFixture, luGridTestFrame
     {
         wxCommandEvent click(wxEVT_BUTTON);
         poButtonProperty::ForwardClick(port, grid, nullptr, click);
-        return wxDynamicCast(holder.get(), poSoftpatchDialog);
+        return dynamic_cast<poSoftpatchDialog*>(holder.get());
     }
     poSoftpatchDialog* Press(poVRKNode* node) { return Press(Port(node), Port(node)->m_Dialog); }
 
@@ -97,7 +97,7 @@ struct SoftpatchDialog : poPatchFixture, luGridTestFrame
         int count = 0;
         for (wxWindow* window : wxTopLevelWindows)
         {
-            if (wxDynamicCast(window, poSoftpatchDialog) && window->IsShown())
+            if (dynamic_cast<poSoftpatchDialog*>(window) && window->IsShown())
                 ++count;
         }
         return count;
@@ -198,7 +198,7 @@ TEST_F(SoftpatchDialog, OneUndoTakesBackWhatOpeningTheEditorCleared)
     EXPECT_EQ(4, out.m_PrimaryChannels[4]);
     EXPECT_EQ("5", Cell(dialog, 4, 1)) << "the open editor shows the restored arrays";
     EXPECT_EQ("6", Cell(dialog, 0, 2)) << "and does not clear them again";
-    EXPECT_EQ(dialog, wxDynamicCast(Port(node)->m_Dialog.get(), poSoftpatchDialog));
+    EXPECT_EQ(dialog, dynamic_cast<poSoftpatchDialog*>(Port(node)->m_Dialog.get()));
 }
 
 TEST_F(SoftpatchDialog, PressingTheButtonAgainLeavesOneEditorAndRemovingTheNodeClosesIt)
@@ -309,7 +309,7 @@ TEST_F(SoftpatchDialog, SourceButtonAssignsThroughTheChannelDialogPlacedAtTheBut
     prompt.AnswerModal(
         [&](wxDialog* shown)
         {
-            poSoftpatchChannelDialog* channel = wxDynamicCast(shown, poSoftpatchChannelDialog);
+            poSoftpatchChannelDialog* channel = dynamic_cast<poSoftpatchChannelDialog*>(shown);
             if (!channel)
                 return static_cast<int>(wxID_CANCEL);
             placed = channel->GetPosition();
@@ -335,7 +335,7 @@ TEST_F(SoftpatchDialog, SourceButtonAssignsThroughTheChannelDialogPlacedAtTheBut
     prompt.AnswerModal(
         [&](wxDialog* shown)
         {
-            poSoftpatchSelectDialog* select = wxDynamicCast(shown, poSoftpatchSelectDialog);
+            poSoftpatchSelectDialog* select = dynamic_cast<poSoftpatchSelectDialog*>(shown);
             if (!select)
                 return static_cast<int>(wxID_CANCEL);
             select->m_Channels->SetValue(3);

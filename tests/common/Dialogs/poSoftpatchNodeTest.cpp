@@ -66,20 +66,20 @@ TEST_F(SoftpatchNode, TheNodeReceivesWhatTheEditorWrote)
 
         wxCommandEvent click(wxEVT_BUTTON);
         ASSERT_TRUE(port->OnEvent(nullptr, nullptr, click));
-        poSoftpatchDialog* dialog = wxDynamicCast(port->m_Dialog.get(), poSoftpatchDialog);
+        poSoftpatchDialog* dialog = dynamic_cast<poSoftpatchDialog*>(port->m_Dialog.get());
         ASSERT_NE(nullptr, dialog);
         EXPECT_TRUE(node->HasUnsentChanges()) << "Update Network Items is offered";
         // Every kind of edit: a pattern of channels counted down, fixed
         // levels, the merge types.
         dialog->SelectPattern(2, 1, 100, 1, 512);
+        dialog->SetMergeMode(generation == 3 ? 5 : 2);
         dialog->SetChannels(0, false, 400, poSoftpatchModel::Decrement, 0, 1);
         dialog->SetChannels(1, true, 200, poSoftpatchModel::Same, 0, 1);
         if (generation == 3)
             dialog->SetChannels(2, false, 1, poSoftpatchModel::Increment, 5, 2);
-        dialog->SetMergeMode(generation == 3 ? 5 : 2);
         dialog->InvertSelection();
-        dialog->SetChannels(1, false, 512, poSoftpatchModel::Increment, 0, 1);
         dialog->SetMergeMode(generation == 3 ? 1 : 3);
+        dialog->SetChannels(1, false, 512, poSoftpatchModel::Increment, 0, 1);
         dialog->Close();
 
         node->ProgramConfiguration();

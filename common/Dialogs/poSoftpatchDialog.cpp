@@ -263,10 +263,12 @@ poSoftpatchDialog* poSoftpatchDialog::OpenForPort(wxWindow* parent, poBasePortPr
         owner->GetUndoController()->AddChange(port, port->CloneValue());
     }
     poSoftpatchDialog* dialog = new poSoftpatchDialog(parent, title, model);
+    // The names of all sources first, then one pass over the rows.
     if (model.HasTertiary())
-        dialog->AddParameterNames(port->GetSourceUniverse(2), 2);
-    dialog->AddParameterNames(port->GetSourceUniverse(0), 0);
-    dialog->AddParameterNames(port->GetSourceUniverse(1), 1);
+        dialog->m_Model.AddParameterNames(port->GetSourceUniverse(2), 2);
+    dialog->m_Model.AddParameterNames(port->GetSourceUniverse(0), 0);
+    dialog->m_Model.AddParameterNames(port->GetSourceUniverse(1), 1);
+    dialog->UpdateAllRows();
     dialog->Show();
     if (owner)
         owner->OnPropertyChanged(port->GetName());

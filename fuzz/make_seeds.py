@@ -228,6 +228,18 @@ def main():
     write("PidLibrary", "wrong-root", "\x00\x01" + '<ManufacturerPids><Manufacturer ID="1"/></ManufacturerPids>')
     write("PidLibrary", "leading-zero", "\x00\x07" + pid_head + '<!-- <a> --><Manufacturer ID="07"/>'
           '<Manufacturer ID="7" Name="Seven"><![CDATA[<x>]]><P Value="-5"/></Manufacturer></ManufacturerPIDs>')
+    stp_head = '<?xml version="1.0" encoding="UTF-8"?>\n<softpatch_template version="4.0">\n'
+    write("SoftpatchTemplate", "second-generation",
+          stp_head + '  <flex_options flex_mode="ctr" universe="a5" channel="17"/>\n'
+          '  <config channel="  1" mode="pri" pri="   1" sec="F  0"/>\n'
+          '  <config channel="  2" mode="ltp/flx" pri="F  7" sec="  45"/>\n</softpatch_template>\n')
+    write("SoftpatchTemplate", "third-generation",
+          stp_head.replace('"4.0"', '"4.1"') + '  <config channel="  1" mode="htpm" pri="   1" sec="   2" ter=" 100"/>\n'
+          '  <config channel="  4" mode="ter" pri="F 20" sec="F  0" ter="  12"/>\n</softpatch_template>\n')
+    write("SoftpatchTemplate", "out-of-range",
+          stp_head + '  <config channel="0" pri="5"/>\n  <config channel="513" pri="5"/>\n'
+          '  <config channel="2" pri="0" sec="F999" ter="-3"/>\n'
+          '  <flex_options flex_mode="xfd" universe="n999" channel="-"/>\n</softpatch_template>\n')
 
     for name, text in [("decimal", "\x00" + "5 sACN"), ("hex", "\x01" + "0A Art-Net"),
                        ("long-form", "\x00" + "Stage (11 Art-Net)"), ("short", "\x02" + "n3"),

@@ -2,6 +2,7 @@
 
 #include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 #include "common/CustomProperties/poPortXml.h"
+#include "common/Dialogs/poSoftpatchDialog.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/poUniverse.h"
 #include "common/PoltraObjects/poUniverseRef.h"
@@ -42,7 +43,10 @@ poBidirectionalPortProperty::poBidirectionalPortProperty()
     m_Generation = 0;
 }
 
-poBidirectionalPortProperty::~poBidirectionalPortProperty() = default;
+poBidirectionalPortProperty::~poBidirectionalPortProperty()
+{
+    poSoftpatchDialog::CloseForPort(m_Dialog);
+}
 
 poBidirectionalPortProperty* poBidirectionalPortProperty::Init(luObjectWithProperties* owner,
                                                                const wxString& label, const wxString& name,
@@ -373,6 +377,13 @@ void poBidirectionalPortProperty::RestoreValue(void* value)
     m_Output.m_SoftpatchName = softpatchName;
     m_RdmMode = copy->m_RdmMode;
     SyncUniverseRegistrations();
+    // An open editor works on these arrays in place and shows them again.
+    poSoftpatchDialog::RefreshForPort(m_Dialog);
+}
+
+bool poBidirectionalPortProperty::OnEvent(luPropertyGrid* grid, wxWindow*, wxEvent&)
+{
+    return poSoftpatchDialog::OpenForPort(m_Dialog, grid, this, m_Output, m_Generation);
 }
 
 // ---------------------------------------------------------------------------

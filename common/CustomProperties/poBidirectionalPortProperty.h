@@ -3,6 +3,9 @@
 #include "common/CustomProperties/poBasePortProperty.h"
 #include "common/CustomProperties/poOutputSettings.h"
 
+#include <wx/dialog.h>
+#include <wx/weakref.h>
+
 // Port types of the bidirectional port (m_Type).
 enum
 {
@@ -35,6 +38,8 @@ public:
     void* CloneValue() override;
     void RestoreValue(void* copy) override;
     void UpdateGridProperty(wxPGProperty* item) override;
+    // The grid button: opens the softpatch or Dual Custom editor.
+    bool OnEvent(luPropertyGrid* grid, wxWindow* control, wxEvent& event) override;
     wxString GetValueAsString() const override;
     wxString GetDisplayString() const override { return wxString(); }
 
@@ -69,6 +74,8 @@ public:
     int m_Priority = 100;
     int m_GroupId = 0;
     poOutputSettings m_Output;
+    // The open softpatch or Dual Custom editor, owned.
+    wxWeakRef<wxDialog> m_Dialog;
 
 protected:
     void SetFromChildRow(const wxString& child, wxPGProperty* row) override;

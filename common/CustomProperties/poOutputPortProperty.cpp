@@ -3,6 +3,7 @@
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 #include "common/CustomProperties/poPortXml.h"
+#include "common/Dialogs/poSoftpatchDialog.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/poUniverse.h"
 
@@ -21,7 +22,10 @@ poOutputPortProperty::poOutputPortProperty()
     m_PortKind = poPORT_KIND_OUTPUT;
 }
 
-poOutputPortProperty::~poOutputPortProperty() = default;
+poOutputPortProperty::~poOutputPortProperty()
+{
+    poSoftpatchDialog::CloseForPort(m_Dialog);
+}
 
 poOutputPortProperty* poOutputPortProperty::Init(luObjectWithProperties* owner, const wxString& label,
                                                  const wxString& name, int generation, unsigned flags,
@@ -199,6 +203,13 @@ void poOutputPortProperty::RestoreValue(void* value)
     m_Output.m_SoftpatchName = softpatchName;
     m_RdmMode = copy->m_RdmMode;
     SyncUniverseRegistrations();
+    // An open editor works on these arrays in place and shows them again.
+    poSoftpatchDialog::RefreshForPort(m_Dialog);
+}
+
+bool poOutputPortProperty::OnEvent(luPropertyGrid* grid, wxWindow*, wxEvent&)
+{
+    return poSoftpatchDialog::OpenForPort(m_Dialog, grid, this, m_Output, m_Generation);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,9 @@
 #include "common/CustomProperties/poBasePortProperty.h"
 #include "common/CustomProperties/poOutputSettings.h"
 
+#include <wx/dialog.h>
+#include <wx/weakref.h>
+
 // The output-only DMX port of a node: the output settings in one grid row
 // with child rows, the output layout of the port-configuration message,
 // its short string ("-", "z", "s,<universe>", "p,<universe>,<universe>"
@@ -26,6 +29,8 @@ public:
     void* CloneValue() override;
     void RestoreValue(void* copy) override;
     void UpdateGridProperty(wxPGProperty* item) override;
+    // The grid button: opens the softpatch or Dual Custom editor.
+    bool OnEvent(luPropertyGrid* grid, wxWindow* control, wxEvent& event) override;
     wxString GetValueAsString() const override { return GetSummaryString(); }
     wxString GetSummaryString() const override;
 
@@ -55,6 +60,8 @@ public:
     void ResetSettings();
 
     poOutputSettings m_Output;
+    // The open softpatch or Dual Custom editor, owned.
+    wxWeakRef<wxDialog> m_Dialog;
 
 protected:
     void RefreshChildren(wxPGProperty* portRow) const override;

@@ -2,6 +2,8 @@
 
 #include "Library/Controls/luLookHelpers.h"
 
+#include <wx/button.h>
+#include <wx/intl.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
@@ -33,4 +35,12 @@ void poBaseDialog::FitDialog()
     SetSizer(m_Sizer);
     m_Sizer->Fit(this);
     m_Sizer->SetSizeHints(this);
+}
+
+void poBaseDialog::AddCancelOkRow(wxSizer* column)
+{
+    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(m_Panel, wxID_CANCEL, _("Cancel")), 1, wxALL, 5);
+    buttons->Add(new wxButton(m_Panel, wxID_OK, _("OK")), 1, wxALL, 5);
+    column->Add(buttons, 0, wxEXPAND);
 }

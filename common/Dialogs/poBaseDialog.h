@@ -4,6 +4,7 @@
 
 class wxBoxSizer;
 class wxPanel;
+class wxSizer;
 
 // The base of the program's own dialogs: a light grey panel with dark grey
 // text that fills the dialog. Derived dialogs create their controls on
@@ -25,6 +26,10 @@ public:
     wxPanel* GetPanel() const { return m_Panel; }
 
 protected:
+    // Appends a row of "Cancel" and "OK" (the standard identifiers) to a
+    // column of the panel.
+    void AddCancelOkRow(wxSizer* column);
+
     wxPanel* m_Panel = nullptr;
     wxBoxSizer* m_Sizer = nullptr;
 };

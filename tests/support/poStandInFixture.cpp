@@ -13,7 +13,7 @@ poStandInFixture::poStandInFixture(const wxArrayString& partNames, const std::ve
     AddProperty(&m_Generic);
     m_Description.Init(this, "Description", wxPG_LABEL, luPROPERTY_READONLY, "Fixture");
     AddProperty(&m_Description);
-    m_FixtureId.Init(this, "Fixture ID", wxPG_LABEL, 0, fixtureId);
+    m_FixtureId.Init(this, "FixtureID", wxPG_LABEL, 0, fixtureId);
     AddProperty(&m_FixtureId);
     m_Name.Init(this, "Name", wxPG_LABEL, 0, wxString::Format("Fixture %u", fixtureId));
     AddProperty(&m_Name);

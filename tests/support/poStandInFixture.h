@@ -10,7 +10,7 @@
 #include <vector>
 
 // A show object of kind "Fixture" that owns a patch, with the categories a
-// fixture has ("Generic" with Description, Fixture ID and Name, "Patch
+// fixture has ("Generic" with Description, FixtureID and Name, "Patch
 // Information" with the patch): what the patch, the universes and the grid
 // work with until the real fixture stands in its place.
 class poStandInFixture : public luObjectWithProperties, public poPatchOwner
@@ -20,6 +20,9 @@ public:
                      unsigned fixtureId = 1, luPropertyGrid* grid = nullptr);
 
     poMultiPatchProperty* GetPatch() override { return &m_Patch; }
+    const poLibFixture* GetLibFixture() const override { return m_LibFixture; }
+    // The library mode that names the channels of the parts (not owned).
+    void SetLibFixture(const poLibFixture* libFixture) { m_LibFixture = libFixture; }
     // Binds the fixture to other parts, as a fixture given another mode.
     void SetParts(const wxArrayString& partNames, const std::vector<int>& footprints);
 
@@ -35,4 +38,5 @@ private:
     luStringProperty m_Name;
     luCategoryProperty m_PatchInformation;
     poMultiPatchProperty m_Patch;
+    const poLibFixture* m_LibFixture = nullptr;
 };

@@ -93,7 +93,8 @@ struct Show
                 patch = wxString::Format("%d.%c.%d", 1 + (i / 5) % kNodes, 'A' + (i / 500) % 8,
                                          1 + ((i / 4000) % 32) * kChannels);
             else
-                patch = wxString::Format("s%d.%d", 1 + i % kUniverses, 1 + ((i / kUniverses) % 32) * kChannels);
+                patch =
+                    wxString::Format("s%d.%d", 1 + i % kUniverses, 1 + ((i / kUniverses) % 32) * kChannels);
             fixture->GetPatch()->SetPatchFromText(patch, nullptr, nullptr);
             fixture->RefreshPatch();
             m_Pool.Add(fixture, false);
@@ -164,9 +165,8 @@ void BM_TickEveryParameterFading(benchmark::State& state)
         }
         show.Tick();
     }
-    state.PauseTiming();
+    // After the timed loop: the next benchmark starts from a quiet show.
     show.ReleaseAll();
-    state.ResumeTiming();
     state.counters["parameters"] = kFixtures * kChannels;
 }
 BENCHMARK(BM_TickEveryParameterFading)->Unit(benchmark::kMillisecond);

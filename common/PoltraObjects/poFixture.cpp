@@ -714,12 +714,13 @@ void poFixture::ExecuteMacroStep()
     // Named tests scale their times by the speed given at start.
     auto scaled = [this](int time)
     { return static_cast<int>(static_cast<long long>(time) * m_TestPeriod / 10000); };
-    auto setLevel = [layer, &scaled, step](poFixtureParameter* parameter, int level)
+    // Macros set their layer at once; tests may fade.
+    auto setLevel = [layer](poFixtureParameter* parameter, int level, int fade)
     {
         if (layer == LayerMacro)
             parameter->SetMacroLevel(level);
         else
-            parameter->SetTestLevel(level, scaled(step->m_FadeTime));
+            parameter->SetTestLevel(level, fade);
     };
     switch (step->m_Kind)
     {
@@ -727,13 +728,9 @@ void poFixture::ExecuteMacroStep()
         m_TestDelayTaken = false;
         if (step->m_ParameterName == "all")
         {
+            // The markers are not resolved for all parameters at once.
             for (poFixtureParameter* parameter : m_Parameters)
-            {
-                if (layer == LayerMacro)
-                    parameter->SetMacroLevel(step->m_Level);
-                else
-                    parameter->SetTestLevel(step->m_Level, 0);
-            }
+                setLevel(parameter, step->m_Level, 0);
         }
         else
         {
@@ -746,7 +743,7 @@ void poFixture::ExecuteMacroStep()
                 level = libParameter->m_Default;
             else if (level == -2)
                 level = libParameter->m_Highlight;
-            setLevel(parameter, level);
+            setLevel(parameter, level, scaled(step->m_FadeTime));
         }
         break;
     case StepDelay:
@@ -756,27 +753,18 @@ void poFixture::ExecuteMacroStep()
         }
         else if (!m_TestDelayTaken)
         {
+            // A second delay without a set step between does not wait.
             m_TestDelayTaken = true;
             m_MacroWait = scaled(step->m_Level);
         }
         break;
     case StepRelease:
         if (poFixtureParameter* parameter = StepParameter(step, nullptr))
-        {
-            if (layer == LayerMacro)
-                parameter->SetMacroLevel(-1);
-            else
-                parameter->SetTestLevel(-1, 0);
-        }
+            setLevel(parameter, -1, 0);
         break;
     case StepReleaseAll:
         for (poFixtureParameter* parameter : m_Parameters)
-        {
-            if (layer == LayerMacro)
-                parameter->SetMacroLevel(-1);
-            else
-                parameter->SetTestLevel(-1, 0);
-        }
+            setLevel(parameter, -1, 0);
         break;
     case StepLoop:
         m_MacroStep = nullptr;
@@ -1037,32 +1025,32 @@ void LoadFixturesFromXml(wxXmlNode* section)
 // ---------------------------------------------------------------------------
 // Highlight mode
 
+namespace
+{
+// The action on every parameter's highlight layer of the pool's selected
+// fixtures.
+void ApplyToSelectedFixtures(int action)
+{
+    if (!g_Pool)
+        return;
+    luObjectWithPropertiesPool selected;
+    g_Pool->QuerySelectedInto(&selected, "GenericDescription==Fixture");
+    for (luObjectWithProperties* object : selected)
+    {
+        if (poFixture* fixture = dynamic_cast<poFixture*>(object))
+            fixture->ApplyParameterAction(action, -1, LayerHighlight, 0);
+    }
+}
+} // namespace
+
 void HighlightAllFixtures()
 {
-    if (g_Pool)
-    {
-        luObjectWithPropertiesPool selected;
-        g_Pool->QuerySelectedInto(&selected, "GenericDescription==Fixture");
-        for (luObjectWithProperties* object : selected)
-        {
-            if (poFixture* fixture = dynamic_cast<poFixture*>(object))
-                fixture->ApplyParameterAction(ParameterActionHighlight, -1, LayerHighlight, 0);
-        }
-    }
+    ApplyToSelectedFixtures(ParameterActionHighlight);
     g_HighlightMode = true;
 }
 
 void ReleaseAllHighlights()
 {
-    if (g_Pool)
-    {
-        luObjectWithPropertiesPool selected;
-        g_Pool->QuerySelectedInto(&selected, "GenericDescription==Fixture");
-        for (luObjectWithProperties* object : selected)
-        {
-            if (poFixture* fixture = dynamic_cast<poFixture*>(object))
-                fixture->ApplyParameterAction(ParameterActionRelease, -1, LayerHighlight, 0);
-        }
-    }
+    ApplyToSelectedFixtures(ParameterActionRelease);
     g_HighlightMode = false;
 }

@@ -3,6 +3,7 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/poArtNetRdmDevice.h"
+#include "common/PoltraObjects/poFixture.h"
 #include "common/PoltraObjects/poNodeHooks.h"
 #include "common/PoltraObjects/poRdmHooks.h"
 #include "common/PoltraObjects/poSingleTypeList.h"
@@ -349,7 +350,9 @@ void poNetworkItem::ClearPartner()
         return;
     luObjectWithProperties* fixture = m_Partner;
     m_Partner = nullptr;
-    if (poNodeHooks::s_ClearFixturePartner)
+    if (poFixture* real = wxDynamicCast(fixture, poFixture))
+        real->ClearPartner();
+    else if (poNodeHooks::s_ClearFixturePartner)
         poNodeHooks::s_ClearFixturePartner(fixture);
     m_PartnerText.SetValue(wxEmptyString);
     m_PartnerText.SetFlags(luPROPERTY_READONLY | luPROPERTY_HIDDEN | luPROPERTY_NOT_SAVED);

@@ -150,6 +150,10 @@ void poFixture::SetLibFixture(poLibFixture* libFixture)
     if (!libFixture)
         return;
     m_LibFixture = libFixture;
+    // The texts that find the mode again when the show is loaded.
+    m_Manufacturer.SetValue(libFixture->m_Manufacturer);
+    m_Type.SetValue(libFixture->m_Fixture);
+    m_Mode.SetValue(libFixture->m_Mode);
     wxArrayString names = libFixture->GetPartNames();
     const wxArrayInt counts = libFixture->GetPartFootprints();
     std::vector<int> footprints(counts.begin(), counts.end());
@@ -287,7 +291,7 @@ unsigned poFixture::GetUniqueID(unsigned start, const luObjectWithPropertiesPool
     std::vector<bool> held(count + 1, false);
     for (luObjectWithProperties* object : *list)
     {
-        const poFixture* fixture = wxDynamicCast(object, poFixture);
+        const poFixture* fixture = dynamic_cast<poFixture*>(object);
         unsigned id = 0;
         if (fixture)
         {
@@ -345,7 +349,7 @@ void poFixture::SetPartner(luObjectWithProperties* object)
 {
     if (m_Partner)
         ClearPartner();
-    poNetworkItem* item = wxDynamicCast(object, poNetworkItem);
+    poNetworkItem* item = dynamic_cast<poNetworkItem*>(object);
     if (!item)
         return;
     m_Partner = item;
@@ -379,7 +383,7 @@ void poFixture::LoadExtraFromXml(wxXmlNode*)
     g_Pool->QueryInto(&items, "GenericDescription==Network Item");
     for (luObjectWithProperties* object : items)
     {
-        poNetworkItem* item = wxDynamicCast(object, poNetworkItem);
+        poNetworkItem* item = dynamic_cast<poNetworkItem*>(object);
         if (!item || item->GetIpAddressProperty().GetValue() != address)
             continue;
         SetPartner(item);
@@ -462,7 +466,7 @@ void poFixture::UpdateAllRdmLinks(luPool* pool)
     pool->QueryInto(&fixtures, "GenericDescription==Fixture");
     for (luObjectWithProperties* object : fixtures)
     {
-        if (poFixture* fixture = wxDynamicCast(object, poFixture))
+        if (poFixture* fixture = dynamic_cast<poFixture*>(object))
             fixture->UpdateRdmLink(devices);
     }
 }
@@ -1041,7 +1045,7 @@ void HighlightAllFixtures()
         g_Pool->QuerySelectedInto(&selected, "GenericDescription==Fixture");
         for (luObjectWithProperties* object : selected)
         {
-            if (poFixture* fixture = wxDynamicCast(object, poFixture))
+            if (poFixture* fixture = dynamic_cast<poFixture*>(object))
                 fixture->ApplyParameterAction(ParameterActionHighlight, -1, LayerHighlight, 0);
         }
     }
@@ -1056,7 +1060,7 @@ void ReleaseAllHighlights()
         g_Pool->QuerySelectedInto(&selected, "GenericDescription==Fixture");
         for (luObjectWithProperties* object : selected)
         {
-            if (poFixture* fixture = wxDynamicCast(object, poFixture))
+            if (poFixture* fixture = dynamic_cast<poFixture*>(object))
                 fixture->ApplyParameterAction(ParameterActionRelease, -1, LayerHighlight, 0);
         }
     }

@@ -350,7 +350,7 @@ void poNetworkItem::ClearPartner()
         return;
     luObjectWithProperties* fixture = m_Partner;
     m_Partner = nullptr;
-    if (poFixture* real = wxDynamicCast(fixture, poFixture))
+    if (poFixture* real = dynamic_cast<poFixture*>(fixture))
         real->ClearPartner();
     else if (poNodeHooks::s_ClearFixturePartner)
         poNodeHooks::s_ClearFixturePartner(fixture);

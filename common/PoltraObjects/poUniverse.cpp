@@ -159,7 +159,7 @@ poUniverse::~poUniverse()
     const std::vector<luObjectWithProperties*> fixtures = m_PatchedFixtures->GetList()->GetVector();
     for (luObjectWithProperties* fixture : fixtures)
     {
-        if (poFixture* real = wxDynamicCast(fixture, poFixture))
+        if (poFixture* real = dynamic_cast<poFixture*>(fixture))
             real->DetachUniverse(this);
         else if (poUniverseHooks::s_DetachFixture)
             poUniverseHooks::s_DetachFixture(fixture, this);

@@ -1,15 +1,9 @@
 #include "common/PoltraObjects/poFixtureDrawing.h"
 
 #include "Library/Controls/luLookHelpers.h"
-#include "common/FixtureLibrary/poFixtureLibrary.h"
-#include "common/FixtureLibrary/poLibFixture.h"
-#include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poFixture.h"
-#include "common/PoltraObjects/poFixtureParameter.h"
 #include "common/PoltraObjects/poNetworkItem.h"
-#include "tests/common/PoltraObjects/poUniverseTestSupport.h"
+#include "tests/common/PoltraObjects/poFixtureTestSupport.h"
 #include "tests/support/luScreenshot.h"
-#include "tests/support/luTemporaryFolder.h"
 #include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
@@ -79,8 +73,9 @@ bool SameIn(const wxImage& a, const wxImage& b, const wxRect& area)
 
 namespace
 {
-const char kLibrary[] =
-    "manufacturer = Test\n"
+// Modes of the drawing, read after those of the fixture tests' library
+// (the same manufacturer).
+const char kDrawingModes[] =
     "fixture = Spot, RGB\nparameter = Intensity\nparameter = Red\nparameter = Green\nparameter = Blue\n"
     "fixture = Wash, CMY\nparameter = Intensity\nparameter = Cyan\nparameter = Magenta\nparameter = Yellow\n"
     "parameter = Pan\nparameter = Tilt\n"
@@ -96,49 +91,25 @@ std::string MatrixMode()
     return text;
 }
 
-// Fixtures of a small library in a folder of their own, on the pool of the
-// universes they are patched to.
-class poFixtureDrawingTest : public poUniverseFixture
+class poFixtureDrawingTest : public poFixtureFixture
 {
 protected:
     poFixtureDrawingTest()
-        : m_SavedPath(g_FixtureLibraryLocation), m_SavedCustom(g_CustomFixtureLibraryLocation),
-          m_SavedLibrary(g_FixtureLibrary)
     {
-        m_Folder.Put("fixture.txt", kLibrary + MatrixMode());
-        m_Folder.Put("test.txt", "");
-        g_FixtureLibraryLocation = m_Folder.GetPath() + "/fixture.txt";
-        g_CustomFixtureLibraryLocation.clear();
+        m_Folder.Put("fixture.txt", kLibrary + (kDrawingModes + MatrixMode()));
         m_Library.reset(new poFixtureLibrary(nullptr));
         g_FixtureLibrary = m_Library.get();
     }
 
-    ~poFixtureDrawingTest() override
-    {
-        // The fixtures go while their library is still there.
-        ClearPool();
-        g_FixtureLibrary = m_SavedLibrary;
-        g_FixtureLibraryLocation = m_SavedPath;
-        g_CustomFixtureLibraryLocation = m_SavedCustom;
-    }
-
-    // A fixture of the mode, patched by the text ("" leaves it unpatched).
-    poFixture* AddFixture(const wxString& type, const wxString& mode, unsigned id, const wxString& patch,
+    // A named fixture of the mode in a colour of its own, patched by the
+    // text ("" leaves it unpatched).
+    poFixture* AddFixture(const char* type, const char* mode, unsigned id, const wxString& patch,
                           const wxColour& colour = wxColour(0, 110, 0))
     {
-        poFixture* fixture = new poFixture;
-        poLibFixture* libFixture = m_Library->GetLibFixture("Test", type, mode);
-        EXPECT_NE(nullptr, libFixture) << type << " " << mode;
-        fixture->SetLibFixture(libFixture);
-        fixture->SetFixtureId(id);
-        fixture->SetName("Fixture " + type);
+        EXPECT_NE(nullptr, Lib(type, mode)) << type << " " << mode;
+        poFixture* fixture = poFixtureFixture::AddFixture(type, mode, id, patch);
+        fixture->SetName(wxString("Fixture ") + type);
         fixture->SetColour(colour);
-        if (!patch.empty())
-        {
-            EXPECT_TRUE(fixture->GetPatch()->SetPatchFromText(patch, nullptr, nullptr)) << patch;
-        }
-        fixture->RefreshPatch();
-        m_Pool.Add(fixture, false);
         return fixture;
     }
 
@@ -154,7 +125,8 @@ protected:
         fixture->UpdateStatus();
     }
 
-    // A universe whose sender gives every channel the level, status OK.
+    // The sACN universe of the number, its sender giving every channel the
+    // level, status OK.
     poUniverse* ReceivingUniverse(unsigned number, uint8_t level)
     {
         poUniverse* universe = FindUniverse(number, poUNIVERSE_TYPE_SACN);
@@ -164,12 +136,6 @@ protected:
         EXPECT_EQ(poUNIVERSE_STATUS_OK, universe->GetStatus());
         return universe;
     }
-
-    luTemporaryFolder m_Folder;
-    std::unique_ptr<poFixtureLibrary> m_Library;
-    wxString m_SavedPath;
-    wxString m_SavedCustom;
-    poFixtureLibrary* m_SavedLibrary;
 };
 
 // The plan view's drawing of one fixture box at a zoom (world units per

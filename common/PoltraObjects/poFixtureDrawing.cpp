@@ -75,7 +75,7 @@ void poFixtureDrawing::DrawObject(poFixture& fixture, wxGraphicsContext* gc, flo
     gc->SetPen(wxPen(fixture.IsSelected() ? kOutlineGrey : colour, 2));
     gc->DrawRoundedRectangle(0, 0, width, height, 2);
     gc->SetFont(GetBoldFont(8), kWhite);
-    gc->DrawText(wxString::Format("%d", fixture.GetFixtureId()), 2, 0);
+    gc->DrawText(wxString::Format("%d", static_cast<int>(fixture.GetFixtureId())), 2, 0);
 }
 
 void poFixtureDrawing::DrawObjectDetails(poFixture& fixture, wxGraphicsContext* gc, float zoom, int extra)
@@ -102,7 +102,7 @@ void poFixtureDrawing::DrawStatusMark(poFixture& fixture, wxGraphicsContext* gc)
     {
         // In place of the symbol's white number.
         gc->SetFont(fixture.m_Font, kRed);
-        gc->DrawText(wxString::Format("%d", fixture.GetFixtureId()), 2, 0);
+        gc->DrawText(wxString::Format("%d", static_cast<int>(fixture.GetFixtureId())), 2, 0);
         return;
     }
     double width = 0;
@@ -308,7 +308,7 @@ void poFixtureDrawing::DrawValueRow(poFixture& fixture, wxGraphicsContext* gc, i
     gc->SetBrush(wxBrush(lightGrey));
     gc->SetFont(font, GetDarkGreyColour());
     gc->DrawRectangle(1, 0, poFixtureViewLayout::kIdWidth, 15);
-    gc->DrawText(wxString::Format("%d", fixture.GetFixtureId()), 3, 1);
+    gc->DrawText(wxString::Format("%d", static_cast<int>(fixture.GetFixtureId())), 3, 1);
 
     gc->SetPen(wxPen(colour, 2));
     gc->SetBrush(wxBrush(colour));

@@ -439,6 +439,14 @@ wxRect TableValue(int index)
         wxPoint(static_cast<int>(x * kPanelZoom) + 1, static_cast<int>(y * kPanelZoom) + 2),
         wxPoint(static_cast<int>((x + 1.7) * kPanelZoom), static_cast<int>((y + 0.95) * kPanelZoom)));
 }
+// The rows of the area that hold white pixels.
+int WhiteRows(const wxImage& image, const wxRect& area)
+{
+    int rows = 0;
+    for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
+        rows += CountPixels(image, wxRect(area.GetLeft(), y, area.GetWidth(), 1), kWhite) > 0;
+    return rows;
+}
 } // namespace
 
 TEST_F(poFixtureDrawingTest, InformationPanelListsEveryParameterWithItsLevel)
@@ -545,4 +553,26 @@ TEST_F(poFixtureDrawingTest, ScreenshotsOfSymbolsAndAFixtureViewBlock)
                                          second->DrawValueRow(gc, 0, 0);
                                      });
     EXPECT_TRUE(block.SaveFile(luArtifactDir() + "/fixture_view_block.png", wxBITMAP_TYPE_PNG));
+}
+
+TEST_F(poFixtureDrawingTest, ChannelBeyondTheUniverseIsNeitherReadNorShownAsALevel)
+{
+    const bool saved = g_OnlyAllowValidPatch;
+    g_OnlyAllowValidPatch = false;
+    // Three channels from 511: the third would be channel 513.
+    poFixture* fixture = AddFixture("Head", "Three", 1, "s1.511");
+    g_OnlyAllowValidPatch = saved;
+    ReceivingUniverse(1, 128);
+    ASSERT_EQ(512, fixture->GetParameterAt(2)->GetChannel());
+    const wxColour light = GetLightGreyColour();
+    const wxImage row = DrawInView(400, 15, [&](wxGraphicsContext* gc) { fixture->DrawValueRow(gc, 0, 0); });
+    EXPECT_TRUE(SameIn(row, ExpectedRowCell(400, 1, {{"128", light, 0}}), CellInside(1)));
+    EXPECT_TRUE(SameIn(row, ExpectedRowCell(400, 2, {{"N/A", light, 0}}), CellInside(2)));
+
+    // In the panel "-" in place of a level: a stroke a few pixels high
+    // where a number fills the line.
+    const wxImage panel = DrawOnPlan(fixture, 1 / kPanelZoom);
+    EXPECT_LE(6, WhiteRows(panel, TableValue(1)));
+    EXPECT_LT(0, WhiteRows(panel, TableValue(2)));
+    EXPECT_GE(3, WhiteRows(panel, TableValue(2)));
 }

@@ -96,6 +96,10 @@ poNetworkItem::poNetworkItem() : luCanvasObjectWithProperties(g_PropertyGrid)
 
 poNetworkItem::~poNetworkItem()
 {
+    // Whatever walks the network-item list (fixtures writing node ports,
+    // universes handing out their output) must not find it any more.
+    if (g_NetworkItemList)
+        g_NetworkItemList->RemoveObject(this);
     m_Senders.DeleteContents(true);
     m_Senders.Clear();
     ClearPartner();

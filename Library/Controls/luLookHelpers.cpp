@@ -3,6 +3,7 @@
 #include <wx/bitmap.h>
 #include <wx/brush.h>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
 #include <wx/imaglist.h>
 #include <wx/pen.h>
 #include <wx/window.h>
@@ -171,6 +172,17 @@ wxFont GetBoldFont(int size)
 {
     return wxFont(size == -1 ? 8 : size, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false,
                   wxEmptyString, wxFONTENCODING_DEFAULT);
+}
+
+wxString CutTextToFit(wxGraphicsContext* gc, const wxString& text, double room, double keep)
+{
+    double width = 0;
+    double height = 0;
+    gc->GetTextExtent(text, &width, &height);
+    if (width <= room || text.empty())
+        return text;
+    const double k = std::floor(keep / width * static_cast<double>(text.length()) - 1);
+    return text.Left(k > 0 ? static_cast<size_t>(k) : 0) + "..";
 }
 
 const char* const* GetIconXpm()

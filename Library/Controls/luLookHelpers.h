@@ -3,6 +3,7 @@
 #include <wx/colour.h>
 #include <wx/font.h>
 
+class wxGraphicsContext;
 class wxImageList;
 class wxWindow;
 
@@ -19,6 +20,11 @@ wxColour GetLightGreyColour();
 
 // Swiss family, bold, the given point size; -1 gives 8 points.
 wxFont GetBoldFont(int size = -1);
+
+// A label of the plan view cut to its room in the context's current font:
+// a text wider than room keeps floor(keep / width x length - 1) of its
+// characters, followed by "..".
+wxString CutTextToFit(wxGraphicsContext* gc, const wxString& text, double room, double keep);
 
 // The built-in images as XPM data, owned by the program and never freed;
 // each has a transparent colour ("None").

@@ -1,18 +1,54 @@
 #pragma once
 
+#include <wx/string.h>
+
 class poFixture;
 class poLibParameter;
 class wxGraphicsContext;
 
 // How a fixture draws itself: its symbol and detail layer on the plan view,
-// and its block header and row of levels in the fixture view. GUI thread.
+// and its block header and row of levels in the fixture view. The caller
+// has moved the context's origin to the fixture's box (plan view, world
+// units) or to the block header or row (fixture view, pixels), and saves
+// and restores the context's state around each call. Pens, brushes and
+// fonts are made for each call; nothing is kept between calls. GUI thread.
 class poFixtureDrawing
 {
 public:
+    // Bit of the detail options: the plan view shows matrix pixels.
+    static constexpr int ShowMatrixPixels = 1;
+
+    // The symbol: a rounded box in the fixture's colour (outlined in grey
+    // while selected) with the fixture ID in white.
     static void DrawObject(poFixture& fixture, wxGraphicsContext* gc, float scale);
+    // The detail layer at the plan view's zoom (world units per pixel,
+    // smaller is closer): the status mark always; fully zoomed in the
+    // information panel with every parameter's level; closer than 0.3 the
+    // name; closer than 5 the live colour preview, as one cell per matrix
+    // pixel when the options ask for them.
     static void DrawObjectDetails(poFixture& fixture, wxGraphicsContext* gc, float scale, int extra);
+    // The title bar and column names of a block of fixtures of this
+    // fixture's mode, from the parameter column firstColumn on.
     static void DrawTypeHeader(poFixture& fixture, wxGraphicsContext* gc, int firstColumn);
+    // The fixture's row: its ID and colour, then per parameter from
+    // firstColumn on the received level in light grey and the level the
+    // program puts out in red beside it, written in the view mode.
     static void DrawValueRow(poFixture& fixture, wxGraphicsContext* gc, int firstColumn, int viewMode);
+    // One level of a row in the column's place, in the font and colour the
+    // caller has set; an unknown view mode draws nothing.
     static void DrawLevelText(wxGraphicsContext* gc, int level, int viewMode, const poLibParameter* parameter,
                               int column, double xOffset);
+
+    // "Status: " and the partner network item's status text when the
+    // fixture has a partner, else the fixture's own Status.
+    static wxString GetStatusLine(const poFixture& fixture);
+
+private:
+    static void DrawStatusMark(poFixture& fixture, wxGraphicsContext* gc);
+    static void DrawInformationPanel(poFixture& fixture, wxGraphicsContext* gc);
+    static void DrawParameterTable(poFixture& fixture, wxGraphicsContext* gc);
+    static void DrawNameLine(poFixture& fixture, wxGraphicsContext* gc);
+    static void DrawColourPreview(poFixture& fixture, wxGraphicsContext* gc, bool matrixPixels);
+    static void DrawMatrixPixels(poFixture& fixture, wxGraphicsContext* gc, int intensity);
+    static void DrawColourDot(poFixture& fixture, wxGraphicsContext* gc, int intensity);
 };

@@ -651,21 +651,6 @@ void poNetworkItem::OnContextMenuCommand(wxCommandEvent& command, wxWindow*)
 // ---------------------------------------------------------------------------
 // Plan view
 
-namespace
-{
-// The text cut to keep characters of its measured width, with "..".
-wxString FitText(wxGraphicsContext* gc, const wxString& text, double room, double keep)
-{
-    double width = 0;
-    double height = 0;
-    gc->GetTextExtent(text, &width, &height);
-    if (width <= room || text.empty())
-        return text;
-    const double k = std::floor(keep / width * static_cast<double>(text.length()) - 1);
-    return text.Left(k > 0 ? static_cast<size_t>(k) : 0) + "..";
-}
-} // namespace
-
 void poNetworkItem::DrawObject(wxGraphicsContext* gc, float)
 {
     // A partner fixture draws the pair.
@@ -703,7 +688,7 @@ void poNetworkItem::DrawObjectDetails(wxGraphicsContext* gc, float scale, int)
     if (scale <= kFullDetailScale)
     {
         gc->SetFont(GetBoldFont(2), *wxWHITE);
-        gc->DrawText(FitText(gc, GetName(), w / 2 - 2, w / 2 - 5), w / 2 - 1, 4);
+        gc->DrawText(CutTextToFit(gc, GetName(), w / 2 - 2, w / 2 - 5), w / 2 - 1, 4);
         gc->SetFont(GetBoldFont(1), *wxWHITE);
         gc->DrawText("IP Address: " + m_IpAddressText.GetValue(), w / 2 - 1, 7);
         gc->DrawText("Status: " + wxGetTranslation(GetStatusText(m_Status)), w / 2 - 1, 9);
@@ -723,7 +708,7 @@ void poNetworkItem::DrawName(wxGraphicsContext* gc)
 {
     const double w = m_Width;
     gc->SetFont(GetBoldFont(5), *wxWHITE);
-    gc->DrawText(FitText(gc, GetName(), w - 10, w - 12), 2, 37);
+    gc->DrawText(CutTextToFit(gc, GetName(), w - 10, w - 12), 2, 37);
 }
 
 void poNetworkItem::GetExtraInfo(wxGraphicsContext* gc, float)

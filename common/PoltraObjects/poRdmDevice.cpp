@@ -6,6 +6,7 @@
 #include "common/CustomProperties/poBasePortProperty.h"
 #include "common/CustomProperties/poRdmNameTables.h"
 #include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/poFixture.h"
 #include "common/PoltraObjects/poNetworkItem.h"
 #include "common/PoltraObjects/poNodeHooks.h"
 #include "common/PoltraObjects/poRdmHooks.h"
@@ -24,8 +25,6 @@
 wxDEFINE_EVENT(poEVT_RDM_DEVICE_RESPONSE, wxCommandEvent);
 
 wxIMPLEMENT_DYNAMIC_CLASS(poRdmDevice, luObjectWithProperties);
-
-std::function<void(luObjectWithProperties*, bool)> poRdmDevice::s_UnlinkFixtureSide;
 
 namespace
 {
@@ -1521,12 +1520,37 @@ void poRdmDevice::RefreshProperties()
     }
 }
 
+void poRdmDevice::MatchFixture(poFixture* fixture, bool)
+{
+    if (!fixture)
+        return;
+    if (m_Fixture != fixture)
+    {
+        // One partner each, on both sides.
+        UnlinkFixture(true);
+        if (poFixtureRdmDevice* earlier = fixture->GetRdmDevice())
+            earlier->UnlinkFixture(true);
+    }
+    m_Fixture = fixture;
+    m_FixtureId.SetValue(fixture->GetFixtureId());
+    fixture->SetRdmDevice(this);
+    fixture->SetRdmUidText(GetUidText());
+}
+
 void poRdmDevice::UnlinkFixture(bool force)
 {
-    if (!m_Fixture)
+    poFixture* fixture = m_Fixture;
+    if (!fixture)
         return;
-    if (s_UnlinkFixtureSide)
-        s_UnlinkFixtureSide(m_Fixture, force || !g_SaveRDMMatch);
+    ForgetFixture();
+    if (fixture->GetRdmDevice() == this)
+        fixture->SetRdmDevice(nullptr);
+    if (force || !g_SaveRDMMatch)
+        fixture->ClearRdmUid();
+}
+
+void poRdmDevice::ForgetFixture()
+{
     m_Fixture = nullptr;
     m_FixtureId.SetValue(0);
 }

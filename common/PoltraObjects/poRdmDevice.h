@@ -11,6 +11,7 @@
 #include "common/CustomProperties/poRdmSensorSource.h"
 #include "common/CustomProperties/poSensorProperty.h"
 #include "common/PoltraObjects/poArtNetRdmDevice.h"
+#include "common/PoltraObjects/poFixtureRdmDevice.h"
 #include "common/PoltraObjects/poRdmRequest.h"
 
 #include <wx/event.h>
@@ -22,6 +23,7 @@
 #include <vector>
 
 class poBasePortProperty;
+class poFixture;
 class poNetworkItem;
 class poRdmLibDevice;
 class poRdmResponse;
@@ -40,7 +42,8 @@ wxDECLARE_EVENT(poEVT_RDM_DEVICE_RESPONSE, wxCommandEvent);
 class poRdmDevice : public luObjectWithProperties,
                     public poPortRdmDevice,
                     public poArtNetRdmDevice,
-                    public poRdmSensorSource
+                    public poRdmSensorSource,
+                    public poFixtureRdmDevice
 {
 public:
     static constexpr int kLifetime = 32000;
@@ -84,9 +87,6 @@ public:
     // The transports create devices through these from now on.
     static void InstallHooks();
     static void UninstallHooks();
-    // The fixture side of a link is cleared; forgetUid also makes the
-    // fixture forget the device's UID. Installed by the fixture code.
-    static std::function<void(luObjectWithProperties* fixture, bool forgetUid)> s_UnlinkFixtureSide;
 
     void SetUid(const uint8_t* uid, int subDevice);
     void SetNode(poNetworkItem* node, poBasePortProperty* port);
@@ -136,7 +136,16 @@ public:
 
     // --- Settings and commands ---
     static void RefreshProperties();
-    void UnlinkFixture(bool force);
+    // --- poFixtureRdmDevice ---
+    luObjectWithProperties* GetDeviceObject() override { return this; }
+    uint64_t GetUidNumber() const override { return m_UidNumber; }
+    bool IsOnline() const override { return m_Status == kStatusOnline; }
+    bool IsLoadFinished() const override { return m_LoadState == kLoaded; }
+    // Links device and fixture both ways; each side first lets go of its
+    // earlier partner, so deleting either object leaves no pointer behind.
+    void MatchFixture(poFixture* fixture, bool notify) override;
+    void UnlinkFixture(bool force) override;
+    void ForgetFixture() override;
     void SetIdentify(bool on, int autoOffMilliseconds);
     void StartConnectionTest(int interval);
     void StopConnectionTest() { m_TestActive = 0; }
@@ -153,7 +162,6 @@ public:
     bool IsLibOwner() const { return m_IsLibOwner; }
 
     // --- State (views, tests) ---
-    uint64_t GetUidNumber() const { return m_UidNumber; }
     int GetStatus() const { return m_Status; }
     int GetLoadState() const { return m_LoadState; }
     int GetWaitState() const { return m_WaitState; }
@@ -163,8 +171,7 @@ public:
     bool IsArtNet() const { return m_IsArtNet; }
     poNetworkItem* GetNode() const { return m_Node; }
     poBasePortProperty* GetPort() const { return m_Port; }
-    luObjectWithProperties* GetFixture() const { return m_Fixture; }
-    void SetFixture(luObjectWithProperties* fixture) { m_Fixture = fixture; }
+    poFixture* GetFixture() const { return m_Fixture; }
     // Responses dropped because they failed their checks.
     int GetDroppedResponses() const { return m_DroppedResponses; }
     const poSensorProperty& GetSensors() const { return m_Sensors; }
@@ -308,7 +315,7 @@ private:
     std::vector<int> m_ProfilePids;
     wxArrayString m_ProfileValues;
     wxArrayString m_ManSpecificTexts;
-    luObjectWithProperties* m_Fixture = nullptr;
+    poFixture* m_Fixture = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(poRdmDevice);
 };

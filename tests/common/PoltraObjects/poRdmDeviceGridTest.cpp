@@ -84,7 +84,7 @@ TEST_F(RdmDeviceGrid, ScreenshotOfALoadedDeviceWithItsSensors)
     EXPECT_EQ("Basic (4)", RowText("InfoMode"));
     EXPECT_EQ("Base Temperature,Supply", ShownChildren("InfoSensors"));
     EXPECT_EQ("42.00 C", RowText("InfoSensors.Base Temperature"));
-    EXPECT_EQ("230.00 V", RowText("InfoSensors.Supply"));
+    EXPECT_EQ("230.00 V (DC)", RowText("InfoSensors.Supply"));
     grid->ExpandAll();
     luProcessPendingEvents();
     const wxString path = luArtifactDir() + wxFileName::GetPathSeparator() + "rdm_device_grid.png";

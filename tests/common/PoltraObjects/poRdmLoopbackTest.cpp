@@ -172,30 +172,42 @@ TEST_F(RdmLoopback, TwelveCollidingRespondersBecomeOneDeviceEachAndShareTheirMod
     EXPECT_EQ(13u, Devices().size());
     EXPECT_EQ(13u, m_Port->GetRdmDeviceCount());
 
-    poRdmDevice* first = DeviceFor(kUids[0]);
-    ASSERT_NE(nullptr, first);
-    poRdmLibDevice* shared = first->GetLibDevice();
-    ASSERT_NE(nullptr, shared);
-    int owners = 0;
+    // A model is its maker's (the UID's first two bytes) and its model ID:
+    // the twelve come from four makers, and the devices of one maker share
+    // its record, which one of them owns.
+    std::map<uint64_t, poRdmLibDevice*> records;
+    std::map<poRdmLibDevice*, int> owners;
+    std::map<poRdmLibDevice*, size_t> users;
     for (uint64_t uid : kUids)
     {
         poRdmDevice* device = DeviceFor(uid);
         ASSERT_NE(nullptr, device) << std::hex << uid;
         EXPECT_EQ(poRdmDevice::kLoaded, device->GetLoadState()) << std::hex << uid;
-        EXPECT_EQ(shared, device->GetLibDevice()) << std::hex << uid;
+        ASSERT_NE(nullptr, device->GetLibDevice());
+        poRdmLibDevice*& record = records[uid >> 32];
+        if (!record)
+            record = device->GetLibDevice();
+        EXPECT_EQ(record, device->GetLibDevice()) << std::hex << uid;
         EXPECT_EQ("Sim Device", device->GetValueString("GenericLabel"));
-        owners += device->IsLibOwner() ? 1 : 0;
+        owners[record] += device->IsLibOwner() ? 1 : 0;
+        ++users[record];
     }
-    EXPECT_EQ(1, owners);
-    EXPECT_EQ(12u, shared->GetDevices().size());
+    ASSERT_EQ(4u, records.size());
+    poRdmLibDevice* shared = records[0x4C53];
+    for (const auto& pair : owners)
+    {
+        EXPECT_EQ(1, pair.second);
+        EXPECT_EQ(users[pair.first], pair.first->GetDevices().size());
+    }
+    EXPECT_EQ(7u, shared->GetDevices().size());
     // The other personality has its own record, which it owns.
     poRdmDevice* wide = DeviceFor(other.Uid());
     ASSERT_NE(nullptr, wide);
     EXPECT_NE(shared, wide->GetLibDevice());
     EXPECT_TRUE(wide->IsLibOwner());
     EXPECT_EQ("Wide (16)", wide->FindProperty("InfoMode")->GetDisplayString());
-    EXPECT_EQ(2u, poRdmLib::Get().GetCount());
-    // The record was filled once: only its owner asked for descriptions.
+    EXPECT_EQ(5u, poRdmLib::Get().GetCount());
+    // Each record was filled once: only its owner asked for descriptions.
     int modelQuestions = 0;
     for (R& responder : m_Sim.m_Ports[0].m_Bus.Responders())
     {
@@ -203,7 +215,7 @@ TEST_F(RdmLoopback, TwelveCollidingRespondersBecomeOneDeviceEachAndShareTheirMod
         modelQuestions += static_cast<int>(std::count(pids.begin(), pids.end(), R::DEVICE_MODEL_DESCRIPTION));
         EXPECT_EQ(0, responder.m_ChecksumFailures);
     }
-    EXPECT_EQ(2, modelQuestions);
+    EXPECT_EQ(5, modelQuestions);
 }
 
 // --- Requests and loading --------------------------------------------------------
@@ -228,6 +240,9 @@ TEST_F(RdmLoopback, RequestsArriveByteExactAndLoadingFillsEveryOfferedProperty)
     {
         R::Message message;
         ASSERT_EQ(R::ParseResult::Ok, R::Parse(bytes.data(), bytes.size(), &message));
+        // Discovery is the node's.
+        if (message.m_CommandClass == R::kDiscovery)
+            continue;
         poRdmRequest expected;
         uint8_t uid[6];
         R::PutUid(uid, kUids[3]);
@@ -243,8 +258,10 @@ TEST_F(RdmLoopback, RequestsArriveByteExactAndLoadingFillsEveryOfferedProperty)
                               message.m_Pid == R::SOFTWARE_VERSION_LABEL ||
                               message.m_Pid == R::PARAMETER_DESCRIPTION;
         if (!required)
+        {
             EXPECT_NE(supported.end(), std::find(supported.begin(), supported.end(), message.m_Pid))
                 << std::hex << message.m_Pid;
+        }
     }
     // Three personalities, two sensors and a footprint of four: each
     // description asked for once, in order.
@@ -282,7 +299,7 @@ TEST_F(RdmLoopback, RequestsArriveByteExactAndLoadingFillsEveryOfferedProperty)
               record->GetSensorNames());
     EXPECT_EQ("42.00 C", device->GetSensors().GetSensorValueText(0));
     ASSERT_EQ(1u, record->GetManSpecificPids().size());
-    EXPECT_EQ("OUTPUT_VOLTAGE", record->GetManSpecificPids()[0]->m_Description);
+    EXPECT_EQ("Output voltage", record->GetManSpecificPids()[0]->m_Description);
     EXPECT_EQ(1000, device->m_DeviceHours);
     EXPECT_EQ(500, device->m_LampHours);
     EXPECT_EQ(32, device->m_LampStrikes);
@@ -558,6 +575,10 @@ TEST_F(RdmLoopback, BadAnswersAreDroppedAndLoadingStillEnds)
         for (int t = 0; t < 60000 && device->GetLoadState() != poRdmDevice::kLoaded; t += kTick)
             Run(kTick);
         EXPECT_EQ(poRdmDevice::kLoaded, device->GetLoadState());
+        // Done before the next one is found: a table asked for while the
+        // port's packets are in flight may go unheard until the node's
+        // next refresh.
+        RunUntilQuiet();
         EXPECT_EQ(c.fault == Plan::Fault::WrongSource ? 0 : 1, device->GetDroppedResponses());
     }
     // A device that lost its DEVICE_INFO asks again when its node next
@@ -572,8 +593,14 @@ TEST_F(RdmLoopback, BadAnswersAreDroppedAndLoadingStillEnds)
         ASSERT_NE(nullptr, device);
         EXPECT_EQ(poRdmDevice::kLoaded, device->GetLoadState());
         EXPECT_EQ(poRdmDevice::kStatusOnline, device->GetStatus());
-        EXPECT_NE(nullptr, device->GetLibDevice());
-        EXPECT_EQ("Sim Maker", device->GetValueString("GenericManufacturer"));
+        ASSERT_NE(nullptr, device->GetLibDevice());
+        EXPECT_EQ("1.0.0", device->GetValueString("GenericVersion"));
+        // A broken list counts as refused: the record goes without one,
+        // and nothing of the broken bytes is taken for it.
+        if (pair.second->pid == R::SUPPORTED_PARAMETERS)
+            EXPECT_TRUE(device->GetLibDevice()->m_SupportedPids.empty());
+        else
+            EXPECT_EQ("Sim Maker", device->GetValueString("GenericManufacturer"));
     }
     EXPECT_EQ(byUid.size(), Devices().size()) << "an unknown source UID makes no device";
 }

@@ -1,5 +1,7 @@
 #include "tests/common/PoltraObjects/poNodeSocketTestSupport.h"
 
+#include "tests/common/PoltraObjects/poRdmCollidingUids.h"
+
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/poBasePortProperty.h"
 #include "common/PoltraObjects/poRdmDevice.h"
@@ -19,12 +21,7 @@ using R = luSimRdmResponder;
 typedef R::Plan Plan;
 constexpr uint32_t kSim = 0x7F000002; // 127.0.0.2
 
-// Twelve UIDs that meet in several discovery branches.
-const uint64_t kUids[] = {
-    0x4C5300000001ull, 0x4C5300000002ull, 0x4C5300000003ull, 0x4C5300000100ull,
-    0x4C5300000101ull, 0x4C5380000000ull, 0x4C5380000001ull, 0x000100000001ull,
-    0x7FFF00000010ull, 0x7FFF00000011ull, 0xFFFE00000000ull, 0xFFFEFFFFFFFEull,
-};
+const auto& kUids = kCollidingRdmUids;
 
 // The whole path of the program's RDM devices: the real node-protocol
 // socket, a show node with one output port, and the devices the port's

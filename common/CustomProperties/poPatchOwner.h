@@ -1,5 +1,6 @@
 #pragma once
 
+class poLibFixture;
 class poMultiPatchProperty;
 
 // What the rest of the program asks of a show object that owns a patch
@@ -11,4 +12,7 @@ public:
     virtual ~poPatchOwner() = default;
 
     virtual poMultiPatchProperty* GetPatch() = 0;
+    // The library fixture mode the object is an instance of; null when it
+    // has none.
+    virtual const poLibFixture* GetLibFixture() const { return nullptr; }
 };

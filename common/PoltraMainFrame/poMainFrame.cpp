@@ -19,9 +19,11 @@
 #include "common/PoltraMainFrame/poSettingsDialog.h"
 #include "common/PoltraMainFrame/poSettingsStore.h"
 #include "common/PoltraMainFrame/poShowArchive.h"
+#include "common/PoltraObjects/poFixture.h"
 #include "common/PoltraObjects/poNetworkItem.h"
 #include "common/PoltraObjects/poNetworkItemFactory.h"
 #include "common/PoltraObjects/poNodeHooks.h"
+#include "common/PoltraObjects/poNodeIdIndex.h"
 #include "common/PoltraObjects/poNodeTemplate.h"
 #include "common/PoltraObjects/poRdmDevice.h"
 #include "common/PoltraObjects/poRdmHooks.h"
@@ -1052,6 +1054,8 @@ void poMainFrame::OnTick(int milliseconds)
     if (m_ControlPanel)
         m_ControlPanel->OnTick(milliseconds);
     m_RdmActivityTime -= milliseconds;
+    // A node renumbered since the last tick is found by its new ID.
+    poNodeIdIndex::Invalidate();
     if (g_Pool)
     {
         // By index over the live list: an object's tick may take objects
@@ -1209,7 +1213,7 @@ void poMainFrame::CheckNetworkInterfaces()
 
 void poMainFrame::UpdateFixtureRdmLinks()
 {
-    // Fixtures and RDM devices are not part of the show yet.
+    poFixture::UpdateAllRdmLinks(g_Pool);
 }
 
 void poMainFrame::OnAddUniverse(wxCommandEvent&)

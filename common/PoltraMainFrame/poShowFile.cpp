@@ -5,6 +5,7 @@
 #include "Library/PropertyGridBaseClasses/luSortedPool.h"
 #include "Platform/luAtomicFile.h"
 #include "Platform/luRegularFile.h"
+#include "common/PoltraObjects/poFixture.h"
 #include "common/PoltraObjects/poNetworkItemFactory.h"
 #include "common/PoltraObjects/poUniverse.h"
 
@@ -38,6 +39,7 @@ std::map<wxString, poShowFile::SectionReader>& Readers()
     static std::map<wxString, poShowFile::SectionReader> readers = {
         {"Universes", [](wxXmlNode* section) { LoadUniversesFromXml(section); }},
         {"NetworkItems", [](wxXmlNode* section) { LoadNetworkItemsFromXml(section, false); }},
+        {"Fixtures", [](wxXmlNode* section) { LoadFixturesFromXml(section); }},
     };
     return readers;
 }

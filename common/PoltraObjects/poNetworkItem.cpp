@@ -3,6 +3,7 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/poArtNetRdmDevice.h"
+#include "common/PoltraObjects/poFixture.h"
 #include "common/PoltraObjects/poNodeHooks.h"
 #include "common/PoltraObjects/poRdmHooks.h"
 #include "common/PoltraObjects/poSingleTypeList.h"
@@ -96,6 +97,10 @@ poNetworkItem::poNetworkItem() : luCanvasObjectWithProperties(g_PropertyGrid)
 
 poNetworkItem::~poNetworkItem()
 {
+    // Whatever walks the network-item list (fixtures writing node ports,
+    // universes handing out their output) must not find it any more.
+    if (g_NetworkItemList)
+        g_NetworkItemList->RemoveObject(this);
     m_Senders.DeleteContents(true);
     m_Senders.Clear();
     ClearPartner();
@@ -353,7 +358,9 @@ void poNetworkItem::ClearPartner()
         return;
     luObjectWithProperties* fixture = m_Partner;
     m_Partner = nullptr;
-    if (poNodeHooks::s_ClearFixturePartner)
+    if (poFixture* real = dynamic_cast<poFixture*>(fixture))
+        real->ClearPartner();
+    else if (poNodeHooks::s_ClearFixturePartner)
         poNodeHooks::s_ClearFixturePartner(fixture);
     m_PartnerText.SetValue(wxEmptyString);
     m_PartnerText.SetFlags(luPROPERTY_READONLY | luPROPERTY_HIDDEN | luPROPERTY_NOT_SAVED);

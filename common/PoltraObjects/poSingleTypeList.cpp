@@ -29,6 +29,7 @@ void poSingleTypeList::Refill()
     if (!lock.IsOk())
         return;
     m_Objects.Clear();
+    ++m_Generation;
     if (m_Pool)
         m_Pool->QueryInto(&m_Objects, "GenericDescription==" + m_Type);
 }
@@ -41,6 +42,7 @@ bool poSingleTypeList::Append(luObjectWithProperties* object)
     if (!lock.IsOk() || m_Objects.Contains(object))
         return false;
     m_Objects.Append(object);
+    ++m_Generation;
     return true;
 }
 
@@ -52,6 +54,8 @@ bool poSingleTypeList::RemoveObject(luObjectWithProperties* object)
     bool removed = false;
     while (m_Objects.DeleteObject(object))
         removed = true;
+    if (removed)
+        ++m_Generation;
     return removed;
 }
 
@@ -82,6 +86,7 @@ void poSingleTypeList::OnPoolChanged(wxCommandEvent& event)
         Locker lock(this);
         if (lock.IsOk())
             m_Objects.Clear();
+        ++m_Generation;
         break;
     }
     case luID_POOL_BEGIN_UPDATE:

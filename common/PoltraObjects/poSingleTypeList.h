@@ -57,6 +57,9 @@ public:
     luObjectWithPropertiesPool& GetList() { return m_Objects; }
     const luObjectWithPropertiesPool& GetList() const { return m_Objects; }
     size_t GetCount() const { return m_Objects.GetCount(); }
+    // Bumped by every change made through the list's own operations, so a
+    // GUI-thread index over the list knows when to rebuild.
+    unsigned GetGeneration() const { return m_Generation; }
     wxString GetType() const { return m_Type; }
     luPool* GetPool() const { return m_Pool; }
     bool IsSuspended() const { return m_Suspended; }
@@ -69,6 +72,7 @@ private:
     wxMutex m_Mutex;
     wxString m_Type;
     bool m_Suspended = false;
+    unsigned m_Generation = 0;
     luPool* m_Pool;
 
     wxDECLARE_EVENT_TABLE();

@@ -2,6 +2,7 @@
 
 #include "Library/Controls/luLookHelpers.h"
 #include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/poFixture.h"
 #include "common/PoltraObjects/poSingleTypeList.h"
 #include "common/PoltraObjects/poUniverseHooks.h"
 #include "common/PoltraObjects/poUniverseTimer.h"
@@ -158,7 +159,9 @@ poUniverse::~poUniverse()
     const std::vector<luObjectWithProperties*> fixtures = m_PatchedFixtures->GetList()->GetVector();
     for (luObjectWithProperties* fixture : fixtures)
     {
-        if (poUniverseHooks::s_DetachFixture)
+        if (poFixture* real = dynamic_cast<poFixture*>(fixture))
+            real->DetachUniverse(this);
+        else if (poUniverseHooks::s_DetachFixture)
             poUniverseHooks::s_DetachFixture(fixture, this);
     }
     m_PatchedFixtures->GetList()->Clear();

@@ -7,6 +7,7 @@
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/poFixture.h"
 #include "common/PoltraObjects/poFixtureIdSet.h"
+#include "common/PoltraObjects/poShowObjectXml.h"
 
 #include <wx/intl.h>
 #include <wx/menu.h>
@@ -261,28 +262,19 @@ void poGroup::SaveExtraToXml(wxXmlNode* objectElement)
     if (!objectElement || m_FixtureIDs.empty())
         return;
     wxXmlNode* list = new wxXmlNode(objectElement, wxXML_ELEMENT_NODE, "FixtureIDs");
-    // Linked after the last one written: appending walks the children.
     wxXmlNode* last = nullptr;
     for (int32_t id : m_FixtureIDs)
     {
         wxXmlNode* entry = new wxXmlNode(wxXML_ELEMENT_NODE, "Fixture");
         entry->AddAttribute("ID", luValueText::FormatInt(id));
-        if (last)
-            list->InsertChildAfter(entry, last);
-        else
-            list->AddChild(entry);
-        last = entry;
+        poShowObjectXml::Append(list, entry, &last);
     }
 }
 
 void poGroup::LoadExtraFromXml(wxXmlNode* objectElement)
 {
     m_FixtureIDs.clear();
-    if (!objectElement)
-        return;
-    wxXmlNode* list = objectElement->GetChildren();
-    while (list && !(list->GetType() == wxXML_ELEMENT_NODE && list->GetName() == "FixtureIDs"))
-        list = list->GetNext();
+    wxXmlNode* list = poShowObjectXml::FindChild(objectElement, "FixtureIDs");
     if (!list)
         return;
     for (wxXmlNode* entry = list->GetChildren(); entry; entry = entry->GetNext())
@@ -297,15 +289,5 @@ void poGroup::LoadExtraFromXml(wxXmlNode* objectElement)
 
 void LoadGroupsFromXml(wxXmlNode* section)
 {
-    if (!section || !g_Pool)
-        return;
-    for (wxXmlNode* element = section->GetChildren(); element; element = element->GetNext())
-    {
-        if (element->GetType() != wxXML_ELEMENT_NODE || element->GetName() != "Group")
-            continue;
-        poGroup* group = new poGroup;
-        group->LoadFromXml(element);
-        if (!g_Pool->Add(group, false))
-            delete group;
-    }
+    poShowObjectXml::LoadSection<poGroup>(section, "Group");
 }

@@ -6,6 +6,7 @@
 #include "common/PoltraObjects/poFixture.h"
 #include "common/PoltraObjects/poFixtureIdSet.h"
 #include "common/PoltraObjects/poFixtureParameter.h"
+#include "common/PoltraObjects/poShowObjectXml.h"
 
 #include <wx/intl.h>
 #include <wx/menu.h>
@@ -317,28 +318,16 @@ void poScene::SaveExtraToXml(wxXmlNode* objectElement)
     if (!objectElement || m_SceneFixtures.empty())
         return;
     wxXmlNode* list = new wxXmlNode(objectElement, wxXML_ELEMENT_NODE, "SceneFixtures");
-    // The last record first; each element is linked after the one before,
-    // as appending walks the children.
+    // The last record first.
     wxXmlNode* last = nullptr;
     for (auto record = m_SceneFixtures.rbegin(); record != m_SceneFixtures.rend(); ++record)
-    {
-        wxXmlNode* element = WriteSceneFixture(**record);
-        if (last)
-            list->InsertChildAfter(element, last);
-        else
-            list->AddChild(element);
-        last = element;
-    }
+        poShowObjectXml::Append(list, WriteSceneFixture(**record), &last);
 }
 
 void poScene::LoadExtraFromXml(wxXmlNode* objectElement)
 {
     ClearFixtures();
-    if (!objectElement)
-        return;
-    wxXmlNode* list = objectElement->GetChildren();
-    while (list && !(list->GetType() == wxXML_ELEMENT_NODE && list->GetName() == "SceneFixtures"))
-        list = list->GetNext();
+    wxXmlNode* list = poShowObjectXml::FindChild(objectElement, "SceneFixtures");
     if (!list)
         return;
     std::vector<poSceneFixture*> read;
@@ -354,15 +343,5 @@ void poScene::LoadExtraFromXml(wxXmlNode* objectElement)
 
 void LoadScenesFromXml(wxXmlNode* section)
 {
-    if (!section || !g_Pool)
-        return;
-    for (wxXmlNode* element = section->GetChildren(); element; element = element->GetNext())
-    {
-        if (element->GetType() != wxXML_ELEMENT_NODE || element->GetName() != "Scene")
-            continue;
-        poScene* scene = new poScene;
-        scene->LoadFromXml(element);
-        if (!g_Pool->Add(scene, false))
-            delete scene;
-    }
+    poShowObjectXml::LoadSection<poScene>(section, "Scene");
 }

@@ -1,16 +1,16 @@
 #include "tests/support/luSimDelayedSends.h"
 
-void luSimDelayedSends::Add(std::vector<uint8_t> bytes, uint32_t to, uint16_t toPort, int delayMs)
+void luSimDelayedSends::Add(std::vector<uint8_t> bytes, uint32_t to, uint16_t toPort, int delay)
 {
-    m_Held.push_back({std::move(bytes), to, toPort, delayMs});
+    m_Held.push_back({std::move(bytes), to, toPort, delay});
 }
 
-void luSimDelayedSends::Advance(int elapsedMs, luUdpSocket& socket)
+void luSimDelayedSends::Advance(int elapsed, luUdpSocket& socket)
 {
     std::vector<Held> later;
     for (Held& pending : m_Held)
     {
-        pending.m_Left -= elapsedMs;
+        pending.m_Left -= elapsed;
         if (pending.m_Left > 0)
             later.push_back(std::move(pending));
         else

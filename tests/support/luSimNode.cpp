@@ -34,14 +34,7 @@ std::vector<uint8_t> luSimNode::PortBody(int index, int type, int universe, int 
 int luSimNode::Process(int elapsedMs)
 {
     m_RdmLate.Advance(elapsedMs, m_Socket);
-    for (Pending& pending : m_Late)
-        --pending.m_Calls;
-    while (!m_Late.empty() && m_Late.front().m_Calls <= 0)
-    {
-        m_Socket.SendTo(m_Late.front().m_Bytes.data(), m_Late.front().m_Bytes.size(), m_Late.front().m_To,
-                        m_Late.front().m_Port);
-        m_Late.pop_front();
-    }
+    m_Late.Advance(1, m_Socket);
     int count = 0;
     uint8_t buffer[kReceiveBufferSize];
     luUdpSocket::Datagram datagram;
@@ -86,7 +79,7 @@ void luSimNode::Reply(std::vector<uint8_t> answer, uint32_t to, uint16_t toPort)
         answer.resize(kHeaderSize);
         break;
     case Fault::Late:
-        m_Late.push_back({answer, to, toPort, m_LateCalls});
+        m_Late.Add(answer, to, toPort, m_LateCalls);
         return;
     case Fault::Repeated:
         m_Socket.SendTo(answer.data(), answer.size(), to, toPort);

@@ -5,7 +5,6 @@
 #include "tests/support/luSimRdmBus.h"
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -136,13 +135,8 @@ private:
     luUdpSocket m_Socket;
     uint32_t m_Address;
     uint16_t m_ReplyPort;
-    struct Pending
-    {
-        std::vector<uint8_t> m_Bytes;
-        uint32_t m_To;
-        uint16_t m_Port;
-        int m_Calls;
-    };
-    std::deque<Pending> m_Late;
+    // Answers held back by Process calls (Fault::Late) and, for RDM, by
+    // milliseconds.
+    luSimDelayedSends m_Late;
     luSimDelayedSends m_RdmLate;
 };

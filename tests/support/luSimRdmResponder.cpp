@@ -265,6 +265,60 @@ std::vector<luSimRdmResponder::Slot> luSimRdmResponder::Device::SlotsOf(int pers
 
 luSimRdmResponder::luSimRdmResponder(uint64_t uid) : m_Uid(uid & kBroadcast) {}
 
+void luSimRdmResponder::EquipFully()
+{
+    Device& root = m_Root;
+    root.m_Personalities = {{"Basic", 4}, {"Extended", 8}, {"Full", 12}};
+    root.m_Personality = 1;
+    root.m_Slots[1] = {{0x00, 0x0001, 0, "Dimmer"},
+                       {0x00, 0x0101, 0, "Pan"},
+                       {0x00, 0x0102, 0, "Tilt"},
+                       {0x00, 0x0201, 0, "Color"}};
+    Sensor temperature;
+    temperature.m_Type = 0x00; // temperature
+    temperature.m_Unit = 0x01; // centigrade
+    temperature.m_Description = "Base Temperature";
+    temperature.m_Value = 42;
+    Sensor voltage;
+    voltage.m_Type = 0x01;   // voltage
+    voltage.m_Unit = 0x02;   // volts DC
+    voltage.m_Prefix = 0x01; // deci
+    voltage.m_Description = "Supply";
+    voltage.m_Value = 2300;
+    root.m_Sensors = {temperature, voltage};
+    root.m_Curves = {"Linear", "Square", "Inverse Square", "S-Curve"};
+    root.m_Curve = 1;
+    root.m_LockStates = {"Unlocked", "Menu Locked", "All Locked"};
+    root.m_Pin = 1234;
+    root.m_Values = {
+        {0x0140, {0x00, 0x00, 0x00, 0x00}},        // DMX_BLOCK_ADDRESS
+        {0x0400, {0x00, 0x00, 0x03, 0xE8}},        // DEVICE_HOURS
+        {0x0401, {0x00, 0x00, 0x01, 0xF4}},        // LAMP_HOURS
+        {0x0402, {0x00, 0x00, 0x00, 0x20}},        // LAMP_STRIKES
+        {0x0403, {0x01}},                          // LAMP_STATE: on
+        {0x0404, {0x00}},                          // LAMP_ON_MODE
+        {0x0405, {0x00, 0x00, 0x00, 0x07}},        // DEVICE_POWER_CYCLES
+        {0x0500, {0x00}},                          // DISPLAY_INVERT
+        {0x0501, {0xFF}},                          // DISPLAY_LEVEL
+        {0x0600, {0x00}},                          // PAN_INVERT
+        {0x0601, {0x01}},                          // TILT_INVERT
+        {0x0602, {0x00}},                          // PAN_TILT_SWAP
+        {0x0603, {0x07, 0xEA, 12, 14, 10, 30, 0}}, // REAL_TIME_CLOCK
+        {0x1040, {0x00}},                          // IDENTIFY_MODE
+        {0x1044, {0x01}},                          // POWER_ON_SELF_TEST
+    };
+    ManufacturerPid pid;
+    pid.m_Pid = 0x8001;
+    pid.m_PdlSize = 2;
+    pid.m_DataType = 5;  // DS_UNSIGNED_WORD
+    pid.m_Unit = 0x02;   // volts DC
+    pid.m_Prefix = 0x03; // milli
+    pid.m_Maximum = 65535;
+    pid.m_Description = "OUTPUT_VOLTAGE";
+    pid.m_Value = {0x01, 0xF4};
+    m_ManufacturerPids = {pid};
+}
+
 luSimRdmResponder::Device* luSimRdmResponder::GetDevice(uint16_t subDevice)
 {
     if (subDevice == 0)
@@ -350,6 +404,31 @@ luSimRdmResponder::Outcome luSimRdmResponder::Nack(uint16_t reason)
     outcome.m_Type = kNackReason;
     Push16(outcome.m_Data, reason);
     return outcome;
+}
+
+luSimRdmResponder::Outcome
+luSimRdmResponder::Indexed(const std::vector<uint8_t>& in, size_t first, size_t count,
+                           const std::function<void(size_t, std::vector<uint8_t>&)>& fill)
+{
+    if (in.size() != 1)
+        return Nack(kNackFormatError);
+    if (in[0] < first || in[0] >= first + count)
+        return Nack(kNackDataOutOfRange);
+    Outcome outcome;
+    outcome.m_Data.push_back(in[0]);
+    fill(in[0] - first, outcome.m_Data);
+    return outcome;
+}
+
+luSimRdmResponder::Outcome luSimRdmResponder::Select(const std::vector<uint8_t>& in, size_t count,
+                                                     uint8_t* current)
+{
+    if (in.size() != 1)
+        return Nack(kNackFormatError);
+    if (in[0] < 1 || in[0] > count)
+        return Nack(kNackDataOutOfRange);
+    *current = in[0];
+    return Outcome();
 }
 
 bool luSimRdmResponder::HandleMessage(const uint8_t* message, size_t size, Reply* reply)
@@ -633,17 +712,12 @@ luSimRdmResponder::Outcome luSimRdmResponder::AnswerGet(const Message& request, 
         out.push_back(static_cast<uint8_t>(device.m_Personalities.size()));
         return outcome;
     case DMX_PERSONALITY_DESCRIPTION:
-    {
-        if (in.size() != 1)
-            return Nack(kNackFormatError);
-        if (in[0] < 1 || in[0] > device.m_Personalities.size())
-            return Nack(kNackDataOutOfRange);
-        const Personality& personality = device.m_Personalities[in[0] - 1u];
-        out.push_back(in[0]);
-        Push16(out, personality.m_Slots);
-        PushText(out, personality.m_Description);
-        return outcome;
-    }
+        return Indexed(in, 1, device.m_Personalities.size(),
+                       [&](size_t index, std::vector<uint8_t>& data)
+                       {
+                           Push16(data, device.m_Personalities[index].m_Slots);
+                           PushText(data, device.m_Personalities[index].m_Description);
+                       });
     case DMX_START_ADDRESS:
         Push16(out, device.Footprint() == 0 ? 0xFFFF : device.m_StartAddress);
         return outcome;
@@ -678,51 +752,40 @@ luSimRdmResponder::Outcome luSimRdmResponder::AnswerGet(const Message& request, 
     }
     case SENSOR_DEFINITION:
     case SENSOR_VALUE:
-    {
-        if (in.size() != 1)
-            return Nack(kNackFormatError);
-        if (in[0] >= device.m_Sensors.size())
-            return Nack(kNackDataOutOfRange);
-        const Sensor& sensor = device.m_Sensors[in[0]];
-        out.push_back(in[0]);
-        if (request.m_Pid == SENSOR_VALUE)
-        {
-            for (int16_t value : {sensor.m_Value, sensor.m_Lowest, sensor.m_Highest, sensor.m_Recorded})
-                Push16(out, static_cast<uint16_t>(value));
-            return outcome;
-        }
-        out.insert(out.end(), {sensor.m_Type, sensor.m_Unit, sensor.m_Prefix});
-        for (int16_t value :
-             {sensor.m_RangeMinimum, sensor.m_RangeMaximum, sensor.m_NormalMinimum, sensor.m_NormalMaximum})
-            Push16(out, static_cast<uint16_t>(value));
-        out.push_back(sensor.m_RecordedSupport);
-        PushText(out, sensor.m_Description);
-        return outcome;
-    }
+        return Indexed(in, 0, device.m_Sensors.size(),
+                       [&](size_t index, std::vector<uint8_t>& data)
+                       {
+                           const Sensor& sensor = device.m_Sensors[index];
+                           if (request.m_Pid == SENSOR_VALUE)
+                           {
+                               for (int16_t value :
+                                    {sensor.m_Value, sensor.m_Lowest, sensor.m_Highest, sensor.m_Recorded})
+                                   Push16(data, static_cast<uint16_t>(value));
+                               return;
+                           }
+                           data.insert(data.end(), {sensor.m_Type, sensor.m_Unit, sensor.m_Prefix});
+                           for (int16_t value : {sensor.m_RangeMinimum, sensor.m_RangeMaximum,
+                                                 sensor.m_NormalMinimum, sensor.m_NormalMaximum})
+                               Push16(data, static_cast<uint16_t>(value));
+                           data.push_back(sensor.m_RecordedSupport);
+                           PushText(data, sensor.m_Description);
+                       });
     case CURVE:
         out.push_back(device.m_Curve);
         out.push_back(static_cast<uint8_t>(device.m_Curves.size()));
         return outcome;
     case CURVE_DESCRIPTION:
-        if (in.size() != 1)
-            return Nack(kNackFormatError);
-        if (in[0] < 1 || in[0] > device.m_Curves.size())
-            return Nack(kNackDataOutOfRange);
-        out.push_back(in[0]);
-        PushText(out, device.m_Curves[in[0] - 1u]);
-        return outcome;
+        return Indexed(in, 1, device.m_Curves.size(),
+                       [&](size_t index, std::vector<uint8_t>& data)
+                       { PushText(data, device.m_Curves[index]); });
     case LOCK_STATE:
         out.push_back(device.m_LockState);
         out.push_back(static_cast<uint8_t>(device.m_LockStates.size()));
         return outcome;
     case LOCK_STATE_DESCRIPTION:
-        if (in.size() != 1)
-            return Nack(kNackFormatError);
-        if (in[0] >= device.m_LockStates.size())
-            return Nack(kNackDataOutOfRange);
-        out.push_back(in[0]);
-        PushText(out, device.m_LockStates[in[0]]);
-        return outcome;
+        return Indexed(in, 0, device.m_LockStates.size(),
+                       [&](size_t index, std::vector<uint8_t>& data)
+                       { PushText(data, device.m_LockStates[index]); });
     case IDENTIFY_DEVICE:
         out.push_back(device.m_Identify ? 1 : 0);
         return outcome;
@@ -757,12 +820,7 @@ luSimRdmResponder::Outcome luSimRdmResponder::AnswerSet(const Message& request, 
         device.m_DeviceLabel.assign(in.begin(), in.end());
         return ack;
     case DMX_PERSONALITY:
-        if (in.size() != 1)
-            return Nack(kNackFormatError);
-        if (in[0] < 1 || in[0] > device.m_Personalities.size())
-            return Nack(kNackDataOutOfRange);
-        device.m_Personality = in[0];
-        return ack;
+        return Select(in, device.m_Personalities.size(), &device.m_Personality);
     case DMX_START_ADDRESS:
     {
         if (in.size() != 2)
@@ -794,12 +852,7 @@ luSimRdmResponder::Outcome luSimRdmResponder::AnswerSet(const Message& request, 
         return outcome;
     }
     case CURVE:
-        if (in.size() != 1)
-            return Nack(kNackFormatError);
-        if (in[0] < 1 || in[0] > device.m_Curves.size())
-            return Nack(kNackDataOutOfRange);
-        device.m_Curve = in[0];
-        return ack;
+        return Select(in, device.m_Curves.size(), &device.m_Curve);
     case LOCK_STATE:
         if (in.size() != 3)
             return Nack(kNackFormatError);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -260,6 +261,14 @@ public:
 
     explicit luSimRdmResponder(uint64_t uid);
 
+    // Gives the root device something behind every PID a controller reads:
+    // three personalities (footprints 4, 8, 12) with slot infos, two
+    // sensors, four curves, three lock states with a PIN (1234), lamp,
+    // display, pan/tilt, counters, identify mode, self test, the real-time
+    // clock and one manufacturer-specific PID (0x8001, unsigned word in
+    // milli-volts). The model, labels and UID stay as they are.
+    void EquipFully();
+
     uint64_t Uid() const { return m_Uid; }
     // The device a sub-device number names (0: root); null when none.
     Device* GetDevice(uint16_t subDevice);
@@ -305,6 +314,12 @@ private:
         uint8_t m_CommandClass = 0;
     };
     static Outcome Nack(uint16_t reason);
+    // A GET of one index byte, first .. first + count - 1: the index, then
+    // what fill adds for it (counted from 0).
+    static Outcome Indexed(const std::vector<uint8_t>& in, size_t first, size_t count,
+                           const std::function<void(size_t, std::vector<uint8_t>&)>& fill);
+    // A SET choosing one of count (1-based) into current.
+    static Outcome Select(const std::vector<uint8_t>& in, size_t count, uint8_t* current);
     bool IsSupported(const Device& device, uint16_t pid) const;
 
     Outcome Answer(const Message& request, Device& device);

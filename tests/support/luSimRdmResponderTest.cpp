@@ -156,6 +156,36 @@ TEST_F(SimRdmResponder, AnyNackReasonOnDemand)
     }
 }
 
+TEST_F(SimRdmResponder, PlansKeepToTheirCommandClassAndCount)
+{
+    R::Plan plan;
+    plan.m_Kind = R::Plan::Kind::Nack;
+    plan.m_NackReason = R::kNackDataOutOfRange;
+    plan.m_CommandClass = R::kSet;
+    plan.m_Times = 2;
+    m_Responder.SetPlan(R::DEVICE_LABEL, plan);
+    R::Message answer;
+    std::vector<uint8_t> types;
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(Ask(R::kGet, R::DEVICE_LABEL, {}, &answer));
+        types.push_back(answer.m_PortOrResponseType);
+        ASSERT_TRUE(Ask(R::kSet, R::DEVICE_LABEL, {'X'}, &answer));
+        types.push_back(answer.m_PortOrResponseType);
+    }
+    EXPECT_EQ(std::vector<uint8_t>({R::kAck, R::kNackReason, R::kAck, R::kNackReason, R::kAck, R::kAck}),
+              types);
+
+    // A SET to every sub-device reaches the root and each of them.
+    m_Responder.m_SubDevices.resize(2);
+    ASSERT_TRUE(Ask(R::kSet, R::DEVICE_LABEL, {'A', 'l', 'l'}, &answer, 0xFFFF));
+    EXPECT_EQ(R::kAck, answer.m_PortOrResponseType);
+    for (uint16_t sub : {0, 1, 2})
+        EXPECT_EQ(std::vector<uint8_t>({'A', 'l', 'l'}), Get(R::DEVICE_LABEL, {}, sub).m_Data) << sub;
+    ASSERT_TRUE(Ask(R::kGet, R::DEVICE_LABEL, {}, &answer, 0xFFFF));
+    EXPECT_EQ(R::kNackReason, answer.m_PortOrResponseType) << "a GET goes to one device only";
+}
+
 TEST_F(SimRdmResponder, OwnNacksNameTheirReason)
 {
     m_Responder.m_Root.m_Unsupported.insert(R::DEVICE_LABEL);
@@ -396,4 +426,45 @@ TEST_F(SimRdmResponder, DiscoveryAnswersDecodeAndCollisionsDoNot)
         R::BuildRequest(R::kBroadcast, kController, 1, 0, R::kDiscovery, R::DISC_UN_MUTE);
     EXPECT_FALSE(m_Responder.HandleMessage(unMute.data(), unMute.size(), &reply)) << "broadcast: no answer";
     EXPECT_TRUE(m_Responder.HandleMessage(branch.data(), branch.size(), &reply));
+}
+
+TEST(SimRdmResponderEquipped, AnswersEveryPidItListsAndNothingElse)
+{
+    R responder(kUid);
+    responder.EquipFully();
+    const std::vector<uint16_t> listed = responder.SupportedParameters(responder.m_Root);
+    EXPECT_EQ(30u, listed.size());
+    uint8_t transaction = 0;
+    auto get = [&](uint16_t pid, const std::vector<uint8_t>& data, R::Message* answer)
+    {
+        const std::vector<uint8_t> request =
+            R::BuildRequest(kUid, kController, transaction++, 0, R::kGet, pid, data);
+        R::Reply reply;
+        return responder.HandleMessage(request.data(), request.size(), &reply) &&
+               R::Parse(reply.m_Bytes.data(), reply.m_Bytes.size(), answer) == R::ParseResult::Ok;
+    };
+    for (uint16_t pid : listed)
+    {
+        SCOPED_TRACE(pid);
+        // The descriptions name their first entry.
+        std::vector<uint8_t> data;
+        if (pid == R::DMX_PERSONALITY_DESCRIPTION || pid == R::CURVE_DESCRIPTION)
+            data = {1};
+        else if (pid == R::SENSOR_DEFINITION || pid == R::SENSOR_VALUE || pid == R::LOCK_STATE_DESCRIPTION)
+            data = {0};
+        else if (pid == R::SLOT_DESCRIPTION)
+            data = {0, 0};
+        R::Message answer;
+        ASSERT_TRUE(get(pid, data, &answer));
+        EXPECT_EQ(R::kAck, answer.m_PortOrResponseType);
+        EXPECT_FALSE(answer.m_Data.empty());
+    }
+    R::Message answer;
+    ASSERT_TRUE(get(0x0060, {}, &answer));
+    EXPECT_EQ(std::vector<uint8_t>({0x00, 0x04, 1, 3}),
+              std::vector<uint8_t>(answer.m_Data.begin() + 10, answer.m_Data.begin() + 14))
+        << "footprint 4, personality 1 of 3";
+    EXPECT_EQ(2, answer.m_Data[18]) << "two sensors";
+    ASSERT_TRUE(get(0x0440, {}, &answer)); // BURN_IN: not listed
+    EXPECT_EQ(R::kNackReason, answer.m_PortOrResponseType);
 }

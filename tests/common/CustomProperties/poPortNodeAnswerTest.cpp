@@ -5,6 +5,7 @@
 #include "common/Socket/poNodeProtocol.h"
 #include "tests/support/luExactBytes.h"
 #include "tests/support/luRecordingNodeSender.h"
+#include "tests/support/poStandInPortRdmDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -17,26 +18,6 @@ using namespace poNodeProtocol;
 namespace
 {
 constexpr uint32_t kNodeAddress = 0x7F000002; // 127.0.0.2
-
-class TableDevice : public poPortRdmDevice
-{
-public:
-    TableDevice(int portIndex, const uint8_t* uid) : m_PortIndex(portIndex) { std::memcpy(m_Uid, uid, 6); }
-    const uint8_t* GetRawUid() const override { return m_Uid; }
-    int GetSubDevice() const override { return 0; }
-    wxString GetUidText() const override { return "0000-00000000"; }
-    int GetPortIndex() const override { return m_PortIndex; }
-    int GetLifetime() const override { return m_Lifetime; }
-    void SetLifetime(int milliseconds) override { m_Lifetime = milliseconds; }
-    bool HasDeviceModel() const override { return true; }
-    void RestartPropertyLoading() override {}
-    bool TakeNextRequest(uint8_t[kRequestSize]) override { return false; }
-    void HandleResponse(const uint8_t*, size_t) override {}
-
-    int m_PortIndex;
-    uint8_t m_Uid[6];
-    int m_Lifetime = kLifetime;
-};
 
 // A node of two output ports whose requests are recorded; answers are
 // handed to it as the socket hands them.
@@ -58,7 +39,7 @@ struct PortNodeAnswer : ::testing::Test
         poBasePortProperty::s_CreateRdmDevice =
             [this](poBasePortProperty*, int portIndex, const uint8_t* entry)
         {
-            m_Devices.emplace_back(new TableDevice(portIndex, entry));
+            m_Devices.emplace_back(new poStandInPortRdmDevice(portIndex, entry));
             return m_Devices.back().get();
         };
     }
@@ -100,7 +81,7 @@ struct PortNodeAnswer : ::testing::Test
     bool m_SavedEnabled;
     luRecordingNodeSender m_Sender;
     poVRKNode m_Node;
-    std::vector<std::unique_ptr<TableDevice>> m_Devices;
+    std::vector<std::unique_ptr<poStandInPortRdmDevice>> m_Devices;
 };
 } // namespace
 

@@ -4,9 +4,8 @@
 #include "common/CustomProperties/poPortRdmDevice.h"
 #include "common/PoltraObjects/poVRKNode.h"
 #include "tests/support/luSimNode.h"
+#include "tests/support/poStandInPortRdmDevice.h"
 
-#include <cstring>
-#include <deque>
 #include <memory>
 
 namespace
@@ -19,43 +18,6 @@ const uint64_t kUids[] = {
     0x4C5300000001ull, 0x4C5300000002ull, 0x4C5300000003ull, 0x4C5300000100ull,
     0x4C5300000101ull, 0x4C5380000000ull, 0x4C5380000001ull, 0x000100000001ull,
     0x7FFF00000010ull, 0x7FFF00000011ull, 0xFFFE00000000ull, 0xFFFEFFFFFFFEull,
-};
-
-// A device behind the port that sends the requests it is given and keeps
-// the answers (what the RDM device code does, reduced to the transport).
-class QueuedDevice : public poPortRdmDevice
-{
-public:
-    QueuedDevice(const uint8_t* uid, int port) : m_Port(port) { std::memcpy(m_Uid, uid, 6); }
-    const uint8_t* GetRawUid() const override { return m_Uid; }
-    int GetSubDevice() const override { return 0; }
-    wxString GetUidText() const override { return "sim"; }
-    int GetPortIndex() const override { return m_Port; }
-    int GetLifetime() const override { return m_Lifetime; }
-    void SetLifetime(int milliseconds) override { m_Lifetime = milliseconds; }
-    bool HasDeviceModel() const override { return true; }
-    void RestartPropertyLoading() override {}
-    bool TakeNextRequest(uint8_t request[kRequestSize]) override
-    {
-        if (m_Requests.empty())
-            return false;
-        std::memset(request, 0, kRequestSize);
-        std::memcpy(request, m_Requests.front().data(), std::min(m_Requests.front().size(), kRequestSize));
-        m_Requests.pop_front();
-        return true;
-    }
-    void HandleResponse(const uint8_t* message, size_t length) override
-    {
-        m_Responses.emplace_back(message, message + length);
-    }
-
-    uint64_t Uid() const { return R::GetUid(m_Uid); }
-
-    uint8_t m_Uid[6];
-    int m_Port;
-    int m_Lifetime = kLifetime;
-    std::deque<std::vector<uint8_t>> m_Requests;
-    std::vector<std::vector<uint8_t>> m_Responses;
 };
 
 // The real node-protocol socket and a show node with one output port, in
@@ -71,7 +33,7 @@ struct VRKNodeRdm : poNodeSocketFixture
         m_Sim.m_Ports.resize(1);
         poBasePortProperty::s_CreateRdmDevice = [this](poBasePortProperty*, int port, const uint8_t* entry)
         {
-            m_Devices.emplace_back(new QueuedDevice(entry, port));
+            m_Devices.emplace_back(new poStandInPortRdmDevice(port, entry));
             return m_Devices.back().get();
         };
         m_Node = new poVRKNode;
@@ -109,11 +71,11 @@ struct VRKNodeRdm : poNodeSocketFixture
         }
     }
 
-    QueuedDevice* DeviceFor(uint64_t uid)
+    poStandInPortRdmDevice* DeviceFor(uint64_t uid)
     {
-        for (const std::unique_ptr<QueuedDevice>& device : m_Devices)
+        for (const std::unique_ptr<poStandInPortRdmDevice>& device : m_Devices)
         {
-            if (device->Uid() == uid)
+            if (R::GetUid(device->m_Uid) == uid)
                 return device.get();
         }
         return nullptr;
@@ -135,7 +97,7 @@ struct VRKNodeRdm : poNodeSocketFixture
     luSimNode m_Sim;
     poVRKNode* m_Node = nullptr;
     poBasePortProperty* m_Port = nullptr;
-    std::vector<std::unique_ptr<QueuedDevice>> m_Devices;
+    std::vector<std::unique_ptr<poStandInPortRdmDevice>> m_Devices;
 };
 } // namespace
 
@@ -167,7 +129,7 @@ TEST_F(VRKNodeRdm, ARequestReachesItsResponderAndItsAnswerComesBack)
     R& responder = m_Sim.m_Ports[0].m_Bus.Add(kUids[4]);
     m_Sim.m_Ports[0].m_Bus.Add(kUids[5]);
     Discover(true);
-    QueuedDevice* device = DeviceFor(kUids[4]);
+    poStandInPortRdmDevice* device = DeviceFor(kUids[4]);
     ASSERT_NE(nullptr, device);
     const std::vector<uint8_t> request = R::BuildRequest(kUids[4], 0, 0, 0, R::kGet, R::DEVICE_INFO);
     device->m_Requests.push_back(request);
@@ -188,6 +150,28 @@ TEST_F(VRKNodeRdm, ARequestReachesItsResponderAndItsAnswerComesBack)
     EXPECT_TRUE(DeviceFor(kUids[5])->m_Responses.empty());
 }
 
+TEST_F(VRKNodeRdm, ASubDevicesAnswerReachesTheSubDevice)
+{
+    R& responder = m_Sim.m_Ports[0].m_Bus.Add(kUids[0]);
+    responder.m_SubDevices.resize(2);
+    responder.m_SubDevices[1].m_DeviceLabel = "Second";
+    Discover(true);
+    ASSERT_EQ(1u, m_Devices.size());
+    Run(poBasePortProperty::kRdmListHoldOff);
+    poStandInPortRdmDevice sub(0, m_Devices[0]->m_Uid);
+    sub.m_SubDevice = 2;
+    sub.m_Requests.push_back(R::BuildRequest(kUids[0], 0, 0, 2, R::kGet, R::DEVICE_LABEL));
+    ASSERT_TRUE(m_Port->QueueRdmDevice(&sub));
+    Run(100);
+    ASSERT_EQ(1u, sub.m_Responses.size());
+    R::Message answer;
+    ASSERT_EQ(R::ParseResult::Ok, R::Parse(sub.m_Responses[0].data(), sub.m_Responses[0].size(), &answer));
+    EXPECT_EQ(2, answer.m_SubDevice);
+    EXPECT_EQ(std::vector<uint8_t>({'S', 'e', 'c', 'o', 'n', 'd'}), answer.m_Data);
+    EXPECT_TRUE(m_Devices[0]->m_Responses.empty());
+    m_Port->RemoveRdmDevice(&sub);
+}
+
 TEST_F(VRKNodeRdm, LateAnswersArriveAfterTheirDelayAndRetriesAreSeen)
 {
     struct Case
@@ -200,7 +184,7 @@ TEST_F(VRKNodeRdm, LateAnswersArriveAfterTheirDelayAndRetriesAreSeen)
     };
     R& responder = m_Sim.m_Ports[0].m_Bus.Add(kUids[0]);
     Discover(true);
-    QueuedDevice* device = DeviceFor(kUids[0]);
+    poStandInPortRdmDevice* device = DeviceFor(kUids[0]);
     ASSERT_NE(nullptr, device);
     Run(poBasePortProperty::kRdmListHoldOff);
     for (const Case& c : kCases)
@@ -228,7 +212,7 @@ TEST_F(VRKNodeRdm, AResponderTakenOffTheLineIsNoLongerReported)
         m_Sim.m_Ports[0].m_Bus.Add(kUids[i]);
     Discover(true);
     ASSERT_EQ(3u, m_Devices.size());
-    for (const std::unique_ptr<QueuedDevice>& device : m_Devices)
+    for (const std::unique_ptr<poStandInPortRdmDevice>& device : m_Devices)
         device->m_Lifetime = 1;
     ASSERT_TRUE(m_Sim.m_Ports[0].m_Bus.Remove(kUids[1]));
     Run(poVRKNode::kRdmRefreshInterval + 100);
@@ -237,7 +221,7 @@ TEST_F(VRKNodeRdm, AResponderTakenOffTheLineIsNoLongerReported)
     EXPECT_EQ(poPortRdmDevice::kLifetime, DeviceFor(kUids[2])->m_Lifetime);
 
     // Requests for it go unanswered.
-    QueuedDevice* gone = DeviceFor(kUids[1]);
+    poStandInPortRdmDevice* gone = DeviceFor(kUids[1]);
     gone->m_Requests.push_back(R::BuildRequest(kUids[1], 0, 0, 0, R::kGet, R::DEVICE_INFO));
     ASSERT_TRUE(m_Port->QueueRdmDevice(gone));
     Run(poBasePortProperty::kRdmListHoldOff + 700);
@@ -248,7 +232,7 @@ TEST_F(VRKNodeRdm, ABusyNodeHoldsThePortBack)
 {
     m_Sim.m_Ports[0].m_Bus.Add(kUids[0]);
     Discover(true);
-    QueuedDevice* device = DeviceFor(kUids[0]);
+    poStandInPortRdmDevice* device = DeviceFor(kUids[0]);
     ASSERT_NE(nullptr, device);
     Run(poBasePortProperty::kRdmListHoldOff);
     m_Sim.m_RdmRefusals = 1;

@@ -87,6 +87,9 @@ public:
     // The fixture side of a link is cleared; forgetUid also makes the
     // fixture forget the device's UID. Installed by the fixture code.
     static std::function<void(luObjectWithProperties* fixture, bool forgetUid)> s_UnlinkFixtureSide;
+    // Links the device with a fixture (a match without notice). Installed
+    // by the matching code; an edited "Fixture ID" re-matches through it.
+    static std::function<void(poRdmDevice* device, luObjectWithProperties* fixture)> s_MatchFixture;
 
     void SetUid(const uint8_t* uid, int subDevice);
     void SetNode(poNetworkItem* node, poBasePortProperty* port);
@@ -95,6 +98,9 @@ public:
     void GetListItem(const wxString& key, wxListItem* item) override;
     void SetSelected(bool selected, bool notify, int extra) override;
     void OnTick(int milliseconds) override;
+    void OnPropertyChanged(const wxString& key) override;
+    void AppendContextMenu(wxMenu* menu) override;
+    void OnContextMenuCommand(wxCommandEvent& command, wxWindow* window) override;
     static void FillImageList(wxImageList* images);
 
     // --- poRdmSensorSource ---
@@ -135,9 +141,36 @@ public:
     const poRdmRequest& GetAwaitedRequest() const { return m_AwaitedRequest; }
 
     // --- Settings and commands ---
+    // Context-menu commands of a device.
+    enum
+    {
+        poID_RDM_FULL_DISCOVERY = 6100,
+        poID_RDM_REFRESH_PROPERTIES = 6101,
+        poID_RDM_FULL_DISCOVERY_FLUSH = 6102,
+        poID_RDM_ADDITIONAL_DISCOVERY = 6103,
+        poID_RDM_REMOVE_LOST = 6104,
+    };
+    // RESET_DEVICE kinds.
+    static constexpr uint8_t kWarmReset = 0x01;
+    static constexpr uint8_t kColdReset = 0xFF;
+
+    // Every node discovers its RDM devices again (full or additional);
+    // with flush the pool's RDM devices and the model records go first.
+    static void StartDiscovery(bool full, bool flush);
+    // Devices whose lifetime ran out leave the network items' tables and
+    // the pool, and are deleted.
+    static void PurgeLostDevices();
+    static void UnlinkAllFixtures();
     static void RefreshProperties();
     void UnlinkFixture(bool force);
     void SetIdentify(bool on, int autoOffMilliseconds);
+    void ResetDevice(uint8_t kind);
+    // Queues a SET that gives the PID the value (a profile's value text);
+    // false when nothing was queued: an unchanged or unknown value, or a
+    // manufacturer-specific value that was refused.
+    bool ApplyProfileValue(int pid, const wxString& value);
+    // Reads a PID's value for profiles (once per PID).
+    void RequestPidValue(int pid);
     void StartConnectionTest(int interval);
     void StopConnectionTest() { m_TestActive = 0; }
     void ConnectionTestStep(int milliseconds);
@@ -235,6 +268,9 @@ private:
     void PostResponse(int pid);
     void SendResponse(void* pid);
     void ApplyModeChoices();
+    // "Fixture ID" was edited: the earlier fixture lets go, the fixture of
+    // the new ID is matched.
+    void RematchFixture();
 
     luCategoryProperty m_GenericCategory;
     luStringProperty m_UidText;

@@ -1592,6 +1592,29 @@ void poRdmDevice::ResetDevice(uint8_t kind)
 // ---------------------------------------------------------------------------
 // Grid edits
 
+bool poRdmDevice::SendLabel(const wxString& label)
+{
+    // UTF-8 without a terminating zero, no more than one message carries.
+    const wxScopedCharBuffer utf8 = label.utf8_str();
+    return SendSet(PID_DEVICE_LABEL, reinterpret_cast<const uint8_t*>(utf8.data()),
+                   std::min(utf8.length(), kRdmMaxParameterData));
+}
+
+std::vector<poRdmDevice::OneByteSetting> poRdmDevice::OneByteSettings()
+{
+    return {
+        {&m_PowerOnSelfTest, PID_POWER_ON_SELF_TEST, nullptr},
+        {&m_PanInvertValue, PID_PAN_INVERT, "Set Pan Invert\n"},
+        {&m_TiltInvertValue, PID_TILT_INVERT, "Set Tilt Invert\n"},
+        {&m_PanTiltSwapValue, PID_PAN_TILT_SWAP, "Set Pan/Tilt Swap\n"},
+        {&m_DimmerCurve, PID_CURVE, nullptr},
+        {&m_DisplayInvertValue, PID_DISPLAY_INVERT, "Set Display Invert\n"},
+        {&m_DisplayLevelValue, PID_DISPLAY_LEVEL, "Set Display Level\n"},
+        {&m_LampStateValue, PID_LAMP_STATE, "Set Lamp State\n"},
+        {&m_LampOnModeValue, PID_LAMP_ON_MODE, "Set Lamp On Mode\n"},
+    };
+}
+
 void poRdmDevice::OnPropertyChanged(const wxString& key)
 {
     const auto setByte = [this](uint16_t pid, int value)
@@ -1621,33 +1644,18 @@ void poRdmDevice::OnPropertyChanged(const wxString& key)
         AddPause(5000);
         ReloadProperties();
     }
-    else if (key == m_PowerOnSelfTest.GetNameRef())
-        setByte(PID_POWER_ON_SELF_TEST, m_PowerOnSelfTest.GetValue() ? 1 : 0);
     else if (key == m_Label.GetNameRef())
-    {
-        const wxString label = m_Label.GetValue();
-        const wxScopedCharBuffer utf8 = label.utf8_str();
-        SendSet(PID_DEVICE_LABEL, reinterpret_cast<const uint8_t*>(utf8.data()),
-                std::min(utf8.length(), kRdmMaxParameterData));
-    }
+        SendLabel(m_Label.GetValue());
     else if (key == m_FixtureId.GetNameRef())
         RematchFixture();
-    else if (key == m_PanInvertValue.GetNameRef())
-        setByte(PID_PAN_INVERT, m_PanInvertValue.GetValue() ? 1 : 0);
-    else if (key == m_TiltInvertValue.GetNameRef())
-        setByte(PID_TILT_INVERT, m_TiltInvertValue.GetValue() ? 1 : 0);
-    else if (key == m_PanTiltSwapValue.GetNameRef())
-        setByte(PID_PAN_TILT_SWAP, m_PanTiltSwapValue.GetValue() ? 1 : 0);
-    else if (key == m_DimmerCurve.GetNameRef())
-        setByte(PID_CURVE, m_DimmerCurve.GetValueAsInt());
-    else if (key == m_DisplayInvertValue.GetNameRef())
-        setByte(PID_DISPLAY_INVERT, m_DisplayInvertValue.GetValueAsInt());
-    else if (key == m_DisplayLevelValue.GetNameRef())
-        setByte(PID_DISPLAY_LEVEL, m_DisplayLevelValue.GetValueAsInt());
-    else if (key == m_LampStateValue.GetNameRef())
-        setByte(PID_LAMP_STATE, m_LampStateValue.GetValueAsInt());
-    else if (key == m_LampOnModeValue.GetNameRef())
-        setByte(PID_LAMP_ON_MODE, m_LampOnModeValue.GetValueAsInt());
+    else
+    {
+        for (const OneByteSetting& setting : OneByteSettings())
+        {
+            if (key == setting.m_Property->GetNameRef())
+                setByte(setting.m_Pid, setting.m_Property->GetValueAsInt());
+        }
+    }
 }
 
 void poRdmDevice::RematchFixture()
@@ -1801,14 +1809,10 @@ bool poRdmDevice::ApplyProfileValue(int pid, const wxString& value)
     case PID_DMX_PERSONALITY:
         return m_Mode.GetValueAsInt() != number && setByte(PID_DMX_PERSONALITY, number, "Set Mode\n");
     case PID_DEVICE_LABEL:
-    {
         if (m_Label.GetValue() == value)
             return false;
         luTrace("Set Label\n");
-        const wxScopedCharBuffer utf8 = value.utf8_str();
-        return SendSet(PID_DEVICE_LABEL, reinterpret_cast<const uint8_t*>(utf8.data()),
-                       std::min(utf8.length(), kRdmMaxParameterData));
-    }
+        return SendLabel(value);
     case PID_DMX_START_ADDRESS:
     {
         if (static_cast<long>(m_Address.GetValue()) == number)
@@ -1817,22 +1821,14 @@ bool poRdmDevice::ApplyProfileValue(int pid, const wxString& value)
         const uint8_t data[2] = {static_cast<uint8_t>(number >> 8), static_cast<uint8_t>(number)};
         return SendSet(PID_DMX_START_ADDRESS, data, 2);
     }
-    case PID_LAMP_ON_MODE:
-        return m_LampOnModeValue.GetValueAsInt() != number && setByte(pid, number, "Set Lamp On Mode\n");
-    case PID_LAMP_STATE:
-        return m_LampStateValue.GetValueAsInt() != number && setByte(pid, number, "Set Lamp State\n");
-    case PID_DISPLAY_INVERT:
-        return m_DisplayInvertValue.GetValueAsInt() != number && setByte(pid, number, "Set Display Invert\n");
-    case PID_PAN_INVERT:
-        return m_PanInvertValue.GetValueAsInt() != number && setByte(pid, number, "Set Pan Invert\n");
-    case PID_DISPLAY_LEVEL:
-        return m_DisplayLevelValue.GetValueAsInt() != number && setByte(pid, number, "Set Display Level\n");
-    case PID_TILT_INVERT:
-        return m_TiltInvertValue.GetValueAsInt() != number && setByte(pid, number, "Set Tilt Invert\n");
-    case PID_PAN_TILT_SWAP:
-        return m_PanTiltSwapValue.GetValueAsInt() != number && setByte(pid, number, "Set Pan/Tilt Swap\n");
     default:
         break;
+    }
+    for (const OneByteSetting& setting : OneByteSettings())
+    {
+        if (setting.m_Pid == pid && setting.m_ProfileTrace)
+            return setting.m_Property->GetValueAsInt() != number &&
+                   setByte(setting.m_Pid, number, setting.m_ProfileTrace);
     }
     if (pid < kFirstManufacturerPid || pid > 0xFFFF || !m_LibDevice)
         return false;

@@ -271,6 +271,17 @@ private:
     // "Fixture ID" was edited: the earlier fixture lets go, the fixture of
     // the new ID is matched.
     void RematchFixture();
+    // The settings a grid edit or a profile sets with one byte: the
+    // property, its PID, and the console trace of a profile that sets it
+    // (null: profiles do not set it).
+    struct OneByteSetting
+    {
+        luProperty* m_Property;
+        uint16_t m_Pid;
+        const char* m_ProfileTrace;
+    };
+    std::vector<OneByteSetting> OneByteSettings();
+    bool SendLabel(const wxString& label);
 
     luCategoryProperty m_GenericCategory;
     luStringProperty m_UidText;

@@ -95,6 +95,9 @@ public:
     void GetListItem(const wxString& key, wxListItem* item) override;
     void SetSelected(bool selected, bool notify, int extra) override;
     void OnTick(int milliseconds) override;
+    void OnPropertyChanged(const wxString& key) override;
+    void AppendContextMenu(wxMenu* menu) override;
+    void OnContextMenuCommand(wxCommandEvent& command, wxWindow* window) override;
     static void FillImageList(wxImageList* images);
 
     // --- poRdmSensorSource ---
@@ -135,6 +138,26 @@ public:
     const poRdmRequest& GetAwaitedRequest() const { return m_AwaitedRequest; }
 
     // --- Settings and commands ---
+    // Context-menu commands of a device.
+    enum
+    {
+        poID_RDM_FULL_DISCOVERY = 6100,
+        poID_RDM_REFRESH_PROPERTIES = 6101,
+        poID_RDM_FULL_DISCOVERY_FLUSH = 6102,
+        poID_RDM_ADDITIONAL_DISCOVERY = 6103,
+        poID_RDM_REMOVE_LOST = 6104,
+    };
+    // RESET_DEVICE kinds.
+    static constexpr uint8_t kWarmReset = 0x01;
+    static constexpr uint8_t kColdReset = 0xFF;
+
+    // Every node discovers its RDM devices again (full or additional);
+    // with flush the pool's RDM devices and the model records go first.
+    static void StartDiscovery(bool full, bool flush);
+    // Devices whose lifetime ran out leave the network items' tables and
+    // the pool, and are deleted.
+    static void PurgeLostDevices();
+    static void UnlinkAllFixtures();
     static void RefreshProperties();
     // --- poFixtureRdmDevice ---
     luObjectWithProperties* GetDeviceObject() override { return this; }
@@ -147,6 +170,13 @@ public:
     void UnlinkFixture(bool force) override;
     void ForgetFixture() override;
     void SetIdentify(bool on, int autoOffMilliseconds);
+    void ResetDevice(uint8_t kind);
+    // Queues a SET that gives the PID the value (a profile's value text);
+    // false when nothing was queued: an unchanged or unknown value, or a
+    // manufacturer-specific value that was refused.
+    bool ApplyProfileValue(int pid, const wxString& value);
+    // Reads a PID's value for profiles (once per PID).
+    void RequestPidValue(int pid);
     void StartConnectionTest(int interval);
     void StopConnectionTest() { m_TestActive = 0; }
     void ConnectionTestStep(int milliseconds);
@@ -242,6 +272,20 @@ private:
     void PostResponse(int pid);
     void SendResponse(void* pid);
     void ApplyModeChoices();
+    // "Fixture ID" was edited: the earlier fixture lets go, the fixture of
+    // the new ID is matched.
+    void RematchFixture();
+    // The settings a grid edit or a profile sets with one byte: the
+    // property, its PID, and the console trace of a profile that sets it
+    // (null: profiles do not set it).
+    struct OneByteSetting
+    {
+        luProperty* m_Property;
+        uint16_t m_Pid;
+        const char* m_ProfileTrace;
+    };
+    std::vector<OneByteSetting> OneByteSettings();
+    bool SendLabel(const wxString& label);
 
     luCategoryProperty m_GenericCategory;
     luStringProperty m_UidText;

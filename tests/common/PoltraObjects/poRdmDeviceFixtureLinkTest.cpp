@@ -1,5 +1,6 @@
 #include "tests/common/PoltraObjects/poFixtureTestSupport.h"
 
+#include "Library/PropertyGridBaseClasses/luUIntProperty.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/poRdmDevice.h"
 #include "common/PoltraObjects/poRdmLib.h"
@@ -93,4 +94,29 @@ TEST_F(RdmFixtureLink, UnlinkForgetsTheStoredUidUnlessMatchesAreSavedOrItIsForce
         m_Pool.Remove(device, true, true, true);
         m_Pool.Remove(spot, true, true, true);
     }
+}
+
+TEST_F(RdmFixtureLink, EditedFixtureIdLinksThatOneFixtureAndFreesTheEarlierOne)
+{
+    g_SaveRDMMatch = true;
+    poFixture* spot = AddFixture("Spot", "Basic", 1);
+    poFixture* other = AddFixture("Spot", "Basic", 7);
+    poRdmDevice* device = AddDevice(0x04);
+    device->MatchFixture(spot, false);
+
+    luUIntProperty* fixtureId = dynamic_cast<luUIntProperty*>(device->FindPropertyByLabel("Fixture ID"));
+    ASSERT_NE(nullptr, fixtureId);
+    fixtureId->SetValue(7);
+    device->OnPropertyChanged(fixtureId->GetNameRef());
+
+    EXPECT_EQ(other, device->GetFixture());
+    EXPECT_EQ(device, other->GetRdmDevice());
+    EXPECT_EQ(nullptr, spot->GetRdmDevice());
+    EXPECT_EQ("", spot->GetRdmUidText()) << "the user chose another fixture";
+
+    // An ID no fixture has leaves the device without one.
+    fixtureId->SetValue(99);
+    device->OnPropertyChanged(fixtureId->GetNameRef());
+    EXPECT_EQ(nullptr, device->GetFixture());
+    EXPECT_EQ(nullptr, other->GetRdmDevice());
 }

@@ -152,6 +152,26 @@ struct RdmLoopback : poNodeSocketFixture
 
 // --- Discovery and the device list ----------------------------------------------
 
+// The device-table refresh may come due while a discovery's control
+// answer is still on its way; that answer must still switch the port's RDM
+// on, or the devices found are never asked anything.
+TEST_F(RdmLoopback, AControlAnswerCrossingADeviceTableRequestStillSwitchesThePortOn)
+{
+    Bus(0x4C5300000101ull);
+    Bus(0x4C5300000102ull);
+    m_Node->SendPortRdmControl(poRDM_CONTROL_FULL_DISCOVERY, 0);
+    m_Node->RefreshRdmDevices();
+    Run(poVRKNode::kRdmRefreshAfterControl + 100);
+    EXPECT_TRUE(m_Port->IsRdmActive());
+    RunUntilQuiet();
+    ASSERT_EQ(2u, Devices().size());
+    for (poRdmDevice* device : Devices())
+    {
+        EXPECT_EQ(poRdmDevice::kLoaded, device->GetLoadState()) << device->GetUidText();
+        EXPECT_EQ(0u, device->GetQueuedCount()) << device->GetUidText();
+    }
+}
+
 TEST_F(RdmLoopback, TwelveCollidingRespondersBecomeOneDeviceEachAndShareTheirModel)
 {
     for (uint64_t uid : kUids)

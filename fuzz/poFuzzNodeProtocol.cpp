@@ -2,6 +2,7 @@
 #include "common/CustomProperties/poBasePortProperty.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/poNetworkItem.h"
+#include "common/PoltraObjects/poSingleTypeList.h"
 #include "common/PoltraObjects/poVRKNode.h"
 #include "common/Socket/poNodeProtocol.h"
 #include "common/Socket/poVrknetSocket.h"
@@ -60,11 +61,17 @@ public:
 int poFuzzNodeProtocol(const uint8_t* data, size_t size)
 {
     luPool pool;
+    // As in the program, the universes the ports make are kept in the
+    // "Universe" list: a node that goes leaves them through it.
+    poSingleTypeList universes("Universe", &pool);
+    pool.AddReference(&universes);
     luPool* const savedPool = g_Pool;
+    poSingleTypeList* const savedUniverses = g_UniverseList;
     const bool savedDialog = g_InequalityDialogOpen;
     const bool savedRdm = g_RdmEnabled;
     const int savedHoldOff = g_InequalityHoldOff;
     g_Pool = &pool;
+    g_UniverseList = &universes;
     g_InequalityHoldOff = -1;
     g_InequalityDialogOpen = true;
     g_RdmEnabled = true;
@@ -145,10 +152,12 @@ int poFuzzNodeProtocol(const uint8_t* data, size_t size)
         }
         // Switches found on the way are the pool's; so is the node.
         pool.Clear(true, true, false);
+        pool.ClearReferences();
     }
     poVRKNode::SetNodeSender(nullptr);
     poNetworkItem::SetHostNetworks(savedAddresses, savedMasks);
     g_Pool = savedPool;
+    g_UniverseList = savedUniverses;
     g_InequalityDialogOpen = savedDialog;
     g_RdmEnabled = savedRdm;
     g_InequalityHoldOff = savedHoldOff;

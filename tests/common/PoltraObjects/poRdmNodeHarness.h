@@ -14,12 +14,13 @@
 
 #include <vector>
 
-// RDM devices of the show behind a real node: the node-protocol socket on
-// 127.0.0.1, a show node with one output port in the given pool, and
-// behind the socket a simulated node whose port 0 carries simulated
-// responders. A member of a test fixture that owns the pool (and installs
-// it as the program's); ticks are driven by the test. The owner deletes
-// the pool's objects before the harness goes.
+// The whole path of the program's RDM devices: the real node-protocol
+// socket on 127.0.0.1, a show node with one output port in the given pool
+// and the devices its device table creates there, ticked as the main timer
+// ticks them; behind the socket a simulated node whose port 0 carries
+// simulated responders. A member or later base of a test fixture that owns
+// the pool (and installs it as the program's); ticks are driven by the
+// test. The pool's objects are deleted before the harness's pieces go.
 class poRdmNodeHarness
 {
 public:
@@ -28,8 +29,10 @@ public:
     static constexpr uint32_t kSim = 0x7F000002;     // 127.0.0.2
     static constexpr int kTick = 10;
 
-    explicit poRdmNodeHarness(luPool& pool)
-        : m_Pool(pool), m_SavedPassword(g_Password), m_SavedHoldOff(g_InequalityHoldOff),
+    // node: the show node to use (owned by the pool), null for a plain
+    // one; rdmMode: the port's RDM mode.
+    explicit poRdmNodeHarness(luPool& pool, poVRKNode* node = nullptr, int rdmMode = 1)
+        : m_ShowPool(pool), m_SavedPassword(g_Password), m_SavedHoldOff(g_InequalityHoldOff),
           m_SavedEnabled(g_RdmEnabled), m_SavedMode(g_RdmMode), m_Sim(kSim, 0, 0)
     {
         luTraceEnable(false);
@@ -42,25 +45,25 @@ public:
         g_RdmMode = 1;
         poRdmLib::Get().ClearLibDevices();
         poRdmDevice::InstallHooks();
-        EXPECT_TRUE(m_Socket.Init(&m_Pool, 0, m_Sim.Port(), kStation));
+        EXPECT_TRUE(m_Socket.Init(&m_ShowPool, 0, m_Sim.Port(), kStation));
         poVRKNode::SetNodeSender(&m_Socket);
         m_Sim.m_Rdm = true;
         m_Sim.m_Ports.resize(1);
-        m_Node = new poVRKNode;
+        m_Node = node ? node : new poVRKNode;
         m_Node->SetName("RDM Node");
         m_Node->SetIpAddress(kSim);
         m_Port = m_Node->AddPort("Port 1", poPORT_KIND_OUTPUT);
-        m_Port->SetRdmMode(1);
+        m_Port->SetRdmMode(rdmMode);
         m_Node->RecordSender(kSim, "RDM Node", 0, 0);
-        m_Pool.Add(m_Node, true);
+        m_ShowPool.Add(m_Node, true);
         m_Node->SetStatus(poITEM_STATUS_ONLINE);
         Run(kTick);
     }
 
-    ~poRdmNodeHarness()
+    virtual ~poRdmNodeHarness()
     {
         luProcessPendingEvents();
-        m_Pool.Clear(true, true, false);
+        m_ShowPool.Clear(true, true, false);
         luProcessPendingEvents();
         poVRKNode::SetNodeSender(nullptr);
         poRdmLib::Get().ClearLibDevices();
@@ -75,16 +78,6 @@ public:
     }
 
     R& AddResponder(uint64_t uid) { return m_Sim.m_Ports[0].m_Bus.Add(uid); }
-    R* Responder(uint64_t uid)
-    {
-        for (R& responder : m_Sim.m_Ports[0].m_Bus.Responders())
-        {
-            if (responder.Uid() == uid)
-                return &responder;
-        }
-        return nullptr;
-    }
-
     // Main-timer ticks of 10 ms: every pool object ticks, then the
     // simulated node answers and the socket reads. The node is heard from
     // every second, as its poll replies would be.
@@ -95,7 +88,7 @@ public:
             m_Clock += kTick;
             if (m_Clock % 1000 == 0)
                 m_Node->RecordSender(kSim, "RDM Node", 0, 0);
-            const std::vector<luObjectWithProperties*> objects = m_Pool.GetList()->GetVector();
+            const std::vector<luObjectWithProperties*> objects = m_ShowPool.GetList()->GetVector();
             for (luObjectWithProperties* object : objects)
                 object->OnTick(kTick);
             m_Sim.Process(kTick);
@@ -109,9 +102,15 @@ public:
     {
         m_Node->SendPortRdmControl(poRDM_CONTROL_FULL_DISCOVERY, 0);
         Run(poVRKNode::kRdmRefreshAfterControl + 100);
+        RunUntilQuiet();
+    }
+
+    // Runs until no responder has been asked anything for three seconds.
+    void RunUntilQuiet(int limitMs = 120000)
+    {
         size_t heard = 0;
         int quiet = 0;
-        for (int t = 0; t < 120000 && quiet < 3000; t += 100)
+        for (int t = 0; t < limitMs && quiet < 3000; t += 100)
         {
             Run(100);
             size_t now = 0;
@@ -122,18 +121,32 @@ public:
         }
     }
 
-    poRdmDevice* DeviceFor(uint64_t uid)
+    std::vector<poRdmDevice*> Devices()
     {
-        for (luObjectWithProperties* object : m_Pool.GetList()->GetVector())
+        std::vector<poRdmDevice*> devices;
+        for (luObjectWithProperties* object : m_ShowPool.GetList()->GetVector())
         {
-            poRdmDevice* device = dynamic_cast<poRdmDevice*>(object);
-            if (device && device->GetUidNumber() == uid && device->GetSubDevice() == 0)
-                return device;
+            if (poRdmDevice* device = dynamic_cast<poRdmDevice*>(object))
+                devices.push_back(device);
         }
-        return nullptr;
+        return devices;
     }
 
-    luPool& m_Pool;
+    poRdmDevice* DeviceFor(uint64_t uid, int subDevice = 0)
+    {
+        poRdmDevice* found = nullptr;
+        for (poRdmDevice* device : Devices())
+        {
+            if (device->GetUidNumber() == uid && device->GetSubDevice() == subDevice)
+            {
+                EXPECT_EQ(nullptr, found) << "listed twice: " << std::hex << uid;
+                found = device;
+            }
+        }
+        return found;
+    }
+
+    luPool& m_ShowPool;
     std::vector<uint32_t> m_SavedAddresses;
     std::vector<uint32_t> m_SavedMasks;
     wxString m_SavedPassword;

@@ -1,4 +1,5 @@
-#include "tests/common/PoltraObjects/poNodeSocketTestSupport.h"
+#include "tests/common/PoltraObjects/poNetworkItemTestSupport.h"
+#include "tests/common/PoltraObjects/poRdmNodeHarness.h"
 
 #include "tests/common/PoltraObjects/poRdmCollidingUids.h"
 
@@ -23,110 +24,22 @@ constexpr uint32_t kSim = 0x7F000002; // 127.0.0.2
 
 const auto& kUids = kCollidingRdmUids;
 
-// The whole path of the program's RDM devices: the real node-protocol
-// socket, a show node with one output port, and the devices the port's
-// device table creates in the pool, ticked as the main timer ticks them;
-// behind the socket a simulated node whose port 0 carries simulated
-// responders.
-struct RdmLoopback : poNodeSocketFixture
+// The program's RDM devices behind a show node whose port reads sensor
+// values and counters as part of loading (RDM mode 2).
+struct RdmLoopback : poNetworkItemFixture, poRdmNodeHarness
 {
-    RdmLoopback() : m_SavedEnabled(g_RdmEnabled), m_SavedMode(g_RdmMode), m_Sim(kSim, 0, 0)
-    {
-        g_RdmEnabled = true;
-        g_RdmMode = 1;
-        poRdmLib::Get().ClearLibDevices();
-        poRdmDevice::InstallHooks();
-        OpenSocket(m_Sim.Port());
-        m_Sim.m_Rdm = true;
-        m_Sim.m_Ports.resize(1);
-        m_Node = new poVRKNode;
-        m_Node->SetName("RDM Node");
-        m_Node->SetIpAddress(kSim);
-        m_Port = m_Node->AddPort("Port 1", poPORT_KIND_OUTPUT);
-        // Sensor values and counters are read as part of loading.
-        m_Port->SetRdmMode(2);
-        m_Node->RecordSender(kSim, "RDM Node", 0, 0);
-        m_Pool.Add(m_Node, true);
-        m_Node->SetStatus(poITEM_STATUS_ONLINE);
-        Run(10);
-    }
+    // The harness ticks, not the test base's Run.
+    using poRdmNodeHarness::Run;
 
-    ~RdmLoopback() override
-    {
-        luProcessPendingEvents();
-        m_Pool.Clear(true, true, false);
-        poRdmLib::Get().ClearLibDevices();
-        poRdmDevice::UninstallHooks();
-        g_RdmEnabled = m_SavedEnabled;
-        g_RdmMode = m_SavedMode;
-    }
+    RdmLoopback() : poRdmNodeHarness(m_Pool, nullptr, 2) {}
 
-    R& Bus(uint64_t uid) { return m_Sim.m_Ports[0].m_Bus.Add(uid); }
-
-    // Main-timer ticks of 10 ms: every pool object ticks (the node and its
-    // devices), then the simulated node answers and the socket reads. The
-    // node is heard from every second, as its poll replies would be.
-    void Run(int milliseconds)
-    {
-        for (int t = 0; t < milliseconds; t += kTick)
-        {
-            m_Clock += kTick;
-            if (m_Clock % 1000 == 0)
-                m_Node->RecordSender(kSim, "RDM Node", 0, 0);
-            luObjectWithPropertiesPool* objects = m_Pool.GetList();
-            for (size_t i = 0; i < objects->GetCount(); ++i)
-                (*objects)[i]->OnTick(kTick);
-            m_Sim.Process(kTick);
-            m_Socket.ProcessWaiting();
-        }
-    }
+    R& Bus(uint64_t uid) { return AddResponder(uid); }
 
     void Discover(bool full)
     {
         m_Node->SendPortRdmControl(full ? poRDM_CONTROL_FULL_DISCOVERY : poRDM_CONTROL_ADDITIONAL_DISCOVERY,
                                    0);
         Run(poVRKNode::kRdmRefreshAfterControl + 100);
-    }
-
-    // Runs until no responder has been asked anything for three seconds.
-    void RunUntilQuiet(int limitMs = 120000)
-    {
-        size_t heard = 0;
-        int quiet = 0;
-        for (int t = 0; t < limitMs && quiet < 3000; t += 100)
-        {
-            Run(100);
-            size_t now = 0;
-            for (R& responder : m_Sim.m_Ports[0].m_Bus.Responders())
-                now += responder.m_Requests.size();
-            quiet = now == heard ? quiet + 100 : 0;
-            heard = now;
-        }
-    }
-
-    std::vector<poRdmDevice*> Devices()
-    {
-        std::vector<poRdmDevice*> devices;
-        for (luObjectWithProperties* object : m_Pool.GetList()->GetVector())
-        {
-            if (poRdmDevice* device = dynamic_cast<poRdmDevice*>(object))
-                devices.push_back(device);
-        }
-        return devices;
-    }
-
-    poRdmDevice* DeviceFor(uint64_t uid, int subDevice = 0)
-    {
-        poRdmDevice* found = nullptr;
-        for (poRdmDevice* device : Devices())
-        {
-            if (device->GetUidNumber() == uid && device->GetSubDevice() == subDevice)
-            {
-                EXPECT_EQ(nullptr, found) << "listed twice: " << std::hex << uid;
-                found = device;
-            }
-        }
-        return found;
     }
 
     // What the console shows while the call runs.
@@ -139,15 +52,6 @@ struct RdmLoopback : poNodeSocketFixture
         luTraceEnable(false);
         return out;
     }
-
-    static constexpr int kTick = 10;
-
-    bool m_SavedEnabled;
-    int m_SavedMode;
-    int m_Clock = 0;
-    luSimNode m_Sim;
-    poVRKNode* m_Node = nullptr;
-    poBasePortProperty* m_Port = nullptr;
 };
 
 // --- Discovery and the device list ----------------------------------------------

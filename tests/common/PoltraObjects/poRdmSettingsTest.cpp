@@ -1,4 +1,5 @@
-#include "tests/common/PoltraObjects/poNodeSocketTestSupport.h"
+#include "tests/common/PoltraObjects/poNetworkItemTestSupport.h"
+#include "tests/common/PoltraObjects/poRdmNodeHarness.h"
 
 #include "Library/PropertyGridBaseClasses/luBoolProperty.h"
 #include "Library/PropertyGridBaseClasses/luEditEnumProperty.h"
@@ -31,113 +32,33 @@ struct RdmCapableNode : poVRKNode
     void SwitchRdmOn() { ApplyRdmCapability(true); }
 };
 
-// The program's RDM devices behind a show node's output port, created by
-// the port's device table and ticked as the main timer ticks them; behind
-// the real node-protocol socket a simulated node whose port 0 carries
-// fully equipped simulated responders.
-struct RdmSettings : poNodeSocketFixture
+// The program's RDM devices behind an RDM-capable show node, whose
+// simulated responders the tests equip fully.
+struct RdmSettings : poNetworkItemFixture, poRdmNodeHarness
 {
-    RdmSettings() : m_SavedEnabled(g_RdmEnabled), m_SavedMode(g_RdmMode), m_Sim(kSim, 0, 0)
+    // The harness ticks, not the test base's Run.
+    using poRdmNodeHarness::Run;
+
+    RdmSettings() : poRdmNodeHarness(m_Pool, new RdmCapableNode, 1)
     {
-        g_RdmEnabled = true;
-        g_RdmMode = 1;
         g_HighlightMode = false;
-        poRdmLib::Get().ClearLibDevices();
-        poRdmDevice::InstallHooks();
-        OpenSocket(m_Sim.Port());
-        m_Sim.m_Rdm = true;
-        m_Sim.m_Ports.resize(1);
-        m_Node = new RdmCapableNode;
-        m_Node->SetName("RDM Node");
-        m_Node->SetIpAddress(kSim);
-        m_Port = m_Node->AddPort("Port 1", poPORT_KIND_OUTPUT);
-        m_Node->SwitchRdmOn();
-        m_Port->SetRdmMode(1);
-        m_Node->RecordSender(kSim, "RDM Node", 0, 0);
-        m_Pool.Add(m_Node, true);
-        m_Node->SetStatus(poITEM_STATUS_ONLINE);
-        Run(10);
+        static_cast<RdmCapableNode*>(m_Node)->SwitchRdmOn();
     }
 
-    ~RdmSettings() override
-    {
-        luProcessPendingEvents();
-        m_Pool.Clear(true, true, false);
-        poRdmLib::Get().ClearLibDevices();
-        poRdmDevice::UninstallHooks();
-        g_RdmEnabled = m_SavedEnabled;
-        g_RdmMode = m_SavedMode;
-        g_HighlightMode = false;
-    }
+    ~RdmSettings() override { g_HighlightMode = false; }
 
     R& AddResponder(uint64_t uid)
     {
-        R& responder = m_Sim.m_Ports[0].m_Bus.Add(uid);
+        R& responder = poRdmNodeHarness::AddResponder(uid);
         responder.EquipFully();
         return responder;
     }
 
-    // Main-timer ticks of 10 ms: every pool object ticks, then the
-    // simulated node answers and the socket reads. The node is heard from
-    // every second, as its poll replies would be.
-    void Run(int milliseconds)
-    {
-        for (int t = 0; t < milliseconds; t += kTick)
-        {
-            m_Clock += kTick;
-            if (m_Clock % 1000 == 0)
-                m_Node->RecordSender(kSim, "RDM Node", 0, 0);
-            std::vector<luObjectWithProperties*> objects = m_Pool.GetList()->GetVector();
-            for (luObjectWithProperties* object : objects)
-                object->OnTick(kTick);
-            m_Sim.Process(kTick);
-            m_Socket.ProcessWaiting();
-        }
-    }
-
-    // Discovers the port's responders and loads them until no responder
-    // has been asked anything for three seconds.
     void DiscoverAndLoad()
     {
         m_Node->StartRdmDiscovery(true);
         Run(poVRKNode::kRdmRefreshAfterControl + 100);
         RunUntilQuiet();
-    }
-
-    void RunUntilQuiet(int limitMs = 120000)
-    {
-        size_t heard = 0;
-        int quiet = 0;
-        for (int t = 0; t < limitMs && quiet < 3000; t += 100)
-        {
-            Run(100);
-            size_t now = 0;
-            for (R& responder : m_Sim.m_Ports[0].m_Bus.Responders())
-                now += responder.m_Requests.size();
-            quiet = now == heard ? quiet + 100 : 0;
-            heard = now;
-        }
-    }
-
-    std::vector<poRdmDevice*> Devices()
-    {
-        std::vector<poRdmDevice*> devices;
-        for (luObjectWithProperties* object : m_Pool.GetList()->GetVector())
-        {
-            if (poRdmDevice* device = dynamic_cast<poRdmDevice*>(object))
-                devices.push_back(device);
-        }
-        return devices;
-    }
-
-    poRdmDevice* DeviceFor(uint64_t uid)
-    {
-        for (poRdmDevice* device : Devices())
-        {
-            if (device->GetUidNumber() == uid && device->GetSubDevice() == 0)
-                return device;
-        }
-        return nullptr;
     }
 
     // The requests of a command class a responder took, in order.
@@ -153,15 +74,6 @@ struct RdmSettings : poNodeSocketFixture
         }
         return taken;
     }
-
-    static constexpr int kTick = 10;
-
-    bool m_SavedEnabled;
-    int m_SavedMode;
-    int m_Clock = 0;
-    luSimNode m_Sim;
-    RdmCapableNode* m_Node = nullptr;
-    poBasePortProperty* m_Port = nullptr;
 };
 
 // --- Grid edits ---------------------------------------------------------------

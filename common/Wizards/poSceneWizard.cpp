@@ -94,7 +94,6 @@ luWizardPage* poSceneWizard::CreatePage(int afterId, luWizardPage* previous)
                 const poGroup* group = static_cast<const poGroup*>(object);
                 entries.Add(Entry(group->GetGroupId(), group->GetName()));
             }
-            m_SelectedItem.clear();
             return new luWizardPageChoice(this, ItemPageId, previous, &m_SelectedItem, _("Select Group"),
                                           entries, wxString());
         }
@@ -108,7 +107,6 @@ luWizardPage* poSceneWizard::CreatePage(int afterId, luWizardPage* previous)
                 const poFixture* fixture = static_cast<const poFixture*>(object);
                 entries.Add(Entry(fixture->GetFixtureId(), fixture->GetName()));
             }
-            m_SelectedItem.clear();
             return new luWizardPageChoice(this, ItemPageId, previous, &m_SelectedItem, _("Select Fixture"),
                                           entries, wxString());
         }

@@ -1,7 +1,9 @@
 // Groups and scenes on a big show: 10,000 fixtures of a 24-channel mode,
 // patched one after another over sACN universes. Each action must fit in
 // one 50 ms main-timer tick: selecting a group of every fixture, and
-// recording, playing and releasing a scene of every fixture. No windows.
+// recording, playing and releasing a scene of every fixture. Generating
+// the groups of 100 types at 50 locations (every type at every location,
+// 5,150 groups) must stay under 200 ms. No windows.
 // Run from the optimised build: build/bench/bench/bench_groups_scenes
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
@@ -12,6 +14,7 @@
 #include "common/PoltraObjects/poScene.h"
 #include "common/PoltraObjects/poSingleTypeList.h"
 #include "common/PoltraObjects/poUniverse.h"
+#include "common/Wizards/poAutoGroupWizard.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +23,7 @@
 #include <wx/filename.h>
 #include <wx/init.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -29,6 +33,8 @@ const int kFixtures = 10000;
 const int kChannels = 24;
 // Whole fixtures per universe.
 const int kPerUniverse = 512 / kChannels;
+const int kTypes = 100;
+const int kLocations = 50;
 
 wxString Library()
 {
@@ -153,6 +159,57 @@ void BM_ReleaseSceneOfAll(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReleaseSceneOfAll)->Unit(benchmark::kMillisecond);
+
+// Fixture i is of type i % 100 at location (i / 100) % 50, so that every
+// type stands at every location: the most groups the texts can give.
+void SpreadTypesAndLocations(Show& show)
+{
+    int i = 0;
+    for (luObjectWithProperties* object : *show.m_Pool.GetList())
+    {
+        if (!dynamic_cast<poFixture*>(object))
+            continue;
+        static_cast<luStringProperty*>(object->FindProperty("GenericType"))
+            ->SetValue(wxString::Format("Type %d", i % kTypes));
+        static_cast<luStringProperty*>(object->FindProperty("GenericLocation"))
+            ->SetValue(wxString::Format("Truss %d", (i / kTypes) % kLocations));
+        ++i;
+    }
+}
+
+// The groups a run made, taken out and deleted.
+void RemoveGeneratedGroups(Show& show)
+{
+    std::vector<luObjectWithProperties*>& objects = show.m_Pool.GetList()->GetVector();
+    const auto generated =
+        std::stable_partition(objects.begin(), objects.end(),
+                              [&show](luObjectWithProperties* object)
+                              { return !dynamic_cast<poGroup*>(object) || object == show.m_Group; });
+    for (auto it = generated; it != objects.end(); ++it)
+        delete *it;
+    objects.erase(generated, objects.end());
+}
+
+void BM_BuildGroupsOfTypesAtLocations(benchmark::State& state)
+{
+    Show& show = TheShow();
+    SpreadTypesAndLocations(show);
+    int made = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        RemoveGeneratedGroups(show);
+        state.ResumeTiming();
+        made = poAutoGroupWizard::BuildGroups(&show.m_Pool,
+                                              poAutoGroupWizard::GroupsOfType |
+                                                  poAutoGroupWizard::GroupsOfLocation |
+                                                  poAutoGroupWizard::GroupsOfTypeAtLocation,
+                                              poAutoGroupWizard::KeepExistingGroups);
+    }
+    RemoveGeneratedGroups(show);
+    state.counters["groups"] = made;
+}
+BENCHMARK(BM_BuildGroupsOfTypesAtLocations)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

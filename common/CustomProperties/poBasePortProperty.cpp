@@ -805,6 +805,8 @@ bool poBasePortProperty::HandleRdmDeviceList(const uint8_t* answer, size_t lengt
         if (g_Pool)
             g_Pool->Send(luEVT_POOL_CHANGED, nullptr, luID_POOL_REFRESH, wxEmptyString);
         s_RdmDevicesFound = true;
+        // The fixtures' link pass looks for their devices from now on.
+        g_RdmDevicesFound = true;
     }
     return true;
 }

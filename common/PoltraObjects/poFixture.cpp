@@ -449,7 +449,8 @@ void poFixture::UpdateRdmLink(const std::vector<poFixtureRdmDevice*>& devices)
 
 void poFixture::UpdateAllRdmLinks(luPool* pool)
 {
-    if (!pool)
+    // The pass that asked is still waiting for the answer.
+    if (!pool || poFixtureRdmDevice::IsMatchQuestionOpen())
         return;
     std::vector<poFixtureRdmDevice*> devices;
     if (g_RdmDevicesFound)
@@ -464,10 +465,15 @@ void poFixture::UpdateAllRdmLinks(luPool* pool)
     }
     luObjectWithPropertiesPool fixtures;
     pool->QueryInto(&fixtures, "GenericDescription==Fixture");
+    const unsigned questions = poFixtureRdmDevice::GetMatchQuestionCount();
     for (luObjectWithProperties* object : fixtures)
     {
         if (poFixture* fixture = dynamic_cast<poFixture*>(object))
             fixture->UpdateRdmLink(devices);
+        // Devices and fixtures may have gone while a question was open;
+        // the rest wait for the next pass.
+        if (poFixtureRdmDevice::GetMatchQuestionCount() != questions)
+            return;
     }
 }
 

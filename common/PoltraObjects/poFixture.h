@@ -129,6 +129,8 @@ public:
     poFixtureRdmDevice* GetRdmDevice() const { return m_RdmDevice; }
     // Stores a UID text (shown), and its number when it parses.
     void SetRdmUidText(const wxString& text);
+    // The number of the stored UID, as the device gives it.
+    void SetRdmUid(uint64_t uid) { m_RdmUid = uid; }
     // Empties and hides the stored UID.
     void ClearRdmUid();
     // A universe is going away.

@@ -34,4 +34,16 @@ public:
     virtual void UnlinkFixture(bool forced) = 0;
     // Forgets the device's side of the link only (the fixture cuts its own).
     virtual void ForgetFixture() = 0;
+
+    // A match question is on screen. The main timer keeps running under a
+    // modal box: while one is open no other match asks, and the fixtures'
+    // link pass waits for the answer.
+    static bool IsMatchQuestionOpen() { return s_MatchQuestionOpen; }
+    // Counts the match questions asked; a pass that saw it change stops,
+    // since what it collected before the question may be gone.
+    static unsigned GetMatchQuestionCount() { return s_MatchQuestionCount; }
+
+protected:
+    static inline bool s_MatchQuestionOpen = false;
+    static inline unsigned s_MatchQuestionCount = 0;
 };

@@ -1,6 +1,7 @@
 #include "common/PoltraObjects/poRdmDevice.h"
 
 #include "Library/Controls/luLookHelpers.h"
+#include "Library/Dialogs/luPrompt.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/poBasePortProperty.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 wxDEFINE_EVENT(poEVT_RDM_DEVICE_RESPONSE, wxCommandEvent);
 
@@ -1524,7 +1526,18 @@ void poRdmDevice::RefreshProperties()
     }
 }
 
-void poRdmDevice::MatchFixture(poFixture* fixture, bool)
+void poRdmDevice::MatchFixture(poFixture* fixture, bool notify)
+{
+    if (!fixture)
+        return;
+    LinkFixture(fixture, notify);
+    // A match made while another one asks keeps its link and asks nothing:
+    // questions never stack.
+    if (!s_MatchQuestionOpen)
+        AskToFollowFixture(fixture);
+}
+
+void poRdmDevice::LinkFixture(poFixture* fixture, bool notify)
 {
     if (!fixture)
         return;
@@ -1536,9 +1549,139 @@ void poRdmDevice::MatchFixture(poFixture* fixture, bool)
             earlier->UnlinkFixture(true);
     }
     m_Fixture = fixture;
-    m_FixtureId.SetValue(fixture->GetFixtureId());
     fixture->SetRdmDevice(this);
     fixture->SetRdmUidText(GetUidText());
+    // The number too: the fixture finds its device again by it.
+    fixture->SetRdmUid(m_UidNumber);
+    m_FixtureId.SetValue(fixture->GetFixtureId());
+    if (notify)
+    {
+        fixture->Post(luEVT_PROPERTY_CHANGED);
+        Post(luEVT_PROPERTY_CHANGED);
+    }
+}
+
+int poRdmDevice::FindPersonalityForFootprint(int footprint) const
+{
+    if (!m_LibDevice)
+        return 0;
+    const std::vector<int>& slots = m_LibDevice->m_PersonalitySlots;
+    const wxPGChoices& choices = m_Mode.GetChoices();
+    for (unsigned i = 0; i < choices.GetCount(); ++i)
+    {
+        // The initial "N/A" (0) and values the record does not describe
+        // are no personality.
+        const int personality = choices.GetValue(i);
+        if (personality >= 1 && static_cast<size_t>(personality) <= slots.size() &&
+            slots[static_cast<size_t>(personality) - 1] == footprint)
+            return personality;
+    }
+    return 0;
+}
+
+namespace
+{
+// Notes whether a device or fixture is deleted while a modal question runs
+// (the main timer and the network events go on under it).
+class poDeletionWatch : public wxEvtHandler
+{
+public:
+    explicit poDeletionWatch(std::initializer_list<luObjectWithReference*> objects) : m_Objects(objects)
+    {
+        Bind(luEVT_OBJECT_DELETED, &poDeletionWatch::OnDeleted, this);
+        for (luObjectWithReference* object : m_Objects)
+            object->AddReference(this);
+    }
+    ~poDeletionWatch() override
+    {
+        if (m_Gone)
+            return;
+        for (luObjectWithReference* object : m_Objects)
+            object->RemoveReference(this);
+    }
+    bool IsGone() const { return m_Gone; }
+
+private:
+    void OnDeleted(wxCommandEvent&)
+    {
+        if (m_Gone)
+            return;
+        // The other objects let go of the watch; the deleted one is past
+        // caring.
+        m_Gone = true;
+        for (luObjectWithReference* object : m_Objects)
+            object->RemoveReference(this);
+    }
+
+    std::vector<luObjectWithReference*> m_Objects;
+    bool m_Gone = false;
+};
+
+// One match question on screen at a time.
+class poMatchQuestion
+{
+public:
+    poMatchQuestion(bool* open, unsigned* count) : m_Open(open)
+    {
+        *m_Open = true;
+        ++*count;
+    }
+    ~poMatchQuestion() { *m_Open = false; }
+    int Ask(const wxString& message, long style)
+    {
+        return luPrompt::Get().ShowMessage(nullptr, message, _("Warning"), style);
+    }
+
+private:
+    bool* m_Open;
+};
+} // namespace
+
+void poRdmDevice::AskToFollowFixture(poFixture* fixture)
+{
+    const int address = fixture->GetPatchProperty().GetPartAddress(0);
+    const int footprint = fixture->GetPatchProperty().GetTotalFootprint();
+    // An unpatched first part has no address to offer: start address 0
+    // would mean "none" to the device.
+    const bool addressDiffers = address > 0 && static_cast<unsigned>(address) != m_Address.GetValue();
+    if (!addressDiffers && footprint == m_Footprint)
+        return;
+    poMatchQuestion question(&s_MatchQuestionOpen, &s_MatchQuestionCount);
+    poDeletionWatch watch({this, fixture});
+    if (addressDiffers)
+    {
+        const int answer =
+            question.Ask("The DMX address of this RDM device does not match the DMX Address of "
+                         "the selected Fixture. Do you want to change the DMX Address of this "
+                         "RDM device?",
+                         wxYES_NO);
+        if (watch.IsGone())
+            return;
+        if (answer == wxID_YES)
+        {
+            m_Address.SetValue(static_cast<unsigned>(address));
+            SendWord(PID_DMX_START_ADDRESS, m_Address.GetValue());
+            Post(luEVT_PROPERTY_CHANGED);
+        }
+    }
+    if (footprint == m_Footprint)
+        return;
+    const int answer = question.Ask("The Mode of this RDM device does not match the Mode of the selected "
+                                    "Fixture. Do you want to change the Mode of this RDM device?",
+                                    wxYES_NO);
+    if (watch.IsGone() || answer != wxID_YES)
+        return;
+    const int personality = FindPersonalityForFootprint(footprint);
+    if (personality == 0)
+    {
+        question.Ask("Could not find a matching mode. Please check the fixture", wxOK);
+        return;
+    }
+    luTrace("Mode Value: %d\n", personality);
+    const uint8_t data = static_cast<uint8_t>(personality);
+    SendSet(PID_DMX_PERSONALITY, &data, 1);
+    AddPause(2000);
+    Post(luEVT_PROPERTY_CHANGED);
 }
 
 void poRdmDevice::UnlinkFixture(bool force)
@@ -1623,6 +1766,15 @@ bool poRdmDevice::SendLabel(const wxString& label)
                    std::min(utf8.length(), kRdmMaxParameterData));
 }
 
+bool poRdmDevice::SendWord(uint16_t pid, unsigned value)
+{
+    // Address 0 means "none": it is never sent.
+    if (value == 0)
+        return false;
+    const uint8_t data[2] = {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+    return SendSet(pid, data, 2);
+}
+
 std::vector<poRdmDevice::OneByteSetting> poRdmDevice::OneByteSettings()
 {
     return {
@@ -1645,18 +1797,10 @@ void poRdmDevice::OnPropertyChanged(const wxString& key)
         const uint8_t data = static_cast<uint8_t>(value);
         SendSet(pid, &data, 1);
     };
-    const auto setWord = [this](uint16_t pid, unsigned value)
-    {
-        // Address 0 means "none": it is never sent.
-        if (value == 0)
-            return;
-        const uint8_t data[2] = {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
-        SendSet(pid, data, 2);
-    };
     if (key == m_Address.GetNameRef())
-        setWord(PID_DMX_START_ADDRESS, m_Address.GetValue());
+        SendWord(PID_DMX_START_ADDRESS, m_Address.GetValue());
     else if (key == m_BlockAddress.GetNameRef())
-        setWord(PID_DMX_BLOCK_ADDRESS, m_BlockAddress.GetValue());
+        SendWord(PID_DMX_BLOCK_ADDRESS, m_BlockAddress.GetValue());
     else if (key == m_Mode.GetNameRef())
     {
         const int mode = m_Mode.GetValueAsInt();

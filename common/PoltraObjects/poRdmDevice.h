@@ -166,7 +166,18 @@ public:
     bool IsLoadFinished() const override { return m_LoadState == kLoaded; }
     // Links device and fixture both ways; each side first lets go of its
     // earlier partner, so deleting either object leaves no pointer behind.
+    // Then asks whether the device should take the fixture's DMX start
+    // address and a personality of the fixture's footprint, and sets them
+    // over RDM on Yes. With notify both sides post a change first.
     void MatchFixture(poFixture* fixture, bool notify) override;
+    // The link of a match alone: both ways, one partner each, the UID text
+    // and number stored in the fixture, its ID in "Fixture ID"; asks and
+    // sends nothing. With notify the fixture, then the device post a
+    // change.
+    void LinkFixture(poFixture* fixture, bool notify);
+    // The personality of the model record whose slot count is the
+    // footprint, first in the order of "Mode"; 0 when none has it.
+    int FindPersonalityForFootprint(int footprint) const;
     void UnlinkFixture(bool force) override;
     void ForgetFixture() override;
     void SetIdentify(bool on, int autoOffMilliseconds);
@@ -202,6 +213,8 @@ public:
     poNetworkItem* GetNode() const { return m_Node; }
     poBasePortProperty* GetPort() const { return m_Port; }
     poFixture* GetFixture() const { return m_Fixture; }
+    // The DMX start address as "Address" shows it (0: none).
+    unsigned GetDmxAddress() const { return m_Address.GetValue(); }
     // Responses dropped because they failed their checks.
     int GetDroppedResponses() const { return m_DroppedResponses; }
     const poSensorProperty& GetSensors() const { return m_Sensors; }
@@ -286,6 +299,10 @@ private:
     };
     std::vector<OneByteSetting> OneByteSettings();
     bool SendLabel(const wxString& label);
+    // A two-byte SET (high byte first); 0 means "none" and is never sent.
+    bool SendWord(uint16_t pid, unsigned value);
+    // The questions of a match, asked one at a time through the prompt.
+    void AskToFollowFixture(poFixture* fixture);
 
     luCategoryProperty m_GenericCategory;
     luStringProperty m_UidText;

@@ -40,10 +40,7 @@ struct ManualMatch : poFixtureFixture
     ManualMatch() : m_Rdm(m_Pool)
     {
         m_Universe = AddUniverse(poUNIVERSE_TYPE_SACN, 1);
-        poOutputPortProperty* port = dynamic_cast<poOutputPortProperty*>(m_Rdm.m_Port);
-        EXPECT_NE(nullptr, port);
-        if (port)
-            port->m_Output.m_PrimaryUniverse = poPortUniverse{1, poUNIVERSE_TYPE_SACN};
+        m_Rdm.CarryUniverse(1, poUNIVERSE_TYPE_SACN);
         m_Prompt.SetDefaultMessageAnswer(wxID_NO);
     }
 

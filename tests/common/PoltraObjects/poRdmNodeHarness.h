@@ -2,6 +2,7 @@
 
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/poBasePortProperty.h"
+#include "common/CustomProperties/poOutputPortProperty.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/poRdmDevice.h"
 #include "common/PoltraObjects/poRdmLib.h"
@@ -78,6 +79,16 @@ public:
     }
 
     R& AddResponder(uint64_t uid) { return m_Sim.m_Ports[0].m_Bus.Add(uid); }
+
+    // The port carries the universe as its primary source (the universe
+    // itself is the test's).
+    void CarryUniverse(int number, int type)
+    {
+        poOutputPortProperty* port = dynamic_cast<poOutputPortProperty*>(m_Port);
+        EXPECT_NE(nullptr, port);
+        if (port)
+            port->m_Output.m_PrimaryUniverse = poPortUniverse{number, type};
+    }
     // Main-timer ticks of 10 ms: every pool object ticks, then the
     // simulated node answers and the socket reads. The node is heard from
     // every second, as its poll replies would be.

@@ -7,8 +7,9 @@
 #include "tests/support/luExactBytes.h"
 #include "tests/support/luSimRdmResponder.h"
 
-#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -84,7 +85,7 @@ protected:
     {
         const std::vector<uint8_t> uid = UidOf(responder.Uid());
         poRdmDevice* device = AddDevice(uid.data());
-        m_Responders[device] = &responder;
+        m_Responders.emplace_back(device, &responder);
         return device;
     }
 
@@ -145,7 +146,9 @@ protected:
         return queued;
     }
 
-    std::map<poRdmDevice*, luSimRdmResponder*> m_Responders;
+    // In the order the devices were added, so that which device answers
+    // first (and owns its model record) does not depend on heap addresses.
+    std::vector<std::pair<poRdmDevice*, luSimRdmResponder*>> m_Responders;
 };
 
 // --- Requests -----------------------------------------------------------------

@@ -1027,7 +1027,7 @@ void poBasePortProperty::RestorePortValues(const poPortCopy& copy)
 
 wxString poBasePortProperty::GetRowLabel() const
 {
-    return m_Alias.empty() ? m_Label : m_Label + " (" + m_Alias + ")";
+    return m_Alias.empty() ? m_Label.Get() : m_Label + " (" + m_Alias + ")";
 }
 
 wxPGProperty* poBasePortProperty::AppendPortRow(luPropertyGrid* grid, const wxString& help)

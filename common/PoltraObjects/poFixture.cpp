@@ -34,6 +34,31 @@ bool IsLevel(int level)
 {
     return level >= 0 && level <= 255;
 }
+
+// Shared by every fixture (the choices keep one counted copy of their
+// entries); GUI thread.
+const wxPGChoices& StatusChoices()
+{
+    static const wxPGChoices* states = []
+    {
+        wxPGChoices* choices = new wxPGChoices;
+        choices->Add("Idle", 0);
+        choices->Add("Controlled", LayerControl);
+        choices->Add("Locked", LayerLock);
+        choices->Add("Running Test", LayerTest);
+        choices->Add("Highlight", LayerHighlight);
+        choices->Add("Running Macro", LayerMacro);
+        return choices;
+    }();
+    return *states;
+}
+
+// The font of the fixture boxes; every fixture holds a counted copy.
+const wxFont& BoxFont()
+{
+    static const wxFont* font = new wxFont(GetBoldFont(-1));
+    return *font;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -47,7 +72,7 @@ poFixture::poFixture() : luCanvasObjectWithProperties(nullptr)
     SetSize(BoxSize, BoxSize, true);
     SetUndoController(g_UndoController);
     SetPropertyGrid(g_PropertyGrid);
-    m_Font = GetBoldFont(-1);
+    m_Font = BoxFont();
 }
 
 wxObject* poFixture::CreateObject()
@@ -93,14 +118,7 @@ void poFixture::BuildProperties()
     m_PartnerText.Init(this, "Partner", wxPG_LABEL, kPartnerHidden, wxEmptyString);
     AddProperty(&m_PartnerText);
 
-    wxPGChoices states;
-    states.Add("Idle", 0);
-    states.Add("Controlled", LayerControl);
-    states.Add("Locked", LayerLock);
-    states.Add("Running Test", LayerTest);
-    states.Add("Highlight", LayerHighlight);
-    states.Add("Running Macro", LayerMacro);
-    m_Status.Init(this, "Status", states, wxPG_LABEL,
+    m_Status.Init(this, "Status", StatusChoices(), wxPG_LABEL,
                   luPROPERTY_READONLY | luPROPERTY_NOT_SAVED | luPROPERTY_LIST_COLUMN, 0);
     AddProperty(&m_Status);
 
@@ -172,8 +190,7 @@ void poFixture::DeleteParameters()
     m_TestParameter = nullptr;
     poFixtureParameterList parameters;
     parameters.swap(m_Parameters);
-    for (poFixtureParameter* parameter : parameters)
-        delete parameter;
+    m_ParameterBlock.reset();
 }
 
 void poFixture::BuildParameters()
@@ -186,9 +203,20 @@ void poFixture::BuildParameters()
     DeleteParameters();
     if (!m_LibFixture)
         return;
-    m_Parameters.reserve(m_LibFixture->m_Parameters.size());
-    for (poLibParameter* libParameter : m_LibFixture->m_Parameters)
-        m_Parameters.push_back(new poFixtureParameter(this, libParameter));
+    // One block for all: the tick walks every parameter of every fixture,
+    // and a show has hundreds of thousands of them.
+    const size_t count = m_LibFixture->m_Parameters.size();
+    if (count == 0)
+        return;
+    m_ParameterBlock.reset(new poFixtureParameter[count]);
+    m_Parameters.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        poFixtureParameter* parameter = &m_ParameterBlock[i];
+        parameter->m_Fixture = this;
+        parameter->m_LibParameter = m_LibFixture->m_Parameters[i];
+        m_Parameters.push_back(parameter);
+    }
 }
 
 void poFixture::ApplyLibraryColour(const poLibFixture* libFixture)

@@ -13,6 +13,7 @@
 #include <wx/font.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class luObjectWithPropertiesPool;
@@ -204,6 +205,9 @@ private:
     // parameter's index; null when either is missing.
     poFixtureParameter* StepParameter(const poLibMacroStep* step, poLibParameter** libParameter) const;
     void ReleaseRestoredIntensity();
+
+    // The parameters of m_Parameters live here, in one block.
+    std::unique_ptr<poFixtureParameter[]> m_ParameterBlock;
 
     luCategoryProperty m_GenericCategory;
     luUIntProperty m_Id;

@@ -239,10 +239,10 @@ void poVRKNode::SetUniverseOutput(const poUniverseOutputBlock& block)
 
 void poVRKNode::HandUniverseOutput(luObjectWithProperties* item, const poUniverseOutputBlock& block)
 {
-    poNetworkItem* networkItem = dynamic_cast<poNetworkItem*>(item);
-    if (!networkItem || !networkItem->SpeaksNodeProtocol())
-        return;
-    if (poVRKNode* node = dynamic_cast<poVRKNode*>(networkItem))
+    // Every universe whose output changed hands its block to every item:
+    // one cast per item (a node is a network item).
+    poVRKNode* node = dynamic_cast<poVRKNode*>(item);
+    if (node && node->SpeaksNodeProtocol())
         node->SetUniverseOutput(block);
 }
 

@@ -1,22 +1,12 @@
 #include "Library/PropertyGridBaseClasses/luSharedText.h"
 
-#include <wx/hashmap.h>
-
-#include <mutex>
-#include <unordered_set>
+#include "Library/PropertyGridBaseClasses/luTextTable.h"
 
 namespace
 {
-// Elements of an unordered_set keep their address when it grows.
-struct Table
+luTextTable& TheTable()
 {
-    std::mutex m_Lock;
-    std::unordered_set<wxString, wxStringHash, wxStringEqual> m_Texts;
-};
-
-Table& TheTable()
-{
-    static Table* table = new Table; // lives to the very end of the program
+    static luTextTable* table = new luTextTable; // lives to the very end of the program
     return *table;
 }
 } // namespace
@@ -28,9 +18,7 @@ luSharedText& luSharedText::operator=(const wxString& text)
         m_Text = nullptr;
         return *this;
     }
-    Table& table = TheTable();
-    std::lock_guard<std::mutex> lock(table.m_Lock);
-    m_Text = &*table.m_Texts.insert(text).first;
+    m_Text = TheTable().Intern(text);
     return *this;
 }
 

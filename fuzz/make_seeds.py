@@ -333,6 +333,15 @@ def main():
     write("SwitchAnswer", "cable-ok", node_message(0x8042, bytes([2, 0, 0xFF, 0x00, 0xFF, 0x00])))
     write("SwitchAnswer", "cable-short-circuit", node_message(0x8042, bytes([1, 0, 0x40, 0x20, 0x00, 0x27])))
 
+    # Manufacturer-specific values: type, field index, data size, flags, four
+    # described field types (type + 9 * (max size + 1)), then the text.
+    for name, head, text in [("uint16-index-1", [5, 1, 8, 0, 0, 0, 0, 0], "300"),
+                             ("int16-signed", [6, 0, 8, 2, 0, 0, 0, 0], "-50"),
+                             ("string-cut", [2, 0, 8, 0, 0, 0, 0, 0], "ABCDEFGHIJ"),
+                             ("mixed-widths", [7, 3, 16, 1, 3, 5, 2 + 9 * 5, 4], "65536"),
+                             ("beyond-the-data", [8, 40, 255, 0, 0, 0, 0, 0], "1")]:
+        write("ManSpecificValue", name, bytes(head) + text.encode("utf-8"))
+
 
 def show_archive(method, entries):
     out = io.BytesIO()

@@ -6,7 +6,9 @@
 #include "Platform/luAtomicFile.h"
 #include "Platform/luRegularFile.h"
 #include "common/PoltraObjects/poFixture.h"
+#include "common/PoltraObjects/poGroup.h"
 #include "common/PoltraObjects/poNetworkItemFactory.h"
+#include "common/PoltraObjects/poScene.h"
 #include "common/PoltraObjects/poUniverse.h"
 
 #include <wx/filename.h>
@@ -40,6 +42,8 @@ std::map<wxString, poShowFile::SectionReader>& Readers()
         {"Universes", [](wxXmlNode* section) { LoadUniversesFromXml(section); }},
         {"NetworkItems", [](wxXmlNode* section) { LoadNetworkItemsFromXml(section, false); }},
         {"Fixtures", [](wxXmlNode* section) { LoadFixturesFromXml(section); }},
+        {"Groups", [](wxXmlNode* section) { LoadGroupsFromXml(section); }},
+        {"Scenes", [](wxXmlNode* section) { LoadScenesFromXml(section); }},
     };
     return readers;
 }

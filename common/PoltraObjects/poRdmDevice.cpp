@@ -6,6 +6,7 @@
 #include "common/CustomProperties/poBasePortProperty.h"
 #include "common/CustomProperties/poRdmNameTables.h"
 #include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/poFixture.h"
 #include "common/PoltraObjects/poNetworkItem.h"
 #include "common/PoltraObjects/poNodeHooks.h"
 #include "common/PoltraObjects/poRdmHooks.h"
@@ -13,19 +14,20 @@
 #include "common/PoltraObjects/poRdmLibDevice.h"
 #include "common/PoltraObjects/poRdmResponse.h"
 #include "common/PoltraObjects/poVRKNode.h"
+#include "common/RDM/poPackManSpecificFieldValue.h"
 #include "common/poLog.h"
 
 #include <wx/imaglist.h>
 #include <wx/intl.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 wxDEFINE_EVENT(poEVT_RDM_DEVICE_RESPONSE, wxCommandEvent);
 
 wxIMPLEMENT_DYNAMIC_CLASS(poRdmDevice, luObjectWithProperties);
-
-std::function<void(luObjectWithProperties*, bool)> poRdmDevice::s_UnlinkFixtureSide;
 
 namespace
 {
@@ -66,6 +68,7 @@ enum : uint16_t
     PID_LOCK_STATE = 0x0641,
     PID_LOCK_STATE_DESCRIPTION = 0x0642,
     PID_IDENTIFY_DEVICE = 0x1000,
+    PID_RESET_DEVICE = 0x1001,
     PID_IDENTIFY_MODE = 0x1040,
     PID_POWER_ON_SELF_TEST = 0x1044,
 };
@@ -1521,12 +1524,37 @@ void poRdmDevice::RefreshProperties()
     }
 }
 
+void poRdmDevice::MatchFixture(poFixture* fixture, bool)
+{
+    if (!fixture)
+        return;
+    if (m_Fixture != fixture)
+    {
+        // One partner each, on both sides.
+        UnlinkFixture(true);
+        if (poFixtureRdmDevice* earlier = fixture->GetRdmDevice())
+            earlier->UnlinkFixture(true);
+    }
+    m_Fixture = fixture;
+    m_FixtureId.SetValue(fixture->GetFixtureId());
+    fixture->SetRdmDevice(this);
+    fixture->SetRdmUidText(GetUidText());
+}
+
 void poRdmDevice::UnlinkFixture(bool force)
 {
-    if (!m_Fixture)
+    poFixture* fixture = m_Fixture;
+    if (!fixture)
         return;
-    if (s_UnlinkFixtureSide)
-        s_UnlinkFixtureSide(m_Fixture, force || !g_SaveRDMMatch);
+    ForgetFixture();
+    if (fixture->GetRdmDevice() == this)
+        fixture->SetRdmDevice(nullptr);
+    if (force || !g_SaveRDMMatch)
+        fixture->ClearRdmUid();
+}
+
+void poRdmDevice::ForgetFixture()
+{
     m_Fixture = nullptr;
     m_FixtureId.SetValue(0);
 }
@@ -1577,4 +1605,284 @@ void poRdmDevice::ConnectionTestStep(int milliseconds)
         SendGet(PID_IDENTIFY_DEVICE);
         m_TestQueued = 1;
     }
+}
+
+void poRdmDevice::ResetDevice(uint8_t kind)
+{
+    SendSet(PID_RESET_DEVICE, &kind, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Grid edits
+
+bool poRdmDevice::SendLabel(const wxString& label)
+{
+    // UTF-8 without a terminating zero, no more than one message carries.
+    const wxScopedCharBuffer utf8 = label.utf8_str();
+    return SendSet(PID_DEVICE_LABEL, reinterpret_cast<const uint8_t*>(utf8.data()),
+                   std::min(utf8.length(), kRdmMaxParameterData));
+}
+
+std::vector<poRdmDevice::OneByteSetting> poRdmDevice::OneByteSettings()
+{
+    return {
+        {&m_PowerOnSelfTest, PID_POWER_ON_SELF_TEST, nullptr},
+        {&m_PanInvertValue, PID_PAN_INVERT, "Set Pan Invert\n"},
+        {&m_TiltInvertValue, PID_TILT_INVERT, "Set Tilt Invert\n"},
+        {&m_PanTiltSwapValue, PID_PAN_TILT_SWAP, "Set Pan/Tilt Swap\n"},
+        {&m_DimmerCurve, PID_CURVE, nullptr},
+        {&m_DisplayInvertValue, PID_DISPLAY_INVERT, "Set Display Invert\n"},
+        {&m_DisplayLevelValue, PID_DISPLAY_LEVEL, "Set Display Level\n"},
+        {&m_LampStateValue, PID_LAMP_STATE, "Set Lamp State\n"},
+        {&m_LampOnModeValue, PID_LAMP_ON_MODE, "Set Lamp On Mode\n"},
+    };
+}
+
+void poRdmDevice::OnPropertyChanged(const wxString& key)
+{
+    const auto setByte = [this](uint16_t pid, int value)
+    {
+        const uint8_t data = static_cast<uint8_t>(value);
+        SendSet(pid, &data, 1);
+    };
+    const auto setWord = [this](uint16_t pid, unsigned value)
+    {
+        // Address 0 means "none": it is never sent.
+        if (value == 0)
+            return;
+        const uint8_t data[2] = {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+        SendSet(pid, data, 2);
+    };
+    if (key == m_Address.GetNameRef())
+        setWord(PID_DMX_START_ADDRESS, m_Address.GetValue());
+    else if (key == m_BlockAddress.GetNameRef())
+        setWord(PID_DMX_BLOCK_ADDRESS, m_BlockAddress.GetValue());
+    else if (key == m_Mode.GetNameRef())
+    {
+        const int mode = m_Mode.GetValueAsInt();
+        luTrace("Mode Value: %d\n", mode);
+        setByte(PID_DMX_PERSONALITY, mode);
+        // The device needs time to take the new personality before its
+        // footprint, slots and model are read again.
+        AddPause(5000);
+        ReloadProperties();
+    }
+    else if (key == m_Label.GetNameRef())
+        SendLabel(m_Label.GetValue());
+    else if (key == m_FixtureId.GetNameRef())
+        RematchFixture();
+    else
+    {
+        for (const OneByteSetting& setting : OneByteSettings())
+        {
+            if (key == setting.m_Property->GetNameRef())
+                setByte(setting.m_Pid, setting.m_Property->GetValueAsInt());
+        }
+    }
+}
+
+void poRdmDevice::RematchFixture()
+{
+    const unsigned id = m_FixtureId.GetValue();
+    // The earlier fixture forgets the device whatever the settings say:
+    // the user chose another one.
+    UnlinkFixture(true);
+    if (id == 0 || !g_Pool)
+        return;
+    // One fixture only: IDs are unique, and a device has one partner.
+    for (luObjectWithProperties* object : g_Pool->GetList()->GetVector())
+    {
+        poFixture* fixture = dynamic_cast<poFixture*>(object);
+        if (fixture && fixture->GetFixtureId() == id)
+        {
+            MatchFixture(fixture, false);
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Context menu and pool-wide commands
+
+void poRdmDevice::AppendContextMenu(wxMenu* menu)
+{
+    if (!menu)
+        return;
+    menu->Append(poID_RDM_REFRESH_PROPERTIES, _("Refresh Properties"),
+                 _("Refresh the properties of the RDM Device(s)"));
+    menu->Append(poID_RDM_FULL_DISCOVERY, _("Full Discovery"), _("Do a Full Discovery Routine"));
+    menu->Append(poID_RDM_FULL_DISCOVERY_FLUSH, _("Full Discovery and Flush"),
+                 _("Do a Full Discovery Routine and remove all existing RDM Devices"));
+    menu->Append(poID_RDM_ADDITIONAL_DISCOVERY, _("Additional Discovery"),
+                 _("Do an Additional Discovery Routine"));
+    menu->Append(poID_RDM_REMOVE_LOST, _("Remove Lost"), _("Remove Lost RDM Devices"));
+}
+
+void poRdmDevice::OnContextMenuCommand(wxCommandEvent& command, wxWindow*)
+{
+    switch (command.GetId())
+    {
+    case poID_RDM_REFRESH_PROPERTIES:
+        RefreshProperties();
+        break;
+    case poID_RDM_FULL_DISCOVERY:
+        StartDiscovery(true, false);
+        break;
+    case poID_RDM_FULL_DISCOVERY_FLUSH:
+        StartDiscovery(true, true);
+        break;
+    case poID_RDM_ADDITIONAL_DISCOVERY:
+        StartDiscovery(false, false);
+        break;
+    case poID_RDM_REMOVE_LOST:
+        PurgeLostDevices();
+        break;
+    default:
+        break;
+    }
+}
+
+void poRdmDevice::StartDiscovery(bool full, bool flush)
+{
+    if (!g_Pool)
+        return;
+    if (flush)
+    {
+        luObjectWithPropertiesPool devices;
+        g_Pool->QueryInto(&devices, "GenericDescription==RDM Device");
+        g_Pool->BeginUpdate();
+        for (size_t i = 0; i < devices.GetCount(); ++i)
+            g_Pool->Remove(devices[i], false, false, true);
+        g_Pool->EndUpdate();
+        // No device is left to own a record; the first to report again
+        // fills a new one.
+        poRdmLib::Get().ClearLibDevices();
+    }
+    luObjectWithPropertiesPool items;
+    g_Pool->QueryInto(&items, "GenericDescription==Network Item");
+    for (size_t i = 0; i < items.GetCount(); ++i)
+    {
+        poVRKNode* node = dynamic_cast<poVRKNode*>(items[i]);
+        if (!node)
+            continue;
+        if (flush)
+            node->ClearRdmDevices();
+        node->StartRdmDiscovery(full);
+    }
+}
+
+void poRdmDevice::PurgeLostDevices()
+{
+    if (!g_Pool)
+        return;
+    luObjectWithPropertiesPool items;
+    g_Pool->QueryInto(&items, "GenericDescription==Network Item");
+    for (size_t i = 0; i < items.GetCount(); ++i)
+    {
+        poNetworkItem* item = dynamic_cast<poNetworkItem*>(items[i]);
+        if (!item)
+            continue;
+        item->PurgeLostRdmDevices();
+        if (poVRKNode* node = dynamic_cast<poVRKNode*>(item))
+            node->PurgeLostRdmDevices();
+    }
+    luObjectWithPropertiesPool devices;
+    g_Pool->QueryInto(&devices, "GenericDescription==RDM Device");
+    for (size_t i = 0; i < devices.GetCount(); ++i)
+    {
+        poRdmDevice* device = dynamic_cast<poRdmDevice*>(devices[i]);
+        if (device && device->m_Lifetime <= 0)
+            g_Pool->Remove(device, true, false, true);
+    }
+}
+
+void poRdmDevice::UnlinkAllFixtures()
+{
+    if (!g_Pool)
+        return;
+    luObjectWithPropertiesPool devices;
+    g_Pool->QueryInto(&devices, "GenericDescription==RDM Device");
+    for (size_t i = 0; i < devices.GetCount(); ++i)
+    {
+        if (poRdmDevice* device = dynamic_cast<poRdmDevice*>(devices[i]))
+            device->UnlinkFixture(false);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Profile values
+
+bool poRdmDevice::ApplyProfileValue(int pid, const wxString& value)
+{
+    // The text's leading decimal number, as a profile file writes it.
+    const long number = std::strtol(value.utf8_str().data(), nullptr, 10);
+    const auto setByte = [this](uint16_t id, long v, const char* trace)
+    {
+        luTrace("%s", trace);
+        const uint8_t data = static_cast<uint8_t>(v);
+        return SendSet(id, &data, 1);
+    };
+    switch (pid)
+    {
+    case PID_DMX_PERSONALITY:
+        return m_Mode.GetValueAsInt() != number && setByte(PID_DMX_PERSONALITY, number, "Set Mode\n");
+    case PID_DEVICE_LABEL:
+        if (m_Label.GetValue() == value)
+            return false;
+        luTrace("Set Label\n");
+        return SendLabel(value);
+    case PID_DMX_START_ADDRESS:
+    {
+        if (static_cast<long>(m_Address.GetValue()) == number)
+            return false;
+        luTrace("Set Address\n");
+        const uint8_t data[2] = {static_cast<uint8_t>(number >> 8), static_cast<uint8_t>(number)};
+        return SendSet(PID_DMX_START_ADDRESS, data, 2);
+    }
+    default:
+        break;
+    }
+    for (const OneByteSetting& setting : OneByteSettings())
+    {
+        if (setting.m_Pid == pid && setting.m_ProfileTrace)
+            return setting.m_Property->GetValueAsInt() != number &&
+                   setByte(setting.m_Pid, number, setting.m_ProfileTrace);
+    }
+    if (pid < kFirstManufacturerPid || pid > 0xFFFF || !m_LibDevice)
+        return false;
+    const poRdmManSpecificPid* entry = m_LibDevice->FindManSpecificPid(pid);
+    if (!entry)
+        return false;
+    // The fields of its SET as the PID library describes them; without a
+    // description, the one value the device itself described.
+    std::vector<int> types;
+    if (entry->m_Definition && !entry->m_Definition->m_SetRequest.empty())
+    {
+        for (const auto& field : entry->m_Definition->m_SetRequest)
+            types.push_back(field->m_Type);
+    }
+    else
+        types.push_back(entry->m_DataType);
+    uint8_t buffer[kRdmMaxParameterData] = {};
+    const size_t capacity = std::min<size_t>(entry->m_DataSize, kRdmMaxParameterData);
+    size_t end = 0;
+    for (size_t k = 0; k < types.size(); ++k)
+    {
+        if (types[k] == poRDM_FIELD_NONE)
+            return SendSet(static_cast<uint16_t>(pid));
+        size_t size = 0;
+        if (!PackManSpecificFieldValue(*entry, value, static_cast<int>(k), buffer, capacity, &size, types[k]))
+            return false;
+        end = std::max(end, ManSpecificFieldOffset(*entry, static_cast<int>(k), types[k]) + size);
+    }
+    return SendSet(static_cast<uint16_t>(pid), buffer, end);
+}
+
+void poRdmDevice::RequestPidValue(int pid)
+{
+    if (std::find(m_ProfilePids.begin(), m_ProfilePids.end(), pid) != m_ProfilePids.end())
+        return;
+    m_ProfilePids.push_back(pid);
+    m_ProfileValues.Add(wxString());
+    SendGet(static_cast<uint16_t>(pid));
 }

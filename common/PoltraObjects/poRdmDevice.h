@@ -11,6 +11,7 @@
 #include "common/CustomProperties/poRdmSensorSource.h"
 #include "common/CustomProperties/poSensorProperty.h"
 #include "common/PoltraObjects/poArtNetRdmDevice.h"
+#include "common/PoltraObjects/poFixtureRdmDevice.h"
 #include "common/PoltraObjects/poRdmRequest.h"
 
 #include <wx/event.h>
@@ -22,6 +23,7 @@
 #include <vector>
 
 class poBasePortProperty;
+class poFixture;
 class poNetworkItem;
 class poRdmLibDevice;
 class poRdmResponse;
@@ -40,7 +42,8 @@ wxDECLARE_EVENT(poEVT_RDM_DEVICE_RESPONSE, wxCommandEvent);
 class poRdmDevice : public luObjectWithProperties,
                     public poPortRdmDevice,
                     public poArtNetRdmDevice,
-                    public poRdmSensorSource
+                    public poRdmSensorSource,
+                    public poFixtureRdmDevice
 {
 public:
     static constexpr int kLifetime = 32000;
@@ -84,9 +87,6 @@ public:
     // The transports create devices through these from now on.
     static void InstallHooks();
     static void UninstallHooks();
-    // The fixture side of a link is cleared; forgetUid also makes the
-    // fixture forget the device's UID. Installed by the fixture code.
-    static std::function<void(luObjectWithProperties* fixture, bool forgetUid)> s_UnlinkFixtureSide;
 
     void SetUid(const uint8_t* uid, int subDevice);
     void SetNode(poNetworkItem* node, poBasePortProperty* port);
@@ -95,6 +95,9 @@ public:
     void GetListItem(const wxString& key, wxListItem* item) override;
     void SetSelected(bool selected, bool notify, int extra) override;
     void OnTick(int milliseconds) override;
+    void OnPropertyChanged(const wxString& key) override;
+    void AppendContextMenu(wxMenu* menu) override;
+    void OnContextMenuCommand(wxCommandEvent& command, wxWindow* window) override;
     static void FillImageList(wxImageList* images);
 
     // --- poRdmSensorSource ---
@@ -135,9 +138,45 @@ public:
     const poRdmRequest& GetAwaitedRequest() const { return m_AwaitedRequest; }
 
     // --- Settings and commands ---
+    // Context-menu commands of a device.
+    enum
+    {
+        poID_RDM_FULL_DISCOVERY = 6100,
+        poID_RDM_REFRESH_PROPERTIES = 6101,
+        poID_RDM_FULL_DISCOVERY_FLUSH = 6102,
+        poID_RDM_ADDITIONAL_DISCOVERY = 6103,
+        poID_RDM_REMOVE_LOST = 6104,
+    };
+    // RESET_DEVICE kinds.
+    static constexpr uint8_t kWarmReset = 0x01;
+    static constexpr uint8_t kColdReset = 0xFF;
+
+    // Every node discovers its RDM devices again (full or additional);
+    // with flush the pool's RDM devices and the model records go first.
+    static void StartDiscovery(bool full, bool flush);
+    // Devices whose lifetime ran out leave the network items' tables and
+    // the pool, and are deleted.
+    static void PurgeLostDevices();
+    static void UnlinkAllFixtures();
     static void RefreshProperties();
-    void UnlinkFixture(bool force);
+    // --- poFixtureRdmDevice ---
+    luObjectWithProperties* GetDeviceObject() override { return this; }
+    uint64_t GetUidNumber() const override { return m_UidNumber; }
+    bool IsOnline() const override { return m_Status == kStatusOnline; }
+    bool IsLoadFinished() const override { return m_LoadState == kLoaded; }
+    // Links device and fixture both ways; each side first lets go of its
+    // earlier partner, so deleting either object leaves no pointer behind.
+    void MatchFixture(poFixture* fixture, bool notify) override;
+    void UnlinkFixture(bool force) override;
+    void ForgetFixture() override;
     void SetIdentify(bool on, int autoOffMilliseconds);
+    void ResetDevice(uint8_t kind);
+    // Queues a SET that gives the PID the value (a profile's value text);
+    // false when nothing was queued: an unchanged or unknown value, or a
+    // manufacturer-specific value that was refused.
+    bool ApplyProfileValue(int pid, const wxString& value);
+    // Reads a PID's value for profiles (once per PID).
+    void RequestPidValue(int pid);
     void StartConnectionTest(int interval);
     void StopConnectionTest() { m_TestActive = 0; }
     void ConnectionTestStep(int milliseconds);
@@ -153,7 +192,6 @@ public:
     bool IsLibOwner() const { return m_IsLibOwner; }
 
     // --- State (views, tests) ---
-    uint64_t GetUidNumber() const { return m_UidNumber; }
     int GetStatus() const { return m_Status; }
     int GetLoadState() const { return m_LoadState; }
     int GetWaitState() const { return m_WaitState; }
@@ -163,8 +201,7 @@ public:
     bool IsArtNet() const { return m_IsArtNet; }
     poNetworkItem* GetNode() const { return m_Node; }
     poBasePortProperty* GetPort() const { return m_Port; }
-    luObjectWithProperties* GetFixture() const { return m_Fixture; }
-    void SetFixture(luObjectWithProperties* fixture) { m_Fixture = fixture; }
+    poFixture* GetFixture() const { return m_Fixture; }
     // Responses dropped because they failed their checks.
     int GetDroppedResponses() const { return m_DroppedResponses; }
     const poSensorProperty& GetSensors() const { return m_Sensors; }
@@ -235,6 +272,20 @@ private:
     void PostResponse(int pid);
     void SendResponse(void* pid);
     void ApplyModeChoices();
+    // "Fixture ID" was edited: the earlier fixture lets go, the fixture of
+    // the new ID is matched.
+    void RematchFixture();
+    // The settings a grid edit or a profile sets with one byte: the
+    // property, its PID, and the console trace of a profile that sets it
+    // (null: profiles do not set it).
+    struct OneByteSetting
+    {
+        luProperty* m_Property;
+        uint16_t m_Pid;
+        const char* m_ProfileTrace;
+    };
+    std::vector<OneByteSetting> OneByteSettings();
+    bool SendLabel(const wxString& label);
 
     luCategoryProperty m_GenericCategory;
     luStringProperty m_UidText;
@@ -308,7 +359,7 @@ private:
     std::vector<int> m_ProfilePids;
     wxArrayString m_ProfileValues;
     wxArrayString m_ManSpecificTexts;
-    luObjectWithProperties* m_Fixture = nullptr;
+    poFixture* m_Fixture = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(poRdmDevice);
 };

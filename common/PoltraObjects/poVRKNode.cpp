@@ -338,7 +338,7 @@ void poVRKNode::HandleReply(const uint8_t* answer, size_t length, uint32_t sende
         OnPortData(answer, length, sender);
         return;
     }
-    if (op >= NODE_OP_RDM_CONTROL && op == m_Engine.GetKeptRdmOpcode())
+    if (op >= NODE_OP_RDM_CONTROL && m_Engine.TakeRdmAnswer(op))
     {
         OnRdmReply(answer, length);
         return;

@@ -10,7 +10,8 @@ using namespace poNodeProtocol;
 namespace
 {
 constexpr uint8_t kFirstRdmOpcode = 0xB0;
-}
+constexpr int kRdmKinds = 16;
+} // namespace
 
 bool poNodeRequestEngine::Send(uint8_t* message, size_t length, int timeout)
 {
@@ -22,6 +23,8 @@ bool poNodeRequestEngine::Send(uint8_t* message, size_t length, int timeout)
     {
         m_KeptRdmOpcode = opcode;
         m_HasRdm = true;
+        if (OpcodeOf(opcode) - kFirstRdmOpcode < kRdmKinds)
+            m_RdmAwaited |= static_cast<uint16_t>(1u << (OpcodeOf(opcode) - kFirstRdmOpcode));
     }
     else
     {
@@ -76,4 +79,18 @@ int poNodeRequestEngine::GetKeptOpcode() const
 int poNodeRequestEngine::GetKeptRdmOpcode() const
 {
     return m_HasRdm ? OpcodeOf(m_KeptRdmOpcode) : -1;
+}
+
+bool poNodeRequestEngine::TakeRdmAnswer(int opcode)
+{
+    if (opcode < kFirstRdmOpcode)
+        return false;
+    bool awaited = opcode == GetKeptRdmOpcode();
+    if (opcode - kFirstRdmOpcode < kRdmKinds)
+    {
+        const uint16_t bit = static_cast<uint16_t>(1u << (opcode - kFirstRdmOpcode));
+        awaited = awaited || (m_RdmAwaited & bit) != 0;
+        m_RdmAwaited = static_cast<uint16_t>(m_RdmAwaited & ~bit);
+    }
+    return awaited;
 }

@@ -17,8 +17,11 @@ class poNodeSender;
 //
 // RDM requests (opcodes 0xB0 and above) travel in a slot of their own, so
 // that the RDM traffic of a node's ports neither replaces the kept request
-// of an exchange nor is repeated by its time-out rule. Headless: it knows
-// no socket and no clock.
+// of an exchange nor is repeated by its time-out rule. Answers to RDM
+// requests of different kinds may cross on the wire (a device-table answer
+// arriving after an RDM packet went out), so every kind sent and not yet
+// answered is remembered besides the last one. Headless: it knows no
+// socket and no clock.
 class poNodeRequestEngine
 {
 public:
@@ -60,6 +63,10 @@ public:
     // Low byte of the kept request's opcode; -1 when none is kept.
     int GetKeptOpcode() const;
     int GetKeptRdmOpcode() const;
+    // Whether an RDM answer of this opcode (low byte) is one the node waits
+    // for: the kind of the last RDM request, or a kind sent since its last
+    // answer. Marks that kind answered.
+    bool TakeRdmAnswer(int opcode);
     const uint8_t* GetKeptRequest() const { return m_KeptRequest; }
     size_t GetKeptLength() const { return m_KeptLength; }
     int GetTimeout() const { return m_Timeout; }
@@ -77,4 +84,6 @@ private:
     bool m_Held = false;
     uint16_t m_KeptRdmOpcode = 0;
     bool m_HasRdm = false;
+    // One bit per RDM opcode (from 0xB0 on) sent and not answered since.
+    uint16_t m_RdmAwaited = 0;
 };

@@ -1,5 +1,7 @@
 #include "tests/common/PoltraObjects/poNodeSocketTestSupport.h"
 
+#include "tests/common/PoltraObjects/poRdmCollidingUids.h"
+
 #include "common/CustomProperties/poBasePortProperty.h"
 #include "common/CustomProperties/poPortRdmDevice.h"
 #include "common/PoltraObjects/poVRKNode.h"
@@ -13,12 +15,7 @@ namespace
 using R = luSimRdmResponder;
 constexpr uint32_t kSim = 0x7F000002; // 127.0.0.2
 
-// Twelve UIDs that meet in several discovery branches.
-const uint64_t kUids[] = {
-    0x4C5300000001ull, 0x4C5300000002ull, 0x4C5300000003ull, 0x4C5300000100ull,
-    0x4C5300000101ull, 0x4C5380000000ull, 0x4C5380000001ull, 0x000100000001ull,
-    0x7FFF00000010ull, 0x7FFF00000011ull, 0xFFFE00000000ull, 0xFFFEFFFFFFFEull,
-};
+const auto& kUids = kCollidingRdmUids;
 
 // The real node-protocol socket and a show node with one output port, in
 // front of a simulated node whose port 0 carries simulated responders.

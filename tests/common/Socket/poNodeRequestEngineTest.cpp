@@ -130,6 +130,28 @@ TEST_F(NodeRequestEngine, RdmRequestTravelsBesideTheKeptRequest)
     EXPECT_EQ(0x21, m_Sender.m_Sent[2].m_Bytes[7]) << "the repetition is the exchange's request";
 }
 
+TEST_F(NodeRequestEngine, CrossingRdmAnswersOfEachKindSentArePassedOn)
+{
+    uint8_t control[kRdmControlSize] = {};
+    BuildRdmControl(0, 3, control);
+    uint8_t table[kRdmDeviceListSize] = {};
+    BuildRdmDeviceList(0, table);
+    uint8_t packet[10] = {};
+    PutU16(packet + 6, NODE_OP_RDM_PACKET);
+    m_Engine.Send(control, sizeof(control));
+    m_Engine.Send(table, sizeof(table));
+    m_Engine.Send(packet, sizeof(packet));
+    ASSERT_EQ(0xB2, m_Engine.GetKeptRdmOpcode());
+    EXPECT_TRUE(m_Engine.TakeRdmAnswer(0xB1)) << "a table answer that crossed the packet";
+    EXPECT_TRUE(m_Engine.TakeRdmAnswer(0xB0)) << "a control answer that crossed both";
+    EXPECT_FALSE(m_Engine.TakeRdmAnswer(0xB0)) << "answered already";
+    EXPECT_FALSE(m_Engine.TakeRdmAnswer(0xB1));
+    // The last kind's answers keep coming: one packet per port may be out.
+    EXPECT_TRUE(m_Engine.TakeRdmAnswer(0xB2));
+    EXPECT_TRUE(m_Engine.TakeRdmAnswer(0xB2));
+    EXPECT_FALSE(m_Engine.TakeRdmAnswer(0x21)) << "not an RDM answer";
+}
+
 TEST_F(NodeRequestEngine, HeldRequestNeitherRunsOutNorRepeats)
 {
     SendReadConfig();

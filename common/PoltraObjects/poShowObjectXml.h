@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+
+#include <wx/xml/xml.h>
+
+// What the show-file sections of groups and scenes share: finding a child
+// element, appending many children without walking the list each time,
+// and reading a section's objects into the pool.
+class poShowObjectXml
+{
+public:
+    // The first child element of that name; null when there is none.
+    static wxXmlNode* FindChild(wxXmlNode* parent, const wxString& name);
+
+    // Links the child after *last (as the first child when *last is null)
+    // and makes it the new last one. Appending walks the children; a long
+    // list written this way does not.
+    static void Append(wxXmlNode* parent, wxXmlNode* child, wxXmlNode** last);
+
+    // For every child element of that name, in file order: a new T loaded
+    // from it and added to the pool without notice, so the ID rules of the
+    // pool apply (a repeated ID moves to the next free one). Other children
+    // are ignored.
+    template <typename T> static void LoadSection(wxXmlNode* section, const wxString& name)
+    {
+        if (!section || !g_Pool)
+            return;
+        for (wxXmlNode* element = section->GetChildren(); element; element = element->GetNext())
+        {
+            if (element->GetType() != wxXML_ELEMENT_NODE || element->GetName() != name)
+                continue;
+            T* object = new T;
+            object->LoadFromXml(element);
+            if (!g_Pool->Add(object, false))
+                delete object;
+        }
+    }
+};

@@ -11,6 +11,7 @@
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/poFixtureDrawing.h"
 #include "common/PoltraObjects/poFixtureParameter.h"
+#include "common/PoltraObjects/poFixtureParameterBlocks.h"
 #include "common/PoltraObjects/poFixtureRdmDevice.h"
 #include "common/PoltraObjects/poNetworkItem.h"
 #include "common/PoltraObjects/poUniverse.h"
@@ -29,6 +30,7 @@ const unsigned kIdFlags = luPROPERTY_UNIQUE | luPROPERTY_LIST_COLUMN;
 const unsigned kPatchFlags = luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER;
 const unsigned kPartnerHidden = luPROPERTY_READONLY | luPROPERTY_HIDDEN;
 const int kRestoreFade = 5000;
+const size_t kCacheLine = 64;
 
 bool IsLevel(int level)
 {
@@ -190,7 +192,9 @@ void poFixture::DeleteParameters()
     m_TestParameter = nullptr;
     poFixtureParameterList parameters;
     parameters.swap(m_Parameters);
-    m_ParameterBlock.reset();
+    poFixtureParameterBlocks::Destroy(m_ParameterBlock, m_ParameterBlockCount);
+    m_ParameterBlock = nullptr;
+    m_ParameterBlockCount = 0;
 }
 
 void poFixture::BuildParameters()
@@ -208,7 +212,8 @@ void poFixture::BuildParameters()
     const size_t count = m_LibFixture->m_Parameters.size();
     if (count == 0)
         return;
-    m_ParameterBlock.reset(new poFixtureParameter[count]);
+    m_ParameterBlock = poFixtureParameterBlocks::Create(count);
+    m_ParameterBlockCount = count;
     m_Parameters.reserve(count);
     for (size_t i = 0; i < count; ++i)
     {
@@ -551,8 +556,22 @@ void poFixture::StepFades(int elapsed)
     if (m_FadeStepTick == m_TickCount)
         return;
     m_FadeStepTick = m_TickCount;
-    for (poFixtureParameter* parameter : m_Parameters)
-        parameter->StepFade(elapsed);
+    // One tick walks every fixture of a big show: asking for every line of
+    // the parameter block and of the patch items first lets them load side
+    // by side instead of one cache miss after the other, and the block
+    // (which holds m_Parameters in order) is walked without the pointer
+    // list (bench_fixtures, every parameter fading).
+    __builtin_prefetch(&m_Patch.GetItems());
+    const char* block = reinterpret_cast<const char*>(m_ParameterBlock);
+    for (size_t offset = 0; offset < m_ParameterBlockCount * sizeof(poFixtureParameter); offset += kCacheLine)
+        __builtin_prefetch(block + offset, 1);
+    for (const poPatchProperty* item : m_Patch.GetItems())
+    {
+        for (size_t offset = 0; offset < sizeof(poPatchProperty); offset += kCacheLine)
+            __builtin_prefetch(reinterpret_cast<const char*>(item) + offset);
+    }
+    for (size_t i = 0; i < m_ParameterBlockCount; ++i)
+        m_ParameterBlock[i].StepFade(elapsed);
 }
 
 void poFixture::RaiseFadeTime(int fade)

@@ -1,31 +1,19 @@
 #include "Library/PropertyGridBaseClasses/luKeyAtoms.h"
 
-#include <wx/hashmap.h>
-
-#include <mutex>
-#include <unordered_set>
+#include "Library/PropertyGridBaseClasses/luTextTable.h"
 
 namespace
 {
-// Elements of an unordered_set keep their address when it grows.
-struct Table
+luTextTable& TheTable()
 {
-    std::mutex m_Lock;
-    std::unordered_set<wxString, wxStringHash, wxStringEqual> m_Keys;
-};
-
-Table& TheTable()
-{
-    static Table* table = new Table; // lives to the very end of the program
+    static luTextTable* table = new luTextTable; // lives to the very end of the program
     return *table;
 }
 } // namespace
 
 const wxString* luKeyAtoms::Intern(const wxString& key)
 {
-    Table& table = TheTable();
-    std::lock_guard<std::mutex> lock(table.m_Lock);
-    return &*table.m_Keys.insert(key).first;
+    return TheTable().Intern(key);
 }
 
 const wxString* luKeyAtoms::Find(const wxString& key)
@@ -39,11 +27,8 @@ const wxString* luKeyAtoms::Find(const wxString& key)
         if (atom && atom->length() == key.length() && *atom == key)
             return atom;
     }
-    Table& table = TheTable();
-    std::lock_guard<std::mutex> lock(table.m_Lock);
-    auto it = table.m_Keys.find(key);
-    if (it == table.m_Keys.end())
-        return nullptr;
-    recent[next++ % 4] = &*it;
-    return &*it;
+    const wxString* atom = TheTable().Find(key);
+    if (atom)
+        recent[next++ % 4] = atom;
+    return atom;
 }

@@ -108,7 +108,7 @@ template <typename T> wxString luMultiNumberProperty<T>::GetGridSummary() const
 template <typename T> wxString luMultiNumberProperty<T>::GetSavedElementName() const
 {
     // An element needs a name; without one the property's XML name serves.
-    return m_ElementName.empty() ? m_XmlName : m_ElementName;
+    return m_ElementName.empty() ? m_XmlName.Get() : m_ElementName;
 }
 
 template <typename T> wxPGProperty* luMultiNumberProperty<T>::AddPropertyToPropertyGrid(luPropertyGrid* grid)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Library/PropertyGridBaseClasses/luSharedText.h"
 #include "Library/object/luObject.h"
 
 #include <wx/arrstr.h>
@@ -107,7 +108,7 @@ public:
     void SetLabel(const wxString& label) { m_Label = label; }
     wxString GetCategory() const { return m_Category; }
     void SetCategory(const wxString& category) { m_Category = category; }
-    const wxString& GetNameRef() const { return m_Name; }
+    const wxString& GetNameRef() const { return m_Name.Get(); }
 
     unsigned GetFlags() const { return m_Flags; }
     void SetFlags(unsigned flags) { m_Flags = flags; }
@@ -132,17 +133,20 @@ public:
     static wxString BlanksToUnderscores(const wxString& text);
 
 protected:
+    // The texts are shared between the objects that repeat them: a show
+    // holds thousands of objects whose properties have the same names,
+    // labels and XML names.
     unsigned m_Flags = 0;
-    wxString m_Name; // read-only here: set it through SetName
-    wxString m_Label;
-    luObjectWithProperties* m_Owner;
-    wxString m_Category;
-    wxString m_XmlName;
     bool m_HasChildren = false;
+    bool m_Changed = true;
     int m_EditIndex = 0;
     int m_EventCode = -1;
-    bool m_Changed = true;
-    wxString m_ConfirmText;
+    luSharedText m_Name; // read-only here: set it through SetName
+    luSharedText m_Label;
+    luObjectWithProperties* m_Owner;
+    luSharedText m_Category;
+    luSharedText m_XmlName;
+    luSharedText m_ConfirmText;
 
 private:
     const wxString* m_KeyAtom = nullptr;

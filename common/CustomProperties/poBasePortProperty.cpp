@@ -29,6 +29,7 @@ using namespace poNodeProtocol;
 std::function<poPortRdmDevice*(poBasePortProperty*, int, const uint8_t*)>
     poBasePortProperty::s_CreateRdmDevice;
 bool poBasePortProperty::s_RdmDevicesFound = false;
+unsigned poBasePortProperty::s_UniverseSettingsChanges = 0;
 bool poBasePortProperty::s_RdmActivity = false;
 
 namespace
@@ -399,6 +400,7 @@ void poBasePortProperty::TakeEntry(wxPGProperty* row, const luProperty* previous
 
 void poBasePortProperty::SyncUniverseRegistrations()
 {
+    ++s_UniverseSettingsChanges;
     std::vector<poPortUniverse> current;
     GetUniverses(current);
     current.erase(std::remove_if(current.begin(), current.end(),
@@ -1029,7 +1031,7 @@ void poBasePortProperty::RestorePortValues(const poPortCopy& copy)
 
 wxString poBasePortProperty::GetRowLabel() const
 {
-    return m_Alias.empty() ? m_Label : m_Label + " (" + m_Alias + ")";
+    return m_Alias.empty() ? m_Label.Get() : m_Label + " (" + m_Alias + ")";
 }
 
 wxPGProperty* poBasePortProperty::AppendPortRow(luPropertyGrid* grid, const wxString& help)

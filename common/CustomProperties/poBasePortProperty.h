@@ -243,6 +243,9 @@ public:
     // go out; the main frame reads and clears them.
     static bool s_RdmDevicesFound;
     static bool s_RdmActivity;
+    // Counts the changes of any port's universe settings (each pass of
+    // SyncUniverseRegistrations), so lookups by universe know to rebuild.
+    static unsigned s_UniverseSettingsChanges;
 
     // A device-table answer; false when it is too short for its header.
     // Entries beyond the received bytes are not read.

@@ -11,6 +11,7 @@
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/poFixtureDrawing.h"
 #include "common/PoltraObjects/poFixtureParameter.h"
+#include "common/PoltraObjects/poFixtureParameterBlocks.h"
 #include "common/PoltraObjects/poFixtureRdmDevice.h"
 #include "common/PoltraObjects/poNetworkItem.h"
 #include "common/PoltraObjects/poUniverse.h"
@@ -29,10 +30,36 @@ const unsigned kIdFlags = luPROPERTY_UNIQUE | luPROPERTY_LIST_COLUMN;
 const unsigned kPatchFlags = luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER;
 const unsigned kPartnerHidden = luPROPERTY_READONLY | luPROPERTY_HIDDEN;
 const int kRestoreFade = 5000;
+const size_t kCacheLine = 64;
 
 bool IsLevel(int level)
 {
     return level >= 0 && level <= 255;
+}
+
+// Shared by every fixture (the choices keep one counted copy of their
+// entries); GUI thread.
+const wxPGChoices& StatusChoices()
+{
+    static const wxPGChoices* states = []
+    {
+        wxPGChoices* choices = new wxPGChoices;
+        choices->Add("Idle", 0);
+        choices->Add("Controlled", LayerControl);
+        choices->Add("Locked", LayerLock);
+        choices->Add("Running Test", LayerTest);
+        choices->Add("Highlight", LayerHighlight);
+        choices->Add("Running Macro", LayerMacro);
+        return choices;
+    }();
+    return *states;
+}
+
+// The font of the fixture boxes; every fixture holds a counted copy.
+const wxFont& BoxFont()
+{
+    static const wxFont* font = new wxFont(GetBoldFont(-1));
+    return *font;
 }
 } // namespace
 
@@ -47,7 +74,7 @@ poFixture::poFixture() : luCanvasObjectWithProperties(nullptr)
     SetSize(BoxSize, BoxSize, true);
     SetUndoController(g_UndoController);
     SetPropertyGrid(g_PropertyGrid);
-    m_Font = GetBoldFont(-1);
+    m_Font = BoxFont();
 }
 
 wxObject* poFixture::CreateObject()
@@ -93,14 +120,7 @@ void poFixture::BuildProperties()
     m_PartnerText.Init(this, "Partner", wxPG_LABEL, kPartnerHidden, wxEmptyString);
     AddProperty(&m_PartnerText);
 
-    wxPGChoices states;
-    states.Add("Idle", 0);
-    states.Add("Controlled", LayerControl);
-    states.Add("Locked", LayerLock);
-    states.Add("Running Test", LayerTest);
-    states.Add("Highlight", LayerHighlight);
-    states.Add("Running Macro", LayerMacro);
-    m_Status.Init(this, "Status", states, wxPG_LABEL,
+    m_Status.Init(this, "Status", StatusChoices(), wxPG_LABEL,
                   luPROPERTY_READONLY | luPROPERTY_NOT_SAVED | luPROPERTY_LIST_COLUMN, 0);
     AddProperty(&m_Status);
 
@@ -172,8 +192,9 @@ void poFixture::DeleteParameters()
     m_TestParameter = nullptr;
     poFixtureParameterList parameters;
     parameters.swap(m_Parameters);
-    for (poFixtureParameter* parameter : parameters)
-        delete parameter;
+    poFixtureParameterBlocks::Destroy(m_ParameterBlock, m_ParameterBlockCount);
+    m_ParameterBlock = nullptr;
+    m_ParameterBlockCount = 0;
 }
 
 void poFixture::BuildParameters()
@@ -186,9 +207,21 @@ void poFixture::BuildParameters()
     DeleteParameters();
     if (!m_LibFixture)
         return;
-    m_Parameters.reserve(m_LibFixture->m_Parameters.size());
-    for (poLibParameter* libParameter : m_LibFixture->m_Parameters)
-        m_Parameters.push_back(new poFixtureParameter(this, libParameter));
+    // One block for all: the tick walks every parameter of every fixture,
+    // and a show has hundreds of thousands of them.
+    const size_t count = m_LibFixture->m_Parameters.size();
+    if (count == 0)
+        return;
+    m_ParameterBlock = poFixtureParameterBlocks::Create(count);
+    m_ParameterBlockCount = count;
+    m_Parameters.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        poFixtureParameter* parameter = &m_ParameterBlock[i];
+        parameter->m_Fixture = this;
+        parameter->m_LibParameter = m_LibFixture->m_Parameters[i];
+        m_Parameters.push_back(parameter);
+    }
 }
 
 void poFixture::ApplyLibraryColour(const poLibFixture* libFixture)
@@ -529,8 +562,22 @@ void poFixture::StepFades(int elapsed)
     if (m_FadeStepTick == m_TickCount)
         return;
     m_FadeStepTick = m_TickCount;
-    for (poFixtureParameter* parameter : m_Parameters)
-        parameter->StepFade(elapsed);
+    // One tick walks every fixture of a big show: asking for every line of
+    // the parameter block and of the patch items first lets them load side
+    // by side instead of one cache miss after the other, and the block
+    // (which holds m_Parameters in order) is walked without the pointer
+    // list (bench_fixtures, every parameter fading).
+    __builtin_prefetch(&m_Patch.GetItems());
+    const char* block = reinterpret_cast<const char*>(m_ParameterBlock);
+    for (size_t offset = 0; offset < m_ParameterBlockCount * sizeof(poFixtureParameter); offset += kCacheLine)
+        __builtin_prefetch(block + offset, 1);
+    for (const poPatchProperty* item : m_Patch.GetItems())
+    {
+        for (size_t offset = 0; offset < sizeof(poPatchProperty); offset += kCacheLine)
+            __builtin_prefetch(reinterpret_cast<const char*>(item) + offset);
+    }
+    for (size_t i = 0; i < m_ParameterBlockCount; ++i)
+        m_ParameterBlock[i].StepFade(elapsed);
 }
 
 void poFixture::RaiseFadeTime(int fade)

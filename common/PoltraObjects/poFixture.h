@@ -13,6 +13,7 @@
 #include <wx/font.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class luObjectWithPropertiesPool;
@@ -207,6 +208,31 @@ private:
     poFixtureParameter* StepParameter(const poLibMacroStep* step, poLibParameter** libParameter) const;
     void ReleaseRestoredIntensity();
 
+    // The parameters of m_Parameters live here, in one block of
+    // poFixtureParameterBlocks.
+    poFixtureParameter* m_ParameterBlock = nullptr;
+    size_t m_ParameterBlockCount = 0;
+
+    // Action state; beside the parameters, as the tick reads both.
+    poLibMacro* m_Macro = nullptr;
+    poLibMacroStep* m_MacroStep = nullptr;
+    int m_MacroWait = 0;
+    int m_MacroLayer = 0;
+    int m_RestoreIntensity = 0;
+    int m_FadeTime = 0;
+    int m_PendingMacroTime = 0;
+    wxString m_PendingMacroName;
+    int m_PendingMacroLayer = 0;
+    poTestState m_TestState = TestIdle;
+    int m_TestIndex = -1;
+    int m_TestPeriod = 0;
+    int m_TestTime = 0;
+    poFixtureParameter* m_TestParameter = nullptr;
+    bool m_TestDelayTaken = false;
+    // The tick count at which the fades were last stepped.
+    uint64_t m_TickCount = 0;
+    uint64_t m_FadeStepTick = UINT64_MAX;
+
     luCategoryProperty m_GenericCategory;
     luUIntProperty m_Id;
     luStringProperty m_Name;
@@ -229,26 +255,6 @@ private:
     uint64_t m_RdmUid = 0;
     // The element of a fixture whose library mode is missing; owned.
     wxXmlNode* m_KeptElement = nullptr;
-
-    // Action state.
-    poLibMacro* m_Macro = nullptr;
-    poLibMacroStep* m_MacroStep = nullptr;
-    int m_MacroWait = 0;
-    int m_MacroLayer = 0;
-    int m_RestoreIntensity = 0;
-    int m_FadeTime = 0;
-    int m_PendingMacroTime = 0;
-    wxString m_PendingMacroName;
-    int m_PendingMacroLayer = 0;
-    poTestState m_TestState = TestIdle;
-    int m_TestIndex = -1;
-    int m_TestPeriod = 0;
-    int m_TestTime = 0;
-    poFixtureParameter* m_TestParameter = nullptr;
-    bool m_TestDelayTaken = false;
-    // The tick count at which the fades were last stepped.
-    uint64_t m_TickCount = 0;
-    uint64_t m_FadeStepTick = UINT64_MAX;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(poFixture);
 };

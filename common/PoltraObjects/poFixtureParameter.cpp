@@ -422,9 +422,30 @@ void poFixtureParameter::WriteTarget(const Target& target, int level)
     }
 }
 
+bool poFixtureParameter::IsCurrentTarget(const Target& target) const
+{
+    const poPatchProperty* item = GetPatchItem();
+    if (!item || item->GetAddress() < 1 || item->GetPatchMode() != target.m_Mode ||
+        item->GetAddress() + m_LibParameter->m_Offset - 1 != target.m_Channel)
+        return false;
+    if (target.m_Mode == poPATCH_UNIVERSE)
+        return m_Universe == target.m_Universe;
+    return item->GetNodeId() == target.m_NodeId && item->GetPort() == target.m_Port;
+}
+
 void poFixtureParameter::Output()
 {
     const int level = GetLayerLevel(LayerAll);
+    // Mostly the level goes where the last one went: checked in place, as
+    // building and copying a target costs a tick of a big show dearly
+    // (bench_fixtures, every parameter fading).
+    if (m_Written.m_Mode != -1 && IsCurrentTarget(m_Written))
+    {
+        WriteTarget(m_Written, level);
+        if (level == -1)
+            m_Written = Target();
+        return;
+    }
     const Target target = CurrentTarget();
     // The channel written before is released when the target has moved,
     // so that no channel stays controlled at an old address.

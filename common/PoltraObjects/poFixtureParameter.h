@@ -127,6 +127,9 @@ private:
     void StartControlFade(int start, int target, int fade, bool releaseAtEnd);
     void RaiseFixtureFadeTime(int fade);
     Target CurrentTarget() const;
+    // Whether the target is the one CurrentTarget would give (it is a
+    // written one: mode universe or node).
+    bool IsCurrentTarget(const Target& target) const;
     static void WriteTarget(const Target& target, int level);
 
     int m_ControlLevel = -1;

@@ -1,20 +1,47 @@
 #include "common/PoltraObjects/poNodeIdIndex.h"
 
+#include "common/CustomProperties/poBasePortProperty.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/poSingleTypeList.h"
 #include "common/PoltraObjects/poVRKNode.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 namespace
 {
-struct Index
+// What a lookup was built from; a lookup is current while it matches.
+struct Source
 {
     const poSingleTypeList* m_List = nullptr;
     unsigned m_Generation = 0;
     size_t m_Count = 0;
+    unsigned m_PortChanges = 0;
     bool m_Valid = false;
+
+    bool IsCurrent(bool withPorts) const
+    {
+        return m_Valid && m_List == g_NetworkItemList && m_Generation == g_NetworkItemList->GetGeneration() &&
+               m_Count == g_NetworkItemList->GetCount() &&
+               (!withPorts || m_PortChanges == poBasePortProperty::s_UniverseSettingsChanges);
+    }
+    void Take()
+    {
+        m_List = g_NetworkItemList;
+        m_Generation = g_NetworkItemList->GetGeneration();
+        m_Count = g_NetworkItemList->GetCount();
+        m_PortChanges = poBasePortProperty::s_UniverseSettingsChanges;
+        m_Valid = true;
+    }
+};
+
+struct Index
+{
+    Source m_NodeSource;
     std::unordered_map<int, std::vector<poVRKNode*>> m_Nodes;
+    Source m_PortSource;
+    std::unordered_map<int64_t, std::vector<poNodePort>> m_Ports;
 };
 
 Index& TheIndex()
@@ -23,26 +50,52 @@ Index& TheIndex()
     return index;
 }
 
-bool IsCurrent(const Index& index)
+int64_t UniverseKey(int number, int type)
 {
-    return index.m_Valid && index.m_List == g_NetworkItemList &&
-           index.m_Generation == g_NetworkItemList->GetGeneration() &&
-           index.m_Count == g_NetworkItemList->GetCount();
+    return (static_cast<int64_t>(type) << 32) | static_cast<uint32_t>(number);
 }
 
-void Rebuild(Index& index)
+template <typename Visit> void ForEachNode(Visit visit)
 {
-    index.m_Nodes.clear();
-    index.m_List = g_NetworkItemList;
-    index.m_Generation = g_NetworkItemList->GetGeneration();
-    index.m_Count = g_NetworkItemList->GetCount();
-    index.m_Valid = true;
     for (luObjectWithProperties* object : g_NetworkItemList->GetList())
     {
         poVRKNode* node = dynamic_cast<poVRKNode*>(object);
         if (node && node->SpeaksNodeProtocol())
-            index.m_Nodes[static_cast<int>(node->GetId())].push_back(node);
+            visit(node);
     }
+}
+
+void RebuildNodes(Index& index)
+{
+    index.m_Nodes.clear();
+    index.m_NodeSource.Take();
+    ForEachNode([&](poVRKNode* node) { index.m_Nodes[static_cast<int>(node->GetId())].push_back(node); });
+}
+
+void RebuildPorts(Index& index)
+{
+    index.m_Ports.clear();
+    index.m_PortSource.Take();
+    std::vector<poPortUniverse> universes;
+    ForEachNode(
+        [&](poVRKNode* node)
+        {
+            for (int p = 0; p < node->GetPortCount(); ++p)
+            {
+                universes.clear();
+                node->GetPort(p)->GetUniverses(universes);
+                for (size_t u = 0; u < universes.size(); ++u)
+                {
+                    const poPortUniverse& universe = universes[u];
+                    // Once per port, however many settings name the universe.
+                    if (!universe.IsSet() ||
+                        std::find(universes.begin(), universes.begin() + static_cast<long>(u), universe) !=
+                            universes.begin() + static_cast<long>(u))
+                        continue;
+                    index.m_Ports[UniverseKey(universe.m_Number, universe.m_Type)].push_back({node, p});
+                }
+            }
+        });
 }
 } // namespace
 
@@ -52,8 +105,8 @@ const std::vector<poVRKNode*>& poNodeIdIndex::FindNodes(int nodeId)
     if (!g_NetworkItemList)
         return kNone;
     Index& index = TheIndex();
-    if (!IsCurrent(index))
-        Rebuild(index);
+    if (!index.m_NodeSource.IsCurrent(false))
+        RebuildNodes(index);
     auto it = index.m_Nodes.find(nodeId);
     if (it == index.m_Nodes.end())
         return kNone;
@@ -61,7 +114,7 @@ const std::vector<poVRKNode*>& poNodeIdIndex::FindNodes(int nodeId)
     {
         if (static_cast<int>(node->GetId()) != nodeId)
         {
-            Rebuild(index);
+            RebuildNodes(index);
             it = index.m_Nodes.find(nodeId);
             return it == index.m_Nodes.end() ? kNone : it->second;
         }
@@ -69,7 +122,21 @@ const std::vector<poVRKNode*>& poNodeIdIndex::FindNodes(int nodeId)
     return it->second;
 }
 
+const std::vector<poNodePort>& poNodeIdIndex::FindUniversePorts(int universeNumber, int universeType)
+{
+    static const std::vector<poNodePort> kNone;
+    if (!g_NetworkItemList)
+        return kNone;
+    Index& index = TheIndex();
+    if (!index.m_PortSource.IsCurrent(true))
+        RebuildPorts(index);
+    const auto it = index.m_Ports.find(UniverseKey(universeNumber, universeType));
+    return it == index.m_Ports.end() ? kNone : it->second;
+}
+
 void poNodeIdIndex::Invalidate()
 {
-    TheIndex().m_Valid = false;
+    Index& index = TheIndex();
+    index.m_NodeSource.m_Valid = false;
+    index.m_PortSource.m_Valid = false;
 }

@@ -4,6 +4,19 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/object/luTrace.h"
 
+#include <atomic>
+
+namespace
+{
+// Generations are unique among all lists, so an index built over a list
+// that is gone never takes a new list at the same address for it.
+unsigned NextGeneration()
+{
+    static std::atomic<unsigned> s_Counter{0};
+    return ++s_Counter;
+}
+} // namespace
+
 poSingleTypeList::Locker::Locker(poSingleTypeList* list) : m_List(list)
 {
     if (!m_List)
@@ -19,7 +32,10 @@ poSingleTypeList::Locker::~Locker()
         m_List->m_Mutex.Unlock();
 }
 
-poSingleTypeList::poSingleTypeList(const wxString& type, luPool* pool) : m_Type(type), m_Pool(pool) {}
+poSingleTypeList::poSingleTypeList(const wxString& type, luPool* pool)
+    : m_Type(type), m_Generation(NextGeneration()), m_Pool(pool)
+{
+}
 
 poSingleTypeList::~poSingleTypeList() = default;
 
@@ -29,7 +45,7 @@ void poSingleTypeList::Refill()
     if (!lock.IsOk())
         return;
     m_Objects.Clear();
-    ++m_Generation;
+    m_Generation = NextGeneration();
     if (m_Pool)
         m_Pool->QueryInto(&m_Objects, "GenericDescription==" + m_Type);
 }
@@ -42,7 +58,7 @@ bool poSingleTypeList::Append(luObjectWithProperties* object)
     if (!lock.IsOk() || m_Objects.Contains(object))
         return false;
     m_Objects.Append(object);
-    ++m_Generation;
+    m_Generation = NextGeneration();
     return true;
 }
 
@@ -55,7 +71,7 @@ bool poSingleTypeList::RemoveObject(luObjectWithProperties* object)
     while (m_Objects.DeleteObject(object))
         removed = true;
     if (removed)
-        ++m_Generation;
+        m_Generation = NextGeneration();
     return removed;
 }
 
@@ -86,7 +102,7 @@ void poSingleTypeList::OnPoolChanged(wxCommandEvent& event)
         Locker lock(this);
         if (lock.IsOk())
             m_Objects.Clear();
-        ++m_Generation;
+        m_Generation = NextGeneration();
         break;
     }
     case luID_POOL_BEGIN_UPDATE:

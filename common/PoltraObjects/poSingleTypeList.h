@@ -57,8 +57,9 @@ public:
     luObjectWithPropertiesPool& GetList() { return m_Objects; }
     const luObjectWithPropertiesPool& GetList() const { return m_Objects; }
     size_t GetCount() const { return m_Objects.GetCount(); }
-    // Bumped by every change made through the list's own operations, so a
-    // GUI-thread index over the list knows when to rebuild.
+    // Changed by every change made through the list's own operations, and
+    // never the same for two lists, so a GUI-thread index over the list
+    // knows when to rebuild.
     unsigned GetGeneration() const { return m_Generation; }
     wxString GetType() const { return m_Type; }
     luPool* GetPool() const { return m_Pool; }

@@ -866,17 +866,14 @@ void poUniverse::DistributeOutput()
 {
     std::memcpy(m_LastLevels, m_OutputLevels, ChannelCount);
     std::memcpy(m_LastControlled, m_Controlled, ChannelCount);
-    if (!g_NetworkItemList || !poUniverseHooks::s_HandOutput)
+    if (!poUniverseHooks::s_HandOutput)
         return;
     poUniverseOutputBlock block;
     block.m_UniverseId = static_cast<int32_t>(GetUniverseId());
     block.m_UniverseType = GetUniverseType();
     std::memcpy(block.m_Controlled, m_Controlled, ChannelCount);
     std::memcpy(block.m_Levels, m_OutputLevels, ChannelCount);
-    // Over a copy: a node may change the list while it takes the block.
-    const std::vector<luObjectWithProperties*> items = g_NetworkItemList->GetList().GetVector();
-    for (luObjectWithProperties* item : items)
-        poUniverseHooks::s_HandOutput(item, block);
+    poUniverseHooks::s_HandOutput(block);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #include "common/PoltraObjects/poUniverseHooks.h"
 
 std::function<luObjectWithProperties*(uint32_t)> poUniverseHooks::s_FindNetworkItem;
-std::function<void(luObjectWithProperties*, const poUniverseOutputBlock&)> poUniverseHooks::s_HandOutput;
+std::function<void(const poUniverseOutputBlock&)> poUniverseHooks::s_HandOutput;
 std::function<bool(int)> poUniverseHooks::s_JoinAcnUniverse;
 std::function<void(int)> poUniverseHooks::s_LeaveAcnUniverse;
 std::function<void(luObjectWithProperties*, poUniverse*)> poUniverseHooks::s_DetachFixture;

@@ -21,10 +21,9 @@ public:
     // The network item with this IP address (first octet most significant),
     // or null.
     static std::function<luObjectWithProperties*(uint32_t address)> s_FindNetworkItem;
-    // Called for every item of the "Network Item" list when a universe's
-    // output changed; the node code hands the block on when the item speaks
-    // the node protocol.
-    static std::function<void(luObjectWithProperties* item, const poUniverseOutputBlock& block)> s_HandOutput;
+    // Called when a universe's output changed; the node code hands the block
+    // to the node ports that output the universe.
+    static std::function<void(const poUniverseOutputBlock& block)> s_HandOutput;
     // Joining and leaving the sACN multicast group of a universe number.
     static std::function<bool(int universe)> s_JoinAcnUniverse;
     static std::function<void(int universe)> s_LeaveAcnUniverse;

@@ -11,6 +11,8 @@
 #include "common/Dialogs/poStringDialog.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/poNodeHooks.h"
+#include "common/PoltraObjects/poNodeIdIndex.h"
+#include "common/PoltraObjects/poUniverseOutputBlock.h"
 #include "common/Socket/poNodeSender.h"
 
 #include <wx/xml/xml.h>
@@ -237,13 +239,16 @@ void poVRKNode::SetUniverseOutput(const poUniverseOutputBlock& block)
         port->ApplyUniverseLevels(block);
 }
 
-void poVRKNode::HandUniverseOutput(luObjectWithProperties* item, const poUniverseOutputBlock& block)
+void poVRKNode::HandUniverseOutput(const poUniverseOutputBlock& block)
 {
-    poNetworkItem* networkItem = dynamic_cast<poNetworkItem*>(item);
-    if (!networkItem || !networkItem->SpeaksNodeProtocol())
-        return;
-    if (poVRKNode* node = dynamic_cast<poVRKNode*>(networkItem))
-        node->SetUniverseOutput(block);
+    // Only the ports that name the universe, not every port of every item:
+    // a big show changes a thousand universes a tick.
+    for (const poNodePort& target :
+         poNodeIdIndex::FindUniversePorts(block.m_UniverseId, block.m_UniverseType))
+    {
+        if (poBasePortProperty* port = target.m_Node->GetPort(target.m_Port))
+            port->ApplyUniverseLevels(block);
+    }
 }
 
 int poVRKNode::CheckPorts(int universeNumber, int universeType) const

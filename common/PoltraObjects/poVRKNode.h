@@ -208,9 +208,9 @@ public:
     // A universe's output changed: every port takes the levels of the
     // universes it outputs.
     virtual void SetUniverseOutput(const poUniverseOutputBlock& block);
-    // What universes hand to each item of the "Network Item" list: a node
-    // takes the block, other items ignore it.
-    static void HandUniverseOutput(luObjectWithProperties* item, const poUniverseOutputBlock& block);
+    // What a universe hands over when its output changed: every port of a
+    // node whose settings name the universe takes the block.
+    static void HandUniverseOutput(const poUniverseOutputBlock& block);
     // How the node's ports use the universe: the first port's relation
     // that is not none (poPORT_RELATION_...), 0 when no port uses it.
     virtual int CheckPorts(int universeNumber, int universeType) const;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <thread>
 
 namespace
@@ -160,4 +162,27 @@ TEST_F(poSingleTypeListTest, WorkerWalkingUnderTheLockSeesWholeChanges)
     stop = true;
     worker.join();
     EXPECT_EQ(0u, list.GetCount());
+}
+
+// An index over a list that is gone must not take a new list made at the
+// same address, with as many changes, for the old one.
+TEST_F(poSingleTypeListTest, NoTwoListsShareAGeneration)
+{
+    const unsigned before = list.GetGeneration();
+    std::vector<unsigned> seen;
+    for (int i = 0; i < 3; ++i)
+    {
+        std::unique_ptr<poSingleTypeList> other(new poSingleTypeList("Universe", nullptr));
+        seen.push_back(other->GetGeneration());
+        luTestObject* object = Make("Universe", "u");
+        other->Append(object);
+        seen.push_back(other->GetGeneration());
+        other->RemoveObject(object);
+        seen.push_back(other->GetGeneration());
+        delete object;
+    }
+    seen.push_back(before);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen.end(), std::adjacent_find(seen.begin(), seen.end()));
+    EXPECT_EQ(before, list.GetGeneration()) << "other lists leave this one's generation";
 }

@@ -429,14 +429,8 @@ TEST_F(poUniverseTest, LiveLevelIsControlledElseReceivedWhileOk)
 
 TEST_F(poUniverseTest, ChangedOutputIsDistributedOnceAtTheNextTick)
 {
-    std::unique_ptr<luTestObject> node(luTestObject::MakeGeneric("Network Item", "Node", "1"));
-    m_NetworkItemList.Append(node.get());
     std::vector<poUniverseOutputBlock> blocks;
-    poUniverseHooks::s_HandOutput = [&](luObjectWithProperties* item, const poUniverseOutputBlock& block)
-    {
-        EXPECT_EQ(node.get(), item);
-        blocks.push_back(block);
-    };
+    poUniverseHooks::s_HandOutput = [&](const poUniverseOutputBlock& block) { blocks.push_back(block); };
     poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 9);
     universe->OnTick(50);
     EXPECT_TRUE(blocks.empty());
@@ -454,7 +448,6 @@ TEST_F(poUniverseTest, ChangedOutputIsDistributedOnceAtTheNextTick)
     universe->OnTick(50);
     ASSERT_EQ(2u, blocks.size());
     EXPECT_EQ(0, blocks[1].m_Controlled[3]);
-    m_NetworkItemList.RemoveObject(node.get());
 }
 
 TEST_F(poUniverseTest, HasChangedComparesFrameOrOutputWithSavedCopies)

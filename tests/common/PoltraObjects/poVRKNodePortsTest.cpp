@@ -72,8 +72,7 @@ TEST_F(NodePorts, AUniversesOutputReachesThePortsThatOutputIt)
     m_Node->GetPort(0)->SetConfigString("o,s,s1");
     m_Node->GetPort(1)->SetConfigString("o,s,s2");
     m_Node->GetPort(2)->SetConfigString("i,n,s1");
-    // An item that speaks no node protocol is handed the block too and
-    // takes nothing.
+    // An item that speaks no node protocol beside them changes nothing.
     AddItem<poNetworkItem>("Dimmer");
     // The ports' settings made the universes.
     poUniverse* universe = FindUniverse(1, poUNIVERSE_TYPE_SACN);
@@ -94,6 +93,53 @@ TEST_F(NodePorts, AUniversesOutputReachesThePortsThatOutputIt)
     universe->OnTick(50);
     EXPECT_EQ(-1, SentLevel(0, 0));
     EXPECT_EQ(17, SentLevel(0, 511));
+}
+
+// The ports a universe's output reaches follow the ports' settings and the
+// list of nodes at once, without waiting for the main timer.
+TEST_F(NodePorts, TheOutputFollowsRetargetedPortsAndNodesAddedOrRemoved)
+{
+    poUniverseHooks::s_HandOutput = &poVRKNode::HandUniverseOutput;
+    m_Node->GetPort(0)->SetConfigString("o,s,s1");
+    poUniverse* first = FindUniverse(1, poUNIVERSE_TYPE_SACN);
+    ASSERT_NE(nullptr, first);
+    first->SetOutputLevel(0, 10);
+    first->OnTick(50);
+    ASSERT_EQ(10, SentLevel(0, 0));
+
+    // Port 2 now outputs universe 1 as well.
+    m_Node->GetPort(1)->SetConfigString("o,s,s1");
+    first->SetOutputLevel(0, 11);
+    first->OnTick(50);
+    EXPECT_EQ(11, SentLevel(1, 0));
+
+    // A second node, added after the first hand-over, takes the next one.
+    poVRKNode* other = AddItem<poVRKNode>("Other");
+    other->AddPort("Port 1");
+    other->GetPort(0)->SetConfigString("o,s,s1");
+    first->SetOutputLevel(0, 12);
+    first->OnTick(50);
+    other->GetPort(0)->MergeLevelSources();
+    EXPECT_EQ(12, other->GetPort(0)->GetTakeOverLevels()[0]);
+
+    // Port 1 moves to universe 2: universe 1 no longer reaches it, and
+    // universe 2 does.
+    m_Node->GetPort(0)->SetConfigString("o,s,s2");
+    poUniverse* second = FindUniverse(2, poUNIVERSE_TYPE_SACN);
+    ASSERT_NE(nullptr, second);
+    first->SetOutputLevel(0, 13);
+    first->OnTick(50);
+    second->SetOutputLevel(1, 77);
+    second->OnTick(50);
+    EXPECT_EQ(77, SentLevel(0, 1));
+    EXPECT_EQ(13, SentLevel(1, 0));
+
+    // A node that left the show is not handed anything (AddressSanitizer
+    // would catch a stale one).
+    m_Pool.Remove(other, true, true, true);
+    first->SetOutputLevel(0, 14);
+    first->OnTick(50);
+    EXPECT_EQ(14, SentLevel(1, 0));
 }
 
 TEST_F(NodePorts, FixtureLevelsGoBeforeTheUniversesAndMinusOneReleases)

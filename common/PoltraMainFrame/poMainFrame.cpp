@@ -27,6 +27,7 @@
 #include "common/PoltraObjects/poNodeTemplate.h"
 #include "common/PoltraObjects/poRdmDevice.h"
 #include "common/PoltraObjects/poRdmHooks.h"
+#include "common/PoltraObjects/poScene.h"
 #include "common/PoltraObjects/poSingleTypeList.h"
 #include "common/PoltraObjects/poUniverse.h"
 #include "common/PoltraObjects/poUniverseHooks.h"
@@ -53,6 +54,7 @@
 #include "common/Views/poToolBar.h"
 #include "common/Views/poToolIcons.h"
 #include "common/Wizards/poNetworkItemWizard.h"
+#include "common/Wizards/poSceneWizard.h"
 #include "common/Wizards/poUniverseWizard.h"
 #include "common/poPropertyGridWithPool.h"
 
@@ -420,6 +422,8 @@ void poMainFrame::InstallServices()
     // Node templates (also the partial-file transfer) and "Replace Node".
     poNodeTemplate::Install(this);
     poNetworkItemWizard::Install();
+    // "Update Scene" of a scene's menu re-records it through the scene wizard.
+    poSceneWizard::Install();
     poNodeHooks::s_OpenPortView = [](poVRKNode* node, int portIndex, wxWindow*)
     {
         // There is no view of a port's output yet: nothing would ever close
@@ -936,6 +940,7 @@ void poMainFrame::ShutDown()
     poNodeHooks::s_SaveTemplate = nullptr;
     poNodeHooks::s_LoadTemplate = nullptr;
     poNodeHooks::s_RunReplaceWizard = nullptr;
+    poScene::SetUpdateRunner(nullptr);
     m_ArtPollReplyHandler = nullptr;
     m_ArtNetRdmHandler = nullptr;
     poRdmHooks::s_SendArtNet = nullptr;

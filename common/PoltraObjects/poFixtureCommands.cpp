@@ -10,6 +10,7 @@
 #include "common/PoltraObjects/poFixtureRdmDevice.h"
 #include "common/PoltraObjects/poGroup.h"
 #include "common/Wizards/poFixtureWizard.h"
+#include "common/Wizards/poSceneWizard.h"
 
 #include <wx/intl.h>
 #include <wx/menu.h>
@@ -88,7 +89,10 @@ poGroup* poFixtureCommands::CreateGroupFromSelection(wxWindow* parent)
     return poGroup::RecordNewGroup(parent);
 }
 
-void poFixtureCommands::CreateScene(wxWindow*) {}
+void poFixtureCommands::CreateScene(wxWindow* parent)
+{
+    poSceneWizard::RunCapture(parent, SceneSelectSelected);
+}
 
 poFixture* poFixtureCommands::Duplicate(poFixture* fixture, luPool* pool)
 {

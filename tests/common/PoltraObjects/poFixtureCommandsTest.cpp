@@ -5,11 +5,13 @@
 
 #include "common/CustomProperties/poPatchProperty.h"
 #include "common/Dialogs/poStringDialog.h"
+#include "common/Wizards/poSceneWizard.h"
 #include "tests/common/Wizards/poFixtureWizardTestSupport.h"
 #include "tests/support/poStandInFixtureRdmDevice.h"
 
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -289,4 +291,33 @@ TEST_F(FixtureCommands, TheRdmEntriesSelectTheDeviceAndRemoveEveryMatch)
     Command(spots[0], 6106);
     Command(spots[0], 6099);
     EXPECT_EQ(All<poFixture>().size(), 3u);
+}
+
+TEST_F(FixtureCommands, CreateSceneRecordsTheSelectedFixturesThroughTheSceneWizard)
+{
+    std::vector<poFixture*> spots = AddSpots({5, 3, 8}, true);
+    spots[1]->SetSelected(true, false, 0);
+    spots[2]->SetSelected(true, false, 0);
+    int preset = -1;
+    luModalWizardScript script([](luWizard& wizard)
+                               { return dynamic_cast<poSceneWizard*>(&wizard) != nullptr; },
+                               [&](luWizard& wizard)
+                               {
+                                   preset = dynamic_cast<poSceneWizard&>(wizard).GetSelection();
+                                   Screenshot(&wizard, "fixture_menu_create_scene");
+                                   // Finish with the answers as preset.
+                                   for (int press = 0; press < 6 && wizard.IsModal(); ++press)
+                                       luPressWizardButton(wizard, wxID_FORWARD);
+                               });
+    Command(spots[1], poID_FIXTURE_CREATE_SCENE);
+    EXPECT_TRUE(script.Ran());
+    EXPECT_FALSE(script.TimedOut());
+    EXPECT_EQ(preset, SceneSelectSelected);
+    std::vector<poScene*> scenes = All<poScene>();
+    ASSERT_EQ(scenes.size(), 1u);
+    std::vector<int32_t> recorded;
+    for (const std::unique_ptr<poSceneFixture>& fixture : scenes[0]->GetSceneFixtures())
+        recorded.push_back(fixture->m_FixtureID);
+    std::sort(recorded.begin(), recorded.end());
+    EXPECT_EQ(recorded, (std::vector<int32_t>{3, 8}));
 }

@@ -139,20 +139,31 @@ std::vector<poFixture*> poAddFixture::Apply(poFixtureWizard& wizard, luPool* poo
         return made;
     }
 
+    return AddFixtures(source, wizard.GetNumberOfFixtures(), wizard.GetPatchText(), wizard.GetGroupName(),
+                       pool, parent);
+}
+
+std::vector<poFixture*> poAddFixture::AddFixtures(poFixture* source, int count, const wxString& patchText,
+                                                  const wxString& groupName, luPool* pool, wxWindow* parent)
+{
+    std::vector<poFixture*> made;
+    if (!source || !pool)
+    {
+        delete source;
+        return made;
+    }
     pool->DeselectAll(true);
-    const int count = wizard.GetNumberOfFixtures();
     const bool bulk = count != 1;
     if (bulk)
     {
         pool->BeginUpdate();
-        AddCopies(source, count, wizard.GetPatchText(), pool, parent, &made);
+        AddCopies(source, count, patchText, pool, parent, &made);
     }
     else
     {
-        AddSingle(source, wizard.GetPatchText(), pool, parent, &made);
+        AddSingle(source, patchText, pool, parent, &made);
     }
 
-    const wxString groupName = wizard.GetGroupName();
     if (!groupName.empty())
     {
         std::vector<int32_t> ids;

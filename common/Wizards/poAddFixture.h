@@ -1,5 +1,7 @@
 #pragma once
 
+#include <wx/string.h>
+
 #include <vector>
 
 class luPool;
@@ -26,4 +28,10 @@ public:
     // returns them in the order made (the template itself for a single
     // fixture). The wizard hands its template over.
     static std::vector<poFixture*> Apply(poFixtureWizard& wizard, luPool* pool, wxWindow* parent);
+
+    // The same from the answers themselves, without a wizard: the
+    // template (bound to its library mode, taken over), the number of
+    // fixtures, the patch text and the group name (empty: no group).
+    static std::vector<poFixture*> AddFixtures(poFixture* source, int count, const wxString& patchText,
+                                               const wxString& groupName, luPool* pool, wxWindow* parent);
 };

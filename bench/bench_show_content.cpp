@@ -3,9 +3,11 @@
 // - selecting a group of every fixture while an object list of the
 //   fixtures and the property grid follow the selection, as in the program
 //   (bar 500 ms; needs a display, run under Xvfb);
-// - "Add Fixture" of 1,000 copies with a patch text, without windows (bar
-//   500 ms).
+// - "Add Fixture" of 1,000 copies with a patch text that runs on over
+//   the universes, without windows (bar 500 ms).
 // Run from the optimised build: xvfb-run build/bench/bench/bench_show_content
+#include "bench/poBenchWindowsMain.h"
+#include "Library/Dialogs/luPrompt.h"
 #include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 #include "bench/poBenchBigShow.h"
 #include "common/Views/poFilterList.h"
@@ -23,6 +25,27 @@ namespace
 using namespace poBenchBigShow;
 
 const int kCopies = 1000;
+
+// Counts the messages the command would show, and answers them at once.
+class CountingPrompt : public luPrompt
+{
+public:
+    int ShowMessage(wxWindow*, const wxString&, const wxString&, long) override
+    {
+        ++m_Messages;
+        return wxID_OK;
+    }
+    wxString SelectFile(wxWindow*, const wxString&, const wxString&, const wxString&, const wxString&,
+                        long) override
+    {
+        return wxString();
+    }
+    wxString SelectFolder(wxWindow*, const wxString&, const wxString&) override { return wxString(); }
+    bool EnterText(wxWindow*, const wxString&, const wxString&, wxString&, bool) override { return false; }
+    int ShowModal(wxDialog*) override { return wxID_CANCEL; }
+
+    int m_Messages = 0;
+};
 
 // A frame with the fixtures' object list and the property grid, the grid
 // bound to every fixture as the program's fixtures are.
@@ -109,6 +132,8 @@ void BM_AddFixture1000WithPatch(benchmark::State& state)
             show.m_Pool.Remove(object, false, true, true);
         roomMade = true;
     }
+    CountingPrompt prompt;
+    luPrompt* before = luPrompt::Set(&prompt);
     poLibFixture* wide = show.m_Library->GetLibFixture("Bench", "Wide", "TwentyFour");
     for (auto _ : state)
     {
@@ -120,16 +145,17 @@ void BM_AddFixture1000WithPatch(benchmark::State& state)
         source->SetFixtureId(kFixtures - kCopies + 1);
         state.ResumeTiming();
         const std::vector<poFixture*> made =
-            poAddFixture::AddFixtures(source, kCopies, "s1000.1", "Copies", &show.m_Pool, nullptr);
+            poAddFixture::AddFixtures(source, kCopies, "s1000", "Copies", &show.m_Pool, nullptr);
         state.PauseTiming();
-        if (made.size() != static_cast<size_t>(kCopies))
-            state.SkipWithError("not every copy was made");
+        if (made.size() != static_cast<size_t>(kCopies) || prompt.m_Messages != 0)
+            state.SkipWithError("not every copy was made and patched");
         for (poFixture* fixture : made)
             show.m_Pool.Remove(fixture, false, true, true);
         for (luObjectWithProperties* group : *show.m_Pool.Query("GenericName==Copies"))
             show.m_Pool.Remove(group, false, true, true);
         state.ResumeTiming();
     }
+    luPrompt::Set(before);
     state.counters["copies"] = kCopies;
 }
 BENCHMARK(BM_AddFixture1000WithPatch)->Unit(benchmark::kMillisecond);
@@ -138,14 +164,5 @@ BENCHMARK(BM_AddFixture1000WithPatch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-        return 1;
-    wxLog::EnableLogging(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return poRunBenchmarksWithWindows(argc, argv);
 }

@@ -91,7 +91,8 @@ void AddCopies(poFixture* source, int count, const wxString& patchText, luPool* 
         fixture->RefreshPatch();
         Place(fixture);
         fixture->SetSelected(true, true, 0);
-        if (!pool->Add(fixture, false))
+        // A new fixture has no earlier entry to look for.
+        if (!pool->Add(fixture, false, true))
         {
             delete fixture;
             break;

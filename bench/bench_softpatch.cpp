@@ -3,6 +3,7 @@
 // rewriting all 512 rows after an assignment. Bars: open under 250 ms,
 // rewrite under 50 ms. Needs a display (xvfb-run); run from the optimised
 // build: build/bench/bench/bench_softpatch
+#include "bench/poBenchWindowsMain.h"
 #include "Library/ConfigFile/poConfigFile.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/CustomProperties/poBidirectionalPortProperty.h"
@@ -121,14 +122,5 @@ BENCHMARK(BM_RewriteAllRows)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Ite
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-        return 1;
-    wxLog::EnableLogging(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return poRunBenchmarksWithWindows(argc, argv);
 }

@@ -9,6 +9,7 @@
 #include "common/FixtureLibrary/poLibMacroStep.h"
 #include "common/FixtureLibrary/poLibParameter.h"
 #include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/poFixtureCommands.h"
 #include "common/PoltraObjects/poFixtureDrawing.h"
 #include "common/PoltraObjects/poFixtureParameter.h"
 #include "common/PoltraObjects/poFixtureParameterBlocks.h"
@@ -527,6 +528,16 @@ void poFixture::OnPropertyChanged(const wxString& key)
 {
     if (key.StartsWith("Patch_Information"))
         RefreshPatch();
+}
+
+void poFixture::AppendContextMenu(wxMenu* menu)
+{
+    poFixtureCommands::AppendContextMenu(this, menu);
+}
+
+void poFixture::OnContextMenuCommand(wxCommandEvent& command, wxWindow* window)
+{
+    poFixtureCommands::Execute(this, command.GetId(), window);
 }
 
 // ---------------------------------------------------------------------------

@@ -76,6 +76,15 @@ public:
     luUIntProperty& GetIdProperty() { return m_Id; }
     wxString GetName() const { return m_Name.GetValue(); }
     void SetName(const wxString& name) { m_Name.SetValue(name); }
+    luStringProperty& GetNameProperty() { return m_Name; }
+    // The texts that name the library mode; the binding sets them, and the
+    // add-fixture wizard while the user chooses.
+    wxString GetManufacturer() const { return m_Manufacturer.GetValue(); }
+    void SetManufacturer(const wxString& text) { m_Manufacturer.SetValue(text); }
+    wxString GetType() const { return m_Type.GetValue(); }
+    void SetType(const wxString& text) { m_Type.SetValue(text); }
+    wxString GetMode() const { return m_Mode.GetValue(); }
+    void SetMode(const wxString& text) { m_Mode.SetValue(text); }
     wxColour GetColour() const { return m_Color.GetValue(); }
     void SetColour(const wxColour& colour) { m_Color.SetValue(colour); }
     // The Status value: 0 or the largest layer in use.
@@ -169,6 +178,9 @@ public:
     void SetSelected(bool selected, bool notify, int extra) override;
     // A grid edit of the patch: the parameters follow at once.
     void OnPropertyChanged(const wxString& key) override;
+    // The fixture's menu entries (poFixtureCommands), only while selected.
+    void AppendContextMenu(wxMenu* menu) override;
+    void OnContextMenuCommand(wxCommandEvent& command, wxWindow* window) override;
     // Keeps a copy of the element as read (the fixture stays unbound).
     void KeepElement(const wxXmlNode* element);
     bool IsKeptElement() const { return m_KeptElement != nullptr; }

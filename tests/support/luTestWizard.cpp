@@ -102,3 +102,46 @@ luFirstPageThenTestPage(std::function<luWizardPage*(luTestWizard& wizard, luWiza
         return nullptr;
     };
 }
+
+luModalWizardScript::luModalWizardScript(std::function<bool(luWizard&)> match,
+                                         std::function<void(luWizard&)> script, int timeoutMilliseconds)
+    : m_Match(std::move(match)), m_Script(std::move(script)), m_Remaining(timeoutMilliseconds)
+{
+    m_Timer.Bind(wxEVT_TIMER, &luModalWizardScript::OnTimer, this);
+    m_Timer.Start(50);
+}
+
+luModalWizardScript::~luModalWizardScript()
+{
+    m_Timer.Stop();
+}
+
+void luModalWizardScript::OnTimer(wxTimerEvent&)
+{
+    m_Remaining -= 50;
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        luWizard* wizard = dynamic_cast<luWizard*>(window);
+        if (!wizard || !wizard->IsModal())
+            continue;
+        if (m_Ran || m_Remaining <= 0)
+        {
+            // The script left it open, or it never came to the script.
+            if (m_Remaining <= 0)
+            {
+                m_TimedOut = true;
+                m_Timer.Stop();
+                wizard->EndModal(wxID_CANCEL);
+            }
+            return;
+        }
+        if (!m_Match || m_Match(*wizard))
+        {
+            m_Ran = true;
+            m_Script(*wizard);
+            return;
+        }
+    }
+    if (m_Remaining <= 0)
+        m_Timer.Stop();
+}

@@ -3,6 +3,8 @@
 #include "Library/Wizard/luWizard.h"
 #include "Library/Wizard/luWizardPage.h"
 
+#include <wx/timer.h>
+
 #include <functional>
 #include <vector>
 
@@ -63,3 +65,28 @@ void luSendControlEvent(wxWindow* control, wxEventType type, int intValue = 0,
 // the first page rebuilt what follows it.
 luTestWizard::Factory
 luFirstPageThenTestPage(std::function<luWizardPage*(luTestWizard& wizard, luWizardPage* previous)> makeFirst);
+
+// For a command that runs a wizard modally itself: while it lives, looks
+// every 50 ms for a modal wizard that the match accepts and runs the script
+// on it once. A wizard still open timeoutMilliseconds after the start is
+// cancelled, so a test never hangs.
+class luModalWizardScript
+{
+public:
+    luModalWizardScript(std::function<bool(luWizard&)> match, std::function<void(luWizard&)> script,
+                        int timeoutMilliseconds = 20000);
+    ~luModalWizardScript();
+
+    bool Ran() const { return m_Ran; }
+    bool TimedOut() const { return m_TimedOut; }
+
+private:
+    void OnTimer(wxTimerEvent& event);
+
+    std::function<bool(luWizard&)> m_Match;
+    std::function<void(luWizard&)> m_Script;
+    wxTimer m_Timer;
+    int m_Remaining;
+    bool m_Ran = false;
+    bool m_TimedOut = false;
+};

@@ -1,0 +1,182 @@
+#include "common/Wizards/poAddFixture.h"
+
+#include "Library/Dialogs/luPrompt.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "common/FixtureLibrary/poFixtureLibrary.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/poFixture.h"
+#include "common/PoltraObjects/poGroup.h"
+#include "common/PoltraObjects/poUniverseHooks.h"
+#include "common/Wizards/poFixtureWizard.h"
+
+#include <wx/intl.h>
+
+namespace
+{
+void Place(poFixture* fixture)
+{
+    if (poUniverseHooks::s_PlaceNewObject)
+        poUniverseHooks::s_PlaceNewObject(fixture);
+}
+
+void TellIdsRanOut(wxWindow* parent, int missing)
+{
+    luPrompt::Get().ShowMessage(
+        parent,
+        wxString::Format(_("All fixture IDs from 1 to %u are in use: %d fixture(s) could not be added."),
+                         poFixture::MaxId, missing),
+        "Warning", wxOK | wxCENTRE);
+}
+
+// The single fixture is the template itself, with the ID the wizard gave
+// it; false when that ID is held already (every ID is taken).
+bool AddSingle(poFixture* fixture, const wxString& patchText, luPool* pool, wxWindow* parent,
+               std::vector<poFixture*>* made)
+{
+    luObjectWithPropertiesPool fixtures;
+    pool->QueryInto(&fixtures, "GenericDescription==Fixture");
+    const unsigned id = fixture->GetFixtureId();
+    if (poFixture::GetUniqueID(id, &fixtures) != id)
+    {
+        TellIdsRanOut(parent, 1);
+        delete fixture;
+        return false;
+    }
+    // A single fixture that does not fit keeps what fitted, silently.
+    if (!patchText.empty())
+        fixture->GetPatch()->SetPatchFromText(patchText, nullptr, nullptr);
+    fixture->RefreshPatch();
+    Place(fixture);
+    fixture->SetSelected(true, true, 0);
+    if (!pool->Add(fixture, true))
+    {
+        delete fixture;
+        return false;
+    }
+    made->push_back(fixture);
+    return true;
+}
+
+void AddCopies(poFixture* source, int count, const wxString& patchText, luPool* pool, wxWindow* parent,
+               std::vector<poFixture*>* made)
+{
+    // The show's fixtures and, as they are made, the new ones: no two
+    // fixtures get one ID.
+    luObjectWithPropertiesPool fixtures;
+    pool->QueryInto(&fixtures, "GenericDescription==Fixture");
+    const poMultiPatchProperty* previous = nullptr;
+    bool patchFailed = false;
+    for (int i = 0; i < count; ++i)
+    {
+        if (poFixture::GetUniqueID(source->GetFixtureId() + static_cast<unsigned>(i), &fixtures) >
+            poFixture::MaxId)
+        {
+            TellIdsRanOut(parent, count - i);
+            break;
+        }
+        poFixture* fixture = new poFixture;
+        fixture->CopyFrom(source, &fixtures, static_cast<unsigned>(i), true);
+        fixture->SetName(fixture->GetName() + wxString::Format(" %d", i + 1));
+        if (!patchFailed && !patchText.empty() &&
+            !fixture->GetPatch()->SetPatchFromText(patchText, previous, nullptr))
+        {
+            luPrompt::Get().ShowMessage(
+                parent,
+                "Could not patch all fixtures.\nThe last fixture is patched eventhough "
+                "there is not enough space for the complete fixture.",
+                "Warning", wxOK | wxCENTRE);
+            patchFailed = true;
+        }
+        fixture->RefreshPatch();
+        Place(fixture);
+        fixture->SetSelected(true, true, 0);
+        // A new fixture has no earlier entry to look for.
+        if (!pool->Add(fixture, false, true))
+        {
+            delete fixture;
+            break;
+        }
+        fixtures.Append(fixture);
+        made->push_back(fixture);
+        previous = fixture->GetPatch();
+    }
+    delete source;
+}
+} // namespace
+
+void poAddFixture::Run(wxWindow* parent)
+{
+    if (g_FixtureLibraryLocation.empty() && g_FixtureLibrary)
+        g_FixtureLibrary->LocateLibraryFile(g_FixtureLibraryLocation);
+    if (g_FixtureLibraryLocation.empty())
+    {
+        luPrompt::Get().ShowMessage(parent, _("You need to have a Fixture Library to add Fixtures."),
+                                    "Message", wxOK | wxCENTRE);
+        return;
+    }
+    poFixtureWizard* wizard = new poFixtureWizard(parent, false);
+    if (wizard->Run() && wizard->GetReturnCode() == wxID_OK)
+        Apply(*wizard, g_Pool, parent);
+    wizard->Destroy();
+}
+
+std::vector<poFixture*> poAddFixture::Apply(poFixtureWizard& wizard, luPool* pool, wxWindow* parent)
+{
+    std::vector<poFixture*> made;
+    if (!pool)
+        return made;
+    poFixture* source = wizard.GetFixture();
+    if (!source)
+        return made;
+    // A fixture without its library mode could not be opened again from
+    // the show file.
+    if (!wizard.GetChosenLibFixture() || source->GetLibFixture() != wizard.GetChosenLibFixture())
+    {
+        luPrompt::Get().ShowMessage(
+            parent, _("The chosen fixture is not in the fixture library: no fixture was added."), "Message",
+            wxOK | wxCENTRE);
+        delete source;
+        return made;
+    }
+
+    return AddFixtures(source, wizard.GetNumberOfFixtures(), wizard.GetPatchText(), wizard.GetGroupName(),
+                       pool, parent);
+}
+
+std::vector<poFixture*> poAddFixture::AddFixtures(poFixture* source, int count, const wxString& patchText,
+                                                  const wxString& groupName, luPool* pool, wxWindow* parent)
+{
+    std::vector<poFixture*> made;
+    if (!source || !pool)
+    {
+        delete source;
+        return made;
+    }
+    pool->DeselectAll(true);
+    const bool bulk = count != 1;
+    if (bulk)
+    {
+        pool->BeginUpdate();
+        AddCopies(source, count, patchText, pool, parent, &made);
+    }
+    else
+    {
+        AddSingle(source, patchText, pool, parent, &made);
+    }
+
+    if (!groupName.empty())
+    {
+        std::vector<int32_t> ids;
+        ids.reserve(made.size());
+        for (const poFixture* fixture : made)
+            ids.push_back(static_cast<int32_t>(fixture->GetFixtureId()));
+        poGroup* group = new poGroup(groupName, ids);
+        group->SetGroupId(1);
+        if (!pool->Add(group, !bulk))
+            delete group;
+    }
+    if (bulk)
+        pool->EndUpdate();
+    return made;
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "Library/Wizard/luWizardPageChoice.h"
+#include "Library/Wizard/luWizardPageRadio.h"
+#include "Library/Wizard/luWizardPageSpinCtrl.h"
+#include "Library/Wizard/luWizardPageTextAndSpinCtrl.h"
+#include "Library/Wizard/luWizardPageTextCtrl.h"
+#include "common/ImportFile/poWizardPageSearchFixture.h"
+#include "common/Wizards/poFixtureWizard.h"
+#include "tests/common/PoltraObjects/poShowContentTestSupport.h"
+#include "tests/support/luScreenshot.h"
+#include "tests/support/luTestApp.h"
+#include "tests/support/luTestWizard.h"
+
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/radiobox.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+
+#include <string>
+
+// The fixture tests' library with a second manufacturer whose fixture has
+// two modes, and the means to answer the add-fixture wizard's pages as a
+// user does.
+struct poFixtureWizardFixture : poShowContentFixture
+{
+    static constexpr const char* kMoreModes =
+        "manufacturer = Zeta\n"
+        "fixture = Wash, Compact\nparameter = Intensity\nparameter = Red\n"
+        "fixture = Wash, Extended\nparameter = Intensity\nparameter = Red\n"
+        "parameter = Green\nparameter = Blue\n";
+
+    poFixtureWizardFixture()
+    {
+        m_Folder.Put("fixture.txt", std::string(kLibrary) + kMoreModes);
+        m_Library->Reload();
+        poUniverseHooks::s_PlaceNewObject = [this](luCanvasObjectWithProperties* object)
+        { m_Placed.push_back(object); };
+    }
+
+    static luWizardPage* Page(luWizardPage* first, int id)
+    {
+        for (luWizardPage* page = first; page; page = page->GetNextPage())
+        {
+            if (page->GetPageId() == id)
+                return page;
+        }
+        return nullptr;
+    }
+
+    template <typename T> static T* Shown(wxWizard& wizard)
+    {
+        T* page = dynamic_cast<T*>(luCurrentWizardPage(wizard));
+        EXPECT_NE(page, nullptr);
+        return page;
+    }
+
+    static void Select(luWizardPageRadio* page, int index)
+    {
+        page->GetRadioBox()->SetSelection(index);
+        luSendControlEvent(page->GetRadioBox(), wxEVT_RADIOBOX, index);
+    }
+
+    static void Choose(luWizardPageChoice* page, const wxString& text)
+    {
+        const int index = page->GetChoice()->FindString(text, true);
+        ASSERT_NE(index, wxNOT_FOUND) << text;
+        page->GetChoice()->SetSelection(index);
+        luSendControlEvent(page->GetChoice(), wxEVT_CHOICE, index, text);
+    }
+
+    static void Type(wxTextCtrl* field, const wxString& text)
+    {
+        field->ChangeValue(text);
+        luSendControlEvent(field, wxEVT_TEXT, 0, text);
+    }
+
+    static void Spin(wxSpinCtrl* spin, int value)
+    {
+        spin->SetValue(value);
+        luSendControlEvent(spin, wxEVT_TEXT, 0, wxString::Format("%d", value));
+    }
+
+    // Filters the search page at once and chooses the row of that item.
+    static void Search(poWizardPageSearchFixture* page, const wxString& text, const wxString& item)
+    {
+        Type(page->GetSearchCtrl(), text);
+        page->ApplyFilter();
+        for (unsigned row = 0; row < page->GetList()->GetCount(); ++row)
+        {
+            if (page->GetRowItem(static_cast<int>(row)) != item)
+                continue;
+            page->GetList()->SetSelection(static_cast<int>(row));
+            luSendControlEvent(page->GetList(), wxEVT_LISTBOX, static_cast<int>(row));
+            return;
+        }
+        ADD_FAILURE() << "no row " << item;
+    }
+
+    // A screenshot of the wizard as shown, under the artifact folder.
+    static void Screenshot(wxWindow* wizard, const wxString& name)
+    {
+        luProcessPendingEvents();
+        const wxImage image = luGrabWindow(wizard);
+        EXPECT_FALSE(luImageIsBlank(image)) << name;
+        EXPECT_TRUE(image.SaveFile(luArtifactDir() + "/" + name + ".png", wxBITMAP_TYPE_PNG)) << name;
+    }
+
+    std::vector<luCanvasObjectWithProperties*> m_Placed;
+};

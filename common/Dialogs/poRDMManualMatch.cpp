@@ -13,6 +13,7 @@
 #include "common/PoltraObjects/poRdmLibDevice.h"
 #include "common/PoltraObjects/poUniverse.h"
 #include "common/PoltraObjects/poUniverseHooks.h"
+#include "common/Wizards/poFixtureWizard.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -531,26 +532,9 @@ void poRDMManualMatch::Match(poFixture* fixture, poRdmDevice* device)
 
 unsigned poRDMManualMatch::GetNextFixtureID()
 {
-    if (!g_Pool)
-        return 1;
-    bool found = false;
-    int highest = 0;
-    for (luObjectWithProperties* object : g_Pool->Query("GenericDescription==Fixture")->GetVector())
-    {
-        const luProperty* id = object->FindProperty("GenericFixtureID");
-        if (!id)
-            continue;
-        const int value = id->GetValueAsInt();
-        if (!found || value > highest)
-            highest = value;
-        found = true;
-    }
-    if (!found)
-        return 1;
-    if (highest < 0)
-        highest = 0;
-    const int block = highest % 10 == 0 ? highest : (highest / 10 + 1) * 10;
-    return static_cast<unsigned>(block) + 1;
+    // New fixtures start a fresh block of ten, as the add-fixture wizard's
+    // first ID does.
+    return poFixtureWizard::GetNextFixtureID(g_Pool);
 }
 
 // ---------------------------------------------------------------------------

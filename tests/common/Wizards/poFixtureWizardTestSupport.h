@@ -7,6 +7,7 @@
 #include "Library/Wizard/luWizardPageTextCtrl.h"
 #include "common/ImportFile/poWizardPageSearchFixture.h"
 #include "common/Wizards/poFixtureWizard.h"
+#include "tests/support/luWizardSteps.h"
 #include "tests/common/PoltraObjects/poShowContentTestSupport.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luTestApp.h"
@@ -23,7 +24,7 @@
 // The fixture tests' library with a second manufacturer whose fixture has
 // two modes, and the means to answer the add-fixture wizard's pages as a
 // user does.
-struct poFixtureWizardFixture : poShowContentFixture
+struct poFixtureWizardFixture : poShowContentFixture, luWizardSteps
 {
     static constexpr const char* kMoreModes =
         "manufacturer = Zeta\n"
@@ -37,49 +38,6 @@ struct poFixtureWizardFixture : poShowContentFixture
         m_Library->Reload();
         poUniverseHooks::s_PlaceNewObject = [this](luCanvasObjectWithProperties* object)
         { m_Placed.push_back(object); };
-    }
-
-    static luWizardPage* Page(luWizardPage* first, int id)
-    {
-        for (luWizardPage* page = first; page; page = page->GetNextPage())
-        {
-            if (page->GetPageId() == id)
-                return page;
-        }
-        return nullptr;
-    }
-
-    template <typename T> static T* Shown(wxWizard& wizard)
-    {
-        T* page = dynamic_cast<T*>(luCurrentWizardPage(wizard));
-        EXPECT_NE(page, nullptr);
-        return page;
-    }
-
-    static void Select(luWizardPageRadio* page, int index)
-    {
-        page->GetRadioBox()->SetSelection(index);
-        luSendControlEvent(page->GetRadioBox(), wxEVT_RADIOBOX, index);
-    }
-
-    static void Choose(luWizardPageChoice* page, const wxString& text)
-    {
-        const int index = page->GetChoice()->FindString(text, true);
-        ASSERT_NE(index, wxNOT_FOUND) << text;
-        page->GetChoice()->SetSelection(index);
-        luSendControlEvent(page->GetChoice(), wxEVT_CHOICE, index, text);
-    }
-
-    static void Type(wxTextCtrl* field, const wxString& text)
-    {
-        field->ChangeValue(text);
-        luSendControlEvent(field, wxEVT_TEXT, 0, text);
-    }
-
-    static void Spin(wxSpinCtrl* spin, int value)
-    {
-        spin->SetValue(value);
-        luSendControlEvent(spin, wxEVT_TEXT, 0, wxString::Format("%d", value));
     }
 
     // Filters the search page at once and chooses the row of that item.

@@ -15,6 +15,7 @@
 #include "common/PoltraObjects/poQuillonNode8.h"
 #include "common/PoltraObjects/poVRKNode1.h"
 #include "common/PoltraObjects/poVRKNode4.h"
+#include "tests/support/luWizardSteps.h"
 #include "tests/common/PoltraObjects/poUniverseTestSupport.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luTestApp.h"
@@ -32,7 +33,7 @@
 
 namespace
 {
-struct NetworkItemWizard : poUniverseFixture
+struct NetworkItemWizard : poUniverseFixture, luWizardSteps
 {
     NetworkItemWizard() : m_SavedChoice(g_DefaultNodeChoice)
     {
@@ -53,35 +54,6 @@ struct NetworkItemWizard : poUniverseFixture
         item->SetId(id);
         m_Pool.Add(item, true);
         return item;
-    }
-
-    static luWizardPage* Page(luWizardPage* first, int id)
-    {
-        for (luWizardPage* page = first; page; page = page->GetNextPage())
-        {
-            if (page->GetPageId() == id)
-                return page;
-        }
-        return nullptr;
-    }
-
-    template <typename Page> static Page* Shown(wxWizard& wizard)
-    {
-        Page* page = dynamic_cast<Page*>(luCurrentWizardPage(wizard));
-        EXPECT_NE(page, nullptr);
-        return page;
-    }
-
-    static void Select(luWizardPageRadio* page, int index)
-    {
-        page->GetRadioBox()->SetSelection(index);
-        luSendControlEvent(page->GetRadioBox(), wxEVT_RADIOBOX, index);
-    }
-
-    static void Type(luWizardPageTextCtrl* page, const wxString& text)
-    {
-        page->GetTextCtrl()->ChangeValue(text);
-        luSendControlEvent(page->GetTextCtrl(), wxEVT_TEXT, 0, text);
     }
 
     std::vector<luCanvasObjectWithProperties*> m_Placed;

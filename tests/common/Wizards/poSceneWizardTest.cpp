@@ -6,6 +6,7 @@
 #include "Library/Wizard/luWizardPageChoice.h"
 #include "Library/Wizard/luWizardPageRadio.h"
 #include "Library/Wizard/luWizardPageTextCtrl.h"
+#include "tests/support/luWizardSteps.h"
 #include "tests/common/PoltraObjects/poShowContentTestSupport.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luTestApp.h"
@@ -23,7 +24,7 @@
 
 namespace
 {
-struct SceneWizard : poShowContentFixture
+struct SceneWizard : poShowContentFixture, luWizardSteps
 {
     SceneWizard() : m_RunnerBefore(poScene::SetUpdateRunner(nullptr))
     {
@@ -33,33 +34,6 @@ struct SceneWizard : poShowContentFixture
     }
 
     ~SceneWizard() override { poScene::SetUpdateRunner(m_RunnerBefore); }
-
-    template <typename Page> static Page* Shown(wxWizard& wizard)
-    {
-        Page* page = dynamic_cast<Page*>(luCurrentWizardPage(wizard));
-        EXPECT_NE(page, nullptr);
-        return page;
-    }
-
-    static void Select(luWizardPageRadio* page, int index)
-    {
-        page->GetRadioBox()->SetSelection(index);
-        luSendControlEvent(page->GetRadioBox(), wxEVT_RADIOBOX, index);
-    }
-
-    static void Choose(luWizardPageChoice* page, const wxString& entry)
-    {
-        const int index = page->GetChoice()->FindString(entry, true);
-        ASSERT_NE(index, wxNOT_FOUND) << entry;
-        page->GetChoice()->SetSelection(index);
-        luSendControlEvent(page->GetChoice(), wxEVT_CHOICE, index, entry);
-    }
-
-    static void Type(luWizardPageTextCtrl* page, const wxString& text)
-    {
-        page->GetTextCtrl()->ChangeValue(text);
-        luSendControlEvent(page->GetTextCtrl(), wxEVT_TEXT, 0, text);
-    }
 
     static void Screenshot(wxWizard& wizard, const wxString& name, bool* saved)
     {

@@ -20,9 +20,9 @@ public:
     static void Append(wxXmlNode* parent, wxXmlNode* child, wxXmlNode** last);
 
     // For every child element of that name, in file order: a new T loaded
-    // from it and added to the pool without notice, so the ID rules of the
-    // pool apply (a repeated ID moves to the next free one). Other children
-    // are ignored.
+    // from it and added to the pool without notice. The ID rules of the
+    // pool apply, also to an element that gives no ID (a repeated ID moves
+    // to the next free one). Other children are ignored.
     template <typename T> static void LoadSection(wxXmlNode* section, const wxString& name)
     {
         if (!section || !g_Pool)
@@ -33,6 +33,11 @@ public:
                 continue;
             T* object = new T;
             object->LoadFromXml(element);
+            // An element without an ID leaves the default one, which another
+            // object may hold already: the ID rule applies to it as well, so
+            // two objects never share an ID and the file saved reads back
+            // the same.
+            object->GetIdProperty().SetValue(object->GetIdProperty().GetValue());
             if (!g_Pool->Add(object, false))
                 delete object;
         }

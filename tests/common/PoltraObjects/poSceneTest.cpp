@@ -313,6 +313,21 @@ TEST_F(Scene, LoadingCapsAHugeParameterCount)
     EXPECT_EQ("Second", scenes[1]->GetName());
 }
 
+TEST_F(Scene, ScenesWithoutAnIdInTheFileGetFreeOnesAndReadBackTheSame)
+{
+    ReadSection("Scenes", "<Scenes><Scene><SceneFixtures/></Scene><Scene><Gennric ID=\"2\"/></Scene>"
+                          "<Scene><Generic ID=\"1\" Name=\"Given\"/></Scene></Scenes>");
+    std::vector<poScene*> scenes = All<poScene>();
+    ASSERT_EQ(3u, scenes.size());
+    EXPECT_EQ(1u, scenes[0]->GetSceneId());
+    EXPECT_EQ(2u, scenes[1]->GetSceneId()) << "the default ID is taken";
+    EXPECT_EQ(3u, scenes[2]->GetSceneId()) << "a repeated ID moves to the next free one";
+
+    const std::string first = SaveShow();
+    Reopen<poScene>(first, "Scenes");
+    EXPECT_EQ(first, SaveShow());
+}
+
 TEST_F(Scene, IsMadeByItsClassNameAndOffersUpdateAndDuplicate)
 {
     wxObject* made = wxCreateDynamicObject("poScene");

@@ -88,10 +88,13 @@ void luPool::Clear(bool notify, bool deleteObjects, bool deselect)
 void luPool::DeselectAll(bool notify)
 {
     // Over a copy: a handler of the deselection may change the pool.
+    // An object still at its place needs no search.
     const std::vector<luObjectWithProperties*> objects = m_Objects.GetVector();
-    for (luObjectWithProperties* object : objects)
+    for (size_t index = 0; index < objects.size(); ++index)
     {
-        if (m_Objects.Contains(object))
+        luObjectWithProperties* object = objects[index];
+        const bool inPlace = index < m_Objects.GetCount() && m_Objects[index] == object;
+        if (inPlace || m_Objects.Contains(object))
             object->SetSelected(false, notify, 0);
     }
 }

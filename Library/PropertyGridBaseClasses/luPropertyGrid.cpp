@@ -62,6 +62,7 @@ luPropertyGrid::~luPropertyGrid()
     for (luObjectWithProperties* object : m_Objects)
         object->RemoveReference(this);
     m_Objects.clear();
+    m_ShownSet.clear();
 }
 
 void luPropertyGrid::Register()
@@ -76,7 +77,7 @@ bool luPropertyGrid::IsAlive(const luPropertyGrid* grid)
 
 bool luPropertyGrid::IsObjectShown(const luObjectWithProperties* object) const
 {
-    return std::find(m_Objects.begin(), m_Objects.end(), object) != m_Objects.end();
+    return m_ShownSet.count(object) != 0;
 }
 
 bool luPropertyGrid::HoldsItem(const wxPGProperty* item) const
@@ -97,6 +98,7 @@ void luPropertyGrid::AddObject(luObjectWithProperties* object)
         return;
     object->AddReference(this);
     m_Objects.push_back(object);
+    m_ShownSet.insert(object);
     m_RebuildPending = true;
 }
 
@@ -106,10 +108,9 @@ bool luPropertyGrid::RemoveObject(luObjectWithProperties* object, bool removeRef
         return false;
     if (removeReference)
         object->RemoveReference(this);
-    auto it = std::find(m_Objects.begin(), m_Objects.end(), object);
-    if (it == m_Objects.end())
+    if (m_ShownSet.erase(object) == 0)
         return false;
-    m_Objects.erase(it);
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), object));
     m_RebuildPending = true;
     m_ItemsStale = true;
     return true;
@@ -124,6 +125,7 @@ void luPropertyGrid::ForgetObject(wxObject* object)
         const wxObject* shown = *it;
         if (shown == object)
         {
+            m_ShownSet.erase(*it);
             m_Objects.erase(it);
             m_RebuildPending = true;
             m_ItemsStale = true;
@@ -145,6 +147,7 @@ void luPropertyGrid::ClearObjects()
     for (luObjectWithProperties* object : m_Objects)
         object->RemoveReference(this);
     m_Objects.clear();
+    m_ShownSet.clear();
     m_ItemsStale = false;
 }
 

@@ -3,6 +3,7 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/timer.h>
 
+#include <unordered_set>
 #include <vector>
 
 class luObjectWithProperties;
@@ -86,6 +87,9 @@ protected:
     bool HoldsItem(const wxPGProperty* item) const;
 
     luObjectList m_Objects;
+    // The same objects, for asking whether one is shown without a search
+    // (a selection of thousands adds them one by one).
+    std::unordered_set<const luObjectWithProperties*> m_ShownSet;
     luUndoController* m_UndoController = nullptr;
     bool m_RefreshOnlyWhenShown = false;
     bool m_RebuildPending = true;

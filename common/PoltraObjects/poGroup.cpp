@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -175,10 +177,14 @@ void poGroup::SetSelected(bool selected, bool /*notify*/, int extra)
 {
     if (g_Pool)
     {
+        // The changes are collected first: when there are any they are made
+        // in one bulk update, so that the views follow the whole selection
+        // once at its end instead of object by object.
+        std::vector<std::pair<luObjectWithProperties*, bool>> changes;
         luObjectWithPropertiesPool others;
         g_Pool->QuerySelectedInto(&others, "GenericDescription!=Fixture");
         for (luObjectWithProperties* object : others)
-            object->SetSelected(false, true, 0);
+            changes.emplace_back(object, false);
 
         const bool keepOthers = (extra & (luSELECT_CTRL | luSELECT_SHIFT)) != 0;
         const poFixtureIdSet members(m_FixtureIDs);
@@ -188,9 +194,21 @@ void poGroup::SetSelected(bool selected, bool /*notify*/, int extra)
         {
             poFixture* fixture = static_cast<poFixture*>(object);
             if (members.Contains(static_cast<int32_t>(fixture->GetFixtureId())))
-                fixture->SetSelected(selected, true, 0);
+            {
+                if (fixture->IsSelected() != selected)
+                    changes.emplace_back(fixture, selected);
+            }
             else if (fixture->IsSelected() && !keepOthers)
-                fixture->SetSelected(false, true, 0);
+            {
+                changes.emplace_back(fixture, false);
+            }
+        }
+        if (!changes.empty())
+        {
+            g_Pool->BeginUpdate();
+            for (const auto& change : changes)
+                change.first->SetSelected(change.second, true, 0);
+            g_Pool->EndUpdate();
         }
     }
     luObjectWithProperties::SetSelected(false, false, extra);

@@ -86,6 +86,13 @@ void poFilterList::FillRow(long row, luObjectWithProperties* object)
 
 void poFilterList::OnObjectSelection(wxCommandEvent& event)
 {
+    // During a bulk update the marks are set in one pass at its end, rather
+    // than a row search per object.
+    if (m_Updating)
+    {
+        m_SelectionStale = true;
+        return;
+    }
     luObjectWithProperties* object = wxDynamicCast(event.GetEventObject(), luObjectWithProperties);
     const long row = FindRow(object);
     if (row < 0)
@@ -99,25 +106,53 @@ void poFilterList::OnPoolChanged(wxCommandEvent& event)
     switch (event.GetInt())
     {
     case luID_POOL_OBJECT_ADDED:
-        if (!m_Updating)
+        if (m_Updating)
+            m_ReloadPending = true;
+        else
             Reload();
         break;
     case luID_POOL_BEGIN_UPDATE:
         m_Updating = true;
+        m_ReloadPending = false;
+        m_SelectionStale = false;
         break;
     case luID_POOL_END_UPDATE:
         m_Updating = false;
-        Reload();
+        // An update that only changed selections keeps the rows as they are.
+        if (m_SelectionStale && !m_ReloadPending)
+            MarkSelectedRows();
+        else
+            Reload();
+        m_ReloadPending = false;
+        m_SelectionStale = false;
         break;
     default:
+        if (m_Updating)
+            m_ReloadPending = true;
         luBaseListPropertyGrid::OnPoolChanged(event);
         break;
+    }
+}
+
+void poFilterList::MarkSelectedRows()
+{
+    const long count = GetItemCount();
+    for (long row = 0; row < count; ++row)
+    {
+        const luObjectWithProperties* object = GetRowObject(row);
+        if (!object)
+            continue;
+        const long mark = object->IsSelected() ? wxLIST_STATE_SELECTED : 0;
+        if ((GetItemState(row, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED) != mark)
+            SetItemState(row, mark, wxLIST_STATE_SELECTED);
     }
 }
 
 void poFilterList::OnObjectPropertyChanged(wxCommandEvent& event)
 {
     luObjectWithProperties* object = wxDynamicCast(event.GetEventObject(), luObjectWithProperties);
+    if (m_Updating)
+        m_ReloadPending = true;
     const long row = FindRow(object);
     if (row >= 0)
         FillRow(row, object);

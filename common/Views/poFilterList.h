@@ -37,10 +37,15 @@ protected:
 private:
     void OnObjectSelection(wxCommandEvent& event);
     void FillRow(long row, luObjectWithProperties* object);
+    // Sets each row's selection mark from its object.
+    void MarkSelectedRows();
 
     luPool* m_Pool;
     wxString m_Filter;
     const luObjectWithPropertiesPool* m_Shown = nullptr;
     bool m_FixedColumns = false;
     bool m_Updating = false;
+    // What a bulk update changed, so that its end does only what is needed.
+    bool m_ReloadPending = false;
+    bool m_SelectionStale = false;
 };

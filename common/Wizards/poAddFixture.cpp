@@ -12,6 +12,8 @@
 
 #include <wx/intl.h>
 
+#include <vector>
+
 namespace
 {
 void Place(poFixture* fixture)
@@ -27,6 +29,34 @@ void TellIdsRanOut(wxWindow* parent, int missing)
         wxString::Format(_("All fixture IDs from 1 to %u are in use: %d fixture(s) could not be added."),
                          poFixture::MaxId, missing),
         "Warning", wxOK | wxCENTRE);
+}
+
+// Marks the IDs the fixtures hold, up to the highest an added fixture may
+// have; objects without a fixture ID hold none.
+std::vector<bool> HeldIds(const luObjectWithPropertiesPool& fixtures)
+{
+    std::vector<bool> held(poFixture::MaxId + 1, false);
+    for (luObjectWithProperties* object : fixtures)
+    {
+        unsigned long id = 0;
+        if (const poFixture* fixture = dynamic_cast<const poFixture*>(object))
+            id = fixture->GetFixtureId();
+        else if (!object || !object->GetValueString("GenericFixtureID").ToULong(&id))
+            continue;
+        if (id < held.size())
+            held[id] = true;
+    }
+    return held;
+}
+
+// The first ID from start on that no fixture holds; above MaxId when every
+// one up to it is taken.
+unsigned FirstFreeId(unsigned start, const std::vector<bool>& held)
+{
+    unsigned id = start;
+    while (id < held.size() && held[id])
+        ++id;
+    return id;
 }
 
 // The single fixture is the template itself, with the ID the wizard gave
@@ -61,22 +91,25 @@ bool AddSingle(poFixture* fixture, const wxString& patchText, luPool* pool, wxWi
 void AddCopies(poFixture* source, int count, const wxString& patchText, luPool* pool, wxWindow* parent,
                std::vector<poFixture*>* made)
 {
-    // The show's fixtures and, as they are made, the new ones: no two
-    // fixtures get one ID.
+    // The IDs of the show's fixtures and, as they are made, of the new ones,
+    // marked once rather than searched for every copy: no two fixtures get
+    // one ID. An empty list makes CopyFrom take the ID chosen here.
     luObjectWithPropertiesPool fixtures;
     pool->QueryInto(&fixtures, "GenericDescription==Fixture");
+    std::vector<bool> held = HeldIds(fixtures);
+    const luObjectWithPropertiesPool noFixtures;
     const poMultiPatchProperty* previous = nullptr;
     bool patchFailed = false;
     for (int i = 0; i < count; ++i)
     {
-        if (poFixture::GetUniqueID(source->GetFixtureId() + static_cast<unsigned>(i), &fixtures) >
-            poFixture::MaxId)
+        const unsigned id = FirstFreeId(source->GetFixtureId() + static_cast<unsigned>(i), held);
+        if (id > poFixture::MaxId)
         {
             TellIdsRanOut(parent, count - i);
             break;
         }
         poFixture* fixture = new poFixture;
-        fixture->CopyFrom(source, &fixtures, static_cast<unsigned>(i), true);
+        fixture->CopyFrom(source, &noFixtures, id - source->GetFixtureId(), true);
         fixture->SetName(fixture->GetName() + wxString::Format(" %d", i + 1));
         if (!patchFailed && !patchText.empty() &&
             !fixture->GetPatch()->SetPatchFromText(patchText, previous, nullptr))
@@ -97,7 +130,7 @@ void AddCopies(poFixture* source, int count, const wxString& patchText, luPool* 
             delete fixture;
             break;
         }
-        fixtures.Append(fixture);
+        held[id] = true;
         made->push_back(fixture);
         previous = fixture->GetPatch();
     }

@@ -3,10 +3,16 @@
 #include "tests/common/PoltraObjects/poShowContentTestSupport.h"
 
 #include "common/Dialogs/poStringDialog.h"
+#include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 #include "tests/support/luEventRecorder.h"
+#include "tests/support/luTestApp.h"
+#include "tests/support/luTestObjectList.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
@@ -165,6 +171,65 @@ TEST_F(Group, SelectingLeavesItsFixturesSelectedAndKeepsOthersOnlyWithOptionBits
     Select({spots[1], spots[3]});
     group->SetSelected(false, true, luSELECT_CTRL);
     EXPECT_EQ(std::vector<unsigned>({2, 4}), SelectedIds());
+}
+
+TEST_F(Group, SelectingIsOneBulkUpdateThatListAndGridFollow)
+{
+    std::vector<poFixture*> spots = AddSpots({1, 2, 3, 4, 5});
+    poGroup* group = AddGroup(1, {4, 2, 5});
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Group", wxDefaultPosition, wxSize(600, 300));
+    luPropertyGrid* grid = new luPropertyGrid(frame);
+    luTestObjectList* list = new luTestObjectList(frame, &m_Pool, "GenericDescription==Fixture");
+    for (poFixture* fixture : spots)
+        fixture->SetPropertyGrid(grid);
+    luEventRecorder recorder;
+    m_Pool.AddReference(&recorder);
+    Select({spots[0]});
+    const auto selectedRows = [list]()
+    {
+        std::vector<unsigned> ids;
+        for (long row = 0; row < list->GetItemCount(); ++row)
+        {
+            const poFixture* fixture = dynamic_cast<const poFixture*>(list->GetRowObject(row));
+            if (fixture && list->IsRowSelected(row))
+                ids.push_back(fixture->GetFixtureId());
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const auto shownIds = [grid]()
+    {
+        std::vector<unsigned> ids;
+        for (const luObjectWithProperties* object : grid->GetShownObjects())
+            ids.push_back(static_cast<const poFixture*>(object)->GetFixtureId());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+
+    group->SetSelected(true, true, 0);
+
+    EXPECT_EQ((std::vector<int>{luID_POOL_BEGIN_UPDATE, luID_POOL_END_UPDATE}),
+              recorder.Ints(luEVT_POOL_CHANGED));
+    EXPECT_EQ((std::vector<unsigned>{2, 4, 5}), SelectedIds());
+    EXPECT_EQ((std::vector<unsigned>{2, 4, 5}), selectedRows());
+    EXPECT_EQ((std::vector<unsigned>{2, 4, 5}), shownIds());
+    EXPECT_EQ(5, list->GetItemCount());
+
+    // Nothing left to change: no update at all.
+    recorder.Clear();
+    group->SetSelected(true, true, 0);
+    EXPECT_TRUE(recorder.Ints(luEVT_POOL_CHANGED).empty());
+
+    group->SetSelected(false, true, 0);
+    EXPECT_TRUE(SelectedIds().empty());
+    EXPECT_TRUE(selectedRows().empty());
+    EXPECT_TRUE(shownIds().empty());
+
+    m_Pool.RemoveReference(&recorder);
+    for (poFixture* fixture : spots)
+        fixture->SetPropertyGrid(nullptr);
+    frame->Destroy();
+    luProcessPendingEvents();
 }
 
 TEST_F(Group, MoveInOrderTradesIdsWithTheNearestNeighbour)

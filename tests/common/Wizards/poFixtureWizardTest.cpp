@@ -303,6 +303,13 @@ TEST_F(FixtureWizard, CountsIdsAndNamesOfTheFixturesMade)
         // New fixtures skip the existing IDs and each other's.
         {"around existing", {2, 3}, 3, 1, {1, 4, 5}, {"Bar 1", "Bar 2", "Bar 3"}, 0},
         {"a taken first ID moves up", {2, 3}, 2, 2, {4, 5}, {"Bar 1", "Bar 2"}, 0},
+        {"copies skip the IDs of earlier copies",
+         {3, 5},
+         4,
+         2,
+         {2, 4, 6, 7},
+         {"Bar 1", "Bar 2", "Bar 3", "Bar 4"},
+         0},
         // The IDs run out: the rest are not made and the user is told.
         {"IDs run out", {9998, 10000}, 4, 9997, {9997, 9999}, {"Bar 1", "Bar 2"}, 1},
     };

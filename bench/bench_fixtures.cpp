@@ -9,7 +9,7 @@
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/poFixture.h"
 #include "common/PoltraObjects/poFixtureParameter.h"
-#include "common/PoltraObjects/poNodeIdIndex.h"
+#include "common/PoltraObjects/poMainTimerTick.h"
 #include "common/PoltraObjects/poSingleTypeList.h"
 #include "common/PoltraObjects/poUniverse.h"
 #include "common/PoltraObjects/poUniverseHooks.h"
@@ -104,14 +104,8 @@ struct Show
         m_Fixtures.shrink_to_fit();
     }
 
-    // One main-timer tick of every object.
-    void Tick()
-    {
-        poNodeIdIndex::Invalidate();
-        luObjectWithPropertiesPool* objects = m_Pool.GetList();
-        for (size_t i = 0; i < objects->GetCount(); ++i)
-            (*objects)[i]->OnTick(50);
-    }
+    // One main-timer tick of every object, as the main frame runs it.
+    void Tick() { poMainTimerTick::TickObjects(&m_Pool, 50); }
 
     // Every parameter fades from 0 to 255, one step a tick.
     void StartFades()

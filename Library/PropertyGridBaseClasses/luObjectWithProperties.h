@@ -71,6 +71,9 @@ public:
     virtual void OnContextMenuCommand(wxCommandEvent& command, wxWindow* window);
     virtual void OnPropertyChanged(const wxString& key);
     virtual void OnTick(int milliseconds);
+    // A hint that OnTick comes soon: an object whose tick reads memory
+    // beyond its first line may ask for it here. Changes nothing.
+    virtual void PrefetchForTick() const {}
     virtual void MoveInOrder(bool direction);
     virtual void OnActivate();
 

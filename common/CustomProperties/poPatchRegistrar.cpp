@@ -38,8 +38,11 @@ void poPatchRegistrar::NoteUniverse(int type, int number)
         AddOnce(m_Notices, UniverseKey(type, number));
 }
 
+std::atomic<unsigned> poPatchRegistrar::s_ChangeCount{0};
+
 void poPatchRegistrar::End(luObjectWithProperties* fixture, const std::vector<poPatchProperty*>& parts)
 {
+    s_ChangeCount.fetch_add(1, std::memory_order_relaxed);
     if (m_Depth > 0)
         --m_Depth;
     if (m_Depth > 0)
@@ -98,6 +101,7 @@ void poPatchRegistrar::End(luObjectWithProperties* fixture, const std::vector<po
 
 void poPatchRegistrar::Unregister(luObjectWithProperties* fixture)
 {
+    s_ChangeCount.fetch_add(1, std::memory_order_relaxed);
     if (!fixture || !g_UniverseList)
         return;
     const std::vector<luObjectWithProperties*> universes = g_UniverseList->GetList().GetVector();

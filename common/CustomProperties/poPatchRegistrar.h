@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -19,7 +20,11 @@ class poPatchProperty;
 class poPatchRegistrar
 {
 public:
-    void Begin() { ++m_Depth; }
+    void Begin()
+    {
+        ++m_Depth;
+        s_ChangeCount.fetch_add(1, std::memory_order_relaxed);
+    }
     // The parts of the fixture's whole patch, after the change.
     void End(luObjectWithProperties* fixture, const std::vector<poPatchProperty*>& parts);
     // A universe whose patched parts changed without the fixture joining
@@ -34,7 +39,13 @@ public:
     // going away), telling each of them.
     static void Unregister(luObjectWithProperties* fixture);
 
+    // Counts every change of any patch item (at its Begin and its End), so
+    // that what was worked out from the items stays valid while the count
+    // is the same.
+    static unsigned GetChangeCount() { return s_ChangeCount.load(std::memory_order_relaxed); }
+
 private:
+    static std::atomic<unsigned> s_ChangeCount;
     int m_Depth = 0;
     // Type and number of each universe to tell, once each.
     std::vector<std::pair<int, int>> m_Notices;

@@ -23,7 +23,6 @@
 #include "common/PoltraObjects/poNetworkItem.h"
 #include "common/PoltraObjects/poNetworkItemFactory.h"
 #include "common/PoltraObjects/poNodeHooks.h"
-#include "common/PoltraObjects/poNodeIdIndex.h"
 #include "common/PoltraObjects/poNodeTemplate.h"
 #include "common/PoltraObjects/poRdmDevice.h"
 #include "common/PoltraObjects/poRdmHooks.h"
@@ -32,6 +31,7 @@
 #include "common/PoltraObjects/poUniverse.h"
 #include "common/PoltraObjects/poUniverseHooks.h"
 #include "common/PoltraObjects/poUniverseRef.h"
+#include "common/PoltraObjects/poMainTimerTick.h"
 #include "common/PoltraObjects/poUniverseTimer.h"
 #include "common/PoltraObjects/poVRKNode.h"
 #include "common/Socket/poACNReceiveThread.h"
@@ -1059,19 +1059,7 @@ void poMainFrame::OnTick(int milliseconds)
     if (m_ControlPanel)
         m_ControlPanel->OnTick(milliseconds);
     m_RdmActivityTime -= milliseconds;
-    // A node renumbered since the last tick is found by its new ID.
-    poNodeIdIndex::Invalidate();
-    if (g_Pool)
-    {
-        // By index over the live list: an object's tick may take objects
-        // out of the pool, which must not leave a dangling iterator.
-        luObjectWithPropertiesPool* objects = g_Pool->GetList();
-        for (size_t i = 0; i < objects->GetCount(); ++i)
-        {
-            luObjectWithProperties* object = (*objects)[i];
-            object->OnTick(milliseconds);
-        }
-    }
+    poMainTimerTick::TickObjects(g_Pool, milliseconds);
     if (m_SacnDetection)
         m_SacnDetection->OnTick(milliseconds);
     if (m_SecondCounter == 1000)

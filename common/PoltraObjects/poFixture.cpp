@@ -566,6 +566,12 @@ void poFixture::OnTick(int milliseconds)
     }
 }
 
+void poFixture::PrefetchForTick() const
+{
+    __builtin_prefetch(&m_TickCount, 1);
+    __builtin_prefetch(&m_ParameterBlockCount, 1);
+}
+
 void poFixture::StepFades(int elapsed)
 {
     // Several passes of one tick may ask; the fades advance by the tick's
@@ -574,19 +580,14 @@ void poFixture::StepFades(int elapsed)
         return;
     m_FadeStepTick = m_TickCount;
     // One tick walks every fixture of a big show: asking for every line of
-    // the parameter block and of the patch items first lets them load side
-    // by side instead of one cache miss after the other, and the block
+    // the parameter block first lets them load side by side instead of one
+    // cache miss after the other (the patch items are read only after a
+    // patch change, see poFixtureParameter::Output), and the block
     // (which holds m_Parameters in order) is walked without the pointer
     // list (bench_fixtures, every parameter fading).
-    __builtin_prefetch(&m_Patch.GetItems());
     const char* block = reinterpret_cast<const char*>(m_ParameterBlock);
     for (size_t offset = 0; offset < m_ParameterBlockCount * sizeof(poFixtureParameter); offset += kCacheLine)
         __builtin_prefetch(block + offset, 1);
-    for (const poPatchProperty* item : m_Patch.GetItems())
-    {
-        for (size_t offset = 0; offset < sizeof(poPatchProperty); offset += kCacheLine)
-            __builtin_prefetch(reinterpret_cast<const char*>(item) + offset);
-    }
     for (size_t i = 0; i < m_ParameterBlockCount; ++i)
         m_ParameterBlock[i].StepFade(elapsed);
 }

@@ -148,6 +148,7 @@ public:
 
     // --- Timer and actions ---
     void OnTick(int milliseconds) override;
+    void PrefetchForTick() const override;
     void StartControlFade();
     void ApplyParameterAction(int action, int parameterIndex, int layer, int fade);
     void FadeIntensity(bool release, int fade, int layer);
@@ -220,30 +221,32 @@ private:
     poFixtureParameter* StepParameter(const poLibMacroStep* step, poLibParameter** libParameter) const;
     void ReleaseRestoredIntensity();
 
+    // What every tick reads, side by side (PrefetchForTick asks for these
+    // lines ahead of the tick).
+    uint64_t m_TickCount = 0;
+    // The tick count at which the fades were last stepped.
+    uint64_t m_FadeStepTick = UINT64_MAX;
+    poLibMacro* m_Macro = nullptr;
+    int m_MacroLayer = 0;
+    int m_PendingMacroTime = 0;
+    poTestState m_TestState = TestIdle;
+    int m_FadeTime = 0;
     // The parameters of m_Parameters live here, in one block of
     // poFixtureParameterBlocks.
     poFixtureParameter* m_ParameterBlock = nullptr;
     size_t m_ParameterBlockCount = 0;
 
-    // Action state; beside the parameters, as the tick reads both.
-    poLibMacro* m_Macro = nullptr;
+    // The rest of the action state.
     poLibMacroStep* m_MacroStep = nullptr;
     int m_MacroWait = 0;
-    int m_MacroLayer = 0;
     int m_RestoreIntensity = 0;
-    int m_FadeTime = 0;
-    int m_PendingMacroTime = 0;
     wxString m_PendingMacroName;
     int m_PendingMacroLayer = 0;
-    poTestState m_TestState = TestIdle;
     int m_TestIndex = -1;
     int m_TestPeriod = 0;
     int m_TestTime = 0;
     poFixtureParameter* m_TestParameter = nullptr;
     bool m_TestDelayTaken = false;
-    // The tick count at which the fades were last stepped.
-    uint64_t m_TickCount = 0;
-    uint64_t m_FadeStepTick = UINT64_MAX;
 
     luCategoryProperty m_GenericCategory;
     luUIntProperty m_Id;

@@ -2,6 +2,7 @@
 
 #include "common/CustomProperties/poMultiPatchProperty.h"
 #include "common/CustomProperties/poPatchProperty.h"
+#include "common/CustomProperties/poPatchRegistrar.h"
 #include "common/FixtureLibrary/poLibParameter.h"
 #include "common/PoltraObjects/poFixture.h"
 #include "common/PoltraObjects/poNodeIdIndex.h"
@@ -436,14 +437,20 @@ bool poFixtureParameter::IsCurrentTarget(const Target& target) const
 void poFixtureParameter::Output()
 {
     const int level = GetLayerLevel(LayerAll);
-    // Mostly the level goes where the last one went: checked in place, as
-    // building and copying a target costs a tick of a big show dearly
-    // (bench_fixtures, every parameter fading).
-    if (m_Written.m_Mode != -1 && IsCurrentTarget(m_Written))
+    // Mostly the level goes where the last one went. While no patch item
+    // changed since that was checked, only the universe can have moved;
+    // otherwise it is checked in place, as building and copying a target
+    // costs a tick of a big show dearly (bench_fixtures, every parameter
+    // fading).
+    const unsigned changes = poPatchRegistrar::GetChangeCount();
+    if (m_Written.m_Mode != -1 && (m_WrittenChangeCount == changes ? m_Written.m_Mode != poPATCH_UNIVERSE ||
+                                                                         m_Universe == m_Written.m_Universe
+                                                                   : IsCurrentTarget(m_Written)))
     {
         WriteTarget(m_Written, level);
         if (level == -1)
             m_Written = Target();
+        m_WrittenChangeCount = changes;
         return;
     }
     const Target target = CurrentTarget();
@@ -458,6 +465,7 @@ void poFixtureParameter::Output()
     }
     WriteTarget(target, level);
     m_Written = level == -1 ? Target() : target;
+    m_WrittenChangeCount = changes;
 }
 
 void poFixtureParameter::UpdatePatch()

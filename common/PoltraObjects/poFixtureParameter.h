@@ -141,6 +141,9 @@ private:
     Fade m_ControlFade;
     Fade m_TestFade;
     Target m_Written;
+    // The patch items' change count when m_Written was last found current:
+    // while it holds, only the universe can have moved.
+    unsigned m_WrittenChangeCount = 0;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(poFixtureParameter);
 };

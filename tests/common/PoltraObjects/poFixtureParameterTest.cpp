@@ -255,3 +255,21 @@ TEST_F(FixtureParameter, NodePatchWritesEveryNodeOfTheIdAndNoUniverse)
     first->GetPort(1)->MergeLevelSources();
     EXPECT_EQ(0, first->GetPort(1)->GetTakeOverMask()[2]) << "release clears the mask bit";
 }
+
+TEST_F(FixtureParameter, LevelFollowsAPatchItemChangedWithoutRefresh)
+{
+    poVRKNode8* node = new poVRKNode8;
+    node->GetIdProperty().SetValue(3);
+    m_Pool.Add(node, true);
+    Patch(m_Spot, "3.B.17");
+    m_Intensity->SetLevel(200, 0);
+
+    // Only the patch item changes; the next level must notice it.
+    m_Spot->GetPatch()->SetPatchFromText("3.C.17", nullptr, nullptr);
+    m_Intensity->SetLevel(120, 0);
+    node->GetPort(1)->MergeLevelSources();
+    node->GetPort(2)->MergeLevelSources();
+    EXPECT_EQ(0, node->GetPort(1)->GetTakeOverMask()[2]) << "the old port is released";
+    EXPECT_EQ(0x01, node->GetPort(2)->GetTakeOverMask()[2]);
+    EXPECT_EQ(120, node->GetPort(2)->GetTakeOverLevels()[16]);
+}

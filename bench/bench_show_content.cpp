@@ -19,6 +19,7 @@
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
+#include <wx/utils.h>
 
 namespace
 {
@@ -104,8 +105,15 @@ void BM_SelectGroupOfAllWithListAndGrid(benchmark::State& state)
         wxTheApp->Yield(true);
         state.ResumeTiming();
         show.m_Group->SetSelected(true, true, 0);
-        // What the selection queued for the views is part of the work.
+        // What the selection queued for the views is part of the work, up
+        // to the grid's rebuild on its refresh timer: a person waits for
+        // that as well.
         wxTheApp->Yield(true);
+        while (views->m_Grid->IsRebuildPending())
+        {
+            wxMilliSleep(1);
+            wxTheApp->Yield(true);
+        }
     }
     state.counters["rows"] = views->m_List->GetItemCount();
 }

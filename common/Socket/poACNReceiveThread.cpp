@@ -45,10 +45,12 @@ void poACNReceiveThread::HandleFraming(const poAcnPacket& packet, uint32_t sende
     if (packet.IsStreamTerminated())
     {
         // The source says goodbye: its last levels are not taken, and the
-        // next source takes over now rather than after the time-out.
-        CountSkipped();
-        Notify(packet.GetUniverse(),
-               [&](poUniverse* target) { target->EndSacnSource(sender, packet.GetCid()); });
+        // next source takes over now rather than after the time-out. A
+        // universe the show does not have was counted as skipped where it
+        // was looked for.
+        if (Notify(packet.GetUniverse(),
+                   [&](poUniverse* target) { target->EndSacnSource(sender, packet.GetCid()); }))
+            CountSkipped();
         return;
     }
     Deliver(packet.GetUniverse(),

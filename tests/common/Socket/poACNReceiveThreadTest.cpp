@@ -242,6 +242,18 @@ TEST_F(poACNReceiveThreadTest, FramingVariantsAreTakenAsTheStandardAllows)
     EXPECT_EQ(5, universe->GetDataLevel(1));
     EXPECT_EQ(1u, m_Thread->GetSkippedCount());
     EXPECT_EQ(0u, m_Thread->GetMalformedCount());
+
+    // A source that says goodbye carries no levels either: counted once as
+    // skipped, whether the show has its universe or not.
+    for (int number : {2, 7})
+    {
+        frame = FrameFor(number, 1);
+        frame.m_Options = 0x40;
+        SendAndWait(*m_Source, luSimAcnSender::BuildData(frame));
+    }
+    EXPECT_EQ(1u, universe->GetFrameCounter());
+    EXPECT_EQ(3u, m_Thread->GetSkippedCount());
+    EXPECT_EQ(m_Thread->GetDatagramCount(), m_Thread->GetSkippedCount() + m_Thread->GetFrameCount());
 }
 
 TEST_F(poACNReceiveThreadTest, UnknownUniverseIsRequestedOnceWithTypeSacn)

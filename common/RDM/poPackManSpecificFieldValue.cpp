@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -49,14 +50,50 @@ void Tell(const poRdmManSpecificPid& entry, const wxString& message, long icon)
     luPrompt::Get().ShowMessage(nullptr, message, Caption(entry), wxOK | icon);
 }
 
+// The text's UTF-8 bytes. A code point UTF-8 cannot carry (a surrogate, or
+// one beyond U+10FFFF, as a text read from a damaged file may hold) goes out
+// as "?" instead of stopping the conversion.
+std::string Utf8Bytes(const wxString& text)
+{
+    std::string bytes;
+    bytes.reserve(text.length());
+    for (const wxUniChar character : text)
+    {
+        uint32_t c = static_cast<uint32_t>(character.GetValue());
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+            c = '?';
+        if (c < 0x80)
+            bytes += static_cast<char>(c);
+        else if (c < 0x800)
+        {
+            bytes += static_cast<char>(0xC0 | (c >> 6));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000)
+        {
+            bytes += static_cast<char>(0xE0 | (c >> 12));
+            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            bytes += static_cast<char>(0xF0 | (c >> 18));
+            bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return bytes;
+}
+
 // The whole trimmed text as a decimal integer; false when it is not one or
 // lies beyond what a long long holds.
 bool ParseDecimal(const wxString& text, long long* value)
 {
     const wxString trimmed = text.Strip(wxString::both);
-    const wxScopedCharBuffer utf8 = trimmed.utf8_str();
-    const char* begin = utf8.data();
-    if (!begin || *begin == '\0')
+    const std::string utf8 = Utf8Bytes(trimmed);
+    const char* begin = utf8.c_str();
+    if (*begin == '\0')
         return false;
     char* end = nullptr;
     errno = 0;
@@ -122,7 +159,7 @@ bool PackManSpecificFieldValue(const poRdmManSpecificPid& entry, const wxString&
     {
         // The text's UTF-8 bytes, as many as there is room for, never a
         // character cut in half.
-        const wxScopedCharBuffer utf8 = text.utf8_str();
+        const std::string utf8 = Utf8Bytes(text);
         size_t room = offset < limit ? limit - offset : 0;
         // A text the library gives a size keeps to it, so the fields after
         // it stay where they belong.

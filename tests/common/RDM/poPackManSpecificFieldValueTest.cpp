@@ -273,3 +273,20 @@ TEST(PackManSpecificFieldValue, FieldsOfMixedWidthsFollowOneAnother)
     ASSERT_EQ(1u, prompt.GetQuestions().size());
     EXPECT_EQ("Fan Setup: 8001", prompt.GetQuestions()[0].m_Caption);
 }
+
+TEST(PackManSpecificFieldValue, TextsGoOutInUtf8AndCodePointsItCannotCarryAsQuestionMarks)
+{
+    luScriptedPrompt prompt;
+    const poRdmManSpecificPid entry = MakeEntry(16, 0, 0);
+    wxString text = wxString::FromUTF8("\xC3\xA9\xE2\x82\xAC");
+    text += wxUniChar(0xD800);
+    text += wxUniChar(0x110000);
+    text += wxString::FromUTF8("\xF0\x9F\x92\xA1");
+    std::vector<uint8_t> buffer(16, kUntouched);
+    size_t size = 0;
+    ASSERT_TRUE(PackManSpecificFieldValue(entry, text, 0, buffer.data(), buffer.size(), &size, 2));
+    const std::vector<uint8_t> expected = {0xC3, 0xA9, 0xE2, 0x82, 0xAC, '?', '?', 0xF0, 0x9F, 0x92, 0xA1};
+    ASSERT_EQ(expected.size(), size);
+    EXPECT_EQ(expected, std::vector<uint8_t>(buffer.begin(), buffer.begin() + static_cast<long>(size)));
+    EXPECT_TRUE(prompt.GetQuestions().empty());
+}

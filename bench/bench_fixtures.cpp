@@ -4,6 +4,7 @@
 // including the universes' hand-over of their output to the node ports.
 // Also: memory per fixture and the unique-ID search. Run from the optimised
 // build: build/bench/bench/bench_fixtures
+#include "bench/poBenchLibrary.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/PoltraMainFrame/poGlobals.h"
@@ -17,9 +18,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <wx/filefn.h>
-#include <wx/filename.h>
-#include <wx/ffile.h>
 #include <wx/init.h>
 
 #include <malloc.h>
@@ -51,15 +49,7 @@ struct Show
 {
     Show() : m_Pool(luPool::MaxCapacity), m_Universes("Universe", &m_Pool), m_Items("Network Item", &m_Pool)
     {
-        m_Folder = wxFileName::CreateTempFileName("bench_fixtures");
-        wxRemoveFile(m_Folder);
-        wxMkdir(m_Folder);
-        wxFFile(m_Folder + "/fixture.txt", "w").Write(kLibrary);
-        wxFFile(m_Folder + "/test.txt", "w").Write("");
-        g_FixtureLibraryLocation = m_Folder + "/fixture.txt";
-        g_CustomFixtureLibraryLocation.clear();
-        m_Library.reset(new poFixtureLibrary(nullptr));
-        g_FixtureLibrary = m_Library.get();
+        m_Library.reset(poBenchInstallLibrary("bench_fixtures", kLibrary, &m_Folder));
         m_Pool.AddReference(&m_Universes);
         m_Pool.AddReference(&m_Items);
         g_Pool = &m_Pool;

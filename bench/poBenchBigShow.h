@@ -4,6 +4,7 @@
 // 24-channel mode, patched one after another over sACN universes, a group
 // and a scene of all of them, every fixture controlled. Built once per
 // program; the globals point at it for the run. No windows.
+#include "bench/poBenchLibrary.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/PoltraMainFrame/poGlobals.h"
@@ -14,9 +15,6 @@
 #include "common/PoltraObjects/poSingleTypeList.h"
 #include "common/PoltraObjects/poUniverse.h"
 
-#include <wx/ffile.h>
-#include <wx/filefn.h>
-#include <wx/filename.h>
 
 #include <memory>
 #include <vector>
@@ -41,15 +39,7 @@ struct Show
 {
     Show() : m_Pool(luPool::MaxCapacity), m_Universes("Universe", &m_Pool), m_Items("Network Item", &m_Pool)
     {
-        m_Folder = wxFileName::CreateTempFileName("bench_groups_scenes");
-        wxRemoveFile(m_Folder);
-        wxMkdir(m_Folder);
-        wxFFile(m_Folder + "/fixture.txt", "w").Write(Library());
-        wxFFile(m_Folder + "/test.txt", "w").Write("");
-        g_FixtureLibraryLocation = m_Folder + "/fixture.txt";
-        g_CustomFixtureLibraryLocation.clear();
-        m_Library.reset(new poFixtureLibrary(nullptr));
-        g_FixtureLibrary = m_Library.get();
+        m_Library.reset(poBenchInstallLibrary("bench_groups_scenes", Library(), &m_Folder));
         m_Pool.AddReference(&m_Universes);
         m_Pool.AddReference(&m_Items);
         g_Pool = &m_Pool;

@@ -167,7 +167,7 @@ int poFuzzReceivePath(const uint8_t* data, size_t size)
 
     // The datagram in a buffer of the size the threads read into.
     std::vector<uint8_t> buffer(poDmxReceiveThread::kBufferSize);
-    uint64_t pollReplies = 0;
+    uint64_t handedOver = 0;
     uint64_t universeFrames = 0;
     while (size > 0)
     {
@@ -201,8 +201,12 @@ int poFuzzReceivePath(const uint8_t* data, size_t size)
         if (kind == 0 && !thread->IsPaused())
         {
             poArtNetPacket packet;
-            if (packet.Parse(buffer.data(), length) && packet.GetOpCode() == poArtNetPacket::kOpPollReply)
-                ++pollReplies;
+            // Poll replies and RDM packets are handed to the frame, not
+            // counted by the thread.
+            if (packet.Parse(buffer.data(), length) &&
+                (packet.GetOpCode() == poArtNetPacket::kOpPollReply ||
+                 packet.GetOpCode() == poArtNetPacket::kOpTodData || packet.GetOpCode() == poArtNetPacket::kOpRdm))
+                ++handedOver;
         }
         thread->HandleBatch(buffer.data(), &length, &sender, 1);
     }
@@ -216,7 +220,7 @@ int poFuzzReceivePath(const uint8_t* data, size_t size)
         const Counts& start = before[size_t(kind)];
         const uint64_t counted = (after.m_Malformed - start.m_Malformed) +
                                  (after.m_Skipped - start.m_Skipped) + (after.m_Frames - start.m_Frames) +
-                                 (kind == 0 ? pollReplies : 0);
+                                 (kind == 0 ? handedOver : 0);
         poFuzzCheck(counted == after.m_Datagrams - start.m_Datagrams,
                     "receive thread: datagrams not counted once each");
         threadFrames += after.m_Frames - start.m_Frames;

@@ -46,6 +46,14 @@ poltra_build() {
   fi
 }
 
+# Removes a build folder after its stage passed, when POLTRA_DROP_BUILDS=1:
+# a clean clone's run then needs room for one build at a time.
+poltra_drop_build() {
+  if [ "${POLTRA_DROP_BUILDS:-0}" = 1 ]; then
+    rm -rf "${ROOT:?}/$1"
+  fi
+}
+
 # Stage timing: poltra_stage NAME command...; poltra_stage_report prints them.
 POLTRA_STAGES=()
 poltra_stage() {

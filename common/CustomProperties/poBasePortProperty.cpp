@@ -695,6 +695,28 @@ void poBasePortProperty::SetChannelLevel(int channel, int level, int source)
     m_SourceLevels[source][channel] = static_cast<uint8_t>(level);
 }
 
+void poBasePortProperty::SetSourceLevels(int source, const uint8_t* controlled, const uint8_t* levels)
+{
+    if (source < 0 || source >= kLevelSources)
+        return;
+    // A big show hands a thousand universes to the ports each tick; one
+    // pass without a call or a check per channel.
+    uint8_t* sourceLevels = m_SourceLevels[source];
+    uint8_t* sourceMask = m_SourceMasks[source];
+    for (int byte = 0; byte < kMaskBytes; ++byte)
+    {
+        uint8_t mask = 0;
+        for (int bit = 0; bit < 8; ++bit)
+        {
+            const int c = byte * 8 + bit;
+            const bool on = controlled[c] != 0;
+            mask = static_cast<uint8_t>(mask | (on << bit));
+            sourceLevels[c] = on ? levels[c] : 0;
+        }
+        sourceMask[byte] = mask;
+    }
+}
+
 void poBasePortProperty::MergeLevelSources()
 {
     for (int i = 0; i < kMaskBytes; ++i)

@@ -222,6 +222,9 @@ public:
 
     // --- Levels ---
     void SetChannelLevel(int channel, int level, int source);
+    // Every channel of one source at once, as SetChannelLevel would set
+    // each: level[c] where controlled[c] is not 0, else none.
+    void SetSourceLevels(int source, const uint8_t* controlled, const uint8_t* levels);
     void MergeLevelSources();
     bool HasLevelsChanged();
     bool HasSourceLevels() const;

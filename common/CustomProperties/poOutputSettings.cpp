@@ -530,6 +530,13 @@ void poOutputSettings::ApplyUniverseLevels(poBasePortProperty& port, const poUni
         source = 2;
     if (source < 0)
         return;
+    // Channel for channel: the whole source in one pass.
+    if ((m_OutputMode == poOUTPUT_SINGLE && source == 0) ||
+        (m_OutputMode >= poOUTPUT_PRIORITY && m_OutputMode <= poOUTPUT_LTP))
+    {
+        port.SetSourceLevels(source, block.m_Controlled, block.m_Levels);
+        return;
+    }
     for (int c = 0; c < kChannels; ++c)
     {
         int x = -1;

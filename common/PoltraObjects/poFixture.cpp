@@ -31,7 +31,6 @@ const unsigned kIdFlags = luPROPERTY_UNIQUE | luPROPERTY_LIST_COLUMN;
 const unsigned kPatchFlags = luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER;
 const unsigned kPartnerHidden = luPROPERTY_READONLY | luPROPERTY_HIDDEN;
 const int kRestoreFade = 5000;
-const size_t kCacheLine = 64;
 
 bool IsLevel(int level)
 {
@@ -569,7 +568,6 @@ void poFixture::OnTick(int milliseconds)
 void poFixture::PrefetchForTick() const
 {
     __builtin_prefetch(&m_TickCount, 1);
-    __builtin_prefetch(&m_ParameterBlockCount, 1);
 }
 
 void poFixture::StepFades(int elapsed)
@@ -579,15 +577,14 @@ void poFixture::StepFades(int elapsed)
     if (m_FadeStepTick == m_TickCount)
         return;
     m_FadeStepTick = m_TickCount;
-    // One tick walks every fixture of a big show: asking for every line of
-    // the parameter block first lets them load side by side instead of one
-    // cache miss after the other (the patch items are read only after a
+    // One tick walks every fixture of a big show: asking for the tick's
+    // line of every parameter first lets them load side by side instead of
+    // one cache miss after the other (the patch items are read only after a
     // patch change, see poFixtureParameter::Output), and the block
     // (which holds m_Parameters in order) is walked without the pointer
     // list (bench_fixtures, every parameter fading).
-    const char* block = reinterpret_cast<const char*>(m_ParameterBlock);
-    for (size_t offset = 0; offset < m_ParameterBlockCount * sizeof(poFixtureParameter); offset += kCacheLine)
-        __builtin_prefetch(block + offset, 1);
+    for (size_t i = 0; i < m_ParameterBlockCount; ++i)
+        m_ParameterBlock[i].PrefetchForStep();
     for (size_t i = 0; i < m_ParameterBlockCount; ++i)
         m_ParameterBlock[i].StepFade(elapsed);
 }

@@ -221,9 +221,9 @@ private:
     poFixtureParameter* StepParameter(const poLibMacroStep* step, poLibParameter** libParameter) const;
     void ReleaseRestoredIntensity();
 
-    // What every tick reads, side by side (PrefetchForTick asks for these
-    // lines ahead of the tick).
-    uint64_t m_TickCount = 0;
+    // What every tick reads, side by side in one cache line (PrefetchForTick
+    // asks for it ahead of the tick).
+    alignas(64) uint64_t m_TickCount = 0;
     // The tick count at which the fades were last stepped.
     uint64_t m_FadeStepTick = UINT64_MAX;
     poLibMacro* m_Macro = nullptr;

@@ -25,6 +25,14 @@ int ClampLevel(int level)
     return std::min(255, std::max(0, level));
 }
 
+// Levels are kept in 16 bits; a library value beyond that range (it is
+// not checked when read) stays out of range instead of wrapping into a
+// level or into "none".
+int16_t StoredLevel(int level)
+{
+    return static_cast<int16_t>(std::min(32767, std::max(-32768, level)));
+}
+
 // start + (target - start) * elapsed / duration, truncated toward zero.
 int FadeLevel(int start, int target, int elapsed, int duration)
 {
@@ -33,11 +41,13 @@ int FadeLevel(int start, int target, int elapsed, int duration)
 }
 } // namespace
 
-poFixtureParameter::poFixtureParameter() = default;
+poFixtureParameter::poFixtureParameter() : poFixtureParameter(nullptr, nullptr) {}
 
 poFixtureParameter::poFixtureParameter(poFixture* fixture, poLibParameter* libParameter)
-    : m_LibParameter(libParameter), m_Fixture(fixture)
+    : m_LibParameter(libParameter), m_Fixture(fixture), m_ControlFadeRunning(false), m_ControlFadeReleases(false),
+      m_TestFadeRunning(false)
 {
+    static_assert(sizeof(poFixtureParameter) <= 128, "a parameter is two cache lines (see the members)");
 }
 
 poFixtureParameter::~poFixtureParameter()
@@ -123,21 +133,21 @@ void poFixtureParameter::RaiseFixtureFadeTime(int fade)
 
 void poFixtureParameter::StartControlFade(int start, int target, int fade, bool releaseAtEnd)
 {
-    m_ControlLevel = start;
+    m_ControlLevel = StoredLevel(start);
     m_ActiveLayers |= LayerControl;
-    m_ControlFade.m_Start = start;
-    m_ControlFade.m_Target = target;
+    m_ControlFade.m_Start = StoredLevel(start);
+    m_ControlFade.m_Target = StoredLevel(target);
     m_ControlFade.m_Duration = fade;
     m_ControlFade.m_Elapsed = 0;
-    m_ControlFade.m_Running = true;
-    m_ControlFade.m_ReleaseAtEnd = releaseAtEnd;
+    m_ControlFadeRunning = true;
+    m_ControlFadeReleases = releaseAtEnd;
 }
 
 void poFixtureParameter::SetLevel(int level, int fade)
 {
     if (fade != 0)
     {
-        m_ControlFade.m_Running = false;
+        m_ControlFadeRunning = false;
         int start = GetLayerLevel(LayerAll);
         if (start == -1)
             start = GetUniverseLevel();
@@ -171,16 +181,16 @@ void poFixtureParameter::SetDefault(int layer, int fade)
     const int value = m_LibParameter ? m_LibParameter->m_Default : 0;
     if (layer == LayerTest)
     {
-        m_TestLevel = value;
+        m_TestLevel = StoredLevel(value);
         m_ActiveLayers |= LayerTest;
     }
     else if (layer == LayerControl)
     {
-        m_ControlFade.m_Running = false;
+        m_ControlFadeRunning = false;
         m_ActiveLayers |= LayerControl;
         const int start = m_ControlLevel != -1 ? m_ControlLevel : GetLiveUniverseLevel();
         if (fade == 0 || start == value || !IsLevel(start))
-            m_ControlLevel = value;
+            m_ControlLevel = StoredLevel(value);
         else
             StartControlFade(start, value, fade, false);
     }
@@ -217,7 +227,7 @@ void poFixtureParameter::Release(int layer, int fade)
     switch (layer)
     {
     case -1:
-        m_ControlFade.m_Running = false;
+        m_ControlFadeRunning = false;
         if (fade == 0)
         {
             m_ControlLevel = m_LockLevel = m_TestLevel = m_HighlightLevel = m_MacroLevel = -1;
@@ -244,7 +254,7 @@ void poFixtureParameter::Release(int layer, int fade)
         }
         break;
     case LayerControl:
-        m_ControlFade.m_Running = false;
+        m_ControlFadeRunning = false;
         if (fade != 0)
         {
             const int target = GetLiveUniverseLevel();
@@ -305,11 +315,11 @@ void poFixtureParameter::SetTestLevel(int level, int fade)
             if (start == -1)
                 start = GetLiveUniverseLevel();
             start = ClampLevel(start);
-            m_TestFade.m_Start = start;
-            m_TestFade.m_Target = level;
+            m_TestFade.m_Start = static_cast<int16_t>(start);
+            m_TestFade.m_Target = static_cast<int16_t>(level);
             m_TestFade.m_Duration = fade;
             m_TestFade.m_Elapsed = 0;
-            m_TestFade.m_Running = true;
+            m_TestFadeRunning = true;
             m_TestLevel = start;
         }
         else
@@ -326,14 +336,14 @@ void poFixtureParameter::SetTestLevel(int level, int fade)
 
 void poFixtureParameter::StepFade(int elapsed)
 {
-    if (m_ControlFade.m_Running)
+    if (m_ControlFadeRunning)
     {
         Fade& fade = m_ControlFade;
         fade.m_Elapsed += elapsed;
         if (fade.m_Elapsed >= fade.m_Duration)
         {
-            fade.m_Running = false;
-            if (fade.m_ReleaseAtEnd)
+            m_ControlFadeRunning = false;
+            if (m_ControlFadeReleases)
             {
                 m_ControlLevel = -1;
                 m_ActiveLayers &= ~LayerControl;
@@ -347,29 +357,29 @@ void poFixtureParameter::StepFade(int elapsed)
         }
         else
         {
-            if (fade.m_ReleaseAtEnd)
+            if (m_ControlFadeReleases)
             {
                 // The fade follows the live level as it changes.
                 const int live = GetLiveUniverseLevel();
                 if (live != -1)
-                    fade.m_Target = live;
+                    fade.m_Target = static_cast<int16_t>(live);
             }
-            m_ControlLevel = FadeLevel(fade.m_Start, fade.m_Target, fade.m_Elapsed, fade.m_Duration);
+            m_ControlLevel = static_cast<int16_t>(FadeLevel(fade.m_Start, fade.m_Target, fade.m_Elapsed, fade.m_Duration));
         }
         Output();
     }
-    if (m_TestFade.m_Running)
+    if (m_TestFadeRunning)
     {
         Fade& fade = m_TestFade;
         fade.m_Elapsed += elapsed;
         if (fade.m_Elapsed >= fade.m_Duration)
         {
-            fade.m_Running = false;
+            m_TestFadeRunning = false;
             m_TestLevel = fade.m_Target;
         }
         else
         {
-            m_TestLevel = FadeLevel(fade.m_Start, fade.m_Target, fade.m_Elapsed, fade.m_Duration);
+            m_TestLevel = static_cast<int16_t>(FadeLevel(fade.m_Start, fade.m_Target, fade.m_Elapsed, fade.m_Duration));
         }
         Output();
     }
@@ -393,17 +403,18 @@ poFixtureParameter::Target poFixtureParameter::CurrentTarget() const
     }
     else if (item->GetPatchMode() == poPATCH_NODE)
     {
-        target.m_NodeId = item->GetNodeId();
-        target.m_Port = item->GetPort();
-        if (target.m_Port < 0)
+        // No node has a port number beyond a byte's range.
+        if (item->GetPort() < 0 || item->GetPort() > INT8_MAX)
             return Target();
+        target.m_NodeId = item->GetNodeId();
+        target.m_Port = static_cast<int8_t>(item->GetPort());
     }
     else
     {
         return target;
     }
-    target.m_Mode = item->GetPatchMode();
-    target.m_Channel = channel;
+    target.m_Mode = static_cast<int8_t>(item->GetPatchMode());
+    target.m_Channel = static_cast<int16_t>(channel);
     return target;
 }
 

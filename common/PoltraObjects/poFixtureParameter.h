@@ -2,6 +2,8 @@
 
 #include "Library/object/luObjectWithReference.h"
 
+#include <cstdint>
+
 class poFixture;
 class poLibParameter;
 class poPatchProperty;
@@ -71,12 +73,14 @@ public:
     int GetTestLevel() const { return m_TestLevel; }
     int GetHighlightLevel() const { return m_HighlightLevel; }
     int GetMacroLevel() const { return m_MacroLevel; }
-    bool IsControlFadeRunning() const { return m_ControlFade.m_Running; }
-    bool IsTestFadeRunning() const { return m_TestFade.m_Running; }
+    bool IsControlFadeRunning() const { return m_ControlFadeRunning; }
+    bool IsTestFadeRunning() const { return m_TestFadeRunning; }
     // Ends the test fade without touching the test level.
-    void EndTestFade() { m_TestFade.m_Running = false; }
+    void EndTestFade() { m_TestFadeRunning = false; }
 
     // --- Engine ---
+    // Asks for the line a tick reads and writes (see the members below).
+    void PrefetchForStep() const { __builtin_prefetch(&m_Universe, 1); }
     void StepFade(int elapsed);
     // Writes the current level to the channel; releases the channel written
     // before when the target has moved.
@@ -94,29 +98,35 @@ public:
     poPatchProperty* GetPatchItem() const;
 
     // The members the drawing reads; named as the design names them.
+    //
+    // A big show's tick steps every parameter of every fixture, so the
+    // layout is part of the engine (bench_fixtures, every parameter
+    // fading): 128 bytes, parameters side by side in their fixture's block,
+    // the first line what the tick does not touch (the base object's data,
+    // then these, m_Channel in the base's tail padding) and the second line
+    // all it reads and writes, from m_Universe on.
+    int m_Channel = 0;
     poLibParameter* m_LibParameter = nullptr;
     poFixture* m_Fixture = nullptr;
     poUniverse* m_Universe = nullptr;
-    int m_Channel = 0;
 
 private:
+    // A linear fade of one layer; levels 0..255, times in milliseconds.
     struct Fade
     {
-        int m_Target = 0;
-        int m_Start = 0;
-        int m_Duration = 0;
-        int m_Elapsed = 0;
-        bool m_Running = false;
-        bool m_ReleaseAtEnd = false;
+        int32_t m_Duration = 0;
+        int32_t m_Elapsed = 0;
+        int16_t m_Start = 0;
+        int16_t m_Target = 0;
     };
     // Where the parameter last wrote a level; released when it moves.
     struct Target
     {
-        int m_Mode = -1; // -1 none, 0 universe, 1 node
         poUniverse* m_Universe = nullptr;
-        int m_NodeId = -1;
-        int m_Port = -1;
-        int m_Channel = -1;
+        int32_t m_NodeId = -1;
+        int16_t m_Channel = -1;
+        int8_t m_Port = -1;
+        int8_t m_Mode = -1; // -1 none, 0 universe, 1 node
         bool operator==(const Target& other) const
         {
             return m_Mode == other.m_Mode && m_Universe == other.m_Universe && m_NodeId == other.m_NodeId &&
@@ -132,18 +142,23 @@ private:
     bool IsCurrentTarget(const Target& target) const;
     static void WriteTarget(const Target& target, int level);
 
-    int m_ControlLevel = -1;
-    int m_LockLevel = -1;
-    int m_TestLevel = -1;
-    int m_HighlightLevel = -1;
-    int m_MacroLevel = -1;
-    int m_ActiveLayers = 0;
-    Fade m_ControlFade;
-    Fade m_TestFade;
     Target m_Written;
     // The patch items' change count when m_Written was last found current:
     // while it holds, only the universe can have moved.
-    unsigned m_WrittenChangeCount = 0;
+    uint32_t m_WrittenChangeCount = 0;
+    Fade m_ControlFade;
+    Fade m_TestFade;
+    // Levels 0..255, -1 for none.
+    int16_t m_ControlLevel = -1;
+    int16_t m_LockLevel = -1;
+    int16_t m_TestLevel = -1;
+    int16_t m_HighlightLevel = -1;
+    int16_t m_MacroLevel = -1;
+    uint8_t m_ActiveLayers = 0;
+    bool m_ControlFadeRunning : 1;
+    // The control fade heads for the live level and releases at its end.
+    bool m_ControlFadeReleases : 1;
+    bool m_TestFadeRunning : 1;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(poFixtureParameter);
 };

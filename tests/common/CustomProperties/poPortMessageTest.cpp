@@ -305,6 +305,49 @@ TEST(PortLevels, DualCustomOffsetsShiftTheirOwnUniverses)
     EXPECT_EQ(50, port->GetTakeOverLevels()[3]) << "the secondary moves by the secondary offset";
 }
 
+// The hand-over of a whole universe in one pass must leave the port as
+// channel-by-channel setting would: controlled channels at their level,
+// the others released, whichever source the universe feeds.
+TEST(PortLevels, UniverseHandOverMatchesChannelByChannelSetting)
+{
+    struct Case
+    {
+        const char* config;
+        int universe;
+        int source; // -1: the mode takes nothing from this universe
+    };
+    const Case kCases[] = {{"o,s,s1", 1, 0},    {"o,s,s1", 2, -1},   {"o,p,s5,s1", 1, 1},
+                           {"o,h,s5,s6,s1", 1, 2}, {"o,l,s1,s6", 1, 0}, {"o,z", 1, -1}};
+    for (const Case& c : kCases)
+    {
+        std::unique_ptr<poBidirectionalPortProperty> handed(NewBidirectional(3, c.config));
+        std::unique_ptr<poBidirectionalPortProperty> expected(NewBidirectional(3, c.config));
+        poUniverseOutputBlock block = {};
+        block.m_UniverseId = c.universe;
+        block.m_UniverseType = kSacn;
+        // Two hand-overs: the second releases what the first controlled.
+        for (int round = 0; round < 2; ++round)
+        {
+            for (int channel = 0; channel < poUniverseOutputBlock::ChannelCount; ++channel)
+            {
+                const bool controlled = (channel * 7 + round) % 3 != 0;
+                block.m_Controlled[channel] = controlled ? 1 : 0;
+                block.m_Levels[channel] = static_cast<uint8_t>(channel * 13 + round);
+                if (c.source >= 0)
+                    expected->SetChannelLevel(channel, controlled ? block.m_Levels[channel] : -1, c.source);
+            }
+            handed->ApplyUniverseLevels(block);
+            handed->MergeLevelSources();
+            expected->MergeLevelSources();
+            EXPECT_EQ(0, std::memcmp(expected->GetTakeOverMask(), handed->GetTakeOverMask(), 64))
+                << c.config << " round " << round;
+            EXPECT_EQ(0, std::memcmp(expected->GetTakeOverLevels(), handed->GetTakeOverLevels(), 512))
+                << c.config << " round " << round;
+            EXPECT_EQ(c.source >= 0, handed->HasSourceLevels()) << c.config;
+        }
+    }
+}
+
 TEST(PortLevels, SourcesMergeAndTheSentFrameIsRemembered)
 {
     std::unique_ptr<poBidirectionalPortProperty> port(NewBidirectional(2, "o,s,s1"));

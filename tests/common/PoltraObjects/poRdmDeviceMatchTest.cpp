@@ -403,11 +403,15 @@ TEST_F(RdmMatch, RematchingThenDeletingEachObjectInTurnLeavesNoPointerBehind)
             for (luObjectWithProperties* object : left)
             {
                 if (poFixture* fixture = dynamic_cast<poFixture*>(object))
+                {
                     EXPECT_TRUE(
                         there(fixture->GetRdmDevice() ? fixture->GetRdmDevice()->GetDeviceObject() : nullptr))
                         << first;
+                }
                 if (poRdmDevice* device = dynamic_cast<poRdmDevice*>(object))
+                {
                     EXPECT_TRUE(there(device->GetFixture())) << first;
+                }
             }
         }
         // The devices come back from the node for the next round.

@@ -75,7 +75,12 @@ public:
     // Deletes a copy made by CloneValue.
     virtual void FreeValue(void* copy);
     virtual void SetVariant(const wxVariant& value, int index = 0) = 0;
+    // Marks the item unspecified when the property's value differs from
+    // what it shows (the grid shows several objects at once).
     virtual void UpdateGridProperty(wxPGProperty* item) = 0;
+    // Whether UpdateGridProperty on the property's own row compares every
+    // row below it as well, so that the grid need not visit them.
+    virtual bool ComparesChildRows() const { return false; }
     virtual wxString GetValueAsString() const = 0;
     virtual wxString GetDisplayString() const { return GetValueAsString(); }
     virtual bool IsCategory() const { return false; }

@@ -218,7 +218,8 @@ void luPropertyGrid::ShowObjects()
                 if (own)
                 {
                     own->UpdateGridProperty(item);
-                    UpdateChildItems(object, own, item);
+                    if (!own->ComparesChildRows())
+                        UpdateChildItems(object, own, item);
                     continue;
                 }
                 // Only what every shown object has is shown.

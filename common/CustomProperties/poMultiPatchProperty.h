@@ -94,7 +94,10 @@ public:
     void RestoreValue(void* copy) override;
     void FreeValue(void* copy) override;
     void SetVariant(const wxVariant&, int = 0) override {}
+    // The patch row compares the whole tree below it; the rows below it
+    // are left alone.
     void UpdateGridProperty(wxPGProperty* row) override;
+    bool ComparesChildRows() const override { return true; }
     wxString GetValueAsString() const override;
     int Compare(const luProperty* other) const override;
     int GetValueAsInt() const override { return 0; }

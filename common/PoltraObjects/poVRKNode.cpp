@@ -377,7 +377,7 @@ void poVRKNode::HandleReply(const uint8_t* answer, size_t length, uint32_t sende
     }
 }
 
-void poVRKNode::OnGenericReply(const uint8_t* answer, size_t length, uint32_t sender)
+void poVRKNode::OnGenericReply(const uint8_t* answer, size_t length, uint32_t)
 {
     switch (OpcodeOf(GetU16(answer + 6)))
     {

@@ -141,6 +141,33 @@ TEST_F(PatchGrid, FixturesOfDifferentModesShowAnEmptyPatchMode)
     EXPECT_EQ("Patch Mode,Universe,Address", Shown("All"));
 }
 
+// Several fixtures shown at once: each part is compared on its own, a row
+// differing in one part blanks that part only, and a third fixture that
+// differs further blanks more.
+TEST_F(PatchGrid, EachPartOfSeveralFixturesIsComparedOnItsOwn)
+{
+    poStandInFixture* first = Add("Cell,Dimmer", {3, 1}, 1);
+    poStandInFixture* second = Add("Cell,Dimmer", {3, 1}, 2);
+    poStandInFixture* third = Add("Cell,Dimmer", {3, 1}, 3);
+    ASSERT_TRUE(first->GetPatch()->SetPatchFromText("1.1, 3.A.5", nullptr, nullptr));
+    ASSERT_TRUE(second->GetPatch()->SetPatchFromText("1.1, 3.B.5", nullptr, nullptr));
+    ASSERT_TRUE(third->GetPatch()->SetPatchFromText("1.4, 4.B.5", nullptr, nullptr));
+    Select({first, second});
+    EXPECT_EQ("1 sACN.1", Text("Cell"));
+    EXPECT_EQ("1", Text("Cell.Address"));
+    EXPECT_EQ("<blank>", Text("Dimmer"));
+    EXPECT_EQ("<blank>", Text("Dimmer.Port"));
+    EXPECT_NE("<blank>", Text("Dimmer.Node ID"));
+    EXPECT_EQ("5", Text("Dimmer.Address"));
+
+    Select({third});
+    EXPECT_EQ("<blank>", Text("Cell"));
+    EXPECT_EQ("<blank>", Text("Cell.Address"));
+    EXPECT_NE("<blank>", Text("Cell.Universe"));
+    EXPECT_EQ("<blank>", Text("Dimmer.Node ID"));
+    EXPECT_EQ("5", Text("Dimmer.Address"));
+}
+
 TEST_F(PatchGrid, ScreenshotOfThePatchRows)
 {
     FindOrCreateUniverse(1, poUNIVERSE_TYPE_SACN)->SetName("Stage");

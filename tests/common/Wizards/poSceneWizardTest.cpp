@@ -59,39 +59,14 @@ private:
 };
 
 // Runs the script on the next scene wizard shown modally by code the test
-// calls (a command that makes its own wizard); the wizard is cancelled
-// should the script leave it open.
-class NextSceneWizard
+// calls (a command that makes its own wizard).
+struct NextSceneWizard : luModalWizardScript
 {
-public:
-    explicit NextSceneWizard(std::function<void(poSceneWizard&)> script) : m_Script(std::move(script))
+    explicit NextSceneWizard(std::function<void(poSceneWizard&)> script)
+        : luModalWizardScript([](luWizard& wizard) { return dynamic_cast<poSceneWizard*>(&wizard) != nullptr; },
+                              [script](luWizard& wizard) { script(static_cast<poSceneWizard&>(wizard)); })
     {
-        m_Poll.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); });
-        m_Poll.Start(20);
     }
-
-    bool Ran() const { return m_Ran; }
-
-private:
-    void Poll()
-    {
-        for (wxWindow* window : wxTopLevelWindows)
-        {
-            poSceneWizard* wizard = dynamic_cast<poSceneWizard*>(window);
-            if (!wizard || !wizard->IsModal())
-                continue;
-            m_Poll.Stop();
-            m_Ran = true;
-            m_Script(*wizard);
-            if (wizard->IsModal())
-                wizard->EndModal(wxID_CANCEL);
-            return;
-        }
-    }
-
-    std::function<void(poSceneWizard&)> m_Script;
-    wxTimer m_Poll;
-    bool m_Ran = false;
 };
 } // namespace
 

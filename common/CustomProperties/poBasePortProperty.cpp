@@ -684,15 +684,7 @@ void poBasePortProperty::SetChannelLevel(int channel, int level, int source)
     if (channel < 0 || channel >= kChannels || source < 0 || source >= kLevelSources || level < -1 ||
         level > 255)
         return;
-    const uint8_t bit = static_cast<uint8_t>(1u << (channel % 8));
-    if (level == -1)
-    {
-        m_SourceMasks[source][channel / 8] &= static_cast<uint8_t>(~bit);
-        m_SourceLevels[source][channel] = 0;
-        return;
-    }
-    m_SourceMasks[source][channel / 8] |= bit;
-    m_SourceLevels[source][channel] = static_cast<uint8_t>(level);
+    SetHeldChannelLevel(channel, level, source);
 }
 
 void poBasePortProperty::SetSourceLevels(int source, const uint8_t* controlled, const uint8_t* levels)

@@ -221,7 +221,23 @@ public:
     bool MatchesSoftpatchBlock(const uint8_t* answer, size_t length, int generation);
 
     // --- Levels ---
+    // Nothing for a channel, level or source out of range.
     void SetChannelLevel(int channel, int level, int source);
+    // The same write for a caller that already holds a channel 0..511, a
+    // level -1..255 and a source 0..3: no checks, no call (a big show's
+    // tick writes tens of thousands of levels, see bench_fixtures).
+    void SetHeldChannelLevel(int channel, int level, int source)
+    {
+        const uint8_t bit = static_cast<uint8_t>(1u << (channel % 8));
+        if (level == -1)
+        {
+            m_SourceMasks[source][channel / 8] &= static_cast<uint8_t>(~bit);
+            m_SourceLevels[source][channel] = 0;
+            return;
+        }
+        m_SourceMasks[source][channel / 8] |= bit;
+        m_SourceLevels[source][channel] = static_cast<uint8_t>(level);
+    }
     // Every channel of one source at once, as SetChannelLevel would set
     // each: level[c] where controlled[c] is not 0, else none.
     void SetSourceLevels(int source, const uint8_t* controlled, const uint8_t* levels);

@@ -1,5 +1,6 @@
 #include "common/PoltraObjects/poFixtureParameter.h"
 
+#include "common/CustomProperties/poBasePortProperty.h"
 #include "common/CustomProperties/poMultiPatchProperty.h"
 #include "common/CustomProperties/poPatchProperty.h"
 #include "common/CustomProperties/poPatchRegistrar.h"
@@ -44,8 +45,8 @@ int FadeLevel(int start, int target, int elapsed, int duration)
 poFixtureParameter::poFixtureParameter() : poFixtureParameter(nullptr, nullptr) {}
 
 poFixtureParameter::poFixtureParameter(poFixture* fixture, poLibParameter* libParameter)
-    : m_LibParameter(libParameter), m_Fixture(fixture), m_ControlFadeRunning(false), m_ControlFadeReleases(false),
-      m_TestFadeRunning(false)
+    : m_LibParameter(libParameter), m_Fixture(fixture), m_ControlFadeRunning(false),
+      m_ControlFadeReleases(false), m_TestFadeRunning(false)
 {
     static_assert(sizeof(poFixtureParameter) <= 128, "a parameter is two cache lines (see the members)");
 }
@@ -364,7 +365,8 @@ void poFixtureParameter::StepFade(int elapsed)
                 if (live != -1)
                     fade.m_Target = static_cast<int16_t>(live);
             }
-            m_ControlLevel = static_cast<int16_t>(FadeLevel(fade.m_Start, fade.m_Target, fade.m_Elapsed, fade.m_Duration));
+            m_ControlLevel =
+                static_cast<int16_t>(FadeLevel(fade.m_Start, fade.m_Target, fade.m_Elapsed, fade.m_Duration));
         }
         Output();
     }
@@ -379,7 +381,8 @@ void poFixtureParameter::StepFade(int elapsed)
         }
         else
         {
-            m_TestLevel = static_cast<int16_t>(FadeLevel(fade.m_Start, fade.m_Target, fade.m_Elapsed, fade.m_Duration));
+            m_TestLevel =
+                static_cast<int16_t>(FadeLevel(fade.m_Start, fade.m_Target, fade.m_Elapsed, fade.m_Duration));
         }
         Output();
     }
@@ -424,12 +427,15 @@ void poFixtureParameter::WriteTarget(const Target& target, int level)
     {
         target.m_Universe->SetOutputLevel(target.m_Channel, level);
     }
-    else if (target.m_Mode == poPATCH_NODE)
+    else if (target.m_Mode == poPATCH_NODE && level >= -1 && level <= 255)
     {
+        // A written target's channel is 0..511 and its port not negative
+        // (CurrentTarget), the level was checked just now: the port takes it
+        // without checking again.
         for (poVRKNode* node : poNodeIdIndex::FindNodes(target.m_NodeId))
         {
-            if (target.m_Port < node->GetPortCount())
-                node->SetPortLevel(target.m_Channel, level, target.m_Port);
+            if (poBasePortProperty* port = node->GetPort(target.m_Port))
+                port->SetHeldChannelLevel(target.m_Channel, level, poVRKNode::kFixtureLevelSource);
         }
     }
 }

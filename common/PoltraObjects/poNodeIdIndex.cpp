@@ -40,6 +40,13 @@ struct Index
 {
     Source m_NodeSource;
     std::unordered_map<int, std::vector<poVRKNode*>> m_Nodes;
+    // The last ID asked for and its nodes in m_Nodes (null: none yet). The
+    // parameters of a fixture ask for the same ID one after the other, so
+    // a big show's tick mostly skips the hash lookup (bench_fixtures, every
+    // parameter fading). Forgotten whenever m_Nodes is rebuilt or
+    // invalidated.
+    int m_LastId = 0;
+    const std::vector<poVRKNode*>* m_LastNodes = nullptr;
     Source m_PortSource;
     std::unordered_map<int64_t, std::vector<poNodePort>> m_Ports;
 };
@@ -65,8 +72,20 @@ template <typename Visit> void ForEachNode(Visit visit)
     }
 }
 
+// Whether every node still carries the ID it is indexed under.
+bool StillCarry(const std::vector<poVRKNode*>& nodes, int nodeId)
+{
+    for (const poVRKNode* node : nodes)
+    {
+        if (static_cast<int>(node->GetId()) != nodeId)
+            return false;
+    }
+    return true;
+}
+
 void RebuildNodes(Index& index)
 {
+    index.m_LastNodes = nullptr;
     index.m_Nodes.clear();
     index.m_NodeSource.Take();
     ForEachNode([&](poVRKNode* node) { index.m_Nodes[static_cast<int>(node->GetId())].push_back(node); });
@@ -107,18 +126,19 @@ const std::vector<poVRKNode*>& poNodeIdIndex::FindNodes(int nodeId)
     Index& index = TheIndex();
     if (!index.m_NodeSource.IsCurrent(false))
         RebuildNodes(index);
+    // The same guarantee as a lookup: every node returned carries the ID.
+    if (index.m_LastNodes && index.m_LastId == nodeId && StillCarry(*index.m_LastNodes, nodeId))
+        return *index.m_LastNodes;
     auto it = index.m_Nodes.find(nodeId);
+    if (it != index.m_Nodes.end() && !StillCarry(it->second, nodeId))
+    {
+        RebuildNodes(index);
+        it = index.m_Nodes.find(nodeId);
+    }
     if (it == index.m_Nodes.end())
         return kNone;
-    for (const poVRKNode* node : it->second)
-    {
-        if (static_cast<int>(node->GetId()) != nodeId)
-        {
-            RebuildNodes(index);
-            it = index.m_Nodes.find(nodeId);
-            return it == index.m_Nodes.end() ? kNone : it->second;
-        }
-    }
+    index.m_LastId = nodeId;
+    index.m_LastNodes = &it->second;
     return it->second;
 }
 
@@ -138,5 +158,6 @@ void poNodeIdIndex::Invalidate()
 {
     Index& index = TheIndex();
     index.m_NodeSource.m_Valid = false;
+    index.m_LastNodes = nullptr;
     index.m_PortSource.m_Valid = false;
 }

@@ -309,11 +309,6 @@ wxString poVRKNode::FormatUniverseToken(int number, int type)
     }
 }
 
-poBasePortProperty* poVRKNode::GetPort(int index) const
-{
-    return index >= 0 && index < GetPortCount() ? m_Ports[static_cast<size_t>(index)] : nullptr;
-}
-
 void poVRKNode::SetGeneration(int generation)
 {
     m_Generation.SetValue(static_cast<uint32_t>(generation));

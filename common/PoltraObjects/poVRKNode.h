@@ -189,7 +189,11 @@ public:
     // The ports of the category "Port" in order (a model may table others).
     virtual void CreatePortTable();
     int GetPortCount() const { return static_cast<int>(m_Ports.size()); }
-    poBasePortProperty* GetPort(int index) const;
+    // Null for an index out of range.
+    poBasePortProperty* GetPort(int index) const
+    {
+        return index >= 0 && index < GetPortCount() ? m_Ports[static_cast<size_t>(index)] : nullptr;
+    }
     // The node's answer allows the Orbalis port mode: every port follows.
     void SetOrbalisCapable(bool capable);
     bool IsOrbalisCapable() const { return m_OrbalisCapable; }

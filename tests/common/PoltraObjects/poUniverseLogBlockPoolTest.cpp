@@ -61,11 +61,17 @@ TEST(poUniverseLogBlockPoolTest, HelperKeepsAReserveSoThatTakingMapsNothing)
 TEST(poUniverseLogBlockPoolTest, EmptyPoolAnswersTryTakeAtOnceAndTheHelperCatchesUp)
 {
     poUniverseLogBlockPool& pool = poUniverseLogBlockPool::Get();
-    Drain drain;
-    const Clock::time_point start = Clock::now();
-    EXPECT_EQ(nullptr, pool.TryTake());
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(50)) << "a receive thread must not wait";
+    {
+        // No room in the budget: a chunk the helper is still mapping from
+        // an earlier wake is not added, so the drained pool stays empty.
+        poLogBudgetGuard spent(poUniverseLog::GetMemoryUsed());
+        Drain drain;
+        const Clock::time_point start = Clock::now();
+        EXPECT_EQ(nullptr, pool.TryTake());
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(50)) << "a receive thread must not wait";
+    }
 
+    Drain drain;
     void* block = nullptr;
     ASSERT_TRUE(luRunEventLoopUntil([&] { return (block = pool.TryTake()) != nullptr; }, 5000));
     drain.Keep(block);

@@ -1093,17 +1093,25 @@ namespace
 // fixtures.
 void ApplyToSelectedFixtures(int action)
 {
-    if (!g_Pool)
-        return;
+    for (poFixture* fixture : poFixture::GetSelectedFixtures(g_Pool))
+        fixture->ApplyParameterAction(action, -1, LayerHighlight, 0);
+}
+} // namespace
+
+std::vector<poFixture*> poFixture::GetSelectedFixtures(luPool* pool)
+{
+    std::vector<poFixture*> fixtures;
+    if (!pool)
+        return fixtures;
     luObjectWithPropertiesPool selected;
-    g_Pool->QuerySelectedInto(&selected, "GenericDescription==Fixture");
+    pool->QuerySelectedInto(&selected, "GenericDescription==Fixture");
     for (luObjectWithProperties* object : selected)
     {
         if (poFixture* fixture = dynamic_cast<poFixture*>(object))
-            fixture->ApplyParameterAction(action, -1, LayerHighlight, 0);
+            fixtures.push_back(fixture);
     }
+    return fixtures;
 }
-} // namespace
 
 void HighlightAllFixtures()
 {

@@ -121,6 +121,8 @@ public:
     // --- IDs and copies ---
     // The smallest ID not below start that no fixture of the list holds.
     static unsigned GetUniqueID(unsigned start, const luObjectWithPropertiesPool* list);
+    // The pool's selected fixtures, in pool order; none without a pool.
+    static std::vector<poFixture*> GetSelectedFixtures(luPool* pool);
     using luObjectWithProperties::CopyFrom;
     void CopyFrom(poFixture* source, const luObjectWithPropertiesPool* list, unsigned idOffset,
                   bool skipUniqueCheck);

@@ -20,21 +20,6 @@
 namespace
 {
 const int kDuplicateOffset = 25;
-
-std::vector<poFixture*> SelectedFixtures(luPool* pool)
-{
-    std::vector<poFixture*> fixtures;
-    if (!pool)
-        return fixtures;
-    luObjectWithPropertiesPool selected;
-    pool->QuerySelectedInto(&selected, "GenericDescription==Fixture");
-    for (luObjectWithProperties* object : selected)
-    {
-        if (poFixture* fixture = dynamic_cast<poFixture*>(object))
-            fixtures.push_back(fixture);
-    }
-    return fixtures;
-}
 } // namespace
 
 void poFixtureCommands::AppendContextMenu(poFixture* fixture, wxMenu* menu)
@@ -170,7 +155,7 @@ int poFixtureCommands::ReplaceSelected(poFixture* fixture, poFixture* replacemen
                                     "check the patch for overlapping channels",
                                     "Warning", wxOK | wxCENTRE);
     int count = 0;
-    for (poFixture* selected : SelectedFixtures(pool))
+    for (poFixture* selected : poFixture::GetSelectedFixtures(pool))
     {
         const wxString kept = KeptPatchText(selected);
         selected->SetLibFixture(lib);
@@ -197,7 +182,7 @@ void poFixtureCommands::SelectRdmDevice(poFixture* fixture)
 
 void poFixtureCommands::RemoveRdmDevices(luPool* pool)
 {
-    for (poFixture* fixture : SelectedFixtures(pool))
+    for (poFixture* fixture : poFixture::GetSelectedFixtures(pool))
     {
         if (poFixtureRdmDevice* device = fixture->GetRdmDevice())
             device->UnlinkFixture(true);

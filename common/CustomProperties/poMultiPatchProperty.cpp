@@ -428,10 +428,18 @@ bool poMultiPatchProperty::SetValueFromGrid(wxPGProperty* row, luProperty*)
 
 void poMultiPatchProperty::UpdateGridProperty(wxPGProperty* row)
 {
-    // A rebuild over many fixtures visits every row of the tree; each part
-    // is compared once, when the patch row is.
-    if (!row || row->GetName() != m_Name)
+    wxPGProperty* patchRow = row;
+    while (patchRow)
+    {
+        const luProperty* found = FindItemForGridProperty(patchRow);
+        if (!found)
+            return;
+        if (found == this)
+            break;
+        patchRow = patchRow->GetParent();
+    }
+    if (!patchRow)
         return;
-    for (size_t i = 0; i < m_Items.size() && i < row->GetChildCount(); ++i)
-        m_Items[i]->UpdateGridProperty(row->Item(static_cast<unsigned>(i)));
+    for (size_t i = 0; i < m_Items.size() && i < patchRow->GetChildCount(); ++i)
+        m_Items[i]->UpdateGridProperty(patchRow->Item(static_cast<unsigned>(i)));
 }

@@ -94,8 +94,8 @@ public:
     void RestoreValue(void* copy) override;
     void FreeValue(void* copy) override;
     void SetVariant(const wxVariant&, int = 0) override {}
-    // The patch row compares the whole tree below it; the rows below it
-    // are left alone.
+    // Any row of the patch's tree compares the whole tree, so a grid
+    // showing many fixtures hands it the patch row only.
     void UpdateGridProperty(wxPGProperty* row) override;
     bool ComparesChildRows() const override { return true; }
     wxString GetValueAsString() const override;

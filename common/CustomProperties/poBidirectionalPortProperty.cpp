@@ -2,7 +2,7 @@
 
 #include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 #include "common/CustomProperties/poPortXml.h"
-#include "common/Dialogs/poSoftpatchDialog.h"
+#include "common/CustomProperties/poPortWindowHooks.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/poUniverse.h"
 #include "common/PoltraObjects/poUniverseRef.h"
@@ -45,7 +45,7 @@ poBidirectionalPortProperty::poBidirectionalPortProperty()
 
 poBidirectionalPortProperty::~poBidirectionalPortProperty()
 {
-    poSoftpatchDialog::CloseForPort(m_Dialog);
+    poPortWindowHooks::CloseSoftpatch(m_Dialog);
 }
 
 poBidirectionalPortProperty* poBidirectionalPortProperty::Init(luObjectWithProperties* owner,
@@ -378,12 +378,12 @@ void poBidirectionalPortProperty::RestoreValue(void* value)
     m_RdmMode = copy->m_RdmMode;
     SyncUniverseRegistrations();
     // An open editor works on these arrays in place and shows them again.
-    poSoftpatchDialog::RefreshForPort(m_Dialog);
+    poPortWindowHooks::RefreshSoftpatch(m_Dialog);
 }
 
 bool poBidirectionalPortProperty::OnEvent(luPropertyGrid* grid, wxWindow*, wxEvent&)
 {
-    return poSoftpatchDialog::OpenForPort(m_Dialog, grid, this, m_Output, m_Generation);
+    return poPortWindowHooks::OpenSoftpatch(m_Dialog, grid, this, m_Output, m_Generation);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 #include "common/CustomProperties/poPortXml.h"
-#include "common/Dialogs/poSoftpatchDialog.h"
+#include "common/CustomProperties/poPortWindowHooks.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/poUniverse.h"
 
@@ -24,7 +24,7 @@ poOutputPortProperty::poOutputPortProperty()
 
 poOutputPortProperty::~poOutputPortProperty()
 {
-    poSoftpatchDialog::CloseForPort(m_Dialog);
+    poPortWindowHooks::CloseSoftpatch(m_Dialog);
 }
 
 poOutputPortProperty* poOutputPortProperty::Init(luObjectWithProperties* owner, const wxString& label,
@@ -204,12 +204,12 @@ void poOutputPortProperty::RestoreValue(void* value)
     m_RdmMode = copy->m_RdmMode;
     SyncUniverseRegistrations();
     // An open editor works on these arrays in place and shows them again.
-    poSoftpatchDialog::RefreshForPort(m_Dialog);
+    poPortWindowHooks::RefreshSoftpatch(m_Dialog);
 }
 
 bool poOutputPortProperty::OnEvent(luPropertyGrid* grid, wxWindow*, wxEvent&)
 {
-    return poSoftpatchDialog::OpenForPort(m_Dialog, grid, this, m_Output, m_Generation);
+    return poPortWindowHooks::OpenSoftpatch(m_Dialog, grid, this, m_Output, m_Generation);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/poPortXml.h"
 #include "common/CustomProperties/poSwitchFilterTable.h"
-#include "common/Dialogs/poSwitchPortArtNetFilterDialog.h"
+#include "common/CustomProperties/poPortWindowHooks.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/poVRKSwitchV2.h"
 
@@ -519,5 +519,5 @@ void poSwitchKNPortProperty::SetFromChildRow(const wxString& child, wxPGProperty
 
 bool poSwitchKNPortProperty::OnEvent(luPropertyGrid* grid, wxWindow*, wxEvent&)
 {
-    return poSwitchPortArtNetFilterDialog::EditPortFilter(this, grid, m_ArtNetUniverses);
+    return poPortWindowHooks::EditArtNetFilter(this, grid, m_ArtNetUniverses);
 }

@@ -5,7 +5,7 @@
 #include "Library/PropertyGridBaseClasses/poButtonProperty.h"
 #include "common/CustomProperties/poPortXml.h"
 #include "common/CustomProperties/poSwitchFilterTable.h"
-#include "common/Dialogs/poSwitchPortArtNetFilterDialog.h"
+#include "common/CustomProperties/poPortWindowHooks.h"
 
 #include <wx/intl.h>
 #include <wx/propgrid/props.h>
@@ -316,5 +316,5 @@ void poSwitchPortProperty::SetFromChildRow(const wxString& child, wxPGProperty* 
 
 bool poSwitchPortProperty::OnEvent(luPropertyGrid* grid, wxWindow*, wxEvent&)
 {
-    return poSwitchPortArtNetFilterDialog::EditPortFilter(this, grid, m_ArtNetUniverses);
+    return poPortWindowHooks::EditArtNetFilter(this, grid, m_ArtNetUniverses);
 }

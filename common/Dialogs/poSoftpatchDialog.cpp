@@ -1,4 +1,5 @@
 #include "common/Dialogs/poSoftpatchDialog.h"
+#include "common/CustomProperties/poPortWindowHooks.h"
 
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/Dialogs/luPrompt.h"
@@ -295,6 +296,16 @@ void poSoftpatchDialog::RefreshForPort(wxWeakRef<wxDialog>& holder)
 {
     if (poSoftpatchDialog* dialog = dynamic_cast<poSoftpatchDialog*>(holder.get()))
         dialog->RefreshFromPort();
+}
+
+void poSoftpatchDialog::InstallPortHooks()
+{
+    poPortWindowHooks::s_OpenSoftpatch = [](wxWeakRef<wxDialog>& holder, wxWindow* parent, poBasePortProperty* port,
+                                            poOutputSettings& settings, int generation) {
+        return OpenForPort(holder, parent, port, settings, generation);
+    };
+    poPortWindowHooks::s_CloseSoftpatch = [](wxWeakRef<wxDialog>& holder) { CloseForPort(holder); };
+    poPortWindowHooks::s_RefreshSoftpatch = [](wxWeakRef<wxDialog>& holder) { RefreshForPort(holder); };
 }
 
 void poSoftpatchDialog::DetachAndDestroy()

@@ -71,6 +71,8 @@ public:
     static void CloseForPort(wxWeakRef<wxDialog>& holder);
     // Lets the editor a port holds show the port's values again.
     static void RefreshForPort(wxWeakRef<wxDialog>& holder);
+    // Lets the ports open, refresh and close this editor.
+    static void InstallPortHooks();
     // Hides the dialog and Destroys it; its handlers no longer touch the
     // port, whose members may go before the window does.
     void DetachAndDestroy();

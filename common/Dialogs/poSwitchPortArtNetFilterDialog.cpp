@@ -1,4 +1,5 @@
 #include "common/Dialogs/poSwitchPortArtNetFilterDialog.h"
+#include "common/CustomProperties/poPortWindowHooks.h"
 
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/Dialogs/luPrompt.h"
@@ -141,3 +142,8 @@ wxBEGIN_EVENT_TABLE(poSwitchPortArtNetFilterDialog, poBaseDialog)
     EVT_BUTTON(poSwitchPortArtNetFilterDialog::ID_ADD, poSwitchPortArtNetFilterDialog::OnAdd)
 wxEND_EVENT_TABLE()
     // clang-format on
+
+void poSwitchPortArtNetFilterDialog::InstallPortHook()
+{
+    poPortWindowHooks::s_EditArtNetFilter = &poSwitchPortArtNetFilterDialog::EditPortFilter;
+}

@@ -36,6 +36,8 @@ public:
     // dialog run modally through the prompt and deleted, then the switch
     // told that the port changed. Always true.
     static bool EditPortFilter(luProperty* port, wxWindow* parent, std::vector<poPortUniverse>& universes);
+    // Lets the switch ports open this dialog.
+    static void InstallPortHook();
 
     // The text of a universe in the list and the choice: its number as the
     // show writes it, ": " and its name (the designation when the show has

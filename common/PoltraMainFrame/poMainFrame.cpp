@@ -12,6 +12,8 @@
 #include "common/Dialogs/poLoadingShowDialog.h"
 #include "common/Dialogs/poSelectSectionsDialog.h"
 #include "common/Dialogs/posACNDetection.h"
+#include "common/Dialogs/poSoftpatchDialog.h"
+#include "common/Dialogs/poSwitchPortArtNetFilterDialog.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraMainFrame/poShowFile.h"
@@ -424,6 +426,9 @@ void poMainFrame::InstallServices()
     poNetworkItemWizard::Install();
     // "Update Scene" of a scene's menu re-records it through the scene wizard.
     poSceneWizard::Install();
+    // A port's grid rows open the softpatch editor and the Art-Net filter.
+    poSoftpatchDialog::InstallPortHooks();
+    poSwitchPortArtNetFilterDialog::InstallPortHook();
     poNodeHooks::s_OpenPortView = [](poVRKNode* node, int portIndex, wxWindow*)
     {
         // There is no view of a port's output yet: nothing would ever close

@@ -4,6 +4,8 @@
 #include "tests/support/luTestApp.h"
 
 #include "Library/object/luTrace.h"
+#include "common/Dialogs/poSoftpatchDialog.h"
+#include "common/Dialogs/poSwitchPortArtNetFilterDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,9 @@ int main(int argc, char** argv)
         return 2;
     }
     wxSetAssertHandler(&luFailOnAssert);
+    // The ports open their editors as in the program.
+    poSoftpatchDialog::InstallPortHooks();
+    poSwitchPortArtNetFilterDialog::InstallPortHook();
     int result = 0;
     {
         // No test reads or writes the settings of the person running it.

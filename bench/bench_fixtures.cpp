@@ -8,13 +8,13 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poFixture.h"
-#include "common/PoltraObjects/poFixtureParameter.h"
-#include "common/PoltraObjects/poMainTimerTick.h"
-#include "common/PoltraObjects/poSingleTypeList.h"
-#include "common/PoltraObjects/poUniverse.h"
-#include "common/PoltraObjects/poUniverseHooks.h"
-#include "common/PoltraObjects/poVRKNode8.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/PoltraObjects/Fixture/poFixtureParameter.h"
+#include "common/PoltraObjects/Show/poMainTimerTick.h"
+#include "common/PoltraObjects/Universe/poSingleTypeList.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/PoltraObjects/Universe/poUniverseHooks.h"
+#include "common/PoltraObjects/Network/Models/poVRKNode8.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,8 +6,8 @@
 // 5,150 groups) must stay under 200 ms. No windows.
 // Run from the optimised build: build/bench/bench/bench_groups_scenes
 #include "bench/poBenchBigShow.h"
-#include "common/PoltraObjects/poFixture.h"
-#include "common/PoltraObjects/poGroup.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/PoltraObjects/Show/poGroup.h"
 #include "common/Wizards/poAutoGroupWizard.h"
 
 #include <benchmark/benchmark.h>

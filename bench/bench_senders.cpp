@@ -6,12 +6,12 @@
 // least recently. Run from the optimised build:
 //   build/run/bench/bench_senders
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poSingleTypeList.h"
-#include "common/PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/Universe/poSingleTypeList.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/object/luTrace.h"
-#include "common/Socket/poACNReceiveThread.h"
-#include "common/Socket/poArtNetReceiveThread.h"
+#include "common/Socket/Dmx/poACNReceiveThread.h"
+#include "common/Socket/Dmx/poArtNetReceiveThread.h"
 #include "tests/support/luSimAcnSender.h"
 #include "tests/support/luSimArtNetSender.h"
 

@@ -3,12 +3,12 @@
 // with eight ports each. Bars: open under 1 s, save under 1 s. Run from
 // the optimised build: build/run/bench/bench_showfile
 #include "Library/PropertyGridBaseClasses/luPool.h"
-#include "common/CustomProperties/poBidirectionalPortProperty.h"
+#include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraMainFrame/poShowFile.h"
-#include "common/PoltraObjects/poSingleTypeList.h"
-#include "common/PoltraObjects/poUniverse.h"
-#include "common/PoltraObjects/poVRKNode.h"
+#include "common/PoltraMainFrame/ShowFile/poShowFile.h"
+#include "common/PoltraObjects/Universe/poSingleTypeList.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,10 +4,10 @@
 // costs. Run from the optimised build: build/run/bench/bench_takeover
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 #include "Library/object/luTrace.h"
-#include "common/PoltraObjects/poNetworkItem.h"
-#include "common/PoltraObjects/poVRKNode8.h"
-#include "common/Socket/poNodeSender.h"
-#include "common/Socket/poVRKNetTakeOverThread.h"
+#include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/PoltraObjects/Network/Models/poVRKNode8.h"
+#include "common/Socket/Node/poNodeSender.h"
+#include "common/Socket/Node/poVRKNetTakeOverThread.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/init.h>

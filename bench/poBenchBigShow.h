@@ -8,12 +8,12 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poFixture.h"
-#include "common/PoltraObjects/poFixtureIdSet.h"
-#include "common/PoltraObjects/poGroup.h"
-#include "common/PoltraObjects/poScene.h"
-#include "common/PoltraObjects/poSingleTypeList.h"
-#include "common/PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/PoltraObjects/Fixture/poFixtureIdSet.h"
+#include "common/PoltraObjects/Show/poGroup.h"
+#include "common/PoltraObjects/Show/poScene.h"
+#include "common/PoltraObjects/Universe/poSingleTypeList.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
 
 
 #include <memory>

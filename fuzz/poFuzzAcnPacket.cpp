@@ -1,4 +1,4 @@
-#include "common/Socket/poAcnPacket.h"
+#include "common/Socket/Dmx/poAcnPacket.h"
 #include "fuzz/poFuzzTargets.h"
 
 // One datagram as the sACN receiver gets it.

@@ -1,4 +1,4 @@
-#include "common/Socket/poArtNetPacket.h"
+#include "common/Socket/Dmx/poArtNetPacket.h"
 #include "fuzz/poFuzzTargets.h"
 
 // One datagram as the Art-Net receiver gets it.

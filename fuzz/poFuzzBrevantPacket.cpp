@@ -1,4 +1,4 @@
-#include "common/Socket/poBrevantPacket.h"
+#include "common/Socket/Dmx/poBrevantPacket.h"
 #include "fuzz/poFuzzTargets.h"
 
 #include <memory>

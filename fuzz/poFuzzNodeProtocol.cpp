@@ -1,11 +1,11 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
-#include "common/CustomProperties/poBasePortProperty.h"
+#include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poNetworkItem.h"
-#include "common/PoltraObjects/poSingleTypeList.h"
-#include "common/PoltraObjects/poVRKNode.h"
-#include "common/Socket/poNodeProtocol.h"
-#include "common/Socket/poVrknetSocket.h"
+#include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/PoltraObjects/Universe/poSingleTypeList.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/Socket/Node/poNodeProtocol.h"
+#include "common/Socket/Node/poVrknetSocket.h"
 #include "fuzz/poFuzzTargets.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "common/PoltraObjects/poNodeTemplate.h"
-#include "common/PoltraObjects/poQuillonNode2.h"
-#include "common/PoltraObjects/poVRKNode8.h"
+#include "common/PoltraObjects/Network/poNodeTemplate.h"
+#include "common/PoltraObjects/Network/Models/poQuillonNode2.h"
+#include "common/PoltraObjects/Network/Models/poVRKNode8.h"
 #include "fuzz/poFuzzTargets.h"
 #include "tests/support/luScriptedPrompt.h"
 

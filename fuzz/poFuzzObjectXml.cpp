@@ -1,4 +1,4 @@
-#include "common/PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
 #include "fuzz/poFuzzTargets.h"
 #include "tests/support/luEveryTypeObject.h"
 #include "tests/support/luScriptedPrompt.h"

@@ -1,9 +1,9 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
-#include "common/CustomProperties/poMultiPatchProperty.h"
+#include "common/CustomProperties/Patch/poMultiPatchProperty.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poSingleTypeList.h"
-#include "common/PoltraObjects/poUniverse.h"
-#include "common/PoltraObjects/poUniverseHooks.h"
+#include "common/PoltraObjects/Universe/poSingleTypeList.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/PoltraObjects/Universe/poUniverseHooks.h"
 #include "fuzz/poFuzzTargets.h"
 #include "tests/support/poStandInFixture.h"
 

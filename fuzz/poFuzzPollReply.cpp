@@ -1,7 +1,7 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poNetworkItem.h"
-#include "common/PoltraObjects/poNetworkItemFactory.h"
+#include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
 #include "fuzz/poFuzzTargets.h"
 
 #include <algorithm>

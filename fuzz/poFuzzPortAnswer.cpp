@@ -1,7 +1,7 @@
-#include "common/CustomProperties/poBidirectionalPortProperty.h"
-#include "common/CustomProperties/poInputPortProperty.h"
-#include "common/CustomProperties/poOutputPortProperty.h"
-#include "common/CustomProperties/poPortRdmDevice.h"
+#include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
+#include "common/CustomProperties/Port/poInputPortProperty.h"
+#include "common/CustomProperties/Port/poOutputPortProperty.h"
+#include "common/CustomProperties/Port/poPortRdmDevice.h"
 #include "fuzz/poFuzzTargets.h"
 
 #include <memory>

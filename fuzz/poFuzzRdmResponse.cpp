@@ -1,6 +1,6 @@
-#include "common/PoltraObjects/poRdmDevice.h"
-#include "common/PoltraObjects/poRdmLib.h"
-#include "common/PoltraObjects/poRdmRequest.h"
+#include "common/PoltraObjects/Rdm/poRdmDevice.h"
+#include "common/PoltraObjects/Rdm/poRdmLib.h"
+#include "common/PoltraObjects/Rdm/poRdmRequest.h"
 #include "fuzz/poFuzzTargets.h"
 
 #include <memory>

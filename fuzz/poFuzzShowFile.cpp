@@ -1,9 +1,9 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraMainFrame/poShowFile.h"
-#include "common/PoltraObjects/poNodeHooks.h"
-#include "common/PoltraObjects/poSingleTypeList.h"
-#include "common/PoltraObjects/poUniverseHooks.h"
+#include "common/PoltraMainFrame/ShowFile/poShowFile.h"
+#include "common/PoltraObjects/Network/poNodeHooks.h"
+#include "common/PoltraObjects/Universe/poSingleTypeList.h"
+#include "common/PoltraObjects/Universe/poUniverseHooks.h"
 #include "fuzz/poFuzzTargets.h"
 #include "tests/support/luScriptedPrompt.h"
 

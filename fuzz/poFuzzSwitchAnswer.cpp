@@ -1,6 +1,6 @@
-#include "common/PoltraObjects/poVRKDoduvi8RA2.h"
-#include "common/PoltraObjects/poVRKSwitch8QM.h"
-#include "common/PoltraObjects/poVRKVerori8RA.h"
+#include "common/PoltraObjects/Network/Models/poVRKDoduvi8RA2.h"
+#include "common/PoltraObjects/Network/Models/poVRKSwitch8QM.h"
+#include "common/PoltraObjects/Network/Models/poVRKVerori8RA.h"
 #include "fuzz/poFuzzTargets.h"
 
 #include <memory>

@@ -1,5 +1,5 @@
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poUniverseRef.h"
+#include "common/PoltraObjects/Universe/poUniverseRef.h"
 #include "fuzz/poFuzzTargets.h"
 
 namespace

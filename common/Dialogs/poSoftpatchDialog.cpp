@@ -1,19 +1,19 @@
 #include "common/Dialogs/poSoftpatchDialog.h"
-#include "common/CustomProperties/poPortWindowHooks.h"
+#include "common/CustomProperties/Port/poPortWindowHooks.h"
 
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
-#include "common/CustomProperties/poBasePortProperty.h"
-#include "common/CustomProperties/poOutputSettings.h"
+#include "common/CustomProperties/Port/poBasePortProperty.h"
+#include "common/CustomProperties/Port/poOutputSettings.h"
 #include "common/Dialogs/poSoftpatchChannelDialog.h"
 #include "common/Dialogs/poSoftpatchSelectDialog.h"
 #include "common/Dialogs/poSoftpatchTemplate.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poUniverse.h"
-#include "common/PoltraObjects/poUniverseRef.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/PoltraObjects/Universe/poUniverseRef.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

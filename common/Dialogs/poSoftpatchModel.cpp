@@ -2,10 +2,10 @@
 
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
-#include "common/CustomProperties/poMultiPatchProperty.h"
-#include "common/CustomProperties/poPatchOwner.h"
+#include "common/CustomProperties/Patch/poMultiPatchProperty.h"
+#include "common/CustomProperties/Patch/poPatchOwner.h"
 #include "common/FixtureLibrary/poLibFixture.h"
-#include "common/PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
 
 #include <wx/intl.h>
 

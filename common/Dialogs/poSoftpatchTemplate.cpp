@@ -2,7 +2,7 @@
 
 #include "common/Dialogs/poSoftpatchModel.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
 
 #include <wx/log.h>
 #include <wx/xml/xml.h>

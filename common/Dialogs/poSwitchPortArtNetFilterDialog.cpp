@@ -1,15 +1,15 @@
 #include "common/Dialogs/poSwitchPortArtNetFilterDialog.h"
-#include "common/CustomProperties/poPortWindowHooks.h"
+#include "common/CustomProperties/Port/poPortWindowHooks.h"
 
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
-#include "common/CustomProperties/poSwitchFilterTable.h"
+#include "common/CustomProperties/Port/poSwitchFilterTable.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poUniverse.h"
-#include "common/PoltraObjects/poUniverseRef.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/PoltraObjects/Universe/poUniverseRef.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>

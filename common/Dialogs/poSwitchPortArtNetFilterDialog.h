@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/CustomProperties/poPortUniverse.h"
+#include "common/CustomProperties/Port/poPortUniverse.h"
 #include "common/Dialogs/poBaseDialog.h"
 
 #include <vector>

@@ -2,9 +2,9 @@
 
 #include "Library/Controls/luLookHelpers.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poSingleTypeList.h"
-#include "common/PoltraObjects/poUniverse.h"
-#include "common/Socket/poAcnSocket.h"
+#include "common/PoltraObjects/Universe/poSingleTypeList.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/Socket/Dmx/poAcnSocket.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

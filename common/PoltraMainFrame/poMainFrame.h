@@ -2,7 +2,7 @@
 
 #include "Library/Dialogs/luDialogManager.h"
 #include "common/PoltraMainFrame/poNewObjectPlacer.h"
-#include "common/Socket/poUpdateSocket.h"
+#include "common/Socket/Remote/poUpdateSocket.h"
 #include "common/WebServer/poWebServerController.h"
 
 #include <wx/aui/aui.h>

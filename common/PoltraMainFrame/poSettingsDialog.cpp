@@ -3,9 +3,9 @@
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/Dialogs/luPrompt.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poNetworkItem.h"
-#include "common/PoltraObjects/poSingleTypeList.h"
-#include "common/PoltraObjects/poVRKNode.h"
+#include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/PoltraObjects/Universe/poSingleTypeList.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>

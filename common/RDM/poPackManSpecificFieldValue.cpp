@@ -1,7 +1,7 @@
 #include "common/RDM/poPackManSpecificFieldValue.h"
 
 #include "Library/Dialogs/luPrompt.h"
-#include "common/PoltraObjects/poRdmLibDevice.h"
+#include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
 #include "common/RDM/poRdmLibManSpecificParameter.h"
 
 #include <wx/intl.h>

@@ -5,9 +5,9 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poFixture.h"
-#include "common/PoltraObjects/poGroup.h"
-#include "common/PoltraObjects/poUniverseHooks.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/PoltraObjects/Show/poGroup.h"
+#include "common/PoltraObjects/Universe/poUniverseHooks.h"
 #include "common/Wizards/poFixtureWizard.h"
 
 #include <wx/intl.h>

@@ -7,9 +7,9 @@
 #include "Library/Wizard/luWizardPageCheckListBox.h"
 #include "Library/Wizard/luWizardPageRadio.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poFixture.h"
-#include "common/PoltraObjects/poFixtureIdSet.h"
-#include "common/PoltraObjects/poGroup.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/PoltraObjects/Fixture/poFixtureIdSet.h"
+#include "common/PoltraObjects/Show/poGroup.h"
 
 #include <wx/intl.h>
 #include <wx/msgdlg.h>

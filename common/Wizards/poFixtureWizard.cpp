@@ -11,7 +11,7 @@
 #include "common/FixtureLibrary/poLibFixture.h"
 #include "common/ImportFile/poWizardPageSearchFixture.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poFixture.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
 
 #include <wx/intl.h>
 

@@ -4,13 +4,13 @@
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/Wizard/luWizardPageCheckListBox.h"
-#include "common/CustomProperties/poBasePortProperty.h"
+#include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/Dialogs/poRDMManualMatch.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poFixture.h"
-#include "common/PoltraObjects/poRdmDevice.h"
-#include "common/PoltraObjects/poRdmLibDevice.h"
-#include "common/PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/PoltraObjects/Rdm/poRdmDevice.h"
+#include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
 
 #include <wx/intl.h>
 

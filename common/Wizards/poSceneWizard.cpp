@@ -7,10 +7,10 @@
 #include "Library/Wizard/luWizardPageRadio.h"
 #include "Library/Wizard/luWizardPageTextCtrl.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poFixture.h"
-#include "common/PoltraObjects/poFixtureIdSet.h"
-#include "common/PoltraObjects/poGroup.h"
-#include "common/PoltraObjects/poScene.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/PoltraObjects/Fixture/poFixtureIdSet.h"
+#include "common/PoltraObjects/Show/poGroup.h"
+#include "common/PoltraObjects/Show/poScene.h"
 
 #include <wx/intl.h>
 

@@ -2,8 +2,8 @@
 
 #include "Library/Controls/luLookHelpers.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poUniverse.h"
-#include "common/PoltraObjects/poUniverseHooks.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/PoltraObjects/Universe/poUniverseHooks.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/Wizard/luWizardPageRadio.h"
 #include "Library/Wizard/luWizardPageSpinCtrl.h"

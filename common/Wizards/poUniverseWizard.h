@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/PoltraObjects/poUniverseRef.h"
+#include "common/PoltraObjects/Universe/poUniverseRef.h"
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
 #include "Library/Wizard/luWizard.h"
 

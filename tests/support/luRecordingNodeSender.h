@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Socket/poNodeSender.h"
+#include "common/Socket/Node/poNodeSender.h"
 
 #include <cstdint>
 #include <vector>

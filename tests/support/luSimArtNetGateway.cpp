@@ -1,6 +1,6 @@
 #include "tests/support/luSimArtNetGateway.h"
 
-#include "common/Socket/poArtNetPacket.h"
+#include "common/Socket/Dmx/poArtNetPacket.h"
 #include "tests/support/luSimArtNetSender.h"
 
 #include <algorithm>

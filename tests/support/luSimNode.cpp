@@ -1,6 +1,6 @@
 #include "tests/support/luSimNode.h"
 
-#include "common/Socket/poNodeProtocol.h"
+#include "common/Socket/Node/poNodeProtocol.h"
 
 #include <cstring>
 

@@ -4,8 +4,8 @@
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
 #include "Library/PropertyGridBaseClasses/luUIntProperty.h"
-#include "common/CustomProperties/poMultiPatchProperty.h"
-#include "common/CustomProperties/poPatchOwner.h"
+#include "common/CustomProperties/Patch/poMultiPatchProperty.h"
+#include "common/CustomProperties/Patch/poPatchOwner.h"
 
 #include <vector>
 

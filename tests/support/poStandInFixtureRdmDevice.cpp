@@ -1,7 +1,7 @@
 #include "tests/support/poStandInFixtureRdmDevice.h"
 
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poFixture.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
 
 poStandInFixtureRdmDevice::poStandInFixtureRdmDevice(uint64_t uid) : m_Uid(uid)
 {

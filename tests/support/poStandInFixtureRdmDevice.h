@@ -3,7 +3,7 @@
 #include "Library/PropertyGridBaseClasses/luCategoryProperty.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
-#include "common/PoltraObjects/poFixtureRdmDevice.h"
+#include "common/PoltraObjects/Fixture/poFixtureRdmDevice.h"
 
 // A show object of kind "RDM Device" with just what a fixture asks of its
 // matched device: UID, online and loaded states, and the link calls as the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/CustomProperties/poPortRdmDevice.h"
+#include "common/CustomProperties/Port/poPortRdmDevice.h"
 
 #include <cstdint>
 #include <deque>

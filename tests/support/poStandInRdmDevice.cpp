@@ -1,7 +1,7 @@
 #include "tests/support/poStandInRdmDevice.h"
 
-#include "common/PoltraObjects/poNetworkItem.h"
-#include "common/PoltraObjects/poRdmHooks.h"
+#include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/PoltraObjects/Rdm/poRdmHooks.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "Library/PropertyGridBaseClasses/luCategoryProperty.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
-#include "common/PoltraObjects/poArtNetRdmDevice.h"
+#include "common/PoltraObjects/Network/poArtNetRdmDevice.h"
 
 #include <array>
 #include <cstdint>

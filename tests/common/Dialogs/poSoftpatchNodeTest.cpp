@@ -1,4 +1,4 @@
-#include "common/CustomProperties/poBidirectionalPortProperty.h"
+#include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
 #include "common/Dialogs/poSoftpatchDialog.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
 #include "tests/common/PoltraObjects/poNodeSocketTestSupport.h"

@@ -3,7 +3,7 @@
 #include "Library/ConfigFile/poConfigFile.h"
 #include "common/Dialogs/poSoftpatchModel.h"
 #include "common/FixtureLibrary/poLibFixture.h"
-#include "tests/common/CustomProperties/poPatchTestSupport.h"
+#include "tests/common/CustomProperties/Patch/poPatchTestSupport.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTemporaryFolder.h"
 

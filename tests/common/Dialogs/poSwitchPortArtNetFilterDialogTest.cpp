@@ -1,7 +1,7 @@
 #include "common/Dialogs/poSwitchPortArtNetFilterDialog.h"
 
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
 #include "tests/common/PoltraObjects/poPoolTestSupport.h"
 #include "tests/support/luDialogTestHelpers.h"
 #include "tests/support/luTestApp.h"

@@ -3,9 +3,9 @@
 #include "common/Dialogs/posACNDetection.h"
 
 #include "Platform/luIpv4Address.h"
-#include "common/Socket/poAcnPacket.h"
-#include "common/Socket/poAcnSocket.h"
-#include "tests/common/PoltraObjects/poUniverseTestSupport.h"
+#include "common/Socket/Dmx/poAcnPacket.h"
+#include "common/Socket/Dmx/poAcnSocket.h"
+#include "tests/common/PoltraObjects/Universe/poUniverseTestSupport.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luSimAcnSender.h"
 #include "tests/support/luTestApp.h"

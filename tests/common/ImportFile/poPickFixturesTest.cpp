@@ -1,6 +1,6 @@
 #include "common/ImportFile/poPickFixtures.h"
 
-#include "tests/common/PoltraObjects/poFixtureTestSupport.h"
+#include "tests/common/PoltraObjects/Fixture/poFixtureTestSupport.h"
 #include "tests/support/luTestApp.h"
 
 #include <wx/choice.h>

@@ -1,7 +1,7 @@
 #include "common/PoltraMainFrame/poGlobals.h"
 
-#include "common/PoltraObjects/poUniverse.h"
-#include "common/PoltraObjects/poUniverseRef.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/PoltraObjects/Universe/poUniverseRef.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "common/PoltraMainFrame/poNewObjectPlacer.h"
 
 #include "Library/Canvas/luCanvasObjectWithProperties.h"
-#include "common/PoltraObjects/poUniverse.h"
-#include "common/PoltraObjects/poVRKNode.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraMainFrame/poSettingsStore.h"
-#include "common/PoltraObjects/poVRKNode.h"
-#include "common/PoltraObjects/poSingleTypeList.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "tests/support/luRecordingNodeSender.h"
 #include "tests/support/luScreenshot.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/PoltraObjects/poUniverseLog.h"
+#include "common/PoltraObjects/Universe/poUniverseLog.h"
 
 #include <cstddef>
 

@@ -2,9 +2,9 @@
 
 #include "Library/object/luTrace.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poVRKNode.h"
-#include "common/Socket/poVrknetSocket.h"
-#include "tests/common/PoltraObjects/poNetworkItemTestSupport.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/Socket/Node/poVrknetSocket.h"
+#include "tests/common/PoltraObjects/Network/poNetworkItemTestSupport.h"
 #include "tests/support/luTestApp.h"
 
 // The real node-protocol socket on 127.0.0.1 as the nodes' sender, with

@@ -1,4 +1,4 @@
-#include "common/PoltraObjects/poRdmLibDevice.h"
+#include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
 #include "common/RDM/poPackManSpecificFieldValue.h"
 #include "common/RDM/poRdmLibManSpecificParameter.h"
 #include "tests/support/luScriptedPrompt.h"

@@ -4,9 +4,9 @@
 #include "common/Wizards/poRDMMatchWizard.h"
 
 #include "Library/Wizard/luWizardPageCheckListBox.h"
-#include "common/PoltraObjects/poRdmLibDevice.h"
-#include "tests/common/PoltraObjects/poFixtureTestSupport.h"
-#include "tests/common/PoltraObjects/poRdmNodeHarness.h"
+#include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
+#include "tests/common/PoltraObjects/Fixture/poFixtureTestSupport.h"
+#include "tests/common/PoltraObjects/Rdm/poRdmNodeHarness.h"
 #include "tests/support/luEventRecorder.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luTestApp.h"

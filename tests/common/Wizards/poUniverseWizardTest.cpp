@@ -6,7 +6,7 @@
 #include "Library/Wizard/luWizardPageSpinCtrl.h"
 #include "Library/Wizard/luWizardPageTextAndSpinCtrl.h"
 #include "Library/Wizard/luWizardPageTextCtrl.h"
-#include "tests/common/PoltraObjects/poUniverseTestSupport.h"
+#include "tests/common/PoltraObjects/Universe/poUniverseTestSupport.h"
 #include "tests/support/luEventRecorder.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luTestApp.h"

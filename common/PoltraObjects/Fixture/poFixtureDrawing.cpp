@@ -1,0 +1,356 @@
+#include "common/PoltraObjects/Fixture/poFixtureDrawing.h"
+
+#include "Library/Controls/luLookHelpers.h"
+#include "common/FixtureLibrary/poLibFixture.h"
+#include "common/FixtureLibrary/poLibParameter.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/PoltraObjects/Fixture/poFixtureLevelText.h"
+#include "common/PoltraObjects/Fixture/poFixtureParameter.h"
+#include "common/PoltraObjects/Fixture/poFixturePreviewColour.h"
+#include "common/PoltraObjects/Fixture/poFixtureViewLayout.h"
+#include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
+
+#include <wx/brush.h>
+#include <wx/graphics.h>
+#include <wx/intl.h>
+#include <wx/pen.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+const wxColour kWhite(255, 255, 255);
+const wxColour kRed(255, 0, 0);
+// The outline of a selected symbol.
+const wxColour kOutlineGrey(200, 200, 200);
+// The frames of the information panel's parameter table.
+const wxColour kTableGrey(100, 100, 100);
+
+// The closest zoom of the plan view shows the information panel; up to
+// the next the name line; below the farthest the colour preview.
+constexpr float kPanelZoom = 0.08f;
+constexpr float kNameZoom = 0.3f;
+constexpr float kPreviewZoom = 5.0f;
+
+// The level the parameter puts out now, else what its universe delivers
+// live; -1 when neither gives one.
+int OutputOrLiveLevel(const poFixtureParameter* parameter)
+{
+    if (!parameter)
+        return -1;
+    const int level = parameter->GetLayerLevel(255);
+    return level != -1 ? level : parameter->GetLiveUniverseLevel();
+}
+
+int LiveLevel(const poFixtureParameter* parameter)
+{
+    return parameter ? parameter->GetLiveLevel() : -1;
+}
+
+// The parameter of a role of the library fixture (Intensity, Pan, ...);
+// null when the mode has none.
+const poFixtureParameter* RoleParameter(const poFixture& fixture, int role)
+{
+    return fixture.GetParameterAt(fixture.m_RoleIndexes[role]);
+}
+
+// A channel the universe can be asked about.
+bool IsReadableChannel(int channel)
+{
+    return channel >= 0 && channel < poUniverse::ChannelCount;
+}
+} // namespace
+
+void poFixtureDrawing::DrawObject(poFixture& fixture, wxGraphicsContext* gc, float)
+{
+    if (!gc)
+        return;
+    double width = 0;
+    double height = 0;
+    fixture.GetInnerSize(&width, &height);
+    const wxColour colour = fixture.GetColour();
+    gc->SetBrush(wxBrush(colour));
+    gc->SetPen(wxPen(fixture.IsSelected() ? kOutlineGrey : colour, 2));
+    gc->DrawRoundedRectangle(0, 0, width, height, 2);
+    gc->SetFont(GetBoldFont(8), kWhite);
+    gc->DrawText(wxString::Format("%d", static_cast<int>(fixture.GetFixtureId())), 2, 0);
+}
+
+void poFixtureDrawing::DrawObjectDetails(poFixture& fixture, wxGraphicsContext* gc, float zoom, int extra)
+{
+    if (!gc)
+        return;
+    DrawStatusMark(fixture, gc);
+    if (zoom <= kPanelZoom)
+    {
+        DrawInformationPanel(fixture, gc);
+        return;
+    }
+    if (zoom < kNameZoom)
+        DrawNameLine(fixture, gc);
+    if (zoom < kPreviewZoom && fixture.GetLibFixture())
+        DrawColourPreview(fixture, gc, (extra & ShowMatrixPixels) != 0);
+}
+
+void poFixtureDrawing::DrawStatusMark(poFixture& fixture, wxGraphicsContext* gc)
+{
+    if (fixture.GetStatus() == 0)
+        return;
+    if (fixture.IsSelected())
+    {
+        // In place of the symbol's white number.
+        gc->SetFont(fixture.m_Font, kRed);
+        gc->DrawText(wxString::Format("%d", static_cast<int>(fixture.GetFixtureId())), 2, 0);
+        return;
+    }
+    double width = 0;
+    double height = 0;
+    fixture.GetInnerSize(&width, &height);
+    gc->SetBrush(*wxTRANSPARENT_BRUSH);
+    gc->SetPen(wxPen(kRed, 2));
+    gc->DrawRoundedRectangle(0, 0, width, height, 2);
+}
+
+void poFixtureDrawing::DrawNameLine(poFixture& fixture, wxGraphicsContext* gc)
+{
+    const double width = fixture.GetWidth();
+    gc->SetFont(GetBoldFont(5), kWhite);
+    gc->DrawText(CutTextToFit(gc, fixture.GetName(), width - 10, width - 12), 2, 37);
+}
+
+wxString poFixtureDrawing::GetStatusLine(const poFixture& fixture)
+{
+    const poNetworkItem* partner = fixture.GetPartner();
+    if (partner)
+    {
+        const wxString text = poNetworkItem::GetStatusText(partner->GetStatus());
+        return "Status: " + (text.empty() ? text : wxGetTranslation(text));
+    }
+    return "Status: " + fixture.GetDisplayString("GenericStatus");
+}
+
+void poFixtureDrawing::DrawInformationPanel(poFixture& fixture, wxGraphicsContext* gc)
+{
+    const double width = fixture.GetWidth();
+    const double height = fixture.GetHeight();
+    const double half = width * 0.5;
+    gc->SetFont(GetBoldFont(1), kWhite);
+    gc->DrawText(CutTextToFit(gc, fixture.GetName(), half - 2, half - 5), half - 1, 2);
+    gc->DrawText(CutTextToFit(gc, fixture.GetPatchDisplayText(), half - 2, half - 5), half - 1, 5);
+    gc->DrawText(GetStatusLine(fixture), half - 1, 8);
+
+    gc->SetPen(*wxTRANSPARENT_PEN);
+    gc->SetBrush(wxBrush(GetLightGreyColour()));
+    gc->DrawRoundedRectangle(2, 11, width - 9, height - 18, 1);
+    DrawParameterTable(fixture, gc);
+}
+
+// Eight units of the table are one of the panel: the table is drawn at an
+// eighth of the scale, in a state of its own.
+void poFixtureDrawing::DrawParameterTable(poFixture& fixture, wxGraphicsContext* gc)
+{
+    gc->PushState();
+    gc->Scale(0.125, 0.125);
+    const wxFont font = GetBoldFont(5);
+    gc->SetBrush(*wxTRANSPARENT_BRUSH);
+    gc->SetPen(wxPen(kTableGrey, 1));
+    for (int i = 0; i < fixture.GetParameterCount(); ++i)
+    {
+        const poFixtureParameter* parameter = fixture.GetParameterAt(i);
+        const poLibParameter* libParameter = parameter->GetLibParameter();
+        const poFixtureViewLayout::TableCell cell = poFixtureViewLayout::ParameterCell(i);
+        gc->DrawRectangle(cell.left, cell.top, poFixtureViewLayout::kTableCellWidth,
+                          poFixtureViewLayout::kTableRowHeight);
+        wxString label = wxString::Format("%d ", (libParameter ? libParameter->m_Index : i) + 1);
+        if (libParameter)
+            label += libParameter->m_Name + (libParameter->m_Fine ? " Fine" : "");
+        gc->SetFont(font, kWhite);
+        gc->DrawText(label, cell.labelX, cell.textY);
+        const poUniverse* universe = parameter->GetUniverse();
+        if (!universe)
+            continue;
+        const int channel = parameter->GetChannel();
+        const int controlled = IsReadableChannel(channel) ? universe->GetControlledLevel(channel) : -1;
+        if (controlled != -1)
+        {
+            gc->SetFont(font, kRed);
+            gc->DrawText(wxString::Format("%d", controlled), cell.valueX, cell.textY);
+            continue;
+        }
+        const bool live = IsReadableChannel(channel) && universe->GetStatus() == poUNIVERSE_STATUS_OK;
+        gc->DrawText(live ? wxString::Format("%d", universe->GetDataLevel(channel + 1)) : wxString("-"),
+                     cell.valueX, cell.textY);
+    }
+    gc->PopState();
+}
+
+void poFixtureDrawing::DrawColourPreview(poFixture& fixture, wxGraphicsContext* gc, bool matrixPixels)
+{
+    const poLibFixture* libFixture = fixture.GetLibFixture();
+    const poFixtureParameter* master = RoleParameter(fixture, poLibFixture::RoleIntensity);
+    const int intensity =
+        master ? poFixturePreviewColour::IntensityFromLevel(OutputOrLiveLevel(master)) : 255;
+    if (libFixture->m_Matrix.defined && matrixPixels)
+        DrawMatrixPixels(fixture, gc, intensity);
+    else
+        DrawColourDot(fixture, gc, intensity);
+}
+
+void poFixtureDrawing::DrawMatrixPixels(poFixture& fixture, wxGraphicsContext* gc, int intensity)
+{
+    const poLibFixture* libFixture = fixture.GetLibFixture();
+    const poLibMatrix& matrix = libFixture->m_Matrix;
+    const int size =
+        poFixturePreviewColour::CellSize(matrix.explicitPositions, std::max(matrix.columns, matrix.rows));
+    gc->PushState();
+    gc->Scale(0.01, 0.01);
+    gc->SetPen(wxPen(GetLightGreyColour(), 1));
+    for (const poParameterList* cell : matrix.cells)
+    {
+        if (!cell || cell->empty())
+            continue;
+        int levels[4] = {-1, -1, -1, -1};
+        const int count = static_cast<int>(std::min<size_t>(cell->size(), 4));
+        for (int i = 0; i < count; ++i)
+            levels[i] = OutputOrLiveLevel(fixture.FindParameterByLibParameter((*cell)[i]));
+        const wxColour colour =
+            poFixturePreviewColour::FromCell(libFixture->m_CellKind, levels, count, intensity);
+        if (!colour.IsOk())
+            continue;
+        const poLibParameter* first = cell->front();
+        gc->SetBrush(wxBrush(colour));
+        gc->DrawRectangle(first->m_X * 4000 - size / 2 + 250, first->m_Y * 4000 - size / 2 + 250, size, size);
+    }
+    gc->PopState();
+}
+
+void poFixtureDrawing::DrawColourDot(poFixture& fixture, wxGraphicsContext* gc, int intensity)
+{
+    const poLibFixture* libFixture = fixture.GetLibFixture();
+    double dx = 0;
+    double dy = 0;
+    if (libFixture->m_HasPanTilt)
+    {
+        dx = poFixturePreviewColour::PanTiltOffset(LiveLevel(RoleParameter(fixture, poLibFixture::RolePan)));
+        dy = poFixturePreviewColour::PanTiltOffset(LiveLevel(RoleParameter(fixture, poLibFixture::RoleTilt)));
+    }
+    const poFixtureParameter* master = RoleParameter(fixture, poLibFixture::RoleIntensity);
+    wxColour colour;
+    if (libFixture->m_HasCmy)
+        colour = poFixturePreviewColour::FromCmy(LiveLevel(RoleParameter(fixture, poLibFixture::RoleCyan)),
+                                                 LiveLevel(RoleParameter(fixture, poLibFixture::RoleMagenta)),
+                                                 LiveLevel(RoleParameter(fixture, poLibFixture::RoleYellow)),
+                                                 libFixture->m_CmyInverted, intensity);
+    else if (libFixture->m_HasRgb)
+        colour = poFixturePreviewColour::FromRgb(LiveLevel(RoleParameter(fixture, poLibFixture::RoleRed)),
+                                                 LiveLevel(RoleParameter(fixture, poLibFixture::RoleGreen)),
+                                                 LiveLevel(RoleParameter(fixture, poLibFixture::RoleBlue)),
+                                                 intensity);
+    else if (master)
+        colour = poFixturePreviewColour::FromIntensity(LiveLevel(master));
+    if (!colour.IsOk())
+        return;
+    gc->SetBrush(wxBrush(colour));
+    gc->SetPen(wxPen(GetLightGreyColour(), 1));
+    gc->DrawEllipse(12 + dx, 12 + dy, 20, 20);
+}
+
+void poFixtureDrawing::DrawTypeHeader(poFixture& fixture, wxGraphicsContext* gc, int first)
+{
+    if (!gc)
+        return;
+    const poLibFixture* libFixture = fixture.GetLibFixture();
+    const int count = libFixture ? libFixture->GetParameterCount() : 0;
+    const wxColour blue = GetSelectionBlueColour();
+    const wxColour lightGrey = GetLightGreyColour();
+    const wxColour darkGrey = GetDarkGreyColour();
+
+    gc->SetPen(wxPen(blue, 2));
+    gc->SetBrush(wxBrush(blue));
+    gc->SetFont(fixture.m_Font, kWhite);
+    gc->DrawRectangle(1, 0, poFixtureViewLayout::HeaderWidth(count, first), poFixtureViewLayout::kRowHeight);
+    if (libFixture)
+        gc->DrawText(libFixture->m_Manufacturer + " " + libFixture->m_Fixture + " " + libFixture->m_Mode, 3,
+                     1);
+
+    gc->SetPen(wxPen(lightGrey, 2));
+    gc->SetBrush(wxBrush(lightGrey));
+    gc->SetFont(fixture.m_Font, darkGrey);
+    gc->DrawRectangle(1, 15, poFixtureViewLayout::kIdWidth, 15);
+    gc->DrawText("ID", 3, 16);
+
+    gc->SetBrush(wxBrush(darkGrey));
+    gc->SetFont(fixture.m_Font, lightGrey);
+    int x = poFixtureViewLayout::kFirstColumnX;
+    for (int i = std::max(first, 0); i < count; ++i)
+    {
+        const poLibParameter* parameter = libFixture->GetParameterAt(i);
+        wxString name = parameter->m_Name;
+        if (parameter->m_Fine)
+            name += _(" (Fine)");
+        gc->DrawRectangle(x - 2, 15, poFixtureViewLayout::kColumnWidth, 15);
+        gc->DrawText(name, x, 16);
+        x += poFixtureViewLayout::kColumnWidth;
+    }
+}
+
+void poFixtureDrawing::DrawValueRow(poFixture& fixture, wxGraphicsContext* gc, int first, int viewMode)
+{
+    if (!gc || !fixture.GetLibFixture() || first >= fixture.GetParameterCount())
+        return;
+    const wxColour lightGrey = GetLightGreyColour();
+    const wxColour colour = fixture.GetColour();
+    const wxFont font = fixture.m_Font;
+
+    gc->SetPen(wxPen(lightGrey, 2));
+    gc->SetBrush(wxBrush(lightGrey));
+    gc->SetFont(font, GetDarkGreyColour());
+    gc->DrawRectangle(1, 0, poFixtureViewLayout::kIdWidth, 15);
+    gc->DrawText(wxString::Format("%d", static_cast<int>(fixture.GetFixtureId())), 3, 1);
+
+    gc->SetPen(wxPen(colour, 2));
+    gc->SetBrush(wxBrush(colour));
+    gc->DrawRoundedRectangle(40, 4, 7, 7, 4);
+
+    gc->SetPen(wxPen(lightGrey, 2));
+    gc->SetBrush(wxBrush(GetDarkGreyColour()));
+    int column = 0;
+    for (int i = std::max(first, 0); i < fixture.GetParameterCount(); ++i, ++column)
+    {
+        const poFixtureParameter* parameter = fixture.GetParameterAt(i);
+        const int x = poFixtureViewLayout::ColumnTextX(column);
+        gc->DrawRectangle(x - 2, 0, poFixtureViewLayout::kColumnWidth, 15);
+        const poUniverse* universe = parameter->GetUniverse();
+        const int channel = parameter->GetChannel();
+        if (!universe || channel < 0)
+        {
+            gc->SetFont(font, lightGrey);
+            gc->DrawText("Unpatched", x, 2);
+            continue;
+        }
+        gc->SetFont(font, lightGrey);
+        if (universe->GetStatus() >= poUNIVERSE_STATUS_OK && IsReadableChannel(channel))
+            DrawLevelText(gc, universe->GetReceivedLevel(channel + 1), viewMode, parameter->GetLibParameter(),
+                          column, 0);
+        else
+            gc->DrawText(_("N/A"), x, 2);
+        const int controlled = IsReadableChannel(channel) ? universe->GetControlledLevel(channel) : -1;
+        if (controlled != -1)
+        {
+            gc->SetFont(font, kRed);
+            DrawLevelText(gc, controlled, viewMode, parameter->GetLibParameter(), column, 50);
+        }
+    }
+}
+
+void poFixtureDrawing::DrawLevelText(wxGraphicsContext* gc, int level, int viewMode,
+                                     const poLibParameter* parameter, int column, double xOffset)
+{
+    if (!gc)
+        return;
+    const wxString text = poFixtureLevelText::Format(level, viewMode, parameter);
+    if (!text.empty())
+        gc->DrawText(text, poFixtureViewLayout::ColumnTextX(column) + xOffset, 2);
+}

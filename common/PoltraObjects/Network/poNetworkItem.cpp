@@ -1,0 +1,1007 @@
+#include "common/PoltraObjects/Network/poNetworkItem.h"
+
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/Network/poArtNetRdmDevice.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/PoltraObjects/Network/poNodeHooks.h"
+#include "common/PoltraObjects/Rdm/poRdmHooks.h"
+#include "common/PoltraObjects/Universe/poSingleTypeList.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/PoltraObjects/Universe/poUniverseHooks.h"
+#include "common/Socket/Dmx/poArtNetPacket.h"
+#include "common/poLog.h"
+
+#include "Library/Controls/luLookHelpers.h"
+
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
+#include <wx/imaglist.h>
+#include <wx/intl.h>
+#include <wx/listctrl.h>
+#include <wx/listimpl.cpp>
+#include <wx/menu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+WX_DEFINE_LIST(poNetworkItemSenderList);
+
+wxIMPLEMENT_DYNAMIC_CLASS(poNetworkItem, luCanvasObjectWithProperties);
+
+namespace
+{
+std::vector<uint32_t>& HostAddresses()
+{
+    static std::vector<uint32_t> addresses;
+    return addresses;
+}
+
+std::vector<uint32_t>& HostMasks()
+{
+    static std::vector<uint32_t> masks;
+    return masks;
+}
+
+poNetworkItem* AsNetworkItem(luObjectWithProperties* object)
+{
+    return dynamic_cast<poNetworkItem*>(object);
+}
+
+// ArtPollReply fields the discovery reads.
+constexpr size_t kShortNameOffset = 26;
+constexpr size_t kShortNameLength = 18;
+constexpr size_t kNetSwitchOffset = 18;
+constexpr size_t kSubSwitchOffset = 19;
+constexpr size_t kSwInOffset = 186;
+constexpr size_t kSwOutOffset = 190;
+constexpr size_t kMacOffset = 201;
+constexpr size_t kPollReplyMinimum = kMacOffset + 6;
+} // namespace
+
+poNetworkItem::poNetworkItem() : luCanvasObjectWithProperties(g_PropertyGrid)
+{
+    SetXmlName("NetworkItem");
+    SetUndoController(g_UndoController);
+
+    m_GenericCategory.Init(this, "Generic");
+    AddProperty(&m_GenericCategory);
+    m_Id.Init(this, "ID", wxPG_LABEL, luPROPERTY_HIDDEN | luPROPERTY_NOT_SAVED | luPROPERTY_LIST_COLUMN, 0);
+    AddProperty(&m_Id);
+    m_Name.Init(this, "Name", wxPG_LABEL, luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN,
+                _("New Network Item"));
+    AddProperty(&m_Name);
+    m_IpAddressText.Init(this, "IP Address", wxPG_LABEL, luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN, "-");
+    AddProperty(&m_IpAddressText);
+    m_Description.Init(this, "Description", wxPG_LABEL, luPROPERTY_READONLY, "Network Item");
+    AddProperty(&m_Description);
+    m_ItemType.Init(this, "Item Type", wxPG_LABEL, luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN,
+                    _("Unknown"));
+    AddProperty(&m_ItemType);
+    m_Note.Init(this, "Note", wxPG_LABEL, luPROPERTY_LIST_COLUMN, wxEmptyString);
+    AddProperty(&m_Note);
+    m_PartnerText.Init(this, "Partner", wxPG_LABEL,
+                       luPROPERTY_READONLY | luPROPERTY_HIDDEN | luPROPERTY_NOT_SAVED, wxEmptyString);
+    AddProperty(&m_PartnerText);
+
+    m_PlanViewCategory.Init(this, "Plan view");
+    AddProperty(&m_PlanViewCategory);
+    m_Color.Init(this, "Color", wxPG_LABEL, 0, wxColour(150, 150, 150));
+    AddProperty(&m_Color);
+    m_Position.Init(this, "Position");
+    AddProperty(&m_Position);
+}
+
+poNetworkItem::~poNetworkItem()
+{
+    // Whatever walks the network-item list (fixtures writing node ports,
+    // universes handing out their output) must not find it any more.
+    if (g_NetworkItemList)
+        g_NetworkItemList->RemoveObject(this);
+    m_Senders.DeleteContents(true);
+    m_Senders.Clear();
+    ClearPartner();
+    // The devices stay in the show; none may reach back to this item.
+    for (poArtNetRdmDevice* device : m_ArtNetRdmDevices)
+        device->SetOwnerItem(nullptr);
+    for (poArtNetRdmDevice* device : m_RdmSubDevices)
+        device->SetOwnerItem(nullptr);
+    // No universe may keep a sender record of a device that is gone.
+    if (m_IpAddress != 0 && g_UniverseList)
+    {
+        const std::vector<luObjectWithProperties*> universes = g_UniverseList->GetList().GetVector();
+        for (luObjectWithProperties* object : universes)
+        {
+            if (poUniverse* universe = dynamic_cast<poUniverse*>(object))
+                universe->RemoveSender(m_IpAddress);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Senders and status
+
+void poNetworkItem::OnTick(int milliseconds)
+{
+    ProcessRdmQueue(milliseconds);
+    m_TickTime += milliseconds;
+    if (m_TickTime < 1000)
+        return;
+    bool removed = false;
+    for (poNetworkItemSenderList::compatibility_iterator node = m_Senders.GetFirst(); node;)
+    {
+        poNetworkItemSenderList::compatibility_iterator next = node->GetNext();
+        poNetworkItemSender* sender = node->GetData();
+        if (--sender->m_Timeout <= 0)
+        {
+            m_Senders.Erase(node);
+            delete sender;
+            removed = true;
+        }
+        node = next;
+    }
+    if (removed)
+        UpdateNameFromSenders();
+    UpdateStatus();
+    m_TickTime = 0;
+}
+
+void poNetworkItem::AppendSender(uint32_t address, const wxString& text, uint32_t macLow, uint32_t macHigh)
+{
+    poNetworkItemSender* sender = new poNetworkItemSender;
+    sender->m_Timeout = kSenderTimeout;
+    sender->m_Address = address;
+    sender->m_Text = text;
+    sender->m_MacLow = macLow;
+    sender->m_MacHigh = macHigh;
+    // Before the record is in the list: a device that answers twice is not
+    // its own duplicate.
+    sender->m_DuplicateIp = MarkDuplicateSenderIp(address);
+    m_Senders.Append(sender);
+}
+
+void poNetworkItem::RecordSender(uint32_t address, const wxString& text, uint32_t macLow, uint32_t macHigh)
+{
+    poNetworkItemSender* found = nullptr;
+    for (poNetworkItemSender* sender : m_Senders)
+    {
+        if (sender->m_Address == address && sender->m_MacLow == macLow && sender->m_MacHigh == macHigh)
+            found = sender;
+    }
+    if (found)
+        found->m_Timeout = kSenderTimeout;
+    else
+        AppendSender(address, text, macLow, macHigh);
+    m_MacLow = macLow;
+    m_MacHigh = macHigh;
+    SetIpAddress(address);
+}
+
+void poNetworkItem::UpdateNameFromSenders()
+{
+    if (m_Senders.IsEmpty())
+        return;
+    wxString name;
+    for (const poNetworkItemSender* sender : m_Senders)
+        name += sender->m_Text + " | ";
+    name = name.BeforeLast('|');
+    name.Trim(true).Trim(false);
+    m_Name.SetValue(name);
+}
+
+bool poNetworkItem::MarkDuplicateSenderIp(uint32_t address)
+{
+    if (!g_Pool)
+        return false;
+    const luObjectWithPropertiesPool* objects = g_Pool->GetList();
+    for (size_t i = 0; i < objects->GetCount(); ++i)
+    {
+        poNetworkItem* item = AsNetworkItem((*objects)[i]);
+        if (!item)
+            continue;
+        for (poNetworkItemSender* sender : item->m_Senders)
+        {
+            if (sender->m_Address == address)
+            {
+                sender->m_DuplicateIp = true;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+const poNetworkItemSender* poNetworkItem::GetFirstSender() const
+{
+    return m_Senders.IsEmpty() ? nullptr : m_Senders.GetFirst()->GetData();
+}
+
+void poNetworkItem::UpdateStatus()
+{
+    const int before = m_Status;
+    const size_t count = m_Senders.GetCount();
+    if (count == 0)
+    {
+        if (before == poITEM_STATUS_ONLINE || before == poITEM_STATUS_MULTIPLE_SENDERS)
+            OnLost();
+    }
+    else if (count == 1)
+    {
+        if (GetFirstSender()->m_DuplicateIp)
+        {
+            if (before != poITEM_STATUS_MULTIPLE_SENDERS)
+                WarnDoubleIp();
+        }
+        else if (before == poITEM_STATUS_LOST || before == poITEM_STATUS_MULTIPLE_SENDERS)
+            OnBack();
+        else if (before == poITEM_STATUS_OFFLINE)
+            OnDetectedNew();
+        else if (before == poITEM_STATUS_LOADED)
+            OnDetectedKnown();
+    }
+    else if (before != poITEM_STATUS_MULTIPLE_SENDERS)
+        WarnMultipleSenders();
+    if (m_Status != before)
+        Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+}
+
+void poNetworkItem::Log(const wxString& text, bool alert)
+{
+    if (g_Log)
+        g_Log->AddEntry(text, this, alert);
+}
+
+void poNetworkItem::OnDetectedNew()
+{
+    m_Status = poITEM_STATUS_ONLINE;
+    Log(IsIpReachable(m_IpAddress) ? "Detected" : "Detected, but unreachable", false);
+}
+
+void poNetworkItem::OnDetectedKnown()
+{
+    poNetworkItem::OnDetectedNew();
+}
+
+void poNetworkItem::OnBack()
+{
+    m_Status = poITEM_STATUS_ONLINE;
+    Log(IsIpReachable(m_IpAddress) ? "Back" : "Back, but unreachable", false);
+}
+
+void poNetworkItem::OnLost()
+{
+    m_Status = poITEM_STATUS_LOST;
+    if (m_Partner)
+    {
+        long id = 0;
+        m_Partner->GetDisplayString("GenericFixtureID").ToLong(&id);
+        Log(wxString::Format("Lost Fixture %d", static_cast<int>(id)), true);
+    }
+    else
+        Log("Lost", true);
+    Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+}
+
+void poNetworkItem::WarnDoubleIp()
+{
+    m_Status = poITEM_STATUS_MULTIPLE_SENDERS;
+    Log("Warning! Double IP addresses detected on the network!", false);
+}
+
+void poNetworkItem::WarnMultipleSenders()
+{
+    m_Status = poITEM_STATUS_MULTIPLE_SENDERS;
+    std::set<uint32_t> addresses;
+    for (const poNetworkItemSender* sender : m_Senders)
+        addresses.insert(sender->m_Address);
+    // One address for several MACs is an address conflict; several
+    // addresses answering for one item are devices sharing its ID.
+    Log(addresses.size() == 1 ? "Warning! Double IP addresses detected on the network!"
+                              : "Warning! Double ID's detected on the network!",
+        false);
+}
+
+wxString poNetworkItem::GetStatusText(int status)
+{
+    switch (status)
+    {
+    case poITEM_STATUS_LOADED:
+        return "Loaded form File";
+    case poITEM_STATUS_OFFLINE:
+        return "Offline";
+    case poITEM_STATUS_LOST:
+        return "Lost";
+    case poITEM_STATUS_ONLINE:
+        return "Online";
+    case poITEM_STATUS_MULTIPLE_SENDERS:
+        return "Multiple senders";
+    default:
+        return wxEmptyString;
+    }
+}
+
+void poNetworkItem::SetIpAddress(uint32_t address)
+{
+    m_IpAddress = address;
+    m_IpAddressText.SetValue(IpToString(address));
+}
+
+bool poNetworkItem::HasCompleteIpAddress() const
+{
+    return luProperty::SplitString(m_IpAddressText.GetValue(), '.').GetCount() == 4;
+}
+
+// ---------------------------------------------------------------------------
+// Partner fixture
+
+void poNetworkItem::SetPartner(luObjectWithProperties* object)
+{
+    if (m_Partner)
+        ClearPartner();
+    const wxClassInfo* fixture = wxClassInfo::FindClass("poFixture");
+    if (!object || !fixture || !object->IsKindOf(fixture))
+        return;
+    m_Partner = object;
+    long id = 0;
+    object->GetDisplayString("GenericFixtureID").ToLong(&id);
+    m_PartnerText.SetValue(wxString::Format("ID: %d, ", static_cast<int>(id)) +
+                           object->GetDisplayString("GenericName"));
+    m_PartnerText.SetFlags(luPROPERTY_READONLY | luPROPERTY_NOT_SAVED);
+}
+
+void poNetworkItem::ClearPartner()
+{
+    if (!m_Partner)
+        return;
+    luObjectWithProperties* fixture = m_Partner;
+    m_Partner = nullptr;
+    if (poFixture* real = dynamic_cast<poFixture*>(fixture))
+        real->ClearPartner();
+    else if (poNodeHooks::s_ClearFixturePartner)
+        poNodeHooks::s_ClearFixturePartner(fixture);
+    m_PartnerText.SetValue(wxEmptyString);
+    m_PartnerText.SetFlags(luPROPERTY_READONLY | luPROPERTY_HIDDEN | luPROPERTY_NOT_SAVED);
+}
+
+// ---------------------------------------------------------------------------
+// Lookup
+
+poNetworkItem* poNetworkItem::FindByIp(uint32_t address, uint32_t macLow, uint32_t macHigh)
+{
+    if (!g_Pool)
+        return nullptr;
+    const bool anyMac = macLow == 0 && macHigh == 0;
+    const luObjectWithPropertiesPool* objects = g_Pool->GetList();
+    for (size_t i = 0; i < objects->GetCount(); ++i)
+    {
+        poNetworkItem* item = AsNetworkItem((*objects)[i]);
+        if (item && item->m_IpAddress == address &&
+            (anyMac || (item->m_MacLow == macLow && item->m_MacHigh == macHigh)))
+            return item;
+    }
+    return nullptr;
+}
+
+poNetworkItem* poNetworkItem::FindByIpAndMac(uint32_t address, uint32_t macLow, uint32_t macHigh)
+{
+    if (!g_Pool)
+        return nullptr;
+    const bool noMac = macLow == 0 && macHigh == 0;
+    const luObjectWithPropertiesPool* objects = g_Pool->GetList();
+    for (size_t i = 0; i < objects->GetCount(); ++i)
+    {
+        poNetworkItem* item = AsNetworkItem((*objects)[i]);
+        if (!item || item->m_IpAddress != address)
+            continue;
+        const bool itemNoMac = item->m_MacLow == 0 && item->m_MacHigh == 0;
+        if (noMac || itemNoMac || (item->m_MacLow == macLow && item->m_MacHigh == macHigh))
+            return item;
+    }
+    return nullptr;
+}
+
+void poNetworkItem::CollectNetworkItems(const luObjectWithPropertiesPool* objects,
+                                        luObjectWithPropertiesPool* target)
+{
+    if (!objects || !target)
+        return;
+    for (size_t i = 0; i < objects->GetCount(); ++i)
+    {
+        if (AsNetworkItem((*objects)[i]))
+            target->Append((*objects)[i]);
+    }
+}
+
+void poNetworkItem::RemoveLostNetworkItems()
+{
+    if (!g_Pool)
+        return;
+    luObjectWithPropertiesPool items;
+    g_Pool->QueryInto(&items, "GenericDescription==Network Item");
+    for (size_t i = 0; i < items.GetCount(); ++i)
+    {
+        poNetworkItem* item = AsNetworkItem(items[i]);
+        if (!item || item->m_Status != poITEM_STATUS_LOST)
+            continue;
+        std::vector<luObjectWithProperties*> devices;
+        item->CollectRdmDeviceObjects(&devices);
+        item->SetSelected(false, true, 0);
+        // The item first: its destructor makes its devices forget it.
+        g_Pool->Remove(item, true, true, true);
+        for (luObjectWithProperties* device : devices)
+        {
+            if (g_Pool->Contains(device))
+                g_Pool->Remove(device, true, true, true);
+        }
+    }
+}
+
+void poNetworkItem::CollectRdmDeviceObjects(std::vector<luObjectWithProperties*>* devices) const
+{
+    for (poArtNetRdmDevice* device : m_ArtNetRdmDevices)
+    {
+        if (luObjectWithProperties* object = device->GetObject())
+            devices->push_back(object);
+    }
+}
+
+void poNetworkItem::RefreshNetworkItemAddresses()
+{
+    if (!g_Pool)
+        return;
+    luObjectWithPropertiesPool items;
+    g_Pool->QueryInto(&items, "GenericDescription==Network Item");
+    for (size_t i = 0; i < items.GetCount(); ++i)
+    {
+        if (poNetworkItem* item = AsNetworkItem(items[i]))
+            item->m_IpAddress = StringToIp(item->m_IpAddressText.GetValue());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Addresses
+
+uint32_t poNetworkItem::StringToIp(const wxString& text)
+{
+    wxString rest = text;
+    uint32_t address = 0;
+    for (int octet = 0; octet < 4; ++octet)
+    {
+        const wxString part = rest.Contains('.') ? rest.AfterLast('.') : rest;
+        rest = rest.Contains('.') ? rest.BeforeLast('.') : wxString();
+        const long value = std::strtol(part.utf8_str().data(), nullptr, 10);
+        address |= (static_cast<uint32_t>(value) & 0xFFu) << (8 * octet);
+    }
+    return address;
+}
+
+wxString poNetworkItem::IpToString(uint32_t address)
+{
+    return wxString::Format("%u.%u.%u.%u", (address >> 24) & 0xFFu, (address >> 16) & 0xFFu,
+                            (address >> 8) & 0xFFu, address & 0xFFu);
+}
+
+bool poNetworkItem::IsIpReachable(uint32_t address)
+{
+    if (address == 0)
+        return true;
+    const std::vector<uint32_t>& addresses = HostAddresses();
+    const std::vector<uint32_t>& masks = HostMasks();
+    if (addresses.empty() || addresses.size() != masks.size())
+        return false;
+    for (size_t i = 0; i < addresses.size(); ++i)
+    {
+        const uint32_t network = address & masks[i];
+        if (network != 0 && network == (addresses[i] & masks[i]))
+            return true;
+    }
+    return false;
+}
+
+void poNetworkItem::SetHostNetworks(const std::vector<uint32_t>& addresses,
+                                    const std::vector<uint32_t>& masks)
+{
+    HostAddresses() = addresses;
+    HostMasks() = masks;
+}
+
+void poNetworkItem::GetHostNetworks(std::vector<uint32_t>* addresses, std::vector<uint32_t>* masks)
+{
+    if (addresses)
+        *addresses = HostAddresses();
+    if (masks)
+        *masks = HostMasks();
+}
+
+// ---------------------------------------------------------------------------
+// Art-Net discovery
+
+bool poNetworkItem::AddNewToShow(poNetworkItem* item)
+{
+    if (poUniverseHooks::s_PlaceNewObject)
+        poUniverseHooks::s_PlaceNewObject(item);
+    if (g_Pool && g_Pool->Add(item, true))
+        return true;
+    delete item;
+    return false;
+}
+
+wxString poNetworkItem::ReadArtNetName(const uint8_t* field, size_t maximum)
+{
+    size_t length = 0;
+    while (length < maximum && field[length] != 0)
+        ++length;
+    const char* text = reinterpret_cast<const char*>(field);
+    const wxString utf8 = wxString::FromUTF8(text, length);
+    return utf8.empty() && length > 0 ? wxString(text, wxConvISO8859_1, length) : utf8;
+}
+
+void poNetworkItem::ReadArtNetMac(const uint8_t* reply, uint32_t* macLow, uint32_t* macHigh)
+{
+    const uint8_t* mac = reply + kMacOffset;
+    *macHigh = (static_cast<uint32_t>(mac[0]) << 8) | mac[1];
+    *macLow = (static_cast<uint32_t>(mac[2]) << 24) | (static_cast<uint32_t>(mac[3]) << 16) |
+              (static_cast<uint32_t>(mac[4]) << 8) | mac[5];
+}
+
+poNetworkItem* poNetworkItem::HandleArtPollReply(uint32_t sender, const uint8_t* reply, size_t size)
+{
+    if (!reply || size < kPollReplyMinimum || !g_Pool)
+        return nullptr;
+    // The short name is terminated within its field, whatever the device sent.
+    const wxString shortName = ReadArtNetName(reply + kShortNameOffset, kShortNameLength);
+    uint32_t macLow = 0;
+    uint32_t macHigh = 0;
+    ReadArtNetMac(reply, &macLow, &macHigh);
+    poNetworkItem* item = FindByIpAndMac(sender, macLow, macHigh);
+    if (item)
+    {
+        for (poNetworkItemSender* record : item->m_Senders)
+        {
+            if (record->m_Text == shortName)
+            {
+                record->m_Timeout = kSenderTimeout;
+                return item;
+            }
+        }
+    }
+    else
+    {
+        item = new poNetworkItem;
+        item->SetName(shortName);
+        item->SetIpAddress(sender);
+        item->m_MacLow = macLow;
+        item->m_MacHigh = macHigh;
+        item->m_Status = poITEM_STATUS_OFFLINE;
+        const int base = (reply[kNetSwitchOffset] & 0x7F) * 256 + (reply[kSubSwitchOffset] & 0x0F) * 16;
+        for (int n = 0; n < kArtNetPorts; ++n)
+        {
+            item->m_InputPortAddress[n] = base + (reply[kSwInOffset + n] & 0x0F);
+            item->m_OutputPortAddress[n] = base + (reply[kSwOutOffset + n] & 0x0F);
+        }
+        if (!AddNewToShow(item))
+            return nullptr;
+    }
+    // A device whose short name changed gets a record of its own; the
+    // item keeps the address and MAC it has.
+    item->AppendSender(sender, shortName, macLow, macHigh);
+    // A node of the maker keeps the name it sends to its device.
+    if (!item->SpeaksNodeProtocol())
+        item->UpdateNameFromSenders();
+    return item;
+}
+
+// ---------------------------------------------------------------------------
+// Lists and menu
+
+void poNetworkItem::GetListItem(const wxString& key, wxListItem* item)
+{
+    if (!item)
+        return;
+    if (key != m_Id.GetName())
+    {
+        item->SetText(GetDisplayString(key));
+        item->SetMask(item->GetMask() | wxLIST_MASK_TEXT);
+        return;
+    }
+    if (m_Id.HasFlag(luPROPERTY_HIDDEN))
+        item->SetText(wxEmptyString);
+    else if (m_Id.GetValue() == 0)
+        item->SetText("-");
+    else
+        item->SetText(m_Id.GetDisplayString());
+    item->SetMask(item->GetMask() | wxLIST_MASK_TEXT | wxLIST_MASK_IMAGE);
+    int image = 0;
+    if (m_Status == poITEM_STATUS_LOST)
+        image = 3;
+    else if (m_Status == poITEM_STATUS_ONLINE)
+        image = IsIpReachable(m_IpAddress) ? 1 : 4;
+    else if (m_Status == poITEM_STATUS_MULTIPLE_SENDERS)
+        image = 2;
+    item->SetImage(image);
+}
+
+void poNetworkItem::FillStatusImageList(wxImageList* list)
+{
+    if (!list)
+        return;
+    list->RemoveAll();
+    // Grey, green, orange-brown, red, amber.
+    const wxColour colours[] = {wxColour(128, 128, 128), wxColour(55, 177, 0), wxColour(177, 100, 30),
+                                wxColour(177, 0, 0), wxColour(228, 133, 16)};
+    for (const wxColour& colour : colours)
+        AddLampImage(list, colour);
+}
+
+void poNetworkItem::AppendContextMenu(wxMenu* menu)
+{
+    if (menu)
+        menu->Append(poID_REMOVE_LOST_NETWORK_ITEMS, _("Remove Lost"), _("Remove Lost Network Items"));
+}
+
+void poNetworkItem::OnContextMenuCommand(wxCommandEvent& command, wxWindow*)
+{
+    if (command.GetId() == poID_REMOVE_LOST_NETWORK_ITEMS)
+        RemoveLostNetworkItems();
+}
+
+// ---------------------------------------------------------------------------
+// Plan view
+
+void poNetworkItem::DrawObject(wxGraphicsContext* gc, float)
+{
+    // A partner fixture draws the pair.
+    if (!gc || m_Partner)
+        return;
+    double width = 0;
+    double height = 0;
+    GetInnerSize(&width, &height);
+    const wxColour colour = m_Color.GetValue();
+    gc->SetBrush(wxBrush(colour));
+    gc->SetPen(wxPen(IsSelected() ? wxColour(200, 200, 200) : colour, 2));
+    gc->DrawRoundedRectangle(0, 0, width, height, 2);
+    gc->SetFont(GetBoldFont(-1), *wxWHITE);
+    gc->DrawText(m_Id.GetValue() != 0 ? wxString::Format("%i", static_cast<int>(m_Id.GetValue()))
+                                      : wxString("-"),
+                 2, 0);
+}
+
+void poNetworkItem::DrawObjectDetails(wxGraphicsContext* gc, float scale, int)
+{
+    if (!gc || m_Partner)
+        return;
+    const double w = m_Width;
+    const double h = m_Height;
+    if (scale < kLampScale && (m_Status == poITEM_STATUS_LOST || m_Status == poITEM_STATUS_ONLINE ||
+                               m_Status == poITEM_STATUS_MULTIPLE_SENDERS))
+    {
+        const wxColour lamp = m_Status == poITEM_STATUS_LOST     ? wxColour(177, 0, 0)
+                              : m_Status == poITEM_STATUS_ONLINE ? wxColour(55, 177, 0)
+                                                                 : wxColour(228, 133, 16);
+        gc->SetBrush(wxBrush(lamp));
+        gc->SetPen(wxPen(GetLightGreyColour(), 1));
+        gc->DrawRoundedRectangle(12, 12, 20, 20, 10);
+    }
+    if (scale <= kFullDetailScale)
+    {
+        gc->SetFont(GetBoldFont(2), *wxWHITE);
+        gc->DrawText(CutTextToFit(gc, GetName(), w / 2 - 2, w / 2 - 5), w / 2 - 1, 4);
+        gc->SetFont(GetBoldFont(1), *wxWHITE);
+        gc->DrawText("IP Address: " + m_IpAddressText.GetValue(), w / 2 - 1, 7);
+        gc->DrawText("Status: " + wxGetTranslation(GetStatusText(m_Status)), w / 2 - 1, 9);
+        gc->SetPen(*wxTRANSPARENT_PEN);
+        gc->SetBrush(wxBrush(GetLightGreyColour()));
+        gc->DrawRoundedRectangle(2, 11, w - 9, h - 18, 1);
+        gc->PushState();
+        gc->Translate(3, 12);
+        GetExtraInfo(gc, scale);
+        gc->PopState();
+    }
+    else if (scale < kNameScale)
+        DrawName(gc);
+}
+
+void poNetworkItem::DrawName(wxGraphicsContext* gc)
+{
+    const double w = m_Width;
+    gc->SetFont(GetBoldFont(5), *wxWHITE);
+    gc->DrawText(CutTextToFit(gc, GetName(), w - 10, w - 12), 2, 37);
+}
+
+void poNetworkItem::GetExtraInfo(wxGraphicsContext* gc, float)
+{
+    if (gc)
+        gc->DrawText(_("No extra information available"), 0, 0);
+}
+
+// ---------------------------------------------------------------------------
+// RDM devices behind another maker's Art-Net gateway
+
+namespace
+{
+int RdmManufacturerId(const uint8_t* uid)
+{
+    return (uid[0] << 8) | uid[1];
+}
+
+int64_t RdmDeviceId(const uint8_t* uid)
+{
+    return (static_cast<int64_t>(uid[2]) << 24) | (uid[3] << 16) | (uid[4] << 8) | uid[5];
+}
+
+// An RDM message (from its sub-start code) as far as a reply is matched.
+constexpr size_t kRdmSourceUidOffset = 8;
+constexpr size_t kRdmSubDeviceOffset = 17;
+constexpr size_t kRdmMatchBytes = 19;
+// The node port's timing.
+constexpr int kRdmReplyTimeout = 200;
+constexpr int kRdmRetries = 2;
+
+wxString RdmUidText(const uint8_t* uid)
+{
+    return wxString::Format("%02X%02X-", uid[0], uid[1]) + wxString::Format("%02X%02X", uid[2], uid[3]) +
+           wxString::Format("%02X%02X", uid[4], uid[5]);
+}
+} // namespace
+
+bool poNetworkItem::SendArtTodRequest()
+{
+    if (!poRdmHooks::s_SendArtNet)
+        return false;
+    // Without a port-address (-1) the low byte is 0xFF.
+    const std::array<uint8_t, poArtNetPacket::kTodRequestSize> request =
+        poArtNetPacket::BuildArtTodRequest(static_cast<uint8_t>(m_OutputPortAddress[0] & 0xFF));
+    return poRdmHooks::s_SendArtNet(request.data(), request.size(), m_IpAddressText.GetValue());
+}
+
+void poNetworkItem::SendArtTodRequests()
+{
+    if (!g_Pool)
+        return;
+    const std::vector<luObjectWithProperties*> objects = g_Pool->GetList()->GetVector();
+    for (luObjectWithProperties* object : objects)
+    {
+        poNetworkItem* item = AsNetworkItem(object);
+        if (item && !item->SpeaksNodeProtocol())
+            item->SendArtTodRequest();
+    }
+}
+
+int poNetworkItem::HandleArtTodData(const uint8_t* packet, size_t size, uint32_t sender)
+{
+    poArtNetPacket table;
+    if (!g_Pool || !table.Parse(packet, size) || table.GetOpCode() != poArtNetPacket::kOpTodData)
+        return 0;
+    poNetworkItem* item = FindByIp(sender, 0, 0);
+    if (!item)
+        return 0;
+    bool updating = false;
+    int created = 0;
+    const int portAddress = poArtNetPacket::ReadRdmPortAddress(packet);
+    for (size_t i = 0; i < table.GetTodUidCount(); ++i)
+    {
+        const uint8_t* uid = table.GetTodUid(i);
+        const int index = item->FindRdmUid(uid);
+        if (index >= 0)
+        {
+            item->m_RdmPortAddresses[static_cast<size_t>(index)] = portAddress;
+            poArtNetRdmDevice* device = item->m_ArtNetRdmDevices[static_cast<size_t>(index)];
+            device->SetLifetime(poArtNetRdmDevice::kLifetime);
+            if (!device->HasLibraryDevice())
+                device->RestartPropertyLoading();
+            continue;
+        }
+        poArtNetRdmDevice* device =
+            poRdmHooks::s_CreateArtNetRdmDevice ? poRdmHooks::s_CreateArtNetRdmDevice() : nullptr;
+        if (!device)
+            continue;
+        device->SetRawUid(uid);
+        device->SetUidText(RdmUidText(uid));
+        device->SetPortIndex(0);
+        device->SetNodeName("Networked Devices");
+        device->ClearNodeLinks();
+        device->SetReachedThroughArtNet(true);
+        device->SetIpAddressText(item->m_IpAddressText.GetValue(), luPROPERTY_READONLY);
+        if (!updating)
+        {
+            g_Pool->Send(luEVT_POOL_CHANGED, nullptr, luID_POOL_BEGIN_UPDATE, wxEmptyString);
+            updating = true;
+        }
+        // A full pool takes no more devices; the one made goes again before
+        // anything points to it.
+        if (!g_Pool->Add(device->GetObject(), false, false))
+        {
+            delete device->GetObject();
+            continue;
+        }
+        device->SetOwnerItem(item);
+        item->m_RdmManufacturerIds.push_back(RdmManufacturerId(uid));
+        item->m_RdmDeviceIds.push_back(RdmDeviceId(uid));
+        item->m_ArtNetRdmDevices.push_back(device);
+        item->m_RdmPortAddresses.push_back(portAddress);
+        ++created;
+    }
+    if (updating)
+        g_Pool->Send(luEVT_POOL_CHANGED, nullptr, luID_POOL_END_UPDATE, wxEmptyString);
+    if (created > 0)
+        g_RdmDevicesFound = true;
+    return created;
+}
+
+bool poNetworkItem::HandleArtRdm(const uint8_t* packet, size_t size, uint32_t sender)
+{
+    poArtNetPacket reply;
+    if (!reply.Parse(packet, size) || reply.GetOpCode() != poArtNetPacket::kOpRdm)
+        return false;
+    poNetworkItem* item = FindByIp(sender, 0, 0);
+    const uint8_t* message = packet + poArtNetPacket::kRdmMessageOffset;
+    const size_t length = size - poArtNetPacket::kRdmMessageOffset;
+    // Source UID and sub-device tell the devices behind one gateway apart.
+    if (!item || length < kRdmMatchBytes)
+        return false;
+    const uint8_t* uid = message + kRdmSourceUidOffset;
+    const int subDevice = (message[kRdmSubDeviceOffset] << 8) | message[kRdmSubDeviceOffset + 1];
+    poArtNetRdmDevice* device = item->FindRdmDevice(uid, subDevice);
+    if (!device)
+        return false;
+    if (device == item->m_RdmAwaited)
+    {
+        item->m_RdmWaiting = false;
+        item->m_RdmAwaited = nullptr;
+    }
+    device->HandleResponse(message, length);
+    return true;
+}
+
+poArtNetRdmDevice* poNetworkItem::FindRdmDevice(const uint8_t* uid, int subDevice) const
+{
+    const auto matches = [uid, subDevice](const poArtNetRdmDevice* device)
+    { return device->GetSubDevice() == subDevice && std::memcmp(device->GetRawUid(), uid, 6) == 0; };
+    if (m_RdmAwaited && matches(m_RdmAwaited))
+        return m_RdmAwaited;
+    for (const std::vector<poArtNetRdmDevice*>* list : {&m_ArtNetRdmDevices, &m_RdmSubDevices})
+    {
+        for (poArtNetRdmDevice* device : *list)
+        {
+            if (matches(device))
+                return device;
+        }
+    }
+    return nullptr;
+}
+
+void poNetworkItem::AddRdmSubDevice(poArtNetRdmDevice* device)
+{
+    if (device && std::find(m_RdmSubDevices.begin(), m_RdmSubDevices.end(), device) == m_RdmSubDevices.end())
+        m_RdmSubDevices.push_back(device);
+}
+
+int poNetworkItem::GetRdmPortAddress(size_t index) const
+{
+    return index < m_RdmPortAddresses.size() ? m_RdmPortAddresses[index] : -1;
+}
+
+void poNetworkItem::ProcessRdmQueue(int elapsed)
+{
+    if (!g_RdmEnabled)
+        return;
+    if (m_RdmWaiting)
+    {
+        m_RdmElapsed += elapsed;
+        if (m_RdmElapsed < kRdmReplyTimeout)
+            return;
+        if (m_RdmRetries < kRdmRetries && m_RdmAwaited)
+        {
+            ++m_RdmRetries;
+            SendRdmPacket();
+            return;
+        }
+        m_RdmWaiting = false;
+        m_RdmAwaited = nullptr;
+    }
+    poArtNetRdmDevice* device = static_cast<poArtNetRdmDevice*>(m_RdmQueue.Pop());
+    if (!device)
+        return;
+    uint8_t request[poArtNetRdmDevice::kRequestSize] = {};
+    if (!device->TakeNextRequest(request))
+        return;
+    // A sub-device goes through the port-address of its root device.
+    const int index = FindRdmUid(device->GetRawUid());
+    const int portAddress = index >= 0 ? m_RdmPortAddresses[static_cast<size_t>(index)] : m_OutputPortAddress[0];
+    // The message without its start code holds length - 1 bytes; its two
+    // checksum bytes follow.
+    const size_t length = static_cast<size_t>(request[1]) + 1;
+    m_RdmPacket = poArtNetPacket::BuildArtRdm(portAddress < 0 ? 0 : portAddress, request,
+                                              std::min(length, sizeof(request)));
+    m_RdmAwaited = device;
+    m_RdmWaiting = true;
+    m_RdmRetries = 0;
+    SendRdmPacket();
+}
+
+void poNetworkItem::SendRdmPacket()
+{
+    m_RdmElapsed = 0;
+    if (poRdmHooks::s_SendArtNet && !m_RdmPacket.empty())
+        poRdmHooks::s_SendArtNet(m_RdmPacket.data(), m_RdmPacket.size(), m_IpAddressText.GetValue());
+}
+
+int poNetworkItem::FindRdmUid(const uint8_t* uid) const
+{
+    if (!uid)
+        return -1;
+    const int manufacturer = RdmManufacturerId(uid);
+    const int64_t device = RdmDeviceId(uid);
+    for (size_t i = 0; i < m_RdmManufacturerIds.size(); ++i)
+    {
+        if (m_RdmManufacturerIds[i] == manufacturer && m_RdmDeviceIds[i] == device)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void poNetworkItem::PurgeLostRdmDevices()
+{
+    for (size_t i = m_ArtNetRdmDevices.size(); i-- > 0;)
+    {
+        if (m_ArtNetRdmDevices[i]->GetLifetime() > 0)
+            continue;
+        // A device no longer listed is not asked anything, and may outlive
+        // the item without reaching back to it.
+        m_RdmQueue.Remove(m_ArtNetRdmDevices[i]);
+        if (m_RdmAwaited == m_ArtNetRdmDevices[i])
+        {
+            m_RdmAwaited = nullptr;
+            m_RdmWaiting = false;
+        }
+        m_ArtNetRdmDevices[i]->SetOwnerItem(nullptr);
+        EraseRdmDevice(i);
+    }
+}
+
+void poNetworkItem::RemoveRdmDevice(poArtNetRdmDevice* device)
+{
+    const auto it = std::find(m_ArtNetRdmDevices.begin(), m_ArtNetRdmDevices.end(), device);
+    if (it != m_ArtNetRdmDevices.end())
+        EraseRdmDevice(static_cast<size_t>(it - m_ArtNetRdmDevices.begin()));
+    m_RdmSubDevices.erase(std::remove(m_RdmSubDevices.begin(), m_RdmSubDevices.end(), device),
+                          m_RdmSubDevices.end());
+    m_RdmQueue.Remove(device);
+    if (m_RdmAwaited == device)
+    {
+        m_RdmAwaited = nullptr;
+        m_RdmWaiting = false;
+    }
+}
+
+bool poNetworkItem::QueueRdmDevice(poArtNetRdmDevice* device)
+{
+    return device && m_RdmQueue.Push(device);
+}
+
+poArtNetRdmDevice* poNetworkItem::GetRdmDevice(size_t index) const
+{
+    return index < m_ArtNetRdmDevices.size() ? m_ArtNetRdmDevices[index] : nullptr;
+}
+
+int poNetworkItem::GetRdmManufacturerId(size_t index) const
+{
+    return index < m_RdmManufacturerIds.size() ? m_RdmManufacturerIds[index] : -1;
+}
+
+int64_t poNetworkItem::GetRdmDeviceId(size_t index) const
+{
+    return index < m_RdmDeviceIds.size() ? m_RdmDeviceIds[index] : -1;
+}
+
+void poNetworkItem::EraseRdmDevice(size_t index)
+{
+    const auto offset = static_cast<std::ptrdiff_t>(index);
+    m_ArtNetRdmDevices.erase(m_ArtNetRdmDevices.begin() + offset);
+    m_RdmManufacturerIds.erase(m_RdmManufacturerIds.begin() + offset);
+    m_RdmDeviceIds.erase(m_RdmDeviceIds.begin() + offset);
+    m_RdmPortAddresses.erase(m_RdmPortAddresses.begin() + offset);
+}

@@ -1,0 +1,164 @@
+#include "common/PoltraObjects/Network/poNodeTemplate.h"
+
+#include "Library/Dialogs/luPrompt.h"
+#include "Library/PropertyGridBaseClasses/luXmlSafeText.h"
+#include "common/PoltraObjects/Network/poNodeHooks.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
+
+#include <wx/filedlg.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/xml/xml.h>
+
+namespace
+{
+const char* const kItemsName = "NetworkItems";
+const char* const kItemName = "NetworkItem";
+const char* const kGenericCategory = "Generic";
+const char* const kPlanViewCategory = "Plan_view";
+const char* const kNameKey = "GenericName";
+const char* const kWildcard = "Node Template(*.ntx)|*.ntx";
+const char* const kExtension = ".ntx";
+
+// Identity and place belong to the node, not to its settings.
+bool IsIdentityCategory(const wxString& category)
+{
+    return category == kGenericCategory || category == kPlanViewCategory;
+}
+
+bool IsIdentityProperty(const luProperty* property)
+{
+    return IsIdentityCategory(property->GetCategory());
+}
+
+wxXmlNode* FindChildElement(wxXmlNode* parent, const wxString& name)
+{
+    for (wxXmlNode* child = parent->GetChildren(); child; child = child->GetNext())
+    {
+        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == name)
+            return child;
+    }
+    return nullptr;
+}
+
+void ReadNodeElement(poVRKNode* node, wxXmlNode* element, bool merge)
+{
+    for (luProperty* property : node->GetPropertyList())
+    {
+        if (property->IsCategory() || property->HasFlag(luPROPERTY_NOT_SAVED))
+            continue;
+        if (merge && property->GetNameRef() == kNameKey)
+        {
+            if (wxXmlNode* generic = FindChildElement(element, kGenericCategory))
+                property->SetVariant(wxVariant(generic->GetAttribute("Name")), 0);
+        }
+        const wxString category = property->GetCategory();
+        if (!IsIdentityCategory(category) && FindChildElement(element, category))
+            property->LoadFromXml(element);
+    }
+    node->LoadExtraFromXml(element);
+}
+} // namespace
+
+void poNodeTemplate::WriteTemplate(poVRKNode* node, wxXmlDocument* document, bool merge)
+{
+    if (!node || !document)
+        return;
+    wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, kRootName);
+    root->AddAttribute("version", kVersion);
+    wxXmlNode* items = new wxXmlNode(wxXML_ELEMENT_NODE, kItemsName);
+    root->AddChild(items);
+    wxXmlNode* element = new wxXmlNode(wxXML_ELEMENT_NODE, node->GetXmlName());
+    items->AddChild(element);
+    node->SaveExtraToXml(element);
+
+    node->SavePropertiesToXml(element, merge ? nullptr : &IsIdentityProperty);
+    // A value typed in the grid may hold characters that XML cannot carry.
+    luXmlSafeText::CleanTree(element);
+    document->SetRoot(root);
+}
+
+bool poNodeTemplate::ReadTemplate(poVRKNode* node, wxXmlDocument* document, bool merge)
+{
+    if (!node || !document)
+        return false;
+    wxXmlNode* root = document->GetRoot();
+    // Anything but a node template is refused before the node is touched:
+    // the user picked the wrong file, and the node keeps what it had.
+    if (!root || root->GetName() != kRootName || root->GetAttribute("version") != kVersion)
+        return false;
+
+    node->SetStatus(poITEM_STATUS_LOADED);
+    const int generation = node->GetGeneration();
+    for (wxXmlNode* items = root->GetChildren(); items; items = items->GetNext())
+    {
+        if (items->GetType() != wxXML_ELEMENT_NODE || items->GetName() != kItemsName)
+            continue;
+        for (wxXmlNode* element = items->GetChildren(); element; element = element->GetNext())
+        {
+            if (element->GetType() == wxXML_ELEMENT_NODE && element->GetName() == kItemName)
+                ReadNodeElement(node, element, merge);
+        }
+    }
+    // The ports speak the forms of the node's generation; a template without
+    // one leaves the node's own.
+    node->SetGeneration(node->GetGeneration() == 0 ? generation : node->GetGeneration());
+    node->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+    return true;
+}
+
+void poNodeTemplate::CopyTemplate(poVRKNode* from, poVRKNode* to)
+{
+    if (!from || !to)
+        return;
+    wxXmlDocument document;
+    WriteTemplate(from, &document, true);
+    ReadTemplate(to, &document, true);
+}
+
+wxString poNodeTemplate::WithTemplateExtension(const wxString& path)
+{
+    return path.EndsWith(kExtension) ? path : path + kExtension;
+}
+
+void poNodeTemplate::SaveTemplateToFile(poVRKNode* node, wxWindow* parent)
+{
+    if (!node)
+        return;
+    const wxString path =
+        luPrompt::Get().SelectFile(parent, _("Save node template as"), wxEmptyString, "template.ntx",
+                                   kWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (path.empty())
+        return;
+    wxXmlDocument document;
+    WriteTemplate(node, &document, false);
+    wxLogNull quiet;
+    document.Save(WithTemplateExtension(path), 2);
+}
+
+void poNodeTemplate::LoadTemplateFromFile(poVRKNode* node, wxWindow* parent)
+{
+    if (!node)
+        return;
+    const wxString path =
+        luPrompt::Get().SelectFile(parent, _("Open node template"), wxEmptyString, wxEmptyString, kWildcard,
+                                   wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (path.empty())
+        return;
+    wxXmlDocument document;
+    {
+        // A file that is no XML changes nothing; the toolkit's own error box
+        // would only repeat that.
+        wxLogNull quiet;
+        if (!document.Load(path, "UTF-8"))
+            return;
+    }
+    ReadTemplate(node, &document, false);
+}
+
+void poNodeTemplate::Install(wxWindow* parent)
+{
+    poNodeHooks::s_CopyTemplate = &CopyTemplate;
+    poNodeHooks::s_SaveTemplate = [parent](poVRKNode* node) { SaveTemplateToFile(node, parent); };
+    poNodeHooks::s_LoadTemplate = [parent](poVRKNode* node) { LoadTemplateFromFile(node, parent); };
+}

@@ -1,0 +1,1587 @@
+#include "common/PoltraObjects/Network/poVRKNode.h"
+
+#include "Library/Dialogs/luMessageDialog.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/object/luTrace.h"
+#include "common/CustomProperties/Port/poBasePortProperty.h"
+#include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
+#include "common/CustomProperties/Port/poInputPortProperty.h"
+#include "common/CustomProperties/Port/poOutputPortProperty.h"
+#include "common/Dialogs/poProgramNodeDialog.h"
+#include "common/Dialogs/poStringDialog.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/Network/poNodeHooks.h"
+#include "common/PoltraObjects/Network/poNodeIdIndex.h"
+#include "common/PoltraObjects/Universe/poUniverseOutputBlock.h"
+#include "common/Socket/Node/poNodeSender.h"
+
+#include <wx/xml/xml.h>
+#include <wx/graphics.h>
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/time.h>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace poNodeProtocol;
+
+wxIMPLEMENT_DYNAMIC_CLASS(poVRKNode, poNetworkItem);
+
+namespace
+{
+poNodeSender* s_Sender = nullptr;
+std::function<int64_t()> s_Clock;
+
+int64_t Now()
+{
+    return s_Clock ? s_Clock() : static_cast<int64_t>(wxGetLocalTimeMillis().GetValue());
+}
+
+wxWindow* DialogParent()
+{
+    return reinterpret_cast<wxWindow*>(g_MainFrame);
+}
+
+constexpr size_t kPortByte = 8;
+constexpr size_t kBlockByte = 9;
+} // namespace
+
+poVRKNode::poVRKNode() : m_RdmDevices(new luPool(luPool::MaxCapacity))
+{
+    m_Id.SetFlags(luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER);
+    m_Name.SetFlags(luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER);
+    m_Name.SetMaxLength(static_cast<int>(kNodeNameMaximum));
+    m_ItemType.SetValue("VRK Node");
+    m_Color.SetValue(wxColour(34, 34, 150));
+
+    m_NodeInfoCategory.Init(this, "Node Information");
+    AddProperty(&m_NodeInfoCategory);
+    m_SoftwareVersion.Init(this, "Software Version", wxPG_LABEL,
+                           luPROPERTY_READONLY | luPROPERTY_NOT_SAVED | luPROPERTY_LIST_COLUMN, "-");
+    AddProperty(&m_SoftwareVersion);
+    m_Lock.Init(this, "Lock", wxPG_LABEL, luPROPERTY_NOTIFY_OWNER, false);
+    AddProperty(&m_Lock);
+    m_Generation.Init(this, "Node Generation", wxPG_LABEL, luPROPERTY_READONLY, 1);
+    AddProperty(&m_Generation);
+    wxPGChoices backlight;
+    backlight.Add("Always On", 1);
+    backlight.Add("5 Seconds", 2);
+    backlight.Add("10 Seconds", 3);
+    backlight.Add("30 Seconds", 4);
+    backlight.Add("1 Minute", 5);
+    backlight.Add("5 Minute", 6);
+    m_Backlight.Init(this, "Backlight", backlight, wxPG_LABEL,
+                     luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER, 1);
+    AddProperty(&m_Backlight);
+    m_PortCategory.Init(this, "Port");
+    AddProperty(&m_PortCategory);
+}
+
+poVRKNode::~poVRKNode()
+{
+    // The node's questions go with it; an open difference dialog frees the
+    // program-wide slot for the other nodes.
+    for (int id : {poNODE_DIALOG_PASSWORD, poNODE_DIALOG_DIFFERENCE, poNODE_DIALOG_NOTICE})
+    {
+        while (wxDialog* dialog = m_Dialogs.Find(id))
+        {
+            dialog->Hide();
+            if (wxDialog* hidden = m_Dialogs.TakeHidden())
+                hidden->Destroy();
+        }
+    }
+    if (m_MismatchDialogOpen)
+        g_InequalityDialogOpen = false;
+    // The devices stay in the show pool; they only forget their node.
+    const luObjectWithPropertiesPool* devices = m_RdmDevices->GetList();
+    for (size_t i = 0; i < devices->GetCount(); ++i)
+    {
+        luObjectWithProperties* device = (*devices)[i];
+        if (device->GetDisplayString("GenericDescription") == "RDM Device" && poNodeHooks::s_DetachRdmDevice)
+            poNodeHooks::s_DetachRdmDevice(device);
+    }
+    delete m_RdmDevices;
+    for (poBasePortProperty* port : m_OwnedPorts)
+        delete port;
+}
+
+void poVRKNode::CollectRdmDeviceObjects(std::vector<luObjectWithProperties*>* devices) const
+{
+    poNetworkItem::CollectRdmDeviceObjects(devices);
+    const luObjectWithPropertiesPool* objects = m_RdmDevices->GetList();
+    for (size_t i = 0; i < objects->GetCount(); ++i)
+    {
+        luObjectWithProperties* device = (*objects)[i];
+        if (std::find(devices->begin(), devices->end(), device) == devices->end())
+            devices->push_back(device);
+    }
+}
+
+void poVRKNode::SetNodeSender(poNodeSender* sender)
+{
+    s_Sender = sender;
+}
+
+poNodeSender* poVRKNode::GetNodeSender()
+{
+    return s_Sender;
+}
+
+void poVRKNode::SetClock(std::function<int64_t()> clock)
+{
+    s_Clock = clock;
+}
+
+// ---------------------------------------------------------------------------
+// Ports
+
+void poVRKNode::AddNumberedPorts(int count, int kind, int first)
+{
+    for (int n = first; n < first + count; ++n)
+        AddPort(wxString::Format("Port %d", n), kind);
+}
+
+void poVRKNode::HideNodeSettings(int settings)
+{
+    if (settings & poHIDE_ID)
+        m_Id.SetFlags(luPROPERTY_HIDDEN | luPROPERTY_NOT_SAVED | luPROPERTY_LIST_COLUMN);
+    if (settings & poHIDE_LOCK)
+        m_Lock.SetFlags(luPROPERTY_HIDDEN);
+    if (settings & (poHIDE_BACKLIGHT | poHIDE_BACKLIGHT_OFF))
+        m_Backlight.SetFlags(luPROPERTY_HIDDEN);
+    if (settings & poHIDE_BACKLIGHT_OFF)
+        m_Backlight.SetValue(0);
+    if (settings & poHIDE_GENERATION)
+        m_Generation.SetFlags(luPROPERTY_HIDDEN);
+}
+
+poBasePortProperty* poVRKNode::AddPort(const wxString& label, int kind, const wxString& name)
+{
+    poBasePortProperty* port = nullptr;
+    if (kind == poPORT_KIND_INPUT)
+        port = (new poInputPortProperty)->Init(this, label, name, GetGeneration(), luPROPERTY_NOTIFY_OWNER);
+    else if (kind == poPORT_KIND_OUTPUT)
+        port = (new poOutputPortProperty)
+                   ->Init(this, label, name, GetGeneration(), luPROPERTY_NOTIFY_OWNER, true);
+    else
+        port = (new poBidirectionalPortProperty)
+                   ->Init(this, label, name, GetGeneration(), luPROPERTY_NOTIFY_OWNER, true);
+    m_OwnedPorts.push_back(port);
+    AddProperty(port);
+    CreatePortTable();
+    return port;
+}
+
+void poVRKNode::CreatePortTable()
+{
+    m_Ports.clear();
+    const wxArrayString names = GetPropertyNames("Port");
+    for (const wxString& name : names)
+    {
+        if (poBasePortProperty* port = dynamic_cast<poBasePortProperty*>(FindProperty(name)))
+            m_Ports.push_back(port);
+    }
+}
+
+void poVRKNode::SetOrbalisCapable(bool capable)
+{
+    m_OrbalisCapable = capable;
+    for (poBasePortProperty* port : m_Ports)
+        port->SetOrbalisOption(capable);
+}
+
+void poVRKNode::SetPortViewed(int portIndex, bool viewed)
+{
+    if (poBasePortProperty* port = GetPort(portIndex))
+        port->m_LiveLevelsWanted = viewed;
+}
+
+bool poVRKNode::IsPortViewed(int portIndex) const
+{
+    const poBasePortProperty* port = GetPort(portIndex);
+    return port && port->m_LiveLevelsWanted;
+}
+
+int poVRKNode::GetPortRdmControlMode(int portIndex) const
+{
+    const poBasePortProperty* port = GetPort(portIndex);
+    return port ? port->GetRdmCommand() : poRDM_CONTROL_OFF;
+}
+
+bool poVRKNode::IsPortRdmOn(int portIndex) const
+{
+    const poBasePortProperty* port = GetPort(portIndex);
+    return port && port->IsRdmActive();
+}
+
+int poVRKNode::GetPortRdmHoldOff(int portIndex) const
+{
+    const poBasePortProperty* port = GetPort(portIndex);
+    return port ? port->GetRdmHoldOff() : 0;
+}
+
+void poVRKNode::SetPortLevel(int channel, int level, int portIndex)
+{
+    if (poBasePortProperty* port = GetPort(portIndex))
+        port->SetChannelLevel(channel, level, kFixtureLevelSource);
+}
+
+bool poVRKNode::PrepareDmxMessage(int portIndex, uint8_t* message)
+{
+    message[poBasePortProperty::kPortIndexOffset] = static_cast<uint8_t>(portIndex);
+    return true;
+}
+
+void poVRKNode::SetUniverseOutput(const poUniverseOutputBlock& block)
+{
+    for (poBasePortProperty* port : m_Ports)
+        port->ApplyUniverseLevels(block);
+}
+
+void poVRKNode::HandUniverseOutput(const poUniverseOutputBlock& block)
+{
+    // Only the ports that name the universe, not every port of every item:
+    // a big show changes a thousand universes a tick.
+    for (const poNodePort& target :
+         poNodeIdIndex::FindUniversePorts(block.m_UniverseId, block.m_UniverseType))
+    {
+        if (poBasePortProperty* port = target.m_Node->GetPort(target.m_Port))
+            port->ApplyUniverseLevels(block);
+    }
+}
+
+int poVRKNode::CheckPorts(int universeNumber, int universeType) const
+{
+    // Every port has settings that name no universe; "none" is not a
+    // universe they use.
+    if (universeNumber == -1 || universeType == -1)
+        return poPORT_RELATION_NONE;
+    for (const poBasePortProperty* port : m_Ports)
+    {
+        if (const int relation = port->GetUniverseRelation(universeNumber, universeType))
+            return relation;
+    }
+    return poPORT_RELATION_NONE;
+}
+
+wxArrayString poVRKNode::GetPortSummary() const
+{
+    wxArrayString lines;
+    for (const poBasePortProperty* port : m_Ports)
+    {
+        const wxString alias = port->GetAlias();
+        const wxString head =
+            alias.empty() ? port->GetLabel() + ": " : port->GetLabel() + " (" + alias + "): ";
+        lines.Add(head + port->GetSummaryString());
+    }
+    return lines;
+}
+
+wxArrayString poVRKNode::GetPortMacroChoices() const
+{
+    wxArrayString choices;
+    if (m_PortMacroCapabilities & poPORT_MACRO_ALL_DISABLED)
+        choices.Add(_("All Ports Disabled"));
+    if (m_PortMacroCapabilities & poPORT_MACRO_ALL_INPUT)
+        choices.Add(_("All Ports Input"));
+    if (m_PortMacroCapabilities & poPORT_MACRO_ALL_OUTPUT)
+        choices.Add(_("All Ports Output"));
+    if (m_PortMacroCapabilities & poPORT_MACRO_HALF_AND_HALF)
+        choices.Add(_("Half Input, Half Output"));
+    return choices;
+}
+
+void poVRKNode::ApplyPortMacro(int, int, int) {}
+
+wxString poVRKNode::FormatUniverseToken(int number, int type)
+{
+    switch (type)
+    {
+    case 0:
+        return wxString::Format("s%d", number);
+    case 1:
+        return wxString::Format(g_ArtNetHex ? "a%x" : "a%d", number);
+    case 2:
+        return wxString::Format("n%d", number);
+    default:
+        return wxEmptyString;
+    }
+}
+
+void poVRKNode::SetGeneration(int generation)
+{
+    m_Generation.SetValue(static_cast<uint32_t>(generation));
+    for (poBasePortProperty* port : m_Ports)
+        port->SetGeneration(generation);
+}
+
+// ---------------------------------------------------------------------------
+// Requests and routing
+
+bool poVRKNode::SendRequest(uint8_t* message, size_t length, int timeout)
+{
+    m_Engine.SetSender(s_Sender);
+    m_Engine.SetAddress(m_IpAddress);
+    return m_Engine.Send(message, length, timeout);
+}
+
+void poVRKNode::HandleReply(const uint8_t* answer, size_t length, uint32_t sender)
+{
+    const uint16_t word = CheckHeader(answer, length);
+    if (word == 0)
+        return;
+    const int op = OpcodeOf(word);
+    if (op == NODE_OP_PORT_DATA)
+    {
+        // Live levels come whatever exchange runs.
+        OnPortData(answer, length, sender);
+        return;
+    }
+    if (op >= NODE_OP_RDM_CONTROL && m_Engine.TakeRdmAnswer(op))
+    {
+        OnRdmReply(answer, length);
+        return;
+    }
+    if (m_Engine.HasKept() && m_PendingKind != poEXCHANGE_NONE && op != m_Engine.GetKeptOpcode())
+        return;
+    if (op == NODE_OP_DMX && (word & kStatusMask) == kStatusAccepted)
+        luTrace("Take Over Failed!\n");
+    switch (m_PendingKind)
+    {
+    case poEXCHANGE_NONE:
+        OnGenericReply(answer, length, sender);
+        break;
+    case poEXCHANGE_READ:
+        OnReadReply(answer, length);
+        break;
+    case poEXCHANGE_VERIFY:
+        OnVerifyReply(answer, length);
+        break;
+    case poEXCHANGE_PROGRAM:
+        OnProgramReply(answer, length);
+        break;
+    case poEXCHANGE_PASSWORD:
+        OnPasswordReply(answer, length);
+        break;
+    case poEXCHANGE_CONNECTION_TEST:
+        OnConnectionTestReply(answer, length);
+        break;
+    default:
+        break;
+    }
+}
+
+void poVRKNode::OnGenericReply(const uint8_t* answer, size_t length, uint32_t)
+{
+    switch (OpcodeOf(GetU16(answer + 6)))
+    {
+    case NODE_OP_VERIFY_ME:
+        VerifyConfiguration();
+        break;
+    case NODE_OP_SELECT_ME:
+        if (g_Pool)
+            g_Pool->DeselectAll(true);
+        SetSelected(true, true, 0);
+        break;
+    case NODE_OP_POLL_REPLY:
+        OnNodePollReply(answer, length);
+        break;
+    default:
+        OnUnknownReply(answer, length);
+        break;
+    }
+}
+
+void poVRKNode::OnPortData(const uint8_t* answer, size_t length, uint32_t sender)
+{
+    // Only a port of the node's table; the port uses the levels only when
+    // it is an output.
+    if (length <= kPortByte || !GetPort(answer[kPortByte]))
+        return;
+    GetPort(answer[kPortByte])->HandlePortLevels(answer, length, sender);
+    if (poNodeHooks::s_HandlePortLevels && GetPort(answer[kPortByte])->IsOutput())
+        poNodeHooks::s_HandlePortLevels(this, answer[kPortByte], answer, length, sender);
+}
+
+bool poVRKNode::AnswerMatchesKept(const uint8_t* answer, size_t length) const
+{
+    // An answer that carries a port number (and a block) must name the
+    // ones asked for; a bare acknowledgement is taken as it is.
+    const uint8_t* kept = m_Engine.GetKeptRequest();
+    if (length > kPortByte && m_Engine.GetKeptLength() > kPortByte && answer[kPortByte] != kept[kPortByte])
+        return false;
+    const int op = m_Engine.GetKeptOpcode();
+    const bool blockRequest = op == NODE_OP_READ_SOFTPATCH || op == NODE_OP_SOFTPATCH_BLOCK;
+    if (blockRequest && length > kBlockByte && answer[kBlockByte] != kept[kBlockByte])
+        return false;
+    return true;
+}
+
+void poVRKNode::SendIdentify()
+{
+    uint8_t message[kIdentifySize] = {};
+    BuildIdentify(message);
+    SendRequest(message, sizeof(message));
+}
+
+void poVRKNode::SendRdmControl(int mode, int portIndex)
+{
+    poBasePortProperty* port = GetPort(portIndex);
+    if (!port || (!g_RdmEnabled && mode != poRDM_CONTROL_OFF))
+        return;
+    port->SetRdmCommand(mode);
+    m_RdmControlMode = mode;
+    uint8_t message[kRdmControlSize] = {};
+    BuildRdmControl(portIndex, mode, message);
+    SendRequest(message, sizeof(message));
+    luTrace("RDM Control: %d, Port: %d\n", mode, portIndex);
+}
+
+void poVRKNode::SendRdmDeviceListRequest(int portIndex)
+{
+    if (!GetPort(portIndex))
+        return;
+    uint8_t message[kRdmDeviceListSize] = {};
+    BuildRdmDeviceList(portIndex, message);
+    SendRequest(message, sizeof(message));
+    luTrace("RDM Get Device List for Port: %d\n", portIndex);
+}
+
+void poVRKNode::OnRdmReply(const uint8_t* answer, size_t length)
+{
+    // An answer naming a port outside the table is not looked at.
+    if (m_Ports.empty() || length <= kPortByte || !GetPort(answer[kPortByte]))
+        return;
+    const int portIndex = answer[kPortByte];
+    poBasePortProperty* port = GetPort(portIndex);
+    const uint16_t word = GetU16(answer + 6);
+    const bool refused = (word & 0x4000) != 0;
+    switch (OpcodeOf(word))
+    {
+    case NODE_OP_RDM_CONTROL:
+        m_RdmRefreshTime = kRdmRefreshAfterControl;
+        if (refused || m_RdmControlMode == poRDM_CONTROL_OFF)
+            port->SetRdmActive(false);
+        else if (word & 0x8000)
+            port->SetRdmActive(true);
+        m_RdmPortCursor = FindNextRdmPort(m_RdmPortCursor);
+        if (m_RdmPortCursor <= kNoRdmPort)
+            EndRdmSequence();
+        else
+            SendRdmControl(m_RdmControlMode, m_RdmPortCursor);
+        break;
+    case NODE_OP_RDM_DEVICE_LIST:
+        if (refused)
+        {
+            port->SetRdmHoldOff(kRdmHoldOff);
+            break;
+        }
+        port->HandleRdmDeviceList(answer, length);
+        if (poNodeHooks::s_HandleRdmDeviceList)
+            poNodeHooks::s_HandleRdmDeviceList(this, portIndex, answer, length);
+        m_RdmPortCursor = FindNextRdmPort(m_RdmPortCursor);
+        if (m_RdmPortCursor < 0)
+            EndRdmSequence();
+        else if (GetPortRdmControlMode(m_RdmPortCursor) != poRDM_CONTROL_OFF)
+            SendRdmDeviceListRequest(m_RdmPortCursor);
+        break;
+    case NODE_OP_RDM_PACKET:
+        if (refused)
+            port->SetRdmHoldOff(kRdmHoldOff);
+        else
+            port->HandleRdmPacket(answer, length);
+        break;
+    default:
+        break;
+    }
+}
+
+int poVRKNode::FindNextRdmPort(int after) const
+{
+    if (after == kSingleRdmPort)
+        return kSingleRdmPort;
+    for (int i = after + 1; i < GetPortCount(); ++i)
+    {
+        const poBasePortProperty* port = m_Ports[static_cast<size_t>(i)];
+        if (port->GetRdmMode() >= 1 && port->IsOutput())
+            return i;
+    }
+    return kNoRdmPort;
+}
+
+bool poVRKNode::EnableRdm()
+{
+    return StartRdmControlWalk(poRDM_CONTROL_ON);
+}
+
+bool poVRKNode::DisableRdm()
+{
+    return StartRdmControlWalk(poRDM_CONTROL_OFF);
+}
+
+bool poVRKNode::StartRdmControlWalk(int mode)
+{
+    if (!IsIpReachable(m_IpAddress))
+        return false;
+    m_RdmPortCursor = FindNextRdmPort(kNoRdmPort);
+    SendRdmControl(mode, m_RdmPortCursor);
+    return true;
+}
+
+void poVRKNode::StartRdmDiscovery(bool flush)
+{
+    if (!m_RdmOn || m_Status != poITEM_STATUS_ONLINE)
+        return;
+    m_RdmPortCursor = FindNextRdmPort(kNoRdmPort);
+    if (m_RdmPortCursor != kNoRdmPort)
+        SendRdmControl(flush ? poRDM_CONTROL_FULL_DISCOVERY : poRDM_CONTROL_ADDITIONAL_DISCOVERY,
+                       m_RdmPortCursor);
+}
+
+void poVRKNode::SendPortRdmControl(int mode, int portIndex)
+{
+    m_RdmPortCursor = kSingleRdmPort;
+    SendRdmControl(mode, portIndex);
+}
+
+void poVRKNode::RefreshRdmDevices()
+{
+    m_RdmRefreshTime = kRdmRefreshInterval;
+    if (!g_RdmEnabled || m_Status != poITEM_STATUS_ONLINE || g_RdmMode == 0 ||
+        m_PendingKind == poEXCHANGE_CONNECTION_TEST || m_Ports.empty())
+        return;
+    for (int i = FindNextRdmPort(kNoRdmPort); i >= 0; i = FindNextRdmPort(i))
+    {
+        if (GetPortRdmControlMode(i) != poRDM_CONTROL_OFF)
+        {
+            m_RdmPortCursor = i;
+            SendRdmDeviceListRequest(i);
+            return;
+        }
+    }
+    EndRdmSequence();
+}
+
+void poVRKNode::SwitchRdmOnAgain(bool followRdmMode)
+{
+    if (!m_RdmOn || (followRdmMode && g_RdmMode == 0))
+        return;
+    // The walk starts at the first RDM port; its answer carries it on.
+    m_RdmPortCursor = FindNextRdmPort(kNoRdmPort);
+    if (m_RdmPortCursor != kNoRdmPort)
+        SendRdmControl(poRDM_CONTROL_ON, m_RdmPortCursor);
+}
+
+void poVRKNode::AddRdmDevice(luObjectWithProperties* device)
+{
+    if (device)
+        m_RdmDevices->Add(device, true);
+}
+
+void poVRKNode::RemoveRdmDevice(luObjectWithProperties* device)
+{
+    if (device)
+        m_RdmDevices->Remove(device, true, true, false);
+}
+
+void poVRKNode::ClearRdmDevices()
+{
+    for (int i = 0; i < GetPortCount(); ++i)
+    {
+        m_Ports[static_cast<size_t>(i)]->ClearRdmDevices();
+    }
+}
+
+void poVRKNode::PurgeLostRdmDevices()
+{
+    for (int i = 0; i < GetPortCount(); ++i)
+    {
+        m_Ports[static_cast<size_t>(i)]->PurgeLostRdmDevices();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Messages
+
+void poVRKNode::Authenticate(const wxString& password)
+{
+    m_Dismissed = false;
+    m_Step = poSTEP_LOGIN;
+    m_PortIndex = 0;
+    uint8_t message[kPasswordSize] = {};
+    BuildPassword(NODE_OP_AUTHENTICATE, password.empty() ? g_Password : password, message);
+    SendRequest(message, sizeof(message));
+}
+
+poNodeProtocol::NodeInfo poVRKNode::BuildNodeInfo() const
+{
+    NodeInfo info;
+    info.m_Name = m_Name.GetValue();
+    info.m_Capabilities = static_cast<uint8_t>((GetGeneration() == 3 ? kCapabilityThirdGeneration : 0) |
+                                               (m_RdmOn ? kCapabilityRdm : 0));
+    info.m_Lock = m_Lock.HasFlag(luPROPERTY_HIDDEN) ? 0 : (m_Lock.GetValue() ? 2 : 1);
+    info.m_Backlight = static_cast<uint8_t>(m_Backlight.GetValue());
+    return info;
+}
+
+void poVRKNode::SendWriteConfig()
+{
+    m_Step = poSTEP_NODE_INFO;
+    m_PortIndex = 0;
+    m_Dismissed = false;
+    uint8_t message[kNodeInfoSize] = {};
+    BuildWriteConfig(BuildNodeInfo(), message);
+    SendRequest(message, sizeof(message));
+}
+
+void poVRKNode::SendReadPort(int portIndex)
+{
+    SendReadPortAs(portIndex, 0);
+}
+
+void poVRKNode::SendReadSoftpatch(int portIndex, int block)
+{
+    uint8_t message[kSoftpatchSize] = {};
+    BuildReadSoftpatch(portIndex, block, message);
+    SendRequest(message, sizeof(message));
+}
+
+void poVRKNode::SendPortConfig(int portIndex)
+{
+    SendPortConfigAs(portIndex, portIndex);
+}
+
+void poVRKNode::SendSoftpatchBlock(int portIndex, int block)
+{
+    SendSoftpatchBlockAs(portIndex, portIndex, block);
+}
+
+void poVRKNode::SendReadPortAs(int wirePort, int typeByte)
+{
+    uint8_t message[kReadPortSize] = {};
+    BuildReadPort(wirePort, message);
+    message[kBlockByte] = static_cast<uint8_t>(typeByte);
+    SendRequest(message, sizeof(message));
+}
+
+void poVRKNode::SendPortConfigAs(int portIndex, int wirePort)
+{
+    poBasePortProperty* port = GetPort(portIndex);
+    if (!port)
+        return;
+    uint8_t message[kReceiveBufferSize] = {};
+    PutU16(message + 6, NODE_OP_PORT_CONFIG);
+    const int length = port->WritePortConfig(wirePort, message);
+    SendRequest(message, static_cast<size_t>(length));
+}
+
+void poVRKNode::SendSoftpatchBlockAs(int portIndex, int wirePort, int block)
+{
+    poBasePortProperty* port = GetPort(portIndex);
+    if (!port)
+        return;
+    uint8_t message[kSoftpatchSize] = {};
+    PutU16(message + 6, NODE_OP_SOFTPATCH_BLOCK);
+    message[kPortByte] = static_cast<uint8_t>(wirePort);
+    message[kBlockByte] = static_cast<uint8_t>(block);
+    if (port->BuildSoftpatchBlock(message, GetGeneration()))
+        SendRequest(message, sizeof(message));
+}
+
+// ---------------------------------------------------------------------------
+// Node information
+
+void poVRKNode::ApplyNodeInfo(const uint8_t* answer, size_t length)
+{
+    NodeInfo info;
+    if (!ParseNodeInfo(answer, length, &info))
+        return;
+    m_Name.SetValue(info.m_Name);
+    m_Lock.SetValue(!m_Lock.HasFlag(luPROPERTY_HIDDEN) && info.m_Lock == 2);
+    if (!m_Backlight.HasFlag(luPROPERTY_HIDDEN))
+        m_Backlight.SetValue(info.m_Backlight);
+    if (info.m_Capabilities & kCapabilityThirdGeneration)
+    {
+        if (GetGeneration() != 3)
+            SetGeneration(3);
+        m_SoftwareVersion.SetValue(info.m_Firmware);
+    }
+    else
+    {
+        if (GetGeneration() == 3)
+            SetGeneration(2);
+        m_SoftwareVersion.SetValue(wxEmptyString);
+    }
+    ApplyCapabilities(info.m_Capabilities);
+}
+
+void poVRKNode::ApplyCapabilities(int capabilities)
+{
+    ApplyRdmCapability((capabilities & kCapabilityRdm) != 0);
+    SetOrbalisCapable((capabilities & kCapabilityOrbalisMask) != 0);
+}
+
+void poVRKNode::ApplyRdmCapability(bool on)
+{
+    m_RdmOn = on;
+    for (poBasePortProperty* port : m_Ports)
+    {
+        if (!m_RdmOn)
+            port->SetRdmMode(-1);
+        else if (port->GetRdmMode() == -1)
+            port->SetRdmMode(0);
+    }
+}
+
+bool poVRKNode::CompareNodeInfo(const uint8_t* answer, size_t length)
+{
+    NodeInfo info;
+    if (!ParseNodeInfo(answer, length, &info))
+        return false;
+    bool equal = info.m_Name == m_Name.GetValue();
+    if (!m_Lock.HasFlag(luPROPERTY_HIDDEN))
+    {
+        const int expected = m_Lock.GetValue() ? 2 : 1;
+        if (info.m_Lock != expected)
+        {
+            luTrace("UI Lock not ok! Packet: %d, Local: %d\n", info.m_Lock, m_Lock.GetValue() ? 1 : 0);
+            equal = false;
+        }
+    }
+    if (!m_Backlight.HasFlag(luPROPERTY_HIDDEN) && info.m_Backlight != m_Backlight.GetValue())
+        equal = false;
+    if (info.m_Capabilities & kCapabilityThirdGeneration)
+    {
+        m_SoftwareVersion.SetValue(info.m_Firmware);
+        equal = equal && GetGeneration() == 3;
+    }
+    else
+    {
+        m_SoftwareVersion.SetValue(wxEmptyString);
+        equal = equal && GetGeneration() != 3;
+    }
+    ApplyCapabilities(info.m_Capabilities);
+    return equal;
+}
+
+// ---------------------------------------------------------------------------
+// Read and verify
+
+void poVRKNode::ReadConfiguration()
+{
+    StartReadBack(poEXCHANGE_READ, m_ReadDeferred);
+}
+
+void poVRKNode::VerifyConfiguration()
+{
+    StartReadBack(poEXCHANGE_VERIFY, m_VerifyDeferred);
+}
+
+void poVRKNode::StartReadBack(int kind, bool& deferred)
+{
+    if (!IsIpReachable(m_IpAddress))
+    {
+        deferred = true;
+        return;
+    }
+    m_PendingKind = kind;
+    m_Step = poSTEP_NODE_INFO;
+    m_PortIndex = 0;
+    uint8_t message[kReadConfigSize] = {};
+    BuildReadConfig(message);
+    SendRequest(message, sizeof(message));
+}
+
+bool poVRKNode::NextReadRequest(bool softpatch, int answeredBlock)
+{
+    const int generation = GetGeneration();
+    if (softpatch)
+    {
+        // A softpatched port: its blocks in turn, then the next port.
+        const int next = answeredBlock < 0 ? FirstSoftpatchBlock(generation) : answeredBlock + 1;
+        if (next <= LastSoftpatchBlock(generation))
+        {
+            SendReadSoftpatch(m_PortIndex, next);
+            return true;
+        }
+    }
+    ++m_PortIndex;
+    if (m_PortIndex < GetPortCount())
+    {
+        SendReadPort(m_PortIndex);
+        return true;
+    }
+    return false;
+}
+
+void poVRKNode::OnReadReply(const uint8_t* answer, size_t length)
+{
+    OnReadBackReply(answer, length, false);
+}
+
+void poVRKNode::OnVerifyReply(const uint8_t* answer, size_t length)
+{
+    OnReadBackReply(answer, length, true);
+}
+
+void poVRKNode::OnReadBackReply(const uint8_t* answer, size_t length, bool verify)
+{
+    if (m_Step == poSTEP_NODE_INFO)
+    {
+        if (length < kNodeInfoMinimum)
+            return;
+        if (!verify)
+            ApplyNodeInfo(answer, length);
+        else if (!CompareNodeInfo(answer, length))
+        {
+            FinishVerify(false, false);
+            return;
+        }
+        if (GetPortCount() == 0)
+        {
+            FinishReadBack(verify);
+            return;
+        }
+        m_Step = poSTEP_PORTS;
+        SendReadPort(m_PortIndex);
+        return;
+    }
+    if (m_Step != poSTEP_PORTS)
+        return;
+    poBasePortProperty* port = GetPort(m_PortIndex);
+    if (!port || !AnswerMatchesKept(answer, length))
+        return;
+    const bool softpatchBlock = OpcodeOf(GetU16(answer + 6)) == NODE_OP_READ_SOFTPATCH;
+    bool taken = false;
+    if (softpatchBlock)
+        taken = verify ? port->MatchesSoftpatchBlock(answer, length, GetGeneration())
+                       : port->ApplySoftpatchBlock(answer, length, GetGeneration());
+    else
+        taken = verify ? port->MatchesPortConfig(answer, length) : port->ReadPortConfig(answer, length);
+    if (!taken)
+    {
+        // A read answer the port cannot use is ignored (the request is
+        // repeated); a verify answer that differs ends the verify.
+        if (verify)
+            FinishVerify(false, false);
+        return;
+    }
+    // The port's softpatch mode is asked after a read answer set it.
+    const bool more =
+        softpatchBlock ? NextReadRequest(true, answer[kBlockByte]) : NextReadRequest(port->IsSoftpatch(), -1);
+    if (!more)
+        FinishReadBack(verify);
+}
+
+void poVRKNode::OnSplitReadBackReply(const uint8_t* answer, size_t length, bool verify, int requests,
+                                     int (*portOf)(int), bool strictTypes)
+{
+    if (m_Step != poSTEP_PORTS)
+    {
+        OnReadBackReply(answer, length, verify);
+        return;
+    }
+    // Too short to name its port and type: the request is repeated.
+    if (length <= kBlockByte)
+        return;
+    const int type = answer[kBlockByte];
+    const bool skip = strictTypes
+                          ? (type < 1 || type > 3 || (!verify && (GetU16(answer + 6) & kStatusAccepted)))
+                          : type == 0;
+    poBasePortProperty* port = GetPort(portOf(m_PortIndex));
+    if (!skip && port)
+    {
+        // The port reads the answer under its index in the node.
+        std::vector<uint8_t> copy(answer, answer + length);
+        --copy[kPortByte];
+        if (!verify)
+            port->ReadPortConfig(copy.data(), length);
+        else if (!port->MatchesPortConfig(copy.data(), length))
+        {
+            FinishVerify(false, false);
+            return;
+        }
+    }
+    ++m_PortIndex;
+    if (m_PortIndex < requests)
+        SendReadPort(m_PortIndex);
+    else
+        FinishReadBack(verify);
+}
+
+void poVRKNode::FinishReadBack(bool verify)
+{
+    if (verify)
+        FinishVerify(true, false);
+    else
+        FinishReading();
+}
+
+// ---------------------------------------------------------------------------
+// Programming and password
+
+void poVRKNode::ProgramConfiguration()
+{
+    m_PendingKind = poEXCHANGE_PROGRAM;
+    Authenticate(g_Password);
+}
+
+void poVRKNode::OnProgramReply(const uint8_t* answer, size_t length)
+{
+    if (GetPortCount() == 0)
+        return;
+    const uint16_t word = GetU16(answer + 6);
+    if (m_Step == poSTEP_LOGIN)
+    {
+        if ((word & kStatusMask) == kStatusAccepted)
+            SendWriteConfig();
+        else
+            AskPasswordAgain();
+        return;
+    }
+    if (m_Step == poSTEP_NODE_INFO)
+    {
+        m_Step = poSTEP_PORTS;
+        SendPortConfig(m_PortIndex);
+        return;
+    }
+    if (m_Step != poSTEP_PORTS || !AnswerMatchesKept(answer, length))
+        return;
+    poBasePortProperty* port = GetPort(m_PortIndex);
+    const int generation = GetGeneration();
+    const int op = OpcodeOf(word);
+    if (op == NODE_OP_PORT_CONFIG && port && port->IsSoftpatch())
+    {
+        m_SoftpatchBlock = FirstSoftpatchBlock(generation);
+        SendSoftpatchBlock(m_PortIndex, m_SoftpatchBlock);
+        return;
+    }
+    if (op == NODE_OP_SOFTPATCH_BLOCK && m_SoftpatchBlock < LastSoftpatchBlock(generation))
+    {
+        ++m_SoftpatchBlock;
+        SendSoftpatchBlock(m_PortIndex, m_SoftpatchBlock);
+        return;
+    }
+    if (op == NODE_OP_PORT_CONFIG || op == NODE_OP_SOFTPATCH_BLOCK)
+        ProgramNextPort();
+}
+
+void poVRKNode::ProgramNextPort()
+{
+    ++m_PortIndex;
+    if (m_PortIndex < GetPortCount())
+        SendPortConfig(m_PortIndex);
+    else
+        FinishProgramming();
+}
+
+void poVRKNode::ChangePassword(const wxString& oldPassword, const wxString& newPassword)
+{
+    // The new password is kept aside and stored only once the node took it.
+    m_NewPassword = newPassword.Left(kPasswordMaximum);
+    m_PendingKind = poEXCHANGE_PASSWORD;
+    Authenticate(oldPassword);
+}
+
+void poVRKNode::OnPasswordReply(const uint8_t* answer, size_t)
+{
+    const uint16_t word = GetU16(answer + 6);
+    if (m_Step == poSTEP_LOGIN)
+    {
+        if ((word & kStatusMask) != kStatusAccepted)
+        {
+            ShowNotice(_("Wrong Password"), _("Message"));
+            FinishPasswordChange();
+            return;
+        }
+        m_Dismissed = false;
+        m_Step = poSTEP_NODE_INFO;
+        m_PortIndex = 0;
+        uint8_t message[kPasswordSize] = {};
+        BuildPassword(NODE_OP_SET_PASSWORD, m_NewPassword, message);
+        SendRequest(message, sizeof(message));
+        return;
+    }
+    if (m_Step == poSTEP_NODE_INFO)
+    {
+        g_Password = m_NewPassword;
+        luTrace("Password programmed for: %s\n", static_cast<const char*>(GetName().utf8_str()));
+        FinishPasswordChange();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Connection test
+
+void poVRKNode::StartConnectionTest()
+{
+    if (m_Status != poITEM_STATUS_ONLINE || m_PendingKind != poEXCHANGE_NONE)
+    {
+        ShowNotice(_("Test not available right now"), _("Message"));
+        return;
+    }
+    m_PendingKind = poEXCHANGE_CONNECTION_TEST;
+    m_EchoSent = 0;
+    m_EchoReceived = 0;
+    m_EchoWait = 0;
+    m_EchoRttSum = 0;
+    ConnectionTestStep(0);
+}
+
+void poVRKNode::ConnectionTestStep(int elapsed)
+{
+    if (m_EchoSent < kEchoCount)
+    {
+        ++m_EchoSent;
+        uint8_t message[kEchoSize] = {};
+        BuildEcho(static_cast<uint16_t>(m_EchoSent), Now(), message);
+        SendRequest(message, sizeof(message));
+        m_EchoWait = kEchoWait;
+        return;
+    }
+    m_EchoWait -= elapsed;
+    if (m_EchoWait <= 0)
+        FinishConnectionTest();
+}
+
+void poVRKNode::OnConnectionTestReply(const uint8_t* answer, size_t length)
+{
+    int64_t sent = 0;
+    if (GetU16(answer + 6) != kEchoAnswer || !ReadEchoTime(answer, length, &sent))
+        return;
+    ++m_EchoReceived;
+    m_EchoRttSum += Now() - sent;
+    if (m_EchoReceived >= kEchoCount)
+        FinishConnectionTest();
+}
+
+void poVRKNode::FinishConnectionTest()
+{
+    m_PendingKind = poEXCHANGE_NONE;
+    m_Step = 0;
+    if (m_EchoReceived != 0)
+        ShowNotice(wxString::Format("%d Packets Sent\n%d Packets Received\nAverage RTT: %d ms", m_EchoSent,
+                                    m_EchoReceived, static_cast<int>(m_EchoRttSum / m_EchoReceived)),
+                   _("Connection Test results"));
+    else
+        ShowNotice("This fuction is not supported right now", _("Connection Test results"));
+}
+
+// ---------------------------------------------------------------------------
+// Endings
+
+void poVRKNode::FinishReading()
+{
+    Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+    m_PendingKind = poEXCHANGE_NONE;
+    m_Step = 0;
+    SwitchRdmOnAgain(true);
+}
+
+void poVRKNode::FinishProgramming()
+{
+    m_PendingKind = poEXCHANGE_NONE;
+    m_Step = 0;
+    m_UnsentChanges = false;
+    SwitchRdmOnAgain(true);
+}
+
+void poVRKNode::FinishPasswordChange()
+{
+    luTrace("Program Password Done\n");
+    m_PendingKind = poEXCHANGE_NONE;
+    m_Step = 0;
+    m_UnsentChanges = false;
+    m_NewPassword.clear();
+    SwitchRdmOnAgain(true);
+}
+
+void poVRKNode::FinishVerify(bool equal, bool endedByTimeout)
+{
+    luTrace(equal ? "Verify Succeeded\n" : "Verify Failed\n");
+    m_PendingKind = poEXCHANGE_NONE;
+    m_Step = 0;
+    if (!equal && !m_Dismissed && !m_MismatchDialogOpen)
+    {
+        m_MismatchByTimeout = endedByTimeout;
+        m_MismatchPending = true;
+    }
+    if (m_RdmOn)
+    {
+        m_PortIndex = 0;
+        SwitchRdmOnAgain(false);
+    }
+}
+
+void poVRKNode::AbandonExchange()
+{
+    m_PendingKind = poEXCHANGE_NONE;
+    m_Step = 0;
+    m_NewPassword.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Dialogs
+
+void poVRKNode::ShowNotice(const wxString& message, const wxString& caption)
+{
+    m_LastNotice = message;
+    luMessageDialog* dialog =
+        new luMessageDialog(DialogParent(), poNODE_DIALOG_NOTICE, caption, message, wxOK);
+    m_Dialogs.Add(dialog);
+}
+
+void poVRKNode::AskPasswordAgain()
+{
+    // One question at a time; while it is open the log-in is neither
+    // repeated nor counted as unanswered.
+    m_Engine.SetHeld(true);
+    if (m_Dialogs.Find(poNODE_DIALOG_PASSWORD))
+        return;
+    poStringDialog* dialog = new poStringDialog(DialogParent(), poNODE_DIALOG_PASSWORD, "Wrong Password",
+                                                "Password", wxEmptyString, true);
+    m_Dialogs.Add(dialog);
+}
+
+void poVRKNode::ShowMismatchDialog()
+{
+    if (g_InequalityHoldOff > 0)
+    {
+        ProgramConfiguration();
+        m_MismatchPending = false;
+        return;
+    }
+    if (g_InequalityDialogOpen)
+        return;
+    wxString idText;
+    if (!m_Id.HasFlag(luPROPERTY_HIDDEN) && m_Id.GetValue() != 0)
+        idText = " (ID: " + m_Id.GetDisplayString() + ")";
+    const wxString title = _("Inequalities Detected for '") + GetName() + "'" + idText;
+    wxString message =
+        "To (re)program the network node press [Program]\nTo read the current configuration press "
+        "[Read]\nOtherwise press [Dismiss]";
+    if (m_MismatchByTimeout)
+        message += "\nCause could be a difference in firmware. Please update if necessary";
+    poProgramNodeDialog* dialog =
+        new poProgramNodeDialog(DialogParent(), poNODE_DIALOG_DIFFERENCE, title, message);
+    g_InequalityDialogOpen = true;
+    m_Dialogs.Add(dialog);
+    m_MismatchDialogOpen = true;
+    m_MismatchPending = false;
+}
+
+void poVRKNode::ProcessDialogs()
+{
+    while (wxDialog* dialog = m_Dialogs.TakeHidden())
+    {
+        const int code = dialog->GetReturnCode();
+        switch (dialog->GetId())
+        {
+        case poNODE_DIALOG_PASSWORD:
+            m_Engine.SetHeld(false);
+            if (code == wxOK)
+            {
+                if (poStringDialog* question = dynamic_cast<poStringDialog*>(dialog))
+                    g_Password = question->GetValue().Left(kPasswordMaximum);
+                ProgramConfiguration();
+            }
+            else
+                FinishVerify(false, false);
+            break;
+        case poNODE_DIALOG_DIFFERENCE:
+        {
+            g_InequalityDialogOpen = false;
+            m_MismatchDialogOpen = false;
+            // A dialog of another kind under this id answers "Dismiss".
+            const poProgramNodeDialog* question = dynamic_cast<const poProgramNodeDialog*>(dialog);
+            const int answer = question ? question->GetResult() : poProgramNodeDialog::kDismiss;
+            if (answer == poProgramNodeDialog::kProgram)
+                ProgramConfiguration();
+            else if (answer == poProgramNodeDialog::kRead)
+                ReadConfiguration();
+            else if (answer == poProgramNodeDialog::kProgramAll)
+            {
+                ProgramConfiguration();
+                g_InequalityHoldOff = 5000;
+            }
+            else
+            {
+                m_Dismissed = true;
+                OnLost();
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        dialog->Destroy();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Status and tick
+
+void poVRKNode::UpdateStatus()
+{
+    const int before = m_Status;
+    poNetworkItem::UpdateStatus();
+    if (m_Status != before)
+    {
+        // The address can be edited only while the node is not online.
+        m_IpAddressText.SetFlags(m_Status == poITEM_STATUS_ONLINE
+                                     ? luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN
+                                     : luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER);
+    }
+    if (m_ReadDeferred)
+    {
+        m_ReadDeferred = false;
+        ReadConfiguration();
+    }
+    else if (m_VerifyDeferred)
+    {
+        m_VerifyDeferred = false;
+        VerifyConfiguration();
+    }
+}
+
+void poVRKNode::OnDetectedNew()
+{
+    poNetworkItem::OnDetectedNew();
+    m_Id.SetFlags(m_Id.GetFlags() | luPROPERTY_READONLY);
+    ReadConfiguration();
+}
+
+void poVRKNode::OnDetectedKnown()
+{
+    poNetworkItem::OnDetectedKnown();
+    m_Id.SetFlags(m_Id.GetFlags() | luPROPERTY_READONLY);
+    VerifyConfiguration();
+}
+
+void poVRKNode::OnBack()
+{
+    poNetworkItem::OnBack();
+    m_Id.SetFlags(m_Id.GetFlags() | luPROPERTY_READONLY);
+    VerifyConfiguration();
+}
+
+void poVRKNode::OnLost()
+{
+    m_Id.SetFlags(m_Id.GetFlags() & ~static_cast<unsigned>(luPROPERTY_READONLY));
+    poNetworkItem::OnLost();
+}
+
+void poVRKNode::OnPropertyChanged(const wxString& key)
+{
+    m_UnsentChanges = true;
+    if (key == m_Name.GetName())
+    {
+        // The devices behind the ports show their node's name.
+        const luObjectWithPropertiesPool* devices = m_RdmDevices->GetList();
+        for (size_t i = 0; i < devices->GetCount(); ++i)
+        {
+            luObjectWithProperties* device = (*devices)[i];
+            if (device->GetDisplayString("GenericDescription") != "RDM Device")
+                continue;
+            if (luStringProperty* node = dynamic_cast<luStringProperty*>(device->FindProperty("InfoNode")))
+                node->SetValue(GetName());
+            device->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+        }
+    }
+    if (key == m_IpAddressText.GetName() && HasCompleteIpAddress())
+        m_IpAddress = StringToIp(m_IpAddressText.GetValue());
+}
+
+void poVRKNode::OnTick(int milliseconds)
+{
+    poNetworkItem::OnTick(milliseconds);
+    if (GetStatus() == poITEM_STATUS_ONLINE)
+    {
+        for (poBasePortProperty* port : m_Ports)
+            port->ProcessRdmQueue(milliseconds);
+    }
+    if (m_UnsentChanges && m_Status == poITEM_STATUS_ONLINE && poNodeHooks::s_MarkNetworkItemsModified)
+        poNodeHooks::s_MarkNetworkItemsModified();
+    if (m_PendingKind == poEXCHANGE_CONNECTION_TEST)
+        ConnectionTestStep(milliseconds);
+    ProcessDialogs();
+    if (m_MismatchPending)
+        ShowMismatchDialog();
+
+    m_Engine.SetSender(s_Sender);
+    m_Engine.SetAddress(m_IpAddress);
+    switch (m_Engine.Tick(milliseconds, m_PendingKind != poEXCHANGE_NONE, ShouldRetryOnTimeout()))
+    {
+    case poNodeRequestEngine::TickResult::GaveUp:
+        // The node stopped answering: it is lost, and what it was doing
+        // ends as failed.
+        AbandonExchange();
+        OnLost();
+        break;
+    case poNodeRequestEngine::TickResult::TimedOut:
+        if (m_PendingKind == poEXCHANGE_VERIFY)
+            FinishVerify(false, true);
+        else if (m_PendingKind == poEXCHANGE_READ)
+            FinishReading();
+        else if (m_PendingKind == poEXCHANGE_CONNECTION_TEST)
+            FinishConnectionTest();
+        break;
+    default:
+        break;
+    }
+
+    if (m_RdmRefreshTime <= 0)
+        RefreshRdmDevices();
+    else
+        m_RdmRefreshTime -= milliseconds;
+}
+
+// ---------------------------------------------------------------------------
+// Menu and commands
+
+int poVRKNode::FirmwareNumber(const wxString& version)
+{
+    wxString text = version.Contains(' ') ? version.AfterLast(' ') : version;
+    text.Replace(".", wxEmptyString);
+    while (!text.empty() && !wxIsdigit(text.Last()))
+        text.RemoveLast();
+    long number = 0;
+    size_t digits = 0;
+    for (; digits < text.length() && wxIsdigit(text[digits]) && number < 100000000; ++digits)
+        number = number * 10 + (text[digits] - '0');
+    return digits == 0 ? -1 : static_cast<int>(number);
+}
+
+void poVRKNode::AppendContextMenu(wxMenu* menu)
+{
+    if (!menu)
+        return;
+    poNetworkItem::AppendContextMenu(menu);
+    if (!IsSelected())
+        return;
+    menu->Append(poID_NODE_REPLACE, _("Replace Node"), _("Replace this node with a different type"));
+    menu->Append(poID_NODE_SAVE_TEMPLATE, _("Save Template"),
+                 _("Save a template with the settings of this node"));
+    menu->Append(poID_NODE_LOAD_TEMPLATE, _("Load Template"),
+                 _("Load the settings of this node from a template"));
+    menu->Append(poID_NODE_DUPLICATE, _("Duplicate"), _("Duplicate this node"));
+    menu->Append(poID_NODE_PARTIALLY_SAVE, _("Partially Save"),
+                 _("Save the configuration of the selected nodes in a partially file"));
+    if (m_Status != poITEM_STATUS_ONLINE && m_Status != poITEM_STATUS_MULTIPLE_SENDERS)
+        return;
+    menu->Append(poID_NODE_UPDATE_SETTINGS, _("Update Settings"),
+                 _("Update this item with the latest settings"));
+    menu->Append(poID_NODE_SET_IP_ADDRESS, _("Set IP Address"),
+                 _("Change the IP Address, Subnet and Gateway of the selected nodes"));
+    menu->Append(poID_NODE_UPDATE_FIRMWARE, _("Update Firmware"),
+                 _("Update the firmware of the selected nodes"));
+    if (FirmwareNumber(m_SoftwareVersion.GetValue()) < kViewOutputFirmware)
+        return;
+    wxMenu* view = new wxMenu;
+    for (int i = 0; i < GetPortCount(); ++i)
+    {
+        wxMenuItem* item = view->Append(poID_NODE_VIEW_PORT + i, wxString::Format(_("View Port %d"), i + 1),
+                                        _("View the values currently comming out this port"));
+        // Only an output port's levels can be shown.
+        item->Enable(m_Ports[static_cast<size_t>(i)]->IsOutput());
+    }
+    menu->AppendSubMenu(view, _("View Output"));
+}
+
+void poVRKNode::OnContextMenuCommand(wxCommandEvent& command, wxWindow* window)
+{
+    const int id = command.GetId();
+    if (id >= poID_NODE_VIEW_PORT && id < poID_NODE_VIEW_PORT + GetPortCount())
+    {
+        // The port asks for its live levels while its view shows; a view
+        // that cannot open takes the request back.
+        const int portIndex = id - poID_NODE_VIEW_PORT;
+        SetPortViewed(portIndex, true);
+        if (poNodeHooks::s_OpenPortView)
+            poNodeHooks::s_OpenPortView(this, portIndex, window);
+        return;
+    }
+    const auto call = [](const std::function<void()>& service)
+    {
+        if (service)
+            service();
+    };
+    switch (id)
+    {
+    case poID_NODE_UPDATE_SETTINGS:
+        ProgramConfiguration();
+        break;
+    case poID_NODE_UPDATE_FIRMWARE:
+        call(poNodeHooks::s_UpdateFirmware);
+        break;
+    case poID_NODE_REPLACE:
+        ReplaceNode(window);
+        break;
+    case poID_NODE_SAVE_TEMPLATE:
+        if (poNodeHooks::s_SaveTemplate)
+            poNodeHooks::s_SaveTemplate(this);
+        break;
+    case poID_NODE_LOAD_TEMPLATE:
+        if (poNodeHooks::s_LoadTemplate)
+            poNodeHooks::s_LoadTemplate(this);
+        break;
+    case poID_NODE_DUPLICATE:
+        Duplicate();
+        break;
+    case poID_NODE_PARTIALLY_SAVE:
+        call(poNodeHooks::s_SavePartialFile);
+        break;
+    case poID_NODE_SET_IP_ADDRESS:
+        call(poNodeHooks::s_SetIpAddress);
+        break;
+    default:
+        poNetworkItem::OnContextMenuCommand(command, window);
+        break;
+    }
+}
+
+namespace
+{
+// A new node of the type of the given one: the factory's, or one of the
+// same class while there is no factory.
+poVRKNode* CreateNodeLike(const poVRKNode* node)
+{
+    if (poNodeHooks::s_CreateNetworkItemByType)
+    {
+        poNetworkItem* item = poNodeHooks::s_CreateNetworkItemByType(node->GetItemType());
+        poVRKNode* created = dynamic_cast<poVRKNode*>(item);
+        if (!created)
+            delete item;
+        return created;
+    }
+    return dynamic_cast<poVRKNode*>(node->GetClassInfo()->CreateObject());
+}
+
+void SetAddressFlags(luStringProperty& address, int status)
+{
+    // The address can be edited only while the node is not online.
+    address.SetFlags(status == poITEM_STATUS_ONLINE ? luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN
+                                                    : luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER);
+}
+} // namespace
+
+void poVRKNode::TakeSettingsFrom(poVRKNode* from)
+{
+    if (!from || from == this)
+        return;
+    if (poNodeHooks::s_CopyTemplate)
+    {
+        poNodeHooks::s_CopyTemplate(from, this);
+        return;
+    }
+    // The node's settings as a template holds them: its own and its
+    // ports', not its identity on the network.
+    m_Lock.SetValue(from->m_Lock.GetValue());
+    m_Backlight.SetValue(from->m_Backlight.GetValue());
+    SetGeneration(from->GetGeneration());
+    for (int i = 0; i < from->GetPortCount() && i < GetPortCount(); ++i)
+        GetPort(i)->CopySettingsFrom(from->GetPort(i));
+}
+
+poVRKNode* poVRKNode::Duplicate()
+{
+    poVRKNode* copy = CreateNodeLike(this);
+    if (!copy)
+        return nullptr;
+    copy->TakeSettingsFrom(this);
+    copy->SetName(GetName() + " (Copy)");
+    SetAddressFlags(copy->m_IpAddressText, copy->m_Status);
+    luPool* pool = g_Pool;
+    if (!pool || !pool->Add(copy, true))
+    {
+        delete copy;
+        return nullptr;
+    }
+    return copy;
+}
+
+bool poVRKNode::ReplaceNode(wxWindow* window)
+{
+    if (!poNodeHooks::s_RunReplaceWizard)
+        return false;
+    const wxString title = _("Replace ") + GetItemType() + " \"" + GetName() + "\"";
+    poVRKNode* replacement = poNodeHooks::s_RunReplaceWizard(window, title);
+    if (!replacement)
+        return false;
+    replacement->SetName(GetName());
+    replacement->SetId(GetId());
+    double x = 0;
+    double y = 0;
+    GetPosition(&x, &y);
+    replacement->SetPosition(static_cast<float>(x), static_cast<float>(y), false);
+    replacement->m_Color.SetValue(m_Color.GetValue());
+    replacement->m_Note.SetValue(m_Note.GetValue());
+    // Each port in use goes to the first free port of the new node that
+    // takes its settings; one that no port takes is left out.
+    std::vector<bool> taken(static_cast<size_t>(replacement->GetPortCount()), false);
+    for (poBasePortProperty* port : m_Ports)
+    {
+        if (!port->IsEnabled())
+            continue;
+        for (int q = 0; q < replacement->GetPortCount(); ++q)
+        {
+            poBasePortProperty* target = replacement->GetPort(q);
+            if (taken[static_cast<size_t>(q)] || target->IsEnabled())
+                continue;
+            if (target->CopySettingsFrom(port))
+            {
+                taken[static_cast<size_t>(q)] = true;
+                break;
+            }
+        }
+    }
+    luPool* pool = g_Pool;
+    if (!pool || !pool->Add(replacement, true))
+    {
+        delete replacement;
+        return false;
+    }
+    SetSelected(false, false, 0);
+    replacement->ShowNotice(_("Please check the port configuration"), _("Warning"));
+    // Last: removing the node from the pool deletes it.
+    pool->Remove(this, true, true, true);
+    return true;
+}
+
+void poVRKNode::UpdateNetworkItems(luPool* pool)
+{
+    if (!pool)
+        return;
+    const std::vector<luObjectWithProperties*> objects = pool->GetList()->GetVector();
+    for (luObjectWithProperties* object : objects)
+    {
+        poVRKNode* node = dynamic_cast<poVRKNode*>(object);
+        if (node && node->HasUnsentChanges())
+            node->ProgramConfiguration();
+    }
+}
+
+wxString poVRKNode::GetModelKey() const
+{
+    const wxString type = GetItemType();
+    if (type.length() <= 11)
+        return wxEmptyString;
+    return type.Mid(11).BeforeFirst(' ').Lower();
+}
+
+int poVRKNode::CanUpdateFirmware(const wxArrayString& modelKeys) const
+{
+    if (m_SoftwareVersion.GetValue() == "-" || modelKeys.Index(GetModelKey(), true) != wxNOT_FOUND)
+        return 1;
+    return -1;
+}
+
+void poVRKNode::GetExtraInfo(wxGraphicsContext* gc, float)
+{
+    if (!gc || HasPartner())
+        return;
+    const wxArrayString lines = GetPortSummary();
+    for (size_t i = 0; i < lines.GetCount(); ++i)
+        gc->DrawText(lines[i], 1, 4.0 * static_cast<double>(i));
+}

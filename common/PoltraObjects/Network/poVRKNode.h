@@ -1,0 +1,426 @@
+#pragma once
+
+#include "Library/Dialogs/luDialogManager.h"
+#include "Library/PropertyGridBaseClasses/luBoolProperty.h"
+#include "Library/PropertyGridBaseClasses/luEnumProperty.h"
+#include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/Socket/Node/poNodeProtocol.h"
+#include "common/Socket/Node/poNodeRequestEngine.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class poBasePortProperty;
+class poNodeSender;
+class luPool;
+class wxGraphicsContext;
+class wxMenu;
+struct poUniverseOutputBlock;
+
+// Exchange kinds of a node (m_PendingKind).
+enum poNodeExchange
+{
+    poEXCHANGE_NONE = 0,
+    poEXCHANGE_READ = 1,
+    poEXCHANGE_VERIFY = 2,
+    poEXCHANGE_PROGRAM = 3,
+    poEXCHANGE_PASSWORD = 4,
+    poEXCHANGE_CONNECTION_TEST = 5,
+};
+
+// Steps inside an exchange (m_Step).
+enum
+{
+    poSTEP_NODE_INFO = 0,
+    poSTEP_PORTS = 1,
+    poSTEP_LOGIN = 11,
+};
+
+// Context-menu commands of the node; "View Port" i is poID_NODE_VIEW_PORT + i.
+enum
+{
+    poID_NODE_UPDATE_SETTINGS = 6100,
+    poID_NODE_UPDATE_FIRMWARE = 6101,
+    poID_NODE_REPLACE = 6103,
+    poID_NODE_SAVE_TEMPLATE = 6104,
+    poID_NODE_LOAD_TEMPLATE = 6105,
+    poID_NODE_DUPLICATE = 6106,
+    poID_NODE_PARTIALLY_SAVE = 6107,
+    poID_NODE_SET_IP_ADDRESS = 6108,
+    poID_NODE_VIEW_PORT = 6109,
+};
+
+// Whole-node port settings that the network-item wizard offers (bits of
+// the node's port macro capabilities).
+enum
+{
+    poPORT_MACRO_ALL_DISABLED = 1,
+    poPORT_MACRO_ALL_INPUT = 2,
+    poPORT_MACRO_ALL_OUTPUT = 4,
+    poPORT_MACRO_HALF_AND_HALF = 8,
+};
+
+// Node settings a model hides from the grid (HideNodeSettings). A hidden
+// "ID" is not saved either: the model has no node ID.
+enum
+{
+    poHIDE_ID = 1,
+    poHIDE_LOCK = 2,
+    poHIDE_BACKLIGHT = 4,
+    poHIDE_GENERATION = 8,
+    // Hidden, with the value 0, which is none of its choices: no backlight.
+    poHIDE_BACKLIGHT_OFF = 16,
+};
+
+// RDM control modes of NODE_OP_RDM_CONTROL.
+enum
+{
+    poRDM_CONTROL_OFF = 0,
+    poRDM_CONTROL_ON = 1,
+    poRDM_CONTROL_FULL_DISCOVERY = 3,
+    poRDM_CONTROL_ADDITIONAL_DISCOVERY = 4,
+};
+
+// Window ids of the node's modeless dialogs.
+enum
+{
+    poNODE_DIALOG_PASSWORD = 0,
+    poNODE_DIALOG_DIFFERENCE = 1,
+    poNODE_DIALOG_NOTICE = 2,
+};
+
+// One of the maker's nodes: a network item that speaks the node protocol.
+// It adds the node's own settings (firmware text, lock, backlight,
+// generation), its ports (properties of the category "Port"), a request
+// engine and the exchanges that bring the device and the show together:
+// read, verify (with the difference dialog), program (after a log-in),
+// password change and the connection test. One request is outstanding at a
+// time; each answer moves the exchange on by one request. RDM requests
+// travel beside an exchange's request and never replace it.
+//
+// Requests go to the node sender installed with SetNodeSender (the
+// node-protocol socket); time comes only from OnTick. GUI thread only.
+class poVRKNode : public poNetworkItem
+{
+public:
+    static constexpr int kEchoCount = 500;
+    static constexpr int kEchoWait = 1000;
+    // Milliseconds between two refreshes of the ports' RDM device tables,
+    // and after a control answer until the tables are asked for.
+    static constexpr int kRdmRefreshInterval = 15000;
+    static constexpr int kRdmRefreshAfterControl = 500;
+    // A port waits this long after the node refused an RDM request.
+    static constexpr int kRdmHoldOff = 100;
+    // The RDM cursor: no sequence runs, or a single-port control runs.
+    static constexpr int kNoRdmPort = -1;
+    static constexpr int kSingleRdmPort = -2;
+    // The level source of a port that fixture parameters patched straight
+    // to it feed.
+    static constexpr int kFixtureLevelSource = 3;
+
+    poVRKNode();
+    ~poVRKNode() override;
+
+    // Where every node sends its requests (not owned; null sends nothing).
+    static void SetNodeSender(poNodeSender* sender);
+    static poNodeSender* GetNodeSender();
+    // The clock of the connection test in milliseconds (tests replace it;
+    // null restores the system's).
+    static void SetClock(std::function<int64_t()> clock);
+
+    // --- Network item ---
+    bool SpeaksNodeProtocol() const override { return true; }
+    void OnTick(int milliseconds) override;
+    void UpdateStatus() override;
+    void OnDetectedNew() override;
+    void OnDetectedKnown() override;
+    void OnLost() override;
+    void OnBack() override;
+    void OnPropertyChanged(const wxString& key) override;
+    void AppendContextMenu(wxMenu* menu) override;
+    void OnContextMenuCommand(wxCommandEvent& command, wxWindow* window) override;
+    // The port summary in the plan view's detail box.
+    void GetExtraInfo(wxGraphicsContext* gc, float scale) override;
+
+    // --- Commands ---
+    // A copy of the node with its settings, named Name + " (Copy)", added
+    // to the show pool; null when no item of its type can be made.
+    poVRKNode* Duplicate();
+    // Takes the settings of another node as a node template carries them
+    // (its own and its ports'), not its identity on the network.
+    void TakeSettingsFrom(poVRKNode* from);
+    // Replaces the node by one of another type chosen in the wizard,
+    // carrying name, ID, place, colour, note and the ports in use; false
+    // when the wizard was cancelled.
+    bool ReplaceNode(wxWindow* window);
+    // "Update Network Items": programs every node of the pool that has
+    // unsent changes.
+    static void UpdateNetworkItems(luPool* pool);
+    // The number in a firmware text ("V 2.07" gives 207): the text after
+    // its last blank without dots and trailing non-digits, read by its
+    // leading digits; -1 when it holds no number.
+    static int FirmwareNumber(const wxString& version);
+    // "View Output" is offered from this firmware number on.
+    static constexpr int kViewOutputFirmware = 207;
+    // The firmware files' key: "Item Type" from its 12th character up to
+    // the first blank, in lower case.
+    virtual wxString GetModelKey() const;
+    // 1 when the node never reported a firmware or its key is listed,
+    // otherwise -1.
+    int CanUpdateFirmware(const wxArrayString& modelKeys) const;
+    // The universe token of a port configuration string ("s1", "a1f" or
+    // "a31", "n3"); empty for an unknown type.
+    static wxString FormatUniverseToken(int number, int type);
+    wxArrayString GetPortMacroChoices() const;
+    // Sets the ports to a whole-node setting; the models know their ports.
+    virtual void ApplyPortMacro(int macro, int firstUniverse, int universeType);
+    // One line per port: its label, its alias in brackets when it has one,
+    // ": " and the port's summary.
+    virtual wxArrayString GetPortSummary() const;
+
+    // --- Ports ---
+    // Adds a port property of that kind (poPORT_KIND_...) after the "Port"
+    // category and rebuilds the table; name is the port's fixed name
+    // (wxPG_LABEL: the label).
+    poBasePortProperty* AddPort(const wxString& label, int kind = 2, const wxString& name = wxPG_LABEL);
+    // Bidirectional (or kind) ports "Port first" ... "Port first+count-1".
+    void AddNumberedPorts(int count, int kind = 2, int first = 1);
+    // The ports of the category "Port" in order (a model may table others).
+    virtual void CreatePortTable();
+    int GetPortCount() const { return static_cast<int>(m_Ports.size()); }
+    // Null for an index out of range.
+    poBasePortProperty* GetPort(int index) const
+    {
+        return index >= 0 && index < GetPortCount() ? m_Ports[static_cast<size_t>(index)] : nullptr;
+    }
+    // The node's answer allows the Orbalis port mode: every port follows.
+    void SetOrbalisCapable(bool capable);
+    bool IsOrbalisCapable() const { return m_OrbalisCapable; }
+    // A port view asks the node for the port's live levels while it shows.
+    void SetPortViewed(int portIndex, bool viewed);
+    bool IsPortViewed(int portIndex) const;
+    // The port view closed.
+    void DetachPortCanvas(int portIndex) { SetPortViewed(portIndex, false); }
+    // A level of a fixture parameter patched straight to the port (channel
+    // 0..511, level 0..255, -1 releases the channel).
+    void SetPortLevel(int channel, int level, int portIndex);
+    // Makes a take-over levels message the port's: writes the index the
+    // node knows the port by into byte 8. False when the node takes no
+    // levels for that port (the message is then not sent).
+    virtual bool PrepareDmxMessage(int portIndex, uint8_t* message);
+    // A universe's output changed: every port takes the levels of the
+    // universes it outputs.
+    virtual void SetUniverseOutput(const poUniverseOutputBlock& block);
+    // What a universe hands over when its output changed: every port of a
+    // node whose settings name the universe takes the block.
+    static void HandUniverseOutput(const poUniverseOutputBlock& block);
+    // How the node's ports use the universe: the first port's relation
+    // that is not none (poPORT_RELATION_...), 0 when no port uses it.
+    virtual int CheckPorts(int universeNumber, int universeType) const;
+
+    // --- Requests and answers ---
+    // Frames and sends a request to the node's address; see the engine.
+    bool SendRequest(uint8_t* message, size_t length, int timeout = poNodeRequestEngine::kTimeout);
+    // Every node-protocol answer that the socket assigns to this node.
+    virtual void HandleReply(const uint8_t* answer, size_t length, uint32_t sender);
+    void SendIdentify();
+    // RDM control (mode 0 off, 1 on, 3 full, 4 additional discovery) of one
+    // port; nothing for a port outside the table, or for a mode other
+    // than 0 while RDM is off program-wide.
+    void SendRdmControl(int mode, int portIndex);
+    void SendRdmDeviceListRequest(int portIndex);
+
+    // --- RDM sequences: control messages and device-table refreshes walk
+    // the RDM-capable output ports one answer at a time ---
+    // The next port after the index whose RDM mode is on and that is an
+    // output; -1 when none (-2 stays -2: a single-port request).
+    int FindNextRdmPort(int after) const;
+    // Switch RDM on or off port by port; false when the address is not on
+    // one of the host's networks.
+    bool EnableRdm();
+    bool DisableRdm();
+    // Full (flush) or additional discovery on every RDM port.
+    void StartRdmDiscovery(bool flush);
+    // One port only, no continuation.
+    void SendPortRdmControl(int mode, int portIndex);
+    // Asks the first port with RDM control for its device table; the
+    // answers walk on. Runs every 15 s from the tick.
+    void RefreshRdmDevices();
+    void EndRdmSequence() { m_RdmPortCursor = kNoRdmPort; }
+    int GetRdmPortCursor() const { return m_RdmPortCursor; }
+    int GetRdmControlMode() const { return m_RdmControlMode; }
+    int GetRdmRefreshTime() const { return m_RdmRefreshTime; }
+    // What each port keeps about RDM: the control mode last sent, whether
+    // the node reported RDM on, and the wait after a refusal.
+    int GetPortRdmControlMode(int portIndex) const;
+    bool IsPortRdmOn(int portIndex) const;
+    int GetPortRdmHoldOff(int portIndex) const;
+    // The RDM devices found behind the ports (the show pool owns them).
+    void AddRdmDevice(luObjectWithProperties* device);
+    void RemoveRdmDevice(luObjectWithProperties* device);
+    luPool& GetRdmDevices() { return *m_RdmDevices; }
+    void CollectRdmDeviceObjects(std::vector<luObjectWithProperties*>* devices) const override;
+    void ClearRdmDevices();
+    void PurgeLostRdmDevices();
+
+    // --- Exchanges ---
+    virtual void ReadConfiguration();
+    virtual void VerifyConfiguration();
+    virtual void ProgramConfiguration();
+    virtual void ChangePassword(const wxString& oldPassword, const wxString& newPassword);
+    void StartConnectionTest();
+
+    // --- Node information ---
+    virtual bool CompareNodeInfo(const uint8_t* answer, size_t length);
+    virtual void ApplyNodeInfo(const uint8_t* answer, size_t length);
+    // The node-information form the show holds.
+    poNodeProtocol::NodeInfo BuildNodeInfo() const;
+
+    // --- State (tests and views) ---
+    int GetPendingKind() const { return m_PendingKind; }
+    int GetStep() const { return m_Step; }
+    int GetPortIndex() const { return m_PortIndex; }
+    bool HasUnsentChanges() const { return m_UnsentChanges; }
+    void SetUnsentChanges(bool changed) { m_UnsentChanges = changed; }
+    bool IsRdmOn() const { return m_RdmOn; }
+    int GetGeneration() const { return static_cast<int>(m_Generation.GetValue()); }
+    void SetGeneration(int generation);
+    wxString GetSoftwareVersion() const { return m_SoftwareVersion.GetValue(); }
+    bool GetLock() const { return m_Lock.GetValue(); }
+    void SetLock(bool locked) { m_Lock.SetValue(locked); }
+    int GetBacklight() const { return m_Backlight.GetValue(); }
+    void SetBacklight(int value) { m_Backlight.SetValue(value); }
+    luBoolProperty& GetLockProperty() { return m_Lock; }
+    luEnumProperty& GetBacklightProperty() { return m_Backlight; }
+    const poNodeRequestEngine& GetEngine() const { return m_Engine; }
+    luDialogManager& GetDialogs() { return m_Dialogs; }
+    bool IsMismatchPending() const { return m_MismatchPending; }
+    bool IsDismissed() const { return m_Dismissed; }
+    int GetEchoSent() const { return m_EchoSent; }
+    int GetEchoReceived() const { return m_EchoReceived; }
+    // The text of the last notice (id 2) the node showed.
+    const wxString& GetLastNotice() const { return m_LastNotice; }
+
+protected:
+    // Answer handlers by exchange.
+    virtual void OnGenericReply(const uint8_t* answer, size_t length, uint32_t sender);
+    virtual void OnReadReply(const uint8_t* answer, size_t length);
+    virtual void OnVerifyReply(const uint8_t* answer, size_t length);
+    // Reading and verifying ask the same answers: a read takes them into
+    // the node and its ports, a verify compares them and stops at the
+    // first difference.
+    void OnReadBackReply(const uint8_t* answer, size_t length, bool verify);
+    // Starts a read or a verify (kind); deferred is set instead while the
+    // node's address is on none of the host's networks.
+    void StartReadBack(int kind, bool& deferred);
+    // The RDM and Orbalis capabilities of a node-information answer.
+    void ApplyCapabilities(int capabilities);
+    // The node reports RDM on or off: the ports' RDM modes follow.
+    void ApplyRdmCapability(bool on);
+    // Read and verify of the forms that ask each port's input and output
+    // apart: requests answers in all, answer i belongs to port portOf(i)
+    // and carries the port's wire number (one above its index). An answer
+    // whose type byte is 0 (with strictTypes: outside 1..3, or flagged
+    // accepted while reading) is passed over and counts as equal.
+    void OnSplitReadBackReply(const uint8_t* answer, size_t length, bool verify, int requests,
+                              int (*portOf)(int), bool strictTypes);
+    virtual void OnProgramReply(const uint8_t* answer, size_t length);
+    virtual void OnPasswordReply(const uint8_t* answer, size_t length);
+    virtual void OnRdmReply(const uint8_t* answer, size_t length);
+    virtual void OnConnectionTestReply(const uint8_t* answer, size_t length);
+    virtual void OnPortData(const uint8_t* answer, size_t length, uint32_t sender);
+    // A node-protocol poll reply, and answers nothing else takes.
+    virtual void OnNodePollReply(const uint8_t*, size_t) {}
+    virtual void OnUnknownReply(const uint8_t*, size_t) {}
+
+    // Message builders.
+    void Authenticate(const wxString& password);
+    virtual void SendWriteConfig();
+    virtual void SendReadPort(int portIndex);
+    virtual void SendReadSoftpatch(int portIndex, int block);
+    virtual void SendPortConfig(int portIndex);
+    virtual void SendSoftpatchBlock(int portIndex, int block);
+    // The same requests under the number the node knows the port by (models
+    // whose wire numbers differ from the port index).
+    void SendReadPortAs(int wirePort, int typeByte);
+    void SendPortConfigAs(int portIndex, int wirePort);
+    void SendSoftpatchBlockAs(int portIndex, int wirePort, int block);
+    virtual bool ShouldRetryOnTimeout() const { return true; }
+
+    // Hides the node settings (poHIDE_...) a model does not have.
+    void HideNodeSettings(int settings);
+    // Programming moves on to the next port, or ends after the last.
+    void ProgramNextPort();
+
+    // Endings.
+    void FinishReading();
+    void FinishVerify(bool equal, bool endedByTimeout);
+    void FinishReadBack(bool verify);
+    void FinishProgramming();
+    void FinishPasswordChange();
+    void FinishConnectionTest();
+    // The repetitions of a request ran out: the exchange ends as failed.
+    void AbandonExchange();
+    // After an exchange: RDM on again, port by port, when the node offers
+    // it (and, unless told otherwise, RDM is not disabled program-wide).
+    void SwitchRdmOnAgain(bool followRdmMode);
+    // A control message of the mode to every RDM port in turn, from the
+    // first; false when the address is not on one of the host's networks.
+    bool StartRdmControlWalk(int mode);
+
+    // Dialogs.
+    void AskPasswordAgain();
+    void ShowMismatchDialog();
+    void ProcessDialogs();
+    void ShowNotice(const wxString& message, const wxString& caption);
+    void ConnectionTestStep(int elapsed);
+
+    // Read and verify walk the ports with the same rules; this gives the
+    // next request, or false after the last port.
+    bool NextReadRequest(bool softpatch, int answeredBlock);
+    // A port-configuration or softpatch answer belongs to the request kept.
+    bool AnswerMatchesKept(const uint8_t* answer, size_t length) const;
+
+    luCategoryProperty m_NodeInfoCategory;
+    luStringProperty m_SoftwareVersion;
+    luBoolProperty m_Lock;
+    luUIntProperty m_Generation;
+    luEnumProperty m_Backlight;
+    luCategoryProperty m_PortCategory;
+
+    std::vector<poBasePortProperty*> m_OwnedPorts;
+    std::vector<poBasePortProperty*> m_Ports;
+    int m_PortMacroCapabilities = poPORT_MACRO_ALL_DISABLED | poPORT_MACRO_ALL_INPUT |
+                                  poPORT_MACRO_ALL_OUTPUT | poPORT_MACRO_HALF_AND_HALF;
+
+    poNodeRequestEngine m_Engine;
+    int m_PendingKind = poEXCHANGE_NONE;
+    int m_Step = 0;
+    int m_PortIndex = 0;
+    int m_SoftpatchBlock = 0;
+    wxString m_NewPassword;
+
+    bool m_UnsentChanges = false;
+    bool m_OrbalisCapable = false;
+    bool m_MismatchPending = false;
+    bool m_MismatchByTimeout = false;
+    bool m_Dismissed = false;
+    bool m_MismatchDialogOpen = false;
+    bool m_VerifyDeferred = false;
+    bool m_ReadDeferred = false;
+    int m_EchoSent = 0;
+    int m_EchoReceived = 0;
+    int m_EchoWait = 0;
+    int64_t m_EchoRttSum = 0;
+    bool m_RdmOn = false;
+    int m_RdmControlMode = 0;
+    int m_RdmPortCursor = kNoRdmPort;
+    int m_RdmRefreshTime = 0;
+    luPool* m_RdmDevices;
+    luDialogManager m_Dialogs;
+    wxString m_LastNotice;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS_NO_COPY(poVRKNode);
+};

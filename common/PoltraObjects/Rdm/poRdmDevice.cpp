@@ -1,0 +1,2032 @@
+#include "common/PoltraObjects/Rdm/poRdmDevice.h"
+
+#include "Library/Controls/luLookHelpers.h"
+#include "Library/Dialogs/luPrompt.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/object/luTrace.h"
+#include "common/CustomProperties/Port/poBasePortProperty.h"
+#include "common/CustomProperties/Rdm/poRdmNameTables.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/PoltraObjects/Network/poNodeHooks.h"
+#include "common/PoltraObjects/Rdm/poRdmHooks.h"
+#include "common/PoltraObjects/Rdm/poRdmLib.h"
+#include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
+#include "common/PoltraObjects/Rdm/poRdmResponse.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/RDM/poPackManSpecificFieldValue.h"
+#include "common/poLog.h"
+
+#include <wx/imaglist.h>
+#include <wx/intl.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
+
+wxDEFINE_EVENT(poEVT_RDM_DEVICE_RESPONSE, wxCommandEvent);
+
+wxIMPLEMENT_DYNAMIC_CLASS(poRdmDevice, luObjectWithProperties);
+
+namespace
+{
+// PIDs, by their E1.20 and E1.37-1 names.
+enum : uint16_t
+{
+    PID_QUEUED_MESSAGE = 0x0020,
+    PID_SUPPORTED_PARAMETERS = 0x0050,
+    PID_PARAMETER_DESCRIPTION = 0x0051,
+    PID_DEVICE_INFO = 0x0060,
+    PID_DEVICE_MODEL_DESCRIPTION = 0x0080,
+    PID_MANUFACTURER_LABEL = 0x0081,
+    PID_DEVICE_LABEL = 0x0082,
+    PID_SOFTWARE_VERSION_LABEL = 0x00C0,
+    PID_DMX_PERSONALITY = 0x00E0,
+    PID_DMX_PERSONALITY_DESCRIPTION = 0x00E1,
+    PID_DMX_START_ADDRESS = 0x00F0,
+    PID_SLOT_INFO = 0x0120,
+    PID_SLOT_DESCRIPTION = 0x0121,
+    PID_DEFAULT_SLOT_VALUE = 0x0122,
+    PID_DMX_BLOCK_ADDRESS = 0x0140,
+    PID_SENSOR_DEFINITION = 0x0200,
+    PID_SENSOR_VALUE = 0x0201,
+    PID_CURVE = 0x0343,
+    PID_CURVE_DESCRIPTION = 0x0344,
+    PID_DEVICE_HOURS = 0x0400,
+    PID_LAMP_HOURS = 0x0401,
+    PID_LAMP_STRIKES = 0x0402,
+    PID_LAMP_STATE = 0x0403,
+    PID_LAMP_ON_MODE = 0x0404,
+    PID_DEVICE_POWER_CYCLES = 0x0405,
+    PID_DISPLAY_INVERT = 0x0500,
+    PID_DISPLAY_LEVEL = 0x0501,
+    PID_PAN_INVERT = 0x0600,
+    PID_TILT_INVERT = 0x0601,
+    PID_PAN_TILT_SWAP = 0x0602,
+    PID_REAL_TIME_CLOCK = 0x0603,
+    PID_LOCK_STATE = 0x0641,
+    PID_LOCK_STATE_DESCRIPTION = 0x0642,
+    PID_IDENTIFY_DEVICE = 0x1000,
+    PID_RESET_DEVICE = 0x1001,
+    PID_IDENTIFY_MODE = 0x1040,
+    PID_POWER_ON_SELF_TEST = 0x1044,
+};
+
+constexpr uint16_t kFirstManufacturerPid = 0x8000;
+constexpr int kNackDataOutOfRange = 0x0006;
+constexpr int kStatusError = 0x04;
+constexpr int kSecond = 1000;
+constexpr int kIdentifyOffRepeat = 10000;
+constexpr int kMaxAckTimerWait = 120000;
+constexpr int kFallbackAckTimerWait = 10000;
+constexpr int kRdmModeGetAutomatically = 2;
+
+// PIDs whose answer only ends the wait (the common tail).
+const uint16_t kQuietPids[] = {0x0010, 0x0011, 0x0015, 0x0020, 0x0030, 0x0031, 0x0033, 0x0070, 0x0090,
+                               0x00A0, 0x00B0, 0x00C1, 0x00C2, 0x1010, 0x1020, 0x1021, 0x1031};
+
+// The parameter data a GET answer must carry before its fields are read.
+struct PidNeed
+{
+    uint16_t m_Pid;
+    size_t m_Bytes;
+};
+const PidNeed kPidNeeds[] = {
+    {PID_PARAMETER_DESCRIPTION, 20},
+    {PID_DEVICE_INFO, 19},
+    {PID_DMX_PERSONALITY, 2},
+    {PID_DMX_PERSONALITY_DESCRIPTION, 3},
+    {PID_DMX_START_ADDRESS, 2},
+    {PID_SLOT_DESCRIPTION, 2},
+    {PID_DMX_BLOCK_ADDRESS, 4},
+    {PID_SENSOR_DEFINITION, 13},
+    {PID_SENSOR_VALUE, 3},
+    {PID_CURVE, 2},
+    {PID_CURVE_DESCRIPTION, 1},
+    {PID_DEVICE_HOURS, 4},
+    {PID_LAMP_HOURS, 4},
+    {PID_LAMP_STRIKES, 4},
+    {PID_LAMP_STATE, 1},
+    {PID_LAMP_ON_MODE, 1},
+    {PID_DEVICE_POWER_CYCLES, 4},
+    {PID_DISPLAY_INVERT, 1},
+    {PID_DISPLAY_LEVEL, 1},
+    {PID_PAN_INVERT, 1},
+    {PID_TILT_INVERT, 1},
+    {PID_PAN_TILT_SWAP, 1},
+    {PID_REAL_TIME_CLOCK, 7},
+    {PID_LOCK_STATE, 2},
+    {PID_LOCK_STATE_DESCRIPTION, 1},
+    {PID_IDENTIFY_MODE, 1},
+    {PID_POWER_ON_SELF_TEST, 1},
+};
+
+size_t NeededBytes(uint16_t pid)
+{
+    for (const PidNeed& need : kPidNeeds)
+    {
+        if (need.m_Pid == pid)
+            return need.m_Bytes;
+    }
+    return 0;
+}
+
+// The bytes a manufacturer-specific value of an E1.20 data type reads.
+size_t ManSpecificValueBytes(int dataType)
+{
+    switch (dataType)
+    {
+    case 1:
+    case 3:
+    case 4:
+        return 1;
+    case 2:
+        return 0;
+    case 5:
+    case 6:
+        return 2;
+    default:
+        return 4;
+    }
+}
+
+const char* NackText(int reason)
+{
+    static const char* const kTexts[] = {"Unknown PID\n",
+                                         "Format Error\n",
+                                         "Hardware Fault\n",
+                                         "Proxy Reject\n",
+                                         "Write Protect\n",
+                                         "Unsupported Command Class\n",
+                                         "Data Out Of Range\n",
+                                         "Buffer Full\n",
+                                         "Packet Size Unsupported\n",
+                                         "Sub-Device Out Of Range\n"};
+    if (reason >= 0 && reason < static_cast<int>(sizeof(kTexts) / sizeof(kTexts[0])))
+        return kTexts[reason];
+    return "\n";
+}
+
+wxString FormatUidText(const uint8_t* uid)
+{
+    return wxString::Format("%02X%02X-", uid[0], uid[1]) + wxString::Format("%02X%02X", uid[2], uid[3]) +
+           wxString::Format("%02X%02X", uid[4], uid[5]);
+}
+
+wxPGChoices MakeChoices(const char* const* labels, const int* values, size_t count)
+{
+    wxPGChoices choices;
+    for (size_t i = 0; i < count; ++i)
+        choices.Add(wxGetTranslation(labels[i]), values[i]);
+    return choices;
+}
+
+wxPGChoices NotAvailableChoices()
+{
+    wxPGChoices choices;
+    choices.Add(_("N/A"), 0);
+    return choices;
+}
+
+// Capitalised, the rest lower case, underscores as blanks.
+wxString DescriptionText(const wxString& text)
+{
+    wxString result = text.Left(1).Upper() + text.Mid(1).Lower();
+    result.Replace("_", " ");
+    return result;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Construction and lifecycle
+
+poRdmDevice::poRdmDevice() : luObjectWithProperties(g_PropertyGrid)
+{
+    SetXmlName("RDM Device");
+
+    m_GenericCategory.Init(this, "Generic");
+    AddProperty(&m_GenericCategory);
+    m_UidText.Init(this, "UID", wxPG_LABEL, luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN);
+    AddProperty(&m_UidText);
+    m_Manufacturer.Init(this, "Manufacturer", wxPG_LABEL, luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN,
+                        "N/A");
+    AddProperty(&m_Manufacturer);
+    m_Type.Init(this, "Type", wxPG_LABEL, luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN, "N/A");
+    AddProperty(&m_Type);
+    m_Label.Init(this, "Label", wxPG_LABEL,
+                 luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER, "N/A");
+    AddProperty(&m_Label);
+    m_Version.Init(this, "Version", wxPG_LABEL, luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN, "N/A");
+    AddProperty(&m_Version);
+    m_ProductCategoryText.Init(this, "Product Category", wxPG_LABEL,
+                               luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN, "N/A");
+    AddProperty(&m_ProductCategoryText);
+    m_Description.Init(this, "Description", wxPG_LABEL, luPROPERTY_READONLY, "RDM Device");
+    AddProperty(&m_Description);
+    m_SubDeviceCountValue.Init(this, "Subdevice Count", wxPG_LABEL, luPROPERTY_READONLY | luPROPERTY_HIDDEN,
+                               0);
+    AddProperty(&m_SubDeviceCountValue);
+    m_IsSubDevice.Init(this, "Is Sub Device", wxPG_LABEL, luPROPERTY_READONLY | luPROPERTY_HIDDEN, false);
+    AddProperty(&m_IsSubDevice);
+    m_IpAddress.Init(this, "Ip Address", wxPG_LABEL, luPROPERTY_READONLY | luPROPERTY_HIDDEN);
+    AddProperty(&m_IpAddress);
+
+    m_InfoCategory.Init(this, "Info");
+    AddProperty(&m_InfoCategory);
+    m_NodeName.Init(this, "Node", wxPG_LABEL, luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN);
+    AddProperty(&m_NodeName);
+    wxPGChoices ports;
+    for (int i = 0; i < 8; ++i)
+        ports.Add(wxString::Format(_("Port %d"), i + 1), i);
+    m_PortChoice.Init(this, "Port", ports, wxPG_LABEL, luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN, 0);
+    AddProperty(&m_PortChoice);
+    m_Address.Init(this, "Address", wxPG_LABEL,
+                   luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER, 1);
+    m_Address.SetRange(0, 512);
+    AddProperty(&m_Address);
+    m_BlockAddress.Init(this, "DMX Block Address", wxPG_LABEL, luPROPERTY_HIDDEN | luPROPERTY_NOTIFY_OWNER,
+                        0);
+    AddProperty(&m_BlockAddress);
+    m_BlockFootprint.Init(this, "DMX Block Address Footprint", wxPG_LABEL,
+                          luPROPERTY_READONLY | luPROPERTY_HIDDEN | luPROPERTY_NOTIFY_OWNER, 0);
+    AddProperty(&m_BlockFootprint);
+    m_Mode.Init(this, "Mode", NotAvailableChoices(), wxPG_LABEL,
+                luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER, 0);
+    AddProperty(&m_Mode);
+    m_FootprintValue.Init(this, "Footprint", wxPG_LABEL, luPROPERTY_READONLY, 1);
+    AddProperty(&m_FootprintValue);
+    m_Sensors.Init(this, "Sensors", luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN);
+    AddProperty(&m_Sensors);
+    m_PowerOnSelfTest.Init(this, "Power On Self Test", wxPG_LABEL,
+                           luPROPERTY_HIDDEN | luPROPERTY_NOTIFY_OWNER, false);
+    AddProperty(&m_PowerOnSelfTest);
+    m_FixtureId.Init(this, "Fixture ID", wxPG_LABEL, luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER, 0);
+    AddProperty(&m_FixtureId);
+
+    const unsigned hiddenValue = luPROPERTY_READONLY | luPROPERTY_HIDDEN | luPROPERTY_NOTIFY_OWNER;
+    m_ConfigurationCategory.Init(this, "Configuration");
+    m_ConfigurationCategory.SetFlags(luPROPERTY_HIDDEN);
+    AddProperty(&m_ConfigurationCategory);
+    m_PanInvertValue.Init(this, "Pan Invert", wxPG_LABEL, hiddenValue, false);
+    AddProperty(&m_PanInvertValue);
+    m_TiltInvertValue.Init(this, "Tilt Invert", wxPG_LABEL, hiddenValue, false);
+    AddProperty(&m_TiltInvertValue);
+    m_PanTiltSwapValue.Init(this, "Pan/Tilt Swap", wxPG_LABEL, hiddenValue, false);
+    AddProperty(&m_PanTiltSwapValue);
+    m_DimmerCurve.Init(this, "Dimmer Curve", NotAvailableChoices(), wxPG_LABEL,
+                       luPROPERTY_HIDDEN | luPROPERTY_NOTIFY_OWNER, 0);
+    AddProperty(&m_DimmerCurve);
+
+    m_DisplayCategory.Init(this, "Display");
+    m_DisplayCategory.SetFlags(luPROPERTY_HIDDEN);
+    AddProperty(&m_DisplayCategory);
+    static const char* const kInvertLabels[] = {"Normal", "Inverted", "Auto"};
+    static const int kInvertValues[] = {0, 1, 2};
+    m_DisplayInvertValue.Init(this, "Display Invert", MakeChoices(kInvertLabels, kInvertValues, 3),
+                              wxPG_LABEL, hiddenValue, 0);
+    AddProperty(&m_DisplayInvertValue);
+    static const char* const kLevelLabels[] = {"Min", "Max"};
+    static const int kLevelValues[] = {0, 255};
+    m_DisplayLevelValue.Init(this, "Display Level", MakeChoices(kLevelLabels, kLevelValues, 2), wxPG_LABEL,
+                             hiddenValue, 0);
+    m_DisplayLevelValue.SetRange(0, 255);
+    AddProperty(&m_DisplayLevelValue);
+
+    m_LampCategory.Init(this, "Lamp");
+    m_LampCategory.SetFlags(luPROPERTY_HIDDEN);
+    AddProperty(&m_LampCategory);
+    static const char* const kLampStateLabels[] = {"Lamp Off",     "Lamp On",          "Lamp Strike",
+                                                   "Lamp Standby", "Lamp Not Present", "Lamp Error"};
+    static const int kLampStateValues[] = {0, 1, 2, 3, 4, 127};
+    m_LampStateValue.Init(this, "Lamp State", MakeChoices(kLampStateLabels, kLampStateValues, 6), wxPG_LABEL,
+                          hiddenValue, 0);
+    AddProperty(&m_LampStateValue);
+    static const char* const kLampOnLabels[] = {"Off", "DMX", "On", "After Calibration"};
+    static const int kLampOnValues[] = {0, 1, 2, 3};
+    m_LampOnModeValue.Init(this, "Lamp On Mode", MakeChoices(kLampOnLabels, kLampOnValues, 4), wxPG_LABEL,
+                           hiddenValue, 0);
+    AddProperty(&m_LampOnModeValue);
+}
+
+poRdmDevice::~poRdmDevice()
+{
+    UnlinkFixture(false);
+    if (m_Node)
+    {
+        if (m_IsArtNet)
+            m_Node->RemoveRdmDevice(static_cast<poArtNetRdmDevice*>(this));
+        if (poVRKNode* node = dynamic_cast<poVRKNode*>(m_Node))
+            node->RemoveRdmDevice(this);
+    }
+    if (m_Port)
+        m_Port->RemoveRdmDevice(this);
+    m_Node = nullptr;
+    m_Port = nullptr;
+    DetachLibDevice();
+}
+
+poRdmDevice* poRdmDevice::CreateForPort(poBasePortProperty* port, int portIndex, const uint8_t* entry)
+{
+    if (!port || !entry || !g_Pool)
+        return nullptr;
+    poRdmDevice* device = new poRdmDevice;
+    device->SetUid(entry, 0);
+    device->m_UidText.AssignValue(FormatUidText(entry));
+    device->m_PortChoice.SetValue(portIndex);
+    poNetworkItem* node = dynamic_cast<poNetworkItem*>(port->GetOwner());
+    if (node)
+        device->m_NodeName.AssignValue(node->GetName());
+    if (!g_Pool->Add(device, false))
+    {
+        delete device;
+        return nullptr;
+    }
+    device->SetNode(node, port);
+    if (poVRKNode* vrkNode = dynamic_cast<poVRKNode*>(node))
+        vrkNode->AddRdmDevice(device);
+    return device;
+}
+
+poArtNetRdmDevice* poRdmDevice::CreateForArtNet()
+{
+    return new poRdmDevice;
+}
+
+void poRdmDevice::InstallHooks()
+{
+    poBasePortProperty::s_CreateRdmDevice = [](poBasePortProperty* port, int portIndex,
+                                               const uint8_t* entry) -> poPortRdmDevice*
+    { return CreateForPort(port, portIndex, entry); };
+    poRdmHooks::s_CreateArtNetRdmDevice = &poRdmDevice::CreateForArtNet;
+    poNodeHooks::s_DetachRdmDevice = [](luObjectWithProperties* object)
+    {
+        if (poRdmDevice* device = dynamic_cast<poRdmDevice*>(object))
+            device->DetachNode();
+    };
+}
+
+void poRdmDevice::UninstallHooks()
+{
+    poBasePortProperty::s_CreateRdmDevice = nullptr;
+    poRdmHooks::s_CreateArtNetRdmDevice = nullptr;
+    poNodeHooks::s_DetachRdmDevice = nullptr;
+}
+
+void poRdmDevice::SetUid(const uint8_t* uid, int subDevice)
+{
+    if (!uid)
+        return;
+    std::copy(uid, uid + 6, m_Uid);
+    m_UidNumber = 0;
+    for (int i = 0; i < 6; ++i)
+        m_UidNumber = (m_UidNumber << 8) | uid[i];
+    m_SubDevice = static_cast<uint16_t>(subDevice);
+}
+
+void poRdmDevice::SetNode(poNetworkItem* node, poBasePortProperty* port)
+{
+    m_Node = node;
+    m_Port = port;
+}
+
+void poRdmDevice::DetachNode()
+{
+    m_Node = nullptr;
+    m_Port = nullptr;
+}
+
+void poRdmDevice::SetIpAddressText(const wxString& text, unsigned flags)
+{
+    m_IpAddress.AssignValue(text);
+    m_IpAddress.SetFlags(flags);
+}
+
+void poRdmDevice::RestartPropertyLoading()
+{
+    // Only the device that really fills its record is its owner; a device
+    // without a record becomes one when its DEVICE_INFO finds none.
+    m_LoadState = kLoadDeviceInfo;
+}
+
+// ---------------------------------------------------------------------------
+// List row and status
+
+void poRdmDevice::GetListItem(const wxString& key, wxListItem* item)
+{
+    if (!item)
+        return;
+    luObjectWithProperties::GetListItem(key, item);
+    if (key == m_Address.GetNameRef() && m_Address.GetValue() == 0)
+        item->SetText(_("N/A"));
+    if (key == m_UidText.GetNameRef())
+    {
+        item->SetMask(item->GetMask() | wxLIST_MASK_IMAGE);
+        item->SetImage(m_Status == kStatusOnline ? 1 : (m_Status == kStatusLost ? 3 : 0));
+    }
+}
+
+void poRdmDevice::FillImageList(wxImageList* images)
+{
+    if (!images)
+        return;
+    images->RemoveAll();
+    // Grey, green, orange, red.
+    const wxColour colours[] = {wxColour(128, 128, 128), wxColour(55, 177, 0), wxColour(228, 133, 16),
+                                wxColour(177, 0, 0)};
+    for (const wxColour& colour : colours)
+        AddLampImage(images, colour);
+}
+
+void poRdmDevice::OnTick(int milliseconds)
+{
+    m_SecondTimer += milliseconds;
+    if (m_Lifetime > 0)
+        m_Lifetime -= milliseconds;
+    if (m_IdentifyTime != 0)
+    {
+        m_IdentifyTime -= milliseconds;
+        if (m_IdentifyTime <= 0)
+        {
+            SetIdentify(false, kIdentifyOffRepeat);
+            m_IdentifyTime = 0;
+        }
+    }
+    if (m_SecondTimer >= kSecond)
+        StatusSecond();
+    RunRequestEngine(milliseconds);
+}
+
+void poRdmDevice::StatusSecond()
+{
+    const int previous = m_Status;
+    if (m_Lifetime > 0)
+        m_Status = kStatusOnline;
+    else if (m_Status != kStatusNone && m_Status != kStatusLost)
+    {
+        m_Status = kStatusLost;
+        if (g_Log)
+            g_Log->AddEntry(_("Lost RDM Device ") + m_UidText.GetValue(), this, true);
+    }
+    if (m_Status != previous)
+        Send(luEVT_OBJECT_UPDATED);
+    if (m_LibChanged)
+        ApplyLibDevice();
+    m_SecondTimer = 0;
+}
+
+void poRdmDevice::SetSelected(bool selected, bool notify, int extra)
+{
+    if (g_HighlightMode && selected != IsSelected())
+        SetIdentify(selected, 0);
+    luObjectWithProperties::SetSelected(selected, notify, extra);
+}
+
+// ---------------------------------------------------------------------------
+// Requests
+
+bool poRdmDevice::QueueRequest(uint8_t commandClass, uint16_t pid, const uint8_t* data, size_t length)
+{
+    if (m_Status != kStatusOnline)
+        return false;
+    std::unique_ptr<poRdmRequest> request(new poRdmRequest);
+    if (!request->Build(m_Uid, m_SubDevice, commandClass, pid, data, length))
+        return false;
+    m_Requests.push_back(std::move(request));
+    return true;
+}
+
+bool poRdmDevice::SendGet(uint16_t pid, const uint8_t* data, size_t length)
+{
+    return QueueRequest(poRdmRequest::kGetCommand, pid, data, length);
+}
+
+bool poRdmDevice::SendSet(uint16_t pid, const uint8_t* data, size_t length)
+{
+    return QueueRequest(poRdmRequest::kSetCommand, pid, data, length);
+}
+
+bool poRdmDevice::GetIfSupported(uint16_t pid)
+{
+    return m_LibDevice && m_LibDevice->IsSupported(pid) && SendGet(pid);
+}
+
+void poRdmDevice::AddPause(int milliseconds)
+{
+    std::unique_ptr<poRdmRequest> pause(new poRdmRequest);
+    pause->BuildPause(milliseconds);
+    m_Requests.push_back(std::move(pause));
+}
+
+const poRdmRequest* poRdmDevice::GetQueuedRequest(size_t index) const
+{
+    return index < m_Requests.size() ? m_Requests[index].get() : nullptr;
+}
+
+bool poRdmDevice::TakeNextRequest(uint8_t request[poRdmRequest::kSize])
+{
+    // A pause at the head is the engine's; the transport gets requests only.
+    if (m_Requests.empty() || m_Requests.front()->IsPause() || !request)
+    {
+        // Nothing to send: the device may announce itself again.
+        if (m_WaitState == kWaitAnnounced)
+            m_WaitState = kWaitIdle;
+        return false;
+    }
+    m_WaitState = kWaitReply;
+    m_WaitTime = kReplyWait;
+    m_AwaitedRequest = *m_Requests.front();
+    m_Requests.pop_front();
+    if (m_TestActive && m_AwaitedRequest.GetCommandClass() == poRdmRequest::kGetCommand &&
+        m_AwaitedRequest.GetPid() == PID_IDENTIFY_DEVICE)
+    {
+        ++m_TestSent;
+        m_TestReplyTime = 0;
+        m_TestIntervalTime = 0;
+        m_TestQueued = 0;
+    }
+    std::copy(m_AwaitedRequest.GetBytes(), m_AwaitedRequest.GetBytes() + poRdmRequest::kSize, request);
+    return true;
+}
+
+void poRdmDevice::RunRequestEngine(int milliseconds)
+{
+    if (m_WaitState == kWaitReply && m_WaitTime > 0)
+        m_WaitTime -= milliseconds;
+    if (m_WaitState == kWaitReply && m_WaitTime <= 0)
+        m_WaitState = kWaitIdle;
+    if (m_AckTimerCount != 0)
+    {
+        if (m_QueuedMessageWait > 0)
+            m_QueuedMessageWait -= milliseconds;
+        if (m_QueuedMessageWait <= 0 && m_WaitState == kWaitIdle)
+        {
+            --m_AckTimerCount;
+            m_QueuedMessageWait = 0;
+            luTrace("Get Queued Messages\n");
+            const uint8_t statusType = kStatusError;
+            SendGet(PID_QUEUED_MESSAGE, &statusType, 1);
+        }
+    }
+    if (m_WaitState == kWaitIdle)
+        LoadNextProperties();
+    if (m_TestActive)
+        ConnectionTestStep(milliseconds);
+    if (m_Requests.empty() || m_WaitState != kWaitIdle)
+        return;
+    poRdmRequest& head = *m_Requests.front();
+    if (head.IsPause())
+    {
+        if (head.GetPauseTime() >= milliseconds)
+            head.SetPauseTime(head.GetPauseTime() - milliseconds);
+        else
+            m_Requests.pop_front();
+        return;
+    }
+    Announce();
+}
+
+void poRdmDevice::Announce()
+{
+    bool accepted = false;
+    if (m_IsArtNet)
+        accepted = m_Node && m_Node->QueueRdmDevice(static_cast<poArtNetRdmDevice*>(this));
+    else if (m_Port)
+        accepted = m_Port->QueueRdmDevice(static_cast<poPortRdmDevice*>(this));
+    if (accepted)
+        m_WaitState = kWaitAnnounced;
+}
+
+void poRdmDevice::LoadNextProperties()
+{
+    switch (m_LoadState)
+    {
+    case kLoadDeviceInfo:
+        SendGet(PID_DEVICE_INFO);
+        m_LoadState = kDeviceInfoRequested;
+        break;
+    case kFillRecord:
+        if (m_LibDevice)
+            m_LibDevice->m_SupportedPids.clear();
+        SendGet(PID_SOFTWARE_VERSION_LABEL);
+        SendGet(PID_SUPPORTED_PARAMETERS);
+        m_LoadState = kRecordRequested;
+        break;
+    case kLoadValues:
+    {
+        if (IsOwner())
+        {
+            GetIfSupported(PID_MANUFACTURER_LABEL);
+            GetIfSupported(PID_DEVICE_MODEL_DESCRIPTION);
+            m_LibDevice->m_PersonalityNames.Clear();
+            m_LibDevice->m_PersonalitySlots.clear();
+            if (m_LibDevice->IsSupported(PID_DMX_PERSONALITY_DESCRIPTION))
+            {
+                for (int p = 1; p <= m_PersonalityCount; ++p)
+                {
+                    const uint8_t data = static_cast<uint8_t>(p);
+                    SendGet(PID_DMX_PERSONALITY_DESCRIPTION, &data, 1);
+                }
+            }
+            if (m_LibDevice->IsSupported(PID_SENSOR_DEFINITION))
+            {
+                for (int s = 0; s < m_SensorCount; ++s)
+                {
+                    const uint8_t data = static_cast<uint8_t>(s);
+                    SendGet(PID_SENSOR_DEFINITION, &data, 1);
+                }
+            }
+            GetIfSupported(PID_SLOT_INFO);
+            GetIfSupported(PID_DEFAULT_SLOT_VALUE);
+            if (m_LibDevice->IsSupported(PID_SLOT_DESCRIPTION))
+            {
+                const int slots = std::min<int>(m_Footprint, poRdmLibDevice::kMaxSlots);
+                for (int offset = 0; offset < slots; ++offset)
+                {
+                    const uint8_t data[2] = {static_cast<uint8_t>(offset >> 8), static_cast<uint8_t>(offset)};
+                    SendGet(PID_SLOT_DESCRIPTION, data, 2);
+                }
+            }
+            GetIfSupported(PID_CURVE);
+            for (const auto& entry : m_LibDevice->GetManSpecificPids())
+            {
+                // Entries a former list named stay for whoever shows them,
+                // but only supported PIDs are asked about.
+                if (!m_LibDevice->IsSupported(entry->m_Pid))
+                    continue;
+                const uint8_t data[2] = {static_cast<uint8_t>(entry->m_Pid >> 8),
+                                         static_cast<uint8_t>(entry->m_Pid & 0xFF)};
+                SendGet(PID_PARAMETER_DESCRIPTION, data, 2);
+            }
+        }
+        if (m_LibDevice && m_LibDevice->IsSupported(PID_DEVICE_LABEL))
+        {
+            luTrace("Request Device Label for %s", static_cast<const char*>(m_UidText.GetValue().utf8_str()));
+            SendGet(PID_DEVICE_LABEL);
+        }
+        static const uint16_t kSettings[] = {PID_IDENTIFY_MODE, PID_PAN_INVERT,    PID_TILT_INVERT,
+                                             PID_PAN_TILT_SWAP, PID_DISPLAY_LEVEL, PID_DISPLAY_INVERT,
+                                             PID_LAMP_ON_MODE,  PID_LAMP_STATE};
+        for (uint16_t pid : kSettings)
+            GetIfSupported(pid);
+        if (m_Port && m_Port->GetRdmMode() == kRdmModeGetAutomatically)
+        {
+            for (int s = 0; s < m_SensorCount; ++s)
+            {
+                const uint8_t data = static_cast<uint8_t>(s);
+                SendGet(PID_SENSOR_VALUE, &data, 1);
+            }
+            static const uint16_t kCounters[] = {PID_LAMP_HOURS, PID_LAMP_STRIKES, PID_DEVICE_HOURS,
+                                                 PID_DEVICE_POWER_CYCLES};
+            for (uint16_t pid : kCounters)
+                GetIfSupported(pid);
+        }
+        GetIfSupported(PID_LOCK_STATE);
+        m_LoadState = kLoaded;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Responses
+
+void poRdmDevice::HandleResponse(const uint8_t* message, size_t length)
+{
+    poRdmResponse response;
+    if (!response.Parse(message, length))
+    {
+        // Nothing of it can be trusted; the wait for it is over all the same.
+        ++m_DroppedResponses;
+        if (m_WaitState == kWaitReply)
+        {
+            m_WaitState = kWaitIdle;
+            if (m_AwaitedRequest.GetCommandClass() == poRdmRequest::kGetCommand)
+                CountAsNack();
+        }
+        return;
+    }
+    m_Lifetime = kLifetime;
+    switch (response.GetCommandClass())
+    {
+    case poRdmResponse::kGetCommandResponse:
+        HandleGetResponse(response);
+        break;
+    case poRdmResponse::kSetCommandResponse:
+        HandleSetResponse(response);
+        break;
+    case poRdmRequest::kGetCommand:
+        luTrace("Received Get Command, This should not happen..!\n");
+        break;
+    default:
+        break;
+    }
+}
+
+void poRdmDevice::CountAsNack()
+{
+    // A refused or unusable answer moves a waiting load step on; states in
+    // which nothing was asked yet stay, or loading would skip their request.
+    if (m_LoadState == kDeviceInfoRequested || m_LoadState == kRecordRequested ||
+        m_LoadState == kWaitForRecord)
+        ++m_LoadState;
+}
+
+void poRdmDevice::HandleAckTimer(const poRdmResponse& response)
+{
+    ++m_AckTimerCount;
+    int wait = (response.Word(0) + 20) * 100;
+    luTrace("Ack Timer: %dms\n", wait);
+    if (wait > kMaxAckTimerWait)
+        wait = kFallbackAckTimerWait;
+    if (m_QueuedMessageWait == 0 || wait < m_QueuedMessageWait)
+        m_QueuedMessageWait = wait;
+}
+
+void poRdmDevice::HandleNack(const poRdmResponse& response, bool isSet)
+{
+    const int reason = response.Word(0);
+    const bool wrongPin = reason == kNackDataOutOfRange && response.GetPid() == PID_LOCK_STATE;
+    const wxString line = wxString::Format("Received NACK Code %04X: ", reason) +
+                          (wrongPin && isSet ? wxString("Wrong PIN Code\n") : wxString(NackText(reason)));
+    luTrace("%s", static_cast<const char*>(line.utf8_str()));
+    // Network input opens no modal box: a wrong PIN goes to the log either way.
+    if (wrongPin && g_Log)
+    {
+        const wxString entry = wxString::Format("Received NACK Code %04X: ", reason) + _("Wrong PIN Code");
+        g_Log->AddEntry(entry, this, false);
+    }
+}
+
+void poRdmDevice::HandleGetResponse(const poRdmResponse& response)
+{
+    m_WaitState = kWaitIdle;
+    const int pid = response.GetPid();
+    switch (response.GetResponseType())
+    {
+    case poRdmResponse::kAckTimer:
+        HandleAckTimer(response);
+        return;
+    case poRdmResponse::kNackReason:
+        CountAsNack();
+        HandleNack(response, false);
+        return;
+    case poRdmResponse::kAckOverflow:
+    {
+        luTrace("Overflow\n");
+        if (m_OverflowPid != pid)
+        {
+            m_OverflowData.clear();
+            m_OverflowPid = pid;
+        }
+        if (m_OverflowData.size() + response.GetDataLength() > kMaxOverflowData)
+        {
+            m_OverflowData.clear();
+            m_OverflowPid = -1;
+            ++m_DroppedResponses;
+            CountAsNack();
+            return;
+        }
+        m_OverflowData.insert(m_OverflowData.end(), response.GetData(),
+                              response.GetData() + response.GetDataLength());
+        // The next piece answers the same GET, asked again ahead of the rest.
+        if (m_AwaitedRequest.GetCommandClass() == poRdmRequest::kGetCommand &&
+            m_AwaitedRequest.GetPid() == pid)
+            m_Requests.emplace_front(new poRdmRequest(m_AwaitedRequest));
+        return;
+    }
+    default:
+        break;
+    }
+    std::vector<uint8_t> joined;
+    poRdmResponse whole = response;
+    if (m_OverflowPid >= 0)
+    {
+        if (m_OverflowPid == pid)
+        {
+            joined.swap(m_OverflowData);
+            if (joined.size() + response.GetDataLength() > kMaxOverflowData)
+            {
+                m_OverflowPid = -1;
+                ++m_DroppedResponses;
+                CountAsNack();
+                return;
+            }
+            joined.insert(joined.end(), response.GetData(), response.GetData() + response.GetDataLength());
+            whole.SetData(joined.data(), joined.size());
+        }
+        m_OverflowData.clear();
+        m_OverflowPid = -1;
+    }
+    if (!HandleGetPid(whole))
+    {
+        ++m_DroppedResponses;
+        CountAsNack();
+    }
+}
+
+bool poRdmDevice::HandleGetPid(const poRdmResponse& r)
+{
+    const uint16_t pid = r.GetPid();
+    if (!r.HasData(NeededBytes(pid)))
+        return false;
+    switch (pid)
+    {
+    case PID_SUPPORTED_PARAMETERS:
+        HandleSupportedParameters(r);
+        break;
+    case PID_PARAMETER_DESCRIPTION:
+        HandleParameterDescription(r);
+        break;
+    case PID_DEVICE_INFO:
+        HandleDeviceInfo(r);
+        break;
+    case PID_DEVICE_MODEL_DESCRIPTION:
+    case PID_MANUFACTURER_LABEL:
+    case PID_SOFTWARE_VERSION_LABEL:
+    {
+        const wxString text = r.Text(0);
+        luStringProperty& property = pid == PID_DEVICE_MODEL_DESCRIPTION
+                                         ? m_Type
+                                         : (pid == PID_MANUFACTURER_LABEL ? m_Manufacturer : m_Version);
+        property.SetValue(text);
+        if (IsOwner())
+        {
+            wxString& field = pid == PID_DEVICE_MODEL_DESCRIPTION
+                                  ? m_LibDevice->m_ModelDescription
+                                  : (pid == PID_MANUFACTURER_LABEL ? m_LibDevice->m_ManufacturerLabel
+                                                                   : m_LibDevice->m_SoftwareVersionLabel);
+            field = text;
+            m_LibDevice->MarkDevicesChanged();
+        }
+        break;
+    }
+    case PID_DEVICE_LABEL:
+        m_Label.SetValue(r.Text(0));
+        m_Label.SetFlags(m_Label.GetFlags() & ~luPROPERTY_READONLY);
+        break;
+    case PID_DMX_PERSONALITY:
+        if (IsOwner())
+        {
+            m_LibDevice->m_Personality = r.Byte(0);
+            m_LibDevice->m_PersonalityCount = r.Byte(1);
+        }
+        m_Personality = r.Byte(0);
+        m_PersonalityCount = r.Byte(1);
+        if (IsOwner())
+            m_LibDevice->MarkDevicesChanged();
+        break;
+    case PID_DMX_PERSONALITY_DESCRIPTION:
+        if (IsOwner())
+            HandlePersonalityDescription(r);
+        break;
+    case PID_DMX_START_ADDRESS:
+        m_Address.SetValue(r.Word(0));
+        if (m_Address.GetValue() != 0)
+            m_Address.SetFlags(m_Address.GetFlags() & ~luPROPERTY_READONLY);
+        break;
+    case PID_SLOT_INFO:
+        if (IsOwner())
+        {
+            for (size_t n = 0; n + 5 <= r.GetDataLength(); n += 5)
+            {
+                if (poRdmSlot* slot = m_LibDevice->FindSlot(static_cast<int16_t>(r.Word(n))))
+                {
+                    slot->m_Type = r.Byte(n + 2);
+                    slot->m_LabelId = r.Word(n + 3);
+                }
+            }
+            SendResponse(nullptr);
+        }
+        break;
+    case PID_SLOT_DESCRIPTION:
+        if (IsOwner())
+        {
+            if (poRdmSlot* slot = m_LibDevice->FindSlot(static_cast<int16_t>(r.Word(0))))
+            {
+                slot->m_Label = r.Text(2);
+                SendResponse(nullptr);
+            }
+        }
+        break;
+    case PID_DEFAULT_SLOT_VALUE:
+        if (IsOwner())
+        {
+            for (size_t n = 0; n + 3 <= r.GetDataLength(); n += 3)
+            {
+                if (poRdmSlot* slot = m_LibDevice->FindSlot(static_cast<int16_t>(r.Word(n))))
+                    slot->m_Default = r.Byte(n + 2);
+            }
+            SendResponse(nullptr);
+        }
+        break;
+    case PID_DMX_BLOCK_ADDRESS:
+        m_BlockAddress.SetValue(r.Word(2));
+        if (m_BlockAddress.GetValue() != 0)
+            ShowProperty(m_BlockAddress);
+        m_BlockFootprint.SetValue(r.Word(0));
+        ShowProperty(m_BlockFootprint);
+        break;
+    case PID_SENSOR_DEFINITION:
+        if (IsOwner())
+        {
+            if (poRdmSensor* sensor = m_LibDevice->FindSensor(r.Byte(0)))
+            {
+                sensor->m_Type = r.Byte(1);
+                sensor->m_Unit = r.Byte(2);
+                sensor->m_Prefix = r.Byte(3);
+                sensor->m_Name = r.Text(13);
+                m_LibDevice->MarkDevicesChanged();
+            }
+        }
+        break;
+    case PID_SENSOR_VALUE:
+    {
+        const size_t sensor = r.Byte(0);
+        m_Sensors.SetSensorValue(static_cast<int16_t>(r.Word(1)), sensor);
+        if (sensor + 1 == m_Sensors.GetValueCount())
+            PostResponse(pid);
+        break;
+    }
+    case PID_CURVE:
+        m_DimmerCurve.SetValue(r.Byte(0));
+        ShowProperty(m_DimmerCurve);
+        ShowCategory(m_ConfigurationCategory);
+        if (IsOwner() && m_LibDevice->m_CurveChoices.GetCount() == 0 &&
+            m_LibDevice->IsSupported(PID_CURVE_DESCRIPTION))
+        {
+            for (int n = 1; n <= r.Byte(1); ++n)
+            {
+                m_LibDevice->m_CurveChoices.Add(wxString::Format(_("Curve %d"), n), n);
+                const uint8_t data = static_cast<uint8_t>(n);
+                SendGet(PID_CURVE_DESCRIPTION, &data, 1);
+            }
+        }
+        break;
+    case PID_CURVE_DESCRIPTION:
+        if (IsOwner())
+        {
+            const int n = r.Byte(0);
+            if (n == 0)
+                luTrace("Error: WRONG CURVE INDEX!!!!\n");
+            else if (static_cast<unsigned>(n - 1) < m_LibDevice->m_CurveChoices.GetCount())
+            {
+                wxPGChoices& curves = m_LibDevice->m_CurveChoices;
+                curves.RemoveAt(static_cast<size_t>(n - 1));
+                curves.Insert(r.Text(1), n - 1, n);
+                m_LibDevice->MarkDevicesChanged();
+            }
+        }
+        break;
+    case PID_DEVICE_HOURS:
+    case PID_LAMP_HOURS:
+    case PID_LAMP_STRIKES:
+    case PID_DEVICE_POWER_CYCLES:
+    {
+        int& counter =
+            pid == PID_DEVICE_HOURS
+                ? m_DeviceHours
+                : (pid == PID_LAMP_HOURS ? m_LampHours
+                                         : (pid == PID_LAMP_STRIKES ? m_LampStrikes : m_PowerCycles));
+        counter = static_cast<int>(r.Long(0));
+        PostResponse(pid);
+        break;
+    }
+    case PID_LAMP_STATE:
+    case PID_LAMP_ON_MODE:
+    {
+        ShowCategory(m_LampCategory);
+        luEnumProperty& property = pid == PID_LAMP_STATE ? m_LampStateValue : m_LampOnModeValue;
+        (pid == PID_LAMP_STATE ? m_LampState : m_LampOnMode) = r.Byte(0);
+        property.SetValue(r.Byte(0));
+        ShowProperty(property);
+        break;
+    }
+    case PID_DISPLAY_INVERT:
+        ShowCategory(m_DisplayCategory);
+        m_DisplayInvert = r.Byte(0);
+        m_DisplayInvertValue.SetValue(r.Byte(0));
+        ShowProperty(m_DisplayInvertValue);
+        break;
+    case PID_DISPLAY_LEVEL:
+        ShowCategory(m_DisplayCategory);
+        m_DisplayLevel = r.Byte(0);
+        m_DisplayLevelValue.SetValue(r.Byte(0));
+        ShowProperty(m_DisplayLevelValue);
+        break;
+    case PID_PAN_INVERT:
+    case PID_TILT_INVERT:
+    case PID_PAN_TILT_SWAP:
+    {
+        ShowCategory(m_ConfigurationCategory);
+        luBoolProperty& property = pid == PID_PAN_INVERT
+                                       ? m_PanInvertValue
+                                       : (pid == PID_TILT_INVERT ? m_TiltInvertValue : m_PanTiltSwapValue);
+        (pid == PID_PAN_INVERT ? m_PanInvert : (pid == PID_TILT_INVERT ? m_TiltInvert : m_PanTiltSwap)) =
+            r.Byte(0);
+        property.SetValue(r.Byte(0) != 0);
+        ShowProperty(property);
+        break;
+    }
+    case PID_REAL_TIME_CLOCK:
+        m_ClockYear = r.Word(0);
+        m_ClockMonth = r.Byte(2);
+        m_ClockDay = r.Byte(3);
+        m_ClockHour = r.Byte(4);
+        m_ClockMinute = r.Byte(5);
+        m_ClockSecond = r.Byte(6);
+        break;
+    case PID_LOCK_STATE:
+        if (m_LockState == -1 && IsOwner())
+        {
+            m_LibDevice->m_LockStateNames.Clear();
+            for (int s = 0; s < r.Byte(1); ++s)
+            {
+                m_LibDevice->m_LockStateNames.Add(wxString::Format(_("Lock State %d"), s));
+                if (m_LibDevice->IsSupported(PID_LOCK_STATE_DESCRIPTION))
+                {
+                    const uint8_t data = static_cast<uint8_t>(s);
+                    SendGet(PID_LOCK_STATE_DESCRIPTION, &data, 1);
+                }
+            }
+        }
+        m_LockState = r.Byte(0);
+        break;
+    case PID_LOCK_STATE_DESCRIPTION:
+        if (m_LibDevice && r.Byte(0) < m_LibDevice->m_LockStateNames.GetCount())
+            m_LibDevice->m_LockStateNames[r.Byte(0)] = r.Text(1);
+        break;
+    case PID_IDENTIFY_DEVICE:
+        if (m_TestActive)
+        {
+            ++m_TestReceived;
+            m_TestReplyTime = -1;
+        }
+        break;
+    case PID_IDENTIFY_MODE:
+        m_IdentifyMode = r.Byte(0);
+        break;
+    case PID_POWER_ON_SELF_TEST:
+        m_PowerOnSelfTest.SetValue(r.Byte(0) != 0);
+        ShowProperty(m_PowerOnSelfTest);
+        break;
+    default:
+        if (std::find(std::begin(kQuietPids), std::end(kQuietPids), pid) == std::end(kQuietPids))
+        {
+            if (m_LibDevice)
+            {
+                const poRdmManSpecificPid* entry = m_LibDevice->FindManSpecificPid(pid);
+                if (entry && !r.HasData(ManSpecificValueBytes(entry->m_DataType)))
+                    return false;
+            }
+            HandleManSpecificValue(r);
+            return true;
+        }
+        break;
+    }
+    Send(luEVT_PROPERTY_CHANGED);
+    if (r.GetMessageCount() != 0)
+        m_QueuedMessageWait = 0;
+    return true;
+}
+
+void poRdmDevice::HandleSetResponse(const poRdmResponse& response)
+{
+    m_WaitState = kWaitIdle;
+    switch (response.GetResponseType())
+    {
+    case poRdmResponse::kAck:
+        if (response.GetPid() == PID_LOCK_STATE)
+        {
+            RefreshProperties();
+            SetSelected(false, true, 0);
+        }
+        break;
+    case poRdmResponse::kAckTimer:
+        HandleAckTimer(response);
+        break;
+    case poRdmResponse::kNackReason:
+        HandleNack(response, true);
+        break;
+    case poRdmResponse::kAckOverflow:
+        luTrace("Overflow\n");
+        break;
+    default:
+        break;
+    }
+}
+
+void poRdmDevice::HandleSupportedParameters(const poRdmResponse& r)
+{
+    if (IsOwner())
+    {
+        m_LibDevice->m_SupportedPids.clear();
+        for (size_t n = 0; n + 2 <= r.GetDataLength(); n += 2)
+        {
+            const uint16_t pid = r.Word(n);
+            m_LibDevice->m_SupportedPids.push_back(pid);
+            if (pid >= kFirstManufacturerPid)
+            {
+                bool added = false;
+                poRdmManSpecificPid* entry = m_LibDevice->AddManSpecificPid(pid, &added);
+                if (added)
+                {
+                    entry->m_Definition =
+                        poRdmLib::Get().FindManufacturerPid(m_LibDevice->m_ManufacturerId, pid);
+                    luTrace("Added Specific PID: %04X\n", pid);
+                }
+            }
+            luTrace("Added Lib PID: %04X\n", pid);
+        }
+        m_LibDevice->m_SupportedKnown = true;
+        m_LibDevice->MarkDevicesChanged();
+    }
+    m_LoadState = kLoadValues;
+}
+
+void poRdmDevice::HandleParameterDescription(const poRdmResponse& r)
+{
+    if (!m_LibDevice)
+        return;
+    poRdmManSpecificPid* entry = m_LibDevice->FindManSpecificPid(r.Word(0));
+    if (!entry)
+        return;
+    entry->m_DataSize = r.Byte(2);
+    entry->m_DataType = r.Byte(3);
+    entry->m_CommandClass = r.Byte(4);
+    entry->m_Type = r.Byte(5);
+    entry->m_Unit = r.Byte(6);
+    entry->m_Prefix = r.Byte(7);
+    entry->m_Min = static_cast<int32_t>(r.Long(8));
+    entry->m_Max = static_cast<int32_t>(r.Long(12));
+    entry->m_Default = static_cast<int32_t>(r.Long(16));
+    entry->m_Description = DescriptionText(r.Text(20));
+    luTrace("DataType: %2X\n", entry->m_DataType);
+    luTrace("Min: %d, Max: %d\n", entry->m_Min, entry->m_Max);
+    luTrace("Specific PID: %s", static_cast<const char*>(entry->m_Description.utf8_str()));
+    luTrace("PDL Size: %d\nCommand Class: %d\n", entry->m_DataSize, entry->m_CommandClass);
+}
+
+void poRdmDevice::HandleDeviceInfo(const poRdmResponse& r)
+{
+    m_ProtocolVersion = r.Word(0);
+    m_ModelId = r.Word(2);
+    m_ProductCategory = r.Word(4);
+    m_ProductCategoryText.SetValue(poRdmNameTables::Get().GetProductCategoryName(m_ProductCategory));
+    m_SoftwareVersionId = r.Long(6);
+    m_Footprint = r.Word(10);
+    m_FootprintValue.SetValue(m_Footprint);
+    m_Personality = r.Byte(12);
+    m_PersonalityCount = r.Byte(13);
+    m_StartAddress = r.Word(14);
+    if (m_Footprint == 0)
+    {
+        m_StartAddress = 0;
+        m_Address.SetValue(0);
+        m_Address.SetFlags(m_Address.GetFlags() | luPROPERTY_READONLY);
+    }
+    m_Address.SetValue(m_StartAddress);
+    if (m_Address.HasFlag(luPROPERTY_READONLY) && m_Address.GetValue() != 0)
+        m_Address.SetFlags(m_Address.GetFlags() & ~luPROPERTY_READONLY);
+
+    m_SubDeviceCount = r.Word(16);
+    if (m_SubDeviceCount != 0)
+    {
+        m_SubDeviceCountValue.SetValue(m_SubDeviceCount);
+        m_SubDeviceCountValue.SetFlags(m_SubDeviceCountValue.GetFlags() & ~luPROPERTY_HIDDEN);
+        if (m_SubDevice == 0 && !m_SubDevicesCreated)
+            CreateSubDevices(std::min<int>(m_SubDeviceCount, kMaxSubDevices));
+    }
+
+    m_SensorCount = r.Byte(18);
+    m_Sensors.Clear();
+    for (int s = 0; s < m_SensorCount; ++s)
+        m_Sensors.AddSensor(0);
+
+    poRdmLibDevice* record =
+        poRdmLib::Get().FindOrCreateLibDevice(this, static_cast<uint16_t>((m_Uid[0] << 8) | m_Uid[1]),
+                                              m_ModelId, m_SoftwareVersionId, m_Personality);
+    AttachLibDevice(record);
+    if (!record->m_Owner || record->m_Owner == this)
+    {
+        m_IsLibOwner = true;
+        record->m_Owner = this;
+        record->m_Footprint = m_Footprint;
+        record->m_ProductCategory = m_ProductCategory;
+        record->RebuildSlots(m_Footprint);
+        record->RebuildSensors(m_SensorCount);
+        record->m_CurveChoices.Clear();
+        m_LoadState = kFillRecord;
+    }
+    else
+        m_LoadState = kWaitForRecord;
+    if (record->m_SupportedKnown)
+        m_LibChanged = true;
+}
+
+void poRdmDevice::AttachLibDevice(poRdmLibDevice* record)
+{
+    // A device is listed in the one record it uses now.
+    if (m_LibDevice && m_LibDevice != record)
+        DetachLibDevice();
+    m_LibDevice = record;
+}
+
+void poRdmDevice::DetachLibDevice()
+{
+    poRdmLibDevice* record = m_LibDevice;
+    if (!record)
+        return;
+    const bool wasOwner = record->m_Owner == this;
+    record->RemoveDevice(this);
+    m_LibDevice = nullptr;
+    m_IsLibOwner = false;
+    if (!wasOwner || record->m_SupportedKnown)
+        return;
+    // The owner went before the record was filled: a device waiting for
+    // it takes over and fills it.
+    for (poRdmDevice* device : record->GetDevices())
+    {
+        if (device->m_LoadState == kWaitForRecord)
+        {
+            record->m_Owner = device;
+            device->m_IsLibOwner = true;
+            device->m_LoadState = kFillRecord;
+            break;
+        }
+    }
+}
+
+void poRdmDevice::ForgetLibDevice()
+{
+    m_LibDevice = nullptr;
+    m_IsLibOwner = false;
+}
+
+void poRdmDevice::CreateSubDevices(int count)
+{
+    m_SubDevicesCreated = true;
+    if (!g_Pool || count <= 0)
+        return;
+    for (int n = 1; n <= count; ++n)
+    {
+        poRdmDevice* sub = new poRdmDevice;
+        sub->SetUid(m_Uid, n);
+        sub->m_UidText.AssignValue(m_UidText.GetValue() + wxString::Format(" - %d", n));
+        sub->m_NodeName.AssignValue(m_NodeName.GetValue());
+        sub->m_PortChoice.SetValue(m_PortChoice.GetValue());
+        sub->m_IsArtNet = m_IsArtNet;
+        if (m_IsArtNet)
+            sub->SetIpAddressText(m_IpAddress.GetValue(), m_IpAddress.GetFlags());
+        sub->m_IsSubDevice.SetValue(true);
+        sub->m_IsSubDevice.SetFlags(luPROPERTY_READONLY);
+        if (!g_Pool->Add(sub, false))
+        {
+            delete sub;
+            break;
+        }
+        sub->SetNode(m_Node, m_Port);
+        if (m_IsArtNet && m_Node)
+            m_Node->AddRdmSubDevice(sub);
+        if (poVRKNode* node = dynamic_cast<poVRKNode*>(m_Node))
+            node->AddRdmDevice(sub);
+    }
+    g_Pool->Send(luEVT_POOL_CHANGED, nullptr, luID_POOL_END_UPDATE);
+}
+
+void poRdmDevice::HandlePersonalityDescription(const poRdmResponse& r)
+{
+    const int p = r.Byte(0);
+    const wxString description = r.Text(3);
+    luTrace("PersDescr: %s", static_cast<const char*>(description.utf8_str()));
+    wxArrayString& names = m_LibDevice->m_PersonalityNames;
+    std::vector<int>& slots = m_LibDevice->m_PersonalitySlots;
+    if (p - 1 > static_cast<int>(names.GetCount()))
+        luTrace("Error: m_PersonalityNames Out of range..?\n");
+    if (p - 1 > static_cast<int>(slots.size()))
+        luTrace("Error: m_PersonalitySlots Out of range..?\n");
+    if (p == 0)
+        return;
+    while (static_cast<int>(names.GetCount()) < p - 1)
+        names.Add(wxString());
+    while (static_cast<int>(slots.size()) < p - 1)
+        slots.push_back(0);
+    if (p - 1 >= static_cast<int>(names.GetCount()))
+    {
+        names.Add(description);
+        slots.push_back(r.Word(1));
+    }
+    else
+    {
+        names[static_cast<size_t>(p - 1)] = description;
+        if (static_cast<size_t>(p - 1) < slots.size())
+            slots[static_cast<size_t>(p - 1)] = r.Word(1);
+    }
+    if (m_PersonalityCount == names.GetCount())
+    {
+        m_LibDevice->m_ModeChoices.Clear();
+        for (size_t i = 0; i < names.GetCount(); ++i)
+        {
+            const int slotCount = i < slots.size() ? slots[i] : 0;
+            const wxString name = names[i] + wxString::Format(" (%d)", slotCount);
+            m_LibDevice->m_ModeChoices.Add(name, static_cast<int>(i + 1));
+            luTrace("Added Mode: %s, Value: %d\n", static_cast<const char*>(name.utf8_str()),
+                    static_cast<int>(i + 1));
+        }
+        m_LibDevice->m_PersonalityComplete = true;
+    }
+    m_LibDevice->MarkDevicesChanged();
+}
+
+void poRdmDevice::HandleManSpecificValue(const poRdmResponse& r)
+{
+    if (!m_LibDevice || !m_LibDevice->FindManSpecificPid(r.GetPid()))
+        return;
+    const wxString text = FormatManSpecificValue(r);
+    SendResponse(reinterpret_cast<void*>(static_cast<uintptr_t>(r.GetPid())));
+    const auto it = std::find(m_ProfilePids.begin(), m_ProfilePids.end(), r.GetPid());
+    if (it != m_ProfilePids.end())
+    {
+        const size_t index = static_cast<size_t>(it - m_ProfilePids.begin());
+        if (index < m_ProfileValues.GetCount())
+            m_ProfileValues[index] = text;
+        luTrace("Added value for PID %04X: %s", r.GetPid(), static_cast<const char*>(text.utf8_str()));
+    }
+}
+
+wxString poRdmDevice::FormatManSpecificValue(const poRdmResponse& r)
+{
+    int index = -1;
+    const poRdmManSpecificPid* entry =
+        m_LibDevice ? m_LibDevice->FindManSpecificPid(r.GetPid(), &index) : nullptr;
+    if (!entry)
+        return wxString();
+    wxString text;
+    switch (entry->m_DataType)
+    {
+    case 1:
+        text = wxString::Format("%d", r.Byte(0));
+        break;
+    case 2:
+        text = r.Text(0);
+        break;
+    case 3:
+        text = wxString::Format("%u", r.Byte(0));
+        break;
+    case 4:
+        text = wxString::Format("%d", static_cast<int8_t>(r.Byte(0)));
+        break;
+    case 5:
+        text = wxString::Format("%u", r.Word(0));
+        break;
+    case 6:
+        text = wxString::Format("%d", static_cast<int16_t>(r.Word(0)));
+        break;
+    case 7:
+        text = wxString::Format("%u", r.Long(0));
+        break;
+    default:
+        text = wxString::Format("%d", static_cast<int32_t>(r.Long(0)));
+        break;
+    }
+    if (index >= 0 && static_cast<size_t>(index) < m_ManSpecificTexts.GetCount())
+    {
+        const poRdmNameTables& names = poRdmNameTables::Get();
+        m_ManSpecificTexts[static_cast<size_t>(index)] =
+            entry->m_DataType == 2
+                ? text
+                : text + names.GetPrefixName(entry->m_Prefix) + names.GetUnitName(entry->m_Unit);
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// The model record
+
+void poRdmDevice::ApplyLibDevice()
+{
+    m_LibChanged = false;
+    luTrace("Lib device Changed, UID: %s\n", static_cast<const char*>(m_UidText.GetValue().utf8_str()));
+    if (!m_LibDevice)
+        return;
+    if (m_LoadState == kWaitForRecord)
+        m_LoadState = kLoadValues;
+    m_Manufacturer.SetValue(m_LibDevice->m_ManufacturerLabel);
+    ApplyModeChoices();
+    if (m_LibDevice->m_CurveChoices.GetCount() > 0)
+        m_DimmerCurve.SetChoices(m_LibDevice->m_CurveChoices);
+    m_Type.SetValue(m_LibDevice->m_ModelDescription);
+    m_Version.SetValue(m_LibDevice->m_SoftwareVersionLabel);
+    m_ProductCategoryText.SetValue(
+        poRdmNameTables::Get().GetProductCategoryName(m_LibDevice->m_ProductCategory));
+    m_Sensors.SetSensorNames(m_LibDevice->GetSensorNames());
+    m_ManSpecificTexts.Clear();
+    for (size_t i = 0; i < m_LibDevice->GetManSpecificPids().size(); ++i)
+        m_ManSpecificTexts.Add("-");
+    Send(luEVT_PROPERTY_CHANGED);
+}
+
+void poRdmDevice::ApplyModeChoices()
+{
+    m_Mode.SetValue(0);
+    const wxPGChoices& choices = m_LibDevice->m_ModeChoices;
+    if (choices.GetCount() == 0)
+        return;
+    m_Mode.SetChoices(choices);
+    for (unsigned i = 0; i < choices.GetCount(); ++i)
+    {
+        if (choices.GetValue(i) == m_LibDevice->m_Personality)
+        {
+            m_Mode.SetValue(m_LibDevice->m_Personality);
+            m_Mode.SetFlags(m_Mode.GetFlags() & ~luPROPERTY_READONLY);
+            break;
+        }
+    }
+}
+
+bool poRdmDevice::GetSensorDefinition(size_t index, wxString* name, int* prefixCode, int* unitCode) const
+{
+    if (!m_LibDevice || index >= m_LibDevice->GetSensors().size())
+        return false;
+    const poRdmSensor& sensor = *m_LibDevice->GetSensors()[index];
+    if (name)
+        *name = sensor.m_Name;
+    if (prefixCode)
+        *prefixCode = sensor.m_Prefix;
+    if (unitCode)
+        *unitCode = sensor.m_Unit;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Notifications
+
+void poRdmDevice::ShowCategory(luCategoryProperty& category)
+{
+    if (category.HasFlag(luPROPERTY_HIDDEN))
+        category.SetFlags(0);
+}
+
+void poRdmDevice::ShowProperty(luProperty& property)
+{
+    if (property.HasFlag(luPROPERTY_HIDDEN))
+        property.SetFlags(luPROPERTY_NOTIFY_OWNER);
+}
+
+void poRdmDevice::PostResponse(int pid)
+{
+    Post(poEVT_RDM_DEVICE_RESPONSE, reinterpret_cast<void*>(static_cast<uintptr_t>(pid)), -1, wxEmptyString);
+}
+
+void poRdmDevice::SendResponse(void* pid)
+{
+    Send(poEVT_RDM_DEVICE_RESPONSE, pid, -1, wxEmptyString);
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void poRdmDevice::RefreshProperties()
+{
+    if (!g_Pool)
+        return;
+    luObjectWithPropertiesPool list;
+    g_Pool->QuerySelectedInto(&list, "GenericDescription==RDM Device");
+    if (list.GetCount() == 0)
+        g_Pool->QueryInto(&list, "GenericDescription==RDM Device");
+    bool released = false;
+    for (size_t i = 0; i < list.GetCount(); ++i)
+    {
+        poRdmDevice* device = dynamic_cast<poRdmDevice*>(list[i]);
+        if (!device)
+            continue;
+        device->m_Sensors.Clear();
+        device->m_WaitState = kWaitIdle;
+        poRdmLibDevice* record = device->m_LibDevice;
+        if (!record)
+        {
+            luTrace("No LibDevice..\n");
+            continue;
+        }
+        if (device->m_Status != kStatusOnline)
+            continue;
+        if (!released)
+        {
+            released = true;
+            if (record->m_Owner)
+                record->m_Owner->m_IsLibOwner = false;
+            record->m_Owner = nullptr;
+            record->m_SupportedKnown = false;
+        }
+        device->ReloadProperties();
+    }
+}
+
+void poRdmDevice::MatchFixture(poFixture* fixture, bool notify)
+{
+    if (!fixture)
+        return;
+    LinkFixture(fixture, notify);
+    // A match made while another one asks keeps its link and asks nothing:
+    // questions never stack.
+    if (!s_MatchQuestionOpen)
+        AskToFollowFixture(fixture);
+}
+
+void poRdmDevice::LinkFixture(poFixture* fixture, bool notify)
+{
+    if (!fixture)
+        return;
+    if (m_Fixture != fixture)
+    {
+        // One partner each, on both sides.
+        UnlinkFixture(true);
+        if (poFixtureRdmDevice* earlier = fixture->GetRdmDevice())
+            earlier->UnlinkFixture(true);
+    }
+    m_Fixture = fixture;
+    fixture->SetRdmDevice(this);
+    fixture->SetRdmUidText(GetUidText());
+    // The number too: the fixture finds its device again by it.
+    fixture->SetRdmUid(m_UidNumber);
+    m_FixtureId.SetValue(fixture->GetFixtureId());
+    if (notify)
+    {
+        fixture->Post(luEVT_PROPERTY_CHANGED);
+        Post(luEVT_PROPERTY_CHANGED);
+    }
+}
+
+int poRdmDevice::FindPersonalityForFootprint(int footprint) const
+{
+    if (!m_LibDevice)
+        return 0;
+    const std::vector<int>& slots = m_LibDevice->m_PersonalitySlots;
+    const wxPGChoices& choices = m_Mode.GetChoices();
+    for (unsigned i = 0; i < choices.GetCount(); ++i)
+    {
+        // The initial "N/A" (0) and values the record does not describe
+        // are no personality.
+        const int personality = choices.GetValue(i);
+        if (personality >= 1 && static_cast<size_t>(personality) <= slots.size() &&
+            slots[static_cast<size_t>(personality) - 1] == footprint)
+            return personality;
+    }
+    return 0;
+}
+
+namespace
+{
+// Notes whether a device or fixture is deleted while a modal question runs
+// (the main timer and the network events go on under it).
+class poDeletionWatch : public wxEvtHandler
+{
+public:
+    explicit poDeletionWatch(std::initializer_list<luObjectWithReference*> objects) : m_Objects(objects)
+    {
+        Bind(luEVT_OBJECT_DELETED, &poDeletionWatch::OnDeleted, this);
+        for (luObjectWithReference* object : m_Objects)
+            object->AddReference(this);
+    }
+    ~poDeletionWatch() override
+    {
+        if (m_Gone)
+            return;
+        for (luObjectWithReference* object : m_Objects)
+            object->RemoveReference(this);
+    }
+    bool IsGone() const { return m_Gone; }
+
+private:
+    void OnDeleted(wxCommandEvent&)
+    {
+        if (m_Gone)
+            return;
+        // The other objects let go of the watch; the deleted one is past
+        // caring.
+        m_Gone = true;
+        for (luObjectWithReference* object : m_Objects)
+            object->RemoveReference(this);
+    }
+
+    std::vector<luObjectWithReference*> m_Objects;
+    bool m_Gone = false;
+};
+
+// One match question on screen at a time.
+class poMatchQuestion
+{
+public:
+    poMatchQuestion(bool* open, unsigned* count) : m_Open(open)
+    {
+        *m_Open = true;
+        ++*count;
+    }
+    ~poMatchQuestion() { *m_Open = false; }
+    int Ask(const wxString& message, long style)
+    {
+        return luPrompt::Get().ShowMessage(nullptr, message, _("Warning"), style);
+    }
+
+private:
+    bool* m_Open;
+};
+} // namespace
+
+void poRdmDevice::AskToFollowFixture(poFixture* fixture)
+{
+    const int address = fixture->GetPatchProperty().GetPartAddress(0);
+    const int footprint = fixture->GetPatchProperty().GetTotalFootprint();
+    // An unpatched first part has no address to offer: start address 0
+    // would mean "none" to the device.
+    const bool addressDiffers = address > 0 && static_cast<unsigned>(address) != m_Address.GetValue();
+    if (!addressDiffers && footprint == m_Footprint)
+        return;
+    poMatchQuestion question(&s_MatchQuestionOpen, &s_MatchQuestionCount);
+    poDeletionWatch watch({this, fixture});
+    if (addressDiffers)
+    {
+        const int answer =
+            question.Ask("The DMX address of this RDM device does not match the DMX Address of "
+                         "the selected Fixture. Do you want to change the DMX Address of this "
+                         "RDM device?",
+                         wxYES_NO);
+        if (watch.IsGone())
+            return;
+        if (answer == wxID_YES)
+        {
+            m_Address.SetValue(static_cast<unsigned>(address));
+            SendWord(PID_DMX_START_ADDRESS, m_Address.GetValue());
+            Post(luEVT_PROPERTY_CHANGED);
+        }
+    }
+    if (footprint == m_Footprint)
+        return;
+    const int answer = question.Ask("The Mode of this RDM device does not match the Mode of the selected "
+                                    "Fixture. Do you want to change the Mode of this RDM device?",
+                                    wxYES_NO);
+    if (watch.IsGone() || answer != wxID_YES)
+        return;
+    const int personality = FindPersonalityForFootprint(footprint);
+    if (personality == 0)
+    {
+        question.Ask("Could not find a matching mode. Please check the fixture", wxOK);
+        return;
+    }
+    luTrace("Mode Value: %d\n", personality);
+    const uint8_t data = static_cast<uint8_t>(personality);
+    SendSet(PID_DMX_PERSONALITY, &data, 1);
+    AddPause(2000);
+    Post(luEVT_PROPERTY_CHANGED);
+}
+
+void poRdmDevice::UnlinkFixture(bool force)
+{
+    poFixture* fixture = m_Fixture;
+    if (!fixture)
+        return;
+    ForgetFixture();
+    if (fixture->GetRdmDevice() == this)
+        fixture->SetRdmDevice(nullptr);
+    if (force || !g_SaveRDMMatch)
+        fixture->ClearRdmUid();
+}
+
+void poRdmDevice::ForgetFixture()
+{
+    m_Fixture = nullptr;
+    m_FixtureId.SetValue(0);
+}
+
+void poRdmDevice::SetIdentify(bool on, int autoOffMilliseconds)
+{
+    m_IdentifyTime = autoOffMilliseconds;
+    const uint8_t data = on ? 1 : 0;
+    SendSet(PID_IDENTIFY_DEVICE, &data, 1);
+}
+
+void poRdmDevice::StartConnectionTest(int interval)
+{
+    if (interval == -1)
+    {
+        m_TestActive = 0;
+        return;
+    }
+    m_TestActive = 1;
+    m_TestInterval = interval;
+    m_TestIntervalTime = interval;
+    m_TestReplyTime = 0;
+    m_TestSent = 0;
+    m_TestReceived = 0;
+    m_TestTime = 0;
+    m_TestQueued = 0;
+    ConnectionTestStep(0);
+}
+
+void poRdmDevice::ConnectionTestStep(int milliseconds)
+{
+    if (m_TestReplyTime != -1)
+        m_TestReplyTime += milliseconds;
+    m_TestTime += milliseconds;
+    m_TestIntervalTime += milliseconds;
+    if (m_TestReplyTime >= m_TestInterval)
+    {
+        if (g_Log)
+            g_Log->AddEntry(_("RDM Device ") + m_UidText.GetValue() +
+                                wxString::Format(_(" Connection Test Failed after %dms, %d Packet(s) Sent"),
+                                                 m_TestTime, m_TestSent),
+                            this, true);
+        m_TestActive = 0;
+        return;
+    }
+    if (m_TestReceived == m_TestSent && m_TestIntervalTime >= m_TestInterval && !m_TestQueued)
+    {
+        SendGet(PID_IDENTIFY_DEVICE);
+        m_TestQueued = 1;
+    }
+}
+
+void poRdmDevice::ResetDevice(uint8_t kind)
+{
+    SendSet(PID_RESET_DEVICE, &kind, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Grid edits
+
+bool poRdmDevice::SendLabel(const wxString& label)
+{
+    // UTF-8 without a terminating zero, no more than one message carries.
+    const wxScopedCharBuffer utf8 = label.utf8_str();
+    return SendSet(PID_DEVICE_LABEL, reinterpret_cast<const uint8_t*>(utf8.data()),
+                   std::min(utf8.length(), kRdmMaxParameterData));
+}
+
+bool poRdmDevice::SendWord(uint16_t pid, unsigned value)
+{
+    // Address 0 means "none": it is never sent.
+    if (value == 0)
+        return false;
+    const uint8_t data[2] = {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+    return SendSet(pid, data, 2);
+}
+
+std::vector<poRdmDevice::OneByteSetting> poRdmDevice::OneByteSettings()
+{
+    return {
+        {&m_PowerOnSelfTest, PID_POWER_ON_SELF_TEST, nullptr},
+        {&m_PanInvertValue, PID_PAN_INVERT, "Set Pan Invert\n"},
+        {&m_TiltInvertValue, PID_TILT_INVERT, "Set Tilt Invert\n"},
+        {&m_PanTiltSwapValue, PID_PAN_TILT_SWAP, "Set Pan/Tilt Swap\n"},
+        {&m_DimmerCurve, PID_CURVE, nullptr},
+        {&m_DisplayInvertValue, PID_DISPLAY_INVERT, "Set Display Invert\n"},
+        {&m_DisplayLevelValue, PID_DISPLAY_LEVEL, "Set Display Level\n"},
+        {&m_LampStateValue, PID_LAMP_STATE, "Set Lamp State\n"},
+        {&m_LampOnModeValue, PID_LAMP_ON_MODE, "Set Lamp On Mode\n"},
+    };
+}
+
+void poRdmDevice::OnPropertyChanged(const wxString& key)
+{
+    const auto setByte = [this](uint16_t pid, int value)
+    {
+        const uint8_t data = static_cast<uint8_t>(value);
+        SendSet(pid, &data, 1);
+    };
+    if (key == m_Address.GetNameRef())
+        SendWord(PID_DMX_START_ADDRESS, m_Address.GetValue());
+    else if (key == m_BlockAddress.GetNameRef())
+        SendWord(PID_DMX_BLOCK_ADDRESS, m_BlockAddress.GetValue());
+    else if (key == m_Mode.GetNameRef())
+    {
+        const int mode = m_Mode.GetValueAsInt();
+        luTrace("Mode Value: %d\n", mode);
+        setByte(PID_DMX_PERSONALITY, mode);
+        // The device needs time to take the new personality before its
+        // footprint, slots and model are read again.
+        AddPause(5000);
+        ReloadProperties();
+    }
+    else if (key == m_Label.GetNameRef())
+        SendLabel(m_Label.GetValue());
+    else if (key == m_FixtureId.GetNameRef())
+        RematchFixture();
+    else
+    {
+        for (const OneByteSetting& setting : OneByteSettings())
+        {
+            if (key == setting.m_Property->GetNameRef())
+                setByte(setting.m_Pid, setting.m_Property->GetValueAsInt());
+        }
+    }
+}
+
+void poRdmDevice::RematchFixture()
+{
+    const unsigned id = m_FixtureId.GetValue();
+    // The earlier fixture forgets the device whatever the settings say:
+    // the user chose another one.
+    UnlinkFixture(true);
+    if (id == 0 || !g_Pool)
+        return;
+    // One fixture only: IDs are unique, and a device has one partner.
+    for (luObjectWithProperties* object : g_Pool->GetList()->GetVector())
+    {
+        poFixture* fixture = dynamic_cast<poFixture*>(object);
+        if (fixture && fixture->GetFixtureId() == id)
+        {
+            MatchFixture(fixture, false);
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Context menu and pool-wide commands
+
+void poRdmDevice::AppendContextMenu(wxMenu* menu)
+{
+    if (!menu)
+        return;
+    menu->Append(poID_RDM_REFRESH_PROPERTIES, _("Refresh Properties"),
+                 _("Refresh the properties of the RDM Device(s)"));
+    menu->Append(poID_RDM_FULL_DISCOVERY, _("Full Discovery"), _("Do a Full Discovery Routine"));
+    menu->Append(poID_RDM_FULL_DISCOVERY_FLUSH, _("Full Discovery and Flush"),
+                 _("Do a Full Discovery Routine and remove all existing RDM Devices"));
+    menu->Append(poID_RDM_ADDITIONAL_DISCOVERY, _("Additional Discovery"),
+                 _("Do an Additional Discovery Routine"));
+    menu->Append(poID_RDM_REMOVE_LOST, _("Remove Lost"), _("Remove Lost RDM Devices"));
+}
+
+void poRdmDevice::OnContextMenuCommand(wxCommandEvent& command, wxWindow*)
+{
+    switch (command.GetId())
+    {
+    case poID_RDM_REFRESH_PROPERTIES:
+        RefreshProperties();
+        break;
+    case poID_RDM_FULL_DISCOVERY:
+        StartDiscovery(true, false);
+        break;
+    case poID_RDM_FULL_DISCOVERY_FLUSH:
+        StartDiscovery(true, true);
+        break;
+    case poID_RDM_ADDITIONAL_DISCOVERY:
+        StartDiscovery(false, false);
+        break;
+    case poID_RDM_REMOVE_LOST:
+        PurgeLostDevices();
+        break;
+    default:
+        break;
+    }
+}
+
+void poRdmDevice::StartDiscovery(bool full, bool flush)
+{
+    if (!g_Pool)
+        return;
+    if (flush)
+    {
+        luObjectWithPropertiesPool devices;
+        g_Pool->QueryInto(&devices, "GenericDescription==RDM Device");
+        g_Pool->BeginUpdate();
+        for (size_t i = 0; i < devices.GetCount(); ++i)
+            g_Pool->Remove(devices[i], false, false, true);
+        g_Pool->EndUpdate();
+        // No device is left to own a record; the first to report again
+        // fills a new one.
+        poRdmLib::Get().ClearLibDevices();
+    }
+    luObjectWithPropertiesPool items;
+    g_Pool->QueryInto(&items, "GenericDescription==Network Item");
+    for (size_t i = 0; i < items.GetCount(); ++i)
+    {
+        poVRKNode* node = dynamic_cast<poVRKNode*>(items[i]);
+        if (!node)
+            continue;
+        if (flush)
+            node->ClearRdmDevices();
+        node->StartRdmDiscovery(full);
+    }
+}
+
+void poRdmDevice::PurgeLostDevices()
+{
+    if (!g_Pool)
+        return;
+    luObjectWithPropertiesPool items;
+    g_Pool->QueryInto(&items, "GenericDescription==Network Item");
+    for (size_t i = 0; i < items.GetCount(); ++i)
+    {
+        poNetworkItem* item = dynamic_cast<poNetworkItem*>(items[i]);
+        if (!item)
+            continue;
+        item->PurgeLostRdmDevices();
+        if (poVRKNode* node = dynamic_cast<poVRKNode*>(item))
+            node->PurgeLostRdmDevices();
+    }
+    luObjectWithPropertiesPool devices;
+    g_Pool->QueryInto(&devices, "GenericDescription==RDM Device");
+    for (size_t i = 0; i < devices.GetCount(); ++i)
+    {
+        poRdmDevice* device = dynamic_cast<poRdmDevice*>(devices[i]);
+        if (device && device->m_Lifetime <= 0)
+            g_Pool->Remove(device, true, false, true);
+    }
+}
+
+void poRdmDevice::UnlinkAllFixtures()
+{
+    if (!g_Pool)
+        return;
+    luObjectWithPropertiesPool devices;
+    g_Pool->QueryInto(&devices, "GenericDescription==RDM Device");
+    for (size_t i = 0; i < devices.GetCount(); ++i)
+    {
+        if (poRdmDevice* device = dynamic_cast<poRdmDevice*>(devices[i]))
+            device->UnlinkFixture(false);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Profile values
+
+bool poRdmDevice::ApplyProfileValue(int pid, const wxString& value)
+{
+    // The text's leading decimal number, as a profile file writes it.
+    const long number = std::strtol(value.utf8_str().data(), nullptr, 10);
+    const auto setByte = [this](uint16_t id, long v, const char* trace)
+    {
+        luTrace("%s", trace);
+        const uint8_t data = static_cast<uint8_t>(v);
+        return SendSet(id, &data, 1);
+    };
+    switch (pid)
+    {
+    case PID_DMX_PERSONALITY:
+        return m_Mode.GetValueAsInt() != number && setByte(PID_DMX_PERSONALITY, number, "Set Mode\n");
+    case PID_DEVICE_LABEL:
+        if (m_Label.GetValue() == value)
+            return false;
+        luTrace("Set Label\n");
+        return SendLabel(value);
+    case PID_DMX_START_ADDRESS:
+    {
+        if (static_cast<long>(m_Address.GetValue()) == number)
+            return false;
+        luTrace("Set Address\n");
+        const uint8_t data[2] = {static_cast<uint8_t>(number >> 8), static_cast<uint8_t>(number)};
+        return SendSet(PID_DMX_START_ADDRESS, data, 2);
+    }
+    default:
+        break;
+    }
+    for (const OneByteSetting& setting : OneByteSettings())
+    {
+        if (setting.m_Pid == pid && setting.m_ProfileTrace)
+            return setting.m_Property->GetValueAsInt() != number &&
+                   setByte(setting.m_Pid, number, setting.m_ProfileTrace);
+    }
+    if (pid < kFirstManufacturerPid || pid > 0xFFFF || !m_LibDevice)
+        return false;
+    const poRdmManSpecificPid* entry = m_LibDevice->FindManSpecificPid(pid);
+    if (!entry)
+        return false;
+    // The fields of its SET as the PID library describes them; without a
+    // description, the one value the device itself described.
+    std::vector<int> types;
+    if (entry->m_Definition && !entry->m_Definition->m_SetRequest.empty())
+    {
+        for (const auto& field : entry->m_Definition->m_SetRequest)
+            types.push_back(field->m_Type);
+    }
+    else
+        types.push_back(entry->m_DataType);
+    uint8_t buffer[kRdmMaxParameterData] = {};
+    const size_t capacity = std::min<size_t>(entry->m_DataSize, kRdmMaxParameterData);
+    size_t end = 0;
+    for (size_t k = 0; k < types.size(); ++k)
+    {
+        if (types[k] == poRDM_FIELD_NONE)
+            return SendSet(static_cast<uint16_t>(pid));
+        size_t size = 0;
+        if (!PackManSpecificFieldValue(*entry, value, static_cast<int>(k), buffer, capacity, &size, types[k]))
+            return false;
+        end = std::max(end, ManSpecificFieldOffset(*entry, static_cast<int>(k), types[k]) + size);
+    }
+    return SendSet(static_cast<uint16_t>(pid), buffer, end);
+}
+
+void poRdmDevice::RequestPidValue(int pid)
+{
+    if (std::find(m_ProfilePids.begin(), m_ProfilePids.end(), pid) != m_ProfilePids.end())
+        return;
+    m_ProfilePids.push_back(pid);
+    m_ProfileValues.Add(wxString());
+    SendGet(static_cast<uint16_t>(pid));
+}

@@ -1,0 +1,382 @@
+#pragma once
+
+#include "Library/PropertyGridBaseClasses/luBoolProperty.h"
+#include "Library/PropertyGridBaseClasses/luCategoryProperty.h"
+#include "Library/PropertyGridBaseClasses/luEditEnumProperty.h"
+#include "Library/PropertyGridBaseClasses/luEnumProperty.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luStringProperty.h"
+#include "Library/PropertyGridBaseClasses/luUIntProperty.h"
+#include "common/CustomProperties/Port/poPortRdmDevice.h"
+#include "common/CustomProperties/Rdm/poRdmSensorSource.h"
+#include "common/CustomProperties/Rdm/poSensorProperty.h"
+#include "common/PoltraObjects/Network/poArtNetRdmDevice.h"
+#include "common/PoltraObjects/Fixture/poFixtureRdmDevice.h"
+#include "common/PoltraObjects/Rdm/poRdmRequest.h"
+
+#include <wx/event.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class poBasePortProperty;
+class poFixture;
+class poNetworkItem;
+class poRdmLibDevice;
+class poRdmResponse;
+class wxImageList;
+
+// A response changed what the RDM device panel shows. Event object: the
+// device; client data: the response's PID (null when slot data changed).
+wxDECLARE_EVENT(poEVT_RDM_DEVICE_RESPONSE, wxCommandEvent);
+
+// The show object of one RDM responder (a root device or a sub-device)
+// found behind a node port or another maker's Art-Net gateway. It queues
+// its own requests (one 256-byte record each), runs the property-load
+// sequence on its ticks, and fills its properties, its model record and
+// its sub-devices from the responses its transport hands it. Devices are
+// not saved with the show; discovery finds them again. GUI thread only.
+class poRdmDevice : public luObjectWithProperties,
+                    public poPortRdmDevice,
+                    public poArtNetRdmDevice,
+                    public poRdmSensorSource,
+                    public poFixtureRdmDevice
+{
+public:
+    static constexpr int kLifetime = 32000;
+    static constexpr int kReplyWait = 3000;
+    static constexpr int kMaxSubDevices = 512;
+    // The joined pieces of an ACK_OVERFLOW answer are kept up to this size.
+    static constexpr size_t kMaxOverflowData = 8192;
+
+    enum
+    {
+        kStatusNone = 0,
+        kStatusOnline = 1,
+        kStatusLost = 2,
+    };
+    enum
+    {
+        kWaitIdle = 0,
+        kWaitAnnounced = 1,
+        kWaitReply = 2,
+    };
+    enum
+    {
+        kLoaded = 0,
+        kLoadDeviceInfo = 1,
+        kDeviceInfoRequested = 2,
+        kFillRecord = 3,
+        kRecordRequested = 4,
+        kLoadValues = 5,
+        kWaitForRecord = 6,
+        kGaveUpWaiting = 7,
+    };
+
+    poRdmDevice();
+    ~poRdmDevice() override;
+
+    // --- Creation by the transports ---
+    // A device behind a node port: its UID from the device-table entry,
+    // added to the node's RDM pool and to the show pool without notice.
+    static poRdmDevice* CreateForPort(poBasePortProperty* port, int portIndex, const uint8_t* entry);
+    static poArtNetRdmDevice* CreateForArtNet();
+    // The transports create devices through these from now on.
+    static void InstallHooks();
+    static void UninstallHooks();
+
+    void SetUid(const uint8_t* uid, int subDevice);
+    void SetNode(poNetworkItem* node, poBasePortProperty* port);
+
+    // --- luObjectWithProperties ---
+    void GetListItem(const wxString& key, wxListItem* item) override;
+    void SetSelected(bool selected, bool notify, int extra) override;
+    void OnTick(int milliseconds) override;
+    void OnPropertyChanged(const wxString& key) override;
+    void AppendContextMenu(wxMenu* menu) override;
+    void OnContextMenuCommand(wxCommandEvent& command, wxWindow* window) override;
+    static void FillImageList(wxImageList* images);
+
+    // --- poRdmSensorSource ---
+    bool GetSensorDefinition(size_t index, wxString* name, int* prefixCode, int* unitCode) const override;
+
+    // --- poPortRdmDevice and poArtNetRdmDevice ---
+    const uint8_t* GetRawUid() const override { return m_Uid; }
+    int GetSubDevice() const override { return m_SubDevice; }
+    wxString GetUidText() const override { return m_UidText.GetValue(); }
+    int GetPortIndex() const override { return m_PortChoice.GetValue(); }
+    int GetLifetime() const override { return m_Lifetime; }
+    void SetLifetime(int milliseconds) override { m_Lifetime = milliseconds; }
+    bool HasDeviceModel() const override { return m_LibDevice != nullptr; }
+    bool HasLibraryDevice() const override { return m_LibDevice != nullptr; }
+    void RestartPropertyLoading() override;
+    bool TakeNextRequest(uint8_t request[poRdmRequest::kSize]) override;
+    void HandleResponse(const uint8_t* message, size_t length) override;
+    luObjectWithProperties* GetObject() override { return this; }
+    void SetRawUid(const uint8_t* uid) override { SetUid(uid, 0); }
+    void SetUidText(const wxString& text) override { m_UidText.AssignValue(text); }
+    void SetPortIndex(int index) override { m_PortChoice.SetValue(index); }
+    void SetNodeName(const wxString& name) override { m_NodeName.AssignValue(name); }
+    void ClearNodeLinks() override { m_Port = nullptr; }
+    void SetOwnerItem(poNetworkItem* item) override { m_Node = item; }
+    void SetReachedThroughArtNet(bool reached) override { m_IsArtNet = reached; }
+    void SetIpAddressText(const wxString& text, unsigned flags) override;
+
+    // --- Requests and the load sequence ---
+    // Queue a GET or SET while the device is online; false when nothing was
+    // queued (lost, or data above 231 bytes).
+    bool SendGet(uint16_t pid, const uint8_t* data = nullptr, size_t length = 0);
+    bool SendSet(uint16_t pid, const uint8_t* data = nullptr, size_t length = 0);
+    void AddPause(int milliseconds);
+    void ReloadProperties() { m_LoadState = kLoadDeviceInfo; }
+    void LoadNextProperties();
+    size_t GetQueuedCount() const { return m_Requests.size(); }
+    const poRdmRequest* GetQueuedRequest(size_t index) const;
+    const poRdmRequest& GetAwaitedRequest() const { return m_AwaitedRequest; }
+
+    // --- Settings and commands ---
+    // Context-menu commands of a device.
+    enum
+    {
+        poID_RDM_FULL_DISCOVERY = 6100,
+        poID_RDM_REFRESH_PROPERTIES = 6101,
+        poID_RDM_FULL_DISCOVERY_FLUSH = 6102,
+        poID_RDM_ADDITIONAL_DISCOVERY = 6103,
+        poID_RDM_REMOVE_LOST = 6104,
+    };
+    // RESET_DEVICE kinds.
+    static constexpr uint8_t kWarmReset = 0x01;
+    static constexpr uint8_t kColdReset = 0xFF;
+
+    // Every node discovers its RDM devices again (full or additional);
+    // with flush the pool's RDM devices and the model records go first.
+    static void StartDiscovery(bool full, bool flush);
+    // Devices whose lifetime ran out leave the network items' tables and
+    // the pool, and are deleted.
+    static void PurgeLostDevices();
+    static void UnlinkAllFixtures();
+    static void RefreshProperties();
+    // --- poFixtureRdmDevice ---
+    luObjectWithProperties* GetDeviceObject() override { return this; }
+    uint64_t GetUidNumber() const override { return m_UidNumber; }
+    bool IsOnline() const override { return m_Status == kStatusOnline; }
+    bool IsLoadFinished() const override { return m_LoadState == kLoaded; }
+    // Links device and fixture both ways; each side first lets go of its
+    // earlier partner, so deleting either object leaves no pointer behind.
+    // Then asks whether the device should take the fixture's DMX start
+    // address and a personality of the fixture's footprint, and sets them
+    // over RDM on Yes. With notify both sides post a change first.
+    void MatchFixture(poFixture* fixture, bool notify) override;
+    // The link of a match alone: both ways, one partner each, the UID text
+    // and number stored in the fixture, its ID in "Fixture ID"; asks and
+    // sends nothing. With notify the fixture, then the device post a
+    // change.
+    void LinkFixture(poFixture* fixture, bool notify);
+    // The personality of the model record whose slot count is the
+    // footprint, first in the order of "Mode"; 0 when none has it.
+    int FindPersonalityForFootprint(int footprint) const;
+    void UnlinkFixture(bool force) override;
+    void ForgetFixture() override;
+    void SetIdentify(bool on, int autoOffMilliseconds);
+    void ResetDevice(uint8_t kind);
+    // Queues a SET that gives the PID the value (a profile's value text);
+    // false when nothing was queued: an unchanged or unknown value, or a
+    // manufacturer-specific value that was refused.
+    bool ApplyProfileValue(int pid, const wxString& value);
+    // Reads a PID's value for profiles (once per PID).
+    void RequestPidValue(int pid);
+    void StartConnectionTest(int interval);
+    void StopConnectionTest() { m_TestActive = 0; }
+    void ConnectionTestStep(int milliseconds);
+    // The device's node is gone.
+    void DetachNode();
+
+    // --- Model record ---
+    void ApplyLibDevice();
+    void SetLibChanged() { m_LibChanged = true; }
+    // The record is being deleted.
+    void ForgetLibDevice();
+    poRdmLibDevice* GetLibDevice() const { return m_LibDevice; }
+    bool IsLibOwner() const { return m_IsLibOwner; }
+
+    // --- State (views, tests) ---
+    int GetStatus() const { return m_Status; }
+    int GetLoadState() const { return m_LoadState; }
+    int GetWaitState() const { return m_WaitState; }
+    int GetWaitTime() const { return m_WaitTime; }
+    int GetQueuedMessageWait() const { return m_QueuedMessageWait; }
+    int GetAckTimerCount() const { return m_AckTimerCount; }
+    bool IsArtNet() const { return m_IsArtNet; }
+    poNetworkItem* GetNode() const { return m_Node; }
+    poBasePortProperty* GetPort() const { return m_Port; }
+    poFixture* GetFixture() const { return m_Fixture; }
+    // The DMX start address as "Address" shows it (0: none).
+    unsigned GetDmxAddress() const { return m_Address.GetValue(); }
+    // Responses dropped because they failed their checks.
+    int GetDroppedResponses() const { return m_DroppedResponses; }
+    const poSensorProperty& GetSensors() const { return m_Sensors; }
+    int GetIdentifyTime() const { return m_IdentifyTime; }
+    int GetTestSent() const { return m_TestSent; }
+    int GetTestReceived() const { return m_TestReceived; }
+    bool IsTestActive() const { return m_TestActive != 0; }
+    const wxArrayString& GetManSpecificTexts() const { return m_ManSpecificTexts; }
+    const std::vector<int>& GetProfilePids() const { return m_ProfilePids; }
+    const wxArrayString& GetProfileValues() const { return m_ProfileValues; }
+
+    uint16_t m_ProtocolVersion = 0;
+    uint16_t m_ModelId = 0;
+    uint16_t m_ProductCategory = 0;
+    uint32_t m_SoftwareVersionId = 0;
+    uint16_t m_Footprint = 0;
+    uint16_t m_StartAddress = 0;
+    uint16_t m_SubDeviceCount = 0;
+    uint8_t m_Personality = 0;
+    uint8_t m_PersonalityCount = 0;
+    uint8_t m_SensorCount = 0;
+    int m_DeviceHours = -1;
+    int m_PowerCycles = -1;
+    int m_LampHours = -1;
+    int m_LampStrikes = -1;
+    int m_LampState = -1;
+    int m_LampOnMode = -1;
+    int m_DisplayInvert = -1;
+    int m_DisplayLevel = -1;
+    int m_PanInvert = -1;
+    int m_TiltInvert = -1;
+    int m_PanTiltSwap = -1;
+    int m_LockState = -1;
+    int m_ClockYear = -1;
+    int m_ClockMonth = -1;
+    int m_ClockDay = -1;
+    int m_ClockHour = -1;
+    int m_ClockMinute = -1;
+    int m_ClockSecond = -1;
+    int m_IdentifyMode = 0;
+
+private:
+    bool QueueRequest(uint8_t commandClass, uint16_t pid, const uint8_t* data, size_t length);
+    bool GetIfSupported(uint16_t pid);
+    void StatusSecond();
+    void RunRequestEngine(int milliseconds);
+    void Announce();
+    // The reply to the request in flight failed its checks or was refused.
+    void CountAsNack();
+    void HandleGetResponse(const poRdmResponse& response);
+    void HandleSetResponse(const poRdmResponse& response);
+    void HandleAckTimer(const poRdmResponse& response);
+    void HandleNack(const poRdmResponse& response, bool isSet);
+    // False when the response's data is too short for the PID.
+    bool HandleGetPid(const poRdmResponse& response);
+    void HandleSupportedParameters(const poRdmResponse& response);
+    void HandleParameterDescription(const poRdmResponse& response);
+    void HandleDeviceInfo(const poRdmResponse& response);
+    void HandlePersonalityDescription(const poRdmResponse& response);
+    void HandleManSpecificValue(const poRdmResponse& response);
+    wxString FormatManSpecificValue(const poRdmResponse& response);
+    void CreateSubDevices(int count);
+    void AttachLibDevice(poRdmLibDevice* record);
+    void DetachLibDevice();
+    bool IsOwner() const { return m_LibDevice && m_IsLibOwner; }
+    void ShowCategory(luCategoryProperty& category);
+    void ShowProperty(luProperty& property);
+    void PostResponse(int pid);
+    void SendResponse(void* pid);
+    void ApplyModeChoices();
+    // "Fixture ID" was edited: the earlier fixture lets go, the fixture of
+    // the new ID is matched.
+    void RematchFixture();
+    // The settings a grid edit or a profile sets with one byte: the
+    // property, its PID, and the console trace of a profile that sets it
+    // (null: profiles do not set it).
+    struct OneByteSetting
+    {
+        luProperty* m_Property;
+        uint16_t m_Pid;
+        const char* m_ProfileTrace;
+    };
+    std::vector<OneByteSetting> OneByteSettings();
+    bool SendLabel(const wxString& label);
+    // A two-byte SET (high byte first); 0 means "none" and is never sent.
+    bool SendWord(uint16_t pid, unsigned value);
+    // The questions of a match, asked one at a time through the prompt.
+    void AskToFollowFixture(poFixture* fixture);
+
+    luCategoryProperty m_GenericCategory;
+    luStringProperty m_UidText;
+    luStringProperty m_Manufacturer;
+    luStringProperty m_Type;
+    luStringProperty m_Label;
+    luStringProperty m_Version;
+    luStringProperty m_ProductCategoryText;
+    luStringProperty m_Description;
+    luUIntProperty m_SubDeviceCountValue;
+    luBoolProperty m_IsSubDevice;
+    luStringProperty m_IpAddress;
+    luCategoryProperty m_InfoCategory;
+    luStringProperty m_NodeName;
+    luEnumProperty m_PortChoice;
+    luUIntProperty m_Address;
+    luUIntProperty m_BlockAddress;
+    luUIntProperty m_BlockFootprint;
+    luEnumProperty m_Mode;
+    luUIntProperty m_FootprintValue;
+    poSensorProperty m_Sensors;
+    luBoolProperty m_PowerOnSelfTest;
+    luUIntProperty m_FixtureId;
+    luCategoryProperty m_ConfigurationCategory;
+    luBoolProperty m_PanInvertValue;
+    luBoolProperty m_TiltInvertValue;
+    luBoolProperty m_PanTiltSwapValue;
+    luEnumProperty m_DimmerCurve;
+    luCategoryProperty m_DisplayCategory;
+    luEnumProperty m_DisplayInvertValue;
+    luEditEnumProperty m_DisplayLevelValue;
+    luCategoryProperty m_LampCategory;
+    luEnumProperty m_LampStateValue;
+    luEnumProperty m_LampOnModeValue;
+
+    uint8_t m_Uid[6] = {};
+    uint64_t m_UidNumber = 0;
+    uint16_t m_SubDevice = 0;
+    poNetworkItem* m_Node = nullptr;
+    poBasePortProperty* m_Port = nullptr;
+    bool m_IsArtNet = false;
+    int m_Lifetime = kLifetime;
+    int m_Status = kStatusOnline;
+    int m_SecondTimer = 0;
+    int m_IdentifyTime = 0;
+    int m_LoadState = kLoadDeviceInfo;
+    int m_WaitState = kWaitIdle;
+    int m_WaitTime = 5000;
+    poRdmRequest m_AwaitedRequest;
+    std::deque<std::unique_ptr<poRdmRequest>> m_Requests;
+    int m_AckTimerCount = 0;
+    int m_QueuedMessageWait = 0;
+    poRdmLibDevice* m_LibDevice = nullptr;
+    bool m_IsLibOwner = false;
+    bool m_LibChanged = false;
+    bool m_SubDevicesCreated = false;
+    int m_DroppedResponses = 0;
+    // The pieces of an ACK_OVERFLOW answer so far, and their PID.
+    std::vector<uint8_t> m_OverflowData;
+    int m_OverflowPid = -1;
+
+    int m_TestActive = 0;
+    int m_TestInterval = 0;
+    int m_TestIntervalTime = 0;
+    int m_TestReplyTime = 0;
+    int m_TestTime = 0;
+    int m_TestSent = 0;
+    int m_TestReceived = 0;
+    int m_TestQueued = 0;
+
+    std::vector<int> m_ProfilePids;
+    wxArrayString m_ProfileValues;
+    wxArrayString m_ManSpecificTexts;
+    poFixture* m_Fixture = nullptr;
+
+    wxDECLARE_DYNAMIC_CLASS_NO_COPY(poRdmDevice);
+};

@@ -1,0 +1,1438 @@
+#include "common/PoltraObjects/Universe/poUniverse.h"
+
+#include "Library/Controls/luLookHelpers.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/PoltraObjects/Universe/poSingleTypeList.h"
+#include "common/PoltraObjects/Universe/poUniverseHooks.h"
+#include "common/PoltraObjects/Universe/poUniverseTimer.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luUndoController.h"
+#include "common/Socket/Dmx/poReceiveThreadBase.h"
+#include "common/Socket/Dmx/poStandardBaseSocket.h"
+#include "Library/object/luTrace.h"
+#include "common/poLog.h"
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
+#include <wx/imaglist.h>
+#include <wx/intl.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/xml/xml.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+wxDEFINE_EVENT(poEVT_UNIVERSE_PATCH_CHANGED, wxCommandEvent);
+
+wxIMPLEMENT_DYNAMIC_CLASS(poUniverse, luCanvasObjectWithProperties);
+
+namespace
+{
+typedef std::lock_guard<std::recursive_mutex> poLock;
+
+const wxColour kSelectedOutline(200, 200, 200);
+const wxColour kLightGrey(150, 150, 150);
+
+// Cuts a text with ".." so that it fits the width: characters kept in
+// proportion to the room over the text's width, minus one.
+wxString CutToFit(wxGraphicsContext* gc, const wxString& text, double room)
+{
+    double width = 0;
+    double height = 0;
+    gc->GetTextExtent(text, &width, &height);
+    if (width <= 0)
+        return text;
+    int keep = static_cast<int>(text.length() * (room / width)) - 1;
+    if (keep < 0)
+        keep = 0;
+    return text.Left(static_cast<size_t>(keep)) + "..";
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Construction and destruction
+
+poUniverse::poUniverse() : luCanvasObjectWithProperties(nullptr)
+{
+    m_Hex = g_ArtNetHex;
+    BuildProperties();
+    SetXmlName("Universe");
+    SetUndoController(g_UndoController);
+    SetPropertyGrid(g_PropertyGrid);
+    m_PatchedFixtures = new luPool(luPool::MaxCapacity);
+    m_Font = GetBoldFont(-1);
+    // The first rate is measured from the universe's creation, not from
+    // the start of the clock.
+    m_LastRateTime = poUniverseTimer::GetClock();
+    SetIdRadix();
+    ResetLog();
+    UpdateLookupKey();
+    m_Complete = true;
+}
+
+poUniverse::poUniverse(int) : luCanvasObjectWithProperties(nullptr)
+{
+    // Only the members and the type choices, for a temporary object.
+    wxPGChoices choices;
+    choices.Add("sACN", poUNIVERSE_TYPE_SACN);
+    choices.Add("Art-Net", poUNIVERSE_TYPE_ARTNET);
+    choices.Add("Brevant", poUNIVERSE_TYPE_BREVANT);
+    m_Type.Init(this, "Universe Type", choices, wxPG_LABEL, luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER,
+                1);
+}
+
+wxObject* poUniverse::CreateObject()
+{
+    return new poUniverse;
+}
+
+void poUniverse::BuildProperties()
+{
+    m_GenericCategory.Init(this, "Generic");
+    AddProperty(&m_GenericCategory);
+
+    m_Id.Init(this, "ID", wxPG_LABEL, luPROPERTY_LIST_COLUMN, 1);
+    AddProperty(&m_Id);
+    m_Id.SetName("GenericUniverseID");
+
+    m_Name.Init(this, "Name", wxPG_LABEL, luPROPERTY_LIST_COLUMN, _("New Universe"));
+    AddProperty(&m_Name);
+
+    wxPGChoices choices;
+    choices.Add("sACN", poUNIVERSE_TYPE_SACN);
+    choices.Add("Art-Net", poUNIVERSE_TYPE_ARTNET);
+    choices.Add("Brevant", poUNIVERSE_TYPE_BREVANT);
+    m_Type.Init(this, "Universe Type", choices, wxPG_LABEL, luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER,
+                1);
+    AddProperty(&m_Type);
+
+    m_Location.Init(this, "Location", wxPG_LABEL, luPROPERTY_LIST_COLUMN, wxEmptyString);
+    AddProperty(&m_Location);
+
+    const unsigned shownOnly =
+        luPROPERTY_READONLY | luPROPERTY_HIDDEN | luPROPERTY_NOT_SAVED | luPROPERTY_LIST_COLUMN;
+    m_Sender.Init(this, "Sender", wxPG_LABEL, shownOnly, "-");
+    AddProperty(&m_Sender);
+    m_Info.Init(this, "Info", wxPG_LABEL, shownOnly, "-");
+    AddProperty(&m_Info);
+
+    m_Description.Init(this, "Description", wxPG_LABEL, luPROPERTY_READONLY, "Universe");
+    AddProperty(&m_Description);
+
+    m_PlanViewCategory.Init(this, "Plan view");
+    AddProperty(&m_PlanViewCategory);
+    m_Color.Init(this, "Color", wxPG_LABEL, 0, wxColour(50, 150, 255, 255));
+    AddProperty(&m_Color);
+    m_Position.Init(this, "Position");
+    AddProperty(&m_Position);
+
+    m_LoggingCategory.Init(this, "Universe Logging");
+    AddProperty(&m_LoggingCategory);
+    m_LogEnable.Init(this, "Enable Logging", wxPG_LABEL, luPROPERTY_NOTIFY_OWNER, g_LogEnable);
+    AddProperty(&m_LogEnable);
+    m_LogTime.Init(this, "Minimum Log Time", wxPG_LABEL, luPROPERTY_NOTIFY_OWNER, g_LogTime);
+    AddProperty(&m_LogTime);
+
+    m_SendersCategory.Init(this, "Muliple Senders");
+    m_SendersCategory.SetFlags(luPROPERTY_HIDDEN);
+    AddProperty(&m_SendersCategory);
+    m_ExpectedSenders.Init(this, "Expected Senders", wxPG_LABEL, luPROPERTY_HIDDEN, 1);
+    AddProperty(&m_ExpectedSenders);
+}
+
+poUniverse::~poUniverse()
+{
+    if (!m_Complete)
+        return;
+
+    // First make sure no receive thread can reach this universe any more:
+    // leave the list they search, then have each receiver drop it.
+    if (g_UniverseList)
+        g_UniverseList->RemoveObject(this);
+    poReceiveThreadBase::ForgetEverywhere(this);
+
+    // The fixtures may take themselves out of the pool while told.
+    const std::vector<luObjectWithProperties*> fixtures = m_PatchedFixtures->GetList()->GetVector();
+    for (luObjectWithProperties* fixture : fixtures)
+    {
+        if (poFixture* real = dynamic_cast<poFixture*>(fixture))
+            real->DetachUniverse(this);
+        else if (poUniverseHooks::s_DetachFixture)
+            poUniverseHooks::s_DetachFixture(fixture, this);
+    }
+    m_PatchedFixtures->GetList()->Clear();
+    delete m_PatchedFixtures;
+    m_PatchedFixtures = nullptr;
+
+    if (m_JoinedGroup != 0 && poUniverseHooks::s_LeaveAcnUniverse)
+        poUniverseHooks::s_LeaveAcnUniverse(m_JoinedGroup);
+
+    FreeLog();
+    // Released without distribution: the nodes learn of it through their
+    // own universe lookups.
+    for (int channel = 0; channel < ChannelCount; ++channel)
+        SetOutputLevel(channel, -1);
+
+    poLock lock(m_Lock);
+    m_CurrentSender = nullptr;
+    m_Senders.Clear();
+    m_SoleSenderInLog = false;
+}
+
+// ---------------------------------------------------------------------------
+// Properties
+
+void poUniverse::SetUniverseId(uint32_t id)
+{
+    m_Id.SetValue(id);
+    UpdateLookupKey();
+}
+
+void poUniverse::SetUniverseType(poUniverseType type)
+{
+    m_Type.SetValue(type);
+    UpdateLookupKey();
+}
+
+void poUniverse::SetLogging(bool enable, unsigned minimumLogTimeSeconds)
+{
+    m_LogEnable.SetValue(enable);
+    m_LogTime.SetValue(minimumLogTimeSeconds);
+    OnPropertyChanged(m_LogEnable.GetName());
+}
+
+void poUniverse::SetIdRadix()
+{
+    m_Id.SetBase(GetUniverseType() == poUNIVERSE_TYPE_ARTNET && m_Hex ? 16 : 10);
+}
+
+void poUniverse::ShowExpectedSenders(bool show)
+{
+    for (luProperty* property :
+         {static_cast<luProperty*>(&m_SendersCategory), static_cast<luProperty*>(&m_ExpectedSenders)})
+    {
+        if (show)
+            property->SetFlags(property->GetFlags() & ~luPROPERTY_HIDDEN);
+        else
+            property->SetFlags(property->GetFlags() | luPROPERTY_HIDDEN);
+    }
+}
+
+void poUniverse::UpdateLookupKey()
+{
+    m_LookupId.store(static_cast<int>(GetUniverseId()), std::memory_order_relaxed);
+    m_LookupType.store(GetUniverseType(), std::memory_order_relaxed);
+}
+
+void poUniverse::PrefetchForFrame(bool senderAndLog) const
+{
+    if (!senderAndLog)
+    {
+        const char* hot = reinterpret_cast<const char*>(&m_LookupId);
+        for (int line = 0; line < 3; ++line)
+            __builtin_prefetch(hot + 64 * line, 1);
+        return;
+    }
+    // The sender's own copy of the frame is written only while the
+    // universe has several senders.
+    if (const void* sender = m_SenderHint.load(std::memory_order_relaxed))
+        __builtin_prefetch(sender, 1);
+    if (const char* slot = static_cast<const char*>(m_NextSlotHint.load(std::memory_order_relaxed)))
+    {
+        for (size_t offset = 0; offset < sizeof(poUniverseLogEntry) + 63; offset += 64)
+            __builtin_prefetch(slot + offset, 1);
+    }
+}
+
+bool poUniverse::MatchesForThread(int number, poUniverseType type) const
+{
+    if (number == -1 || type == poUNIVERSE_TYPE_NONE)
+        return false;
+    return m_LookupId.load(std::memory_order_relaxed) == number &&
+           m_LookupType.load(std::memory_order_relaxed) == type;
+}
+
+bool poUniverse::ApplyType()
+{
+    SetIdRadix();
+    const uint32_t id = GetUniverseId();
+    bool fits = false;
+    switch (GetUniverseType())
+    {
+    case poUNIVERSE_TYPE_SACN:
+        ShowExpectedSenders(true);
+        if (m_ExpectedSenders.GetValue() == 0)
+            m_ExpectedSenders.SetValue(1);
+        m_Id.SetRange(1, 63999);
+        fits = id >= 1 && id <= 63999;
+        break;
+    case poUNIVERSE_TYPE_ARTNET:
+        ShowExpectedSenders(false);
+        m_Id.SetRange(0, 65535);
+        fits = id <= 65535;
+        break;
+    case poUNIVERSE_TYPE_BREVANT:
+        m_Id.SetRange(1, 128);
+        fits = id >= 1 && id <= 128;
+        break;
+    default:
+        fits = false;
+        break;
+    }
+    FollowAcnGroup();
+    UpdateLookupKey();
+    return fits;
+}
+
+void poUniverse::FollowAcnGroup()
+{
+    if (GetUniverseType() != poUNIVERSE_TYPE_SACN)
+    {
+        if (m_JoinedGroup != 0 && poUniverseHooks::s_LeaveAcnUniverse)
+            poUniverseHooks::s_LeaveAcnUniverse(m_JoinedGroup);
+        m_JoinedGroup = 0;
+        return;
+    }
+    const int id = static_cast<int>(std::min<uint32_t>(GetUniverseId(), 0x7fffffff));
+    // Renumbered: the old group would bring frames of a universe that is
+    // not this one any more.
+    if (m_JoinedGroup != 0 && m_JoinedGroup != id && poUniverseHooks::s_LeaveAcnUniverse)
+        poUniverseHooks::s_LeaveAcnUniverse(m_JoinedGroup);
+    // Asked again when the group is the same: a join that failed before
+    // (no interface yet) may succeed now.
+    if (poUniverseHooks::s_JoinAcnUniverse)
+        poUniverseHooks::s_JoinAcnUniverse(id);
+    m_JoinedGroup = id;
+}
+
+bool poUniverse::GetIdRange(poUniverseType type, uint32_t* first, uint32_t* last)
+{
+    switch (type)
+    {
+    case poUNIVERSE_TYPE_SACN:
+        *first = 1;
+        *last = 63999;
+        return true;
+    case poUNIVERSE_TYPE_ARTNET:
+        *first = 0;
+        *last = 65535;
+        return true;
+    case poUNIVERSE_TYPE_BREVANT:
+        *first = 1;
+        *last = 128;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool poUniverse::FitIdToType()
+{
+    uint32_t first = 0;
+    uint32_t last = 0;
+    const uint32_t id = GetUniverseId();
+    const poUniverseType type = GetUniverseType();
+    if (!GetIdRange(type, &first, &last) || (id >= first && id <= last))
+        return false;
+
+    // The pool rather than the "Universe" list: a show being loaded is not
+    // in the list yet.
+    std::unordered_set<uint32_t> used;
+    if (g_Pool)
+    {
+        for (luObjectWithProperties* object : *g_Pool->GetList())
+        {
+            const poUniverse* other = wxDynamicCast(object, poUniverse);
+            if (other && other != this && other->GetUniverseType() == type)
+                used.insert(other->GetUniverseId());
+        }
+    }
+    const uint32_t nearest = std::min(std::max(id, first), last);
+    uint32_t moved = nearest;
+    for (uint32_t distance = 0; distance <= last - first; ++distance)
+    {
+        if (nearest >= first + distance && !used.count(nearest - distance))
+        {
+            moved = nearest - distance;
+            break;
+        }
+        if (nearest + distance <= last && !used.count(nearest + distance))
+        {
+            moved = nearest + distance;
+            break;
+        }
+    }
+    SetUniverseId(moved);
+    if (g_Log)
+    {
+        g_Log->AddEntry(wxString::Format("ID %u is outside the range of the universe type; moved to %s", id,
+                                         poUniverseRef::Format(type, static_cast<int>(moved))),
+                        this, true);
+    }
+    return true;
+}
+
+void poUniverse::OnPropertyChanged(const wxString& key)
+{
+    if (key == m_Type.GetName())
+    {
+        // A type whose range does not hold the ID (Art-Net 0 to sACN, 300 to
+        // Brevant) would leave a universe that the next load of the show
+        // cannot keep: the ID moves along, in the same undo step.
+        void* previousId = m_Id.CloneValue();
+        if (FitIdToType() && GetUndoController())
+            GetUndoController()->AddChange(&m_Id, previousId);
+        else
+            m_Id.FreeValue(previousId);
+        ApplyType();
+        ShowExpectedSenders(GetUniverseType() == poUNIVERSE_TYPE_SACN);
+    }
+    else if (key == m_LogEnable.GetName() || key == m_LogTime.GetName())
+    {
+        poLock lock(m_Lock);
+        m_LogReset = true;
+        FreeLog();
+        ResetLog();
+        m_LogReset = false;
+    }
+    UpdateLookupKey();
+}
+
+void poUniverse::LoadFromXml(wxXmlNode* objectElement)
+{
+    luCanvasObjectWithProperties::LoadFromXml(objectElement);
+    UpdateLookupKey();
+}
+
+void poUniverse::Send(wxEventType type, void* clientData, int value, const wxString& text)
+{
+    // A grid edit or an undo of the ID or the type is announced this way.
+    if (type == luEVT_PROPERTY_CHANGED && m_Complete)
+        OnIdOrTypeAnnounced();
+    luCanvasObjectWithProperties::Send(type, clientData, value, text);
+}
+
+void poUniverse::Post(wxEventType type, void* clientData, int value, const wxString& text)
+{
+    if (type == luEVT_PROPERTY_CHANGED && m_Complete)
+        OnIdOrTypeAnnounced();
+    luCanvasObjectWithProperties::Post(type, clientData, value, text);
+}
+
+void poUniverse::OnIdOrTypeAnnounced()
+{
+    UpdateLookupKey();
+    // The ID has no change hook of its own: a renumbered sACN universe
+    // that had joined its group moves to the new one here.
+    if (m_JoinedGroup != 0 && GetUniverseType() == poUNIVERSE_TYPE_SACN &&
+        static_cast<uint32_t>(m_JoinedGroup) != GetUniverseId())
+        FollowAcnGroup();
+}
+
+// ---------------------------------------------------------------------------
+// Texts and lists
+
+wxString poUniverse::GetDisplayString(const wxString& key) const
+{
+    if (key == m_Sender.GetName())
+        return GetSenderText();
+    return luCanvasObjectWithProperties::GetDisplayString(key);
+}
+
+void poUniverse::GetListItem(const wxString& key, wxListItem* item)
+{
+    if (!item)
+        return;
+    item->SetText(GetDisplayString(key));
+    item->SetMask(item->GetMask() | wxLIST_MASK_TEXT);
+    if (key == m_Id.GetName())
+    {
+        if (GetUniverseType() == poUNIVERSE_TYPE_ARTNET && g_ArtNetHex)
+            item->SetText(wxString::Format("%02X", GetUniverseId()));
+        item->SetImage(GetStatusIcon(m_Status));
+    }
+}
+
+wxString poUniverse::GetShortName() const
+{
+    switch (GetUniverseType())
+    {
+    case poUNIVERSE_TYPE_SACN:
+        return wxString::Format("s%u", GetUniverseId());
+    case poUNIVERSE_TYPE_ARTNET:
+        return wxString::Format("a%02X", GetUniverseId());
+    case poUNIVERSE_TYPE_BREVANT:
+        return wxString::Format("n%u", GetUniverseId());
+    default:
+        return wxString();
+    }
+}
+
+wxString poUniverse::GetPlanViewNumber() const
+{
+    if (GetUniverseType() == poUNIVERSE_TYPE_ARTNET)
+    {
+        return g_ArtNetHex ? wxString::Format("%02X", GetUniverseId())
+                           : wxString::Format("%d", static_cast<int>(GetUniverseId()) + 1);
+    }
+    return wxString::Format("%u", GetUniverseId());
+}
+
+void poUniverse::AppendContextMenu(wxMenu* menu)
+{
+    if (menu)
+        menu->Append(poID_VIEW_UNIVERSE, _("View Universe"), _("View the values of this univesere)"));
+}
+
+void poUniverse::OnContextMenuCommand(wxCommandEvent& command, wxWindow* window)
+{
+    if (command.GetId() != poID_VIEW_UNIVERSE)
+        return;
+    if (poUniverseHooks::s_OpenUniverseView)
+        poUniverseHooks::s_OpenUniverseView(this, window);
+}
+
+void poUniverse::ExecuteControlString(const wxString& text)
+{
+    if (poUniverseHooks::s_ExecuteControlString)
+        poUniverseHooks::s_ExecuteControlString(this, text);
+}
+
+int poUniverse::GetStatusIcon(poUniverseStatus status)
+{
+    switch (status)
+    {
+    case poUNIVERSE_STATUS_LOST:
+        return 3;
+    case poUNIVERSE_STATUS_OK:
+        return 1;
+    case poUNIVERSE_STATUS_MULTIPLE_SENDERS:
+    case poUNIVERSE_STATUS_SENDER_COUNT:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+wxColour poUniverse::GetLampColour(poUniverseStatus status)
+{
+    switch (status)
+    {
+    case poUNIVERSE_STATUS_LOST:
+        return wxColour(177, 0, 0);
+    case poUNIVERSE_STATUS_OK:
+        return wxColour(55, 177, 0);
+    case poUNIVERSE_STATUS_MULTIPLE_SENDERS:
+    case poUNIVERSE_STATUS_SENDER_COUNT:
+        return wxColour(228, 133, 16);
+    default:
+        return wxColour();
+    }
+}
+
+void poUniverse::FillStatusImageList(wxImageList* images)
+{
+    if (!images)
+        return;
+    const wxColour colours[] = {wxColour(128, 128, 128), GetLampColour(poUNIVERSE_STATUS_OK),
+                                GetLampColour(poUNIVERSE_STATUS_MULTIPLE_SENDERS),
+                                GetLampColour(poUNIVERSE_STATUS_LOST)};
+    for (const wxColour& colour : colours)
+        AddLampImage(images, colour);
+}
+
+// ---------------------------------------------------------------------------
+// Reception
+
+void poUniverse::UpdateSender(uint32_t address, const uint8_t* cid)
+{
+    poLock lock(m_Lock);
+    UpdateSenderLocked(poUniverseSenderKey(address, cid));
+}
+
+void poUniverse::UpdateSenderLocked(const poUniverseSenderKey& key)
+{
+    if (poUniverseSender* known = m_Senders.Find(key))
+    {
+        m_CurrentSender = known;
+        return;
+    }
+    if (key.m_Address == 0 || IsBroadcastAddress(key.m_Address))
+        return;
+    // The network item is looked up by the next one-second pass on the GUI
+    // thread: this may run on a receive thread, which must not walk the
+    // pool.
+    // From now on each sender keeps its own frames.
+    KeepSenderDataLocked();
+    m_CurrentSender = m_Senders.Add(key);
+}
+
+void poUniverse::ReceiveData(const uint8_t* data, int length, uint32_t address, int timeout, uint8_t sequence,
+                             int priority, const uint8_t* cid)
+{
+    poLock lock(m_Lock);
+    ReceiveDataLocked(data, length, poUniverseSenderKey(address, cid), timeout, sequence, priority);
+}
+
+void poUniverse::ReceiveDataLocked(const uint8_t* data, int length, const poUniverseSenderKey& key,
+                                   int timeout, uint8_t sequence, int priority)
+{
+    if (!m_CurrentSender || !m_CurrentSender->HasKey(key))
+    {
+        UpdateSenderLocked(key);
+        if (!m_CurrentSender || !m_CurrentSender->HasKey(key))
+            return;
+    }
+    poUniverseSender* sender = m_CurrentSender;
+    sender->m_Timeout = timeout;
+    sender->m_Priority = priority;
+    sender->m_LastHeard = ++m_HeardCount;
+    ++m_FrameCounter;
+    m_Sequence = sequence;
+    m_ChannelCount = length;
+    if (!data || length < 1 || length > ChannelCount || m_LogReset)
+        return;
+
+    const uint8_t* stored = m_Log.Write(poUniverseTimer::GetClock(), data, length);
+    // The only sender's last frame is the current frame: a second copy of
+    // it would cost the receive thread another 512 bytes of cold memory per
+    // frame.
+    m_SoleSenderInLog = stored && m_Senders.GetCount() == 1;
+    if (!m_SoleSenderInLog)
+    {
+        std::memcpy(sender->m_Data, data, static_cast<size_t>(length));
+        std::memset(sender->m_Data + length, 0, static_cast<size_t>(ChannelCount - length));
+    }
+    m_SenderHint.store(sender, std::memory_order_relaxed);
+    m_NextSlotHint.store(m_Log.GetNextSlot(), std::memory_order_relaxed);
+    if (!stored || !m_HighlightOn)
+        return;
+    for (int channel = 0; channel < ChannelCount; ++channel)
+    {
+        const uint8_t value = stored[channel];
+        uint8_t& highlight = m_Highlight[channel];
+        if (value == m_PreviousFrame[channel])
+        {
+            if (highlight != 0)
+                highlight = static_cast<uint8_t>(std::max(highlight - 20, 1));
+        }
+        else
+        {
+            highlight = static_cast<uint8_t>(std::min(highlight + 20, 255));
+            m_PreviousFrame[channel] = value;
+        }
+    }
+}
+
+void poUniverse::ReceiveArtNetData(const uint8_t* packet, size_t packetSize, uint32_t address,
+                                   uint8_t sequence)
+{
+    const size_t header = 18;
+    if (!packet || packetSize < header)
+        return;
+    const size_t length = (static_cast<size_t>(packet[16]) << 8) | packet[17];
+    if (length > packetSize - header)
+        return;
+    ReceiveData(packet + header, static_cast<int>(length), address, ArtNetTimeout, sequence, -1);
+}
+
+void poUniverse::ReceiveSacnData(uint32_t address, int priority, const uint8_t* data, int length,
+                                 uint8_t sequence, const uint8_t* cid)
+{
+    ReceiveData(data, length, address, SacnTimeout, sequence, priority, cid);
+}
+
+void poUniverse::EndSacnSource(uint32_t address, const uint8_t* cid)
+{
+    const poUniverseSenderKey key(address, cid);
+    poLock lock(m_Lock);
+    RemoveSendersLocked([&](const poUniverseSender& sender) { return sender.HasKey(key); });
+}
+
+void poUniverse::ReceiveBrevantData(uint32_t address, const uint8_t* frame, int length)
+{
+    ReceiveData(frame, length, address, BrevantTimeout, 0, -1);
+}
+
+void poUniverse::ApplyPortInput(uint32_t address, const uint8_t levels[ChannelCount], const uint8_t mask[64])
+{
+    if (!levels || !mask)
+        return;
+    {
+        poLock lock(m_Lock);
+        ReceiveDataLocked(levels, ChannelCount, poUniverseSenderKey(address), PortInputTimeout, 0, 0);
+    }
+    for (int channel = 0; channel < ChannelCount; ++channel)
+    {
+        const bool masked = (mask[channel / 8] >> (channel % 8)) & 1;
+        SetOutputLevel(channel, masked ? levels[channel] : -1);
+    }
+}
+
+void poUniverse::RemoveSender(uint32_t address)
+{
+    poLock lock(m_Lock);
+    RemoveSendersLocked([&](const poUniverseSender& sender) { return sender.m_Address == address; });
+}
+
+template <typename Remove> void poUniverse::RemoveSendersLocked(Remove remove)
+{
+    m_Senders.RemoveIf(
+        [&](const poUniverseSender& sender)
+        {
+            if (!remove(sender))
+                return false;
+            if (m_CurrentSender == &sender)
+                m_CurrentSender = nullptr;
+            return true;
+        });
+}
+
+poUniverse* poUniverse::FindUniverseForThread(int number, poUniverseType type)
+{
+    if (number == -1 || type == poUNIVERSE_TYPE_NONE || !g_UniverseList)
+        return nullptr;
+    poSingleTypeList::Locker lock(g_UniverseList);
+    if (!lock.IsOk())
+        return nullptr;
+    for (luObjectWithProperties* object : g_UniverseList->GetList())
+    {
+        poUniverse* universe = wxDynamicCast(object, poUniverse);
+        if (universe && universe->MatchesForThread(number, type))
+            return universe;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Levels
+
+int poUniverse::SetOutputLevel(int channel, int value)
+{
+    if (channel < 0 || channel >= ChannelCount)
+        return value;
+    if (value == -1)
+    {
+        m_Controlled[channel] = 0;
+        m_OutputLevels[channel] = 0;
+    }
+    else if (value >= 0 && value <= 255)
+    {
+        m_Controlled[channel] = 1;
+        m_OutputLevels[channel] = static_cast<uint8_t>(value);
+    }
+    return value;
+}
+
+int poUniverse::GetControlledLevel(int channel) const
+{
+    if (channel < 0 || channel >= ChannelCount || !m_Controlled[channel])
+        return -1;
+    return m_OutputLevels[channel];
+}
+
+int poUniverse::GetLiveLevel(int channel) const
+{
+    if (channel < 0 || channel >= ChannelCount)
+        return -1;
+    if (m_Controlled[channel])
+        return m_OutputLevels[channel];
+    if (m_Status != poUNIVERSE_STATUS_OK)
+        return -1;
+    poLock lock(m_Lock);
+    return m_Log.GetCurrentFrame()[channel];
+}
+
+int poUniverse::GetReceivedLevel(int number) const
+{
+    if (GetUniverseType() != poUNIVERSE_TYPE_SACN)
+        return GetDataLevel(number);
+    if (number < 1 || number > ChannelCount)
+        return 0;
+    poLock lock(m_Lock);
+    const poUniverseSender* sender = GetActiveSenderLocked();
+    return sender ? SenderDataLocked(sender)[number - 1] : 0;
+}
+
+int poUniverse::GetDataLevel(int number) const
+{
+    if (number < 1 || number > ChannelCount)
+        return 0;
+    poLock lock(m_Lock);
+    return m_Log.GetCurrentFrame()[number - 1];
+}
+
+const uint8_t* poUniverse::SenderDataLocked(const poUniverseSender* sender) const
+{
+    if (m_SoleSenderInLog && m_Senders.GetCount() == 1 && m_Senders.GetNewest() == sender)
+        return m_Log.GetCurrentFrame();
+    return sender->m_Data;
+}
+
+void poUniverse::KeepSenderDataLocked()
+{
+    if (m_SoleSenderInLog && !m_Senders.IsEmpty())
+        std::memcpy(m_Senders.GetNewest()->m_Data, m_Log.GetCurrentFrame(), ChannelCount);
+    m_SoleSenderInLog = false;
+}
+
+const poUniverseSender* poUniverse::GetActiveSender() const
+{
+    poLock lock(m_Lock);
+    return GetActiveSenderLocked();
+}
+
+const poUniverseSender* poUniverse::GetActiveSenderLocked() const
+{
+    if (GetUniverseType() != poUNIVERSE_TYPE_SACN)
+        return m_Senders.GetNewest();
+    // The highest priority wins; among equal priorities the oldest sender,
+    // which the table holds first.
+    const poUniverseSender* active = nullptr;
+    for (const std::unique_ptr<poUniverseSender>& sender : m_Senders.GetRecords())
+    {
+        if (sender->m_Priority >= 0 && (!active || sender->m_Priority > active->m_Priority))
+            active = sender.get();
+    }
+    return active;
+}
+
+bool poUniverse::CopyActiveSenderData(uint8_t levels[ChannelCount]) const
+{
+    poLock lock(m_Lock);
+    const poUniverseSender* sender = GetActiveSenderLocked();
+    if (!sender)
+    {
+        std::memset(levels, 0, ChannelCount);
+        return false;
+    }
+    std::memcpy(levels, SenderDataLocked(sender), ChannelCount);
+    return true;
+}
+
+bool poUniverse::HasChanged(const uint8_t* savedLevels, const uint8_t* savedFlags) const
+{
+    if (!savedLevels)
+        return false;
+    if (!savedFlags)
+    {
+        poLock lock(m_Lock);
+        return std::memcmp(m_Log.GetCurrentFrame(), savedLevels, ChannelCount) != 0;
+    }
+    return std::memcmp(m_OutputLevels, savedLevels, ChannelCount) != 0 ||
+           std::memcmp(m_Controlled, savedFlags, ChannelCount) != 0;
+}
+
+void poUniverse::ResetChangeHighlight()
+{
+    poLock lock(m_Lock);
+    std::memset(m_Highlight, 0, ChannelCount);
+    std::memcpy(m_PreviousFrame, m_Log.GetCurrentFrame(), ChannelCount);
+}
+
+void poUniverse::SetChangeHighlight(bool on)
+{
+    poLock lock(m_Lock);
+    m_HighlightOn = on;
+}
+
+bool poUniverse::IsChangeHighlightOn() const
+{
+    poLock lock(m_Lock);
+    return m_HighlightOn;
+}
+
+void poUniverse::CopyChangeHighlight(uint8_t highlight[ChannelCount]) const
+{
+    poLock lock(m_Lock);
+    std::memcpy(highlight, m_Highlight, ChannelCount);
+}
+
+bool poUniverse::HasControlledChannels() const
+{
+    for (uint8_t flag : m_Controlled)
+    {
+        if (flag)
+            return true;
+    }
+    return false;
+}
+
+void poUniverse::DistributeOutput()
+{
+    std::memcpy(m_LastLevels, m_OutputLevels, ChannelCount);
+    std::memcpy(m_LastControlled, m_Controlled, ChannelCount);
+    if (!poUniverseHooks::s_HandOutput)
+        return;
+    poUniverseOutputBlock block;
+    block.m_UniverseId = static_cast<int32_t>(GetUniverseId());
+    block.m_UniverseType = GetUniverseType();
+    std::memcpy(block.m_Controlled, m_Controlled, ChannelCount);
+    std::memcpy(block.m_Levels, m_OutputLevels, ChannelCount);
+    poUniverseHooks::s_HandOutput(block);
+}
+
+// ---------------------------------------------------------------------------
+// Status
+
+wxString poUniverse::GetSenderText() const
+{
+    poLock lock(m_Lock);
+    if (m_Senders.IsEmpty())
+        return "-";
+    const bool sacn = GetUniverseType() == poUNIVERSE_TYPE_SACN;
+    wxString text;
+    const poUniverseSenderTable::Records& records = m_Senders.GetRecords();
+    for (auto it = records.rbegin(); it != records.rend(); ++it)
+    {
+        const poUniverseSender* sender = it->get();
+        wxString name;
+        if (sender->m_NetworkItem)
+            name = sender->m_NetworkItem->GetDisplayString("GenericName");
+        if (name.empty())
+            name = IpAddressToString(sender->m_Address);
+        text += name;
+        if (sacn)
+            text += wxString::Format(", Priority: %d", sender->m_Priority);
+        text += " | ";
+    }
+    text = text.BeforeLast('|');
+    return text.Trim(true).Trim(false);
+}
+
+void poUniverse::UpdateInfoText()
+{
+    m_Info.SetValue(wxString::Format("%d Channels, %d Fps", GetChannelCount(), m_FramesPerSecond));
+}
+
+bool poUniverse::HasEqualPriorities() const
+{
+    poLock lock(m_Lock);
+    return HasEqualPrioritiesLocked();
+}
+
+bool poUniverse::HasEqualPrioritiesLocked() const
+{
+    const poUniverseSenderTable::Records& records = m_Senders.GetRecords();
+    for (size_t i = 1; i < records.size(); ++i)
+    {
+        for (size_t j = 0; j < i; ++j)
+        {
+            if (records[i]->m_Priority == records[j]->m_Priority)
+                return true;
+        }
+    }
+    return false;
+}
+
+size_t poUniverse::GetSenderCount() const
+{
+    poLock lock(m_Lock);
+    return m_Senders.GetCount();
+}
+
+std::vector<poUniverseSender> poUniverse::GetSenders() const
+{
+    poLock lock(m_Lock);
+    std::vector<poUniverseSender> copies;
+    const poUniverseSenderTable::Records& records = m_Senders.GetRecords();
+    copies.reserve(records.size());
+    for (auto it = records.rbegin(); it != records.rend(); ++it)
+    {
+        const poUniverseSender* sender = it->get();
+        copies.push_back(*sender);
+        const uint8_t* data = SenderDataLocked(sender);
+        if (data != sender->m_Data)
+            std::memcpy(copies.back().m_Data, data, ChannelCount);
+    }
+    return copies;
+}
+
+int poUniverse::GetChannelCount() const
+{
+    poLock lock(m_Lock);
+    return m_ChannelCount;
+}
+
+uint8_t poUniverse::GetSequence() const
+{
+    poLock lock(m_Lock);
+    return m_Sequence;
+}
+
+uint32_t poUniverse::GetFrameCounter() const
+{
+    poLock lock(m_Lock);
+    return m_FrameCounter;
+}
+
+poUniverseStatus poUniverse::ComputeStatus(size_t senders, bool equalPriorities) const
+{
+    const bool sacn = GetUniverseType() == poUNIVERSE_TYPE_SACN;
+    if (senders == 0)
+        return m_Status != poUNIVERSE_STATUS_NONE ? poUNIVERSE_STATUS_LOST : poUNIVERSE_STATUS_NONE;
+    if (senders == 1)
+    {
+        if (!sacn || GetExpectedSenders() == 1)
+            return poUNIVERSE_STATUS_OK;
+        return poUNIVERSE_STATUS_SENDER_COUNT;
+    }
+    if (!sacn)
+        return poUNIVERSE_STATUS_MULTIPLE_SENDERS;
+    if (equalPriorities)
+        return poUNIVERSE_STATUS_MULTIPLE_SENDERS;
+    if (senders == GetExpectedSenders())
+        return poUNIVERSE_STATUS_OK;
+    return poUNIVERSE_STATUS_SENDER_COUNT;
+}
+
+void poUniverse::OnTick(int milliseconds)
+{
+    // Catches renumbering that reached the properties without a notice.
+    UpdateLookupKey();
+    m_TickAccumulator += milliseconds;
+    if (m_TickAccumulator >= 1000)
+        OneSecondPass();
+    if (std::memcmp(m_OutputLevels, m_LastLevels, ChannelCount) != 0 ||
+        std::memcmp(m_Controlled, m_LastControlled, ChannelCount) != 0)
+        DistributeOutput();
+}
+
+void poUniverse::OneSecondPass()
+{
+    // Network items are looked up outside the lock: the lookup walks the
+    // pool. A receive thread may meanwhile give a record to another sender,
+    // so what is found goes back by key.
+    bool itemFound = false;
+    if (poUniverseHooks::s_FindNetworkItem)
+    {
+        std::vector<poUniverseSenderKey> unnamed;
+        {
+            poLock lock(m_Lock);
+            for (const std::unique_ptr<poUniverseSender>& sender : m_Senders.GetRecords())
+            {
+                if (!sender->m_NetworkItem)
+                    unnamed.push_back(sender->GetKey());
+            }
+        }
+        for (const poUniverseSenderKey& key : unnamed)
+        {
+            luObjectWithProperties* item = poUniverseHooks::s_FindNetworkItem(key.m_Address);
+            if (!item)
+                continue;
+            poLock lock(m_Lock);
+            if (poUniverseSender* sender = m_Senders.Find(key))
+            {
+                sender->m_NetworkItem = item;
+                itemFound = true;
+            }
+        }
+    }
+
+    const poUniverseStatus oldStatus = m_Status;
+    size_t senderCount = 0;
+    uint32_t frames = 0;
+    bool overflowed = false;
+    {
+        poLock lock(m_Lock);
+        for (const std::unique_ptr<poUniverseSender>& sender : m_Senders.GetRecords())
+            --sender->m_Timeout;
+        RemoveSendersLocked([](const poUniverseSender& sender) { return sender.m_Timeout <= 0; });
+        overflowed = m_Senders.TakeOverflowNotice();
+        senderCount = m_Senders.GetCount();
+        m_Status = ComputeStatus(senderCount, HasEqualPrioritiesLocked());
+        frames = m_FrameCounter;
+        m_FrameCounter = 0;
+    }
+
+    if (overflowed && g_Log)
+    {
+        g_Log->AddEntry(wxString::Format("More senders than the universe keeps track of (%u); the ones "
+                                         "silent longest are dropped",
+                                         static_cast<unsigned>(m_Senders.GetCapacity())),
+                        this, true);
+    }
+    if (m_Status != oldStatus && g_Log)
+    {
+        switch (m_Status)
+        {
+        case poUNIVERSE_STATUS_LOST:
+            g_Log->AddEntry("Lost", this, true);
+            break;
+        case poUNIVERSE_STATUS_OK:
+            if (oldStatus == poUNIVERSE_STATUS_MULTIPLE_SENDERS ||
+                oldStatus == poUNIVERSE_STATUS_SENDER_COUNT)
+                g_Log->AddEntry("Universe back normal", this, false);
+            else if (oldStatus == poUNIVERSE_STATUS_LOST)
+                g_Log->AddEntry("Back", this, false);
+            else
+                g_Log->AddEntry("Detected", this, false);
+            break;
+        case poUNIVERSE_STATUS_MULTIPLE_SENDERS:
+            g_Log->AddEntry("WARNING! Multiple Senders: " + GetSenderText(), this, true);
+            break;
+        case poUNIVERSE_STATUS_SENDER_COUNT:
+            g_Log->AddEntry("WARNING! sACN Number of Senders does not match: " + GetSenderText(), this, true);
+            break;
+        default:
+            break;
+        }
+    }
+
+    const uint32_t now = poUniverseTimer::GetClock();
+    const float seconds = static_cast<float>(now - m_LastRateTime) / 1000.0f;
+    m_FramesPerSecond = seconds > 0 ? static_cast<int>(static_cast<float>(frames) / seconds) : 0;
+    m_LastRateTime = now;
+
+    if (senderCount > 0)
+    {
+        UpdateInfoText();
+        Announce();
+    }
+    else if (m_Info.GetValue() != "-")
+    {
+        m_Info.SetValue("-");
+        Announce();
+    }
+    else if (m_Status != oldStatus || itemFound)
+    {
+        Announce();
+    }
+    m_TickAccumulator = 0;
+}
+
+void poUniverse::Announce()
+{
+    Send(luEVT_OBJECT_UPDATED, nullptr, -1, wxEmptyString);
+}
+
+// ---------------------------------------------------------------------------
+// Receive log
+
+void poUniverse::ResetLog()
+{
+    const int capacity = poUniverseLog::CapacityFor(IsLoggingEnabled(), GetMinimumLogTime());
+    poLock lock(m_Lock);
+    KeepSenderDataLocked();
+    m_Log.Reset(capacity);
+}
+
+void poUniverse::FreeLog()
+{
+    poLock lock(m_Lock);
+    KeepSenderDataLocked();
+    m_Log.Free();
+}
+
+const poUniverseLogEntry* poUniverse::GetLogEntry(int back, int head) const
+{
+    poLock lock(m_Lock);
+    return m_Log.GetEntry(back, head);
+}
+
+bool poUniverse::CopyLogEntry(int back, int head, poUniverseLogEntry* entry) const
+{
+    if (!entry)
+        return false;
+    poLock lock(m_Lock);
+    const poUniverseLogEntry* stored = m_Log.GetEntry(back, head);
+    if (!stored)
+        return false;
+    *entry = *stored;
+    return true;
+}
+
+int poUniverse::GetLogHead() const
+{
+    poLock lock(m_Lock);
+    return m_Log.GetHead();
+}
+
+int poUniverse::GetLogCount() const
+{
+    poLock lock(m_Lock);
+    return m_Log.GetCount();
+}
+
+int poUniverse::GetLogCapacity() const
+{
+    poLock lock(m_Lock);
+    return m_Log.GetCapacity();
+}
+
+size_t poUniverse::GetLogAllocatedEntries() const
+{
+    poLock lock(m_Lock);
+    return m_Log.GetAllocatedEntries();
+}
+
+const uint8_t* poUniverse::GetCurrentFrame() const
+{
+    poLock lock(m_Lock);
+    return m_Log.GetCurrentFrame();
+}
+
+void poUniverse::CopyCurrentFrame(uint8_t levels[ChannelCount]) const
+{
+    poLock lock(m_Lock);
+    std::memcpy(levels, m_Log.GetCurrentFrame(), ChannelCount);
+}
+
+// ---------------------------------------------------------------------------
+// Patched fixtures
+
+bool poUniverse::AddPatchedFixture(luObjectWithProperties* fixture, bool notify)
+{
+    const bool added = m_PatchedFixtures->Add(fixture, true, false);
+    if (notify)
+        Send(poEVT_UNIVERSE_PATCH_CHANGED, nullptr, -1, wxEmptyString);
+    return added;
+}
+
+void poUniverse::RemovePatchedFixture(luObjectWithProperties* fixture, bool notify)
+{
+    m_PatchedFixtures->Remove(fixture, true, true, false);
+    if (notify)
+        Send(poEVT_UNIVERSE_PATCH_CHANGED, nullptr, -1, wxEmptyString);
+}
+
+std::vector<int>* poUniverse::GetChannelFixtures(int channel)
+{
+    if (channel < 0 || channel >= ChannelCount)
+        return nullptr;
+    return &m_ChannelFixtures[channel];
+}
+
+int poUniverse::GetNextFreeAddress(luObjectWithProperties* exceptFixture)
+{
+    int highest = 0;
+    if (g_Pool && poUniverseHooks::s_GetPatchEnd)
+    {
+        luObjectWithPropertiesPool fixtures;
+        g_Pool->QueryInto(&fixtures, "GenericDescription==Fixture");
+        for (luObjectWithProperties* fixture : fixtures)
+        {
+            if (fixture != exceptFixture)
+                highest = std::max(highest, poUniverseHooks::s_GetPatchEnd(fixture, this));
+        }
+    }
+    const int next = highest + 1;
+    return next > ChannelCount ? -1 : next;
+}
+
+// ---------------------------------------------------------------------------
+// Plan view
+
+void poUniverse::DrawObject(wxGraphicsContext* gc, float)
+{
+    if (!gc)
+        return;
+    double width = 0;
+    double height = 0;
+    GetInnerSize(&width, &height);
+    const wxColour colour = m_Color.GetValue();
+    gc->SetBrush(wxBrush(colour, wxBRUSHSTYLE_SOLID));
+    gc->SetPen(wxPen(IsSelected() ? kSelectedOutline : colour, 2));
+    gc->DrawRoundedRectangle(0, 0, width, height, 2);
+
+    wxString letter;
+    switch (GetUniverseType())
+    {
+    case poUNIVERSE_TYPE_SACN:
+        letter = "S ";
+        break;
+    case poUNIVERSE_TYPE_BREVANT:
+        letter = "N ";
+        break;
+    default:
+        letter = "A ";
+        break;
+    }
+    gc->SetFont(GetBoldFont(-1), *wxWHITE);
+    gc->DrawText(letter + GetPlanViewNumber(), 2, 0);
+}
+
+void poUniverse::DrawObjectDetails(wxGraphicsContext* gc, float scale, int)
+{
+    if (!gc)
+        return;
+    const double w = GetWidth();
+    const double h = GetHeight();
+
+    if (HasControlledChannels())
+    {
+        if (IsSelected())
+        {
+            gc->SetFont(m_Font, *wxRED);
+            gc->DrawText(GetPlanViewNumber(), 2, 0);
+        }
+        else
+        {
+            double width = 0;
+            double height = 0;
+            GetInnerSize(&width, &height);
+            gc->SetBrush(*wxTRANSPARENT_BRUSH);
+            gc->SetPen(wxPen(*wxRED, 2));
+            gc->DrawRoundedRectangle(0, 0, width, height, 2);
+        }
+    }
+
+    if (scale <= 0.08f && m_Status >= poUNIVERSE_STATUS_OK)
+    {
+        gc->SetFont(GetBoldFont(2), *wxWHITE);
+        wxString name = GetName();
+        double textWidth = 0;
+        double textHeight = 0;
+        gc->GetTextExtent(name, &textWidth, &textHeight);
+        if (textWidth > w / 2 - 2)
+            name = CutToFit(gc, name, w / 2 - 5);
+        gc->DrawText(name, w / 2 - 1, 4);
+        gc->SetFont(GetBoldFont(1), *wxWHITE);
+        gc->DrawText("Sender: " + GetSenderText(), w / 2 - 1, 7);
+        gc->DrawText("Info: " + GetInfo(), w / 2 - 1, 9);
+        gc->SetPen(*wxTRANSPARENT_PEN);
+        gc->SetBrush(wxBrush(kLightGrey));
+        gc->DrawRoundedRectangle(2, 11, w - 9, h - 18, 1);
+
+        uint8_t levels[ChannelCount];
+        if (!CopyActiveSenderData(levels))
+            return;
+        gc->PushState();
+        gc->Scale(1.0 / 64, 1.0 / 64);
+        gc->SetFont(GetBoldFont(60), *wxWHITE);
+        const wxBrush white(*wxWHITE);
+        const wxBrush red(*wxRED);
+        for (int row = 0; row < 4; ++row)
+        {
+            const double y = 1090 + 500 * row;
+            gc->DrawText(wxString::Format("%d", 128 * row + 1), 160, y);
+            for (int k = 0; k < 128; ++k)
+            {
+                const int channel = 128 * row + k;
+                const bool controlled = m_Controlled[channel] != 0;
+                const int level = controlled ? m_OutputLevels[channel] : levels[channel];
+                const double barHeight = std::max(level, 2);
+                gc->SetBrush(controlled ? red : white);
+                gc->DrawRectangle(160 + 20 * k, y - barHeight - 10, 15, barHeight);
+            }
+            gc->DrawText(wxString::Format("%d", 128 * row + 128), 2580, y);
+        }
+        gc->PopState();
+        return;
+    }
+
+    if (scale < 5 && m_Status != poUNIVERSE_STATUS_NONE)
+    {
+        gc->SetBrush(wxBrush(GetLampColour(m_Status)));
+        gc->SetPen(wxPen(kLightGrey, 1));
+        gc->DrawRoundedRectangle(12, 12, 20, 20, 10);
+        if (scale < 0.3f)
+        {
+            gc->SetFont(GetBoldFont(5), *wxWHITE);
+            wxString name = GetName();
+            double textWidth = 0;
+            double textHeight = 0;
+            gc->GetTextExtent(name, &textWidth, &textHeight);
+            if (textWidth > w - 10)
+                name = CutToFit(gc, name, w - 12);
+            gc->DrawText(name, 2, 36);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Lookups of the show
+
+poUniverse* FindUniverse(int number, poUniverseType type)
+{
+    if (number == -1 || type == poUNIVERSE_TYPE_NONE || !g_Pool)
+        return nullptr;
+    for (luObjectWithProperties* object : *g_Pool->GetList())
+    {
+        // The pool holds every kind of object; wxDynamicCast would first
+        // cast the pointer statically to a universe, which is undefined
+        // for the others.
+        poUniverse* universe = dynamic_cast<poUniverse*>(object);
+        if (universe && universe->GetUniverseType() == type &&
+            static_cast<long long>(universe->GetUniverseId()) == number)
+            return universe;
+    }
+    return nullptr;
+}
+
+poUniverse* FindOrCreateUniverse(int number, poUniverseType type)
+{
+    if (number == -1 || type == poUNIVERSE_TYPE_NONE || !g_Pool)
+        return nullptr;
+    // A number its type cannot carry names no universe: one made for it
+    // would take another number and never be found again, so every load of
+    // the same reference would add one more.
+    uint32_t first = 0;
+    uint32_t last = 0;
+    if (!poUniverse::GetIdRange(type, &first, &last) || number < static_cast<int>(first) ||
+        static_cast<uint32_t>(number) > last)
+        return nullptr;
+    if (g_UniverseList)
+    {
+        poUniverse* found = poUniverseRef::FindInList(&g_UniverseList->GetList(), type, number);
+        if (found)
+            return found;
+    }
+    poUniverse* universe = new poUniverse;
+    universe->SetName(poUniverseRef::Format(type, number));
+    universe->SetUniverseId(static_cast<uint32_t>(number));
+    universe->SetUniverseType(type);
+    universe->ApplyType();
+    if (poUniverseHooks::s_PlaceNewObject)
+        poUniverseHooks::s_PlaceNewObject(universe);
+    if (!g_Pool->Add(universe, false))
+    {
+        delete universe;
+        return nullptr;
+    }
+    g_Pool->Post(luEVT_POOL_CHANGED, universe, luID_POOL_OBJECT_ADDED, wxEmptyString);
+    if (g_UniverseList && !g_UniverseList->Append(universe))
+        luTrace("Why do I get here?\n");
+    return universe;
+}
+
+void LoadUniversesFromXml(wxXmlNode* section)
+{
+    if (!section)
+        return;
+    for (wxXmlNode* child = section->GetChildren(); child; child = child->GetNext())
+    {
+        if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != "Universe")
+            continue;
+        poUniverse* universe = new poUniverse;
+        universe->LoadFromXml(child);
+        // An ID outside its type's range (an older file, an edit by hand)
+        // is moved, and the move is logged, rather than losing the universe.
+        universe->FitIdToType();
+        if (universe->ApplyType() && g_Pool && g_Pool->Add(universe, false))
+            continue;
+        if (g_Log)
+            g_Log->AddEntry("Universe of an unknown type left out: " + universe->GetName(), nullptr, true);
+        delete universe;
+    }
+    if (g_UniverseList)
+        g_UniverseList->Refill();
+}
+
+void RemoveFixtureFromUniverses(luObjectWithProperties* fixture, int number, poUniverseType type)
+{
+    if (!g_UniverseList)
+        return;
+    const std::vector<luObjectWithProperties*> universes = g_UniverseList->GetList().GetVector();
+    for (luObjectWithProperties* object : universes)
+    {
+        poUniverse* universe = wxDynamicCast(object, poUniverse);
+        if (universe && universe->GetUniverseType() == type &&
+            static_cast<long long>(universe->GetUniverseId()) == number)
+            universe->RemovePatchedFixture(fixture, true);
+    }
+}

@@ -1,0 +1,388 @@
+#pragma once
+
+#include "Library/Canvas/luCanvasObjectWithProperties.h"
+#include "common/PoltraObjects/Universe/poUniverseLog.h"
+#include "common/PoltraObjects/Universe/poUniverseOutputBlock.h"
+#include "common/PoltraObjects/Universe/poUniverseRef.h"
+#include "common/PoltraObjects/Universe/poUniverseSender.h"
+#include "common/PoltraObjects/Universe/poUniverseSenderTable.h"
+#include "Library/PropertyGridBaseClasses/luBoolProperty.h"
+#include "Library/PropertyGridBaseClasses/luCategoryProperty.h"
+#include "Library/PropertyGridBaseClasses/luColorProperty.h"
+#include "Library/PropertyGridBaseClasses/luEnumProperty.h"
+#include "Library/PropertyGridBaseClasses/luStringProperty.h"
+#include "Library/PropertyGridBaseClasses/luUIntProperty.h"
+
+#include <wx/font.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+class luPool;
+class wxImageList;
+class wxXmlNode;
+
+// The fixtures patched to a universe changed; no payload, the universe is
+// the event object.
+wxDECLARE_EVENT(poEVT_UNIVERSE_PATCH_CHANGED, wxCommandEvent);
+
+// Context menu command "View Universe".
+enum
+{
+    poID_VIEW_UNIVERSE = 6100,
+};
+
+// What the universe makes of its senders.
+enum poUniverseStatus
+{
+    poUNIVERSE_STATUS_NONE = 0, // no sender seen yet
+    poUNIVERSE_STATUS_LOST = 1, // all senders went away
+    poUNIVERSE_STATUS_OK = 2,
+    poUNIVERSE_STATUS_MULTIPLE_SENDERS = 3,
+    poUNIVERSE_STATUS_SENDER_COUNT = 4, // sACN: not the expected number of senders
+};
+
+// One DMX512 universe of 512 channels carried by sACN, Art-Net or Brevant:
+// a show object (kind "Universe") drawn on the plan view.
+//
+// It keeps the devices that send it and from them a reception status, takes
+// the frames of the receive threads and of node input ports, counts frames
+// per second, keeps the current frame, a ring of time-stamped frames and a
+// per-channel change highlight; and it holds an output buffer (a level and
+// a controlled flag per channel) that it hands to the maker's nodes when it
+// changes.
+//
+// Threads. Construction, destruction, properties, OnTick, the output
+// buffer and drawing belong to the GUI thread. The receive threads call
+// only FindUniverseForThread, MatchesForThread, UpdateSender and the
+// Receive...Data operations. One lock per universe, held briefly, guards
+// everything both sides touch: the sender list and current sender, the
+// log ring and current frame, the highlight arrays and the frame counters.
+// Every operation below takes it itself; a GUI reader that keeps pointers
+// returned by GetLogEntry, GetCurrentFrame or GetActiveSender over several
+// reads holds a Locker meanwhile (the lock is recursive).
+class poUniverse : public luCanvasObjectWithProperties
+{
+public:
+    static constexpr int ChannelCount = 512;
+    // Seconds a sender lives on after a frame.
+    static constexpr int ArtNetTimeout = 7;
+    static constexpr int BrevantTimeout = 7;
+    static constexpr int SacnTimeout = 5;
+    static constexpr int PortInputTimeout = 5;
+
+    // Holds the universe's lock for a series of reads (GUI thread).
+    class Locker
+    {
+    public:
+        explicit Locker(const poUniverse* universe) : m_Lock(universe->m_Lock) {}
+
+    private:
+        std::lock_guard<std::recursive_mutex> m_Lock;
+    };
+
+    poUniverse();
+    // Builds only the property members and the type choices: a temporary
+    // object for class comparisons. The argument is ignored.
+    explicit poUniverse(int);
+    ~poUniverse() override;
+
+    static wxObject* CreateObject();
+
+    // --- Show object hooks ---
+    wxString GetDisplayString(const wxString& key) const override;
+    void GetListItem(const wxString& key, wxListItem* item) override;
+    void AppendContextMenu(wxMenu* menu) override;
+    void OnContextMenuCommand(wxCommandEvent& command, wxWindow* window) override;
+    void OnPropertyChanged(const wxString& key) override;
+    // Main-timer hook: the one-second pass (sender expiry, status, log,
+    // frame rate, Info) and the output distribution.
+    void OnTick(int milliseconds) override;
+    void DrawObject(wxGraphicsContext* gc, float scale) override;
+    void DrawObjectDetails(wxGraphicsContext* gc, float scale, int extra) override;
+    void LoadFromXml(wxXmlNode* objectElement) override;
+    void Send(wxEventType type, void* clientData = nullptr, int value = -1,
+              const wxString& text = wxEmptyString) override;
+    void Post(wxEventType type, void* clientData = nullptr, int value = -1,
+              const wxString& text = wxEmptyString) override;
+
+    // --- Properties (GUI thread) ---
+    uint32_t GetUniverseId() const { return m_Id.GetValue(); }
+    void SetUniverseId(uint32_t id);
+    poUniverseType GetUniverseType() const { return m_Type.GetValue(); }
+    void SetUniverseType(poUniverseType type);
+    wxString GetName() const { return m_Name.GetValue(); }
+    void SetName(const wxString& name) { m_Name.SetValue(name); }
+    wxString GetInfo() const { return m_Info.GetValue(); }
+    unsigned GetExpectedSenders() const { return m_ExpectedSenders.GetValue(); }
+    void SetExpectedSenders(unsigned count) { m_ExpectedSenders.SetValue(count); }
+    bool IsLoggingEnabled() const { return m_LogEnable.GetValue(); }
+    unsigned GetMinimumLogTime() const { return m_LogTime.GetValue(); }
+    // Sets both logging values and rebuilds the log as a grid edit does.
+    void SetLogging(bool enable, unsigned minimumLogTimeSeconds);
+    bool GetHexFlag() const { return m_Hex; }
+    luUIntProperty& GetIdProperty() { return m_Id; }
+    luEnumProperty& GetTypeProperty() { return m_Type; }
+
+    // --- Reception (receive threads and node ports) ---
+    // Makes the record of that address (and sACN CID: 16 bytes, or null
+    // for none) the current sender, creating it (newest first) unless the
+    // address is 0 or a broadcast target.
+    void UpdateSender(uint32_t address, const uint8_t* cid = nullptr);
+    // One frame of length slots from a sender. A frame from a sender that
+    // is not the current one first makes it current (as UpdateSender), so
+    // a sender whose record expired is taken up again with its next frame.
+    // Timeout, priority, frame count, sequence and channel count are taken
+    // from every frame of a known sender; the frame itself is stored only
+    // with 1..512 slots and not while the log is being rebuilt.
+    void ReceiveData(const uint8_t* data, int length, uint32_t address, int timeout, uint8_t sequence,
+                     int priority, const uint8_t* cid = nullptr);
+    // A whole ArtDmx packet of packetSize bytes: levels from byte 18, their
+    // count from the big-endian field at byte 16. A packet that does not
+    // hold the header or the levels it announces is ignored.
+    void ReceiveArtNetData(const uint8_t* packet, size_t packetSize, uint32_t address, uint8_t sequence);
+    // cid: the source's 16-byte CID; two sources on one host are two senders.
+    void ReceiveSacnData(uint32_t address, int priority, const uint8_t* data, int length, uint8_t sequence,
+                         const uint8_t* cid = nullptr);
+    // An sACN source said goodbye (Stream_Terminated): its record goes at
+    // once, so that the next source takes over without waiting for the
+    // time-out.
+    void EndSacnSource(uint32_t address, const uint8_t* cid);
+    void ReceiveBrevantData(uint32_t address, const uint8_t* frame, int length);
+    // The levels of a node input port (GUI thread): a frame from the port's
+    // node at priority 0, and each masked channel (bit c % 8 of byte c / 8)
+    // controlled at its level, the others released.
+    void ApplyPortInput(uint32_t address, const uint8_t levels[ChannelCount], const uint8_t mask[64]);
+    // Deletes the records of that address, whatever their CID (a network
+    // item is deleted).
+    void RemoveSender(uint32_t address);
+
+    // --- Receive-thread lookup ---
+    // The universe of the "Universe" list with that ID and type, looked up
+    // under the list's mutex without touching the pool; any thread. The
+    // caller must hold its table mutex from here until it has stored the
+    // universe (see poReceiveThreadBase).
+    static poUniverse* FindUniverseForThread(int number, poUniverseType type);
+    // True while the universe carries that ID and type (a cached copy the
+    // GUI thread keeps up to date); any thread. A receiver can check its
+    // table entry with it, since the user may renumber a universe.
+    bool MatchesForThread(int number, poUniverseType type) const;
+    // Refreshes that copy from the properties (GUI thread); done by
+    // ApplyType, every property notice, loading and each tick.
+    void UpdateLookupKey();
+    // Asks the processor to fetch, ahead of a frame for this universe, what
+    // taking the frame will touch: first (ahead = false) the universe's own
+    // reception fields, then, once those have arrived, the current sender
+    // and the place of the next log entry. Only a hint; reads nothing, so a
+    // receive thread may call it while it holds its table mutex.
+    void PrefetchForFrame(bool senderAndLog) const;
+
+    // --- Levels (GUI thread; channels 0-based unless noted) ---
+    // -1 releases the channel, 0..255 controls it; anything else and
+    // channels outside 0..511 change nothing. Returns the value.
+    int SetOutputLevel(int channel, int value);
+    int GetControlledLevel(int channel) const;
+    // The output level when controlled, else the current frame's level
+    // while the status is OK, else -1.
+    int GetLiveLevel(int channel) const;
+    // 1-based. sACN: the active sender's level; others GetDataLevel.
+    int GetReceivedLevel(int number) const;
+    // 1-based level of the current frame; 0 outside 1..512.
+    int GetDataLevel(int number) const;
+    // Art-Net and Brevant: the newest sender. sACN: the sender with the
+    // highest priority (0 or more), the oldest among equals. Null when none.
+    // The record may be given to another sender by the next frame: hold a
+    // Locker while reading it.
+    const poUniverseSender* GetActiveSender() const;
+    // Copies the active sender's levels; false (and zeros) when none.
+    bool CopyActiveSenderData(uint8_t levels[ChannelCount]) const;
+    // Without saved flags: the current frame differs from savedLevels. With
+    // them: the output levels or controlled flags differ from the copies.
+    bool HasChanged(const uint8_t* savedLevels, const uint8_t* savedFlags) const;
+    void ResetChangeHighlight();
+    void SetChangeHighlight(bool on);
+    bool IsChangeHighlightOn() const;
+    void CopyChangeHighlight(uint8_t highlight[ChannelCount]) const;
+    // Hands the output buffer to every maker node.
+    void DistributeOutput();
+    const uint8_t* GetOutputLevels() const { return m_OutputLevels; }
+    const uint8_t* GetControlledFlags() const { return m_Controlled; }
+    bool HasControlledChannels() const;
+
+    // --- Status and senders ---
+    poUniverseStatus GetStatus() const { return m_Status; }
+    // Names (or addresses) of the senders, newest first, " | " between
+    // them; sACN adds ", Priority: %d". "-" without senders.
+    wxString GetSenderText() const;
+    // Info = "%d Channels, %d Fps".
+    void UpdateInfoText();
+    // Two senders report the same priority.
+    bool HasEqualPriorities() const;
+    size_t GetSenderCount() const;
+    // Copies of the sender records, newest first.
+    std::vector<poUniverseSender> GetSenders() const;
+    int GetChannelCount() const;
+    int GetFramesPerSecond() const { return m_FramesPerSecond; }
+    uint8_t GetSequence() const;
+    uint32_t GetFrameCounter() const;
+
+    // Sets the ID range and radix for the type, joins the sACN group and
+    // shows Expected Senders for sACN; true when the ID lies in the type's
+    // range (sACN 1..63999, Art-Net 0..65535, Brevant 1..128).
+    bool ApplyType();
+    // The IDs a type can carry; false for an unknown type.
+    static bool GetIdRange(poUniverseType type, uint32_t* first, uint32_t* last);
+    // Moves an ID that the type cannot carry to the nearest one it can that
+    // no other universe of the pool with this type uses, and logs the move.
+    // True when the ID was moved.
+    bool FitIdToType();
+
+    // --- Receive log ---
+    // Empties the ring and sizes it from the logging properties.
+    void ResetLog();
+    void FreeLog();
+    // The entry written back + 1 writes before head (the head the reader
+    // read when it started). Null when none. See Locker.
+    const poUniverseLogEntry* GetLogEntry(int back, int head) const;
+    // The same entry copied; false when there is none.
+    bool CopyLogEntry(int back, int head, poUniverseLogEntry* entry) const;
+    int GetLogHead() const;
+    int GetLogCount() const;
+    int GetLogCapacity() const;
+    size_t GetLogAllocatedEntries() const;
+    // The levels of the newest frame. See Locker.
+    const uint8_t* GetCurrentFrame() const;
+    void CopyCurrentFrame(uint8_t levels[ChannelCount]) const;
+
+    // --- Patched fixtures (GUI thread) ---
+    // Adds the fixture once; with notify, sends poEVT_UNIVERSE_PATCH_CHANGED.
+    bool AddPatchedFixture(luObjectWithProperties* fixture, bool notify);
+    void RemovePatchedFixture(luObjectWithProperties* fixture, bool notify);
+    luPool* GetPatchedFixtures() const { return m_PatchedFixtures; }
+    // The fixtures patched on a channel (0-based), as the patch check of
+    // the main frame fills them; null outside 0..511.
+    std::vector<int>* GetChannelFixtures(int channel);
+    // The first address after the highest channel the other fixtures use
+    // here; 1 when none, -1 when beyond 512.
+    int GetNextFreeAddress(luObjectWithProperties* exceptFixture);
+
+    void ExecuteControlString(const wxString& text);
+    // "s%d", "a%02X" (always hexadecimal) or "n%d"; empty for another type.
+    wxString GetShortName() const;
+    // The label of the plan-view box and the number part of it.
+    wxString GetPlanViewNumber() const;
+
+    // The status icons in index order: grey, green, brown, red (16 x 16).
+    static void FillStatusImageList(wxImageList* images);
+    static int GetStatusIcon(poUniverseStatus status);
+    // The lamp colour of a status; invalid for status none.
+    static wxColour GetLampColour(poUniverseStatus status);
+
+private:
+    void BuildProperties();
+    void SetIdRadix();
+    void ShowExpectedSenders(bool show);
+    // The following expect the lock to be held.
+    void UpdateSenderLocked(const poUniverseSenderKey& key);
+    void ReceiveDataLocked(const uint8_t* data, int length, const poUniverseSenderKey& key, int timeout,
+                           uint8_t sequence, int priority);
+    // Takes records out of the table, the current sender among them.
+    template <typename Remove> void RemoveSendersLocked(Remove remove);
+    const poUniverseSender* GetActiveSenderLocked() const;
+    // The last frame of a sender of the list.
+    const uint8_t* SenderDataLocked(const poUniverseSender* sender) const;
+    // Copies the current frame into the only sender while it lives in the
+    // log alone: before a second sender comes, or the log is emptied.
+    void KeepSenderDataLocked();
+    bool HasEqualPrioritiesLocked() const;
+    poUniverseStatus ComputeStatus(size_t senders, bool equalPriorities) const;
+    void OneSecondPass();
+    // Joins the multicast group of an sACN universe's ID, leaving the one
+    // it joined before; leaves it for other types.
+    void FollowAcnGroup();
+    // A property change was announced (grid edit, undo).
+    void OnIdOrTypeAnnounced();
+    void Announce();
+
+    luCategoryProperty m_GenericCategory;
+    luUIntProperty m_Id;
+    luStringProperty m_Name;
+    luEnumProperty m_Type;
+    luStringProperty m_Location;
+    luStringProperty m_Sender;
+    luStringProperty m_Info;
+    luStringProperty m_Description;
+    luCategoryProperty m_PlanViewCategory;
+    luColorProperty m_Color;
+    luCategoryProperty m_LoggingCategory;
+    luBoolProperty m_LogEnable;
+    luUIntProperty m_LogTime;
+    luCategoryProperty m_SendersCategory;
+    luUIntProperty m_ExpectedSenders;
+
+    // GUI thread only.
+    poUniverseStatus m_Status = poUNIVERSE_STATUS_NONE;
+    int m_FramesPerSecond = 0;
+    uint32_t m_LastRateTime = 0;
+    int m_TickAccumulator = 0;
+    uint8_t m_OutputLevels[ChannelCount] = {};
+    uint8_t m_Controlled[ChannelCount] = {};
+    uint8_t m_LastLevels[ChannelCount] = {};
+    uint8_t m_LastControlled[ChannelCount] = {};
+    luPool* m_PatchedFixtures = nullptr;
+    std::vector<int> m_ChannelFixtures[ChannelCount];
+    bool m_Hex = true;
+    bool m_Complete = false;
+    // The multicast group this universe joined; 0 for none.
+    int m_JoinedGroup = 0;
+    wxFont m_Font;
+
+    // What a receive thread touches for every frame is kept together, on
+    // lines of their own, so that a frame for one of a thousand universes
+    // costs few cache misses. Read by the receive threads without the lock.
+    alignas(64) std::atomic<int> m_LookupId{-1};
+    std::atomic<int> m_LookupType{-1};
+    // Guarded by m_Lock.
+    mutable std::recursive_mutex m_Lock;
+    poUniverseSender* m_CurrentSender = nullptr;
+    int m_ChannelCount = 0;
+    uint32_t m_FrameCounter = 0;
+    uint8_t m_Sequence = 0;
+    bool m_LogReset = false;
+    bool m_HighlightOn = false;
+    // True while the universe has one sender and its last frame is the
+    // log's current frame rather than a copy in the sender.
+    bool m_SoleSenderInLog = false;
+    poUniverseLog m_Log;
+    poUniverseSenderTable m_Senders;
+    // Frames taken so far; stamps each sender when it is heard.
+    uint64_t m_HeardCount = 0;
+    // Where the last frame left the current sender and the log's next
+    // entry; only ever prefetched (they may be stale), never read through.
+    std::atomic<const void*> m_SenderHint{nullptr};
+    std::atomic<const void*> m_NextSlotHint{nullptr};
+    uint8_t m_Highlight[ChannelCount] = {};
+    uint8_t m_PreviousFrame[ChannelCount] = {};
+
+    wxDECLARE_DYNAMIC_CLASS_NO_COPY(poUniverse);
+};
+
+// The pool's first universe with that ID and type; null when either is -1
+// or none matches. GUI thread (it walks g_Pool); receive threads use
+// poUniverse::FindUniverseForThread.
+poUniverse* FindUniverse(int number, poUniverseType type);
+// The universe of the "Universe" list with that ID and type, or a new one
+// named by its designation, added to the pool and the list. Null when
+// either argument is -1 or there is no pool. GUI thread.
+poUniverse* FindOrCreateUniverse(int number, poUniverseType type);
+// Reads the "Universe" children of the section into the pool, then
+// refills the "Universe" list. An ID outside its type's range is moved to
+// the nearest free one and logged; a universe of an unknown type is left
+// out and logged. GUI thread.
+void LoadUniversesFromXml(wxXmlNode* section);
+// Removes the fixture from every universe of the "Universe" list with that
+// ID and type.
+void RemoveFixtureFromUniverses(luObjectWithProperties* fixture, int number, poUniverseType type);

@@ -1,0 +1,154 @@
+#include "common/PoltraObjects/Universe/poUniverseLogBlockPool.h"
+
+#include "common/PoltraObjects/Universe/poUniverseLog.h"
+
+#include <thread>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+poUniverseLogBlockPool& poUniverseLogBlockPool::Get()
+{
+    static poUniverseLogBlockPool* pool =
+        new poUniverseLogBlockPool(poUniverseLog::BlockEntries * sizeof(poUniverseLogEntry));
+    return *pool;
+}
+
+poUniverseLogBlockPool::poUniverseLogBlockPool(size_t blockBytes)
+    : m_BlockBytes(blockBytes), m_BlocksPerChunk(ChunkBytes / blockBytes)
+{
+}
+
+void* poUniverseLogBlockPool::MapChunk()
+{
+    void* raw = mmap(nullptr, ChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return nullptr;
+    char* chunk = static_cast<char*>(raw);
+#ifdef MADV_POPULATE_WRITE
+    if (madvise(chunk, ChunkBytes, MADV_POPULATE_WRITE) == 0)
+        return chunk;
+#endif
+    // Older systems: one write per page makes them present all the same.
+    const long page = sysconf(_SC_PAGESIZE);
+    const size_t step = page > 0 ? size_t(page) : 4096;
+    for (size_t offset = 0; offset < ChunkBytes; offset += step)
+        static_cast<volatile char*>(chunk)[offset] = 0;
+    return chunk;
+}
+
+void poUniverseLogBlockPool::AddChunkLocked(void* chunk)
+{
+    // Handed out from the start of the chunk, so that it fills in order.
+    char* bytes = static_cast<char*>(chunk);
+    for (size_t i = m_BlocksPerChunk; i-- > 0;)
+        m_Free.push_back(bytes + i * m_BlockBytes);
+}
+
+bool poUniverseLogBlockPool::ChunkFitsBudgetLocked() const
+{
+    // Never more free blocks than the rings could still take.
+    const size_t held = poUniverseLog::GetMemoryUsed() + m_Free.size() * m_BlockBytes;
+    const size_t budget = poUniverseLog::GetMemoryBudget();
+    return held < budget && budget - held >= ChunkBytes;
+}
+
+bool poUniverseLogBlockPool::NeedsChunkLocked() const
+{
+    if (!m_Short && m_Free.size() >= ReserveChunks * m_BlocksPerChunk)
+        return false;
+    return ChunkFitsBudgetLocked();
+}
+
+void poUniverseLogBlockPool::FillAhead()
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    for (;;)
+    {
+        m_Wake.wait(lock, [this] { return NeedsChunkLocked(); });
+        // Mapping takes a while: the receive threads go on meanwhile.
+        lock.unlock();
+        void* chunk = MapChunk();
+        lock.lock();
+        if (chunk && !ChunkFitsBudgetLocked())
+        {
+            // The budget was lowered, or the rings grew, while mapping.
+            munmap(chunk, ChunkBytes);
+        }
+        else if (chunk)
+        {
+            AddChunkLocked(chunk);
+            ++m_Counts.m_ChunksMappedAhead;
+            m_Short = false;
+        }
+        else
+        {
+            // Out of memory: no point in trying again at once.
+            m_Wake.wait_for(lock, std::chrono::seconds(1));
+        }
+    }
+}
+
+void poUniverseLogBlockPool::WakeHelperLocked()
+{
+    if (!m_HelperStarted)
+    {
+        // Started by the first ring that grows, so that a program that
+        // receives nothing maps nothing ahead.
+        m_HelperStarted = true;
+        std::thread(&poUniverseLogBlockPool::FillAhead, this).detach();
+    }
+    if (NeedsChunkLocked())
+        m_Wake.notify_one();
+}
+
+void* poUniverseLogBlockPool::TryTake()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Free.empty())
+        m_Short = true;
+    WakeHelperLocked();
+    return PopLocked();
+}
+
+void* poUniverseLogBlockPool::Take()
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    WakeHelperLocked();
+    if (m_Free.empty())
+    {
+        lock.unlock();
+        void* chunk = MapChunk();
+        lock.lock();
+        if (!chunk)
+            return nullptr;
+        AddChunkLocked(chunk);
+        ++m_Counts.m_ChunksMappedOnDemand;
+    }
+    return PopLocked();
+}
+
+void* poUniverseLogBlockPool::PopLocked()
+{
+    if (m_Free.empty())
+        return nullptr;
+    void* block = m_Free.back();
+    m_Free.pop_back();
+    return block;
+}
+
+void poUniverseLogBlockPool::Give(void* block)
+{
+    if (!block)
+        return;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Free.push_back(block);
+}
+
+poUniverseLogBlockPool::Counts poUniverseLogBlockPool::GetCounts() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    Counts counts = m_Counts;
+    counts.m_FreeBlocks = m_Free.size();
+    return counts;
+}

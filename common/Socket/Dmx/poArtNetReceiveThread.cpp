@@ -1,0 +1,70 @@
+#include "common/Socket/Dmx/poArtNetReceiveThread.h"
+
+#include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/Socket/Dmx/poArtNetPacket.h"
+#include "common/Socket/Dmx/poArtNetRdmEvent.h"
+#include "common/Socket/Dmx/poArtPollReplyEvent.h"
+#include "Library/object/luTrace.h"
+
+poArtNetReceiveThread::poArtNetReceiveThread(wxEvtHandler* frame, poArtNetSocket* socket)
+    : poSocketReceiveThread(frame, poUNIVERSE_TYPE_ARTNET, 0, kTableSize, socket)
+{
+    Register(this);
+}
+
+poArtNetReceiveThread::~poArtNetReceiveThread()
+{
+    Unregister(this);
+    Stop();
+    luTrace("ArtNetReceive Thread Distructed\n");
+}
+
+int poArtNetReceiveThread::PeekUniverseNumber(const uint8_t* data, size_t size) const
+{
+    return poArtNetPacket::PeekPortAddress(data, size);
+}
+
+void poArtNetReceiveThread::HandleDatagram(const uint8_t* data, size_t size, uint32_t sender)
+{
+    poArtNetPacket packet;
+    if (!packet.Parse(data, size))
+    {
+        CountMalformed();
+        return;
+    }
+    switch (packet.GetOpCode())
+    {
+    case poArtNetPacket::kOpDmx:
+        HandleDmx(packet, sender);
+        break;
+    case poArtNetPacket::kOpPollReply:
+        if (CanHandOver())
+            PostToFrame(new poArtPollReplyEvent(data, size, sender));
+        break;
+    case poArtNetPacket::kOpTodData:
+    case poArtNetPacket::kOpRdm:
+        if (CanHandOver())
+            PostToFrame(new poArtNetRdmEvent(packet.GetOpCode(), data, size, sender));
+        break;
+    default:
+        // ArtPoll of other controllers, ArtTodControl, ArtRdmSub and the rest.
+        CountSkipped();
+        break;
+    }
+}
+
+bool poArtNetReceiveThread::CanHandOver()
+{
+    if (!IsPaused())
+        return true;
+    CountSkipped();
+    return false;
+}
+
+void poArtNetReceiveThread::HandleDmx(const poArtNetPacket& packet, uint32_t sender)
+{
+    Deliver(packet.GetPortAddress(),
+            [&](poUniverse* universe) {
+                universe->ReceiveArtNetData(packet.GetData(), packet.GetSize(), sender, packet.GetSequence());
+            });
+}

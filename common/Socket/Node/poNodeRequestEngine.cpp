@@ -1,0 +1,96 @@
+#include "common/Socket/Node/poNodeRequestEngine.h"
+
+#include "Library/object/luTrace.h"
+#include "common/Socket/Node/poNodeSender.h"
+
+#include <cstring>
+
+using namespace poNodeProtocol;
+
+namespace
+{
+constexpr uint8_t kFirstRdmOpcode = 0xB0;
+constexpr int kRdmKinds = 16;
+} // namespace
+
+bool poNodeRequestEngine::Send(uint8_t* message, size_t length, int timeout)
+{
+    if (!message || length == 0 || length > sizeof(m_KeptRequest))
+        return false;
+    const uint16_t opcode = GetU16(message + 6);
+    WriteHeader(message, opcode);
+    if (OpcodeOf(opcode) >= kFirstRdmOpcode)
+    {
+        m_KeptRdmOpcode = opcode;
+        m_HasRdm = true;
+        if (OpcodeOf(opcode) - kFirstRdmOpcode < kRdmKinds)
+            m_RdmAwaited |= static_cast<uint16_t>(1u << (OpcodeOf(opcode) - kFirstRdmOpcode));
+    }
+    else
+    {
+        m_KeptLength = length;
+        m_Timeout = timeout;
+        m_RetriesLeft = kRetries;
+        m_Held = false;
+        std::memcpy(m_KeptRequest, message, length);
+    }
+    return SendNow(message, length);
+}
+
+bool poNodeRequestEngine::SendNow(const uint8_t* data, size_t length)
+{
+    return m_Sender && m_Sender->SendTo(data, length, m_Address);
+}
+
+poNodeRequestEngine::TickResult poNodeRequestEngine::Tick(int elapsed, bool exchangeRunning,
+                                                          bool retryAllowed)
+{
+    if (m_KeptLength == 0 || m_Held)
+        return TickResult::Nothing;
+    m_Timeout -= elapsed;
+    if (m_Timeout > 0 || !exchangeRunning)
+        return TickResult::Nothing;
+    luTrace("Timed Out\n");
+    if (!retryAllowed)
+        return TickResult::TimedOut;
+    if (m_RetriesLeft > 0)
+    {
+        SendNow(m_KeptRequest, m_KeptLength);
+        --m_RetriesLeft;
+        m_Timeout = kRetryTimeout;
+        return TickResult::Retried;
+    }
+    m_KeptLength = 0;
+    return TickResult::GaveUp;
+}
+
+void poNodeRequestEngine::SetHeld(bool held)
+{
+    if (m_Held && !held)
+        m_Timeout = kTimeout;
+    m_Held = held;
+}
+
+int poNodeRequestEngine::GetKeptOpcode() const
+{
+    return m_KeptLength ? OpcodeOf(GetU16(m_KeptRequest + 6)) : -1;
+}
+
+int poNodeRequestEngine::GetKeptRdmOpcode() const
+{
+    return m_HasRdm ? OpcodeOf(m_KeptRdmOpcode) : -1;
+}
+
+bool poNodeRequestEngine::TakeRdmAnswer(int opcode)
+{
+    if (opcode < kFirstRdmOpcode)
+        return false;
+    bool awaited = opcode == GetKeptRdmOpcode();
+    if (opcode - kFirstRdmOpcode < kRdmKinds)
+    {
+        const uint16_t bit = static_cast<uint16_t>(1u << (opcode - kFirstRdmOpcode));
+        awaited = awaited || (m_RdmAwaited & bit) != 0;
+        m_RdmAwaited = static_cast<uint16_t>(m_RdmAwaited & ~bit);
+    }
+    return awaited;
+}

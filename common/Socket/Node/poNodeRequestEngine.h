@@ -1,0 +1,89 @@
+#pragma once
+
+#include "common/Socket/Node/poNodeProtocol.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class poNodeSender;
+
+// The request engine of one node: frames and sends a request, keeps a copy
+// for repetition, and counts its time-out down with the ticks it is given.
+//
+// An unanswered request of a running exchange is sent again after 500 ms,
+// then up to five times 300 ms apart; 300 ms after the last repetition the
+// engine gives up (2000 ms after the first send). A request sent while no
+// exchange runs is never repeated.
+//
+// RDM requests (opcodes 0xB0 and above) travel in a slot of their own, so
+// that the RDM traffic of a node's ports neither replaces the kept request
+// of an exchange nor is repeated by its time-out rule. Answers to RDM
+// requests of different kinds may cross on the wire (a device-table answer
+// arriving after an RDM packet went out), so every kind sent and not yet
+// answered is remembered besides the last one. Headless: it knows no
+// socket and no clock.
+class poNodeRequestEngine
+{
+public:
+    static constexpr int kTimeout = 500;
+    static constexpr int kRetryTimeout = 300;
+    static constexpr int kRetries = 5;
+
+    enum class TickResult
+    {
+        Nothing,  // nothing ran out
+        Retried,  // the kept request was sent again
+        TimedOut, // it ran out and repetition was not allowed
+        GaveUp,   // the repetitions are used up; nothing is kept any more
+    };
+
+    void SetSender(poNodeSender* sender) { m_Sender = sender; }
+    poNodeSender* GetSender() const { return m_Sender; }
+    void SetAddress(uint32_t address) { m_Address = address; }
+    uint32_t GetAddress() const { return m_Address; }
+
+    // Writes the header into bytes 0-7 of message (which holds the opcode
+    // in bytes 6-7 and the body) and sends it; length 0 sends nothing and
+    // changes nothing. Returns what the sender returned.
+    bool Send(uint8_t* message, size_t length, int timeout = kTimeout);
+
+    // Counts the kept request's time down; once it ran out while an
+    // exchange runs, repeats it (retry allowed) or reports it.
+    TickResult Tick(int elapsed, bool exchangeRunning, bool retryAllowed = true);
+
+    // While held (a question to the user is open) the kept request neither
+    // runs out nor is repeated; releasing starts a fresh time-out.
+    void SetHeld(bool held);
+    bool IsHeld() const { return m_Held; }
+
+    // Drops the kept request (not the RDM one).
+    void ClearKept() { m_KeptLength = 0; }
+
+    bool HasKept() const { return m_KeptLength != 0; }
+    // Low byte of the kept request's opcode; -1 when none is kept.
+    int GetKeptOpcode() const;
+    int GetKeptRdmOpcode() const;
+    // Whether an RDM answer of this opcode (low byte) is one the node waits
+    // for: the kind of the last RDM request, or a kind sent since its last
+    // answer. Marks that kind answered.
+    bool TakeRdmAnswer(int opcode);
+    const uint8_t* GetKeptRequest() const { return m_KeptRequest; }
+    size_t GetKeptLength() const { return m_KeptLength; }
+    int GetTimeout() const { return m_Timeout; }
+    int GetRetriesLeft() const { return m_RetriesLeft; }
+
+private:
+    bool SendNow(const uint8_t* data, size_t length);
+
+    poNodeSender* m_Sender = nullptr;
+    uint32_t m_Address = 0;
+    uint8_t m_KeptRequest[poNodeProtocol::kReceiveBufferSize] = {};
+    size_t m_KeptLength = 0;
+    int m_Timeout = 0;
+    int m_RetriesLeft = 0;
+    bool m_Held = false;
+    uint16_t m_KeptRdmOpcode = 0;
+    bool m_HasRdm = false;
+    // One bit per RDM opcode (from 0xB0 on) sent and not answered since.
+    uint16_t m_RdmAwaited = 0;
+};

@@ -1,8 +1,0 @@
-#include "common/Socket/poBrevantSocket.h"
-
-poBrevantSocket::poBrevantSocket(wxWindow* frame, int id) : poStandardBaseSocket(frame, id) {}
-
-bool poBrevantSocket::Init(uint16_t localPort, uint16_t remotePort)
-{
-    return poStandardBaseSocket::Init(localPort, remotePort, true);
-}

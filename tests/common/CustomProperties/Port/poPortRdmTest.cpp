@@ -1,0 +1,145 @@
+#include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
+#include "common/CustomProperties/Port/poPortRdmDevice.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
+#include "tests/support/luExactBytes.h"
+#include "tests/support/luRecordingNodeSender.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+// A device behind a port that always has one request.
+class FakeDevice : public poPortRdmDevice
+{
+public:
+    explicit FakeDevice(const uint8_t* uid) { std::memcpy(m_Uid, uid, 6); }
+    const uint8_t* GetRawUid() const override { return m_Uid; }
+    int GetSubDevice() const override { return 0; }
+    wxString GetUidText() const override { return "0000-00000000"; }
+    int GetPortIndex() const override { return 0; }
+    int GetLifetime() const override { return m_Lifetime; }
+    void SetLifetime(int milliseconds) override { m_Lifetime = milliseconds; }
+    bool HasDeviceModel() const override { return true; }
+    void RestartPropertyLoading() override {}
+    bool TakeNextRequest(uint8_t request[kRequestSize]) override
+    {
+        std::memset(request, 0, kRequestSize);
+        request[0] = 0x01;  // sub-start code
+        request[1] = 24;    // message length up to the checksum
+        request[24] = 0xAB; // checksum
+        request[25] = 0xCD;
+        return true;
+    }
+    void HandleResponse(const uint8_t*, size_t) override { ++m_Responses; }
+
+    uint8_t m_Uid[6];
+    int m_Lifetime = kLifetime;
+    int m_Responses = 0;
+};
+
+struct PortRdm : ::testing::Test
+{
+    PortRdm() : m_SavedEnabled(g_RdmEnabled), m_SavedMode(g_RdmMode)
+    {
+        g_RdmEnabled = true;
+        g_RdmMode = 1;
+        poVRKNode::SetNodeSender(&m_Sender);
+        m_Node.SetIpAddress(0x7F000002);
+        m_Port = m_Node.AddPort("Port 1");
+        m_Port->SetRdmActive(true);
+        poBasePortProperty::s_CreateRdmDevice = [this](poBasePortProperty*, int, const uint8_t* entry)
+        {
+            m_Devices.emplace_back(new FakeDevice(entry));
+            return m_Devices.back().get();
+        };
+    }
+    ~PortRdm() override
+    {
+        poBasePortProperty::s_CreateRdmDevice = nullptr;
+        poVRKNode::SetNodeSender(nullptr);
+        g_RdmEnabled = m_SavedEnabled;
+        g_RdmMode = m_SavedMode;
+    }
+
+    std::vector<uint8_t> DeviceTable(uint8_t count, size_t entries)
+    {
+        std::vector<uint8_t> answer(10 + 8 * entries, 0);
+        answer[9] = count;
+        for (size_t n = 0; n < entries; ++n)
+            answer[10 + 8 * n + 5] = static_cast<uint8_t>(n + 1);
+        return answer;
+    }
+
+    bool m_SavedEnabled;
+    int m_SavedMode;
+    luRecordingNodeSender m_Sender;
+    poVRKNode m_Node;
+    poBasePortProperty* m_Port = nullptr;
+    std::vector<std::unique_ptr<FakeDevice>> m_Devices;
+};
+} // namespace
+
+TEST_F(PortRdm, DeviceTableCountIsLimitedByTheBytesReceived)
+{
+    const luExactBytes answer(DeviceTable(180, 2));
+    EXPECT_TRUE(m_Port->HandleRdmDeviceList(answer.Data(), answer.Size()));
+    EXPECT_EQ(2u, m_Port->GetRdmDeviceCount());
+    EXPECT_EQ(1000, m_Port->GetRdmHoldOff());
+    // Known devices keep their place; a new one is appended.
+    const luExactBytes more(DeviceTable(3, 3));
+    m_Port->HandleRdmDeviceList(more.Data(), more.Size());
+    ASSERT_EQ(3u, m_Port->GetRdmDeviceCount());
+    EXPECT_EQ(m_Devices[0].get(), m_Port->GetRdmDevice(0));
+    const luExactBytes header(std::vector<uint8_t>(9, 0));
+    EXPECT_FALSE(m_Port->HandleRdmDeviceList(header.Data(), header.Size()));
+}
+
+TEST_F(PortRdm, ARequestGoesThreeTimesTwoHundredMillisecondsApartThenTheHoldOffRuns)
+{
+    const luExactBytes answer(DeviceTable(1, 1));
+    m_Port->HandleRdmDeviceList(answer.Data(), answer.Size());
+    ASSERT_TRUE(m_Port->QueueRdmDevice(m_Devices[0].get()));
+    ASSERT_TRUE(m_Port->QueueRdmDevice(m_Devices[0].get()));
+    std::vector<int> sendTimes;
+    for (int t = 10; t <= 2000; t += 10)
+    {
+        m_Sender.m_Now = t;
+        const size_t before = m_Sender.m_Sent.size();
+        m_Port->ProcessRdmQueue(10);
+        if (m_Sender.m_Sent.size() > before)
+            sendTimes.push_back(t);
+    }
+    // The table's hold-off of 1000 ms comes first; then one request, sent
+    // three times, then the next queued request.
+    ASSERT_GE(sendTimes.size(), 4u);
+    EXPECT_EQ(1000, sendTimes[0]);
+    EXPECT_EQ(200, sendTimes[1] - sendTimes[0]);
+    EXPECT_EQ(200, sendTimes[2] - sendTimes[1]);
+    EXPECT_EQ(200, sendTimes[3] - sendTimes[2]) << "given up, the next request goes at once";
+
+    const std::vector<uint8_t>& packet = m_Sender.m_Sent.front().m_Bytes;
+    ASSERT_EQ(266u, packet.size());
+    EXPECT_EQ(0xB2, packet[7]);
+    EXPECT_EQ(0xAB, packet[10 + 24]) << "the checksum travels with the message";
+    EXPECT_EQ(0xCD, packet[10 + 25]);
+    EXPECT_EQ(0, packet[10 + 26]);
+}
+
+TEST_F(PortRdm, AnAnswerGoesToItsDeviceAndShortOnesAreDropped)
+{
+    const luExactBytes table(DeviceTable(1, 1));
+    m_Port->HandleRdmDeviceList(table.Data(), table.Size());
+    std::vector<uint8_t> packet(266, 0);
+    packet[10 + 8 + 5] = 1; // source UID of the device
+    const luExactBytes cut(std::vector<uint8_t>(packet.begin(), packet.begin() + 28));
+    EXPECT_FALSE(m_Port->HandleRdmPacket(cut.Data(), cut.Size()));
+    EXPECT_EQ(0, m_Devices[0]->m_Responses);
+    const luExactBytes whole(packet);
+    EXPECT_TRUE(m_Port->HandleRdmPacket(whole.Data(), whole.Size()));
+    EXPECT_EQ(1, m_Devices[0]->m_Responses);
+}

@@ -1,0 +1,511 @@
+#include "tests/common/PoltraObjects/Network/poNetworkItemTestSupport.h"
+
+#include "Library/Controls/luLookHelpers.h"
+#include "Library/object/luTrace.h"
+#include "common/CustomProperties/Port/poBasePortProperty.h"
+#include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
+#include "common/PoltraObjects/Network/poNodeHooks.h"
+#include "common/PoltraObjects/Network/Models/poVRKNode2Pellow.h"
+#include "common/Socket/Node/poNodeProtocol.h"
+#include "tests/support/luRecordingNodeSender.h"
+#include "tests/support/luScriptedPrompt.h"
+#include "tests/support/luTestApp.h"
+
+#include <cstring>
+#include <memory>
+
+using namespace poNodeProtocol;
+
+namespace
+{
+// Node models made by type name, their requests recorded.
+struct NodeModels : poNetworkItemFixture
+{
+    NodeModels() : m_SavedGeneration(g_SoftpatchGeneration), m_SavedHex(g_ArtNetHex)
+    {
+        luTraceEnable(false);
+        poNodeHooks::Reset();
+        poVRKNode::SetNodeSender(&m_Sender);
+        g_ArtNetHex = false;
+        g_SoftpatchGeneration = 2;
+    }
+
+    ~NodeModels() override
+    {
+        ClearPool();
+        poVRKNode::SetNodeSender(nullptr);
+        poNodeHooks::Reset();
+        g_SoftpatchGeneration = m_SavedGeneration;
+        g_ArtNetHex = m_SavedHex;
+        luTraceEnable(true);
+    }
+
+    static std::unique_ptr<poVRKNode> Make(const char* type)
+    {
+        return std::unique_ptr<poVRKNode>(
+            dynamic_cast<poVRKNode*>(poNetworkItemFactory::CreateNetworkItemByType(type)));
+    }
+
+    // A node of the show, at an address on the host's network.
+    poVRKNode* AddNode(const char* type)
+    {
+        poVRKNode* node = dynamic_cast<poVRKNode*>(poNetworkItemFactory::CreateNetworkItemByType(type));
+        node->SetIpAddress(kNodeA);
+        m_Pool.Add(node, true);
+        return node;
+    }
+
+    // Port bytes 8 and 9 of every request sent since the last call, with
+    // its opcode.
+    struct Request
+    {
+        uint16_t m_Op;
+        int m_Port;
+        int m_Type;
+        bool operator==(const Request& o) const
+        {
+            return m_Op == o.m_Op && m_Port == o.m_Port && m_Type == o.m_Type;
+        }
+    };
+    std::vector<Request> Sent()
+    {
+        std::vector<Request> sent;
+        for (const luRecordingNodeSender::Sent& s : m_Sender.m_Sent)
+            sent.push_back({GetU16(s.m_Bytes.data() + 6), s.m_Bytes.size() > 8 ? s.m_Bytes[8] : -1,
+                            s.m_Bytes.size() > 9 ? s.m_Bytes[9] : -1});
+        m_Sender.m_Sent.clear();
+        return sent;
+    }
+
+    // A node-information answer (read or verify), 90 bytes.
+    void AnswerNodeInfo(poVRKNode* node, const char* name)
+    {
+        uint8_t answer[kNodeInfoSize] = {};
+        BuildWriteConfig({name, 0, 1, 0, ""}, answer);
+        PutU16(answer + 6, NODE_OP_READ_CONFIG);
+        node->HandleReply(answer, sizeof(answer), kNodeA);
+    }
+
+    // A port answer to a read-port request: wire port and type byte.
+    void AnswerPort(poVRKNode* node, int wirePort, int type, uint16_t flags = 0)
+    {
+        uint8_t answer[160] = {};
+        WriteHeader(answer, static_cast<uint16_t>(NODE_OP_READ_PORT | flags));
+        answer[8] = static_cast<uint8_t>(wirePort);
+        answer[9] = static_cast<uint8_t>(type);
+        node->HandleReply(answer, type == 1 ? 14 : (type == 2 ? 160 : 10), kNodeA);
+    }
+
+    void Acknowledge(poVRKNode* node, uint16_t op, int port)
+    {
+        uint8_t answer[10] = {};
+        WriteHeader(answer, static_cast<uint16_t>(op | kStatusAccepted));
+        answer[8] = static_cast<uint8_t>(port);
+        node->HandleReply(answer, sizeof(answer), kNodeA);
+    }
+
+    luRecordingNodeSender m_Sender;
+    int m_SavedGeneration;
+    bool m_SavedHex;
+};
+
+using Requests = std::vector<NodeModels::Request>;
+
+enum Flag
+{
+    kNoId = 1,   // "ID" hidden, not saved
+    kNoLock = 2, // "Lock" hidden
+    kNoBacklight = 4,
+    kNoGeneration = 8,
+    kBlue = 16,    // drawn in the selection blue
+    kOrbalis = 32, // its ports offer the Orbalis type
+    kIpEditable = 64,
+};
+
+// What each model is made of: I input-only, O output-only, B bidirectional.
+struct Model
+{
+    const char* type;
+    const char* className;
+    const char* storedType;
+    int generation; // with the softpatch-generation preference at 2
+    const char* ports;
+    const char* firstLabels; // labels of the first and last port
+    const char* lastLabel;
+    int macros;
+    int flags;
+    int backlight; // -1: the node's default
+    const char* modelKey;
+};
+
+const Model kModels[] = {
+    {"VRK Poltra node1", "poVRKNode1", "VRK Poltra node1", 1, "B", "Port 1", "Port 1", 3,
+     kNoLock | kNoBacklight, 0, "node1"},
+    {"VRK Poltra node1s", "poVRKNode1s", "VRK Poltra node1(s)", 2, "B", "Port 1", "Port 1", 3,
+     kNoId | kNoBacklight | kIpEditable, 0, "node1(s)"},
+    {"VRK Poltra node2", "poVRKNode2", "VRK Poltra node2", 1, "BB", "Port 1", "Port 2", 4,
+     kNoLock | kNoBacklight, 0, "node2"},
+    {"VRK Poltra node2s", "poVRKNode2s", "VRK Poltra node2s", 2, "BB", "Port 1", "Port 2", 4,
+     kNoId | kNoLock | kNoBacklight, 0, "node2s"},
+    {"VRK Poltra node3", "poVRKNode3", "VRK Poltra node3", 2, "BBB", "Port 1", "Port 3", 4, 0, -1, "node3"},
+    {"VRK Poltra node4", "poVRKNode4", "VRK Poltra node4", 1, "IIIIOOOO", "Input 1", "Output 4", 4,
+     kNoLock | kNoBacklight, 0, "node4"},
+    {"VRK Poltra node6x", "poVRKNode6x", "VRK Poltra node6x", 2, "BBBBBB", "Port 1", "Port 6", 4, 0, -1,
+     "node6"},
+    {"VRK Poltra node8", "poVRKNode8", "VRK Poltra node8", 2, "BBBBBBBBII", "Port 1", "Port 10", 4,
+     kNoBacklight, -1, "node8"},
+    {"VRK Poltra node8s", "poVRKNode8s", "VRK Poltra node8s/kn", 2, "BBBBBBBB", "Port 1", "Port 8", 4, 0, -1,
+     "node8s"},
+    {"VRK Poltra Pellow", "poVRKNode2Pellow", "VRK Poltra Pellow", 3, "BB", "Port 1", "Port 2", 4,
+     kNoId | kNoLock | kNoBacklight, 0, "pellow"},
+    {"VRK Poltra Cantrel Zenor", "poVRKCantrelZenor", "VRK Poltra Cantrel Zenor", 2, "IIOO", "Input 1",
+     "Output 2", 4, kNoId | kNoLock | kNoBacklight, 0, "cantrel"},
+    {"QRB Fennic FNC1", "poQRBNode1", "QRB Fennic FNC1", 2, "B", "Port 1", "Port 1", 3,
+     kNoId | kNoLock | kNoBacklight | kBlue | kIpEditable, 0, "fnc1"},
+    {"QRB Fennic FNCT/FNCR", "poQRBNode5", "QRB Fennic FNCT/FNCR", 2, "BBBBB", "Port 1", "Port 5", 4,
+     kNoId | kNoLock | kNoBacklight | kBlue | kIpEditable, -1, "fnct/fncr"},
+    {"Varnholt Quillon Net Node 1", "poQuillonNode1", "Varnholt Quillon Net Node 1", 2, "B", "Port 1",
+     "Port 1", 4, kNoId | kNoLock | kNoBacklight | kNoGeneration | kBlue | kOrbalis, 4, "illon"},
+    {"Varnholt Quillon Net Halvek", "poQuillonNode2", "Varnholt Quillon Net Halvek", 2, "BB", "Port 1",
+     "Port 2", 4, kNoId | kNoLock | kNoBacklight | kNoGeneration | kBlue | kOrbalis, 4, "illon"},
+    {"Varnholt Quillon Net Node 3", "poQuillonNode3", "Varnholt Quillon Net Node 3", 2, "BBB", "Port 1",
+     "Port 3", 4, kNoGeneration | kBlue | kOrbalis, 4, "illon"},
+    {"Varnholt Quillon Net Node 3 DIN", "poQuillonNode3din", "Varnholt Quillon Net Node 3 DIN", 2, "BBB",
+     "Port 1", "Port 3", 4, kNoId | kNoLock | kNoBacklight | kNoGeneration | kBlue | kOrbalis, 4, "illon"},
+    {"Varnholt Quillon Net Node 3 embedded", "poQuillonNode3emb", "Varnholt Quillon Net Node 3 embedded", 2,
+     "BBB", "Port 1", "Port 3", 4, kNoId | kNoLock | kNoBacklight | kNoGeneration | kBlue | kOrbalis, 4,
+     "illon"},
+    {"Varnholt Quillon Net Node 8", "poQuillonNode8", "Varnholt Quillon Net Node 8", 2, "BBBBBBBB", "Port 1",
+     "Port 8", 4, kNoGeneration | kBlue | kOrbalis, 4, "illon"},
+};
+
+char KindLetter(int kind)
+{
+    return kind == poPORT_KIND_INPUT ? 'I' : (kind == poPORT_KIND_OUTPUT ? 'O' : 'B');
+}
+} // namespace
+
+TEST_F(NodeModels, EveryModelHasItsPortsAndSettings)
+{
+    for (const Model& m : kModels)
+    {
+        SCOPED_TRACE(m.type);
+        std::unique_ptr<poVRKNode> node = Make(m.type);
+        ASSERT_NE(nullptr, node);
+        EXPECT_EQ(m.className, wxString(node->GetClassInfo()->GetClassName()));
+        EXPECT_EQ(m.storedType, node->GetItemType());
+        EXPECT_EQ(m.generation, node->GetGeneration());
+        std::string kinds;
+        for (int i = 0; i < node->GetPortCount(); ++i)
+        {
+            kinds += KindLetter(node->GetPort(i)->GetPortKind());
+            EXPECT_EQ(m.generation, node->GetPort(i)->GetGeneration()) << "port " << i;
+            EXPECT_EQ((m.flags & kOrbalis) != 0, node->GetPort(i)->GetOrbalisOption()) << "port " << i;
+        }
+        EXPECT_EQ(m.ports, kinds);
+        ASSERT_GT(node->GetPortCount(), 0);
+        EXPECT_EQ(m.firstLabels, node->GetPort(0)->GetLabel());
+        EXPECT_EQ(m.lastLabel, node->GetPort(node->GetPortCount() - 1)->GetLabel());
+        EXPECT_EQ(static_cast<size_t>(m.macros), node->GetPortMacroChoices().GetCount());
+        EXPECT_EQ((m.flags & kNoId) != 0, node->GetIdProperty().HasFlag(luPROPERTY_HIDDEN));
+        EXPECT_EQ((m.flags & kNoId) != 0, node->GetIdProperty().HasFlag(luPROPERTY_NOT_SAVED));
+        EXPECT_EQ((m.flags & kNoLock) != 0, node->GetLockProperty().HasFlag(luPROPERTY_HIDDEN));
+        EXPECT_EQ((m.flags & kNoBacklight) != 0, node->GetBacklightProperty().HasFlag(luPROPERTY_HIDDEN));
+        EXPECT_EQ((m.flags & kNoGeneration) != 0,
+                  node->FindPropertyByLabel("Node Generation")->HasFlag(luPROPERTY_HIDDEN));
+        EXPECT_EQ((m.flags & kIpEditable) != 0, !node->GetIpAddressProperty().HasFlag(luPROPERTY_READONLY));
+        EXPECT_EQ((m.flags & kBlue) != 0,
+                  static_cast<luColorProperty*>(node->FindProperty("Plan_viewColor"))->GetValue() ==
+                      GetSelectionBlueColour());
+        if (m.backlight >= 0)
+            EXPECT_EQ(m.backlight, node->GetBacklight());
+        EXPECT_EQ(m.modelKey, node->GetModelKey());
+    }
+}
+
+TEST_F(NodeModels, SecondGenerationFollowsThePreferenceAtConstruction)
+{
+    g_SoftpatchGeneration = 3;
+    for (const char* type : {"VRK Poltra node3", "QRB Fennic FNC1", "Varnholt Quillon Net Node 8"})
+    {
+        std::unique_ptr<poVRKNode> node = Make(type);
+        EXPECT_EQ(3, node->GetGeneration()) << type;
+        EXPECT_EQ(3, node->GetPort(0)->GetGeneration()) << type;
+    }
+    // First-generation and mini nodes ignore it.
+    EXPECT_EQ(1, Make("VRK Poltra node4")->GetGeneration());
+    g_SoftpatchGeneration = 2;
+    std::unique_ptr<poVRKNode> mini = Make("VRK Poltra Pellow");
+    EXPECT_EQ(3, mini->GetGeneration());
+    EXPECT_EQ(3, mini->GetPort(1)->GetGeneration());
+}
+
+TEST_F(NodeModels, ModelKeysCutAtTheirMarks)
+{
+    std::unique_ptr<poVRKNode> node = Make("VRK Poltra node8s");
+    dynamic_cast<luStringProperty*>(node->FindPropertyByLabel("Item Type"))->SetValue("VRK Poltra node8s");
+    EXPECT_EQ("node6", Make("VRK Poltra node6x")->GetModelKey());
+    EXPECT_EQ("", node->GetModelKey()) << "no '/' gives no key";
+}
+
+// --- Whole-node port settings ----------------------------------------------------
+
+namespace
+{
+struct MacroCase
+{
+    const char* type;
+    int macro;
+    int first;
+    int universeType;
+    // Expected configuration string per port ("" = left as it was).
+    std::vector<const char*> ports;
+};
+
+const MacroCase kMacroCases[] = {
+    {"VRK Poltra node8",
+     1,
+     10,
+     1,
+     {"i,a10", "i,a11", "i,a12", "i,a13", "i,a14", "i,a15", "i,a16", "i,a17", "a18", "a19"}},
+    {"VRK Poltra node8",
+     2,
+     10,
+     1,
+     {"o,a10", "o,a11", "o,a12", "o,a13", "o,a14", "o,a15", "o,a16", "o,a17", "-", "-"}},
+    {"VRK Poltra node8",
+     3,
+     10,
+     1,
+     {"o,a10", "o,a11", "o,a12", "o,a13", "o,a14", "i,a10", "i,a11", "i,a12", "a13", "a14"}},
+    {"VRK Poltra node3", 3, 5, 0, {"i,s5", "i,s6", "o,s5"}},
+    {"VRK Poltra node2s", 3, 7, 2, {"i,n7", "o,n7"}},
+    {"VRK Poltra Pellow", 3, 7, 0, {"i,s7", "o,s7"}},
+    {"Varnholt Quillon Net Halvek", 3, 7, 1, {"i,a7", "o,a7"}},
+    {"VRK Poltra node2", 3, 4, 1, {"i,a4", "o,a4"}},
+    {"VRK Poltra node4", 1, 1, 1, {"a1", "a2", "a3", "a4", "-", "-", "-", "-"}},
+    {"VRK Poltra node4", 2, 1, 1, {"-", "-", "-", "-", "a1", "a2", "a3", "a4"}},
+    {"VRK Poltra node4", 3, 1, 1, {"a1", "a2", "a3", "a4", "a1", "a2", "a3", "a4"}},
+    {"VRK Poltra node6x", 3, 1, 0, {"i,s1", "i,s2", "i,s3", "o,s1", "o,s2", "o,s3"}},
+    {"VRK Poltra node8s", 3, 1, 0, {"i,s1", "i,s2", "i,s3", "i,s4", "o,s1", "o,s2", "o,s3", "o,s4"}},
+    {"Varnholt Quillon Net Node 8",
+     3,
+     1,
+     0,
+     {"i,s1", "i,s2", "i,s3", "i,s4", "o,s1", "o,s2", "o,s3", "o,s4"}},
+    {"Varnholt Quillon Net Node 3", 3, 2, 0, {"i,s2", "i,s3", "o,s2"}},
+    {"Varnholt Quillon Net Node 3 DIN", 3, 2, 0, {"i,s2", "i,s3", "o,s2"}},
+    {"Varnholt Quillon Net Node 3 embedded", 3, 2, 0, {"i,s2", "i,s3", ""}},
+    {"Varnholt Quillon Net Node 3 embedded", 0, 2, 0, {"-", "-", ""}},
+    {"Varnholt Quillon Net Node 1", 3, 9, 0, {"i,s9"}},
+    {"QRB Fennic FNCT/FNCR", 3, 1, 0, {"i,s1", "i,s2", "i,s3", "o,s1", "o,s2"}},
+    {"VRK Poltra Cantrel Zenor", 1, 3, 0, {"s3", "s4", "-", "-"}},
+    {"VRK Poltra Cantrel Zenor", 2, 3, 0, {"-", "-", "s3", "s4"}},
+    {"VRK Poltra Cantrel Zenor", 3, 3, 0, {"s3", "s4", "s3", "s4"}},
+    {"VRK Poltra node1s", 1, 3, 0, {"i,s3"}},
+    {"QRB Fennic FNC1", 2, 3, 0, {"o,s3"}},
+    // Macros a model does not offer, and first-generation models on other
+    // universe types, change nothing.
+    {"VRK Poltra node1s", 3, 3, 0, {""}},
+    {"VRK Poltra node1", 1, 3, 0, {""}},
+    {"VRK Poltra node2", 1, 3, 0, {"", ""}},
+    {"VRK Poltra node4", 2, 3, 2, {"", "", "", "", "", "", "", ""}},
+    {"VRK Poltra node3", 4, 3, 0, {"", "", ""}},
+};
+} // namespace
+
+TEST_F(NodeModels, PortMacrosGiveEachModelItsConfiguration)
+{
+    for (const MacroCase& c : kMacroCases)
+    {
+        SCOPED_TRACE(wxString::Format("%s macro %d", c.type, c.macro).ToStdString());
+        std::unique_ptr<poVRKNode> node = Make(c.type);
+        std::unique_ptr<poVRKNode> expected = Make(c.type);
+        ASSERT_EQ(c.ports.size(), static_cast<size_t>(node->GetPortCount()));
+        // A setting no macro gives, to see which ports are left alone.
+        for (int i = 0; i < node->GetPortCount(); ++i)
+        {
+            const bool bidirectional = node->GetPort(i)->GetPortKind() == poPORT_KIND_BIDIRECTIONAL;
+            const wxString untouched = bidirectional ? "i,s300" : "s300";
+            ASSERT_TRUE(node->GetPort(i)->SetConfigString(untouched));
+            ASSERT_TRUE(
+                expected->GetPort(i)->SetConfigString(c.ports[i][0] ? wxString(c.ports[i]) : untouched));
+        }
+        node->ApplyPortMacro(c.macro, c.first, c.universeType);
+        for (int i = 0; i < node->GetPortCount(); ++i)
+            EXPECT_EQ(expected->GetPort(i)->GetConfigString(), node->GetPort(i)->GetConfigString())
+                << "port " << i;
+    }
+}
+
+// --- First-generation and one-port wire forms ----------------------------------
+
+TEST_F(NodeModels, OnePortNodeIsReadAsPortOneInputAndOutput)
+{
+    for (const char* type : {"VRK Poltra node1", "QRB Fennic FNC1"})
+    {
+        SCOPED_TRACE(type);
+        poVRKNode* node = AddNode(type);
+        node->GetPort(0)->SetConfigString("o,a5");
+        const wxString before = node->GetPort(0)->GetConfigString();
+        node->ReadConfiguration();
+        EXPECT_EQ((Requests{{NODE_OP_READ_CONFIG, -1, -1}}), Sent());
+        AnswerNodeInfo(node, "One");
+        EXPECT_EQ((Requests{{NODE_OP_READ_PORT, 1, 1}}), Sent());
+        // Type bytes 0 and 4 are not applied, yet the read walks on and ends.
+        AnswerPort(node, 1, 0);
+        EXPECT_EQ((Requests{{NODE_OP_READ_PORT, 1, 2}}), Sent());
+        AnswerPort(node, 1, 4);
+        EXPECT_TRUE(Sent().empty());
+        EXPECT_EQ(poEXCHANGE_NONE, node->GetPendingKind());
+        EXPECT_EQ(before, node->GetPort(0)->GetConfigString());
+        EXPECT_EQ("One", node->GetName());
+    }
+}
+
+TEST_F(NodeModels, FirstGenerationTwoPortNodeAsksInputsThenOutputs)
+{
+    poVRKNode* node = AddNode("VRK Poltra node2");
+    node->ReadConfiguration();
+    Sent();
+    AnswerNodeInfo(node, "Two");
+    Requests asked = Sent();
+    for (int i = 0; i < 4; ++i)
+    {
+        AnswerPort(node, asked.back().m_Port, 0);
+        const Requests next = Sent();
+        asked.insert(asked.end(), next.begin(), next.end());
+    }
+    EXPECT_EQ((Requests{{NODE_OP_READ_PORT, 1, 1},
+                        {NODE_OP_READ_PORT, 2, 1},
+                        {NODE_OP_READ_PORT, 1, 2},
+                        {NODE_OP_READ_PORT, 2, 2}}),
+              asked);
+    EXPECT_EQ(poEXCHANGE_NONE, node->GetPendingKind());
+}
+
+TEST_F(NodeModels, FirstGenerationProgramsWithoutLogInAndHasNoPassword)
+{
+    poVRKNode* node = AddNode("VRK Poltra node2");
+    node->ChangePassword("old", "new");
+    EXPECT_TRUE(Sent().empty());
+    node->ProgramConfiguration();
+    ASSERT_EQ(1u, m_Sender.m_Sent.size());
+    EXPECT_EQ(kNodeInfoSize, m_Sender.m_Sent[0].m_Bytes.size());
+    EXPECT_EQ(NODE_OP_WRITE_CONFIG, Sent()[0].m_Op);
+    Acknowledge(node, NODE_OP_WRITE_CONFIG, 0);
+    EXPECT_EQ((Requests{{NODE_OP_PORT_CONFIG, 0, 0}}), Sent());
+    Acknowledge(node, NODE_OP_PORT_CONFIG, 0);
+    EXPECT_EQ((Requests{{NODE_OP_PORT_CONFIG, 1, 0}}), Sent());
+    Acknowledge(node, NODE_OP_PORT_CONFIG, 1);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(poEXCHANGE_NONE, node->GetPendingKind());
+}
+
+TEST_F(NodeModels, ProgrammingWritesTheNodesOwnPortNumbers)
+{
+    struct Case
+    {
+        const char* type;
+        std::vector<int> wirePorts;
+    };
+    const Case kCases[] = {
+        {"VRK Poltra node4", {0, 1, 2, 3, 0, 1, 2, 3}},
+        {"VRK Poltra Cantrel Zenor", {0, 1, 2, 3}},
+        {"VRK Poltra node1", {1}},
+        {"VRK Poltra node1s", {1}},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.type);
+        poVRKNode* node = AddNode(c.type);
+        node->ProgramConfiguration();
+        // Second-generation nodes log in first.
+        if (Sent().front().m_Op == NODE_OP_AUTHENTICATE)
+        {
+            Acknowledge(node, NODE_OP_AUTHENTICATE, 0);
+            Sent();
+        }
+        Acknowledge(node, NODE_OP_WRITE_CONFIG, 0);
+        std::vector<int> ports;
+        for (size_t i = 0; i < c.wirePorts.size(); ++i)
+        {
+            const Requests sent = Sent();
+            ASSERT_EQ(1u, sent.size());
+            EXPECT_EQ(NODE_OP_PORT_CONFIG, sent[0].m_Op);
+            ports.push_back(sent[0].m_Port);
+            Acknowledge(node, NODE_OP_PORT_CONFIG, sent[0].m_Port);
+        }
+        EXPECT_EQ(c.wirePorts, ports);
+        EXPECT_TRUE(Sent().empty());
+        EXPECT_EQ(poEXCHANGE_NONE, node->GetPendingKind());
+    }
+}
+
+TEST_F(NodeModels, SoftpatchedOutputDisablesItsTwinInputOnce)
+{
+    luScriptedPrompt prompt;
+    std::unique_ptr<poVRKNode> node = Make("VRK Poltra node4");
+    poBasePortProperty* input = node->GetPort(1);
+    poBasePortProperty* output = node->GetPort(5);
+    input->SetConfigString("a1");
+    ASSERT_TRUE(output->SetConfigString("sp,a2"));
+    ASSERT_TRUE(output->IsSoftpatch());
+    node->OnPropertyChanged(output->GetName());
+    EXPECT_EQ(1u, prompt.CountKind("message"));
+    EXPECT_FALSE(input->IsEnabled());
+    node->OnPropertyChanged(output->GetName());
+    EXPECT_EQ(1u, prompt.CountKind("message")) << "an input already disabled asks nothing";
+}
+
+// --- The mini node ----------------------------------------------------------------
+
+TEST_F(NodeModels, MiniNodeConfigurationCarriesTheLedAddress)
+{
+    poVRKNode2Pellow node;
+    node.SetName("ABCDEFGHIJKLMNOP");
+    uint8_t message[poVRKNode2Pellow::kConfigSize];
+    node.BuildConfig(message);
+    EXPECT_EQ(NODE_OP_WRITE_CONFIG, GetU16(message + 6));
+    EXPECT_EQ(0, std::memcmp(message + 8, "ABCDEFGHIJKLMNOP", 16)) << "no terminator";
+    EXPECT_EQ(0, message[24]);
+    EXPECT_EQ(0x01, message[25]) << "generation 3";
+    EXPECT_EQ(0, message[34]) << "no lock byte";
+    EXPECT_EQ(0u, GetU32(message + 90)) << "Status LED";
+    node.GetLedAddressProperty().SetValue(300);
+    node.BuildConfig(message);
+    const uint8_t led[] = {0x00, 0x00, 0x01, 0x2C};
+    EXPECT_EQ(0, std::memcmp(message + 90, led, 4));
+    for (size_t i = 94; i < sizeof(message); ++i)
+        ASSERT_EQ(0, message[i]) << i;
+}
+
+TEST_F(NodeModels, MiniNodeAnswersSetAndCompareTheLedAddress)
+{
+    luScriptedPrompt prompt;
+    poVRKNode2Pellow* node = static_cast<poVRKNode2Pellow*>(AddNode("VRK Poltra Pellow"));
+    node->SetName("Mini");
+    uint8_t answer[poVRKNode2Pellow::kConfigSize];
+    node->BuildConfig(answer);
+    std::memcpy(answer + 36, "V 1.02", 6);
+    answer[25] = 0x02; // RDM, without the generation bit
+    PutU32(answer + 90, 300);
+    EXPECT_FALSE(node->CompareNodeInfo(answer, sizeof(answer))) << "another LED address";
+    EXPECT_EQ("V 1.02", node->GetSoftwareVersion());
+    EXPECT_TRUE(node->IsRdmOn());
+    node->ApplyNodeInfo(answer, sizeof(answer));
+    EXPECT_EQ(300, node->GetLedAddress());
+    EXPECT_EQ(3, node->GetGeneration());
+    EXPECT_TRUE(node->CompareNodeInfo(answer, sizeof(answer)));
+    // A cut answer keeps the show's address and differs.
+    EXPECT_FALSE(node->CompareNodeInfo(answer, 93));
+    node->ApplyNodeInfo(answer, 93);
+    EXPECT_EQ(300, node->GetLedAddress());
+
+    // An address the node cannot have is logged; no message box opens.
+    PutU32(answer + 90, 511);
+    node->ApplyNodeInfo(answer, sizeof(answer));
+    EXPECT_EQ(300, node->GetLedAddress());
+    EXPECT_EQ(0u, prompt.GetQuestions().size());
+    EXPECT_TRUE(LastLog().Contains("511"));
+}

@@ -1,0 +1,474 @@
+#include "tests/common/PoltraObjects/Network/poNetworkItemTestSupport.h"
+
+#include "common/PoltraObjects/Network/poNodeHooks.h"
+#include "common/PoltraObjects/Rdm/poRdmHooks.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/Socket/Dmx/poArtNetPacket.h"
+#include "tests/support/luEventRecorder.h"
+#include "tests/support/luExactBytes.h"
+#include "tests/support/luSimArtNetSender.h"
+#include "tests/support/poStandInRdmDevice.h"
+
+#include <array>
+#include <memory>
+
+namespace
+{
+typedef std::array<uint8_t, 6> Uid;
+
+const Uid kUidA = {0x4C, 0x53, 0x00, 0x00, 0xAB, 0xCD};
+const Uid kUidB = {0x4C, 0x53, 0x00, 0x00, 0x00, 0x02};
+const Uid kUidC = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC};
+
+// An item of another maker at kNodeA with devices behind it made by the
+// stand-in; the program's Art-Net sends are recorded.
+class poNetworkItemRdmTest : public poNetworkItemFixture
+{
+protected:
+    struct Sent
+    {
+        std::vector<uint8_t> m_Bytes;
+        wxString m_Address;
+    };
+
+    poNetworkItemRdmTest()
+    {
+        poStandInRdmDevice::Install();
+        poRdmHooks::s_SendArtNet = [this](const uint8_t* data, size_t length, const wxString& address)
+        {
+            m_Sent.push_back({std::vector<uint8_t>(data, data + length), address});
+            return true;
+        };
+        m_Item = AddItem("Gateway");
+        m_Item->SetIpAddress(kNodeA);
+    }
+
+    ~poNetworkItemRdmTest() override
+    {
+        ClearPool();
+        poRdmHooks::Reset();
+        poStandInRdmDevice::Uninstall();
+        g_RdmDevicesFound = false;
+    }
+
+    static int Table(uint32_t sender, const std::vector<Uid>& uids)
+    {
+        const luExactBytes bytes(luSimArtNetSender::BuildTodData(0, 1, uids));
+        return poNetworkItem::HandleArtTodData(bytes.Data(), bytes.Size(), sender);
+    }
+
+    poStandInRdmDevice* Device(size_t index) const
+    {
+        return static_cast<poStandInRdmDevice*>(m_Item->GetRdmDevice(index));
+    }
+
+    poNetworkItem* m_Item = nullptr;
+    std::vector<Sent> m_Sent;
+};
+
+// A device of the maker's family: it asks its own nodes, not by Art-Net.
+class NodeProtocolItem : public poNetworkItem
+{
+public:
+    bool SpeaksNodeProtocol() const override { return true; }
+};
+} // namespace
+
+// --- Tables -------------------------------------------------------------------
+
+TEST_F(poNetworkItemRdmTest, NewUidsBecomeDevicesInPacketOrderWithinOneBulkChange)
+{
+    luEventRecorder recorder;
+    m_Pool.AddReference(&recorder);
+    ASSERT_EQ(3, Table(kNodeA, {kUidA, kUidB, kUidC}));
+    m_Pool.RemoveReference(&recorder);
+
+    EXPECT_EQ((std::vector<int>{luID_POOL_BEGIN_UPDATE, luID_POOL_END_UPDATE}),
+              recorder.Ints(luEVT_POOL_CHANGED));
+    const Uid uids[] = {kUidA, kUidB, kUidC};
+    ASSERT_EQ(3u, m_Item->GetRdmDeviceCount());
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        poStandInRdmDevice* device = Device(i);
+        ASSERT_NE(nullptr, device);
+        EXPECT_EQ(poStandInRdmDevice::Made()[i], device);
+        EXPECT_TRUE(m_Pool.Contains(device));
+        EXPECT_EQ(uids[i], device->m_RawUid);
+        EXPECT_EQ(0, device->m_PortIndex);
+        EXPECT_EQ("Networked Devices", device->m_NodeName);
+        EXPECT_TRUE(device->m_NodeLinksCleared);
+        EXPECT_EQ(m_Item, device->m_Owner);
+        EXPECT_TRUE(device->m_ThroughArtNet);
+        luProperty* address = device->FindProperty("GenericIp Address");
+        ASSERT_NE(nullptr, address);
+        EXPECT_EQ("10.0.0.1", address->GetValueAsString());
+        EXPECT_EQ(unsigned(luPROPERTY_READONLY), address->GetFlags());
+        EXPECT_EQ(static_cast<int>(i), m_Item->FindRdmUid(uids[i].data()));
+    }
+    EXPECT_EQ("4C53-0000ABCD", Device(0)->m_UidText);
+    EXPECT_EQ("1234-56789ABC", Device(2)->m_UidText);
+    EXPECT_TRUE(g_RdmDevicesFound);
+}
+
+TEST_F(poNetworkItemRdmTest, RepeatedTableMakesNothingNewAndRenewsTheDevices)
+{
+    ASSERT_EQ(2, Table(kNodeA, {kUidA, kUidB}));
+    Device(0)->m_Lifetime = 100;
+    Device(1)->m_Lifetime = -20;
+    Device(1)->m_HasLibraryDevice = true;
+
+    luEventRecorder recorder;
+    m_Pool.AddReference(&recorder);
+    EXPECT_EQ(0, Table(kNodeA, {kUidB, kUidA}));
+    m_Pool.RemoveReference(&recorder);
+
+    EXPECT_EQ(0u, recorder.Count(luEVT_POOL_CHANGED));
+    EXPECT_EQ(2u, m_Item->GetRdmDeviceCount());
+    EXPECT_EQ(2u, poStandInRdmDevice::Made().size());
+    EXPECT_EQ(3u, m_Pool.GetCount()); // the item and its two devices
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(poArtNetRdmDevice::kLifetime, Device(i)->m_Lifetime) << i;
+    // Only a device the library has not described yet loads again.
+    EXPECT_EQ(1, Device(0)->m_LoadRestarts);
+    EXPECT_TRUE(Device(0)->m_LibraryRefresh);
+    EXPECT_EQ(0, Device(1)->m_LoadRestarts);
+
+    // A table with one new UID among known ones adds only that one.
+    EXPECT_EQ(1, Table(kNodeA, {kUidA, kUidC, kUidB}));
+    ASSERT_EQ(3u, m_Item->GetRdmDeviceCount());
+    EXPECT_EQ(kUidC, Device(2)->m_RawUid);
+}
+
+TEST_F(poNetworkItemRdmTest, UidHalvesAreKeptAsUnsignedNumbers)
+{
+    struct Case
+    {
+        Uid uid;
+        const char* text;
+        int manufacturer;
+        int64_t device;
+    };
+    const Case kCases[] = {
+        {kUidA, "4C53-0000ABCD", 0x4C53, 0xABCD},
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}, "FFFF-FFFFFFFE", 0xFFFF, 0xFFFFFFFE},
+        {{0x00, 0x00, 0x80, 0x00, 0x00, 0x00}, "0000-80000000", 0, 0x80000000},
+    };
+    for (size_t i = 0; i < sizeof(kCases) / sizeof(kCases[0]); ++i)
+    {
+        const Case& c = kCases[i];
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(1, Table(kNodeA, {c.uid}));
+        EXPECT_EQ(c.text, Device(i)->m_UidText);
+        EXPECT_EQ(c.manufacturer, m_Item->GetRdmManufacturerId(i));
+        EXPECT_EQ(c.device, m_Item->GetRdmDeviceId(i));
+        EXPECT_EQ(static_cast<int>(i), m_Item->FindRdmUid(c.uid.data()));
+    }
+    const Uid unknown = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(-1, m_Item->FindRdmUid(unknown.data()));
+    EXPECT_EQ(-1, m_Item->FindRdmUid(nullptr));
+}
+
+// The count is the gateway's word: the UIDs that arrived whole are taken,
+// nothing is read beyond the datagram (the bytes sit in a block of their
+// exact size).
+TEST_F(poNetworkItemRdmTest, TableWhoseCountLiesBeyondTheDatagramIsLimitedToTheBytesReceived)
+{
+    struct Case
+    {
+        const char* name;
+        uint8_t count;
+        size_t size;
+        int made;
+    };
+    const std::vector<uint8_t> whole = luSimArtNetSender::BuildTodData(0, 1, {kUidA, kUidB, kUidC});
+    const Case kCases[] = {
+        {"count 3, the third UID one byte short", 3, whole.size() - 1, 2},
+        {"count 255, three UIDs sent", 255, whole.size(), 1}, // A and B are known by then
+        {"count 200, only the header", 200, 28, 0},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> table = whole;
+        table[27] = c.count;
+        table.resize(c.size);
+        const luExactBytes bytes(table);
+        EXPECT_EQ(c.made, poNetworkItem::HandleArtTodData(bytes.Data(), bytes.Size(), kNodeA));
+    }
+    ASSERT_EQ(3u, m_Item->GetRdmDeviceCount());
+    EXPECT_EQ(kUidC, Device(2)->m_RawUid);
+}
+
+TEST_F(poNetworkItemRdmTest, TablesThatCannotBeUsedMakeNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        uint32_t sender;
+    };
+    const std::vector<uint8_t> table = luSimArtNetSender::BuildTodData(0, 1, {kUidA});
+    std::vector<uint8_t> wrongId = table;
+    wrongId[3] = 'X';
+    const Case kCases[] = {
+        {"from an address no item has", table, kNodeB},
+        {"cut before its UID count", std::vector<uint8_t>(table.begin(), table.begin() + 27), kNodeA},
+        {"an ArtRdm", luSimArtNetSender::BuildRdm(0, 1, std::vector<uint8_t>(30, 1)), kNodeA},
+        {"not Art-Net", wrongId, kNodeA},
+        {"empty", {}, kNodeA},
+    };
+    luEventRecorder recorder;
+    m_Pool.AddReference(&recorder);
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        const luExactBytes bytes(c.bytes);
+        EXPECT_EQ(0, poNetworkItem::HandleArtTodData(bytes.Data(), bytes.Size(), c.sender));
+    }
+    EXPECT_EQ(0, poNetworkItem::HandleArtTodData(nullptr, 100, kNodeA));
+    // Without the RDM device code nothing can be made.
+    poRdmHooks::s_CreateArtNetRdmDevice = nullptr;
+    EXPECT_EQ(0, Table(kNodeA, {kUidA}));
+    m_Pool.RemoveReference(&recorder);
+    EXPECT_EQ(0u, recorder.Count(luEVT_POOL_CHANGED));
+    EXPECT_EQ(0u, m_Item->GetRdmDeviceCount());
+    EXPECT_EQ(-1, m_Item->FindRdmUid(kUidA.data()));
+    EXPECT_TRUE(poStandInRdmDevice::Made().empty());
+}
+
+TEST_F(poNetworkItemRdmTest, DevicesAFullPoolCannotTakeAreNotListed)
+{
+    luPool small(2); // room for the item and one device
+    small.Add(m_Item, false);
+    g_Pool = &small;
+    luEventRecorder recorder;
+    small.AddReference(&recorder);
+    EXPECT_EQ(1, Table(kNodeA, {kUidA, kUidB, kUidC}));
+    small.RemoveReference(&recorder);
+    EXPECT_EQ((std::vector<int>{luID_POOL_BEGIN_UPDATE, luID_POOL_END_UPDATE}),
+              recorder.Ints(luEVT_POOL_CHANGED));
+    ASSERT_EQ(1u, m_Item->GetRdmDeviceCount());
+    EXPECT_EQ(-1, m_Item->FindRdmUid(kUidB.data()));
+    // The two that found no room are gone again (LeakSanitizer watches).
+    EXPECT_EQ(nullptr, poStandInRdmDevice::Made()[1]);
+    EXPECT_EQ(nullptr, poStandInRdmDevice::Made()[2]);
+    small.Remove(Device(0), false, true, true);
+    small.Clear(false, false, false);
+    g_Pool = &m_Pool;
+}
+
+// --- Replies --------------------------------------------------------------------
+
+namespace
+{
+// An RDM message from the UID and sub-device; the rest of its bytes count
+// up so that a copy shows where it went.
+std::vector<uint8_t> MessageFrom(const Uid& uid, int subDevice)
+{
+    std::vector<uint8_t> message(26);
+    for (size_t i = 0; i < message.size(); ++i)
+        message[i] = uint8_t(0x01 + i);
+    std::copy(uid.begin(), uid.end(), message.begin() + 8);
+    message[17] = uint8_t(subDevice >> 8);
+    message[18] = uint8_t(subDevice);
+    return message;
+}
+} // namespace
+
+TEST_F(poNetworkItemRdmTest, ReplyReachesTheOnlyDeviceOfItsGateway)
+{
+    ASSERT_EQ(1, Table(kNodeA, {kUidA}));
+    const std::vector<uint8_t> message = MessageFrom(kUidA, 0);
+    const luExactBytes reply(luSimArtNetSender::BuildRdm(0, 1, message));
+    EXPECT_TRUE(poNetworkItem::HandleArtRdm(reply.Data(), reply.Size(), kNodeA));
+    ASSERT_EQ(1u, Device(0)->m_Responses.size());
+    EXPECT_EQ(message, Device(0)->m_Responses[0]);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        uint32_t sender;
+    };
+    const Case kCases[] = {
+        {"from an address no item has", luSimArtNetSender::BuildRdm(0, 1, message), kNodeB},
+        {"without a message", luSimArtNetSender::BuildRdm(0, 1, {}), kNodeA},
+        {"an ArtTodData", luSimArtNetSender::BuildTodData(0, 1, {kUidA}), kNodeA},
+        {"cut inside its header", luSimArtNetSender::BuildHeaderOnly(0x8300, 20), kNodeA},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        const luExactBytes bytes(c.bytes);
+        EXPECT_FALSE(poNetworkItem::HandleArtRdm(bytes.Data(), bytes.Size(), c.sender));
+    }
+    EXPECT_EQ(1u, Device(0)->m_Responses.size());
+}
+
+TEST_F(poNetworkItemRdmTest, RepliesGoToTheDeviceOfTheirSourceUid)
+{
+    ASSERT_EQ(2, Table(kNodeA, {kUidA, kUidB}));
+    const luExactBytes toB(luSimArtNetSender::BuildRdm(0, 1, MessageFrom(kUidB, 0)));
+    EXPECT_TRUE(poNetworkItem::HandleArtRdm(toB.Data(), toB.Size(), kNodeA));
+    EXPECT_TRUE(Device(0)->m_Responses.empty());
+    EXPECT_EQ(1u, Device(1)->m_Responses.size());
+    // A UID the gateway never listed, or a sub-device of a listed one that
+    // nobody made, reaches nobody.
+    for (const std::vector<uint8_t>& message : {MessageFrom(kUidC, 0), MessageFrom(kUidA, 1)})
+    {
+        const luExactBytes reply(luSimArtNetSender::BuildRdm(0, 1, message));
+        EXPECT_FALSE(poNetworkItem::HandleArtRdm(reply.Data(), reply.Size(), kNodeA));
+    }
+    EXPECT_TRUE(Device(0)->m_Responses.empty());
+    EXPECT_EQ(1u, Device(1)->m_Responses.size());
+}
+
+// --- Lost and deleted devices -------------------------------------------------
+
+TEST_F(poNetworkItemRdmTest, RemoveLostKeepsOnlyTheDevicesStillAlive)
+{
+    ASSERT_EQ(3, Table(kNodeA, {kUidA, kUidB, kUidC}));
+    poStandInRdmDevice* first = Device(0);
+    poStandInRdmDevice* second = Device(1);
+    poStandInRdmDevice* third = Device(2);
+    first->m_Lifetime = 0;
+    second->m_Lifetime = 5000;
+    third->m_Lifetime = -50;
+    m_Item->QueueRdmDevice(first);
+
+    m_Item->PurgeLostRdmDevices();
+
+    ASSERT_EQ(1u, m_Item->GetRdmDeviceCount());
+    EXPECT_EQ(second, Device(0));
+    EXPECT_EQ(0x4C53, m_Item->GetRdmManufacturerId(0));
+    EXPECT_EQ(0x0002, m_Item->GetRdmDeviceId(0));
+    EXPECT_EQ(-1, m_Item->GetRdmManufacturerId(1));
+    EXPECT_EQ(0, m_Item->FindRdmUid(kUidB.data()));
+    EXPECT_EQ(-1, m_Item->FindRdmUid(kUidA.data()));
+    EXPECT_EQ(0, m_Item->GetRdmQueue().GetCount());
+    // Taken off the list, not deleted: the pool still holds them, and
+    // they no longer point to the item.
+    EXPECT_TRUE(m_Pool.Contains(first));
+    EXPECT_TRUE(m_Pool.Contains(third));
+    EXPECT_EQ(nullptr, first->m_Owner);
+    EXPECT_EQ(m_Item, second->m_Owner);
+    m_Pool.Remove(m_Item, true, true, true);
+    m_Item = nullptr;
+    m_Pool.Remove(first, true, true, true); // AddressSanitizer watches
+}
+
+TEST_F(poNetworkItemRdmTest, RemoveLostDeletesLostItemsWithTheDevicesTheyReported)
+{
+    ASSERT_EQ(2, Table(kNodeA, {kUidA, kUidB}));
+    poNetworkItem* online = AddItem("Online gateway");
+    online->SetIpAddress(kNodeB);
+    ASSERT_EQ(1, Table(kNodeB, {kUidC}));
+    poStandInRdmDevice* kept = static_cast<poStandInRdmDevice*>(online->GetRdmDevice(0));
+    // A lost node of the maker with a device of its own port.
+    poVRKNode* node = AddItem<poVRKNode>("Node");
+    poStandInRdmDevice* nodeDevice = new poStandInRdmDevice;
+    m_Pool.Add(nodeDevice, false);
+    node->AddRdmDevice(nodeDevice);
+    int detached = 0;
+    poNodeHooks::s_DetachRdmDevice = [&detached](luObjectWithProperties*) { ++detached; };
+    m_Item->SetStatus(poITEM_STATUS_LOST);
+    node->SetStatus(poITEM_STATUS_LOST);
+    online->SetStatus(poITEM_STATUS_ONLINE);
+
+    poNetworkItem::RemoveLostNetworkItems();
+
+    // Deleted, not only taken out: AddressSanitizer and LeakSanitizer
+    // watch, and the stand-in devices mark their slots in Made().
+    m_Item = nullptr;
+    EXPECT_EQ(1, detached);
+    ASSERT_EQ(2u, m_Pool.GetCount());
+    EXPECT_TRUE(m_Pool.Contains(online));
+    EXPECT_TRUE(m_Pool.Contains(kept));
+    EXPECT_EQ(online, kept->m_Owner);
+    EXPECT_EQ(nullptr, poStandInRdmDevice::Made()[0]);
+    EXPECT_EQ(nullptr, poStandInRdmDevice::Made()[1]);
+    EXPECT_EQ(kept, poStandInRdmDevice::Made()[2]);
+    poNodeHooks::Reset();
+}
+
+TEST_F(poNetworkItemRdmTest, DeletedDeviceLeavesTheListAndEveryPlaceInTheQueue)
+{
+    ASSERT_EQ(2, Table(kNodeA, {kUidA, kUidB}));
+    poStandInRdmDevice* gone = Device(0);
+    poStandInRdmDevice* kept = Device(1);
+    for (poArtNetRdmDevice* device :
+         {static_cast<poArtNetRdmDevice*>(gone), static_cast<poArtNetRdmDevice*>(kept),
+          static_cast<poArtNetRdmDevice*>(gone), static_cast<poArtNetRdmDevice*>(gone)})
+        ASSERT_TRUE(m_Item->QueueRdmDevice(device));
+
+    m_Pool.Remove(gone, true, true, true);
+
+    ASSERT_EQ(1u, m_Item->GetRdmDeviceCount());
+    EXPECT_EQ(kept, Device(0));
+    EXPECT_EQ(0, m_Item->FindRdmUid(kUidB.data()));
+    EXPECT_EQ(-1, m_Item->FindRdmUid(kUidA.data()));
+    EXPECT_EQ(1, m_Item->GetRdmQueue().GetCount());
+    // The queue's own copy is asked for its one pointer; it is the kept one.
+    luObjectQueue& queue = const_cast<luObjectQueue&>(m_Item->GetRdmQueue());
+    EXPECT_EQ(static_cast<poArtNetRdmDevice*>(kept), queue.Pop());
+}
+
+// The devices stay in the show when their item goes; none may keep a
+// pointer to it, so deleting one afterwards must not reach the item.
+TEST_F(poNetworkItemRdmTest, DevicesOutliveTheirItemWithoutPointingToIt)
+{
+    ASSERT_EQ(2, Table(kNodeA, {kUidA, kUidB}));
+    poStandInRdmDevice* first = Device(0);
+    poStandInRdmDevice* second = Device(1);
+    m_Pool.Remove(m_Item, true, true, true);
+    m_Item = nullptr;
+    EXPECT_EQ(nullptr, first->m_Owner);
+    EXPECT_EQ(nullptr, second->m_Owner);
+    EXPECT_TRUE(m_Pool.Contains(first));
+    m_Pool.Remove(first, true, true, true); // AddressSanitizer watches
+    EXPECT_EQ(1u, m_Pool.GetCount());
+}
+
+// --- Asking for the table ------------------------------------------------------
+
+TEST_F(poNetworkItemRdmTest, TodRequestGoesToTheItemForItsFirstOutputPortAddress)
+{
+    struct Case
+    {
+        const char* name;
+        int portAddress;
+        uint8_t sent;
+    };
+    const Case kCases[] = {
+        {"no port-address", -1, 0xFF},
+        {"port-address 0x123", 0x123, 0x23},
+        {"port-address 0", 0, 0x00},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Sent.clear();
+        if (c.portAddress != -1)
+            m_Item->SetOutputPortAddress(0, c.portAddress);
+        ASSERT_TRUE(m_Item->SendArtTodRequest());
+        ASSERT_EQ(1u, m_Sent.size());
+        EXPECT_EQ("10.0.0.1", m_Sent[0].m_Address);
+        const auto expected = poArtNetPacket::BuildArtTodRequest(c.sent);
+        EXPECT_EQ(std::vector<uint8_t>(expected.begin(), expected.end()), m_Sent[0].m_Bytes);
+    }
+    poRdmHooks::s_SendArtNet = nullptr;
+    EXPECT_FALSE(m_Item->SendArtTodRequest());
+}
+
+TEST_F(poNetworkItemRdmTest, TodRequestsGoOnlyToItemsThatDoNotSpeakTheNodeProtocol)
+{
+    NodeProtocolItem* node = AddItem<NodeProtocolItem>("Node");
+    node->SetIpAddress(kNodeB);
+    poNetworkItem* other = AddItem("Other");
+    other->SetIpAddress(kFar);
+    poNetworkItem::SendArtTodRequests();
+    ASSERT_EQ(2u, m_Sent.size());
+    EXPECT_EQ("10.0.0.1", m_Sent[0].m_Address);
+    EXPECT_EQ("192.168.1.20", m_Sent[1].m_Address);
+}

@@ -1,0 +1,446 @@
+#include "tests/common/PoltraObjects/Network/poNetworkItemTestSupport.h"
+
+#include "Library/object/luTrace.h"
+#include "common/CustomProperties/Port/poBasePortProperty.h"
+#include "common/PoltraObjects/Network/poNodeHooks.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/Socket/Node/poNodeProtocol.h"
+#include "tests/support/luRecordingNodeSender.h"
+#include "tests/support/luTestApp.h"
+
+#include <wx/menu.h>
+
+#include <cstring>
+
+using namespace poNodeProtocol;
+
+namespace
+{
+// A node of the show with three ports whose requests go to a recorder;
+// answers are handed to it by the test.
+struct NodeCommands : poNetworkItemFixture
+{
+    NodeCommands() : m_SavedRdm(g_RdmEnabled), m_SavedRdmMode(g_RdmMode), m_SavedHex(g_ArtNetHex)
+    {
+        luTraceEnable(false);
+        poNodeHooks::Reset();
+        poVRKNode::SetNodeSender(&m_Sender);
+        g_RdmEnabled = true;
+        g_RdmMode = 1;
+        m_Node = AddItem<poVRKNode>("Stage");
+        m_Node->SetIpAddress(kNodeA);
+        for (const char* label : {"Port 1", "Port 2", "Port 3"})
+            m_Node->AddPort(label);
+    }
+
+    ~NodeCommands() override
+    {
+        m_Pool.Clear(true, true, false);
+        luProcessPendingEvents();
+        poVRKNode::SetNodeSender(nullptr);
+        poNodeHooks::Reset();
+        g_RdmEnabled = m_SavedRdm;
+        g_RdmMode = m_SavedRdmMode;
+        g_ArtNetHex = m_SavedHex;
+        luTraceEnable(true);
+    }
+
+    // The node reports RDM; the given ports are outputs with RDM on.
+    void RdmNode(std::initializer_list<int> rdmOutputs)
+    {
+        uint8_t info[kNodeInfoSize] = {};
+        BuildWriteConfig({"Stage", kCapabilityRdm, 1, 2, ""}, info);
+        m_Node->ApplyNodeInfo(info, sizeof(info));
+        for (int i : rdmOutputs)
+        {
+            m_Node->GetPort(i)->SetConfigString("o,s,s1");
+            m_Node->GetPort(i)->SetRdmMode(1);
+        }
+        m_Node->SetStatus(poITEM_STATUS_ONLINE);
+    }
+
+    void Answer(uint16_t word, int port)
+    {
+        uint8_t answer[14] = {};
+        WriteHeader(answer, word);
+        answer[8] = static_cast<uint8_t>(port);
+        m_Node->HandleReply(answer, sizeof(answer), kNodeA);
+    }
+
+    // Opcode words and port bytes of what was sent since the last call.
+    std::vector<std::pair<uint16_t, int>> Sent()
+    {
+        std::vector<std::pair<uint16_t, int>> sent;
+        for (const luRecordingNodeSender::Sent& s : m_Sender.m_Sent)
+            sent.push_back({GetU16(s.m_Bytes.data() + 6), s.m_Bytes.size() > 8 ? s.m_Bytes[8] : -1});
+        m_Sender.m_Sent.clear();
+        return sent;
+    }
+
+    std::vector<int> MenuIds(wxMenu& menu)
+    {
+        std::vector<int> ids;
+        for (wxMenuItem* item : menu.GetMenuItems())
+            ids.push_back(item->IsSubMenu() ? -1 : item->GetId());
+        return ids;
+    }
+
+    luRecordingNodeSender m_Sender;
+    poVRKNode* m_Node = nullptr;
+    bool m_SavedRdm;
+    int m_SavedRdmMode;
+    bool m_SavedHex;
+};
+
+using Sends = std::vector<std::pair<uint16_t, int>>;
+} // namespace
+
+TEST_F(NodeCommands, NewNodeStartsWithItsDefaults)
+{
+    poVRKNode node;
+    EXPECT_EQ("-", node.GetSoftwareVersion());
+    EXPECT_FALSE(node.GetLock());
+    EXPECT_EQ(1, node.GetGeneration());
+    EXPECT_EQ(2, node.GetBacklight());
+    EXPECT_EQ("VRK Node", node.GetItemType());
+    EXPECT_EQ(wxColour(34, 34, 150),
+              static_cast<luColorProperty*>(node.FindProperty("Plan_viewColor"))->GetValue());
+    EXPECT_TRUE(node.GetIdProperty().HasFlag(luPROPERTY_LIST_COLUMN));
+    EXPECT_FALSE(node.GetIdProperty().HasFlag(luPROPERTY_HIDDEN));
+    EXPECT_EQ(4u, node.GetPortMacroChoices().GetCount());
+}
+
+TEST_F(NodeCommands, ContextMenuFollowsSelectionStatusAndFirmware)
+{
+    const int kOwn[] = {poID_REMOVE_LOST_NETWORK_ITEMS}; // the network item's entry
+    const struct
+    {
+        bool selected;
+        int status;
+        const char* firmware;
+        std::vector<int> ids; // -1 is the "View Output" submenu
+    } kCases[] = {
+        {false, poITEM_STATUS_ONLINE, "V 2.07", {kOwn[0]}},
+        {true, poITEM_STATUS_OFFLINE, "V 2.07", {kOwn[0], 6103, 6104, 6105, 6106, 6107}},
+        {true, poITEM_STATUS_ONLINE, "V 2.06", {kOwn[0], 6103, 6104, 6105, 6106, 6107, 6100, 6108, 6101}},
+        {true,
+         poITEM_STATUS_MULTIPLE_SENDERS,
+         "V 2.07",
+         {kOwn[0], 6103, 6104, 6105, 6106, 6107, 6100, 6108, 6101, -1}},
+        {true, poITEM_STATUS_ONLINE, "-", {kOwn[0], 6103, 6104, 6105, 6106, 6107, 6100, 6108, 6101}},
+    };
+    for (const auto& c : kCases)
+    {
+        m_Node->SetSelected(c.selected, false, 0);
+        m_Node->SetStatus(c.status);
+        uint8_t info[kNodeInfoSize] = {};
+        BuildWriteConfig({"Stage", kCapabilityThirdGeneration, 1, 2, ""}, info);
+        std::memcpy(info + kFirmwareOffset, c.firmware, std::strlen(c.firmware));
+        m_Node->ApplyNodeInfo(info, sizeof(info));
+        wxMenu menu;
+        m_Node->AppendContextMenu(&menu);
+        EXPECT_EQ(c.ids, MenuIds(menu)) << c.selected << " " << c.status << " " << c.firmware;
+    }
+    // One entry per port; only an output can show its levels.
+    m_Node->GetPort(1)->SetConfigString("o,s,s3");
+    uint8_t info[kNodeInfoSize] = {};
+    BuildWriteConfig({"Stage", kCapabilityThirdGeneration, 1, 2, ""}, info);
+    std::memcpy(info + kFirmwareOffset, "V 2.07", 6);
+    m_Node->ApplyNodeInfo(info, sizeof(info));
+    wxMenu menu;
+    m_Node->AppendContextMenu(&menu);
+    wxMenu* view = menu.GetMenuItems().back()->GetSubMenu();
+    ASSERT_TRUE(view);
+    ASSERT_EQ(3u, view->GetMenuItemCount());
+    EXPECT_EQ("View Port 2", view->FindItem(6110)->GetItemLabelText());
+    EXPECT_FALSE(view->IsEnabled(6109));
+    EXPECT_TRUE(view->IsEnabled(6110));
+}
+
+TEST(NodeFirmware, NumberKeyAndUpdateCheck)
+{
+    const struct
+    {
+        const char* version;
+        int number;
+    } kNumbers[] = {{"V 2.07", 207}, {"2.06", 206}, {"x 3.10b", 310}, {"-", -1}, {"", -1}, {"V a1", -1}};
+    for (const auto& c : kNumbers)
+        EXPECT_EQ(c.number, poVRKNode::FirmwareNumber(c.version)) << c.version;
+
+    const struct
+    {
+        const char* type;
+        const char* key;
+    } kKeys[] = {{"VRK Poltra node2s", "node2s"},
+                 {"VRK Poltra Cantrel Zenor", "cantrel"},
+                 {"VRK Poltra node8s/kn", "node8s/kn"},
+                 {"VRK Node", ""}};
+    for (const auto& c : kKeys)
+    {
+        poVRKNode node;
+        static_cast<luStringProperty*>(node.FindProperty("GenericItem Type"))->SetValue(c.type);
+        EXPECT_EQ(c.key, node.GetModelKey()) << c.type;
+    }
+    poVRKNode node;
+    static_cast<luStringProperty*>(node.FindProperty("GenericItem Type"))->SetValue("VRK Poltra node2s");
+    EXPECT_EQ(1, node.CanUpdateFirmware({})); // never reported a firmware
+    uint8_t info[kNodeInfoSize] = {};
+    BuildWriteConfig({"N", kCapabilityThirdGeneration, 1, 2, ""}, info);
+    std::memcpy(info + kFirmwareOffset, "V 3.10", 6);
+    node.ApplyNodeInfo(info, sizeof(info));
+    wxArrayString keys;
+    keys.Add("node4");
+    EXPECT_EQ(-1, node.CanUpdateFirmware(keys));
+    keys.Add("node2s");
+    EXPECT_EQ(1, node.CanUpdateFirmware(keys));
+}
+
+TEST_F(NodeCommands, UniverseTokensFollowTheTypeAndTheHexSetting)
+{
+    const struct
+    {
+        int number;
+        int type;
+        bool hex;
+        const char* token;
+    } kCases[] = {
+        {10, 1, true, "aa"}, {10, 1, false, "a10"}, {3, 2, true, "n3"}, {1, 0, true, "s1"}, {1, 7, true, ""}};
+    for (const auto& c : kCases)
+    {
+        g_ArtNetHex = c.hex;
+        EXPECT_EQ(c.token, poVRKNode::FormatUniverseToken(c.number, c.type));
+    }
+}
+
+TEST_F(NodeCommands, CommandsReachTheirServices)
+{
+    int firmware = 0;
+    int address = 0;
+    int partial = 0;
+    int viewedPort = -1;
+    poNodeHooks::s_UpdateFirmware = [&] { ++firmware; };
+    poNodeHooks::s_SetIpAddress = [&] { ++address; };
+    poNodeHooks::s_SavePartialFile = [&] { ++partial; };
+    poNodeHooks::s_OpenPortView = [&](poVRKNode* node, int port, wxWindow*)
+    {
+        EXPECT_EQ(m_Node, node);
+        viewedPort = port;
+    };
+    for (int id : {6101, 6108, 6107, 6110, 6100})
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
+        m_Node->OnContextMenuCommand(command, nullptr);
+    }
+    EXPECT_EQ(1, firmware);
+    EXPECT_EQ(1, address);
+    EXPECT_EQ(1, partial);
+    EXPECT_EQ(1, viewedPort);
+    EXPECT_TRUE(m_Node->IsPortViewed(1));
+    m_Node->DetachPortCanvas(1);
+    EXPECT_FALSE(m_Node->IsPortViewed(1));
+    // "Update Settings" logs in to program the node.
+    EXPECT_EQ(poEXCHANGE_PROGRAM, m_Node->GetPendingKind());
+    EXPECT_EQ((Sends{{NODE_OP_AUTHENTICATE, 0}}), Sent());
+}
+
+TEST_F(NodeCommands, DuplicateCopiesTheSettingsUnderANewName)
+{
+    // The factory makes a node of the type with its ports.
+    poNodeHooks::s_CreateNetworkItemByType = [](const wxString& type) -> poNetworkItem*
+    {
+        if (type != "VRK Node")
+            return nullptr;
+        poVRKNode* node = new poVRKNode;
+        for (const char* label : {"Port 1", "Port 2", "Port 3"})
+            node->AddPort(label);
+        return node;
+    };
+    ASSERT_TRUE(m_Node->GetPort(0)->SetConfigString("o,sp,s7,s8"));
+    m_Node->GetPort(0)->GetPrimaryChannels()[5] = 99;
+    m_Node->SetBacklight(5);
+    m_Node->SetLock(true);
+    poVRKNode* copy = m_Node->Duplicate();
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(m_Pool.Contains(copy));
+    EXPECT_EQ("Stage (Copy)", copy->GetName());
+    EXPECT_EQ(5, copy->GetBacklight());
+    EXPECT_TRUE(copy->GetLock());
+    ASSERT_EQ(3, copy->GetPortCount());
+    EXPECT_EQ(m_Node->GetPort(0)->GetConfigString(), copy->GetPort(0)->GetConfigString());
+    EXPECT_EQ(99, copy->GetPort(0)->GetPrimaryChannels()[5]);
+    // Not online: its address can be edited.
+    EXPECT_TRUE(copy->GetIpAddressProperty().HasFlag(luPROPERTY_NOTIFY_OWNER));
+}
+
+TEST_F(NodeCommands, ReplacingCarriesTheUsedPortsIntoFreeOnes)
+{
+    poVRKNode* wizardNode = nullptr;
+    wxString title;
+    poNodeHooks::s_RunReplaceWizard = [&](wxWindow*, const wxString& text) -> poVRKNode*
+    {
+        title = text;
+        return wizardNode;
+    };
+    EXPECT_FALSE(m_Node->ReplaceNode(nullptr)); // cancelled
+    EXPECT_TRUE(m_Pool.Contains(m_Node));
+
+    wizardNode = new poVRKNode;
+    for (const char* label : {"Port 1", "Port 2", "Port 3", "Port 4"})
+        wizardNode->AddPort(label);
+    wizardNode->GetPort(0)->SetConfigString("i,n,s9");
+    m_Node->SetId(12);
+    m_Node->GetPort(0)->SetConfigString("i,n,s1");
+    m_Node->GetPort(2)->SetConfigString("o,s,s3");
+    poVRKNode* replacement = wizardNode;
+    EXPECT_TRUE(m_Node->ReplaceNode(nullptr));
+    EXPECT_EQ("Replace VRK Node \"Stage\"", title);
+    EXPECT_FALSE(m_Pool.Contains(m_Node));
+    m_Node = nullptr;
+    ASSERT_TRUE(m_Pool.Contains(replacement));
+    EXPECT_EQ("Stage", replacement->GetName());
+    EXPECT_EQ(12u, replacement->GetId());
+    EXPECT_EQ("i,n,9 sACN", replacement->GetPort(0)->GetConfigString());
+    EXPECT_EQ("i,n,1 sACN", replacement->GetPort(1)->GetConfigString());
+    EXPECT_EQ("o,s,3 sACN", replacement->GetPort(2)->GetConfigString());
+    EXPECT_EQ("-", replacement->GetPort(3)->GetConfigString());
+    EXPECT_EQ("Please check the port configuration", replacement->GetLastNotice());
+}
+
+TEST_F(NodeCommands, OnlineNodeWithUnsentChangesOffersUpdateNetworkItems)
+{
+    int marks = 0;
+    poNodeHooks::s_MarkNetworkItemsModified = [&] { ++marks; };
+    poVRKNode* other = AddItem<poVRKNode>("Other");
+    other->SetIpAddress(kNodeB);
+    m_Node->OnPropertyChanged("GenericName");
+    m_Node->OnTick(50); // not online yet
+    EXPECT_EQ(0, marks);
+    m_Node->SetStatus(poITEM_STATUS_ONLINE);
+    for (int i = 0; i < 3; ++i)
+        m_Node->OnTick(50);
+    EXPECT_EQ(3, marks);
+
+    poVRKNode::UpdateNetworkItems(&m_Pool);
+    EXPECT_EQ(poEXCHANGE_PROGRAM, m_Node->GetPendingKind());
+    EXPECT_EQ(poEXCHANGE_NONE, other->GetPendingKind());
+}
+
+TEST_F(NodeCommands, NextRdmPortIsAnOutputWithRdmOn)
+{
+    RdmNode({});
+    m_Node->GetPort(0)->SetConfigString("i,n,s1");
+    m_Node->GetPort(0)->SetRdmMode(1);
+    m_Node->GetPort(1)->SetConfigString("o,s,s2");
+    m_Node->GetPort(1)->SetRdmMode(0);
+    EXPECT_EQ(-1, m_Node->FindNextRdmPort(-1));
+    m_Node->GetPort(2)->SetConfigString("o,s,s3");
+    m_Node->GetPort(2)->SetRdmMode(2);
+    EXPECT_EQ(2, m_Node->FindNextRdmPort(-1));
+    EXPECT_EQ(-1, m_Node->FindNextRdmPort(2));
+    EXPECT_EQ(-2, m_Node->FindNextRdmPort(-2));
+}
+
+TEST_F(NodeCommands, RdmIsSwitchedOnPortByPortThenTheTablesAreRead)
+{
+    int tables = 0;
+    poNodeHooks::s_HandleRdmDeviceList = [&](poVRKNode*, int, const uint8_t*, size_t) { ++tables; };
+    RdmNode({0, 2});
+    m_Node->OnTick(50); // the first refresh finds no port with control yet
+    Sent();
+    EXPECT_TRUE(m_Node->EnableRdm());
+    EXPECT_EQ((Sends{{NODE_OP_RDM_CONTROL, 0}}), Sent());
+    Answer(0x8000 | NODE_OP_RDM_CONTROL, 0);
+    EXPECT_TRUE(m_Node->IsPortRdmOn(0));
+    EXPECT_EQ((Sends{{NODE_OP_RDM_CONTROL, 2}}), Sent());
+    Answer(0x8000 | NODE_OP_RDM_CONTROL, 2);
+    EXPECT_EQ(-1, m_Node->GetRdmPortCursor());
+    EXPECT_TRUE(Sent().empty());
+
+    // Half a second after the last control answer the tables are asked for.
+    for (int t = 0; t < 500; t += 50)
+        m_Node->OnTick(50);
+    EXPECT_TRUE(Sent().empty());
+    m_Node->OnTick(50);
+    EXPECT_EQ((Sends{{NODE_OP_RDM_DEVICE_LIST, 0}}), Sent());
+    Answer(NODE_OP_RDM_DEVICE_LIST, 0);
+    EXPECT_EQ((Sends{{NODE_OP_RDM_DEVICE_LIST, 2}}), Sent());
+    Answer(NODE_OP_RDM_DEVICE_LIST, 2);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(2, tables);
+    EXPECT_EQ(-1, m_Node->GetRdmPortCursor());
+}
+
+TEST_F(NodeCommands, RdmAnswersSetThePortStateByTheirStatusBits)
+{
+    RdmNode({0, 1});
+    const struct
+    {
+        int mode;
+        uint16_t status;
+        bool on;
+    } kCases[] = {
+        {1, 0x8000, true}, {1, 0x4000, false}, {1, 0xC000, false}, {0, 0x8000, false}, {1, 0x0000, false},
+    };
+    for (const auto& c : kCases)
+    {
+        // A single-port control: its answer ends the sequence.
+        m_Node->SendPortRdmControl(c.mode, 0);
+        Answer(static_cast<uint16_t>(c.status | NODE_OP_RDM_CONTROL), 0);
+        EXPECT_EQ(c.on, m_Node->IsPortRdmOn(0)) << c.mode << " " << std::hex << c.status;
+        EXPECT_EQ((Sends{{NODE_OP_RDM_CONTROL, 0}}), Sent());
+        EXPECT_EQ(-1, m_Node->GetRdmPortCursor());
+    }
+    // A refused table request makes the port wait 100 ms.
+    m_Node->SendRdmDeviceListRequest(1);
+    Answer(0x4000 | NODE_OP_RDM_DEVICE_LIST, 1);
+    EXPECT_EQ(100, m_Node->GetPortRdmHoldOff(1));
+    m_Node->OnTick(50);
+    m_Node->OnTick(50);
+    EXPECT_EQ(0, m_Node->GetPortRdmHoldOff(1));
+    // An answer naming a port the node does not have is not looked at.
+    Answer(0x8000 | NODE_OP_RDM_CONTROL, 200);
+    Answer(NODE_OP_RDM_DEVICE_LIST, 3);
+}
+
+TEST_F(NodeCommands, RdmIsSwitchedOnAgainAfterAReadUnlessDisabled)
+{
+    for (int mode : {1, 0})
+    {
+        g_RdmMode = mode;
+        RdmNode({1});
+        m_Node->ReadConfiguration();
+        Sent();
+        uint8_t info[kNodeInfoSize] = {};
+        BuildWriteConfig({"Stage", kCapabilityRdm, 1, 2, ""}, info);
+        PutU16(info + 6, NODE_OP_READ_CONFIG);
+        m_Node->HandleReply(info, sizeof(info), kNodeA);
+        for (int port = 0; port < 3; ++port)
+        {
+            // Each port answers with the configuration it has.
+            uint8_t answer[kReceiveBufferSize] = {};
+            const int length = m_Node->GetPort(port)->WritePortConfig(port, answer);
+            ASSERT_GT(length, 8);
+            WriteHeader(answer, NODE_OP_READ_PORT);
+            m_Node->HandleReply(answer, static_cast<size_t>(length), kNodeA);
+        }
+        EXPECT_EQ(poEXCHANGE_NONE, m_Node->GetPendingKind());
+        Sends sent = Sent();
+        ASSERT_FALSE(sent.empty());
+        sent.erase(sent.begin(), sent.end() - 1);
+        if (mode == 1)
+            EXPECT_EQ((Sends{{NODE_OP_RDM_CONTROL, 1}}), sent);
+        else
+            EXPECT_EQ((Sends{{NODE_OP_READ_PORT, 2}}), sent);
+    }
+}
+
+TEST_F(NodeCommands, LivePortLevelsReachOnlyAnOutputPortOfTheTable)
+{
+    std::vector<int> ports;
+    poNodeHooks::s_HandlePortLevels = [&](poVRKNode*, int port, const uint8_t*, size_t, uint32_t)
+    { ports.push_back(port); };
+    m_Node->GetPort(1)->SetConfigString("o,s,s2");
+    for (int port : {0, 1, 3, 255})
+        Answer(NODE_OP_PORT_DATA, port);
+    EXPECT_EQ(std::vector<int>{1}, ports);
+}

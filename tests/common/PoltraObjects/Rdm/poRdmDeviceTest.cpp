@@ -1,0 +1,521 @@
+#include "tests/common/PoltraObjects/poPoolTestSupport.h"
+
+#include "common/PoltraObjects/Rdm/poRdmDevice.h"
+#include "common/PoltraObjects/Rdm/poRdmLib.h"
+#include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
+#include "common/PoltraObjects/Rdm/poRdmRequest.h"
+#include "tests/support/luExactBytes.h"
+#include "tests/support/luSimRdmResponder.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace
+{
+const uint8_t kUid[6] = {0x4C, 0x53, 0x12, 0x34, 0x56, 0x78};
+const uint64_t kUidNumber = 0x4C5312345678ull;
+
+typedef luSimRdmResponder::Plan Plan;
+
+// RDM devices in the pool with no transport: the test takes their requests
+// and hands them to simulated responders, and drives their ticks.
+class poRdmDeviceTest : public poPoolFixture
+{
+protected:
+    poRdmDeviceTest() { poRdmLib::Get().ClearLibDevices(); }
+    ~poRdmDeviceTest() override
+    {
+        ClearPool();
+        poRdmLib::Get().ClearLibDevices();
+    }
+
+    poRdmDevice* AddDevice(const uint8_t* uid, int subDevice = 0)
+    {
+        poRdmDevice* device = new poRdmDevice;
+        device->SetUid(uid, subDevice);
+        device->SetUidText(
+            wxString::Format("%02X%02X-%02X%02X%02X%02X", uid[0], uid[1], uid[2], uid[3], uid[4], uid[5]));
+        m_Pool.Add(device, false);
+        return device;
+    }
+
+    static std::vector<uint8_t> UidOf(uint64_t number)
+    {
+        std::vector<uint8_t> uid(6);
+        luSimRdmResponder::PutUid(uid.data(), number);
+        return uid;
+    }
+
+    // One tick of every device, then each device's next request goes to
+    // its responder and the answer comes back. Returns how many went out.
+    int Step(int milliseconds = 50)
+    {
+        int sent = 0;
+        for (auto& pair : m_Responders)
+        {
+            poRdmDevice* device = pair.first;
+            device->OnTick(milliseconds);
+            uint8_t request[poRdmRequest::kSize] = {};
+            if (!device->TakeNextRequest(request))
+                continue;
+            ++sent;
+            luSimRdmResponder::Reply reply;
+            const size_t length = request[1] + 1u;
+            const luExactBytes bytes(std::vector<uint8_t>(request, request + length));
+            if (pair.second->HandleMessage(bytes.Data(), bytes.Size(), &reply))
+            {
+                const luExactBytes answer(reply.m_Bytes);
+                device->HandleResponse(answer.Data(), answer.Size());
+            }
+        }
+        return sent;
+    }
+
+    // Steps until nothing more goes out for five seconds of ticks (longer
+    // than any wait an answer asks for here).
+    void RunUntilQuiet(int limit = 4000)
+    {
+        int quiet = 0;
+        for (int i = 0; i < limit && quiet < 100; ++i)
+            quiet = Step() ? 0 : quiet + 1;
+    }
+
+    poRdmDevice* AddResponder(luSimRdmResponder& responder)
+    {
+        const std::vector<uint8_t> uid = UidOf(responder.Uid());
+        poRdmDevice* device = AddDevice(uid.data());
+        m_Responders.emplace_back(device, &responder);
+        return device;
+    }
+
+    static std::vector<uint8_t> Response(const uint8_t* uid, uint8_t commandClass, uint8_t type, uint16_t pid,
+                                         const std::vector<uint8_t>& data, uint8_t messageCount = 0)
+    {
+        luSimRdmResponder::Message message;
+        message.m_Source = luSimRdmResponder::GetUid(uid);
+        message.m_PortOrResponseType = type;
+        message.m_MessageCount = messageCount;
+        message.m_CommandClass = commandClass;
+        message.m_Pid = pid;
+        message.m_Data = data;
+        return luSimRdmResponder::Build(message);
+    }
+
+    static void Hand(poRdmDevice* device, const std::vector<uint8_t>& bytes)
+    {
+        const luExactBytes exact(bytes);
+        device->HandleResponse(exact.Data(), exact.Size());
+    }
+
+    static std::vector<uint8_t> DeviceInfo(uint16_t footprint, uint8_t personality, uint8_t personalities,
+                                           uint16_t subDevices, uint8_t sensors, uint16_t model = 0x0100)
+    {
+        return {0x01,
+                0x00,
+                uint8_t(model >> 8),
+                uint8_t(model),
+                0x01,
+                0x01,
+                0x01,
+                0x00,
+                0x00,
+                0x00,
+                uint8_t(footprint >> 8),
+                uint8_t(footprint),
+                personality,
+                personalities,
+                0x00,
+                0x01,
+                uint8_t(subDevices >> 8),
+                uint8_t(subDevices),
+                sensors};
+    }
+
+    // The queued requests' PIDs and data.
+    static std::vector<std::pair<int, std::vector<uint8_t>>> Queued(const poRdmDevice* device)
+    {
+        std::vector<std::pair<int, std::vector<uint8_t>>> queued;
+        for (size_t i = 0; i < device->GetQueuedCount(); ++i)
+        {
+            const poRdmRequest* request = device->GetQueuedRequest(i);
+            queued.emplace_back(
+                request->GetPid(),
+                std::vector<uint8_t>(request->GetData(), request->GetData() + request->GetDataLength()));
+        }
+        return queued;
+    }
+
+    // In the order the devices were added, so that which device answers
+    // first (and owns its model record) does not depend on heap addresses.
+    std::vector<std::pair<poRdmDevice*, luSimRdmResponder*>> m_Responders;
+};
+
+// --- Requests -----------------------------------------------------------------
+
+TEST_F(poRdmDeviceTest, FirstTickQueuesDeviceInfoWithItsChecksum)
+{
+    poRdmDevice* device = AddDevice(kUid, 2);
+    device->OnTick(50);
+    uint8_t request[poRdmRequest::kSize] = {};
+    ASSERT_TRUE(device->TakeNextRequest(request));
+    const uint8_t kExpected[] = {
+        0x01, 24,                           // sub-start code, message length
+        0x4C, 0x53, 0x12, 0x34, 0x56, 0x78, // destination UID
+        0,    0,    0,    0,    0,    0,    // source UID: the node fills it in
+        0,    0,    0,                      // transaction, port, message count
+        0x00, 0x02,                         // sub-device
+        0x20,                               // GET_COMMAND
+        0x00, 0x60,                         // DEVICE_INFO
+        0x00,                               // no data
+        0x03, 0x1A,                         // checksum: 0xCC + every byte above
+    };
+    EXPECT_EQ(std::vector<uint8_t>(kExpected, kExpected + sizeof(kExpected)),
+              std::vector<uint8_t>(request, request + sizeof(kExpected)));
+    for (size_t i = sizeof(kExpected); i < sizeof(request); ++i)
+        ASSERT_EQ(0, request[i]) << i;
+    EXPECT_EQ(poRdmDevice::kWaitReply, device->GetWaitState());
+    EXPECT_EQ(poRdmDevice::kDeviceInfoRequested, device->GetLoadState());
+}
+
+TEST_F(poRdmDeviceTest, ParameterDataBeyondTheMessageLimitIsRefused)
+{
+    poRdmDevice* device = AddDevice(kUid);
+    const std::vector<uint8_t> data(232, 0x41);
+    EXPECT_FALSE(device->SendSet(0x0082, data.data(), data.size()));
+    EXPECT_EQ(0u, device->GetQueuedCount());
+    ASSERT_TRUE(device->SendSet(0x0082, data.data(), 231));
+    const poRdmRequest* request = device->GetQueuedRequest(0);
+    EXPECT_EQ(255, request->GetBytes()[1]);
+    // The checksum of the longest message still fits the record.
+    const uint16_t sum = poRdmRequest::Checksum(request->GetBytes(), 254);
+    EXPECT_EQ(sum >> 8, request->GetBytes()[254]);
+    EXPECT_EQ(sum & 0xFF, request->GetBytes()[255]);
+}
+
+TEST_F(poRdmDeviceTest, OwnerQueuesEveryDescriptionOfItsModel)
+{
+    poRdmDevice* device = AddDevice(kUid);
+    device->OnTick(50);
+    uint8_t request[poRdmRequest::kSize];
+    ASSERT_TRUE(device->TakeNextRequest(request));
+    Hand(device, Response(kUid, 0x21, 0, 0x0060, DeviceInfo(4, 1, 3, 0, 2)));
+    ASSERT_TRUE(device->IsLibOwner());
+    EXPECT_EQ(poRdmDevice::kFillRecord, device->GetLoadState());
+    device->OnTick(50);
+    ASSERT_EQ(2u, device->GetQueuedCount());
+    EXPECT_EQ(0x00C0, device->GetQueuedRequest(0)->GetPid());
+    EXPECT_EQ(0x0050, device->GetQueuedRequest(1)->GetPid());
+    ASSERT_TRUE(device->TakeNextRequest(request));
+    ASSERT_TRUE(device->TakeNextRequest(request));
+    std::vector<uint8_t> supported;
+    const uint16_t kPids[] = {0x0080, 0x0081, 0x0082, 0x00E1, 0x0200, 0x0120, 0x0121, 0x0122, 0x0343};
+    for (uint16_t pid : kPids)
+    {
+        supported.push_back(uint8_t(pid >> 8));
+        supported.push_back(uint8_t(pid));
+    }
+    Hand(device, Response(kUid, 0x21, 0, 0x0050, supported));
+    EXPECT_EQ(poRdmDevice::kLoadValues, device->GetLoadState());
+    device->OnTick(50);
+    const std::vector<std::pair<int, std::vector<uint8_t>>> expected = {
+        {0x0081, {}},     {0x0080, {}},     {0x00E1, {1}},    {0x00E1, {2}}, {0x00E1, {3}},
+        {0x0200, {0}},    {0x0200, {1}},    {0x0120, {}},     {0x0122, {}},  {0x0121, {0, 0}},
+        {0x0121, {0, 1}}, {0x0121, {0, 2}}, {0x0121, {0, 3}}, {0x0343, {}},  {0x0082, {}},
+    };
+    EXPECT_EQ(expected, Queued(device));
+    EXPECT_EQ(poRdmDevice::kLoaded, device->GetLoadState());
+}
+
+// --- Loading against simulated responders --------------------------------------
+
+TEST_F(poRdmDeviceTest, LoadingEndsWithEveryPropertyTheResponderOffers)
+{
+    luSimRdmResponder responder(kUidNumber);
+    responder.m_Root.m_Personalities = {{"Basic", 4}, {"Extended", 8}, {"Full", 12}};
+    luSimRdmResponder::Sensor sensor;
+    sensor.m_Description = "Head";
+    sensor.m_Unit = 1;
+    sensor.m_Value = -10;
+    responder.m_Root.m_Sensors = {sensor, sensor};
+    responder.m_Root.m_Sensors[1].m_Description = "Base";
+    responder.m_Root.m_Curves = {"Linear", "Square"};
+    poRdmDevice* device = AddResponder(responder);
+
+    RunUntilQuiet();
+
+    EXPECT_EQ(poRdmDevice::kLoaded, device->GetLoadState());
+    EXPECT_EQ("Sim Maker", device->GetValueString("GenericManufacturer"));
+    EXPECT_EQ("Sim Fixture", device->GetValueString("GenericType"));
+    EXPECT_EQ("Sim Device", device->GetValueString("GenericLabel"));
+    EXPECT_EQ("1.0.0", device->GetValueString("GenericVersion"));
+    EXPECT_EQ(4u, device->m_Footprint);
+    poRdmLibDevice* record = device->GetLibDevice();
+    ASSERT_NE(nullptr, record);
+    ASSERT_EQ(3u, record->m_ModeChoices.GetCount());
+    EXPECT_EQ("Extended (8)", record->m_ModeChoices.GetLabel(1));
+    EXPECT_EQ("Basic (4)", device->FindProperty("InfoMode")->GetDisplayString());
+    EXPECT_EQ(wxArrayString(2, std::vector<wxString>{"Head", "Base"}.data()), record->GetSensorNames());
+    EXPECT_EQ(2u, device->GetSensors().GetSensorCount());
+    ASSERT_EQ(2u, record->m_CurveChoices.GetCount());
+    EXPECT_EQ("Square", record->m_CurveChoices.GetLabel(1));
+    EXPECT_EQ(0, responder.m_ChecksumFailures);
+    // Nothing was asked that the responder does not list.
+    const std::vector<uint16_t> supported = responder.SupportedParameters(responder.m_Root);
+    for (uint16_t pid : responder.RequestedPids())
+    {
+        if (pid != 0x0060 && pid != 0x00C0 && pid != 0x0050)
+            EXPECT_NE(supported.end(), std::find(supported.begin(), supported.end(), pid)) << std::hex << pid;
+    }
+}
+
+TEST_F(poRdmDeviceTest, DevicesOfOneModelShareARecordAndAnotherPersonalityGetsItsOwn)
+{
+    luSimRdmResponder first(kUidNumber);
+    luSimRdmResponder second(kUidNumber + 1);
+    luSimRdmResponder other(kUidNumber + 2);
+    for (luSimRdmResponder* responder : {&first, &second, &other})
+        responder->m_Root.m_Personalities = {{"Basic", 4}, {"Extended", 8}};
+    other.m_Root.m_Personality = 2;
+    poRdmDevice* a = AddResponder(first);
+    poRdmDevice* b = AddResponder(second);
+    poRdmDevice* c = AddResponder(other);
+
+    RunUntilQuiet();
+
+    ASSERT_NE(nullptr, a->GetLibDevice());
+    EXPECT_EQ(a->GetLibDevice(), b->GetLibDevice());
+    EXPECT_NE(a->GetLibDevice(), c->GetLibDevice());
+    EXPECT_EQ(2u, poRdmLib::Get().GetCount());
+    EXPECT_NE(a->IsLibOwner(), b->IsLibOwner());
+    EXPECT_EQ(2u, a->GetLibDevice()->GetDevices().size());
+    for (poRdmDevice* device : {a, b, c})
+    {
+        EXPECT_EQ(poRdmDevice::kLoaded, device->GetLoadState());
+        EXPECT_EQ("Sim Fixture", device->GetValueString("GenericType"));
+    }
+    EXPECT_EQ("Extended (8)", c->FindProperty("InfoMode")->GetDisplayString());
+
+    // The personality changes: the device moves to the other record and is
+    // listed there only.
+    second.m_Root.m_Personality = 2;
+    b->ReloadProperties();
+    RunUntilQuiet();
+    EXPECT_EQ(c->GetLibDevice(), b->GetLibDevice());
+    EXPECT_FALSE(a->GetLibDevice()->HasDevice(b));
+    EXPECT_EQ(1u, a->GetLibDevice()->GetDevices().size());
+    EXPECT_TRUE(a->IsLibOwner());
+    EXPECT_FALSE(b->IsLibOwner());
+}
+
+TEST_F(poRdmDeviceTest, AWaitingDeviceTakesOverWhenTheOwnerGoesBeforeFillingTheRecord)
+{
+    poRdmDevice* owner = AddDevice(kUid);
+    const uint8_t otherUid[6] = {0x4C, 0x53, 0, 0, 0, 9};
+    poRdmDevice* waiting = AddDevice(otherUid);
+    Hand(owner, Response(kUid, 0x21, 0, 0x0060, DeviceInfo(4, 1, 1, 0, 0)));
+    Hand(waiting, Response(otherUid, 0x21, 0, 0x0060, DeviceInfo(4, 1, 1, 0, 0)));
+    ASSERT_EQ(poRdmDevice::kWaitForRecord, waiting->GetLoadState());
+    poRdmLibDevice* record = waiting->GetLibDevice();
+    m_Pool.Remove(owner, false, true, true);
+    EXPECT_EQ(waiting, record->m_Owner);
+    EXPECT_TRUE(waiting->IsLibOwner());
+    EXPECT_EQ(poRdmDevice::kFillRecord, waiting->GetLoadState());
+}
+
+TEST_F(poRdmDeviceTest, SubDevicesAreMadeOnceAndTheirCountIsBounded)
+{
+    poRdmDevice* root = AddDevice(kUid);
+    Hand(root, Response(kUid, 0x21, 0, 0x0060, DeviceInfo(4, 1, 1, 2, 0)));
+    Hand(root, Response(kUid, 0x21, 0, 0x0060, DeviceInfo(4, 1, 1, 2, 0)));
+    std::vector<wxString> uids;
+    for (luObjectWithProperties* object : m_Pool.GetList()->GetVector())
+        uids.push_back(object->GetValueString("GenericUID"));
+    EXPECT_EQ((std::vector<wxString>{"4C53-12345678", "4C53-12345678 - 1", "4C53-12345678 - 2"}), uids);
+
+    const uint8_t bigUid[6] = {0x4C, 0x53, 0, 0, 0, 1};
+    poRdmDevice* big = AddDevice(bigUid);
+    Hand(big, Response(bigUid, 0x21, 0, 0x0060, DeviceInfo(0xFFFF, 1, 1, 0xFFFF, 0, 0x0200)));
+    EXPECT_EQ(3u + 1u + poRdmDevice::kMaxSubDevices, m_Pool.GetList()->GetCount());
+    ASSERT_NE(nullptr, big->GetLibDevice());
+    EXPECT_EQ(static_cast<size_t>(poRdmLibDevice::kMaxSlots), big->GetLibDevice()->GetSlots().size());
+}
+
+// --- Bad responses ------------------------------------------------------------
+
+TEST_F(poRdmDeviceTest, BadResponsesAreDroppedAndMoveLoadingOn)
+{
+    const std::vector<uint8_t> good = Response(kUid, 0x21, 0, 0x0060, DeviceInfo(4, 1, 1, 0, 0));
+    std::vector<uint8_t> wrongChecksum = good;
+    wrongChecksum.back() ^= 1;
+    std::vector<uint8_t> pdlBeyond = good;
+    pdlBeyond[22] += 10;
+    std::vector<uint8_t> lengthBelow = good;
+    lengthBelow[1] = 20;
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case kCases[] = {
+        {"wrong checksum", wrongChecksum},
+        {"shorter than 24 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 20)},
+        {"shorter than its length", std::vector<uint8_t>(good.begin(), good.end() - 3)},
+        {"PDL beyond the message", pdlBeyond},
+        {"length field below 24", lengthBelow},
+        {"DEVICE_INFO of 5 bytes", Response(kUid, 0x21, 0, 0x0060, {1, 0, 1, 0, 1})},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        poRdmDevice* device = AddDevice(kUid);
+        device->OnTick(50);
+        uint8_t request[poRdmRequest::kSize];
+        ASSERT_TRUE(device->TakeNextRequest(request));
+        Hand(device, c.bytes);
+        EXPECT_EQ(1, device->GetDroppedResponses());
+        EXPECT_EQ(nullptr, device->GetLibDevice());
+        EXPECT_EQ(poRdmDevice::kWaitIdle, device->GetWaitState());
+        // Counted as a refusal: the sequence goes on.
+        EXPECT_EQ(poRdmDevice::kFillRecord, device->GetLoadState());
+        m_Pool.Remove(device, false, true, true);
+    }
+}
+
+TEST_F(poRdmDeviceTest, ShortParameterDescriptionFillsNothing)
+{
+    poRdmDevice* device = AddDevice(kUid);
+    Hand(device, Response(kUid, 0x21, 0, 0x0060, DeviceInfo(4, 1, 1, 0, 0)));
+    Hand(device, Response(kUid, 0x21, 0, 0x0050, {0x80, 0x01}));
+    poRdmManSpecificPid* entry = device->GetLibDevice()->FindManSpecificPid(0x8001);
+    ASSERT_NE(nullptr, entry);
+    Hand(device, Response(kUid, 0x21, 0, 0x0051, {0x80, 0x01, 2, 5, 3}));
+    EXPECT_EQ(1, device->GetDroppedResponses());
+    EXPECT_EQ(0, entry->m_DataType);
+
+    // A repeated list keeps the entry and what it knows.
+    Hand(device, Response(kUid, 0x21, 0, 0x0051, {0x80, 0x01, 2,   5, 3, 0, 1, 0,   0,   0,   0,   0,  0,
+                                                  0,    0,    100, 0, 0, 0, 0, 'F', 'A', 'N', '_', 'S'}));
+    EXPECT_EQ("Fan s", entry->m_Description);
+    Hand(device, Response(kUid, 0x21, 0, 0x0050, {0x80, 0x02, 0x80, 0x01}));
+    EXPECT_EQ(entry, device->GetLibDevice()->FindManSpecificPid(0x8001));
+    EXPECT_EQ("Fan s", entry->m_Description);
+    EXPECT_EQ(2u, device->GetLibDevice()->GetManSpecificPids().size());
+}
+
+// --- Response types -----------------------------------------------------------
+
+TEST_F(poRdmDeviceTest, AckTimerWaitsAndFetchesTheQueuedMessage)
+{
+    struct Case
+    {
+        uint16_t tenths;
+        int wait;
+    };
+    const Case kCases[] = {{0, 2000}, {10, 3000}, {1190, 10000}};
+    for (const Case& c : kCases)
+    {
+        poRdmDevice* device = AddDevice(kUid);
+        Hand(device, Response(kUid, 0x21, 1, 0x0082, {uint8_t(c.tenths >> 8), uint8_t(c.tenths)}));
+        EXPECT_EQ(c.wait, device->GetQueuedMessageWait()) << c.tenths;
+        m_Pool.Remove(device, false, true, true);
+    }
+
+    luSimRdmResponder responder(kUidNumber);
+    Plan plan;
+    plan.m_Kind = Plan::Kind::AckTimer;
+    plan.m_TimerTenths = 5;
+    plan.m_Times = 1;
+    responder.SetPlan(0x0082, plan);
+    poRdmDevice* device = AddResponder(responder);
+    RunUntilQuiet();
+    EXPECT_EQ("Sim Device", device->GetValueString("GenericLabel"));
+    const std::vector<uint16_t> pids = responder.RequestedPids();
+    EXPECT_NE(pids.end(), std::find(pids.begin(), pids.end(), 0x0020));
+}
+
+TEST_F(poRdmDeviceTest, OverflowPiecesArriveAsOneList)
+{
+    luSimRdmResponder responder(kUidNumber);
+    responder.m_Root.m_Personalities = {{"Basic", 4}, {"Extended", 8}};
+    for (uint16_t pid = 0x8000; pid < 0x8040; ++pid)
+    {
+        luSimRdmResponder::ManufacturerPid entry;
+        entry.m_Pid = pid;
+        entry.m_Description = "P";
+        entry.m_Value = {1};
+        responder.m_ManufacturerPids.push_back(entry);
+    }
+    Plan plan;
+    plan.m_Kind = Plan::Kind::Overflow;
+    plan.m_Pieces = 3;
+    responder.SetPlan(0x0050, plan);
+    poRdmDevice* device = AddResponder(responder);
+    RunUntilQuiet();
+    ASSERT_NE(nullptr, device->GetLibDevice());
+    const std::vector<uint16_t> supported = responder.SupportedParameters(responder.m_Root);
+    EXPECT_EQ(std::vector<int>(supported.begin(), supported.end()), device->GetLibDevice()->m_SupportedPids);
+    EXPECT_EQ(64u, device->GetLibDevice()->GetManSpecificPids().size());
+    EXPECT_EQ(2u, device->GetLibDevice()->m_ModeChoices.GetCount());
+    EXPECT_EQ(0, device->GetDroppedResponses());
+}
+
+TEST_F(poRdmDeviceTest, NackInLoadingMovesOnAndWrongPinGoesToTheLog)
+{
+    luSimRdmResponder responder(kUidNumber);
+    Plan plan;
+    plan.m_Kind = Plan::Kind::Nack;
+    plan.m_NackReason = 0x0002;
+    responder.SetPlan(0x0050, plan);
+    poRdmDevice* device = AddResponder(responder);
+    RunUntilQuiet();
+    EXPECT_EQ(poRdmDevice::kLoaded, device->GetLoadState());
+    EXPECT_EQ("1.0.0", device->GetValueString("GenericVersion"));
+
+    for (uint8_t commandClass : {uint8_t(0x21), uint8_t(0x31)})
+        Hand(device, Response(UidOf(kUidNumber).data(), commandClass, 2, 0x0641, {0x00, 0x06}));
+    ASSERT_EQ(2u, m_Log.GetCount());
+    EXPECT_EQ("Received NACK Code 0006: Wrong PIN Code", m_Log.GetEntries()[0].m_Message);
+    EXPECT_FALSE(m_Log.GetEntries()[0].m_Alert);
+}
+
+// --- Status -------------------------------------------------------------------
+
+TEST_F(poRdmDeviceTest, SilentDeviceIsLostAfterThirtyTwoSecondsWithOneAlert)
+{
+    poRdmDevice* device = AddDevice(kUid);
+    for (int t = 0; t < 31000; t += 50)
+        device->OnTick(50);
+    EXPECT_EQ(poRdmDevice::kStatusOnline, device->GetStatus());
+    for (int t = 0; t < 1000; t += 50)
+        device->OnTick(50);
+    EXPECT_EQ(poRdmDevice::kStatusLost, device->GetStatus());
+    for (int t = 0; t < 10000; t += 50)
+        device->OnTick(50);
+    ASSERT_EQ(1u, m_Log.GetCount());
+    EXPECT_EQ("Lost RDM Device 4C53-12345678", m_Log.GetEntries()[0].m_Message);
+    EXPECT_TRUE(m_Log.GetEntries()[0].m_Alert);
+    // Lost, it builds no request.
+    const size_t queued = device->GetQueuedCount();
+    EXPECT_FALSE(device->SendGet(0x0060));
+    EXPECT_EQ(queued, device->GetQueuedCount());
+}
+
+TEST_F(poRdmDeviceTest, IdentifyTurnsItselfOffOnce)
+{
+    poRdmDevice* device = AddDevice(kUid);
+    device->SetIdentify(true, 10000);
+    for (int t = 0; t < 20000; t += 50)
+        device->OnTick(50);
+    int on = 0;
+    int off = 0;
+    for (const auto& request : Queued(device))
+    {
+        if (request.first == 0x1000)
+            (request.second == std::vector<uint8_t>{1} ? on : off)++;
+    }
+    EXPECT_EQ(1, on);
+    EXPECT_EQ(1, off);
+    EXPECT_EQ(0, device->GetIdentifyTime());
+}
+} // namespace

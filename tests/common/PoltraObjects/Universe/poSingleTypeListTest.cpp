@@ -1,0 +1,188 @@
+#include "common/PoltraObjects/Universe/poSingleTypeList.h"
+
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "tests/support/luTestApp.h"
+#include "tests/support/luTestObject.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <thread>
+
+namespace
+{
+struct poSingleTypeListTest : ::testing::Test
+{
+    poSingleTypeListTest() : list("Universe", &pool) { pool.AddReference(&list); }
+    ~poSingleTypeListTest() override
+    {
+        pool.ClearReferences();
+        pool.Clear(false, true, false);
+    }
+    luTestObject* Make(const wxString& kind, const wxString& name)
+    {
+        return luTestObject::MakeGeneric(kind, name, "1");
+    }
+    std::vector<luObjectWithProperties*> Items() { return list.GetList().GetVector(); }
+
+    luPool pool;
+    poSingleTypeList list;
+};
+} // namespace
+
+TEST_F(poSingleTypeListTest, FollowsAddsAndRemovesOfItsKindOnly)
+{
+    luTestObject* fixture = Make("Fixture", "f");
+    luTestObject* first = Make("Universe", "u1");
+    luTestObject* second = Make("Universe", "u2");
+    pool.Add(fixture, true);
+    pool.Add(first, true);
+    pool.Add(second, true);
+    EXPECT_EQ((std::vector<luObjectWithProperties*>{first, second}), Items());
+
+    pool.Remove(first, true, true, true);
+    EXPECT_EQ((std::vector<luObjectWithProperties*>{second}), Items());
+    pool.Remove(fixture, true, true, true);
+    EXPECT_EQ((std::vector<luObjectWithProperties*>{second}), Items());
+}
+
+TEST_F(poSingleTypeListTest, AnAddReportedTwiceAppendsOnce)
+{
+    luTestObject* universe = Make("Universe", "u");
+    pool.Add(universe, true);
+    pool.Send(luEVT_POOL_CHANGED, universe, luID_POOL_OBJECT_ADDED);
+    EXPECT_EQ(1u, list.GetCount());
+}
+
+TEST_F(poSingleTypeListTest, QueuedAddOfAnObjectThatLeftThePoolIsIgnored)
+{
+    luTestObject* universe = Make("Universe", "u");
+    pool.Add(universe, false);
+    pool.Post(luEVT_POOL_CHANGED, universe, luID_POOL_OBJECT_ADDED);
+    pool.Remove(universe, false, true, true); // gone before the notice is handled
+    luProcessPendingEvents();
+    EXPECT_EQ(0u, list.GetCount());
+}
+
+TEST_F(poSingleTypeListTest, BulkUpdateSuspendsAddsAndRefillsAtTheEnd)
+{
+    luTestObject* before = Make("Universe", "before");
+    pool.Add(before, true);
+    pool.BeginUpdate();
+    EXPECT_TRUE(list.IsSuspended());
+    luTestObject* during = Make("Universe", "during");
+    pool.Add(Make("Fixture", "f"), true);
+    pool.Add(during, true);
+    EXPECT_EQ((std::vector<luObjectWithProperties*>{before}), Items());
+    pool.EndUpdate();
+    EXPECT_FALSE(list.IsSuspended());
+    EXPECT_EQ((std::vector<luObjectWithProperties*>{before, during}), Items());
+}
+
+TEST_F(poSingleTypeListTest, RemovalDuringABulkUpdateTakesEffectAtOnce)
+{
+    // A removed object may be deleted before the update ends; a worker
+    // thread walking the list must not find it meanwhile.
+    luTestObject* universe = Make("Universe", "u");
+    pool.Add(universe, true);
+    pool.BeginUpdate();
+    pool.Remove(universe, true, true, true);
+    EXPECT_EQ(0u, list.GetCount());
+    pool.EndUpdate();
+    EXPECT_EQ(0u, list.GetCount());
+}
+
+TEST_F(poSingleTypeListTest, ClearEmptiesTheListAlsoDuringABulkUpdate)
+{
+    pool.Add(Make("Universe", "u"), true);
+    pool.BeginUpdate();
+    pool.Clear(true, true, false);
+    EXPECT_EQ(0u, list.GetCount());
+    pool.EndUpdate();
+    EXPECT_EQ(0u, list.GetCount());
+}
+
+TEST_F(poSingleTypeListTest, RemovingAnObjectTheListDoesNotHoldChangesNothing)
+{
+    luTestObject* universe = Make("Universe", "u");
+    pool.Add(universe, true);
+    luTestObject stranger;
+    pool.Send(luEVT_POOL_CHANGED, &stranger, luID_POOL_OBJECT_REMOVED);
+    EXPECT_EQ((std::vector<luObjectWithProperties*>{universe}), Items());
+    pool.Send(luEVT_POOL_CHANGED, universe, luID_POOL_REFRESH);
+    EXPECT_EQ(1u, list.GetCount());
+}
+
+TEST_F(poSingleTypeListTest, RefillTakesThePoolsObjectsInQueryOrder)
+{
+    luTestObject* a = Make("Universe", "a");
+    luTestObject* b = Make("Universe", "b");
+    pool.Add(a, false);
+    pool.Add(Make("Network Item", "n"), false);
+    pool.Add(b, false);
+    EXPECT_EQ(0u, list.GetCount());
+    list.Refill();
+    EXPECT_EQ((std::vector<luObjectWithProperties*>{a, b}), Items());
+}
+
+TEST_F(poSingleTypeListTest, AppendAndRemoveObjectKeepEachObjectOnce)
+{
+    luTestObject universe;
+    EXPECT_TRUE(list.Append(&universe));
+    EXPECT_FALSE(list.Append(&universe));
+    EXPECT_FALSE(list.Append(nullptr));
+    EXPECT_TRUE(list.RemoveObject(&universe));
+    EXPECT_FALSE(list.RemoveObject(&universe));
+}
+
+TEST_F(poSingleTypeListTest, WorkerWalkingUnderTheLockSeesWholeChanges)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> walks{0};
+    std::thread worker(
+        [&]
+        {
+            while (!stop)
+            {
+                poSingleTypeList::Locker lock(&list);
+                ASSERT_TRUE(lock.IsOk());
+                for (luObjectWithProperties* object : list.GetList())
+                    ASSERT_NE(nullptr, object);
+                ++walks;
+            }
+        });
+    for (int i = 0; i < 200; ++i)
+    {
+        luTestObject* universe = Make("Universe", "u");
+        pool.Add(universe, true);
+        pool.Remove(universe, true, true, true);
+    }
+    luRunEventLoopUntil([&] { return walks > 10; }, 2000);
+    stop = true;
+    worker.join();
+    EXPECT_EQ(0u, list.GetCount());
+}
+
+// An index over a list that is gone must not take a new list made at the
+// same address, with as many changes, for the old one.
+TEST_F(poSingleTypeListTest, NoTwoListsShareAGeneration)
+{
+    const unsigned before = list.GetGeneration();
+    std::vector<unsigned> seen;
+    for (int i = 0; i < 3; ++i)
+    {
+        std::unique_ptr<poSingleTypeList> other(new poSingleTypeList("Universe", nullptr));
+        seen.push_back(other->GetGeneration());
+        luTestObject* object = Make("Universe", "u");
+        other->Append(object);
+        seen.push_back(other->GetGeneration());
+        other->RemoveObject(object);
+        seen.push_back(other->GetGeneration());
+        delete object;
+    }
+    seen.push_back(before);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen.end(), std::adjacent_find(seen.begin(), seen.end()));
+    EXPECT_EQ(before, list.GetGeneration()) << "other lists leave this one's generation";
+}

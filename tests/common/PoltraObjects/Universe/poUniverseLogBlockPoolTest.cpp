@@ -1,0 +1,105 @@
+#include "common/PoltraObjects/Universe/poUniverseLog.h"
+#include "common/PoltraObjects/Universe/poUniverseLogBlockPool.h"
+#include "tests/common/PoltraObjects/poLogBudgetGuard.h"
+#include "tests/support/luTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+// The pool is the program's own: every test gives back what it takes, and
+// waits for the helper thread instead of assuming when it runs.
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// Takes every free block without mapping; gives them back when destroyed.
+class Drain
+{
+public:
+    Drain()
+    {
+        while (void* block = m_Pool.TryTake())
+            m_Blocks.push_back(block);
+    }
+    ~Drain()
+    {
+        for (void* block : m_Blocks)
+            m_Pool.Give(block);
+    }
+    void Keep(void* block) { m_Blocks.push_back(block); }
+
+private:
+    poUniverseLogBlockPool& m_Pool = poUniverseLogBlockPool::Get();
+    std::vector<void*> m_Blocks;
+};
+} // namespace
+
+TEST(poUniverseLogBlockPoolTest, HelperKeepsAReserveSoThatTakingMapsNothing)
+{
+    poUniverseLogBlockPool& pool = poUniverseLogBlockPool::Get();
+    pool.Give(pool.Take());
+    const size_t reserve = poUniverseLogBlockPool::ReserveChunks * pool.GetBlocksPerChunk();
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return pool.GetCounts().m_FreeBlocks >= reserve; }, 5000));
+
+    const size_t onDemand = pool.GetCounts().m_ChunksMappedOnDemand;
+    std::vector<void*> blocks;
+    for (size_t i = 0; i < reserve; ++i)
+    {
+        blocks.push_back(pool.Take());
+        ASSERT_NE(nullptr, blocks.back());
+        // Blocks have their pages: writing them all does not fault.
+        static_cast<char*>(blocks.back())[0] = 1;
+    }
+    EXPECT_EQ(onDemand, pool.GetCounts().m_ChunksMappedOnDemand);
+    for (void* block : blocks)
+        pool.Give(block);
+}
+
+TEST(poUniverseLogBlockPoolTest, EmptyPoolAnswersTryTakeAtOnceAndTheHelperCatchesUp)
+{
+    poUniverseLogBlockPool& pool = poUniverseLogBlockPool::Get();
+    {
+        // No room in the budget: a chunk the helper is still mapping from
+        // an earlier wake is not added, so the drained pool stays empty.
+        poLogBudgetGuard spent(poUniverseLog::GetMemoryUsed());
+        Drain drain;
+        const Clock::time_point start = Clock::now();
+        EXPECT_EQ(nullptr, pool.TryTake());
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(50)) << "a receive thread must not wait";
+    }
+
+    Drain drain;
+    void* block = nullptr;
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return (block = pool.TryTake()) != nullptr; }, 5000));
+    drain.Keep(block);
+
+    // Take maps for itself when it must.
+    Drain again;
+    const size_t onDemand = pool.GetCounts().m_ChunksMappedOnDemand;
+    void* mapped = pool.Take();
+    ASSERT_NE(nullptr, mapped);
+    again.Keep(mapped);
+    EXPECT_LE(onDemand, pool.GetCounts().m_ChunksMappedOnDemand);
+}
+
+TEST(poUniverseLogBlockPoolTest, HelperMapsNothingBeyondTheRingsBudget)
+{
+    poUniverseLogBlockPool& pool = poUniverseLogBlockPool::Get();
+    {
+        poLogBudgetGuard spent(poUniverseLog::GetMemoryUsed());
+        Drain drain;
+        const size_t ahead = pool.GetCounts().m_ChunksMappedAhead;
+        EXPECT_EQ(nullptr, pool.TryTake());
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(ahead, pool.GetCounts().m_ChunksMappedAhead);
+        EXPECT_EQ(nullptr, pool.TryTake());
+    }
+    // With room again the helper maps at the next request.
+    Drain drain;
+    void* block = nullptr;
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return (block = pool.TryTake()) != nullptr; }, 5000));
+    drain.Keep(block);
+}

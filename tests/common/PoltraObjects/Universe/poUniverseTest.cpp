@@ -1,0 +1,1106 @@
+#include "tests/common/PoltraObjects/Universe/poUniverseTestSupport.h"
+
+#include "tests/support/luEventRecorder.h"
+#include "tests/support/luTestApp.h"
+#include "tests/support/luTestObject.h"
+#include "Library/PropertyGridBaseClasses/luUndoController.h"
+
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
+#include <wx/image.h>
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/xml/xml.h>
+
+typedef poUniverseFixture poUniverseTest;
+
+// --- Status, senders and the log ------------------------------------------
+
+TEST_F(poUniverseTest, ArtNetSenderIsDetectedLostAndBack)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);
+    SendArtNet(universe, kNodeA, 10);
+    EXPECT_EQ(poUNIVERSE_STATUS_NONE, universe->GetStatus()) << "status moves only in the one-second pass";
+    Pass(universe);
+    EXPECT_EQ(poUNIVERSE_STATUS_OK, universe->GetStatus());
+    ASSERT_EQ(1u, m_Log.GetCount());
+    EXPECT_EQ("Detected", m_Log.GetEntries().front().m_Message);
+    EXPECT_FALSE(m_Log.GetEntries().front().m_Alert);
+    EXPECT_EQ("Test Universe", m_Log.GetEntries().front().m_SenderName);
+    EXPECT_EQ("Universe", m_Log.GetEntries().front().m_SenderType);
+
+    // The record was refreshed to 7 seconds by the frame and expires in the
+    // seventh pass after it.
+    Pass(universe, 5);
+    EXPECT_EQ(poUNIVERSE_STATUS_OK, universe->GetStatus());
+    EXPECT_EQ(1u, universe->GetSenderCount());
+    Pass(universe);
+    EXPECT_EQ(poUNIVERSE_STATUS_LOST, universe->GetStatus());
+    EXPECT_EQ(0u, universe->GetSenderCount());
+    EXPECT_EQ("Lost", m_Log.GetEntries().front().m_Message);
+    EXPECT_TRUE(m_Log.GetEntries().front().m_Alert);
+    EXPECT_EQ("-", universe->GetInfo());
+
+    SendArtNet(universe, kNodeA, 10);
+    Pass(universe);
+    EXPECT_EQ(poUNIVERSE_STATUS_OK, universe->GetStatus());
+    EXPECT_EQ((std::vector<wxString>{"Detected", "Lost", "Back"}), LogTexts());
+}
+
+TEST_F(poUniverseTest, TwoArtNetSendersWarnNewestFirstAndRecover)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);
+    SendArtNet(universe, kNodeA, 1);
+    SendArtNet(universe, kNodeB, 2);
+    Pass(universe);
+    EXPECT_EQ(poUNIVERSE_STATUS_MULTIPLE_SENDERS, universe->GetStatus());
+    EXPECT_EQ("WARNING! Multiple Senders: 10.0.0.2 | 10.0.0.1", m_Log.GetEntries().front().m_Message);
+    EXPECT_TRUE(m_Log.GetEntries().front().m_Alert);
+
+    // B falls silent; A goes on.
+    for (int second = 0; second < 7; ++second)
+    {
+        SendArtNet(universe, kNodeA, 1);
+        Pass(universe);
+    }
+    EXPECT_EQ(poUNIVERSE_STATUS_OK, universe->GetStatus());
+    EXPECT_EQ("Universe back normal", m_Log.GetEntries().front().m_Message);
+    EXPECT_FALSE(m_Log.GetEntries().front().m_Alert);
+    EXPECT_EQ("10.0.0.1", universe->GetSenderText());
+}
+
+TEST_F(poUniverseTest, SacnStatusFollowsPrioritiesAndExpectedSenders)
+{
+    struct Case
+    {
+        std::vector<int> priorities; // oldest first
+        unsigned expected;
+        poUniverseStatus status;
+        const char* log;
+    };
+    const Case kCases[] = {
+        {{100, 50}, 2, poUNIVERSE_STATUS_OK, "Detected"},
+        {{100, 50},
+         1,
+         poUNIVERSE_STATUS_SENDER_COUNT,
+         "WARNING! sACN Number of Senders does not match: 10.0.0.2, Priority: 50 | 10.0.0.1, Priority: 100"},
+        {{100, 100},
+         2,
+         poUNIVERSE_STATUS_MULTIPLE_SENDERS,
+         "WARNING! Multiple Senders: 10.0.0.2, Priority: 100 | 10.0.0.1, Priority: 100"},
+        {{100},
+         2,
+         poUNIVERSE_STATUS_SENDER_COUNT,
+         "WARNING! sACN Number of Senders does not match: 10.0.0.1, Priority: 100"},
+        {{100}, 1, poUNIVERSE_STATUS_OK, "Detected"},
+        {{100, 50, 20}, 3, poUNIVERSE_STATUS_OK, "Detected"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.log);
+        m_Log.Clear();
+        poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 7);
+        universe->SetExpectedSenders(c.expected);
+        uint32_t address = kNodeA;
+        for (int priority : c.priorities)
+            SendSacn(universe, address++, priority, 1);
+        Pass(universe);
+        EXPECT_EQ(c.status, universe->GetStatus());
+        ASSERT_EQ(1u, m_Log.GetCount());
+        EXPECT_EQ(c.log, m_Log.GetEntries().front().m_Message);
+        m_Pool.Remove(universe, true, true, true);
+    }
+}
+
+TEST_F(poUniverseTest, SacnActiveSenderHasTheHighestPriorityOldestAmongEquals)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 7);
+    EXPECT_EQ(nullptr, universe->GetActiveSender());
+    SendSacn(universe, kNodeA, 50, 11);
+    SendSacn(universe, kNodeB, 120, 22);
+    SendSacn(universe, kNodeC, 120, 33);
+    ASSERT_NE(nullptr, universe->GetActiveSender());
+    EXPECT_EQ(kNodeB, universe->GetActiveSender()->m_Address);
+    EXPECT_EQ(22, universe->GetReceivedLevel(1));
+    EXPECT_EQ(0, universe->GetReceivedLevel(0));
+    EXPECT_EQ(0, universe->GetReceivedLevel(513));
+    // The current frame is the last one received, whoever sent it.
+    EXPECT_EQ(33, universe->GetDataLevel(1));
+
+    uint8_t levels[512];
+    EXPECT_TRUE(universe->CopyActiveSenderData(levels));
+    EXPECT_EQ(22, levels[511]);
+}
+
+TEST_F(poUniverseTest, EachSendersLastFrameOutlivesOtherSendersAndLogRebuilds)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 7);
+    auto senderLevel = [&](uint32_t address)
+    {
+        for (const poUniverseSender& sender : universe->GetSenders())
+            if (sender.m_Address == address)
+                return int(sender.m_Data[0]);
+        return -1;
+    };
+    SendSacn(universe, kNodeA, 100, 11);
+    EXPECT_EQ(11, universe->GetReceivedLevel(1));
+    EXPECT_EQ(11, senderLevel(kNodeA));
+    // A rebuilt log starts silent; the sender's last frame stays.
+    universe->SetLogging(true, 10);
+    EXPECT_EQ(0, universe->GetDataLevel(1));
+    EXPECT_EQ(11, universe->GetReceivedLevel(1));
+
+    SendSacn(universe, kNodeA, 100, 12);
+    SendSacn(universe, kNodeB, 50, 22);
+    EXPECT_EQ(22, universe->GetDataLevel(1));
+    EXPECT_EQ(12, universe->GetReceivedLevel(1)) << "the higher sender keeps its frame";
+    EXPECT_EQ(12, senderLevel(kNodeA));
+    EXPECT_EQ(22, senderLevel(kNodeB));
+
+    // Alone again, its frames keep coming through.
+    universe->RemoveSender(kNodeB);
+    EXPECT_EQ(12, universe->GetReceivedLevel(1));
+    SendSacn(universe, kNodeA, 100, 13);
+    uint8_t levels[512];
+    EXPECT_TRUE(universe->CopyActiveSenderData(levels));
+    EXPECT_EQ(13, levels[0]);
+    EXPECT_EQ(13, senderLevel(kNodeA));
+    universe->FreeLog();
+    EXPECT_EQ(13, universe->GetReceivedLevel(1));
+    // A newcomer finds the first sender's frame kept.
+    universe->ResetLog();
+    SendSacn(universe, kNodeA, 100, 14);
+    SendSacn(universe, kNodeC, 100, 33);
+    EXPECT_EQ(14, senderLevel(kNodeA));
+    EXPECT_EQ(33, senderLevel(kNodeC));
+    EXPECT_EQ(14, universe->GetReceivedLevel(1)) << "the oldest among equal priorities";
+}
+
+TEST_F(poUniverseTest, SacnSenderWithoutPriorityYetIsNotActive)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 7);
+    universe->UpdateSender(kNodeA); // a record, no frame yet
+    EXPECT_EQ(nullptr, universe->GetActiveSender());
+    EXPECT_EQ(0, universe->GetReceivedLevel(1));
+}
+
+TEST_F(poUniverseTest, ArtNetActiveSenderIsTheNewest)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);
+    SendArtNet(universe, kNodeA, 1);
+    SendArtNet(universe, kNodeB, 2);
+    SendArtNet(universe, kNodeA, 3);
+    ASSERT_NE(nullptr, universe->GetActiveSender());
+    EXPECT_EQ(kNodeB, universe->GetActiveSender()->m_Address);
+    EXPECT_EQ(3, universe->GetReceivedLevel(1)) << "Art-Net reads the current frame";
+}
+
+TEST_F(poUniverseTest, FramesAreCountedIntoTheRateAndInfo)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);
+    const std::vector<uint8_t> packet = ArtDmx(200, 24, 9);
+    universe->UpdateSender(kNodeA);
+    for (int frame = 0; frame < 44; ++frame)
+        universe->ReceiveArtNetData(packet.data(), packet.size(), kNodeA, static_cast<uint8_t>(frame));
+    EXPECT_EQ(44u, universe->GetFrameCounter());
+    EXPECT_EQ(43, universe->GetSequence());
+    EXPECT_EQ(24, universe->GetChannelCount());
+    EXPECT_EQ(200, universe->GetDataLevel(24));
+    EXPECT_EQ(0, universe->GetDataLevel(25));
+    EXPECT_EQ(0, universe->GetDataLevel(512));
+    const std::vector<poUniverseSender> senders = universe->GetSenders();
+    ASSERT_EQ(1u, senders.size());
+    EXPECT_EQ(200, senders[0].m_Data[23]);
+    EXPECT_EQ(0, senders[0].m_Data[24]);
+    EXPECT_EQ(-1, senders[0].m_Priority);
+    EXPECT_EQ(poUniverse::ArtNetTimeout, senders[0].m_Timeout);
+
+    Pass(universe);
+    EXPECT_EQ(44, universe->GetFramesPerSecond());
+    EXPECT_EQ("24 Channels, 44 Fps", universe->GetInfo());
+    EXPECT_EQ(0u, universe->GetFrameCounter());
+
+    // Half the frames in two seconds.
+    for (int frame = 0; frame < 44; ++frame)
+        universe->ReceiveArtNetData(packet.data(), packet.size(), kNodeA, 0);
+    poUniverseTimer::AdvanceClock(1000);
+    Pass(universe);
+    EXPECT_EQ(22, universe->GetFramesPerSecond());
+}
+
+TEST_F(poUniverseTest, FramesOutsideOneTo512SlotsCountButAreNotStored)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 7);
+    SendSacn(universe, kNodeA, 100, 50);
+    const std::vector<uint8_t> big(600, 99);
+    universe->ReceiveSacnData(kNodeA, 90, big.data(), 600, 3);
+    universe->ReceiveSacnData(kNodeA, 80, big.data(), 0, 4);
+    EXPECT_EQ(3u, universe->GetFrameCounter());
+    EXPECT_EQ(0, universe->GetChannelCount());
+    EXPECT_EQ(4, universe->GetSequence());
+    EXPECT_EQ(80, universe->GetSenders()[0].m_Priority);
+    EXPECT_EQ(50, universe->GetDataLevel(1));
+    EXPECT_EQ(1, universe->GetLogCount());
+}
+
+TEST_F(poUniverseTest, MalformedArtNetPacketsAreIgnored)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);
+    std::vector<uint8_t> packet = ArtDmx(7, 100);
+    universe->ReceiveArtNetData(packet.data(), 17, kNodeA, 0);      // no whole header
+    universe->ReceiveArtNetData(packet.data(), 18 + 99, kNodeA, 0); // fewer levels than announced
+    universe->ReceiveArtNetData(nullptr, 200, kNodeA, 0);
+    EXPECT_EQ(0u, universe->GetSenderCount());
+    EXPECT_EQ(0u, universe->GetFrameCounter());
+    universe->ReceiveArtNetData(packet.data(), packet.size(), kNodeA, 0);
+    EXPECT_EQ(7, universe->GetDataLevel(100));
+}
+
+TEST_F(poUniverseTest, BroadcastAndZeroAddressesAreNeverSenders)
+{
+    wxArrayString targets;
+    targets.Add("10.255.255.255");
+    SetBroadcastAddresses(targets);
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);
+    SendArtNet(universe, 0x0AFFFFFF, 5);
+    SendArtNet(universe, 0, 5);
+    EXPECT_EQ(0u, universe->GetSenderCount());
+    EXPECT_EQ(0, universe->GetDataLevel(1));
+
+    // With a current sender, a broadcast frame leaves it current.
+    SendArtNet(universe, kNodeA, 1);
+    SendArtNet(universe, 0x0AFFFFFF, 5);
+    EXPECT_EQ(1, universe->GetDataLevel(1));
+    EXPECT_EQ(1u, universe->GetSenderCount());
+}
+
+TEST_F(poUniverseTest, ExpiredOrRemovedSenderIsTakenUpAgainByItsNextFrame)
+{
+    // A receive thread calls UpdateSender only when the sender changes; its
+    // frames must not be lost after the universe dropped the record.
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);
+    const std::vector<uint8_t> first = ArtDmx(1);
+    const std::vector<uint8_t> second = ArtDmx(2);
+    universe->UpdateSender(kNodeA);
+    universe->ReceiveArtNetData(first.data(), first.size(), kNodeA, 0);
+    universe->RemoveSender(kNodeA);
+    EXPECT_EQ(0u, universe->GetSenderCount());
+    universe->ReceiveArtNetData(second.data(), second.size(), kNodeA, 0);
+    EXPECT_EQ(1u, universe->GetSenderCount());
+    EXPECT_EQ(2, universe->GetDataLevel(1));
+}
+
+TEST_F(poUniverseTest, RemoveSenderDropsEveryRecordOfTheAddress)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);
+    SendArtNet(universe, kNodeA, 1);
+    SendArtNet(universe, kNodeB, 2);
+    universe->RemoveSender(kNodeB);
+    ASSERT_EQ(1u, universe->GetSenderCount());
+    EXPECT_EQ(kNodeA, universe->GetSenders()[0].m_Address);
+    universe->RemoveSender(kNodeC);
+    EXPECT_EQ(1u, universe->GetSenderCount());
+}
+
+TEST_F(poUniverseTest, SenderTextNamesNetworkItemsWithANameOtherwiseTheAddress)
+{
+    std::unique_ptr<luTestObject> named(luTestObject::MakeGeneric("Network Item", "Left Node", "1"));
+    std::unique_ptr<luTestObject> unnamed(luTestObject::MakeGeneric("Network Item", "", "2"));
+    poUniverseHooks::s_FindNetworkItem = [&](uint32_t address) -> luObjectWithProperties*
+    {
+        if (address == kNodeA)
+            return named.get();
+        if (address == kNodeB)
+            return unnamed.get();
+        return nullptr;
+    };
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);
+    EXPECT_EQ("-", universe->GetSenderText());
+    SendArtNet(universe, kNodeA, 1);
+    SendArtNet(universe, kNodeB, 1);
+    SendArtNet(universe, kNodeC, 1);
+    EXPECT_EQ("10.0.0.3 | 10.0.0.2 | 10.0.0.1", universe->GetSenderText()) << "items are found in the pass";
+    Pass(universe);
+    EXPECT_EQ("10.0.0.3 | 10.0.0.2 | Left Node", universe->GetSenderText());
+    EXPECT_EQ(universe->GetSenderText(), universe->GetDisplayString("GenericSender"));
+}
+
+TEST_F(poUniverseTest, FindingANetworkItemAnnouncesTheUniverse)
+{
+    std::unique_ptr<luTestObject> item(luTestObject::MakeGeneric("Network Item", "Node", "1"));
+    bool itemExists = false;
+    poUniverseHooks::s_FindNetworkItem = [&](uint32_t) -> luObjectWithProperties*
+    { return itemExists ? item.get() : nullptr; };
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);
+    luEventRecorder recorder;
+    universe->AddReference(&recorder);
+
+    Pass(universe); // nothing changed: no sender, Info already "-"
+    EXPECT_EQ(0u, recorder.Count(luEVT_OBJECT_UPDATED));
+    SendArtNet(universe, kNodeA, 1);
+    Pass(universe);
+    EXPECT_EQ(1u, recorder.Count(luEVT_OBJECT_UPDATED)) << "with senders every pass announces";
+    universe->RemoveSender(kNodeA);
+    Pass(universe);
+    EXPECT_EQ(2u, recorder.Count(luEVT_OBJECT_UPDATED)) << "Info back to -";
+    Pass(universe);
+    EXPECT_EQ(2u, recorder.Count(luEVT_OBJECT_UPDATED));
+    universe->RemoveReference(&recorder);
+    itemExists = true;
+}
+
+TEST_F(poUniverseTest, TicksBelowASecondAccumulate)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);
+    SendArtNet(universe, kNodeA, 1);
+    for (int tick = 0; tick < 19; ++tick)
+        universe->OnTick(50);
+    EXPECT_EQ(poUNIVERSE_STATUS_NONE, universe->GetStatus());
+    universe->OnTick(50);
+    EXPECT_EQ(poUNIVERSE_STATUS_OK, universe->GetStatus());
+}
+
+// --- Port input --------------------------------------------------------------
+
+TEST_F(poUniverseTest, PortInputIsAFrameAtPriorityZeroAndControlsTheMaskedChannels)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 3);
+    uint8_t levels[512];
+    for (int c = 0; c < 512; ++c)
+        levels[c] = static_cast<uint8_t>(c % 256);
+    uint8_t mask[64] = {};
+    mask[0] = 0x05;  // channels 0 and 2
+    mask[63] = 0x80; // channel 511
+    universe->SetOutputLevel(1, 77);
+    universe->ApplyPortInput(kNodeA, levels, mask);
+
+    const std::vector<poUniverseSender> senders = universe->GetSenders();
+    ASSERT_EQ(1u, senders.size());
+    EXPECT_EQ(0, senders[0].m_Priority);
+    EXPECT_EQ(poUniverse::PortInputTimeout, senders[0].m_Timeout);
+    EXPECT_EQ(10, universe->GetDataLevel(11));
+    EXPECT_EQ(0, universe->GetControlledLevel(0));
+    EXPECT_EQ(-1, universe->GetControlledLevel(1)) << "unmasked channels are released";
+    EXPECT_EQ(2, universe->GetControlledLevel(2));
+    EXPECT_EQ(255, universe->GetControlledLevel(511));
+}
+
+// --- Output levels and distribution ----------------------------------------
+
+TEST_F(poUniverseTest, OutputLevelsTakeOnlyValidChannelsAndValues)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);
+    struct Case
+    {
+        int channel;
+        int value;
+        int controlledAfter; // GetControlledLevel of the channel (or -1)
+    };
+    universe->SetOutputLevel(5, 40);
+    const Case kCases[] = {
+        {5, 300, 40},                                            // out of range: nothing changes
+        {5, -2, 40},   {5, 0, 0},    {5, 255, 255}, {5, -1, -1}, // released
+        {600, 10, -1}, {-1, 10, -1},
+    };
+    for (const Case& c : kCases)
+    {
+        EXPECT_EQ(c.value, universe->SetOutputLevel(c.channel, c.value));
+        EXPECT_EQ(c.controlledAfter,
+                  universe->GetControlledLevel(c.channel < 0 || c.channel > 511 ? 5 : c.channel))
+            << c.channel << " " << c.value;
+    }
+}
+
+TEST_F(poUniverseTest, LiveLevelIsControlledElseReceivedWhileOk)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);
+    SendArtNet(universe, kNodeA, 90);
+    EXPECT_EQ(-1, universe->GetLiveLevel(0)) << "not OK yet";
+    Pass(universe);
+    EXPECT_EQ(90, universe->GetLiveLevel(0));
+    universe->SetOutputLevel(0, 12);
+    EXPECT_EQ(12, universe->GetLiveLevel(0));
+    EXPECT_EQ(-1, universe->GetLiveLevel(512));
+    SendArtNet(universe, kNodeB, 1);
+    Pass(universe);
+    EXPECT_EQ(-1, universe->GetLiveLevel(1)) << "multiple senders";
+}
+
+TEST_F(poUniverseTest, ChangedOutputIsDistributedOnceAtTheNextTick)
+{
+    std::vector<poUniverseOutputBlock> blocks;
+    poUniverseHooks::s_HandOutput = [&](const poUniverseOutputBlock& block) { blocks.push_back(block); };
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 9);
+    universe->OnTick(50);
+    EXPECT_TRUE(blocks.empty());
+    universe->SetOutputLevel(3, 128);
+    EXPECT_TRUE(blocks.empty()) << "only the tick distributes";
+    universe->OnTick(50);
+    universe->OnTick(50);
+    ASSERT_EQ(1u, blocks.size());
+    EXPECT_EQ(9, blocks[0].m_UniverseId);
+    EXPECT_EQ(poUNIVERSE_TYPE_SACN, blocks[0].m_UniverseType);
+    EXPECT_EQ(1, blocks[0].m_Controlled[3]);
+    EXPECT_EQ(128, blocks[0].m_Levels[3]);
+    EXPECT_EQ(0, blocks[0].m_Controlled[4]);
+    universe->SetOutputLevel(3, -1);
+    universe->OnTick(50);
+    ASSERT_EQ(2u, blocks.size());
+    EXPECT_EQ(0, blocks[1].m_Controlled[3]);
+}
+
+TEST_F(poUniverseTest, HasChangedComparesFrameOrOutputWithSavedCopies)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);
+    uint8_t saved[512] = {};
+    uint8_t flags[512] = {};
+    EXPECT_FALSE(universe->HasChanged(saved, nullptr));
+    SendArtNet(universe, kNodeA, 3);
+    EXPECT_TRUE(universe->HasChanged(saved, nullptr));
+    universe->CopyCurrentFrame(saved);
+    EXPECT_FALSE(universe->HasChanged(saved, nullptr));
+
+    uint8_t levels[512] = {};
+    EXPECT_FALSE(universe->HasChanged(levels, flags));
+    universe->SetOutputLevel(7, 0);
+    EXPECT_TRUE(universe->HasChanged(levels, flags)) << "controlled at 0 differs by its flag";
+}
+
+TEST_F(poUniverseTest, ChangeHighlightClimbsOnChangeAndFadesToOne)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);
+    universe->SetChangeHighlight(true);
+    universe->ResetChangeHighlight();
+    uint8_t highlight[512];
+    std::vector<uint8_t> packet = ArtDmx(0, 2);
+    universe->UpdateSender(kNodeA);
+    for (int frame = 1; frame <= 14; ++frame)
+    {
+        packet[18] = static_cast<uint8_t>(frame); // channel 1 changes every frame
+        universe->ReceiveArtNetData(packet.data(), packet.size(), kNodeA, 0);
+        universe->CopyChangeHighlight(highlight);
+        EXPECT_EQ(std::min(20 * frame, 255), highlight[0]) << frame;
+        EXPECT_EQ(0, highlight[1]) << "a channel that never changed stays at 0";
+    }
+    for (int frame = 1; frame <= 14; ++frame)
+    {
+        universe->ReceiveArtNetData(packet.data(), packet.size(), kNodeA, 0);
+        universe->CopyChangeHighlight(highlight);
+        EXPECT_EQ(std::max(255 - 20 * frame, 1), highlight[0]) << frame;
+    }
+    universe->ResetChangeHighlight();
+    universe->CopyChangeHighlight(highlight);
+    EXPECT_EQ(0, highlight[0]);
+    universe->SetChangeHighlight(false);
+    packet[18] = 200;
+    universe->ReceiveArtNetData(packet.data(), packet.size(), kNodeA, 0);
+    universe->CopyChangeHighlight(highlight);
+    EXPECT_EQ(0, highlight[0]) << "no highlight while switched off";
+}
+
+// --- Receive log -------------------------------------------------------------
+
+TEST_F(poUniverseTest, LogWithLoggingOffKeepsOnlyTheLastFrame)
+{
+    g_LogEnable = false;
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);
+    EXPECT_EQ(1, universe->GetLogCapacity());
+    SendArtNet(universe, kNodeA, 4);
+    SendArtNet(universe, kNodeA, 5);
+    const int head = universe->GetLogHead();
+    ASSERT_NE(nullptr, universe->GetLogEntry(0, head));
+    EXPECT_EQ(5, universe->GetLogEntry(0, head)->m_Data[0]);
+    EXPECT_EQ(nullptr, universe->GetLogEntry(1, head));
+}
+
+TEST_F(poUniverseTest, LogEntriesAreStampedWithTheUniverseClock)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);
+    const uint32_t start = poUniverseTimer::GetClock();
+    SendArtNet(universe, kNodeA, 1);
+    poUniverseTimer::AdvanceClock(25);
+    SendArtNet(universe, kNodeA, 2);
+    poUniverseLogEntry entry;
+    ASSERT_TRUE(universe->CopyLogEntry(0, universe->GetLogHead(), &entry));
+    EXPECT_EQ(start + 25, entry.m_Time);
+    EXPECT_EQ(2, entry.m_Data[0]);
+    ASSERT_TRUE(universe->CopyLogEntry(1, universe->GetLogHead(), &entry));
+    EXPECT_EQ(start, entry.m_Time);
+    EXPECT_FALSE(universe->CopyLogEntry(2, universe->GetLogHead(), &entry));
+}
+
+TEST_F(poUniverseTest, ChangingTheLogSettingsRebuildsAnEmptyLog)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);
+    EXPECT_EQ(13200, universe->GetLogCapacity());
+    EXPECT_EQ(0u, universe->GetLogAllocatedEntries()) << "a silent universe holds no ring";
+    SendArtNet(universe, kNodeA, 1);
+    EXPECT_EQ(1, universe->GetLogCount());
+    universe->SetLogging(true, 10);
+    EXPECT_EQ(440, universe->GetLogCapacity());
+    EXPECT_EQ(0, universe->GetLogCount());
+    EXPECT_EQ(0, universe->GetDataLevel(1));
+    universe->SetLogging(false, 10);
+    EXPECT_EQ(1, universe->GetLogCapacity());
+
+    // Through the property hook, as the grid does it.
+    universe->SetLogging(true, 300);
+    static_cast<luUIntProperty*>(universe->FindProperty("Universe_LoggingMinimum Log Time"))->SetValue(20);
+    universe->OnPropertyChanged("Universe_LoggingMinimum Log Time");
+    EXPECT_EQ(880, universe->GetLogCapacity());
+}
+
+TEST_F(poUniverseTest, AFloodOfSendersIsCappedReportedOnceAndKeepsTheLiveConsole)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 9);
+    const size_t capacity = poUniverseSenderTable::kDefaultCapacity;
+    SendSacn(universe, kNodeA, 150, 77); // the console
+    for (uint32_t i = 0; i < 3 * capacity; ++i)
+    {
+        SendSacn(universe, 0x0B000000 + i, 100, 1);
+        if (i % 16 == 0)
+            SendSacn(universe, kNodeA, 150, 77); // it keeps sending
+    }
+    EXPECT_EQ(capacity, universe->GetSenderCount());
+    EXPECT_EQ(77, universe->GetReceivedLevel(1));
+    const std::vector<poUniverseSender> senders = universe->GetSenders();
+    EXPECT_EQ(0x0B000000 + 3 * capacity - 1, senders.front().m_Address) << "the newest is kept";
+    Pass(universe);
+    Pass(universe);
+    size_t reports = 0;
+    for (const wxString& text : LogTexts())
+        reports += text.StartsWith("More senders than the universe keeps track of (64)") ? 1 : 0;
+    EXPECT_EQ(1u, reports);
+}
+
+TEST_F(poUniverseTest, SacnSourcesOnOneHostAreToldApartByTheirCid)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 9);
+    const uint8_t console[16] = {1};
+    const uint8_t backup[16] = {2};
+    const std::vector<uint8_t> high(512, 11);
+    const std::vector<uint8_t> low(512, 22);
+    for (int i = 0; i < 3; ++i)
+    {
+        universe->ReceiveSacnData(kNodeA, 150, high.data(), 512, 0, console);
+        universe->ReceiveSacnData(kNodeA, 100, low.data(), 512, 0, backup);
+    }
+    EXPECT_EQ(2u, universe->GetSenderCount());
+    EXPECT_EQ(11, universe->GetReceivedLevel(1));
+    universe->EndSacnSource(kNodeA, console);
+    EXPECT_EQ(1u, universe->GetSenderCount());
+    EXPECT_EQ(22, universe->GetReceivedLevel(1));
+    universe->RemoveSender(kNodeA);
+    EXPECT_EQ(0u, universe->GetSenderCount());
+}
+
+// --- Type, ID and lookups ----------------------------------------------------
+
+TEST_F(poUniverseTest, ApplyTypeChecksTheIdRangeOfTheType)
+{
+    struct Case
+    {
+        poUniverseType type;
+        uint32_t id;
+        bool fits;
+    };
+    const Case kCases[] = {
+        {poUNIVERSE_TYPE_SACN, 1, true},        {poUNIVERSE_TYPE_SACN, 63999, true},
+        {poUNIVERSE_TYPE_SACN, 64000, false},   {poUNIVERSE_TYPE_SACN, 0, false},
+        {poUNIVERSE_TYPE_ARTNET, 0, true},      {poUNIVERSE_TYPE_ARTNET, 65535, true},
+        {poUNIVERSE_TYPE_ARTNET, 65536, false}, {poUNIVERSE_TYPE_BREVANT, 1, true},
+        {poUNIVERSE_TYPE_BREVANT, 128, true},   {poUNIVERSE_TYPE_BREVANT, 129, false},
+        {poUNIVERSE_TYPE_BREVANT, 0, false},    {5, 1, false},
+    };
+    for (const Case& c : kCases)
+    {
+        poUniverse universe;
+        universe.SetUniverseId(c.id);
+        universe.SetUniverseType(c.type);
+        EXPECT_EQ(c.fits, universe.ApplyType()) << c.type << " " << c.id;
+        EXPECT_EQ(c.id, universe.GetUniverseId()) << "the range does not change the value";
+    }
+}
+
+TEST_F(poUniverseTest, SacnShowsExpectedSendersAndStartsThemAtOne)
+{
+    std::vector<int> joined;
+    std::vector<int> left;
+    poUniverseHooks::s_JoinAcnUniverse = [&](int u)
+    {
+        joined.push_back(u);
+        return true;
+    };
+    poUniverseHooks::s_LeaveAcnUniverse = [&](int u) { left.push_back(u); };
+
+    poUniverse universe;
+    luProperty* expected = universe.FindProperty("Muliple_SendersExpected Senders");
+    luProperty* category = universe.FindPropertyByLabel("Muliple Senders");
+    ASSERT_NE(nullptr, expected);
+    ASSERT_NE(nullptr, category);
+    EXPECT_TRUE(expected->HasFlag(luPROPERTY_HIDDEN));
+    universe.SetUniverseId(300);
+    universe.SetExpectedSenders(0);
+    universe.GetTypeProperty().SetValue(poUNIVERSE_TYPE_SACN);
+    universe.OnPropertyChanged("GenericUniverse Type");
+    EXPECT_EQ(1u, universe.GetExpectedSenders());
+    EXPECT_FALSE(expected->HasFlag(luPROPERTY_HIDDEN));
+    EXPECT_FALSE(category->HasFlag(luPROPERTY_HIDDEN));
+    ASSERT_FALSE(joined.empty());
+    EXPECT_EQ(300, joined.back());
+
+    universe.GetTypeProperty().SetValue(poUNIVERSE_TYPE_ARTNET);
+    universe.OnPropertyChanged("GenericUniverse Type");
+    EXPECT_TRUE(expected->HasFlag(luPROPERTY_HIDDEN));
+    EXPECT_TRUE(category->HasFlag(luPROPERTY_HIDDEN));
+    EXPECT_EQ(std::vector<int>{300}, left);
+}
+
+TEST_F(poUniverseTest, IdRadixIsHexadecimalForArtNetWhenTheSettingWasOn)
+{
+    struct Case
+    {
+        bool hex;
+        poUniverseType type;
+        int base;
+    };
+    const Case kCases[] = {{true, poUNIVERSE_TYPE_ARTNET, 16},
+                           {false, poUNIVERSE_TYPE_ARTNET, 10},
+                           {true, poUNIVERSE_TYPE_SACN, 10},
+                           {true, poUNIVERSE_TYPE_BREVANT, 10}};
+    for (const Case& c : kCases)
+    {
+        g_ArtNetHex = c.hex;
+        poUniverse universe;
+        universe.SetUniverseType(c.type);
+        universe.ApplyType();
+        EXPECT_EQ(c.base, universe.GetIdProperty().GetBase());
+    }
+}
+
+TEST_F(poUniverseTest, ShortNamesAndListTextsOfTheId)
+{
+    g_ArtNetHex = false;
+    struct Case
+    {
+        poUniverseType type;
+        uint32_t id;
+        const char* shortName;
+    };
+    const Case kCases[] = {{poUNIVERSE_TYPE_SACN, 5, "s5"},
+                           {poUNIVERSE_TYPE_ARTNET, 26, "a1A"},
+                           {poUNIVERSE_TYPE_BREVANT, 3, "n3"},
+                           {7, 1, ""}};
+    for (const Case& c : kCases)
+    {
+        poUniverse universe;
+        universe.SetUniverseId(c.id);
+        universe.SetUniverseType(c.type);
+        EXPECT_EQ(c.shortName, universe.GetShortName());
+    }
+
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 26);
+    wxListItem item;
+    universe->GetListItem("GenericUniverseID", &item);
+    EXPECT_EQ("26", item.GetText());
+    EXPECT_EQ(0, item.GetImage());
+    g_ArtNetHex = true;
+    universe->GetListItem("GenericUniverseID", &item);
+    EXPECT_EQ("1A", item.GetText());
+    SendArtNet(universe, kNodeA, 1);
+    Pass(universe);
+    universe->GetListItem("GenericUniverseID", &item);
+    EXPECT_EQ(1, item.GetImage());
+    wxListItem name;
+    universe->GetListItem("GenericName", &name);
+    EXPECT_EQ("Test Universe", name.GetText());
+}
+
+TEST_F(poUniverseTest, StatusIconsAndLampColours)
+{
+    EXPECT_EQ(0, poUniverse::GetStatusIcon(poUNIVERSE_STATUS_NONE));
+    EXPECT_EQ(3, poUniverse::GetStatusIcon(poUNIVERSE_STATUS_LOST));
+    EXPECT_EQ(1, poUniverse::GetStatusIcon(poUNIVERSE_STATUS_OK));
+    EXPECT_EQ(2, poUniverse::GetStatusIcon(poUNIVERSE_STATUS_MULTIPLE_SENDERS));
+    EXPECT_EQ(2, poUniverse::GetStatusIcon(poUNIVERSE_STATUS_SENDER_COUNT));
+    EXPECT_EQ(wxColour(177, 0, 0), poUniverse::GetLampColour(poUNIVERSE_STATUS_LOST));
+    EXPECT_EQ(wxColour(55, 177, 0), poUniverse::GetLampColour(poUNIVERSE_STATUS_OK));
+    EXPECT_EQ(wxColour(228, 133, 16), poUniverse::GetLampColour(poUNIVERSE_STATUS_SENDER_COUNT));
+    wxImageList images(16, 16);
+    poUniverse::FillStatusImageList(&images);
+    EXPECT_EQ(4, images.GetImageCount());
+}
+
+TEST_F(poUniverseTest, FindUniverseMatchesIdAndType)
+{
+    poUniverse* artNet = AddUniverse(poUNIVERSE_TYPE_ARTNET, 258);
+    poUniverse* sacn = AddUniverse(poUNIVERSE_TYPE_SACN, 258);
+    EXPECT_EQ(artNet, FindUniverse(258, poUNIVERSE_TYPE_ARTNET));
+    EXPECT_EQ(sacn, FindUniverse(258, poUNIVERSE_TYPE_SACN));
+    EXPECT_EQ(nullptr, FindUniverse(258, poUNIVERSE_TYPE_BREVANT));
+    EXPECT_EQ(nullptr, FindUniverse(-1, poUNIVERSE_TYPE_ARTNET));
+    EXPECT_EQ(nullptr, FindUniverse(258, poUNIVERSE_TYPE_NONE));
+    EXPECT_EQ(artNet, poUniverse::FindUniverseForThread(258, poUNIVERSE_TYPE_ARTNET));
+    EXPECT_EQ(sacn, poUniverse::FindUniverseForThread(258, poUNIVERSE_TYPE_SACN));
+    EXPECT_EQ(nullptr, poUniverse::FindUniverseForThread(-1, poUNIVERSE_TYPE_SACN));
+}
+
+TEST_F(poUniverseTest, ThreadLookupFollowsARenumberingAnnouncedByTheGrid)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);
+    EXPECT_TRUE(universe->MatchesForThread(1, poUNIVERSE_TYPE_ARTNET));
+    universe->GetIdProperty().SetValue(2); // the grid sets the value, then posts the change
+    universe->Post(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+    EXPECT_FALSE(universe->MatchesForThread(1, poUNIVERSE_TYPE_ARTNET));
+    EXPECT_EQ(universe, poUniverse::FindUniverseForThread(2, poUNIVERSE_TYPE_ARTNET));
+    EXPECT_EQ(nullptr, poUniverse::FindUniverseForThread(1, poUNIVERSE_TYPE_ARTNET));
+    luProcessPendingEvents();
+}
+
+TEST_F(poUniverseTest, FindOrCreateUniverseMakesANamedUniverseOnce)
+{
+    g_ArtNetHex = true;
+    std::vector<luCanvasObjectWithProperties*> placed;
+    poUniverseHooks::s_PlaceNewObject = [&](luCanvasObjectWithProperties* object)
+    { placed.push_back(object); };
+    EXPECT_EQ(nullptr, FindOrCreateUniverse(-1, poUNIVERSE_TYPE_ARTNET));
+    EXPECT_EQ(nullptr, FindOrCreateUniverse(1, poUNIVERSE_TYPE_NONE));
+
+    poUniverse* created = FindOrCreateUniverse(10, poUNIVERSE_TYPE_ARTNET);
+    ASSERT_NE(nullptr, created);
+    EXPECT_EQ("0A Art-Net", created->GetName());
+    EXPECT_EQ(10u, created->GetUniverseId());
+    EXPECT_EQ(poUNIVERSE_TYPE_ARTNET, created->GetUniverseType());
+    EXPECT_EQ(std::vector<luCanvasObjectWithProperties*>{created}, placed);
+    EXPECT_TRUE(m_Pool.Contains(created));
+    EXPECT_TRUE(m_UniverseList.Contains(created)) << "at once, before the queued notice";
+    EXPECT_EQ(created, FindOrCreateUniverse(10, poUNIVERSE_TYPE_ARTNET));
+    luProcessPendingEvents();
+    EXPECT_EQ(1u, m_UniverseList.GetCount());
+    EXPECT_EQ(1u, m_Pool.GetCount());
+}
+
+TEST_F(poUniverseTest, UniversesSurviveTheShowFile)
+{
+    poUniverse* original = AddUniverse(poUNIVERSE_TYPE_SACN, 42, "Stage Left");
+    original->SetExpectedSenders(3);
+    original->SetLogging(false, 60);
+    SendSacn(original, kNodeA, 100, 1);
+    Pass(original);
+    ASSERT_NE("-", original->GetInfo());
+
+    poUniverse rejected;
+    rejected.SetUniverseId(64000);
+    rejected.SetUniverseType(poUNIVERSE_TYPE_SACN);
+
+    wxXmlNode section(wxXML_ELEMENT_NODE, "Universes");
+    original->SaveToXml(&section);
+    rejected.SaveToXml(&section);
+    wxXmlNode* element = section.GetChildren();
+    ASSERT_NE(nullptr, element);
+    EXPECT_EQ("Universe", element->GetName());
+    wxXmlDocument document;
+    document.SetRoot(new wxXmlNode(section));
+    const wxString path = luArtifactDir() + "/universes.xml";
+    ASSERT_TRUE(document.Save(path));
+
+    m_Pool.Clear(true, true, false);
+    wxXmlDocument loaded;
+    ASSERT_TRUE(loaded.Load(path));
+    m_Log.Clear();
+    LoadUniversesFromXml(loaded.GetRoot());
+    ASSERT_EQ(2u, m_Pool.GetCount()) << "the sACN universe 64000 is kept, renumbered";
+    ASSERT_EQ(2u, m_UniverseList.GetCount());
+    poUniverse* moved = wxDynamicCast(m_Pool.GetList()->Item(1), poUniverse);
+    ASSERT_NE(nullptr, moved);
+    EXPECT_EQ(63999u, moved->GetUniverseId());
+    ASSERT_EQ(1u, m_Log.GetCount());
+    EXPECT_EQ("ID 64000 is outside the range of the universe type; moved to 63999 sACN",
+              m_Log.GetEntries().front().m_Message);
+    poUniverse* copy = wxDynamicCast(m_Pool.GetList()->Item(0), poUniverse);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ("Stage Left", copy->GetName());
+    EXPECT_EQ(42u, copy->GetUniverseId());
+    EXPECT_EQ(poUNIVERSE_TYPE_SACN, copy->GetUniverseType());
+    EXPECT_EQ(3u, copy->GetExpectedSenders());
+    EXPECT_FALSE(copy->IsLoggingEnabled());
+    EXPECT_EQ(60u, copy->GetMinimumLogTime());
+    EXPECT_EQ("-", copy->GetInfo()) << "Info and Sender are not saved";
+    EXPECT_EQ(copy, poUniverse::FindUniverseForThread(42, poUNIVERSE_TYPE_SACN));
+}
+
+// Saves the pool's universes and loads them into an emptied pool.
+static void SaveAndOpen(luPool& pool)
+{
+    wxXmlNode section(wxXML_ELEMENT_NODE, "Universes");
+    for (luObjectWithProperties* object : *pool.GetList())
+        object->SaveToXml(&section);
+    pool.Clear(true, true, false);
+    LoadUniversesFromXml(&section);
+}
+
+TEST_F(poUniverseTest, TypeChangeMovesAnIdTheNewTypeCannotCarryAndTheShowKeepsIt)
+{
+    struct Case
+    {
+        uint32_t id;
+        poUniverseType type;
+        std::vector<uint32_t> others; // IDs of other universes of the new type
+        uint32_t expected;
+        const char* log; // empty: nothing moved
+    };
+    const Case kCases[] = {
+        {300,
+         poUNIVERSE_TYPE_BREVANT,
+         {},
+         128,
+         "ID 300 is outside the range of the universe type; moved to 128 Brevant"},
+        {300,
+         poUNIVERSE_TYPE_BREVANT,
+         {128, 127},
+         126,
+         "ID 300 is outside the range of the universe type; moved to 126 Brevant"},
+        {0, poUNIVERSE_TYPE_SACN, {}, 1, "ID 0 is outside the range of the universe type; moved to 1 sACN"},
+        {0, poUNIVERSE_TYPE_SACN, {1}, 2, "ID 0 is outside the range of the universe type; moved to 2 sACN"},
+        {70, poUNIVERSE_TYPE_SACN, {}, 70, ""},
+    };
+    luUndoController undo;
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.log);
+        m_Log.Clear();
+        for (uint32_t other : c.others)
+            AddUniverse(c.type, other, "Other");
+        poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, c.id, "Edited");
+        universe->SetUndoController(&undo);
+        // As the grid does: a step, the old value, the new one, the notices.
+        undo.BeginStep();
+        undo.AddChange(&universe->GetTypeProperty(), universe->GetTypeProperty().CloneValue());
+        universe->GetTypeProperty().SetValue(c.type);
+        universe->Post(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+        universe->OnPropertyChanged("GenericUniverse Type");
+        EXPECT_EQ(c.expected, universe->GetUniverseId());
+        EXPECT_TRUE(universe->ApplyType());
+        if (*c.log)
+        {
+            ASSERT_EQ(1u, m_Log.GetCount());
+            EXPECT_EQ(c.log, m_Log.GetEntries().front().m_Message);
+        }
+        else
+        {
+            EXPECT_EQ(0u, m_Log.GetCount());
+        }
+
+        // Undo brings back the type and the ID together.
+        undo.Undo();
+        EXPECT_EQ(poUNIVERSE_TYPE_ARTNET, universe->GetUniverseType());
+        EXPECT_EQ(c.id, universe->GetUniverseId());
+        undo.Redo();
+        EXPECT_EQ(c.type, universe->GetUniverseType());
+        EXPECT_EQ(c.expected, universe->GetUniverseId());
+        universe->SetUndoController(nullptr);
+        undo.Clear();
+
+        // Saving and opening keeps every universe.
+        const size_t count = m_Pool.GetCount();
+        SaveAndOpen(m_Pool);
+        ASSERT_EQ(count, m_Pool.GetCount());
+        EXPECT_NE(nullptr, FindUniverse(int(c.expected), c.type));
+        luProcessPendingEvents();
+        m_Pool.Clear(true, true, false);
+    }
+}
+
+TEST_F(poUniverseTest, PropertiesHaveTheirKeysFlagsAndDefaults)
+{
+    g_LogEnable = true;
+    g_LogTime = 120;
+    poUniverse universe;
+    struct Case
+    {
+        const char* key;
+        unsigned flags;
+        const char* value;
+    };
+    const Case kCases[] = {
+        {"GenericUniverseID", 0x40, "1"},
+        {"GenericName", 0x40, "New Universe"},
+        {"GenericUniverse Type", 0x240, "1"},
+        {"GenericLocation", 0x40, ""},
+        {"GenericSender", 0x53, "-"},
+        {"GenericInfo", 0x53, "-"},
+        {"GenericDescription", 0x01, "Universe"},
+        {"Plan_viewColor", 0, "(50,150,255)"},
+        {"Universe_LoggingEnable Logging", 0x200, "yes"},
+        {"Universe_LoggingMinimum Log Time", 0x200, "120"},
+        {"Muliple_SendersExpected Senders", 0x02, "1"},
+    };
+    for (const Case& c : kCases)
+    {
+        luProperty* property = universe.FindProperty(c.key);
+        ASSERT_NE(nullptr, property) << c.key;
+        EXPECT_EQ(c.flags, property->GetFlags()) << c.key;
+        EXPECT_EQ(c.value, property->GetValueAsString()) << c.key;
+    }
+    EXPECT_NE(nullptr, universe.FindProperty("Plan_viewPosition"));
+    EXPECT_EQ("Art-Net", universe.GetDisplayString("GenericUniverse Type"));
+    EXPECT_EQ("Universe", universe.GetXmlName());
+    EXPECT_EQ(120 * 44, universe.GetLogCapacity());
+    EXPECT_EQ(poUNIVERSE_STATUS_NONE, universe.GetStatus());
+
+    wxObject* made = poUniverse::CreateObject();
+    EXPECT_TRUE(wxDynamicCast(made, poUniverse));
+    delete made;
+    poUniverse probe(0);
+    EXPECT_TRUE(probe.IsKindOf(wxCLASSINFO(poUniverse)));
+}
+
+// --- Patched fixtures and neighbours -------------------------------------------
+
+TEST_F(poUniverseTest, PatchedFixturesAreKeptOnceAndAnnounced)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);
+    luEventRecorder recorder;
+    recorder.Bind(
+        poEVT_UNIVERSE_PATCH_CHANGED,
+        [&](wxCommandEvent& event) {
+            recorder.m_Records.push_back({event.GetEventType(), event.GetEventObject(), nullptr, 0, ""});
+        });
+    universe->AddReference(&recorder);
+    std::unique_ptr<luTestObject> fixture(luTestObject::MakeGeneric("Fixture", "Spot", "1"));
+    EXPECT_TRUE(universe->AddPatchedFixture(fixture.get(), true));
+    EXPECT_TRUE(universe->AddPatchedFixture(fixture.get(), false));
+    EXPECT_EQ(1u, universe->GetPatchedFixtures()->GetCount());
+    universe->RemovePatchedFixture(fixture.get(), true);
+    EXPECT_EQ(0u, universe->GetPatchedFixtures()->GetCount());
+    EXPECT_EQ(2u, recorder.Count(poEVT_UNIVERSE_PATCH_CHANGED));
+    EXPECT_EQ(universe, recorder.m_Records.back().m_Object);
+
+    universe->AddPatchedFixture(fixture.get(), false);
+    RemoveFixtureFromUniverses(fixture.get(), 1, poUNIVERSE_TYPE_SACN);
+    EXPECT_EQ(1u, universe->GetPatchedFixtures()->GetCount());
+    RemoveFixtureFromUniverses(fixture.get(), 1, poUNIVERSE_TYPE_ARTNET);
+    EXPECT_EQ(0u, universe->GetPatchedFixtures()->GetCount());
+    universe->RemoveReference(&recorder);
+}
+
+TEST_F(poUniverseTest, NextFreeAddressFollowsTheHighestPatchedChannel)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);
+    luTestObject* spot = luTestObject::MakeGeneric("Fixture", "Spot", "1");
+    luTestObject* wash = luTestObject::MakeGeneric("Fixture", "Wash", "2");
+    m_Pool.Add(spot, false);
+    m_Pool.Add(wash, false);
+    int washEnd = 107; // patched at 100 with 8 channels
+    poUniverseHooks::s_GetPatchEnd = [&](luObjectWithProperties* fixture, poUniverse* target)
+    {
+        EXPECT_EQ(universe, target);
+        return fixture == spot ? 16 : washEnd; // spot at 1 with 16 channels
+    };
+    EXPECT_EQ(108, universe->GetNextFreeAddress(nullptr));
+    EXPECT_EQ(17, universe->GetNextFreeAddress(wash));
+    washEnd = 512;
+    EXPECT_EQ(-1, universe->GetNextFreeAddress(nullptr));
+    washEnd = 0;
+    EXPECT_EQ(1, universe->GetNextFreeAddress(spot));
+}
+
+TEST_F(poUniverseTest, ContextMenuOffersTheUniverseView)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);
+    wxMenu menu;
+    universe->AppendContextMenu(&menu);
+    wxMenuItem* item = menu.FindItem(poID_VIEW_UNIVERSE);
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ("View Universe", item->GetItemLabelText());
+    EXPECT_EQ("View the values of this univesere)", item->GetHelp());
+
+    std::vector<poUniverse*> opened;
+    poUniverseHooks::s_OpenUniverseView = [&](poUniverse* u, wxWindow*) { opened.push_back(u); };
+    wxCommandEvent other(wxEVT_MENU, 6101);
+    universe->OnContextMenuCommand(other, nullptr);
+    EXPECT_TRUE(opened.empty());
+    wxCommandEvent view(wxEVT_MENU, poID_VIEW_UNIVERSE);
+    universe->OnContextMenuCommand(view, nullptr);
+    EXPECT_EQ(std::vector<poUniverse*>{universe}, opened);
+
+    std::vector<wxString> strings;
+    poUniverseHooks::s_ExecuteControlString = [&](poUniverse*, const wxString& text)
+    { strings.push_back(text); };
+    universe->ExecuteControlString("1 > 24 @ 50");
+    EXPECT_EQ(std::vector<wxString>{"1 > 24 @ 50"}, strings);
+}
+
+// --- Plan view ---------------------------------------------------------------
+
+namespace
+{
+// Draws the universe at the origin of a 200 x 200 bitmap and returns it.
+wxImage DrawUniverse(poUniverse* universe, float scale, bool details)
+{
+    wxBitmap bitmap(200, 200);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+        universe->DrawObject(gc.get(), scale);
+        if (details)
+            universe->DrawObjectDetails(gc.get(), scale, 0);
+    }
+    return bitmap.ConvertToImage();
+}
+} // namespace
+
+TEST_F(poUniverseTest, PlanViewBoxIsFilledWithItsColourAndShowsTheLamp)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);
+    wxImage image = DrawUniverse(universe, 1, true);
+    EXPECT_EQ(50, image.GetRed(30, 40));
+    EXPECT_EQ(150, image.GetGreen(30, 40));
+    EXPECT_EQ(255, image.GetBlue(30, 40));
+
+    SendArtNet(universe, kNodeA, 1);
+    Pass(universe);
+    image = DrawUniverse(universe, 1, true);
+    EXPECT_EQ(55, image.GetRed(22, 22)) << "green lamp at (12, 12) with diameter 20";
+    EXPECT_EQ(177, image.GetGreen(22, 22));
+
+    // Zoomed far in: levels are drawn; the call must hold up with and
+    // without controlled channels.
+    universe->SetOutputLevel(0, 255);
+    image = DrawUniverse(universe, 0.05f, true);
+    EXPECT_TRUE(image.IsOk());
+    universe->SetSelected(true, false, 0);
+    image = DrawUniverse(universe, 0.2f, true);
+    EXPECT_TRUE(image.IsOk());
+    universe->SetSelected(false, false, 0);
+}
+
+// --- Destruction ---------------------------------------------------------------
+
+TEST_F(poUniverseTest, DeletedUniverseLeavesItsGroupAndTellsItsFixtures)
+{
+    std::vector<int> left;
+    std::vector<std::pair<luObjectWithProperties*, poUniverse*>> detached;
+    poUniverseHooks::s_LeaveAcnUniverse = [&](int u) { left.push_back(u); };
+    poUniverseHooks::s_DetachFixture = [&](luObjectWithProperties* fixture, poUniverse* universe)
+    {
+        detached.push_back({fixture, universe});
+        universe->RemovePatchedFixture(fixture, false); // as a fixture may do
+    };
+    std::unique_ptr<luTestObject> fixture(luTestObject::MakeGeneric("Fixture", "Spot", "1"));
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 12);
+    universe->AddPatchedFixture(fixture.get(), false);
+    luEventRecorder recorder;
+    universe->AddReference(&recorder);
+
+    // Removed without notification: the list is left to the destructor.
+    m_Pool.Remove(universe, false, true, true);
+    EXPECT_EQ(0u, m_UniverseList.GetCount());
+    EXPECT_EQ(std::vector<int>{12}, left);
+    ASSERT_EQ(1u, detached.size());
+    EXPECT_EQ(fixture.get(), detached[0].first);
+    EXPECT_EQ(1u, recorder.Count(luEVT_OBJECT_DELETED));
+}

@@ -14,6 +14,7 @@
 #include "common/PoltraObjects/poUniverseOutputBlock.h"
 #include "common/PoltraObjects/poUniverseRef.h"
 #include "common/PoltraObjects/poVRKNode.h"
+#include "common/RDM/poRdmUid.h"
 #include "common/Socket/poNodeProtocol.h"
 
 #include <wx/intl.h>
@@ -797,6 +798,10 @@ bool poBasePortProperty::HandleRdmDeviceList(const uint8_t* answer, size_t lengt
     for (size_t n = 0; n < count; ++n)
     {
         const uint8_t* entry = answer + kRdmMessageOffset + n * kRdmDeviceEntrySize;
+        // A broadcast UID names no device: its requests would reach every
+        // responder on the line.
+        if (!poRdmUid::IsDeviceUid(entry))
+            continue;
         const int index = FindRdmDevice(entry);
         if (index >= 0)
         {

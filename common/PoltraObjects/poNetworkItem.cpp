@@ -6,6 +6,8 @@
 #include "common/PoltraObjects/poFixture.h"
 #include "common/PoltraObjects/poNodeHooks.h"
 #include "common/PoltraObjects/poRdmHooks.h"
+#include "common/PoltraObjects/poRdmRequest.h"
+#include "common/RDM/poRdmUid.h"
 #include "common/PoltraObjects/poSingleTypeList.h"
 #include "common/PoltraObjects/poUniverse.h"
 #include "common/PoltraObjects/poUniverseHooks.h"
@@ -784,6 +786,10 @@ int poNetworkItem::HandleArtTodData(const uint8_t* packet, size_t size, uint32_t
     for (size_t i = 0; i < table.GetTodUidCount(); ++i)
     {
         const uint8_t* uid = table.GetTodUid(i);
+        // A broadcast UID would make every responder on the line take the
+        // requests of one device; anyone on the network can send one.
+        if (!poRdmUid::IsDeviceUid(uid))
+            continue;
         const int index = item->FindRdmUid(uid);
         if (index >= 0)
         {

@@ -99,6 +99,28 @@ TEST_F(PortRdm, DeviceTableCountIsLimitedByTheBytesReceived)
     EXPECT_FALSE(m_Port->HandleRdmDeviceList(header.Data(), header.Size()));
 }
 
+TEST_F(PortRdm, BroadcastAndZeroUidsInADeviceTableMakeNoDevice)
+{
+    // Five entries of eight bytes: the UID, then two bytes the port skips.
+    std::vector<uint8_t> answer(10 + 8 * 5, 0);
+    answer[9] = 5;
+    const uint8_t kEntries[5][6] = {
+        {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, // every responder
+        {0x4C, 0x53, 0xFF, 0xFF, 0xFF, 0xFF}, // every responder of one maker
+        {0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, // nobody
+        {0x4C, 0x53, 0x00, 0x00, 0x00, 0x07}, // one device
+        {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}, // one device, the highest UID
+    };
+    for (size_t n = 0; n < 5; ++n)
+        std::memcpy(answer.data() + 10 + 8 * n, kEntries[n], 6);
+    const luExactBytes bytes(answer);
+    EXPECT_TRUE(m_Port->HandleRdmDeviceList(bytes.Data(), bytes.Size()));
+    ASSERT_EQ(2u, m_Port->GetRdmDeviceCount());
+    EXPECT_EQ(0, std::memcmp(kEntries[3], m_Port->GetRdmDevice(0)->GetRawUid(), 6));
+    EXPECT_EQ(0, std::memcmp(kEntries[4], m_Port->GetRdmDevice(1)->GetRawUid(), 6));
+    EXPECT_EQ(2u, m_Devices.size());
+}
+
 TEST_F(PortRdm, ARequestGoesThreeTimesTwoHundredMillisecondsApartThenTheHoldOffRuns)
 {
     const luExactBytes answer(DeviceTable(1, 1));

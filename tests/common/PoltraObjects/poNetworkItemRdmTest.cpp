@@ -237,6 +237,28 @@ TEST_F(poNetworkItemRdmTest, TablesThatCannotBeUsedMakeNothing)
     EXPECT_TRUE(poStandInRdmDevice::Made().empty());
 }
 
+// A broadcast UID in a table would become a device whose every request
+// reaches all responders of the line; 0 names nobody.
+TEST_F(poNetworkItemRdmTest, BroadcastAndZeroUidsInATableMakeNoDevice)
+{
+    const Uid kBroadcast = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const Uid kMakersBroadcast = {0x4C, 0x53, 0xFF, 0xFF, 0xFF, 0xFF};
+    const Uid kZero = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    EXPECT_EQ(1, Table(kNodeA, {kBroadcast, kMakersBroadcast, kUidA, kZero}));
+    ASSERT_EQ(1u, m_Item->GetRdmDeviceCount());
+    EXPECT_EQ(kUidA, Device(0)->m_RawUid);
+    EXPECT_EQ(1u, poStandInRdmDevice::Made().size());
+    EXPECT_EQ(2u, m_Pool.GetCount()); // the item and its one device
+    EXPECT_EQ(-1, m_Item->FindRdmUid(kBroadcast.data()));
+    // A table of broadcasts alone makes nothing and says nothing.
+    luEventRecorder recorder;
+    m_Pool.AddReference(&recorder);
+    EXPECT_EQ(0, Table(kNodeA, {kBroadcast, kMakersBroadcast, kZero}));
+    m_Pool.RemoveReference(&recorder);
+    EXPECT_EQ(0u, recorder.Count(luEVT_POOL_CHANGED));
+    EXPECT_EQ(1u, m_Item->GetRdmDeviceCount());
+}
+
 TEST_F(poNetworkItemRdmTest, DevicesAFullPoolCannotTakeAreNotListed)
 {
     luPool small(2); // room for the item and one device

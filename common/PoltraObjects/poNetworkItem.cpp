@@ -855,6 +855,11 @@ bool poNetworkItem::HandleArtRdm(const uint8_t* packet, size_t size, uint32_t se
         return false;
     if (device == item->m_RdmAwaited)
     {
+        // An answer to an earlier request (late, after its retries) is not
+        // the answer to the one in flight.
+        if (length <= poRdmRequest::kTransactionOffset ||
+            message[poRdmRequest::kTransactionOffset] != item->m_RdmAwaitedTransaction)
+            return false;
         item->m_RdmWaiting = false;
         item->m_RdmAwaited = nullptr;
     }
@@ -917,11 +922,17 @@ void poNetworkItem::ProcessRdmQueue(int elapsed)
     // A sub-device goes through the port-address of its root device.
     const int index = FindRdmUid(device->GetRawUid());
     const int portAddress = index >= 0 ? m_RdmPortAddresses[static_cast<size_t>(index)] : m_OutputPortAddress[0];
-    // The message without its start code holds length - 1 bytes; its two
-    // checksum bytes follow.
-    const size_t length = static_cast<size_t>(request[1]) + 1;
+    // No node stands between: the program is the controller, so the
+    // request carries its UID and a transaction number of its own, by
+    // which the answer is known.
+    uint8_t source[poRdmUid::kSize];
+    poRdmUid::FromNumber(g_RdmControllerUid, source);
+    const uint8_t transaction = m_RdmTransaction++;
+    if (!poRdmRequest::StampController(request, source, transaction))
+        return;
     m_RdmPacket = poArtNetPacket::BuildArtRdm(portAddress < 0 ? 0 : portAddress, request,
-                                              std::min(length, sizeof(request)));
+                                              poRdmRequest::WireLength(request));
+    m_RdmAwaitedTransaction = transaction;
     m_RdmAwaited = device;
     m_RdmWaiting = true;
     m_RdmRetries = 0;

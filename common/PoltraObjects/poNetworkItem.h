@@ -216,12 +216,15 @@ public:
     // item answers for, makes none.
     static int HandleArtTodData(const uint8_t* packet, size_t size, uint32_t sender);
     // An ArtRdm from sender: its RDM message goes to the item's device with
-    // its source UID and sub-device (the one awaited first). False when it
-    // was dropped.
+    // its source UID and sub-device (the one awaited first); the device
+    // awaited takes only the answer with the transaction number of the
+    // request in flight. False when it was dropped.
     static bool HandleArtRdm(const uint8_t* packet, size_t size, uint32_t sender);
     // The gateway's RDM transport, every tick while RDM is on: one request
     // in flight, sent as ArtRdm to the port-address whose table listed the
-    // device, repeated twice after 200 ms without reply.
+    // device, repeated twice after 200 ms without reply. The program is the
+    // controller here: each request goes from g_RdmControllerUid with the
+    // next transaction number.
     void ProcessRdmQueue(int elapsed);
     // A sub-device of a listed device: reached through the item, and told
     // when the item goes.
@@ -288,6 +291,9 @@ protected:
     bool m_RdmWaiting = false;
     int m_RdmElapsed = 0;
     int m_RdmRetries = 0;
+    // The transaction number of the next request, and of the one in flight.
+    uint8_t m_RdmTransaction = 1;
+    uint8_t m_RdmAwaitedTransaction = 0;
     std::vector<uint8_t> m_RdmPacket;
 
 private:

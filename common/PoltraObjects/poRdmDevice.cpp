@@ -76,6 +76,11 @@ enum : uint16_t
 };
 
 constexpr uint16_t kFirstManufacturerPid = 0x8000;
+// The DMX addresses a start or block address may name.
+constexpr unsigned kFirstDmxAddress = 1;
+constexpr unsigned kLastDmxAddress = 512;
+// DEVICE_LABEL carries at most this many bytes of text.
+constexpr size_t kMaxLabelBytes = 32;
 constexpr int kNackDataOutOfRange = 0x0006;
 constexpr int kStatusError = 0x04;
 constexpr int kSecond = 1000;
@@ -249,6 +254,7 @@ poRdmDevice::poRdmDevice() : luObjectWithProperties(g_PropertyGrid)
     AddProperty(&m_Address);
     m_BlockAddress.Init(this, "DMX Block Address", wxPG_LABEL, luPROPERTY_HIDDEN | luPROPERTY_NOTIFY_OWNER,
                         0);
+    m_BlockAddress.SetRange(0, kLastDmxAddress);
     AddProperty(&m_BlockAddress);
     m_BlockFootprint.Init(this, "DMX Block Address Footprint", wxPG_LABEL,
                           luPROPERTY_READONLY | luPROPERTY_HIDDEN | luPROPERTY_NOTIFY_OWNER, 0);
@@ -877,6 +883,9 @@ bool poRdmDevice::HandleGetPid(const poRdmResponse& r)
         }
         m_Personality = r.Byte(0);
         m_PersonalityCount = r.Byte(1);
+        // "Mode" shows the device's personality (after a refused SET too).
+        if (m_Personality != 0 && m_Mode.GetChoices().Index(m_Personality) != wxNOT_FOUND)
+            m_Mode.SetValue(m_Personality);
         if (IsOwner())
             m_LibDevice->MarkDevicesChanged();
         break;
@@ -1111,6 +1120,8 @@ void poRdmDevice::HandleSetResponse(const poRdmResponse& response)
         break;
     case poRdmResponse::kNackReason:
         HandleNack(response, true);
+        // The grid shows what was asked for; the device kept its own value.
+        AskAgainAfterRefusal(response.GetPid());
         break;
     case poRdmResponse::kAckOverflow:
         luTrace("Overflow\n");
@@ -1118,6 +1129,17 @@ void poRdmDevice::HandleSetResponse(const poRdmResponse& response)
     default:
         break;
     }
+}
+
+void poRdmDevice::AskAgainAfterRefusal(uint16_t pid)
+{
+    // The settings a grid edit or a profile sets and a GET reads back.
+    bool settable = pid == PID_DMX_START_ADDRESS || pid == PID_DMX_BLOCK_ADDRESS || pid == PID_DEVICE_LABEL ||
+                    pid == PID_DMX_PERSONALITY;
+    for (const OneByteSetting& setting : OneByteSettings())
+        settable = settable || setting.m_Pid == pid;
+    if (settable)
+        SendGet(pid);
 }
 
 void poRdmDevice::HandleSupportedParameters(const poRdmResponse& r)
@@ -1758,18 +1780,27 @@ void poRdmDevice::ResetDevice(uint8_t kind)
 // ---------------------------------------------------------------------------
 // Grid edits
 
-bool poRdmDevice::SendLabel(const wxString& label)
+bool poRdmDevice::SendLabel(const wxString& label, wxString* refusal)
 {
-    // UTF-8 without a terminating zero, no more than one message carries.
+    // UTF-8 without a terminating zero. A longer label is refused whole:
+    // cut, it could end inside a character, and the device would show a
+    // name nobody typed.
     const wxScopedCharBuffer utf8 = label.utf8_str();
-    return SendSet(PID_DEVICE_LABEL, reinterpret_cast<const uint8_t*>(utf8.data()),
-                   std::min(utf8.length(), kRdmMaxParameterData));
+    if (utf8.length() > kMaxLabelBytes)
+    {
+        if (refusal)
+            *refusal = wxString::Format(_("The label of an RDM device holds at most %d bytes; \"%s\" has %d."),
+                                        static_cast<int>(kMaxLabelBytes), label, static_cast<int>(utf8.length()));
+        return false;
+    }
+    return SendSet(PID_DEVICE_LABEL, reinterpret_cast<const uint8_t*>(utf8.data()), utf8.length());
 }
 
 bool poRdmDevice::SendWord(uint16_t pid, unsigned value)
 {
-    // Address 0 means "none": it is never sent.
-    if (value == 0)
+    // Address 0 means "none": it is never sent; beyond the DMX addresses a
+    // 16-bit field would carry another number than the one asked for.
+    if (value < kFirstDmxAddress || value > kLastDmxAddress)
         return false;
     const uint8_t data[2] = {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
     return SendSet(pid, data, 2);
@@ -1797,10 +1828,18 @@ void poRdmDevice::OnPropertyChanged(const wxString& key)
         const uint8_t data = static_cast<uint8_t>(value);
         SendSet(pid, &data, 1);
     };
+    // A value that cannot be sent leaves the device as it is: asking it
+    // again puts its own value back in the grid.
     if (key == m_Address.GetNameRef())
-        SendWord(PID_DMX_START_ADDRESS, m_Address.GetValue());
+    {
+        if (!SendWord(PID_DMX_START_ADDRESS, m_Address.GetValue()))
+            SendGet(PID_DMX_START_ADDRESS);
+    }
     else if (key == m_BlockAddress.GetNameRef())
-        SendWord(PID_DMX_BLOCK_ADDRESS, m_BlockAddress.GetValue());
+    {
+        if (!SendWord(PID_DMX_BLOCK_ADDRESS, m_BlockAddress.GetValue()))
+            SendGet(PID_DMX_BLOCK_ADDRESS);
+    }
     else if (key == m_Mode.GetNameRef())
     {
         const int mode = m_Mode.GetValueAsInt();
@@ -1812,7 +1851,15 @@ void poRdmDevice::OnPropertyChanged(const wxString& key)
         ReloadProperties();
     }
     else if (key == m_Label.GetNameRef())
-        SendLabel(m_Label.GetValue());
+    {
+        wxString refusal;
+        if (!SendLabel(m_Label.GetValue(), &refusal))
+        {
+            if (!refusal.empty())
+                luPrompt::Get().ShowMessage(nullptr, refusal, _("RDM Device"), wxOK | wxICON_WARNING);
+            SendGet(PID_DEVICE_LABEL);
+        }
+    }
     else if (key == m_FixtureId.GetNameRef())
         RematchFixture();
     else
@@ -1974,14 +2021,13 @@ bool poRdmDevice::ApplyProfileValue(int pid, const wxString& value)
         if (m_Label.GetValue() == value)
             return false;
         luTrace("Set Label\n");
-        return SendLabel(value);
+        return SendLabel(value, nullptr);
     case PID_DMX_START_ADDRESS:
     {
-        if (static_cast<long>(m_Address.GetValue()) == number)
+        if (static_cast<long>(m_Address.GetValue()) == number || number < 0)
             return false;
         luTrace("Set Address\n");
-        const uint8_t data[2] = {static_cast<uint8_t>(number >> 8), static_cast<uint8_t>(number)};
-        return SendSet(PID_DMX_START_ADDRESS, data, 2);
+        return SendWord(PID_DMX_START_ADDRESS, static_cast<unsigned>(number));
     }
     default:
         break;

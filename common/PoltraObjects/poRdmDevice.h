@@ -298,8 +298,13 @@ private:
         const char* m_ProfileTrace;
     };
     std::vector<OneByteSetting> OneByteSettings();
-    bool SendLabel(const wxString& label);
-    // A two-byte SET (high byte first); 0 means "none" and is never sent.
+    // False, with the reason in refusal (when given), for a label longer
+    // than DEVICE_LABEL carries.
+    bool SendLabel(const wxString& label, wxString* refusal);
+    // A SET the device refused: the grid gets the device's value back.
+    void AskAgainAfterRefusal(uint16_t pid);
+    // A two-byte SET (high byte first) of a DMX address 1..512; 0 means
+    // "none", and neither it nor a value past 512 is sent.
     bool SendWord(uint16_t pid, unsigned value);
     // The questions of a match, asked one at a time through the prompt.
     void AskToFollowFixture(poFixture* fixture);

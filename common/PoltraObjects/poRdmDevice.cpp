@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <map>
 
 wxDEFINE_EVENT(poEVT_RDM_DEVICE_RESPONSE, wxCommandEvent);
 
@@ -1289,13 +1290,53 @@ void poRdmDevice::ForgetLibDevice()
     m_IsLibOwner = false;
 }
 
+std::map<int, poRdmDevice*> poRdmDevice::FindOrphanedSubDevices() const
+{
+    // The sub-devices an earlier root of this UID left behind on the same
+    // line (or on none, when their node went).
+    std::map<int, poRdmDevice*> orphans;
+    for (luObjectWithProperties* object : g_Pool->GetList()->GetVector())
+    {
+        poRdmDevice* sub = dynamic_cast<poRdmDevice*>(object);
+        if (!sub || sub == this || sub->m_SubDevice == 0 || sub->m_UidNumber != m_UidNumber ||
+            sub->m_IsArtNet != m_IsArtNet)
+            continue;
+        const bool sameLine = sub->m_Node == m_Node && sub->m_Port == m_Port;
+        if (sameLine || !sub->m_Node)
+            orphans.emplace(sub->m_SubDevice, sub);
+    }
+    return orphans;
+}
+
+void poRdmDevice::AdoptSubDevice(poRdmDevice* sub)
+{
+    if (sub->m_Node == m_Node && sub->m_Port == m_Port)
+        return;
+    sub->SetNode(m_Node, m_Port);
+    sub->m_NodeName.AssignValue(m_NodeName.GetValue());
+    sub->m_PortChoice.SetValue(m_PortChoice.GetValue());
+    if (m_IsArtNet && m_Node)
+        m_Node->AddRdmSubDevice(sub);
+    if (poVRKNode* node = dynamic_cast<poVRKNode*>(m_Node))
+        node->AddRdmDevice(sub);
+}
+
 void poRdmDevice::CreateSubDevices(int count)
 {
     m_SubDevicesCreated = true;
     if (!g_Pool || count <= 0)
         return;
+    // A root made again after its earlier self was removed takes over the
+    // sub-devices it left, rather than making each a second time.
+    const std::map<int, poRdmDevice*> orphans = FindOrphanedSubDevices();
     for (int n = 1; n <= count; ++n)
     {
+        const auto orphan = orphans.find(n);
+        if (orphan != orphans.end())
+        {
+            AdoptSubDevice(orphan->second);
+            continue;
+        }
         poRdmDevice* sub = new poRdmDevice;
         sub->SetUid(m_Uid, n);
         sub->m_UidText.AssignValue(m_UidText.GetValue() + wxString::Format(" - %d", n));

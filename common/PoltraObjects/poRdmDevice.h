@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -277,6 +278,9 @@ private:
     void HandleManSpecificValue(const poRdmResponse& response);
     wxString FormatManSpecificValue(const poRdmResponse& response);
     void CreateSubDevices(int count);
+    // Sub-devices of this UID without a living root, by sub-device number.
+    std::map<int, poRdmDevice*> FindOrphanedSubDevices() const;
+    void AdoptSubDevice(poRdmDevice* sub);
     void AttachLibDevice(poRdmLibDevice* record);
     void DetachLibDevice();
     bool IsOwner() const { return m_LibDevice && m_IsLibOwner; }

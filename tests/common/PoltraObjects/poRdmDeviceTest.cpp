@@ -346,6 +346,31 @@ TEST_F(poRdmDeviceTest, SubDevicesAreMadeOnceAndTheirCountIsBounded)
 
 // --- Bad responses ------------------------------------------------------------
 
+TEST_F(poRdmDeviceTest, ARootMadeAgainAdoptsTheSubDevicesItsEarlierSelfLeft)
+{
+    poRdmDevice* root = AddDevice(kUid);
+    Hand(root, Response(kUid, 0x21, 0, 0x0060, DeviceInfo(4, 1, 1, 2, 0)));
+    ASSERT_EQ(3u, m_Pool.GetList()->GetCount());
+    std::vector<luObjectWithProperties*> subs(m_Pool.GetList()->GetVector().begin() + 1,
+                                              m_Pool.GetList()->GetVector().end());
+    m_Pool.Remove(root, true, false, true);
+    ASSERT_EQ(2u, m_Pool.GetList()->GetCount());
+
+    // The next table makes the root again; its DEVICE_INFO names the same
+    // two sub-devices.
+    poRdmDevice* again = AddDevice(kUid);
+    Hand(again, Response(kUid, 0x21, 0, 0x0060, DeviceInfo(4, 1, 1, 3, 0)));
+    std::vector<wxString> uids;
+    for (luObjectWithProperties* object : m_Pool.GetList()->GetVector())
+        uids.push_back(object->GetValueString("GenericUID"));
+    EXPECT_EQ((std::vector<wxString>{"4C53-12345678 - 1", "4C53-12345678 - 2", "4C53-12345678",
+                                     "4C53-12345678 - 3"}),
+              uids)
+        << "each sub-device once; only the new third one is made";
+    EXPECT_EQ(subs[0], m_Pool.GetList()->GetVector()[0]);
+    EXPECT_EQ(subs[1], m_Pool.GetList()->GetVector()[1]);
+}
+
 TEST_F(poRdmDeviceTest, BadResponsesAreDroppedAndMoveLoadingOn)
 {
     const std::vector<uint8_t> good = Response(kUid, 0x21, 0, 0x0060, DeviceInfo(4, 1, 1, 0, 0));

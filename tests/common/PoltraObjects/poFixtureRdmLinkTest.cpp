@@ -47,11 +47,19 @@ struct FixtureRdmLink : poFixtureFixture
                uid + "\"/></Fixture></Fixtures>";
     }
 
+    // Everything goes, as when the show is closed; the pool stays the
+    // program's.
+    void EmptyPool() { m_Pool.Clear(true, true, false); }
+
     poFixture* OnlyFixture()
     {
-        luObjectWithPropertiesPool fixtures;
-        m_Pool.QueryInto(&fixtures, "GenericDescription==Fixture");
-        return fixtures.GetCount() == 1 ? dynamic_cast<poFixture*>(fixtures[0]) : nullptr;
+        std::vector<poFixture*> fixtures;
+        for (luObjectWithProperties* object : *m_Pool.GetList())
+        {
+            if (poFixture* fixture = dynamic_cast<poFixture*>(object))
+                fixtures.push_back(fixture);
+        }
+        return fixtures.size() == 1 ? fixtures[0] : nullptr;
     }
 
     // A root device and its sub-devices 1..count, in the order discovery
@@ -88,7 +96,7 @@ TEST_F(FixtureRdmLink, AStoredRootMatchLinksTheRootAndAStoredSubDeviceThatOne)
     for (const Case& c : kCases)
     {
         SCOPED_TRACE(c.stored);
-        ClearPool();
+        EmptyPool();
         g_RdmDevicesFound = false;
         Load(Section(c.stored));
         poFixture* fixture = OnlyFixture();
@@ -110,7 +118,7 @@ TEST_F(FixtureRdmLink, SaveOpenCyclesWhileTheDeviceIsAwayKeepOneMark)
     for (const char* stored : {"4142-01020304", "4142-01020304 - 2"})
     {
         SCOPED_TRACE(stored);
-        ClearPool();
+        EmptyPool();
         g_RdmDevicesFound = false;
         Load(Section(stored));
         for (int cycle = 0; cycle < 3; ++cycle)
@@ -119,7 +127,7 @@ TEST_F(FixtureRdmLink, SaveOpenCyclesWhileTheDeviceIsAwayKeepOneMark)
             // The five-second pass runs with no device in sight.
             poFixture::UpdateAllRdmLinks(&m_Pool);
             const wxString saved = Save();
-            ClearPool();
+            EmptyPool();
             Load(saved);
             poFixture* fixture = OnlyFixture();
             ASSERT_NE(nullptr, fixture);
@@ -137,7 +145,7 @@ TEST_F(FixtureRdmLink, SaveOpenCyclesWhileTheDeviceIsAwayKeepOneMark)
         poFixture::UpdateAllRdmLinks(&m_Pool);
         EXPECT_EQ(wxString("*") + stored, fixture->GetRdmUidText());
         const wxString saved = Save();
-        ClearPool();
+        EmptyPool();
         Load(saved);
         EXPECT_EQ(wxString("*") + stored, OnlyFixture()->GetRdmUidText());
     }

@@ -420,8 +420,8 @@ TEST_F(poNetworkItemRdmTest, ArtRdmRequestsGoFromTheProgramsUidWithACountingTran
     const std::vector<uint8_t>& second = m_Sent[1].m_Bytes;
     ASSERT_EQ(sizeof(kFirst), second.size());
     EXPECT_EQ(0x02, second[24 + 14]);
-    EXPECT_EQ(0x06, second[24 + 24]);
-    EXPECT_EQ(0x4F, second[24 + 25]);
+    EXPECT_EQ(0x06, second[24 + 23]);
+    EXPECT_EQ(0x4F, second[24 + 24]);
     g_RdmEnabled = savedEnabled;
 }
 

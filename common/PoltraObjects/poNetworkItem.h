@@ -6,6 +6,7 @@
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
 #include "Library/PropertyGridBaseClasses/luUIntProperty.h"
 #include "Library/object/luObjectQueue.h"
+#include "common/PoltraObjects/poRdmTransportQueue.h"
 
 #include <wx/list.h>
 
@@ -231,7 +232,7 @@ public:
     void AddRdmSubDevice(poArtNetRdmDevice* device);
     // The port-address whose ArtTodData listed the device at index; -1.
     int GetRdmPortAddress(size_t index) const;
-    bool IsRdmWaiting() const { return m_RdmWaiting; }
+    bool IsRdmWaiting() const { return m_RdmTransport.IsWaiting(); }
     // The index of the device with that 6-byte UID (wire order); -1 none.
     int FindRdmUid(const uint8_t* uid) const;
     // Takes the devices whose lifetime ran out off the list and the queue;
@@ -247,7 +248,7 @@ public:
     poArtNetRdmDevice* GetRdmDevice(size_t index) const;
     int GetRdmManufacturerId(size_t index) const;
     int64_t GetRdmDeviceId(size_t index) const;
-    const luObjectQueue& GetRdmQueue() const { return m_RdmQueue; }
+    const luObjectQueue& GetRdmQueue() const { return m_RdmTransport.GetQueue(); }
 
 protected:
     // A new record of the device, timed out after kSenderTimeout seconds.
@@ -284,21 +285,16 @@ protected:
     std::vector<poArtNetRdmDevice*> m_ArtNetRdmDevices;
     std::vector<int> m_RdmManufacturerIds;
     std::vector<int64_t> m_RdmDeviceIds;
-    luObjectQueue m_RdmQueue{256};
+    poRdmTransportQueue<poArtNetRdmDevice> m_RdmTransport;
     std::vector<int> m_RdmPortAddresses;
     std::vector<poArtNetRdmDevice*> m_RdmSubDevices;
-    poArtNetRdmDevice* m_RdmAwaited = nullptr;
-    bool m_RdmWaiting = false;
-    int m_RdmElapsed = 0;
-    int m_RdmRetries = 0;
-    // The transaction number of the next request, and of the one in flight.
+    // The transaction number of the next request.
     uint8_t m_RdmTransaction = 1;
-    uint8_t m_RdmAwaitedTransaction = 0;
-    std::vector<uint8_t> m_RdmPacket;
 
 private:
-    // Sends the request in flight again.
-    void SendRdmPacket();
+    // The message as an ArtRdm to the port-address whose table listed the
+    // device (a sub-device's root).
+    void SendRdmPacket(const uint8_t* message, size_t length, poArtNetRdmDevice* device);
     poArtNetRdmDevice* FindRdmDevice(const uint8_t* uid, int subDevice) const;
     // Drops the list entry at index, UID halves included.
     void EraseRdmDevice(size_t index);

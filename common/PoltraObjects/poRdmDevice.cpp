@@ -16,6 +16,7 @@
 #include "common/PoltraObjects/poRdmResponse.h"
 #include "common/PoltraObjects/poVRKNode.h"
 #include "common/RDM/poPackManSpecificFieldValue.h"
+#include "common/RDM/poRdmUid.h"
 #include "common/poLog.h"
 
 #include <wx/imaglist.h>
@@ -174,12 +175,6 @@ const char* NackText(int reason)
     if (reason >= 0 && reason < static_cast<int>(sizeof(kTexts) / sizeof(kTexts[0])))
         return kTexts[reason];
     return "\n";
-}
-
-wxString FormatUidText(const uint8_t* uid)
-{
-    return wxString::Format("%02X%02X-", uid[0], uid[1]) + wxString::Format("%02X%02X", uid[2], uid[3]) +
-           wxString::Format("%02X%02X", uid[4], uid[5]);
 }
 
 wxPGChoices MakeChoices(const char* const* labels, const int* values, size_t count)
@@ -341,7 +336,7 @@ poRdmDevice* poRdmDevice::CreateForPort(poBasePortProperty* port, int portIndex,
         return nullptr;
     poRdmDevice* device = new poRdmDevice;
     device->SetUid(entry, 0);
-    device->m_UidText.AssignValue(FormatUidText(entry));
+    device->m_UidText.AssignValue(poRdmUid::FormatText(entry));
     device->m_PortChoice.SetValue(portIndex);
     poNetworkItem* node = dynamic_cast<poNetworkItem*>(port->GetOwner());
     if (node)
@@ -387,9 +382,7 @@ void poRdmDevice::SetUid(const uint8_t* uid, int subDevice)
     if (!uid)
         return;
     std::copy(uid, uid + 6, m_Uid);
-    m_UidNumber = 0;
-    for (int i = 0; i < 6; ++i)
-        m_UidNumber = (m_UidNumber << 8) | uid[i];
+    m_UidNumber = poRdmUid::ToNumber(uid);
     m_SubDevice = static_cast<uint16_t>(subDevice);
 }
 
@@ -1231,7 +1224,7 @@ void poRdmDevice::HandleDeviceInfo(const poRdmResponse& r)
         m_Sensors.AddSensor(0);
 
     poRdmLibDevice* record =
-        poRdmLib::Get().FindOrCreateLibDevice(this, static_cast<uint16_t>((m_Uid[0] << 8) | m_Uid[1]),
+        poRdmLib::Get().FindOrCreateLibDevice(this, poRdmUid::ManufacturerId(m_Uid),
                                               m_ModelId, m_SoftwareVersionId, m_Personality);
     AttachLibDevice(record);
     if (!record->m_Owner || record->m_Owner == this)
@@ -1339,7 +1332,7 @@ void poRdmDevice::CreateSubDevices(int count)
         }
         poRdmDevice* sub = new poRdmDevice;
         sub->SetUid(m_Uid, n);
-        sub->m_UidText.AssignValue(m_UidText.GetValue() + wxString::Format(" - %d", n));
+        sub->m_UidText.AssignValue(poRdmUid::FormatText(m_Uid, n));
         sub->m_NodeName.AssignValue(m_NodeName.GetValue());
         sub->m_PortChoice.SetValue(m_PortChoice.GetValue());
         sub->m_IsArtNet = m_IsArtNet;

@@ -28,11 +28,21 @@ public:
     void RestartPropertyLoading() override {}
     bool TakeNextRequest(uint8_t request[kRequestSize]) override
     {
+        // A GET DEVICE_INFO to the device as a record holds it: the message
+        // without its start code, then its checksum, then a byte that is
+        // no part of it.
+        const uint8_t kRecord[] = {
+            0x01, 24,                   // sub-start code, length up to the checksum
+            m_Uid[0], m_Uid[1], m_Uid[2], m_Uid[3], m_Uid[4], m_Uid[5], // destination
+            0, 0, 0, 0, 0, 0,           // source: the node fills it in
+            0, 0, 0,                    // transaction, port ID, message count
+            0x00, 0x00,                 // root device
+            0x20, 0x00, 0x60, 0x00,     // GET, DEVICE_INFO, no data
+            0xAB, 0xCD,                 // checksum
+            0xEE,                       // beyond the message
+        };
         std::memset(request, 0, kRequestSize);
-        request[0] = 0x01;  // sub-start code
-        request[1] = 24;    // message length up to the checksum
-        request[24] = 0xAB; // checksum
-        request[25] = 0xCD;
+        std::memcpy(request, kRecord, sizeof(kRecord));
         return true;
     }
     void HandleResponse(const uint8_t*, size_t) override { ++m_Responses; }
@@ -147,9 +157,38 @@ TEST_F(PortRdm, ARequestGoesThreeTimesTwoHundredMillisecondsApartThenTheHoldOffR
     const std::vector<uint8_t>& packet = m_Sender.m_Sent.front().m_Bytes;
     ASSERT_EQ(266u, packet.size());
     EXPECT_EQ(0xB2, packet[7]);
-    EXPECT_EQ(0xAB, packet[10 + 24]) << "the checksum travels with the message";
-    EXPECT_EQ(0xCD, packet[10 + 25]);
-    EXPECT_EQ(0, packet[10 + 26]);
+    EXPECT_EQ(0xAB, packet[10 + 23]) << "the checksum travels with the message";
+    EXPECT_EQ(0xCD, packet[10 + 24]);
+    EXPECT_EQ(0, packet[10 + 25]);
+}
+
+// The node packet of one request, from the opcode on (the bytes before it
+// are the node request's own).
+TEST_F(PortRdm, ARequestTravelsAsTheWholeMessageAndItsChecksumAndNothingElse)
+{
+    const luExactBytes answer(DeviceTable(1, 1));
+    m_Port->HandleRdmDeviceList(answer.Data(), answer.Size());
+    m_Port->SetRdmHoldOff(0);
+    ASSERT_TRUE(m_Port->QueueRdmDevice(m_Devices[0].get()));
+    m_Port->ProcessRdmQueue(10);
+    ASSERT_EQ(1u, m_Sender.m_Sent.size());
+    const std::vector<uint8_t>& packet = m_Sender.m_Sent[0].m_Bytes;
+    std::vector<uint8_t> expected(266 - 6, 0);
+    const uint8_t kHead[] = {
+        0x00, 0xB2,                         // NODE_OP_RDM_PACKET
+        0x00,                               // port index
+        0x01,                               // the port's packet count
+        0x01, 24,                           // sub-start code, message length
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x01, // destination UID
+        0, 0, 0, 0, 0, 0,                   // source UID
+        0, 0, 0,                            // transaction, port ID, message count
+        0x00, 0x00,                         // root device
+        0x20, 0x00, 0x60, 0x00,             // GET, DEVICE_INFO, no data
+        0xAB, 0xCD,                         // checksum; the byte after it stays behind
+    };
+    std::copy(kHead, kHead + sizeof(kHead), expected.begin());
+    ASSERT_EQ(266u, packet.size());
+    EXPECT_EQ(expected, std::vector<uint8_t>(packet.begin() + 6, packet.end()));
 }
 
 TEST_F(PortRdm, AnAnswerGoesToItsDeviceAndShortOnesAreDropped)

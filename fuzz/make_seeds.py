@@ -342,6 +342,39 @@ def main():
                              ("beyond-the-data", [8, 40, 255, 0, 0, 0, 0, 0], "1")]:
         write("ManSpecificValue", name, bytes(head) + text.encode("utf-8"))
 
+    rdm_transports()
+
+
+def rdm_transports():
+    """RDM devices behind a node port and an Art-Net gateway: one command
+    byte, then its operands (see poFuzzRdmTransports.cpp)."""
+    port_table, gateway_table, port_answer, gateway_answer, ticks = 0, 1, 2, 3, 4
+    edit, remove = 7, 8
+    # DEVICE_INFO: footprint 4, personality 1 of 2, start address 1, two
+    # sub-devices, one sensor.
+    device_info = bytes([1, 0, 0, 1, 1, 1, 0, 0, 0, 1, 0, 4, 1, 2, 0, 1, 0, 2, 1])
+
+    def answer(kind, type_, data, count=0):
+        return bytes([kind, type_, count, len(data)]) + data
+
+    port = (bytes([port_table, 2, 0, 1, ticks, 39]) + answer(port_answer, 0, device_info)
+            + bytes([ticks, 5]) + answer(port_answer, 1, bytes([0, 5]))
+            + bytes([ticks, 39]) + answer(port_answer, 3, bytes([0, 0x50, 0, 0x60]))
+            + bytes([ticks, 5]) + answer(port_answer, 2, bytes([0, 6]))
+            + bytes([ticks, 20, remove, 0, port_table, 1, 0, ticks, 39]) + answer(port_answer, 0, device_info))
+    write("RdmTransports", "port-load", port)
+    gateway = (bytes([gateway_table, 3, 0, 1, 2, ticks, 3]) + answer(gateway_answer, 0, device_info)
+               + bytes([ticks, 3]) + answer(gateway_answer, 0, b"")
+               + bytes([ticks, 3]) + answer(gateway_answer, 2, bytes([0, 6]))
+               + bytes([remove, 0, gateway_table, 1, 0, ticks, 10]) + answer(gateway_answer, 0, device_info))
+    write("RdmTransports", "gateway-load", gateway)
+    edits = (bytes([port_table, 1, 1, gateway_table, 1, 0, ticks, 2])
+             + bytes([edit, 0, 1, 0x01, 0x11, 0x70, edit, 1, 0, 0x00, 0x02, 0x00])
+             + bytes([edit, 0, 2, 33]) + b"A" * 33 + bytes([ticks, 39])
+             + answer(port_answer, 2, bytes([0, 6])) + answer(gateway_answer, 2, bytes([0, 6])))
+    write("RdmTransports", "edits", edits)
+    write("RdmTransports", "broadcasts", bytes([port_table, 3, 2, 3, 4, gateway_table, 3, 2, 3, 4, ticks, 39]))
+
 
 def show_archive(method, entries):
     out = io.BytesIO()

@@ -1,5 +1,7 @@
 #include "common/PoltraMainFrame/poGlobals.h"
 
+#include "common/RDM/poRdmUid.h"
+
 #include <mutex>
 #include <vector>
 
@@ -49,6 +51,7 @@ bool g_AlwaysFade = true;
 int g_ControlFadeTime = 1;
 bool g_OnlyAllowValidPatch = true;
 bool g_SaveRDMMatch = false;
+uint64_t g_RdmControllerUid = poRdmUid::kDefaultControllerUid;
 
 namespace
 {

@@ -71,6 +71,9 @@ extern bool g_AlwaysFade;
 extern int g_ControlFadeTime;
 extern bool g_OnlyAllowValidPatch;
 extern bool g_SaveRDMMatch;
+// The UID the program sends its own RDM requests from (over Art-Net), as a
+// 48-bit number.
+extern uint64_t g_RdmControllerUid;
 
 // Replaces the broadcast targets (GUI thread). Texts that are not dotted
 // IPv4 addresses are kept in the list but match no address.

@@ -1,6 +1,7 @@
 #include "common/PoltraMainFrame/poProgramSettings.h"
 
 #include "common/PoltraMainFrame/poGlobals.h"
+#include "common/RDM/poRdmUid.h"
 
 #include <wx/confbase.h>
 #include <wx/filename.h>
@@ -117,6 +118,7 @@ const Key kKeys[] = {
            StoredSoftpatchGeneration),
     IntKey(kNodePage, "RdmMode2", &poProgramSettings::m_RdmMode),
     TextKey(kNodePage, "Password", &poProgramSettings::m_Password),
+    TextKey(kNodePage, "RdmControllerUid", &poProgramSettings::m_RdmControllerUid),
     IntKey(kLogPage, "LogTime", &poProgramSettings::m_LogTime),
     BoolKey(kLogPage, "LogEnable", &poProgramSettings::m_LogEnable),
     BoolKey(kLogPage, "UseLogSound", &poProgramSettings::m_UseLogSound),
@@ -185,6 +187,15 @@ void poProgramSettings::ReadNodePage(const wxConfigBase& config)
     ReadKeys(config, kNodePage, *this);
     if (m_DefaultNodeChoice < 0 || m_DefaultNodeChoice >= kNodeChoiceCount)
         m_DefaultNodeChoice = 0;
+    // The program answers to one device UID: a broadcast, a sub-device or
+    // a text that is no UID keeps the default.
+    uint64_t uid = 0;
+    int subDevice = 0;
+    if (!poRdmUid::ParseText(m_RdmControllerUid, &uid, &subDevice) || subDevice != 0 ||
+        m_RdmControllerUid.StartsWith("*") || !poRdmUid::IsDeviceUid(uid))
+        m_RdmControllerUid = poProgramSettings().m_RdmControllerUid;
+    else
+        m_RdmControllerUid = poRdmUid::FormatNumber(uid);
 }
 
 void poProgramSettings::ReadPathsPage(const wxConfigBase& config)
@@ -299,6 +310,10 @@ void poProgramSettings::Publish() const
     g_ControlFadeTime = m_ControlFadeTime;
     g_OnlyAllowValidPatch = m_OnlyAllowValidPatch;
     g_SaveRDMMatch = m_SaveRDMMatch;
+    uint64_t uid = 0;
+    int subDevice = 0;
+    if (poRdmUid::ParseText(m_RdmControllerUid, &uid, &subDevice) && subDevice == 0 && poRdmUid::IsDeviceUid(uid))
+        g_RdmControllerUid = uid;
 }
 
 poProgramSettings poProgramSettings::FromGlobals()
@@ -329,6 +344,7 @@ poProgramSettings poProgramSettings::FromGlobals()
     settings.m_ControlFadeTime = g_ControlFadeTime;
     settings.m_OnlyAllowValidPatch = g_OnlyAllowValidPatch;
     settings.m_SaveRDMMatch = g_SaveRDMMatch;
+    settings.m_RdmControllerUid = poRdmUid::FormatNumber(g_RdmControllerUid);
     return settings;
 }
 

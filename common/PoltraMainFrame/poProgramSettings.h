@@ -28,6 +28,8 @@ struct poProgramSettings
     int m_SoftpatchGeneration = 3;
     int m_RdmMode = 1;
     wxString m_Password;
+    // The program's own RDM UID, "MMMM-DDDDDDDD".
+    wxString m_RdmControllerUid = "7FF0-504F4C54";
     // Paths page
     wxString m_FixtureLibraryLocation = "./Fixture Library/fixture.txt";
     wxString m_CustomFixtureLibraryLocation;

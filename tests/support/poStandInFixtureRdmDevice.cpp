@@ -19,8 +19,9 @@ poStandInFixtureRdmDevice::~poStandInFixtureRdmDevice()
 
 wxString poStandInFixtureRdmDevice::GetUidText() const
 {
-    return wxString::Format("%04X-%08X", static_cast<unsigned>((m_Uid >> 32) & 0xFFFF),
-                            static_cast<unsigned>(m_Uid & 0xFFFFFFFF));
+    const wxString text = wxString::Format("%04X-%08X", static_cast<unsigned>((m_Uid >> 32) & 0xFFFF),
+                                           static_cast<unsigned>(m_Uid & 0xFFFFFFFF));
+    return m_SubDevice > 0 ? text + wxString::Format(" - %d", m_SubDevice) : text;
 }
 
 void poStandInFixtureRdmDevice::MatchFixture(poFixture* fixture, bool)

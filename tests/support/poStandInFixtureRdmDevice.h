@@ -20,6 +20,7 @@ public:
     luObjectWithProperties* GetDeviceObject() override { return this; }
     wxString GetUidText() const override;
     uint64_t GetUidNumber() const override { return m_Uid; }
+    int GetSubDevice() const override { return m_SubDevice; }
     bool IsOnline() const override { return m_Online; }
     bool IsLoadFinished() const override { return m_Loaded; }
     void MatchFixture(poFixture* fixture, bool notify) override;
@@ -27,6 +28,7 @@ public:
     void ForgetFixture() override { m_Fixture = nullptr; }
 
     uint64_t m_Uid;
+    int m_SubDevice = 0;
     bool m_Online = true;
     bool m_Loaded = true;
     poFixture* m_Fixture = nullptr;

@@ -9,12 +9,13 @@
 #include "common/CustomProperties/Port/poPortRdmDevice.h"
 #include "common/CustomProperties/Port/poPortXml.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/Universe/poSingleTypeList.h"
-#include "common/PoltraObjects/Universe/poUniverse.h"
-#include "common/PoltraObjects/Universe/poUniverseOutputBlock.h"
-#include "common/PoltraObjects/Universe/poUniverseRef.h"
-#include "common/PoltraObjects/Network/poVRKNode.h"
-#include "common/Socket/Node/poNodeProtocol.h"
+#include "common/PoltraObjects/poSingleTypeList.h"
+#include "common/PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/poUniverseOutputBlock.h"
+#include "common/PoltraObjects/poUniverseRef.h"
+#include "common/PoltraObjects/poVRKNode.h"
+#include "common/RDM/poRdmUid.h"
+#include "common/Socket/poNodeProtocol.h"
 
 #include <wx/intl.h>
 #include <wx/propgrid/propgrid.h>
@@ -36,7 +37,6 @@ namespace
 {
 // Fields of the RDM message inside an RDM packet (offsets from the
 // sub-start code).
-constexpr size_t kRdmLengthField = 1;
 constexpr size_t kRdmSourceUid = 8;
 constexpr size_t kRdmSubDevice = 17;
 constexpr size_t kRdmParameterId = 20;
@@ -44,7 +44,6 @@ constexpr size_t kRdmDataLength = 22;
 constexpr size_t kRdmData = 23;
 // What an answer must hold to be matched to a device.
 constexpr size_t kRdmHeaderEnd = 19;
-constexpr size_t kRdmChecksumSize = 2;
 
 constexpr int kFirstBlockGeneration3 = 11;
 constexpr int kBlocksGeneration12 = 3;
@@ -137,7 +136,21 @@ ChannelWord WordOfChannel(const int* primary, const int* secondary, const int* t
 }
 } // namespace
 
-poBasePortProperty::poBasePortProperty() : m_RdmMode(g_RdmMode), m_Monitor(new poUniverse) {}
+poBasePortProperty::poBasePortProperty() : m_RdmMode(g_RdmMode), m_Monitor(new poUniverse)
+{
+    // The node fills in the controller's fields; the port counts its packets.
+    m_RdmTransport.m_Prepare = [this](uint8_t*, poPortRdmDevice*)
+    {
+        ++m_RdmSequence;
+        return true;
+    };
+    m_RdmTransport.m_Send = [this](const uint8_t* message, size_t, poPortRdmDevice* device)
+    {
+        if (m_RdmTransport.GetRetries() > 0)
+            luTrace("Retry\n");
+        SendRdmPacket(message, device ? device->GetPortIndex() : 0);
+    };
+}
 
 poBasePortProperty::~poBasePortProperty()
 {
@@ -775,8 +788,8 @@ poPortRdmDevice* poBasePortProperty::GetRdmDevice(size_t index) const
 
 int poBasePortProperty::FindRdmDevice(const uint8_t* uid) const
 {
-    const int manufacturer = (uid[0] << 8) | uid[1];
-    const int64_t device = static_cast<int64_t>(GetU32(uid + 2));
+    const int manufacturer = poRdmUid::ManufacturerId(uid);
+    const int64_t device = poRdmUid::DeviceId(uid);
     for (size_t i = 0; i < m_RdmDevices.size(); ++i)
     {
         if (m_RdmManufacturerIds[i] == manufacturer && m_RdmDeviceIds[i] == device)
@@ -797,6 +810,10 @@ bool poBasePortProperty::HandleRdmDeviceList(const uint8_t* answer, size_t lengt
     for (size_t n = 0; n < count; ++n)
     {
         const uint8_t* entry = answer + kRdmMessageOffset + n * kRdmDeviceEntrySize;
+        // A broadcast UID names no device: its requests would reach every
+        // responder on the line.
+        if (!poRdmUid::IsDeviceUid(entry))
+            continue;
         const int index = FindRdmDevice(entry);
         if (index >= 0)
         {
@@ -811,8 +828,8 @@ bool poBasePortProperty::HandleRdmDeviceList(const uint8_t* answer, size_t lengt
         poPortRdmDevice* device = s_CreateRdmDevice(this, answer[kPortIndexOffset], entry);
         if (!device)
             continue;
-        m_RdmManufacturerIds.push_back((entry[0] << 8) | entry[1]);
-        m_RdmDeviceIds.push_back(static_cast<int64_t>(GetU32(entry + 2)));
+        m_RdmManufacturerIds.push_back(poRdmUid::ManufacturerId(entry));
+        m_RdmDeviceIds.push_back(poRdmUid::DeviceId(entry));
         m_RdmDevices.push_back(device);
         created = true;
     }
@@ -835,16 +852,15 @@ bool poBasePortProperty::HandleRdmPacket(const uint8_t* answer, size_t length)
     const size_t messageLength = length - kRdmMessageOffset;
     const uint8_t* source = message + kRdmSourceUid;
     const int subDevice = GetU16(message + kRdmSubDevice);
-    if (m_RdmAwaited)
+    if (poPortRdmDevice* awaited = m_RdmTransport.GetAwaited())
     {
         luTrace("<-- RDM Packet Received, Port: %d, PID: %04X, from %s, Subdevice %d\n", answer[8],
                 messageLength > kRdmParameterId + 1 ? GetU16(message + kRdmParameterId) : 0,
-                static_cast<const char*>(m_RdmAwaited->GetUidText().utf8_str()), subDevice);
-        if (std::memcmp(m_RdmAwaited->GetRawUid(), source, 6) == 0 &&
-            m_RdmAwaited->GetSubDevice() == subDevice)
+                static_cast<const char*>(awaited->GetUidText().utf8_str()), subDevice);
+        if (std::memcmp(awaited->GetRawUid(), source, 6) == 0 && awaited->GetSubDevice() == subDevice)
         {
-            m_RdmAwaited->HandleResponse(message, messageLength);
-            m_RdmWaiting = 0;
+            m_RdmTransport.StopWaiting();
+            awaited->HandleResponse(message, messageLength);
             return true;
         }
     }
@@ -852,8 +868,8 @@ bool poBasePortProperty::HandleRdmPacket(const uint8_t* answer, size_t length)
     {
         if (std::memcmp(device->GetRawUid(), source, 6) == 0 && device->GetSubDevice() == subDevice)
         {
+            m_RdmTransport.StopWaiting();
             device->HandleResponse(message, messageLength);
-            m_RdmWaiting = 0;
             return true;
         }
     }
@@ -866,76 +882,47 @@ void poBasePortProperty::ProcessRdmQueue(int elapsed)
     m_RdmHoldOff = m_RdmHoldOff > elapsed ? m_RdmHoldOff - elapsed : 0;
     if (!g_RdmEnabled || !m_RdmActive)
         return;
-    if (m_RdmElapsed < kRdmReplyTimeout)
-        m_RdmElapsed += elapsed;
-    if (m_RdmWaiting && m_RdmElapsed >= kRdmReplyTimeout)
-    {
-        if (m_RdmRetries < kRdmRetries && m_RdmAwaited)
-        {
-            ++m_RdmRetries;
-            luTrace("Retry\n");
-            SendRdmPacket(m_RdmRequest, m_RdmAwaited->GetPortIndex());
-            return;
-        }
-        m_RdmWaiting = 0;
-        m_RdmAwaited = nullptr;
-    }
-    if (m_RdmWaiting || m_RdmHoldOff > 0)
-        return;
-    poPortRdmDevice* device = static_cast<poPortRdmDevice*>(m_RdmQueue.Pop());
-    if (!device)
-        return;
-    uint8_t request[poPortRdmDevice::kRequestSize] = {};
-    if (!device->TakeNextRequest(request))
-        return;
-    ++m_RdmSequence;
-    m_RdmAwaited = device;
-    m_RdmWaiting = 1;
-    m_RdmRetries = 0;
-    std::memcpy(m_RdmRequest, request, sizeof(m_RdmRequest));
-    SendRdmPacket(m_RdmRequest, device->GetPortIndex());
+    m_RdmTransport.Process(elapsed, m_RdmHoldOff <= 0);
 }
 
 void poBasePortProperty::SendRdmPacket(const uint8_t* request, int portIndex)
 {
     if (g_RdmMode == 0 || !request)
         return;
-    if (!m_RdmAwaited)
+    const size_t length = poRdmRequest::WireLength(request);
+    if (length == 0)
+        return;
+    poPortRdmDevice* awaited = m_RdmTransport.GetAwaited();
+    if (!awaited)
         luTrace("Last Packet Sender is NULL?\n");
     s_RdmActivity = true;
-    m_RdmElapsed = 0;
     uint8_t packet[kRdmPacketSize] = {};
     PutU16(packet + 6, NODE_OP_RDM_PACKET);
     packet[8] = static_cast<uint8_t>(portIndex);
     packet[9] = m_RdmSequence++;
-    // The whole message travels: its length field counts up to the
-    // checksum, which follows in two more bytes.
-    const size_t copied = std::min<size_t>(static_cast<size_t>(request[kRdmLengthField]) + kRdmChecksumSize,
-                                           poPortRdmDevice::kRequestSize);
-    std::memcpy(packet + kRdmMessageOffset, request, copied);
+    std::memcpy(packet + kRdmMessageOffset, request, length);
     const int subDevice = GetU16(request + kRdmSubDevice);
     luTrace(subDevice != 0 ? "Packet from Subdevice!!\n" : "Packet from Regular Device!!\n");
     SendToNode(packet, sizeof(packet));
     wxString data;
     const size_t dataLength = request[kRdmDataLength];
-    for (size_t i = 0; i < dataLength && kRdmData + i < poPortRdmDevice::kRequestSize; ++i)
+    for (size_t i = 0; i < dataLength && kRdmData + i < poRdmRequest::kSize; ++i)
         data += wxString::Format("%02X", request[kRdmData + i]);
     poVRKNode* node = dynamic_cast<poVRKNode*>(m_Owner);
     luTrace("--> RDM Packet Send, Node Id: %d, Port: %d, PID: %04X, to %s, Subdevice %d, %s\n",
             node ? static_cast<int>(node->GetId()) : 0, portIndex, GetU16(request + kRdmParameterId),
-            m_RdmAwaited ? static_cast<const char*>(m_RdmAwaited->GetUidText().utf8_str()) : "", subDevice,
+            awaited ? static_cast<const char*>(awaited->GetUidText().utf8_str()) : "", subDevice,
             data.empty() ? "-" : static_cast<const char*>(data.utf8_str()));
 }
 
 void poBasePortProperty::ClearRdmDevices()
 {
     for (poPortRdmDevice* device : m_RdmDevices)
-        m_RdmQueue.Remove(device);
+        m_RdmTransport.Remove(device);
     m_RdmManufacturerIds.clear();
     m_RdmDeviceIds.clear();
     m_RdmDevices.clear();
-    m_RdmAwaited = nullptr;
-    m_RdmWaiting = 0;
+    m_RdmTransport.StopWaiting();
 }
 
 void poBasePortProperty::PurgeLostRdmDevices()
@@ -944,12 +931,7 @@ void poBasePortProperty::PurgeLostRdmDevices()
     {
         if (m_RdmDevices[i]->GetLifetime() > 0)
             continue;
-        if (m_RdmAwaited == m_RdmDevices[i])
-        {
-            m_RdmAwaited = nullptr;
-            m_RdmWaiting = 0;
-        }
-        m_RdmQueue.Remove(m_RdmDevices[i]);
+        m_RdmTransport.Remove(m_RdmDevices[i]);
         m_RdmDevices.erase(m_RdmDevices.begin() + static_cast<long>(i));
         m_RdmManufacturerIds.erase(m_RdmManufacturerIds.begin() + static_cast<long>(i));
         m_RdmDeviceIds.erase(m_RdmDeviceIds.begin() + static_cast<long>(i));
@@ -966,17 +948,12 @@ void poBasePortProperty::RemoveRdmDevice(poPortRdmDevice* device)
         m_RdmManufacturerIds.erase(m_RdmManufacturerIds.begin() + index);
         m_RdmDeviceIds.erase(m_RdmDeviceIds.begin() + index);
     }
-    m_RdmQueue.Remove(device);
-    if (m_RdmAwaited == device)
-    {
-        m_RdmAwaited = nullptr;
-        m_RdmWaiting = 0;
-    }
+    m_RdmTransport.Remove(device);
 }
 
 bool poBasePortProperty::QueueRdmDevice(poPortRdmDevice* device)
 {
-    return device && m_RdmQueue.Push(device);
+    return m_RdmTransport.Push(device);
 }
 
 bool poBasePortProperty::SendToNode(uint8_t* message, size_t length)

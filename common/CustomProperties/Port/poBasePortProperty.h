@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Library/PropertyGridBaseClasses/luMultiProperty.h"
-#include "Library/object/luObjectQueue.h"
-#include "common/CustomProperties/Port/poPortUniverse.h"
+#include "common/CustomProperties/poPortUniverse.h"
+#include "common/PoltraObjects/poRdmTransportQueue.h"
 
 #include <wx/propgrid/property.h>
 
@@ -272,7 +272,11 @@ public:
     // An RDM packet answer; false when it is too short for the message
     // header.
     bool HandleRdmPacket(const uint8_t* answer, size_t length);
+    // The port's RDM transport, every tick while RDM is on: one request in
+    // flight (poRdmTransportQueue), none while the node's hold-off runs.
     void ProcessRdmQueue(int elapsed);
+    // A request record (256 bytes) as a node packet: the whole message and
+    // its checksum, the rest of the packet 0.
     void SendRdmPacket(const uint8_t* request, int portIndex);
     int FindRdmDevice(const uint8_t* uid) const;
     void ClearRdmDevices();
@@ -285,7 +289,7 @@ public:
     int GetRdmHoldOff() const { return m_RdmHoldOff; }
     size_t GetRdmDeviceCount() const { return m_RdmDevices.size(); }
     poPortRdmDevice* GetRdmDevice(size_t index) const;
-    bool IsRdmWaiting() const { return m_RdmWaiting != 0; }
+    bool IsRdmWaiting() const { return m_RdmTransport.IsWaiting(); }
     uint8_t GetRdmSequence() const { return m_RdmSequence; }
 
     // --- Node-set members ---
@@ -372,13 +376,8 @@ protected:
     std::vector<int64_t> m_RdmDeviceIds;
     std::vector<poPortRdmDevice*> m_RdmDevices;
     uint8_t m_RdmSequence = 0;
-    int m_RdmWaiting = 0;
-    int m_RdmRetries = 0;
-    int m_RdmElapsed = 0;
     int m_RdmHoldOff = 0;
-    poPortRdmDevice* m_RdmAwaited = nullptr;
-    uint8_t m_RdmRequest[256] = {};
-    luObjectQueue m_RdmQueue{256};
+    poRdmTransportQueue<poPortRdmDevice> m_RdmTransport;
     poUniverse* m_Monitor = nullptr;
     uint32_t m_MonitorSources[4] = {};
     wxString m_LastRefusal;

@@ -9,13 +9,14 @@
 #include "common/FixtureLibrary/poLibMacroStep.h"
 #include "common/FixtureLibrary/poLibParameter.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/Show/poFixtureCommands.h"
-#include "common/PoltraObjects/Fixture/poFixtureDrawing.h"
-#include "common/PoltraObjects/Fixture/poFixtureParameter.h"
-#include "common/PoltraObjects/Fixture/poFixtureParameterBlocks.h"
-#include "common/PoltraObjects/Fixture/poFixtureRdmDevice.h"
-#include "common/PoltraObjects/Network/poNetworkItem.h"
-#include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/PoltraObjects/poFixtureCommands.h"
+#include "common/PoltraObjects/poFixtureDrawing.h"
+#include "common/PoltraObjects/poFixtureParameter.h"
+#include "common/PoltraObjects/poFixtureParameterBlocks.h"
+#include "common/PoltraObjects/poFixtureRdmDevice.h"
+#include "common/PoltraObjects/poNetworkItem.h"
+#include "common/PoltraObjects/poUniverse.h"
+#include "common/RDM/poRdmUid.h"
 
 #include <wx/intl.h>
 #include <wx/xml/xml.h>
@@ -429,14 +430,18 @@ void poFixture::LoadExtraFromXml(wxXmlNode*)
 
 void poFixture::SetRdmUidText(const wxString& text)
 {
-    m_RdmUidText.SetValue(text);
+    // A show saved while its device was away holds the marked text; opened
+    // again it gets a mark of its own, and the marks must not pile up.
+    const wxString uid = poRdmUid::StripMarks(text);
+    m_RdmUidText.SetValue(text.StartsWith("*") ? "*" + uid : uid);
     m_RdmUidText.SetFlags(m_RdmUidText.GetFlags() & ~luPROPERTY_HIDDEN);
-    wxString digits = text;
-    digits.Replace("*", wxEmptyString);
-    digits.Replace("-", wxEmptyString);
-    wxULongLong_t number = 0;
-    if (!digits.empty() && digits.length() <= 12 && digits.ToULongLong(&number, 16))
+    uint64_t number = 0;
+    int subDevice = 0;
+    if (poRdmUid::ParseText(uid, &number, &subDevice))
+    {
         m_RdmUid = number;
+        m_RdmSubDevice = subDevice;
+    }
 }
 
 void poFixture::ClearRdmUid()
@@ -444,6 +449,7 @@ void poFixture::ClearRdmUid()
     m_RdmUidText.SetValue(wxEmptyString);
     m_RdmUidText.SetFlags(m_RdmUidText.GetFlags() | luPROPERTY_HIDDEN);
     m_RdmUid = 0;
+    m_RdmSubDevice = 0;
 }
 
 void poFixture::UpdateRdmLink(const std::vector<poFixtureRdmDevice*>& devices)
@@ -469,10 +475,13 @@ void poFixture::UpdateRdmLink(const std::vector<poFixtureRdmDevice*>& devices)
     }
     if (!g_RdmDevicesFound || !text.StartsWith("*"))
         return;
+    // Sub-devices share their root's UID: the stored sub-device (0 for the
+    // root) tells them apart.
     for (auto it = devices.rbegin(); it != devices.rend(); ++it)
     {
         poFixtureRdmDevice* device = *it;
-        if (device && device->GetUidNumber() == m_RdmUid && device->IsOnline() && device->IsLoadFinished())
+        if (device && device->GetUidNumber() == m_RdmUid && device->GetSubDevice() == m_RdmSubDevice &&
+            device->IsOnline() && device->IsLoadFinished())
         {
             device->MatchFixture(this, false);
             return;

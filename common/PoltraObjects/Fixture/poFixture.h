@@ -96,6 +96,8 @@ public:
     wxString GetPartnerText() const { return m_PartnerText.GetValue(); }
     luStringProperty& GetPartnerProperty() { return m_PartnerText; }
     uint64_t GetRdmUid() const { return m_RdmUid; }
+    // The sub-device the stored UID names; 0: the root device.
+    int GetRdmSubDevice() const { return m_RdmSubDevice; }
 
     // --- Library binding ---
     // A null fixture changes nothing.
@@ -139,7 +141,10 @@ public:
     // The fixture's side of an RDM link; the device calls these.
     void SetRdmDevice(poFixtureRdmDevice* device) { m_RdmDevice = device; }
     poFixtureRdmDevice* GetRdmDevice() const { return m_RdmDevice; }
-    // Stores a UID text (shown), and its number when it parses.
+    // Stores a UID text (shown), and its number and sub-device when it
+    // reads as a UID ("MMMM-DDDDDDDD", " - n" for a sub-device). A marked
+    // text keeps one mark however many it brings: the mark says where the
+    // device is, it is no part of the UID.
     void SetRdmUidText(const wxString& text);
     // The number of the stored UID, as the device gives it.
     void SetRdmUid(uint64_t uid) { m_RdmUid = uid; }
@@ -270,6 +275,7 @@ private:
 
     poFixtureRdmDevice* m_RdmDevice = nullptr;
     uint64_t m_RdmUid = 0;
+    int m_RdmSubDevice = 0;
     // The element of a fixture whose library mode is missing; owned.
     wxXmlNode* m_KeptElement = nullptr;
 

@@ -20,8 +20,11 @@ public:
     virtual luObjectWithProperties* GetDeviceObject() = 0;
     // "%02X%02X-%02X%02X%02X%02X" over the six UID bytes, manufacturer first.
     virtual wxString GetUidText() const = 0;
-    // The 48-bit UID with the manufacturer in the upper 16 bits.
+    // The 48-bit UID with the manufacturer in the upper 16 bits; a
+    // sub-device has its root's.
     virtual uint64_t GetUidNumber() const = 0;
+    // 0 for the root device.
+    virtual int GetSubDevice() const = 0;
     virtual bool IsOnline() const = 0;
     // The device's properties have all been read.
     virtual bool IsLoadFinished() const = 0;

@@ -2,14 +2,16 @@
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/Network/poArtNetRdmDevice.h"
-#include "common/PoltraObjects/Fixture/poFixture.h"
-#include "common/PoltraObjects/Network/poNodeHooks.h"
-#include "common/PoltraObjects/Rdm/poRdmHooks.h"
-#include "common/PoltraObjects/Universe/poSingleTypeList.h"
-#include "common/PoltraObjects/Universe/poUniverse.h"
-#include "common/PoltraObjects/Universe/poUniverseHooks.h"
-#include "common/Socket/Dmx/poArtNetPacket.h"
+#include "common/PoltraObjects/poArtNetRdmDevice.h"
+#include "common/PoltraObjects/poFixture.h"
+#include "common/PoltraObjects/poNodeHooks.h"
+#include "common/PoltraObjects/poRdmHooks.h"
+#include "common/PoltraObjects/poRdmRequest.h"
+#include "common/PoltraObjects/poSingleTypeList.h"
+#include "common/PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/poUniverseHooks.h"
+#include "common/RDM/poRdmUid.h"
+#include "common/Socket/poArtNetPacket.h"
 #include "common/poLog.h"
 
 #include "Library/Controls/luLookHelpers.h"
@@ -66,6 +68,17 @@ poNetworkItem::poNetworkItem() : luCanvasObjectWithProperties(g_PropertyGrid)
 {
     SetXmlName("NetworkItem");
     SetUndoController(g_UndoController);
+    // No node stands between: the program is the controller, so each
+    // request carries its UID and a transaction number of its own, by which
+    // the answer is known.
+    m_RdmTransport.m_Prepare = [this](uint8_t* request, poArtNetRdmDevice*)
+    {
+        uint8_t source[poRdmUid::kSize];
+        poRdmUid::FromNumber(g_RdmControllerUid, source);
+        return poRdmRequest::StampController(request, source, m_RdmTransaction++);
+    };
+    m_RdmTransport.m_Send = [this](const uint8_t* message, size_t length, poArtNetRdmDevice* device)
+    { SendRdmPacket(message, length, device); };
 
     m_GenericCategory.Init(this, "Generic");
     AddProperty(&m_GenericCategory);
@@ -722,29 +735,10 @@ void poNetworkItem::GetExtraInfo(wxGraphicsContext* gc, float)
 
 namespace
 {
-int RdmManufacturerId(const uint8_t* uid)
-{
-    return (uid[0] << 8) | uid[1];
-}
-
-int64_t RdmDeviceId(const uint8_t* uid)
-{
-    return (static_cast<int64_t>(uid[2]) << 24) | (uid[3] << 16) | (uid[4] << 8) | uid[5];
-}
-
 // An RDM message (from its sub-start code) as far as a reply is matched.
 constexpr size_t kRdmSourceUidOffset = 8;
 constexpr size_t kRdmSubDeviceOffset = 17;
 constexpr size_t kRdmMatchBytes = 19;
-// The node port's timing.
-constexpr int kRdmReplyTimeout = 200;
-constexpr int kRdmRetries = 2;
-
-wxString RdmUidText(const uint8_t* uid)
-{
-    return wxString::Format("%02X%02X-", uid[0], uid[1]) + wxString::Format("%02X%02X", uid[2], uid[3]) +
-           wxString::Format("%02X%02X", uid[4], uid[5]);
-}
 } // namespace
 
 bool poNetworkItem::SendArtTodRequest()
@@ -784,6 +778,10 @@ int poNetworkItem::HandleArtTodData(const uint8_t* packet, size_t size, uint32_t
     for (size_t i = 0; i < table.GetTodUidCount(); ++i)
     {
         const uint8_t* uid = table.GetTodUid(i);
+        // A broadcast UID would make every responder on the line take the
+        // requests of one device; anyone on the network can send one.
+        if (!poRdmUid::IsDeviceUid(uid))
+            continue;
         const int index = item->FindRdmUid(uid);
         if (index >= 0)
         {
@@ -799,7 +797,7 @@ int poNetworkItem::HandleArtTodData(const uint8_t* packet, size_t size, uint32_t
         if (!device)
             continue;
         device->SetRawUid(uid);
-        device->SetUidText(RdmUidText(uid));
+        device->SetUidText(poRdmUid::FormatText(uid));
         device->SetPortIndex(0);
         device->SetNodeName("Networked Devices");
         device->ClearNodeLinks();
@@ -818,8 +816,8 @@ int poNetworkItem::HandleArtTodData(const uint8_t* packet, size_t size, uint32_t
             continue;
         }
         device->SetOwnerItem(item);
-        item->m_RdmManufacturerIds.push_back(RdmManufacturerId(uid));
-        item->m_RdmDeviceIds.push_back(RdmDeviceId(uid));
+        item->m_RdmManufacturerIds.push_back(poRdmUid::ManufacturerId(uid));
+        item->m_RdmDeviceIds.push_back(poRdmUid::DeviceId(uid));
         item->m_ArtNetRdmDevices.push_back(device);
         item->m_RdmPortAddresses.push_back(portAddress);
         ++created;
@@ -847,10 +845,14 @@ bool poNetworkItem::HandleArtRdm(const uint8_t* packet, size_t size, uint32_t se
     poArtNetRdmDevice* device = item->FindRdmDevice(uid, subDevice);
     if (!device)
         return false;
-    if (device == item->m_RdmAwaited)
+    if (device == item->m_RdmTransport.GetAwaited())
     {
-        item->m_RdmWaiting = false;
-        item->m_RdmAwaited = nullptr;
+        // An answer to an earlier request (late, after its retries) is not
+        // the answer to the one in flight.
+        const uint8_t awaited = item->m_RdmTransport.GetRequest()[poRdmRequest::kTransactionOffset];
+        if (length <= poRdmRequest::kTransactionOffset || message[poRdmRequest::kTransactionOffset] != awaited)
+            return false;
+        item->m_RdmTransport.StopWaiting();
     }
     device->HandleResponse(message, length);
     return true;
@@ -860,8 +862,9 @@ poArtNetRdmDevice* poNetworkItem::FindRdmDevice(const uint8_t* uid, int subDevic
 {
     const auto matches = [uid, subDevice](const poArtNetRdmDevice* device)
     { return device->GetSubDevice() == subDevice && std::memcmp(device->GetRawUid(), uid, 6) == 0; };
-    if (m_RdmAwaited && matches(m_RdmAwaited))
-        return m_RdmAwaited;
+    poArtNetRdmDevice* awaited = m_RdmTransport.GetAwaited();
+    if (awaited && matches(awaited))
+        return awaited;
     for (const std::vector<poArtNetRdmDevice*>* list : {&m_ArtNetRdmDevices, &m_RdmSubDevices})
     {
         for (poArtNetRdmDevice* device : *list)
@@ -888,53 +891,25 @@ void poNetworkItem::ProcessRdmQueue(int elapsed)
 {
     if (!g_RdmEnabled)
         return;
-    if (m_RdmWaiting)
-    {
-        m_RdmElapsed += elapsed;
-        if (m_RdmElapsed < kRdmReplyTimeout)
-            return;
-        if (m_RdmRetries < kRdmRetries && m_RdmAwaited)
-        {
-            ++m_RdmRetries;
-            SendRdmPacket();
-            return;
-        }
-        m_RdmWaiting = false;
-        m_RdmAwaited = nullptr;
-    }
-    poArtNetRdmDevice* device = static_cast<poArtNetRdmDevice*>(m_RdmQueue.Pop());
-    if (!device)
-        return;
-    uint8_t request[poArtNetRdmDevice::kRequestSize] = {};
-    if (!device->TakeNextRequest(request))
-        return;
-    // A sub-device goes through the port-address of its root device.
-    const int index = FindRdmUid(device->GetRawUid());
-    const int portAddress = index >= 0 ? m_RdmPortAddresses[static_cast<size_t>(index)] : m_OutputPortAddress[0];
-    // The message without its start code holds length - 1 bytes; its two
-    // checksum bytes follow.
-    const size_t length = static_cast<size_t>(request[1]) + 1;
-    m_RdmPacket = poArtNetPacket::BuildArtRdm(portAddress < 0 ? 0 : portAddress, request,
-                                              std::min(length, sizeof(request)));
-    m_RdmAwaited = device;
-    m_RdmWaiting = true;
-    m_RdmRetries = 0;
-    SendRdmPacket();
+    m_RdmTransport.Process(elapsed, true);
 }
 
-void poNetworkItem::SendRdmPacket()
+void poNetworkItem::SendRdmPacket(const uint8_t* message, size_t length, poArtNetRdmDevice* device)
 {
-    m_RdmElapsed = 0;
-    if (poRdmHooks::s_SendArtNet && !m_RdmPacket.empty())
-        poRdmHooks::s_SendArtNet(m_RdmPacket.data(), m_RdmPacket.size(), m_IpAddressText.GetValue());
+    // A sub-device goes through the port-address of its root device.
+    const int index = device ? FindRdmUid(device->GetRawUid()) : -1;
+    const int portAddress = index >= 0 ? m_RdmPortAddresses[static_cast<size_t>(index)] : m_OutputPortAddress[0];
+    const std::vector<uint8_t> packet = poArtNetPacket::BuildArtRdm(portAddress < 0 ? 0 : portAddress, message, length);
+    if (poRdmHooks::s_SendArtNet && !packet.empty())
+        poRdmHooks::s_SendArtNet(packet.data(), packet.size(), m_IpAddressText.GetValue());
 }
 
 int poNetworkItem::FindRdmUid(const uint8_t* uid) const
 {
     if (!uid)
         return -1;
-    const int manufacturer = RdmManufacturerId(uid);
-    const int64_t device = RdmDeviceId(uid);
+    const int manufacturer = poRdmUid::ManufacturerId(uid);
+    const int64_t device = poRdmUid::DeviceId(uid);
     for (size_t i = 0; i < m_RdmManufacturerIds.size(); ++i)
     {
         if (m_RdmManufacturerIds[i] == manufacturer && m_RdmDeviceIds[i] == device)
@@ -951,12 +926,7 @@ void poNetworkItem::PurgeLostRdmDevices()
             continue;
         // A device no longer listed is not asked anything, and may outlive
         // the item without reaching back to it.
-        m_RdmQueue.Remove(m_ArtNetRdmDevices[i]);
-        if (m_RdmAwaited == m_ArtNetRdmDevices[i])
-        {
-            m_RdmAwaited = nullptr;
-            m_RdmWaiting = false;
-        }
+        m_RdmTransport.Remove(m_ArtNetRdmDevices[i]);
         m_ArtNetRdmDevices[i]->SetOwnerItem(nullptr);
         EraseRdmDevice(i);
     }
@@ -969,17 +939,12 @@ void poNetworkItem::RemoveRdmDevice(poArtNetRdmDevice* device)
         EraseRdmDevice(static_cast<size_t>(it - m_ArtNetRdmDevices.begin()));
     m_RdmSubDevices.erase(std::remove(m_RdmSubDevices.begin(), m_RdmSubDevices.end(), device),
                           m_RdmSubDevices.end());
-    m_RdmQueue.Remove(device);
-    if (m_RdmAwaited == device)
-    {
-        m_RdmAwaited = nullptr;
-        m_RdmWaiting = false;
-    }
+    m_RdmTransport.Remove(device);
 }
 
 bool poNetworkItem::QueueRdmDevice(poArtNetRdmDevice* device)
 {
-    return device && m_RdmQueue.Push(device);
+    return m_RdmTransport.Push(device);
 }
 
 poArtNetRdmDevice* poNetworkItem::GetRdmDevice(size_t index) const

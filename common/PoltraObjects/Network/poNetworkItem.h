@@ -6,6 +6,7 @@
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
 #include "Library/PropertyGridBaseClasses/luUIntProperty.h"
 #include "Library/object/luObjectQueue.h"
+#include "common/PoltraObjects/poRdmTransportQueue.h"
 
 #include <wx/list.h>
 
@@ -216,19 +217,22 @@ public:
     // item answers for, makes none.
     static int HandleArtTodData(const uint8_t* packet, size_t size, uint32_t sender);
     // An ArtRdm from sender: its RDM message goes to the item's device with
-    // its source UID and sub-device (the one awaited first). False when it
-    // was dropped.
+    // its source UID and sub-device (the one awaited first); the device
+    // awaited takes only the answer with the transaction number of the
+    // request in flight. False when it was dropped.
     static bool HandleArtRdm(const uint8_t* packet, size_t size, uint32_t sender);
     // The gateway's RDM transport, every tick while RDM is on: one request
     // in flight, sent as ArtRdm to the port-address whose table listed the
-    // device, repeated twice after 200 ms without reply.
+    // device, repeated twice after 200 ms without reply. The program is the
+    // controller here: each request goes from g_RdmControllerUid with the
+    // next transaction number.
     void ProcessRdmQueue(int elapsed);
     // A sub-device of a listed device: reached through the item, and told
     // when the item goes.
     void AddRdmSubDevice(poArtNetRdmDevice* device);
     // The port-address whose ArtTodData listed the device at index; -1.
     int GetRdmPortAddress(size_t index) const;
-    bool IsRdmWaiting() const { return m_RdmWaiting; }
+    bool IsRdmWaiting() const { return m_RdmTransport.IsWaiting(); }
     // The index of the device with that 6-byte UID (wire order); -1 none.
     int FindRdmUid(const uint8_t* uid) const;
     // Takes the devices whose lifetime ran out off the list and the queue;
@@ -244,7 +248,7 @@ public:
     poArtNetRdmDevice* GetRdmDevice(size_t index) const;
     int GetRdmManufacturerId(size_t index) const;
     int64_t GetRdmDeviceId(size_t index) const;
-    const luObjectQueue& GetRdmQueue() const { return m_RdmQueue; }
+    const luObjectQueue& GetRdmQueue() const { return m_RdmTransport.GetQueue(); }
 
 protected:
     // A new record of the device, timed out after kSenderTimeout seconds.
@@ -281,18 +285,16 @@ protected:
     std::vector<poArtNetRdmDevice*> m_ArtNetRdmDevices;
     std::vector<int> m_RdmManufacturerIds;
     std::vector<int64_t> m_RdmDeviceIds;
-    luObjectQueue m_RdmQueue{256};
+    poRdmTransportQueue<poArtNetRdmDevice> m_RdmTransport;
     std::vector<int> m_RdmPortAddresses;
     std::vector<poArtNetRdmDevice*> m_RdmSubDevices;
-    poArtNetRdmDevice* m_RdmAwaited = nullptr;
-    bool m_RdmWaiting = false;
-    int m_RdmElapsed = 0;
-    int m_RdmRetries = 0;
-    std::vector<uint8_t> m_RdmPacket;
+    // The transaction number of the next request.
+    uint8_t m_RdmTransaction = 1;
 
 private:
-    // Sends the request in flight again.
-    void SendRdmPacket();
+    // The message as an ArtRdm to the port-address whose table listed the
+    // device (a sub-device's root).
+    void SendRdmPacket(const uint8_t* message, size_t length, poArtNetRdmDevice* device);
     poArtNetRdmDevice* FindRdmDevice(const uint8_t* uid, int subDevice) const;
     // Drops the list entry at index, UID halves included.
     void EraseRdmDevice(size_t index);

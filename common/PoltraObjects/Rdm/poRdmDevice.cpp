@@ -16,6 +16,7 @@
 #include "common/PoltraObjects/Rdm/poRdmResponse.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/RDM/poPackManSpecificFieldValue.h"
+#include "common/RDM/poRdmUid.h"
 #include "common/poLog.h"
 
 #include <wx/imaglist.h>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <map>
 
 wxDEFINE_EVENT(poEVT_RDM_DEVICE_RESPONSE, wxCommandEvent);
 
@@ -76,6 +78,11 @@ enum : uint16_t
 };
 
 constexpr uint16_t kFirstManufacturerPid = 0x8000;
+// The DMX addresses a start or block address may name.
+constexpr unsigned kFirstDmxAddress = 1;
+constexpr unsigned kLastDmxAddress = 512;
+// DEVICE_LABEL carries at most this many bytes of text.
+constexpr size_t kMaxLabelBytes = 32;
 constexpr int kNackDataOutOfRange = 0x0006;
 constexpr int kStatusError = 0x04;
 constexpr int kSecond = 1000;
@@ -170,12 +177,6 @@ const char* NackText(int reason)
     return "\n";
 }
 
-wxString FormatUidText(const uint8_t* uid)
-{
-    return wxString::Format("%02X%02X-", uid[0], uid[1]) + wxString::Format("%02X%02X", uid[2], uid[3]) +
-           wxString::Format("%02X%02X", uid[4], uid[5]);
-}
-
 wxPGChoices MakeChoices(const char* const* labels, const int* values, size_t count)
 {
     wxPGChoices choices;
@@ -249,6 +250,7 @@ poRdmDevice::poRdmDevice() : luObjectWithProperties(g_PropertyGrid)
     AddProperty(&m_Address);
     m_BlockAddress.Init(this, "DMX Block Address", wxPG_LABEL, luPROPERTY_HIDDEN | luPROPERTY_NOTIFY_OWNER,
                         0);
+    m_BlockAddress.SetRange(0, kLastDmxAddress);
     AddProperty(&m_BlockAddress);
     m_BlockFootprint.Init(this, "DMX Block Address Footprint", wxPG_LABEL,
                           luPROPERTY_READONLY | luPROPERTY_HIDDEN | luPROPERTY_NOTIFY_OWNER, 0);
@@ -334,7 +336,7 @@ poRdmDevice* poRdmDevice::CreateForPort(poBasePortProperty* port, int portIndex,
         return nullptr;
     poRdmDevice* device = new poRdmDevice;
     device->SetUid(entry, 0);
-    device->m_UidText.AssignValue(FormatUidText(entry));
+    device->m_UidText.AssignValue(poRdmUid::FormatText(entry));
     device->m_PortChoice.SetValue(portIndex);
     poNetworkItem* node = dynamic_cast<poNetworkItem*>(port->GetOwner());
     if (node)
@@ -380,9 +382,7 @@ void poRdmDevice::SetUid(const uint8_t* uid, int subDevice)
     if (!uid)
         return;
     std::copy(uid, uid + 6, m_Uid);
-    m_UidNumber = 0;
-    for (int i = 0; i < 6; ++i)
-        m_UidNumber = (m_UidNumber << 8) | uid[i];
+    m_UidNumber = poRdmUid::ToNumber(uid);
     m_SubDevice = static_cast<uint16_t>(subDevice);
 }
 
@@ -877,6 +877,9 @@ bool poRdmDevice::HandleGetPid(const poRdmResponse& r)
         }
         m_Personality = r.Byte(0);
         m_PersonalityCount = r.Byte(1);
+        // "Mode" shows the device's personality (after a refused SET too).
+        if (m_Personality != 0 && m_Mode.GetChoices().Index(m_Personality) != wxNOT_FOUND)
+            m_Mode.SetValue(m_Personality);
         if (IsOwner())
             m_LibDevice->MarkDevicesChanged();
         break;
@@ -1111,6 +1114,8 @@ void poRdmDevice::HandleSetResponse(const poRdmResponse& response)
         break;
     case poRdmResponse::kNackReason:
         HandleNack(response, true);
+        // The grid shows what was asked for; the device kept its own value.
+        AskAgainAfterRefusal(response.GetPid());
         break;
     case poRdmResponse::kAckOverflow:
         luTrace("Overflow\n");
@@ -1118,6 +1123,17 @@ void poRdmDevice::HandleSetResponse(const poRdmResponse& response)
     default:
         break;
     }
+}
+
+void poRdmDevice::AskAgainAfterRefusal(uint16_t pid)
+{
+    // The settings a grid edit or a profile sets and a GET reads back.
+    bool settable = pid == PID_DMX_START_ADDRESS || pid == PID_DMX_BLOCK_ADDRESS || pid == PID_DEVICE_LABEL ||
+                    pid == PID_DMX_PERSONALITY;
+    for (const OneByteSetting& setting : OneByteSettings())
+        settable = settable || setting.m_Pid == pid;
+    if (settable)
+        SendGet(pid);
 }
 
 void poRdmDevice::HandleSupportedParameters(const poRdmResponse& r)
@@ -1208,7 +1224,7 @@ void poRdmDevice::HandleDeviceInfo(const poRdmResponse& r)
         m_Sensors.AddSensor(0);
 
     poRdmLibDevice* record =
-        poRdmLib::Get().FindOrCreateLibDevice(this, static_cast<uint16_t>((m_Uid[0] << 8) | m_Uid[1]),
+        poRdmLib::Get().FindOrCreateLibDevice(this, poRdmUid::ManufacturerId(m_Uid),
                                               m_ModelId, m_SoftwareVersionId, m_Personality);
     AttachLibDevice(record);
     if (!record->m_Owner || record->m_Owner == this)
@@ -1267,16 +1283,56 @@ void poRdmDevice::ForgetLibDevice()
     m_IsLibOwner = false;
 }
 
+std::map<int, poRdmDevice*> poRdmDevice::FindOrphanedSubDevices() const
+{
+    // The sub-devices an earlier root of this UID left behind on the same
+    // line (or on none, when their node went).
+    std::map<int, poRdmDevice*> orphans;
+    for (luObjectWithProperties* object : g_Pool->GetList()->GetVector())
+    {
+        poRdmDevice* sub = dynamic_cast<poRdmDevice*>(object);
+        if (!sub || sub == this || sub->m_SubDevice == 0 || sub->m_UidNumber != m_UidNumber ||
+            sub->m_IsArtNet != m_IsArtNet)
+            continue;
+        const bool sameLine = sub->m_Node == m_Node && sub->m_Port == m_Port;
+        if (sameLine || !sub->m_Node)
+            orphans.emplace(sub->m_SubDevice, sub);
+    }
+    return orphans;
+}
+
+void poRdmDevice::AdoptSubDevice(poRdmDevice* sub)
+{
+    if (sub->m_Node == m_Node && sub->m_Port == m_Port)
+        return;
+    sub->SetNode(m_Node, m_Port);
+    sub->m_NodeName.AssignValue(m_NodeName.GetValue());
+    sub->m_PortChoice.SetValue(m_PortChoice.GetValue());
+    if (m_IsArtNet && m_Node)
+        m_Node->AddRdmSubDevice(sub);
+    if (poVRKNode* node = dynamic_cast<poVRKNode*>(m_Node))
+        node->AddRdmDevice(sub);
+}
+
 void poRdmDevice::CreateSubDevices(int count)
 {
     m_SubDevicesCreated = true;
     if (!g_Pool || count <= 0)
         return;
+    // A root made again after its earlier self was removed takes over the
+    // sub-devices it left, rather than making each a second time.
+    const std::map<int, poRdmDevice*> orphans = FindOrphanedSubDevices();
     for (int n = 1; n <= count; ++n)
     {
+        const auto orphan = orphans.find(n);
+        if (orphan != orphans.end())
+        {
+            AdoptSubDevice(orphan->second);
+            continue;
+        }
         poRdmDevice* sub = new poRdmDevice;
         sub->SetUid(m_Uid, n);
-        sub->m_UidText.AssignValue(m_UidText.GetValue() + wxString::Format(" - %d", n));
+        sub->m_UidText.AssignValue(poRdmUid::FormatText(m_Uid, n));
         sub->m_NodeName.AssignValue(m_NodeName.GetValue());
         sub->m_PortChoice.SetValue(m_PortChoice.GetValue());
         sub->m_IsArtNet = m_IsArtNet;
@@ -1758,18 +1814,27 @@ void poRdmDevice::ResetDevice(uint8_t kind)
 // ---------------------------------------------------------------------------
 // Grid edits
 
-bool poRdmDevice::SendLabel(const wxString& label)
+bool poRdmDevice::SendLabel(const wxString& label, wxString* refusal)
 {
-    // UTF-8 without a terminating zero, no more than one message carries.
+    // UTF-8 without a terminating zero. A longer label is refused whole:
+    // cut, it could end inside a character, and the device would show a
+    // name nobody typed.
     const wxScopedCharBuffer utf8 = label.utf8_str();
-    return SendSet(PID_DEVICE_LABEL, reinterpret_cast<const uint8_t*>(utf8.data()),
-                   std::min(utf8.length(), kRdmMaxParameterData));
+    if (utf8.length() > kMaxLabelBytes)
+    {
+        if (refusal)
+            *refusal = wxString::Format(_("The label of an RDM device holds at most %d bytes; \"%s\" has %d."),
+                                        static_cast<int>(kMaxLabelBytes), label, static_cast<int>(utf8.length()));
+        return false;
+    }
+    return SendSet(PID_DEVICE_LABEL, reinterpret_cast<const uint8_t*>(utf8.data()), utf8.length());
 }
 
 bool poRdmDevice::SendWord(uint16_t pid, unsigned value)
 {
-    // Address 0 means "none": it is never sent.
-    if (value == 0)
+    // Address 0 means "none": it is never sent; beyond the DMX addresses a
+    // 16-bit field would carry another number than the one asked for.
+    if (value < kFirstDmxAddress || value > kLastDmxAddress)
         return false;
     const uint8_t data[2] = {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
     return SendSet(pid, data, 2);
@@ -1797,10 +1862,18 @@ void poRdmDevice::OnPropertyChanged(const wxString& key)
         const uint8_t data = static_cast<uint8_t>(value);
         SendSet(pid, &data, 1);
     };
+    // A value that cannot be sent leaves the device as it is: asking it
+    // again puts its own value back in the grid.
     if (key == m_Address.GetNameRef())
-        SendWord(PID_DMX_START_ADDRESS, m_Address.GetValue());
+    {
+        if (!SendWord(PID_DMX_START_ADDRESS, m_Address.GetValue()))
+            SendGet(PID_DMX_START_ADDRESS);
+    }
     else if (key == m_BlockAddress.GetNameRef())
-        SendWord(PID_DMX_BLOCK_ADDRESS, m_BlockAddress.GetValue());
+    {
+        if (!SendWord(PID_DMX_BLOCK_ADDRESS, m_BlockAddress.GetValue()))
+            SendGet(PID_DMX_BLOCK_ADDRESS);
+    }
     else if (key == m_Mode.GetNameRef())
     {
         const int mode = m_Mode.GetValueAsInt();
@@ -1812,7 +1885,15 @@ void poRdmDevice::OnPropertyChanged(const wxString& key)
         ReloadProperties();
     }
     else if (key == m_Label.GetNameRef())
-        SendLabel(m_Label.GetValue());
+    {
+        wxString refusal;
+        if (!SendLabel(m_Label.GetValue(), &refusal))
+        {
+            if (!refusal.empty())
+                luPrompt::Get().ShowMessage(nullptr, refusal, _("RDM Device"), wxOK | wxICON_WARNING);
+            SendGet(PID_DEVICE_LABEL);
+        }
+    }
     else if (key == m_FixtureId.GetNameRef())
         RematchFixture();
     else
@@ -1974,14 +2055,13 @@ bool poRdmDevice::ApplyProfileValue(int pid, const wxString& value)
         if (m_Label.GetValue() == value)
             return false;
         luTrace("Set Label\n");
-        return SendLabel(value);
+        return SendLabel(value, nullptr);
     case PID_DMX_START_ADDRESS:
     {
-        if (static_cast<long>(m_Address.GetValue()) == number)
+        if (static_cast<long>(m_Address.GetValue()) == number || number < 0)
             return false;
         luTrace("Set Address\n");
-        const uint8_t data[2] = {static_cast<uint8_t>(number >> 8), static_cast<uint8_t>(number)};
-        return SendSet(PID_DMX_START_ADDRESS, data, 2);
+        return SendWord(PID_DMX_START_ADDRESS, static_cast<unsigned>(number));
     }
     default:
         break;

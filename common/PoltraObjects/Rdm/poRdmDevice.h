@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -277,6 +278,9 @@ private:
     void HandleManSpecificValue(const poRdmResponse& response);
     wxString FormatManSpecificValue(const poRdmResponse& response);
     void CreateSubDevices(int count);
+    // Sub-devices of this UID without a living root, by sub-device number.
+    std::map<int, poRdmDevice*> FindOrphanedSubDevices() const;
+    void AdoptSubDevice(poRdmDevice* sub);
     void AttachLibDevice(poRdmLibDevice* record);
     void DetachLibDevice();
     bool IsOwner() const { return m_LibDevice && m_IsLibOwner; }
@@ -298,8 +302,13 @@ private:
         const char* m_ProfileTrace;
     };
     std::vector<OneByteSetting> OneByteSettings();
-    bool SendLabel(const wxString& label);
-    // A two-byte SET (high byte first); 0 means "none" and is never sent.
+    // False, with the reason in refusal (when given), for a label longer
+    // than DEVICE_LABEL carries.
+    bool SendLabel(const wxString& label, wxString* refusal);
+    // A SET the device refused: the grid gets the device's value back.
+    void AskAgainAfterRefusal(uint16_t pid);
+    // A two-byte SET (high byte first) of a DMX address 1..512; 0 means
+    // "none", and neither it nor a value past 512 is sent.
     bool SendWord(uint16_t pid, unsigned value);
     // The questions of a match, asked one at a time through the prompt.
     void AskToFollowFixture(poFixture* fixture);

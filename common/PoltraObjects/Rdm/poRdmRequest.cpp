@@ -59,6 +59,29 @@ int poRdmRequest::GetSubDevice() const
     return (m_Bytes[kSubDeviceOffset] << 8) | m_Bytes[kSubDeviceOffset + 1];
 }
 
+size_t poRdmRequest::WireLength(const uint8_t message[kSize])
+{
+    const size_t length = message[kLengthOffset];
+    if (length < kHeaderLength || length + 1 > kSize)
+        return 0;
+    return length + 1;
+}
+
+bool poRdmRequest::StampController(uint8_t message[kSize], const uint8_t* sourceUid, uint8_t transaction)
+{
+    const size_t wire = WireLength(message);
+    if (wire == 0 || !sourceUid)
+        return false;
+    std::memcpy(message + kSourceOffset, sourceUid, 6);
+    message[kTransactionOffset] = transaction;
+    // E1.20 asks a controller for a port ID of 1 or more.
+    message[kPortIdOffset] = 1;
+    const uint16_t checksum = Checksum(message, wire - 2);
+    message[wire - 2] = static_cast<uint8_t>(checksum >> 8);
+    message[wire - 1] = static_cast<uint8_t>(checksum & 0xFF);
+    return true;
+}
+
 uint16_t poRdmRequest::Checksum(const uint8_t* message, size_t length)
 {
     unsigned sum = kStartCode;

@@ -34,6 +34,8 @@ public:
     static constexpr size_t kLengthOffset = 1;
     static constexpr size_t kDestinationOffset = 2;
     static constexpr size_t kSourceOffset = 8;
+    static constexpr size_t kTransactionOffset = 14;
+    static constexpr size_t kPortIdOffset = 15;
     static constexpr size_t kSubDeviceOffset = 17;
     static constexpr size_t kCommandClassOffset = 19;
     static constexpr size_t kPidOffset = 20;
@@ -59,6 +61,16 @@ public:
     const uint8_t* GetData() const { return m_Bytes + kDataOffset; }
     const uint8_t* GetBytes() const { return m_Bytes; }
     uint8_t* GetBytes() { return m_Bytes; }
+
+    // Where the program itself is the controller (no node fills them in):
+    // its source UID, the transaction number and port ID 1 go into the
+    // message, and its checksum is made again. False, with nothing
+    // changed, when the record's length field is no E1.20 message length.
+    static bool StampController(uint8_t message[kSize], const uint8_t* sourceUid, uint8_t transaction);
+    // The bytes a record's message and checksum take: its length field + 1
+    // (the length counts the start code and stops before the checksum);
+    // 0 when the length field is out of range.
+    static size_t WireLength(const uint8_t message[kSize]);
 
     // The E1.20 checksum of a message without its start code: the start
     // code plus every byte of its length - 1 bytes, modulo 65536.

@@ -89,7 +89,7 @@ bool SameSettings(const poProgramSettings& a, const poProgramSettings& b)
            a.m_GridColour == b.m_GridColour && a.m_GridSize == b.m_GridSize &&
            a.m_BackgroundColour == b.m_BackgroundColour && a.m_AlwaysFade == b.m_AlwaysFade &&
            a.m_ControlFadeTime == b.m_ControlFadeTime && a.m_OnlyAllowValidPatch == b.m_OnlyAllowValidPatch &&
-           a.m_SaveRDMMatch == b.m_SaveRDMMatch;
+           a.m_SaveRDMMatch == b.m_SaveRDMMatch && a.m_RdmControllerUid == b.m_RdmControllerUid;
 }
 
 // Every value away from its default.
@@ -121,6 +121,7 @@ poProgramSettings Changed(const wxString& customLibrary)
     s.m_ControlFadeTime = 0;
     s.m_OnlyAllowValidPatch = false;
     s.m_SaveRDMMatch = true;
+    s.m_RdmControllerUid = "7FF0-00000042";
     return s;
 }
 } // namespace
@@ -184,6 +185,7 @@ TEST(ProgramSettings, PagesAreWrittenInTheirOrderAndKeysInTheirs)
                                             "SoftpatchGeneration",
                                             "RdmMode2",
                                             "Password",
+                                            "RdmControllerUid",
                                             "LogTime",
                                             "LogEnable",
                                             "UseLogSound",
@@ -223,6 +225,15 @@ TEST(ProgramSettings, StoredValuesAreCorrectedOrTakenAsRead)
          "CustomFixtureLibraryLocation", ""},
         {"an unknown interface name is kept until the page decides", "NetworkInterface=eth9\n",
          "NetworkInterface", "eth9"},
+        {"the program's RDM UID when none is stored", "", "RdmControllerUid", "7FF0-504F4C54"},
+        {"an RDM UID is written in capitals", "RdmControllerUid=7ff0-00000001\n", "RdmControllerUid",
+         "7FF0-00000001"},
+        {"a broadcast RDM UID keeps the default", "RdmControllerUid=7FF0-FFFFFFFF\n", "RdmControllerUid",
+         "7FF0-504F4C54"},
+        {"a sub-device keeps the default", "RdmControllerUid=7FF0-00000001 - 2\n", "RdmControllerUid",
+         "7FF0-504F4C54"},
+        {"a text that is no UID keeps the default", "RdmControllerUid=console\n", "RdmControllerUid",
+         "7FF0-504F4C54"},
     };
     for (const Case& c : kCases)
     {

@@ -28,11 +28,21 @@ public:
     void RestartPropertyLoading() override {}
     bool TakeNextRequest(uint8_t request[kRequestSize]) override
     {
+        // A GET DEVICE_INFO to the device as a record holds it: the message
+        // without its start code, then its checksum, then a byte that is
+        // no part of it.
+        const uint8_t kRecord[] = {
+            0x01, 24,                   // sub-start code, length up to the checksum
+            m_Uid[0], m_Uid[1], m_Uid[2], m_Uid[3], m_Uid[4], m_Uid[5], // destination
+            0, 0, 0, 0, 0, 0,           // source: the node fills it in
+            0, 0, 0,                    // transaction, port ID, message count
+            0x00, 0x00,                 // root device
+            0x20, 0x00, 0x60, 0x00,     // GET, DEVICE_INFO, no data
+            0xAB, 0xCD,                 // checksum
+            0xEE,                       // beyond the message
+        };
         std::memset(request, 0, kRequestSize);
-        request[0] = 0x01;  // sub-start code
-        request[1] = 24;    // message length up to the checksum
-        request[24] = 0xAB; // checksum
-        request[25] = 0xCD;
+        std::memcpy(request, kRecord, sizeof(kRecord));
         return true;
     }
     void HandleResponse(const uint8_t*, size_t) override { ++m_Responses; }
@@ -99,6 +109,28 @@ TEST_F(PortRdm, DeviceTableCountIsLimitedByTheBytesReceived)
     EXPECT_FALSE(m_Port->HandleRdmDeviceList(header.Data(), header.Size()));
 }
 
+TEST_F(PortRdm, BroadcastAndZeroUidsInADeviceTableMakeNoDevice)
+{
+    // Five entries of eight bytes: the UID, then two bytes the port skips.
+    std::vector<uint8_t> answer(10 + 8 * 5, 0);
+    answer[9] = 5;
+    const uint8_t kEntries[5][6] = {
+        {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, // every responder
+        {0x4C, 0x53, 0xFF, 0xFF, 0xFF, 0xFF}, // every responder of one maker
+        {0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, // nobody
+        {0x4C, 0x53, 0x00, 0x00, 0x00, 0x07}, // one device
+        {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}, // one device, the highest UID
+    };
+    for (size_t n = 0; n < 5; ++n)
+        std::memcpy(answer.data() + 10 + 8 * n, kEntries[n], 6);
+    const luExactBytes bytes(answer);
+    EXPECT_TRUE(m_Port->HandleRdmDeviceList(bytes.Data(), bytes.Size()));
+    ASSERT_EQ(2u, m_Port->GetRdmDeviceCount());
+    EXPECT_EQ(0, std::memcmp(kEntries[3], m_Port->GetRdmDevice(0)->GetRawUid(), 6));
+    EXPECT_EQ(0, std::memcmp(kEntries[4], m_Port->GetRdmDevice(1)->GetRawUid(), 6));
+    EXPECT_EQ(2u, m_Devices.size());
+}
+
 TEST_F(PortRdm, ARequestGoesThreeTimesTwoHundredMillisecondsApartThenTheHoldOffRuns)
 {
     const luExactBytes answer(DeviceTable(1, 1));
@@ -125,9 +157,38 @@ TEST_F(PortRdm, ARequestGoesThreeTimesTwoHundredMillisecondsApartThenTheHoldOffR
     const std::vector<uint8_t>& packet = m_Sender.m_Sent.front().m_Bytes;
     ASSERT_EQ(266u, packet.size());
     EXPECT_EQ(0xB2, packet[7]);
-    EXPECT_EQ(0xAB, packet[10 + 24]) << "the checksum travels with the message";
-    EXPECT_EQ(0xCD, packet[10 + 25]);
-    EXPECT_EQ(0, packet[10 + 26]);
+    EXPECT_EQ(0xAB, packet[10 + 23]) << "the checksum travels with the message";
+    EXPECT_EQ(0xCD, packet[10 + 24]);
+    EXPECT_EQ(0, packet[10 + 25]);
+}
+
+// The node packet of one request, from the opcode on (the bytes before it
+// are the node request's own).
+TEST_F(PortRdm, ARequestTravelsAsTheWholeMessageAndItsChecksumAndNothingElse)
+{
+    const luExactBytes answer(DeviceTable(1, 1));
+    m_Port->HandleRdmDeviceList(answer.Data(), answer.Size());
+    m_Port->SetRdmHoldOff(0);
+    ASSERT_TRUE(m_Port->QueueRdmDevice(m_Devices[0].get()));
+    m_Port->ProcessRdmQueue(10);
+    ASSERT_EQ(1u, m_Sender.m_Sent.size());
+    const std::vector<uint8_t>& packet = m_Sender.m_Sent[0].m_Bytes;
+    std::vector<uint8_t> expected(266 - 6, 0);
+    const uint8_t kHead[] = {
+        0x00, 0xB2,                         // NODE_OP_RDM_PACKET
+        0x00,                               // port index
+        0x01,                               // the port's packet count
+        0x01, 24,                           // sub-start code, message length
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x01, // destination UID
+        0, 0, 0, 0, 0, 0,                   // source UID
+        0, 0, 0,                            // transaction, port ID, message count
+        0x00, 0x00,                         // root device
+        0x20, 0x00, 0x60, 0x00,             // GET, DEVICE_INFO, no data
+        0xAB, 0xCD,                         // checksum; the byte after it stays behind
+    };
+    std::copy(kHead, kHead + sizeof(kHead), expected.begin());
+    ASSERT_EQ(266u, packet.size());
+    EXPECT_EQ(expected, std::vector<uint8_t>(packet.begin() + 6, packet.end()));
 }
 
 TEST_F(PortRdm, AnAnswerGoesToItsDeviceAndShortOnesAreDropped)

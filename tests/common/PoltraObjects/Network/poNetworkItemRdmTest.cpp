@@ -237,6 +237,28 @@ TEST_F(poNetworkItemRdmTest, TablesThatCannotBeUsedMakeNothing)
     EXPECT_TRUE(poStandInRdmDevice::Made().empty());
 }
 
+// A broadcast UID in a table would become a device whose every request
+// reaches all responders of the line; 0 names nobody.
+TEST_F(poNetworkItemRdmTest, BroadcastAndZeroUidsInATableMakeNoDevice)
+{
+    const Uid kBroadcast = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const Uid kMakersBroadcast = {0x4C, 0x53, 0xFF, 0xFF, 0xFF, 0xFF};
+    const Uid kZero = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    EXPECT_EQ(1, Table(kNodeA, {kBroadcast, kMakersBroadcast, kUidA, kZero}));
+    ASSERT_EQ(1u, m_Item->GetRdmDeviceCount());
+    EXPECT_EQ(kUidA, Device(0)->m_RawUid);
+    EXPECT_EQ(1u, poStandInRdmDevice::Made().size());
+    EXPECT_EQ(2u, m_Pool.GetCount()); // the item and its one device
+    EXPECT_EQ(-1, m_Item->FindRdmUid(kBroadcast.data()));
+    // A table of broadcasts alone makes nothing and says nothing.
+    luEventRecorder recorder;
+    m_Pool.AddReference(&recorder);
+    EXPECT_EQ(0, Table(kNodeA, {kBroadcast, kMakersBroadcast, kZero}));
+    m_Pool.RemoveReference(&recorder);
+    EXPECT_EQ(0u, recorder.Count(luEVT_POOL_CHANGED));
+    EXPECT_EQ(1u, m_Item->GetRdmDeviceCount());
+}
+
 TEST_F(poNetworkItemRdmTest, DevicesAFullPoolCannotTakeAreNotListed)
 {
     luPool small(2); // room for the item and one device
@@ -322,6 +344,85 @@ TEST_F(poNetworkItemRdmTest, RepliesGoToTheDeviceOfTheirSourceUid)
     }
     EXPECT_TRUE(Device(0)->m_Responses.empty());
     EXPECT_EQ(1u, Device(1)->m_Responses.size());
+}
+
+// --- Requests -------------------------------------------------------------------
+
+namespace
+{
+// GET DEVICE_LABEL to kUidA as a device queues it: no source UID, no
+// transaction number (a node fills them in); its checksum is stale here.
+std::vector<uint8_t> LabelRequestToA()
+{
+    return {0x01, 24,                                 // sub-start code, message length
+            0x4C, 0x53, 0x00, 0x00, 0xAB, 0xCD,       // destination UID
+            0x00, 0x00, 0x00, 0x00, 0x00, 0x00,       // source UID
+            0x00, 0x00, 0x00,                         // transaction, port ID, message count
+            0x00, 0x00,                               // root device
+            0x20, 0x00, 0x82, 0x00,                   // GET, DEVICE_LABEL, no data
+            0x00, 0x00};                              // checksum
+}
+} // namespace
+
+// Over ArtRdm no node stands between: the program is the controller, sends
+// from its own UID and counts its transactions.
+TEST_F(poNetworkItemRdmTest, ArtRdmRequestsGoFromTheProgramsUidWithACountingTransactionNumber)
+{
+    const bool savedEnabled = g_RdmEnabled;
+    g_RdmEnabled = true;
+    ASSERT_EQ(1, Table(kNodeA, {kUidA}));
+    Device(0)->m_PendingRequests = {LabelRequestToA(), LabelRequestToA()};
+    ASSERT_TRUE(m_Item->QueueRdmDevice(Device(0)));
+    ASSERT_TRUE(m_Item->QueueRdmDevice(Device(0)));
+    m_Sent.clear();
+    m_Item->ProcessRdmQueue(50);
+    ASSERT_EQ(1u, m_Sent.size());
+    const uint8_t kFirst[] = {
+        'A', 'r', 't', '-', 'N', 'e', 't', 0x00, // ID
+        0x00, 0x83,                             // OpRdm, low byte first
+        0x00, 14,                               // protocol version
+        0x01,                                   // RDM version E1.20
+        0, 0, 0, 0, 0, 0, 0, 0,                 // filler, spare
+        0x00,                                   // net of the table's port-address
+        0x00,                                   // ArProcess
+        0x01,                                   // address of the table's port-address 0x0001
+        0x01, 24,                               // sub-start code, message length
+        0x4C, 0x53, 0x00, 0x00, 0xAB, 0xCD,     // destination UID
+        0x7F, 0xF0, 0x50, 0x4F, 0x4C, 0x54,     // source: the program's UID
+        0x01,                                   // transaction number
+        0x01,                                   // port ID
+        0x00,                                   // message count
+        0x00, 0x00,                             // root device
+        0x20, 0x00, 0x82, 0x00,                 // GET, DEVICE_LABEL, no data
+        0x06, 0x4E,                             // checksum: 0xCC + every byte from the sub-start code
+    };
+    EXPECT_EQ(std::vector<uint8_t>(kFirst, kFirst + sizeof(kFirst)), m_Sent[0].m_Bytes);
+    EXPECT_EQ("10.0.0.1", m_Sent[0].m_Address);
+
+    // An answer with another transaction number is not the awaited one.
+    std::vector<uint8_t> answer = MessageFrom(kUidA, 0);
+    answer[14] = 0x00;
+    const luExactBytes stale(luSimArtNetSender::BuildRdm(0, 1, answer));
+    EXPECT_FALSE(poNetworkItem::HandleArtRdm(stale.Data(), stale.Size(), kNodeA));
+    EXPECT_TRUE(Device(0)->m_Responses.empty());
+    EXPECT_TRUE(m_Item->IsRdmWaiting());
+    answer[14] = 0x01;
+    const luExactBytes awaited(luSimArtNetSender::BuildRdm(0, 1, answer));
+    EXPECT_TRUE(poNetworkItem::HandleArtRdm(awaited.Data(), awaited.Size(), kNodeA));
+    EXPECT_EQ(1u, Device(0)->m_Responses.size());
+    EXPECT_FALSE(m_Item->IsRdmWaiting());
+
+    // The next request has the next number; a retry keeps its number.
+    m_Item->ProcessRdmQueue(50);
+    m_Item->ProcessRdmQueue(200);
+    ASSERT_EQ(3u, m_Sent.size());
+    EXPECT_EQ(m_Sent[1].m_Bytes, m_Sent[2].m_Bytes) << "the retry";
+    const std::vector<uint8_t>& second = m_Sent[1].m_Bytes;
+    ASSERT_EQ(sizeof(kFirst), second.size());
+    EXPECT_EQ(0x02, second[24 + 14]);
+    EXPECT_EQ(0x06, second[24 + 23]);
+    EXPECT_EQ(0x4F, second[24 + 24]);
+    g_RdmEnabled = savedEnabled;
 }
 
 // --- Lost and deleted devices -------------------------------------------------

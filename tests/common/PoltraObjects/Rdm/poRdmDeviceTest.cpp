@@ -5,9 +5,12 @@
 #include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
 #include "common/PoltraObjects/Rdm/poRdmRequest.h"
 #include "tests/support/luExactBytes.h"
+#include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luSimRdmResponder.h"
 
 #include <memory>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -343,6 +346,31 @@ TEST_F(poRdmDeviceTest, SubDevicesAreMadeOnceAndTheirCountIsBounded)
 
 // --- Bad responses ------------------------------------------------------------
 
+TEST_F(poRdmDeviceTest, ARootMadeAgainAdoptsTheSubDevicesItsEarlierSelfLeft)
+{
+    poRdmDevice* root = AddDevice(kUid);
+    Hand(root, Response(kUid, 0x21, 0, 0x0060, DeviceInfo(4, 1, 1, 2, 0)));
+    ASSERT_EQ(3u, m_Pool.GetList()->GetCount());
+    std::vector<luObjectWithProperties*> subs(m_Pool.GetList()->GetVector().begin() + 1,
+                                              m_Pool.GetList()->GetVector().end());
+    m_Pool.Remove(root, true, false, true);
+    ASSERT_EQ(2u, m_Pool.GetList()->GetCount());
+
+    // The next table makes the root again; its DEVICE_INFO names the same
+    // two sub-devices.
+    poRdmDevice* again = AddDevice(kUid);
+    Hand(again, Response(kUid, 0x21, 0, 0x0060, DeviceInfo(4, 1, 1, 3, 0)));
+    std::vector<wxString> uids;
+    for (luObjectWithProperties* object : m_Pool.GetList()->GetVector())
+        uids.push_back(object->GetValueString("GenericUID"));
+    EXPECT_EQ((std::vector<wxString>{"4C53-12345678 - 1", "4C53-12345678 - 2", "4C53-12345678",
+                                     "4C53-12345678 - 3"}),
+              uids)
+        << "each sub-device once; only the new third one is made";
+    EXPECT_EQ(subs[0], m_Pool.GetList()->GetVector()[0]);
+    EXPECT_EQ(subs[1], m_Pool.GetList()->GetVector()[1]);
+}
+
 TEST_F(poRdmDeviceTest, BadResponsesAreDroppedAndMoveLoadingOn)
 {
     const std::vector<uint8_t> good = Response(kUid, 0x21, 0, 0x0060, DeviceInfo(4, 1, 1, 0, 0));
@@ -517,5 +545,132 @@ TEST_F(poRdmDeviceTest, IdentifyTurnsItselfOffOnce)
     EXPECT_EQ(1, on);
     EXPECT_EQ(1, off);
     EXPECT_EQ(0, device->GetIdentifyTime());
+}
+// --- Settings the grid sends -------------------------------------------------
+
+// Command class, PID and data of every queued request.
+std::vector<std::tuple<int, int, std::vector<uint8_t>>> Requests(const poRdmDevice* device)
+{
+    std::vector<std::tuple<int, int, std::vector<uint8_t>>> requests;
+    for (size_t i = 0; i < device->GetQueuedCount(); ++i)
+    {
+        const poRdmRequest* request = device->GetQueuedRequest(i);
+        requests.emplace_back(
+            request->GetCommandClass(), request->GetPid(),
+            std::vector<uint8_t>(request->GetData(), request->GetData() + request->GetDataLength()));
+    }
+    return requests;
+}
+
+void Edit(poRdmDevice* device, const char* key, unsigned value)
+{
+    luUIntProperty* property = dynamic_cast<luUIntProperty*>(device->FindProperty(key));
+    ASSERT_NE(nullptr, property) << key;
+    property->SetValue(value);
+    device->OnPropertyChanged(property->GetNameRef());
+}
+
+void EditText(poRdmDevice* device, const char* key, const wxString& value)
+{
+    luStringProperty* property = dynamic_cast<luStringProperty*>(device->FindProperty(key));
+    ASSERT_NE(nullptr, property) << key;
+    property->SetValue(value);
+    device->OnPropertyChanged(property->GetNameRef());
+}
+
+typedef std::tuple<int, int, std::vector<uint8_t>> Request;
+
+TEST_F(poRdmDeviceTest, AddressEditsBeyondTheDmxAddressesSendNothingAndAskTheDeviceAgain)
+{
+    struct Case
+    {
+        const char* key;
+        unsigned value;
+        Request queued;
+    };
+    const Case kCases[] = {
+        {"InfoDMX Block Address", 65536, Request{0x20, 0x0140, {}}}, // GET DMX_BLOCK_ADDRESS
+        {"InfoDMX Block Address", 70000, Request{0x20, 0x0140, {}}},
+        {"InfoDMX Block Address", 513, Request{0x20, 0x0140, {}}},
+        {"InfoDMX Block Address", 512, Request{0x30, 0x0140, {0x02, 0x00}}}, // SET 512
+        {"InfoDMX Block Address", 1, Request{0x30, 0x0140, {0x00, 0x01}}},
+        {"InfoAddress", 600, Request{0x20, 0x00F0, {}}},                     // GET DMX_START_ADDRESS
+        {"InfoAddress", 512, Request{0x30, 0x00F0, {0x02, 0x00}}},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
+        poRdmDevice* device = AddDevice(kUid);
+        Edit(device, c.key, c.value);
+        EXPECT_EQ(std::vector<Request>{c.queued}, Requests(device));
+    }
+}
+
+TEST_F(poRdmDeviceTest, ALabelLongerThanThirtyTwoBytesIsRefusedWithItsReason)
+{
+    luScriptedPrompt prompt;
+    poRdmDevice* device = AddDevice(kUid);
+    const wxString kUmlaut = wxString::FromUTF8("\xC3\x84"); // two bytes in UTF-8
+    wxString sixteen;
+    for (int i = 0; i < 16; ++i)
+        sixteen += kUmlaut;
+    EditText(device, "GenericLabel", sixteen);
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 16; ++i)
+        bytes.insert(bytes.end(), {0xC3, 0x84});
+    EXPECT_EQ(std::vector<Request>{Request(0x30, 0x0082, bytes)}, Requests(device)) << "32 bytes go whole";
+    EXPECT_TRUE(prompt.GetQuestions().empty());
+
+    for (const wxString& label : {wxString(33, 'A'), sixteen + kUmlaut, sixteen + "x"})
+    {
+        SCOPED_TRACE(label.utf8_str().data());
+        poRdmDevice* other = AddDevice(kUid);
+        prompt.ClearQuestions();
+        EditText(other, "GenericLabel", label);
+        // Nothing is sent; the device's own label is asked for again.
+        EXPECT_EQ(std::vector<Request>{Request(0x20, 0x0082, {})}, Requests(other));
+        ASSERT_EQ(1u, prompt.GetQuestions().size());
+        EXPECT_TRUE(prompt.GetQuestions()[0].m_Message.Contains("32 bytes"));
+    }
+}
+
+TEST_F(poRdmDeviceTest, ASetTheDeviceRefusesIsAskedAgainSoTheGridShowsTheDevicesValue)
+{
+    const std::vector<uint8_t> uid = UidOf(kUidNumber);
+    poRdmDevice* device = AddDevice(uid.data());
+    Hand(device, Response(uid.data(), 0x21, 0, 0x00F0, {0x00, 0x0A})); // start address 10
+    ASSERT_EQ(10u, device->GetDmxAddress());
+    Edit(device, "InfoAddress", 20);
+    ASSERT_EQ(1u, device->GetQueuedCount());
+    EXPECT_EQ(20u, device->GetDmxAddress()) << "the grid shows the edit";
+    Hand(device, Response(uid.data(), 0x31, 2, 0x00F0, {0x00, 0x06})); // NACK: data out of range
+    ASSERT_EQ(2u, device->GetQueuedCount());
+    EXPECT_EQ(Request(0x20, 0x00F0, {}), Requests(device)[1]);
+    Hand(device, Response(uid.data(), 0x21, 0, 0x00F0, {0x00, 0x0A}));
+    EXPECT_EQ(10u, device->GetDmxAddress());
+
+    struct Case
+    {
+        int pid;
+        bool askedAgain;
+    };
+    const Case kCases[] = {
+        {0x0140, true},  // DMX_BLOCK_ADDRESS
+        {0x0082, true},  // DEVICE_LABEL
+        {0x00E0, true},  // DMX_PERSONALITY
+        {0x0600, true},  // PAN_INVERT
+        {0x0403, true},  // LAMP_STATE
+        {0x1001, false}, // RESET_DEVICE: nothing to read back
+        {0x1000, false}, // IDENTIFY_DEVICE
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.pid);
+        poRdmDevice* other = AddDevice(uid.data());
+        Hand(other, Response(uid.data(), 0x31, 2, static_cast<uint16_t>(c.pid), {0x00, 0x06}));
+        const std::vector<Request> expected =
+            c.askedAgain ? std::vector<Request>{Request(0x20, c.pid, {})} : std::vector<Request>{};
+        EXPECT_EQ(expected, Requests(other));
+    }
 }
 } // namespace

@@ -9,13 +9,13 @@
 #include "common/CustomProperties/Port/poPortRdmDevice.h"
 #include "common/CustomProperties/Port/poPortXml.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poSingleTypeList.h"
-#include "common/PoltraObjects/poUniverse.h"
-#include "common/PoltraObjects/poUniverseOutputBlock.h"
-#include "common/PoltraObjects/poUniverseRef.h"
-#include "common/PoltraObjects/poVRKNode.h"
+#include "common/PoltraObjects/Universe/poSingleTypeList.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/PoltraObjects/Universe/poUniverseOutputBlock.h"
+#include "common/PoltraObjects/Universe/poUniverseRef.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/RDM/poRdmUid.h"
-#include "common/Socket/poNodeProtocol.h"
+#include "common/Socket/Node/poNodeProtocol.h"
 
 #include <wx/intl.h>
 #include <wx/propgrid/propgrid.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Library/PropertyGridBaseClasses/luMultiProperty.h"
-#include "common/CustomProperties/poPortUniverse.h"
-#include "common/PoltraObjects/poRdmTransportQueue.h"
+#include "common/CustomProperties/Port/poPortUniverse.h"
+#include "common/PoltraObjects/Rdm/poRdmTransportQueue.h"
 
 #include <wx/propgrid/property.h>
 

@@ -1,6 +1,6 @@
 // A fixture's stored RDM match across the five-second link pass and show
 // save/open cycles, with devices that have sub-devices.
-#include "tests/common/PoltraObjects/poFixtureTestSupport.h"
+#include "tests/common/PoltraObjects/Fixture/poFixtureTestSupport.h"
 
 #include "tests/support/poStandInFixtureRdmDevice.h"
 

@@ -1,4 +1,4 @@
-#include "common/PoltraObjects/poRdmTransportQueue.h"
+#include "common/PoltraObjects/Rdm/poRdmTransportQueue.h"
 
 #include <gtest/gtest.h>
 

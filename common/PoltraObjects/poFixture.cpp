@@ -14,6 +14,7 @@
 #include "common/PoltraObjects/poFixtureParameter.h"
 #include "common/PoltraObjects/poFixtureParameterBlocks.h"
 #include "common/PoltraObjects/poFixtureRdmDevice.h"
+#include "common/PoltraObjects/poKeptFixtureElement.h"
 #include "common/PoltraObjects/poNetworkItem.h"
 #include "common/PoltraObjects/poUniverse.h"
 
@@ -159,7 +160,6 @@ poFixture::~poFixture()
         }
     }
     ClearPartner();
-    delete m_KeptElement;
 }
 
 // ---------------------------------------------------------------------------
@@ -170,6 +170,8 @@ void poFixture::SetLibFixture(poLibFixture* libFixture)
     if (!libFixture)
         return;
     m_LibFixture = libFixture;
+    // From now on the fixture writes itself.
+    m_KeptElement.reset();
     // The texts that find the mode again when the show is loaded.
     m_Manufacturer.SetValue(libFixture->m_Manufacturer);
     m_Type.SetValue(libFixture->m_Fixture);
@@ -1026,8 +1028,18 @@ void poFixture::DrawLevelText(wxGraphicsContext* gc, int level, int viewMode, co
 
 void poFixture::KeepElement(const wxXmlNode* element)
 {
-    delete m_KeptElement;
-    m_KeptElement = element ? new wxXmlNode(*element) : nullptr;
+    m_KeptElement.reset();
+    if (!element)
+        return;
+    wxXmlNode holder(wxXML_ELEMENT_NODE, "holder");
+    luCanvasObjectWithProperties::SaveToXml(&holder);
+    if (holder.GetChildren())
+        m_KeptElement.reset(new poKeptFixtureElement(*element, *holder.GetChildren()));
+}
+
+const wxXmlNode* poFixture::GetKeptElement() const
+{
+    return m_KeptElement ? &m_KeptElement->GetElement() : nullptr;
 }
 
 void poFixture::SaveToXml(wxXmlNode* parent)
@@ -1037,8 +1049,12 @@ void poFixture::SaveToXml(wxXmlNode* parent)
         luCanvasObjectWithProperties::SaveToXml(parent);
         return;
     }
-    if (parent)
-        parent->AddChild(new wxXmlNode(*m_KeptElement));
+    if (!parent)
+        return;
+    wxXmlNode holder(wxXML_ELEMENT_NODE, "holder");
+    luCanvasObjectWithProperties::SaveToXml(&holder);
+    if (holder.GetChildren())
+        parent->AddChild(m_KeptElement->Build(*holder.GetChildren()));
 }
 
 void LoadFixturesFromXml(wxXmlNode* section)
@@ -1056,12 +1072,11 @@ void LoadFixturesFromXml(wxXmlNode* section)
         fixture->LoadLibFixtureFromXml(element);
         fixture->LoadFromXml(element);
         fixture->GetIdProperty().SetFlags(kIdFlags);
-        if (!fixture->GetLibFixtureForEdit())
+        const bool unbound = !fixture->GetLibFixtureForEdit();
+        if (unbound)
         {
-            // Kept as read: its patch claims nothing while it is unbound,
-            // and it writes its element back on the next save.
+            // Its patch claims nothing while it is unbound.
             fixture->GetPatch()->Init(fixture, wxArrayString(1, "All"), std::vector<int>(1, 1), kPatchFlags);
-            fixture->KeepElement(element);
             ++kept;
         }
         const wxString uid = fixture->GetRdmUidText();
@@ -1070,6 +1085,10 @@ void LoadFixturesFromXml(wxXmlNode* section)
             // The device has not been seen yet.
             fixture->SetRdmUidText("*" + uid);
         }
+        // Kept as read, beside what the fixture makes of it once read
+        // whole: the next save writes back the element with its changes.
+        if (unbound)
+            fixture->KeepElement(element);
         if (!g_Pool->Add(fixture, false, false))
             delete fixture;
     }

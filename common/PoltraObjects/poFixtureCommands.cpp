@@ -14,6 +14,7 @@
 
 #include <wx/intl.h>
 #include <wx/menu.h>
+#include <wx/xml/xml.h>
 
 #include <vector>
 
@@ -102,17 +103,21 @@ poFixture* poFixtureCommands::Duplicate(poFixture* fixture, luPool* pool)
     return copy;
 }
 
-wxString poFixtureCommands::KeptPatchText(const poFixture* fixture)
+std::vector<poPatchSnapshot> poFixtureCommands::KeptPatchParts(const poFixture* fixture)
 {
-    wxString text;
-    const std::vector<poPatchProperty*>& items = fixture->GetPatchProperty().GetItems();
-    for (size_t i = 0; i < items.size(); ++i)
+    if (!fixture)
+        return {};
+    // An unbound fixture claims nothing; its patch is in the kept element.
+    if (const wxXmlNode* kept = fixture->GetKeptElement())
     {
-        if (i > 0)
-            text += ",";
-        text += items[i]->GetDisplayString();
+        for (const wxXmlNode* child = kept->GetChildren(); child; child = child->GetNext())
+        {
+            if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == "Patch_Information")
+                return poMultiPatchProperty::ReadParts(child);
+        }
+        return {};
     }
-    return text;
+    return fixture->GetPatchProperty().TakeParts();
 }
 
 void poFixtureCommands::Replace(poFixture* fixture, wxWindow* parent)
@@ -157,13 +162,13 @@ int poFixtureCommands::ReplaceSelected(poFixture* fixture, poFixture* replacemen
     int count = 0;
     for (poFixture* selected : poFixture::GetSelectedFixtures(pool))
     {
-        const wxString kept = KeptPatchText(selected);
+        const std::vector<poPatchSnapshot> kept = KeptPatchParts(selected);
         selected->SetLibFixture(lib);
         selected->SetName(replacement->GetName() + wxString::Format(" %d", ++count));
         selected->SetManufacturer(replacement->GetManufacturer());
         selected->SetType(replacement->GetType());
         selected->SetMode(replacement->GetMode());
-        selected->GetPatch()->SetPatchFromText(kept, nullptr, nullptr);
+        selected->GetPatch()->RestoreParts(kept);
         selected->RefreshPatch();
         selected->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
     }

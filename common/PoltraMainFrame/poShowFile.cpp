@@ -9,6 +9,7 @@
 #include "common/PoltraObjects/poGroup.h"
 #include "common/PoltraObjects/poNetworkItemFactory.h"
 #include "common/PoltraObjects/poScene.h"
+#include "common/PoltraObjects/poShowObjectXml.h"
 #include "common/PoltraObjects/poUniverse.h"
 
 #include <wx/filename.h>
@@ -129,11 +130,7 @@ void poShowFile::BuildShow(wxXmlDocument* document, luPool* pool, bool readOnly,
     for (const Section& section : kSections)
     {
         wxXmlNode* element = new wxXmlNode(wxXML_ELEMENT_NODE, section.m_Name);
-        if (last)
-            root->InsertChildAfter(element, last);
-        else
-            root->AddChild(element);
-        last = element;
+        poShowObjectXml::Append(root, element, &last);
         if (!section.m_Query)
         {
             if (currentLayout)
@@ -162,20 +159,14 @@ void poShowFile::AppendObjects(wxXmlNode* section, const luObjectWithPropertiesP
     // objects that walk is most of a save. Each object writes itself into
     // an empty holder instead, and its element is linked after the last.
     wxXmlNode holder(wxXML_ELEMENT_NODE, "holder");
-    wxXmlNode* last = section->GetChildren();
-    while (last && last->GetNext())
-        last = last->GetNext();
+    wxXmlNode* last = poShowObjectXml::LastChild(section);
     for (luObjectWithProperties* object : objects)
     {
         object->SaveToXml(&holder);
         while (wxXmlNode* element = holder.GetChildren())
         {
             holder.RemoveChild(element);
-            if (last)
-                section->InsertChildAfter(element, last);
-            else
-                section->AddChild(element);
-            last = element;
+            poShowObjectXml::Append(section, element, &last);
         }
     }
 }

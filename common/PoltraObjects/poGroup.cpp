@@ -279,7 +279,9 @@ void poGroup::SaveExtraToXml(wxXmlNode* objectElement)
 {
     if (!objectElement || m_FixtureIDs.empty())
         return;
-    wxXmlNode* list = new wxXmlNode(objectElement, wxXML_ELEMENT_NODE, "FixtureIDs");
+    // After "Generic", as the file format orders the group's elements.
+    wxXmlNode* list = new wxXmlNode(wxXML_ELEMENT_NODE, "FixtureIDs");
+    poShowObjectXml::AppendLast(objectElement, list);
     wxXmlNode* last = nullptr;
     for (int32_t id : m_FixtureIDs)
     {

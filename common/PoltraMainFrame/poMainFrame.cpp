@@ -19,6 +19,7 @@
 #include "common/PoltraMainFrame/poSettingsDialog.h"
 #include "common/PoltraMainFrame/poSettingsStore.h"
 #include "common/PoltraMainFrame/poShowArchive.h"
+#include "common/PoltraMainFrame/poShowWindowHooks.h"
 #include "common/PoltraObjects/poFixture.h"
 #include "common/PoltraObjects/poNetworkItem.h"
 #include "common/PoltraObjects/poNetworkItemFactory.h"
@@ -267,6 +268,8 @@ void poMainFrame::Construct(const Ports& ports)
     // Building the dialog reads every setting, before anything that uses them.
     m_SettingsDialog = new poSettingsDialog(this, _("Preferences"), m_Config);
     m_SettingsDialog->SetLayoutWriter([this](wxXmlNode* parent) { return SaveCurrentLayout(parent); });
+    // The library may ask for its file and store the answer at once.
+    poShowWindowHooks::Install(this);
     m_FixtureLibrary = new poFixtureLibrary(this);
     g_FixtureLibrary = m_FixtureLibrary;
 
@@ -940,6 +943,7 @@ void poMainFrame::ShutDown()
     poNodeHooks::s_SaveTemplate = nullptr;
     poNodeHooks::s_LoadTemplate = nullptr;
     poNodeHooks::s_RunReplaceWizard = nullptr;
+    poShowWindowHooks::Remove();
     poScene::SetUpdateRunner(nullptr);
     m_ArtPollReplyHandler = nullptr;
     m_ArtNetRdmHandler = nullptr;
@@ -1428,12 +1432,11 @@ wxString poMainFrame::OpenZipAndSetPaths(const wxString& archivePath)
         return wxString();
     }
     if (!unpacked.m_LibraryPath.empty())
-    {
-        g_FixtureLibraryLocation = unpacked.m_LibraryPath;
         luTrace("%s\n", static_cast<const char*>(unpacked.m_LibraryPath.utf8_str()));
-    }
-    if (!unpacked.m_CustomLibraryPath.empty())
-        g_CustomFixtureLibraryLocation = unpacked.m_CustomLibraryPath;
+    // The show is read with the unpacked libraries.
+    poFixtureLibrary::UsePaths(unpacked.m_LibraryPath.empty() ? g_FixtureLibraryLocation : unpacked.m_LibraryPath,
+                               unpacked.m_CustomLibraryPath.empty() ? g_CustomFixtureLibraryLocation
+                                                                    : unpacked.m_CustomLibraryPath);
     return unpacked.m_ShowFile;
 }
 

@@ -9,8 +9,7 @@
 #include "common/PoltraObjects/poFixture.h"
 #include "common/PoltraObjects/poFixtureRdmDevice.h"
 #include "common/PoltraObjects/poGroup.h"
-#include "common/Wizards/poFixtureWizard.h"
-#include "common/Wizards/poSceneWizard.h"
+#include "common/PoltraObjects/poShowHooks.h"
 
 #include <wx/intl.h>
 #include <wx/menu.h>
@@ -77,7 +76,8 @@ poGroup* poFixtureCommands::CreateGroupFromSelection(wxWindow* parent)
 
 void poFixtureCommands::CreateScene(wxWindow* parent)
 {
-    poSceneWizard::RunCapture(parent, SceneSelectSelected);
+    if (poShowHooks::s_CaptureSceneOfSelection)
+        poShowHooks::s_CaptureSceneOfSelection(parent);
 }
 
 poFixture* poFixtureCommands::Duplicate(poFixture* fixture, luPool* pool)
@@ -122,22 +122,8 @@ std::vector<poPatchSnapshot> poFixtureCommands::KeptPatchParts(const poFixture* 
 
 void poFixtureCommands::Replace(poFixture* fixture, wxWindow* parent)
 {
-    if (!fixture)
-        return;
-    poFixtureWizard* wizard = new poFixtureWizard(parent, true);
-    if (const poLibFixture* lib = fixture->GetLibFixture())
-        wizard->SetTitle("Replace " + lib->m_Manufacturer + " " + lib->m_Fixture + " " + lib->m_Mode);
-    const bool ok = wizard->Run() && wizard->GetReturnCode() == wxID_OK;
-    poFixture* replacement = wizard->GetFixture();
-    if (ok && replacement)
-    {
-        // Until the template's mode is known the wizard may still point at it.
-        if (!wizard->GetChosenLibFixture())
-            replacement->SetLibFixture(nullptr);
-        ReplaceSelected(fixture, wizard->GetChosenLibFixture() ? replacement : nullptr, g_Pool, parent);
-    }
-    delete replacement;
-    wizard->Destroy();
+    if (fixture && poShowHooks::s_ReplaceFixtures)
+        poShowHooks::s_ReplaceFixtures(fixture, parent);
 }
 
 int poFixtureCommands::ReplaceSelected(poFixture* fixture, poFixture* replacement, luPool* pool,

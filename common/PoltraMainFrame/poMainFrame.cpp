@@ -1659,18 +1659,6 @@ bool poMainFrame::OpenFile(const wxString& name)
         progress->Show();
         progress->Raise();
     }
-    struct Step
-    {
-        const char* m_Section;
-        int m_Percentage;
-        const char* m_Message;
-    };
-    static const Step kSteps[] = {
-        {"Universes", 10, "Loading Universes"}, {"NetworkItems", 20, "Loading Network Items"},
-        {"Fixtures", 30, "Loading Fixtures"},   {"Groups", 60, "Loading Groups"},
-        {"Scenes", 70, "Loading Scenes"},       {"Tools", 75, "Loading Tools"},
-        {"Layouts", 80, "Loading Layouts"},     {"CurrentLayout", 90, "Loading Current Layout"},
-    };
     const bool keepArrangement = g_UseDefaultLayout && !g_DefaultLayoutLocation.empty();
     g_Pool->BeginUpdate();
     poShowFile::ReadSections(
@@ -1685,13 +1673,11 @@ bool poMainFrame::OpenFile(const wxString& name)
                 };
             return poShowFile::FindReader(section);
         },
-        [&progress](const wxString& section)
+        [&progress](const wxString& name)
         {
-            for (const Step& step : kSteps)
-            {
-                if (progress && section == step.m_Section)
-                    progress->SetProgress(step.m_Percentage, wxGetTranslation(step.m_Message));
-            }
+            const poShowFile::Section* section = poShowFile::FindSection(name);
+            if (progress && section && section->m_LoadingMessage)
+                progress->SetProgress(section->m_LoadingPercentage, wxGetTranslation(section->m_LoadingMessage));
         });
     g_Pool->EndUpdate();
     UpdateTitle();
@@ -1836,12 +1822,7 @@ void poMainFrame::OnImportShowFile(wxCommandEvent&)
 {
     poSelectSectionsDialog* choice = new poSelectSectionsDialog(this);
     const int answer = luPrompt::Get().ShowModal(choice);
-    std::vector<wxString> chosen;
-    for (const poSelectSectionsDialog::Choice& section : poSelectSectionsDialog::kChoices)
-    {
-        if (choice->IsChosen(section.m_Section))
-            chosen.push_back(section.m_Section);
-    }
+    const std::vector<wxString> chosen = choice->GetChosenSections();
     choice->Destroy();
     if (answer != wxID_OK)
         return;

@@ -17,6 +17,7 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
+#include <algorithm>
 #include <map>
 
 const char* const poShowFile::kRoot = "Poltra";
@@ -24,16 +25,41 @@ const char* const poShowFile::kVersion = "4.0";
 const char* const poShowFile::kExtension = ".pqm";
 
 const poShowFile::Section poShowFile::kSections[9] = {
-    {"Universes", "GenericDescription==Universe", ""},
-    {"NetworkItems", "GenericDescription==Network Item", ""},
-    {"Fixtures", "GenericDescription==Fixture", "GenericDescription,GenericFixtureID"},
-    {"Groups", "GenericDescription==Group", "GenericDescription,GenericGroupID"},
-    {"Scenes", "GenericDescription==Scene", ""},
-    {"DrawObjects", "GenericDescription==Draw Object", ""},
-    {"Tools", "GenericDescription==Tool", ""},
-    {"Layouts", "GenericDescription==Layout", ""},
-    {"CurrentLayout", nullptr, nullptr},
+    {"Universes", "GenericDescription==Universe", "", "Universes", 0, 10, "Loading Universes"},
+    {"NetworkItems", "GenericDescription==Network Item", "", "Network Items", 1, 20, "Loading Network Items"},
+    {"Fixtures", "GenericDescription==Fixture", "GenericDescription,GenericFixtureID", "Fixtures", 2, 30,
+     "Loading Fixtures"},
+    {"Groups", "GenericDescription==Group", "GenericDescription,GenericGroupID", "Groups", 3, 60,
+     "Loading Groups"},
+    {"Scenes", "GenericDescription==Scene", "", "Scenes", 6, 70, "Loading Scenes"},
+    {"DrawObjects", "GenericDescription==Draw Object", "", "DrawObjects", 7, -1, nullptr},
+    {"Tools", "GenericDescription==Tool", "", "Tools", 5, 75, "Loading Tools"},
+    {"Layouts", "GenericDescription==Layout", "", "Layouts", 4, 80, "Loading Layouts"},
+    {"CurrentLayout", nullptr, nullptr, nullptr, -1, 90, "Loading Current Layout"},
 };
+
+const poShowFile::Section* poShowFile::FindSection(const wxString& name)
+{
+    for (const Section& section : kSections)
+    {
+        if (name == section.m_Name)
+            return &section;
+    }
+    return nullptr;
+}
+
+std::vector<const poShowFile::Section*> poShowFile::ImportChoices()
+{
+    std::vector<const Section*> choices;
+    for (const Section& section : kSections)
+    {
+        if (section.m_ImportLabel)
+            choices.push_back(&section);
+    }
+    std::sort(choices.begin(), choices.end(),
+              [](const Section* a, const Section* b) { return a->m_ImportPlace < b->m_ImportPlace; });
+    return choices;
+}
 
 namespace
 {

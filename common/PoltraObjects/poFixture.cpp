@@ -14,6 +14,7 @@
 #include "common/PoltraObjects/poFixtureParameter.h"
 #include "common/PoltraObjects/poFixtureParameterBlocks.h"
 #include "common/PoltraObjects/poFixtureRdmDevice.h"
+#include "common/PoltraObjects/poFreeFixtureIds.h"
 #include "common/PoltraObjects/poKeptFixtureElement.h"
 #include "common/PoltraObjects/poNetworkItem.h"
 #include "common/PoltraObjects/poUniverse.h"
@@ -22,6 +23,7 @@
 #include <wx/xml/xml.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 wxIMPLEMENT_DYNAMIC_CLASS(poFixture, luCanvasObjectWithProperties);
@@ -320,32 +322,10 @@ unsigned poFixture::GetUniqueID(unsigned start, const luObjectWithPropertiesPool
         wxFAIL_MSG("pool");
         return start;
     }
-    // The answer lies within start .. start + count: one pass marks the IDs
-    // held there, a second finds the first gap.
+    // The answer lies within start .. start + count.
     const size_t count = list->GetCount();
-    std::vector<bool> held(count + 1, false);
-    for (luObjectWithProperties* object : *list)
-    {
-        const poFixture* fixture = dynamic_cast<poFixture*>(object);
-        unsigned id = 0;
-        if (fixture)
-        {
-            id = fixture->GetFixtureId();
-        }
-        else
-        {
-            unsigned long value = 0;
-            if (!object || !object->GetValueString("GenericFixtureID").ToULong(&value))
-                continue;
-            id = static_cast<unsigned>(value);
-        }
-        if (id >= start && id - start <= count)
-            held[id - start] = true;
-    }
-    size_t offset = 0;
-    while (offset < held.size() && held[offset])
-        ++offset;
-    return start + static_cast<unsigned>(offset);
+    const unsigned last = count > UINT_MAX - start ? UINT_MAX : start + static_cast<unsigned>(count);
+    return poFreeFixtureIds(*list, start, last).FirstFree(start);
 }
 
 void poFixture::CopyFrom(poFixture* source, const luObjectWithPropertiesPool* list, unsigned idOffset,

@@ -8,13 +8,12 @@
 #include "common/FixtureLibrary/poLibFixture.h"
 #include "common/FixtureLibrary/poLibMacro.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraMainFrame/poMainFrame.h"
-#include "common/PoltraMainFrame/poSettingsDialog.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
 
 #include <utility>
 #include <vector>
@@ -81,7 +80,9 @@ wxString FolderOf(const wxString& path)
 }
 } // namespace
 
-poFixtureLibrary::poFixtureLibrary(poMainFrame* mainFrame) : m_MainFrame(mainFrame)
+std::function<void()> poFixtureLibrary::s_StorePaths;
+
+poFixtureLibrary::poFixtureLibrary(wxWindow* parent) : m_Parent(parent)
 {
     if (LocateLibraryFile(g_FixtureLibraryLocation))
     {
@@ -117,7 +118,8 @@ wxString poFixtureLibrary::MakeAbsolute(const wxString& path)
     if (wxFileName(path).IsAbsolute() || luRegularFile::IsRegular(here.GetFullPath()))
         return here.GetFullPath();
     wxFileName beside(path);
-    beside.MakeAbsolute(poMainFrame::GetDataFolder());
+    // The program's folder, where its own library lies.
+    beside.MakeAbsolute(wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath());
     if (luRegularFile::IsRegular(beside.GetFullPath()))
         return beside.GetFullPath();
     return here.GetFullPath();
@@ -138,13 +140,13 @@ bool poFixtureLibrary::LocateLibraryFile(const wxString& path)
 bool poFixtureLibrary::AskLibraryFile()
 {
     const wxString path =
-        luPrompt::Get().SelectFile(m_MainFrame, _("Select a fixture.txt file"), wxString(), wxString(),
+        luPrompt::Get().SelectFile(m_Parent, _("Select a fixture.txt file"), wxString(), wxString(),
                                    "fixture.txt (fixture.txt)|*.txt", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (path.empty())
         return false;
     g_FixtureLibraryLocation = path;
-    if (m_MainFrame && m_MainFrame->GetSettingsDialog())
-        m_MainFrame->GetSettingsDialog()->StorePaths();
+    if (s_StorePaths)
+        s_StorePaths();
     return true;
 }
 
@@ -162,6 +164,17 @@ void poFixtureLibrary::Reload()
     m_SearchList.Clear();
 }
 
+bool poFixtureLibrary::UsePaths(const wxString& library, const wxString& custom)
+{
+    if (library == g_FixtureLibraryLocation && custom == g_CustomFixtureLibraryLocation)
+        return false;
+    g_FixtureLibraryLocation = library;
+    g_CustomFixtureLibraryLocation = custom;
+    if (g_FixtureLibrary)
+        g_FixtureLibrary->Reload();
+    return true;
+}
+
 poFixtureLibraryIndex* poFixtureLibrary::GetIndex(Which which, bool checkAll)
 {
     const wxString path =
@@ -174,10 +187,15 @@ poFixtureLibraryIndex* poFixtureLibrary::GetIndex(Which which, bool checkAll)
         // A file changed: what was missed may be there now.
         m_NotFound.Clear();
     }
+    else if (index)
+    {
+        // Another file: what the old one lacked says nothing of it.
+        m_NotFound.Clear();
+    }
     index.reset(new poFixtureLibraryIndex);
     if (index->Build(path))
         return index.get();
-    ShowMessage(m_MainFrame, "Unable to find the Fixture Library");
+    ShowMessage(m_Parent, "Unable to find the Fixture Library");
     return nullptr;
 }
 
@@ -363,7 +381,7 @@ void poFixtureLibrary::ReadSearchEntries(Which which)
     }
     if (g_FixtureLibraryLocation.empty() && which == LibraryFile)
     {
-        ShowMessage(m_MainFrame, _("You need to have a Fixture Library to add Fixtures."));
+        ShowMessage(m_Parent, _("You need to have a Fixture Library to add Fixtures."));
         return;
     }
     if (poFixtureLibraryIndex* index = GetIndex(which, true))
@@ -417,7 +435,7 @@ void poFixtureLibrary::LoadTestFile(const wxString& path)
     poConfigFile file(path);
     if (!file.IsOpened())
     {
-        ShowMessage(m_MainFrame, "Unable to find the test.txt");
+        ShowMessage(m_Parent, "Unable to find the test.txt");
         return;
     }
     poLibMacro* current = nullptr;

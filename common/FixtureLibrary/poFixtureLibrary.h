@@ -7,11 +7,12 @@
 #include <wx/hashmap.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
-class poMainFrame;
 class poFixtureLibraryIndex;
+class wxWindow;
 
 // The one way to the fixture library files. Finds a fixture mode when it
 // is first asked for, builds its poLibFixture and keeps it for the rest of
@@ -21,14 +22,21 @@ class poFixtureLibraryIndex;
 // g_FixtureLibraryLocation and g_CustomFixtureLibraryLocation, read at
 // every use. Each library file is scanned once into an index, scanned
 // again after Reload, a change of path or a change of one of its files;
-// a file that cannot be read is reported once per scan. GUI thread only.
+// a file that cannot be read is reported once per scan. Questions and
+// messages go through the prompt interface, with the parent window given
+// at construction; a path the user chose is stored through s_StorePaths,
+// which the main frame fills. GUI thread only.
 class poFixtureLibrary : public luObject
 {
 public:
     // Reads the categories and tests when the library file is found (the
     // user is asked for it when it is not).
-    explicit poFixtureLibrary(poMainFrame* mainFrame);
+    explicit poFixtureLibrary(wxWindow* parent);
     ~poFixtureLibrary() override;
+
+    // Stores the library settings the user chose (the preferences' paths);
+    // nothing is stored while it is empty.
+    static std::function<void()> s_StorePaths;
 
     wxString GetLibraryPath() const;
     // True when the path names an existing file; otherwise asks the user
@@ -43,6 +51,12 @@ public:
     // Reads the categories and tests again, forgets the search list, the
     // missed modes and the scans.
     void Reload();
+    // Points the settings at other library files (the custom one may be
+    // empty: none). When either path changed, the program's library
+    // (g_FixtureLibrary, when there is one) reads its files again: modes
+    // missed with the old files are looked for anew, the new folder's
+    // parameter.txt and test.txt are read. True when a path changed.
+    static bool UsePaths(const wxString& library, const wxString& custom);
 
     // The library fixture of that mode (shared, owned by the library), or
     // null. The custom library file is searched first.
@@ -72,7 +86,7 @@ public:
     wxArrayString m_ColourParameters;
     wxArrayString m_BeamParameters;
     wxArrayString m_TestNames;
-    poMainFrame* m_MainFrame = nullptr;
+    wxWindow* m_Parent = nullptr;
     wxArrayString m_SearchList;
 
 private:

@@ -20,34 +20,35 @@
 #include "common/Print/poPrintSheet.h"
 #include "common/PoltraMainFrame/poSettingsDialog.h"
 #include "common/PoltraMainFrame/poSettingsStore.h"
-#include "common/PoltraMainFrame/ShowFile/poShowArchive.h"
-#include "common/PoltraObjects/Fixture/poFixture.h"
-#include "common/PoltraObjects/Network/poNetworkItem.h"
-#include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
-#include "common/PoltraObjects/Network/poNodeHooks.h"
-#include "common/PoltraObjects/Network/poNodeTemplate.h"
-#include "common/PoltraObjects/Rdm/poRdmDevice.h"
-#include "common/PoltraObjects/Rdm/poRdmHooks.h"
-#include "common/PoltraObjects/Show/poScene.h"
-#include "common/PoltraObjects/Universe/poSingleTypeList.h"
-#include "common/PoltraObjects/Universe/poUniverse.h"
-#include "common/PoltraObjects/Universe/poUniverseHooks.h"
-#include "common/PoltraObjects/Universe/poUniverseRef.h"
-#include "common/PoltraObjects/Show/poMainTimerTick.h"
-#include "common/PoltraObjects/Universe/poUniverseTimer.h"
-#include "common/PoltraObjects/Network/poVRKNode.h"
-#include "common/Socket/Dmx/poACNReceiveThread.h"
-#include "common/Socket/Dmx/poAcnSocket.h"
-#include "common/Socket/Dmx/poArtNetRdmEvent.h"
-#include "common/Socket/Dmx/poArtNetReceiveThread.h"
-#include "common/Socket/Dmx/poArtNetSocket.h"
-#include "common/Socket/Dmx/poArtPollReplyEvent.h"
-#include "common/Socket/Dmx/poBrevantReceiveThread.h"
-#include "common/Socket/Dmx/poBrevantSocket.h"
-#include "common/Socket/Remote/poFileUploader.h"
-#include "common/Socket/Dmx/poRequestUniverseEvent.h"
-#include "common/Socket/Node/poVRKNetTakeOverThread.h"
-#include "common/Socket/Node/poVrknetSocket.h"
+#include "common/PoltraMainFrame/poShowArchive.h"
+#include "common/PoltraMainFrame/poShowWindowHooks.h"
+#include "common/PoltraObjects/poFixture.h"
+#include "common/PoltraObjects/poNetworkItem.h"
+#include "common/PoltraObjects/poNetworkItemFactory.h"
+#include "common/PoltraObjects/poNodeHooks.h"
+#include "common/PoltraObjects/poNodeTemplate.h"
+#include "common/PoltraObjects/poRdmDevice.h"
+#include "common/PoltraObjects/poRdmHooks.h"
+#include "common/PoltraObjects/poScene.h"
+#include "common/PoltraObjects/poSingleTypeList.h"
+#include "common/PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/poUniverseHooks.h"
+#include "common/PoltraObjects/poUniverseRef.h"
+#include "common/PoltraObjects/poMainTimerTick.h"
+#include "common/PoltraObjects/poUniverseTimer.h"
+#include "common/PoltraObjects/poVRKNode.h"
+#include "common/Socket/poACNReceiveThread.h"
+#include "common/Socket/poAcnSocket.h"
+#include "common/Socket/poArtNetRdmEvent.h"
+#include "common/Socket/poArtNetReceiveThread.h"
+#include "common/Socket/poArtNetSocket.h"
+#include "common/Socket/poArtPollReplyEvent.h"
+#include "common/Socket/poBrevantReceiveThread.h"
+#include "common/Socket/poBrevantSocket.h"
+#include "common/Socket/poFileUploader.h"
+#include "common/Socket/poRequestUniverseEvent.h"
+#include "common/Socket/poVRKNetTakeOverThread.h"
+#include "common/Socket/poVrknetSocket.h"
 #include "common/Views/poChatPanel.h"
 #include "common/Views/poControlPanel.h"
 #include "common/Views/poFilterList.h"
@@ -269,6 +270,8 @@ void poMainFrame::Construct(const Ports& ports)
     // Building the dialog reads every setting, before anything that uses them.
     m_SettingsDialog = new poSettingsDialog(this, _("Preferences"), m_Config);
     m_SettingsDialog->SetLayoutWriter([this](wxXmlNode* parent) { return SaveCurrentLayout(parent); });
+    // The library may ask for its file and store the answer at once.
+    poShowWindowHooks::Install(this);
     m_FixtureLibrary = new poFixtureLibrary(this);
     g_FixtureLibrary = m_FixtureLibrary;
 
@@ -945,6 +948,7 @@ void poMainFrame::ShutDown()
     poNodeHooks::s_SaveTemplate = nullptr;
     poNodeHooks::s_LoadTemplate = nullptr;
     poNodeHooks::s_RunReplaceWizard = nullptr;
+    poShowWindowHooks::Remove();
     poScene::SetUpdateRunner(nullptr);
     m_ArtPollReplyHandler = nullptr;
     m_ArtNetRdmHandler = nullptr;
@@ -1433,12 +1437,11 @@ wxString poMainFrame::OpenZipAndSetPaths(const wxString& archivePath)
         return wxString();
     }
     if (!unpacked.m_LibraryPath.empty())
-    {
-        g_FixtureLibraryLocation = unpacked.m_LibraryPath;
         luTrace("%s\n", static_cast<const char*>(unpacked.m_LibraryPath.utf8_str()));
-    }
-    if (!unpacked.m_CustomLibraryPath.empty())
-        g_CustomFixtureLibraryLocation = unpacked.m_CustomLibraryPath;
+    // The show is read with the unpacked libraries.
+    poFixtureLibrary::UsePaths(unpacked.m_LibraryPath.empty() ? g_FixtureLibraryLocation : unpacked.m_LibraryPath,
+                               unpacked.m_CustomLibraryPath.empty() ? g_CustomFixtureLibraryLocation
+                                                                    : unpacked.m_CustomLibraryPath);
     return unpacked.m_ShowFile;
 }
 
@@ -1661,18 +1664,6 @@ bool poMainFrame::OpenFile(const wxString& name)
         progress->Show();
         progress->Raise();
     }
-    struct Step
-    {
-        const char* m_Section;
-        int m_Percentage;
-        const char* m_Message;
-    };
-    static const Step kSteps[] = {
-        {"Universes", 10, "Loading Universes"}, {"NetworkItems", 20, "Loading Network Items"},
-        {"Fixtures", 30, "Loading Fixtures"},   {"Groups", 60, "Loading Groups"},
-        {"Scenes", 70, "Loading Scenes"},       {"Tools", 75, "Loading Tools"},
-        {"Layouts", 80, "Loading Layouts"},     {"CurrentLayout", 90, "Loading Current Layout"},
-    };
     const bool keepArrangement = g_UseDefaultLayout && !g_DefaultLayoutLocation.empty();
     g_Pool->BeginUpdate();
     poShowFile::ReadSections(
@@ -1687,13 +1678,11 @@ bool poMainFrame::OpenFile(const wxString& name)
                 };
             return poShowFile::FindReader(section);
         },
-        [&progress](const wxString& section)
+        [&progress](const wxString& name)
         {
-            for (const Step& step : kSteps)
-            {
-                if (progress && section == step.m_Section)
-                    progress->SetProgress(step.m_Percentage, wxGetTranslation(step.m_Message));
-            }
+            const poShowFile::Section* section = poShowFile::FindSection(name);
+            if (progress && section && section->m_LoadingMessage)
+                progress->SetProgress(section->m_LoadingPercentage, wxGetTranslation(section->m_LoadingMessage));
         });
     g_Pool->EndUpdate();
     UpdateTitle();
@@ -1838,12 +1827,7 @@ void poMainFrame::OnImportShowFile(wxCommandEvent&)
 {
     poSelectSectionsDialog* choice = new poSelectSectionsDialog(this);
     const int answer = luPrompt::Get().ShowModal(choice);
-    std::vector<wxString> chosen;
-    for (const poSelectSectionsDialog::Choice& section : poSelectSectionsDialog::kChoices)
-    {
-        if (choice->IsChosen(section.m_Section))
-            chosen.push_back(section.m_Section);
-    }
+    const std::vector<wxString> chosen = choice->GetChosenSections();
     choice->Destroy();
     if (answer != wxID_OK)
         return;

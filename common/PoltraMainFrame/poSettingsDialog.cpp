@@ -2,6 +2,7 @@
 
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/Dialogs/luPrompt.h"
+#include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
@@ -588,7 +589,7 @@ void poSettingsDialog::OnBrowseFixtureLibrary(wxCommandEvent&)
     if (path.empty())
         return;
     m_LibraryText->ChangeValue(path);
-    g_FixtureLibraryLocation = path;
+    poFixtureLibrary::UsePaths(path, g_CustomFixtureLibraryLocation);
 }
 
 void poSettingsDialog::OnBrowseCustomLibrary(wxCommandEvent&)
@@ -598,7 +599,7 @@ void poSettingsDialog::OnBrowseCustomLibrary(wxCommandEvent&)
     if (path.empty())
         return;
     m_CustomLibraryText->ChangeValue(path);
-    g_CustomFixtureLibraryLocation = path;
+    poFixtureLibrary::UsePaths(g_FixtureLibraryLocation, path);
 }
 
 void poSettingsDialog::OnBrowseDefaultLayout(wxCommandEvent&)

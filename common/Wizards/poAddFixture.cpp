@@ -3,11 +3,13 @@
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "common/CustomProperties/poPatchProperty.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/Fixture/poFixture.h"
-#include "common/PoltraObjects/Show/poGroup.h"
-#include "common/PoltraObjects/Universe/poUniverseHooks.h"
+#include "common/PoltraObjects/poFixture.h"
+#include "common/PoltraObjects/poFreeFixtureIds.h"
+#include "common/PoltraObjects/poGroup.h"
+#include "common/PoltraObjects/poUniverseHooks.h"
 #include "common/Wizards/poFixtureWizard.h"
 
 #include <wx/intl.h>
@@ -31,34 +33,6 @@ void TellIdsRanOut(wxWindow* parent, int missing)
         "Warning", wxOK | wxCENTRE);
 }
 
-// Marks the IDs the fixtures hold, up to the highest an added fixture may
-// have; objects without a fixture ID hold none.
-std::vector<bool> HeldIds(const luObjectWithPropertiesPool& fixtures)
-{
-    std::vector<bool> held(poFixture::MaxId + 1, false);
-    for (luObjectWithProperties* object : fixtures)
-    {
-        unsigned long id = 0;
-        if (const poFixture* fixture = dynamic_cast<const poFixture*>(object))
-            id = fixture->GetFixtureId();
-        else if (!object || !object->GetValueString("GenericFixtureID").ToULong(&id))
-            continue;
-        if (id < held.size())
-            held[id] = true;
-    }
-    return held;
-}
-
-// The first ID from start on that no fixture holds; above MaxId when every
-// one up to it is taken.
-unsigned FirstFreeId(unsigned start, const std::vector<bool>& held)
-{
-    unsigned id = start;
-    while (id < held.size() && held[id])
-        ++id;
-    return id;
-}
-
 // The single fixture is the template itself, with the ID the wizard gave
 // it; false when that ID is held already (every ID is taken).
 bool AddSingle(poFixture* fixture, const wxString& patchText, luPool* pool, wxWindow* parent,
@@ -73,9 +47,12 @@ bool AddSingle(poFixture* fixture, const wxString& patchText, luPool* pool, wxWi
         delete fixture;
         return false;
     }
-    // A single fixture that does not fit keeps what fitted, silently.
-    if (!patchText.empty())
-        fixture->GetPatch()->SetPatchFromText(patchText, nullptr, nullptr);
+    // A patch that does not fit is not half applied: the fixture comes
+    // unpatched, and the user hears why.
+    wxString refusal;
+    if (!patchText.empty() && !fixture->GetPatch()->SetPatchFromText(patchText, nullptr, nullptr, &refusal))
+        luPrompt::Get().ShowMessage(parent, poPatchProperty::RefusalMessage(patchText, refusal), "Warning",
+                                    wxOK | wxCENTRE);
     fixture->RefreshPatch();
     Place(fixture);
     fixture->SetSelected(true, true, 0);
@@ -96,13 +73,13 @@ void AddCopies(poFixture* source, int count, const wxString& patchText, luPool* 
     // one ID. An empty list makes CopyFrom take the ID chosen here.
     luObjectWithPropertiesPool fixtures;
     pool->QueryInto(&fixtures, "GenericDescription==Fixture");
-    std::vector<bool> held = HeldIds(fixtures);
+    poFreeFixtureIds held(fixtures, source->GetFixtureId(), poFixture::MaxId);
     const luObjectWithPropertiesPool noFixtures;
     const poMultiPatchProperty* previous = nullptr;
     bool patchFailed = false;
     for (int i = 0; i < count; ++i)
     {
-        const unsigned id = FirstFreeId(source->GetFixtureId() + static_cast<unsigned>(i), held);
+        const unsigned id = held.FirstFree(source->GetFixtureId() + static_cast<unsigned>(i));
         if (id > poFixture::MaxId)
         {
             TellIdsRanOut(parent, count - i);
@@ -130,7 +107,7 @@ void AddCopies(poFixture* source, int count, const wxString& patchText, luPool* 
             delete fixture;
             break;
         }
-        held[id] = true;
+        held.Hold(id);
         made->push_back(fixture);
         previous = fixture->GetPatch();
     }

@@ -1,5 +1,6 @@
 #include "common/CustomProperties/Patch/poMultiPatchProperty.h"
 
+#include "Library/Dialogs/luPrompt.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 #include "common/CustomProperties/Patch/poPatchOwner.h"
@@ -132,23 +133,29 @@ void poMultiPatchProperty::CopyFrom(const luProperty* other)
 }
 
 bool poMultiPatchProperty::SetPatchFromText(const wxString& text, const poMultiPatchProperty* reference,
-                                            wxPGProperty* row)
+                                            wxPGProperty* row, wxString* refusal)
 {
     const wxArrayString texts = SplitString(text, ',');
     BeginChange();
+    const std::vector<poPatchSnapshot> before = TakeParts();
     bool ok = true;
     for (size_t i = 0; i < m_Items.size() && i < texts.GetCount(); ++i)
     {
-        wxPGProperty* partRow =
-            row && i < row->GetChildCount() ? row->Item(static_cast<unsigned>(i)) : nullptr;
-        if (!m_Items[i]->SetFromText(texts[i], reference, partRow))
+        if (!m_Items[i]->SetFromText(texts[i], reference, nullptr))
         {
+            if (refusal)
+                *refusal = m_Items[i]->GetPartName() + ": " + m_Items[i]->GetRefusal();
             ok = false;
             break;
         }
-        RefreshOwnerRows();
     }
+    if (!ok)
+        RestoreParts(before);
+    // Each part row shows what its part holds now.
+    for (size_t i = 0; row && i < m_Items.size() && i < row->GetChildCount(); ++i)
+        m_Items[i]->UpdateRows(row->Item(static_cast<unsigned>(i)));
     EndChange();
+    RefreshOwnerRows();
     return ok;
 }
 
@@ -289,22 +296,34 @@ int poMultiPatchProperty::Compare(const luProperty* other) const
 void* poMultiPatchProperty::CloneValue()
 {
     poPatchCopy* copy = new poPatchCopy;
-    for (const poPatchProperty* item : m_Items)
-        copy->m_Parts.push_back(item->TakeSnapshot());
+    copy->m_Parts = TakeParts();
     return copy;
 }
 
 void poMultiPatchProperty::RestoreValue(void* copy)
 {
     const poPatchCopy* saved = static_cast<const poPatchCopy*>(static_cast<luValueCopy*>(copy));
-    if (!saved)
-        return;
+    // The patch comes back; the part stays the part it is now (the fixture
+    // may have been bound to other parts since).
+    if (saved)
+        RestoreParts(saved->m_Parts);
+}
+
+std::vector<poPatchSnapshot> poMultiPatchProperty::TakeParts() const
+{
+    std::vector<poPatchSnapshot> parts;
+    parts.reserve(m_Items.size());
+    for (const poPatchProperty* item : m_Items)
+        parts.push_back(item->TakeSnapshot());
+    return parts;
+}
+
+void poMultiPatchProperty::RestoreParts(const std::vector<poPatchSnapshot>& parts)
+{
     BeginChange();
-    for (size_t i = 0; i < m_Items.size() && i < saved->m_Parts.size(); ++i)
+    for (size_t i = 0; i < m_Items.size() && i < parts.size(); ++i)
     {
-        // The patch comes back; the part stays the part it is now (the
-        // fixture may have been bound to other parts since).
-        poPatchSnapshot snapshot = saved->m_Parts[i];
+        poPatchSnapshot snapshot = parts[i];
         snapshot.m_Footprint = m_Items[i]->GetFootprint();
         snapshot.m_PartName = m_Items[i]->GetPartName();
         snapshot.m_PartIndex = m_Items[i]->GetPartIndex();
@@ -331,34 +350,63 @@ void poMultiPatchProperty::SaveToXml(wxXmlNode* categoryElement)
         item->SaveToXml(patch);
 }
 
-bool poMultiPatchProperty::LoadXmlAttribute(wxXmlNode* categoryElement)
+namespace
 {
-    if (!categoryElement)
-        return false;
-    wxXmlNode* patch = categoryElement->GetChildren();
+// The part elements of the category element's "Patch" element (its first
+// child element), in part order: each was written in front of the one
+// before.
+std::vector<wxXmlNode*> PartElements(const wxXmlNode* categoryElement)
+{
+    std::vector<wxXmlNode*> elements;
+    wxXmlNode* patch = categoryElement ? categoryElement->GetChildren() : nullptr;
     while (patch && patch->GetType() != wxXML_ELEMENT_NODE)
         patch = patch->GetNext();
     if (!patch || patch->GetName() != "Patch")
-        return true;
-    // The parts were written each in front of the one before: read
-    // backwards, the k-th element of a name is the k-th part of that name.
-    std::vector<wxXmlNode*> elements;
+        return elements;
     for (wxXmlNode* child = patch->GetChildren(); child; child = child->GetNext())
     {
         if (child->GetType() == wxXML_ELEMENT_NODE)
             elements.push_back(child);
     }
+    std::reverse(elements.begin(), elements.end());
+    return elements;
+}
+} // namespace
+
+std::vector<poPatchSnapshot> poMultiPatchProperty::ReadParts(const wxXmlNode* categoryElement)
+{
+    std::vector<poPatchSnapshot> parts;
+    for (const wxXmlNode* element : PartElements(categoryElement))
+    {
+        poPatchSnapshot part;
+        poPatchProperty::ReadFields(element, &part);
+        part.m_PartName = element->GetName();
+        part.m_PartIndex = static_cast<int>(parts.size());
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+bool poMultiPatchProperty::LoadXmlAttribute(wxXmlNode* categoryElement)
+{
+    if (!categoryElement)
+        return false;
+    // Read in part order, the k-th element of a name is the k-th part of
+    // that name.
+    const std::vector<wxXmlNode*> elements = PartElements(categoryElement);
+    if (elements.empty())
+        return true;
     BeginChange();
     std::map<wxString, int> seen;
-    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+    for (wxXmlNode* element : elements)
     {
-        const wxString name = (*it)->GetName();
+        const wxString name = element->GetName();
         int skip = seen[name]++;
         for (poPatchProperty* item : m_Items)
         {
             if (item->GetElementName() != name || skip-- > 0)
                 continue;
-            item->LoadXmlAttribute(*it);
+            item->LoadXmlAttribute(element);
             break;
         }
     }
@@ -413,7 +461,17 @@ bool poMultiPatchProperty::SetValueFromGrid(wxPGProperty* row, luProperty*)
         return false;
     BeginChange();
     if (parts.GetCount() == 1)
-        SetPatchFromText(row->GetValueAsString(), nullptr, row);
+    {
+        wxString refusal;
+        const wxString typed = row->GetValueAsString();
+        if (!SetPatchFromText(typed, nullptr, row, &refusal))
+        {
+            // The patch row holds no value of its own.
+            row->SetValue(wxVariant(wxString()));
+            luPrompt::Get().ShowMessage(nullptr, poPatchProperty::RefusalMessage(typed, refusal), _("Patch"),
+                                        wxOK | wxICON_WARNING);
+        }
+    }
     else if (parts.GetCount() <= 3)
     {
         for (poPatchProperty* item : m_Items)

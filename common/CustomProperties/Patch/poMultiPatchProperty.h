@@ -42,9 +42,12 @@ public:
     // part is named "All"; missing footprints are 1.
     void Init(luObjectWithProperties* owner, const wxArrayString& names, const std::vector<int>& footprints,
               unsigned flags);
-    // Patch texts separated by ',', one per part in order; stops at the
-    // first part that fails (the parts before it keep their new patch).
-    bool SetPatchFromText(const wxString& text, const poMultiPatchProperty* reference, wxPGProperty* row);
+    // Patch texts separated by ',', one per part in order (texts past the
+    // last part are not read). Applied whole or not at all: when one part
+    // refuses its text, every part keeps the patch it had, and *refusal
+    // (when given) says which part refused and why.
+    bool SetPatchFromText(const wxString& text, const poMultiPatchProperty* reference, wxPGProperty* row,
+                          wxString* refusal = nullptr);
 
     // --- Questions (part indexes from 0) ---
     // -2 past the parts, -1 without an address.
@@ -74,6 +77,18 @@ public:
     // Lets universes ask the fixtures' patches for their next free
     // address.
     static void InstallUniverseHooks();
+
+    // --- Parts by their fields ---
+    // Every item's fields, in part order.
+    std::vector<poPatchSnapshot> TakeParts() const;
+    // Puts the parts' patches back by index: each item takes the patch
+    // (mode, universe number and type, node, port, address) of the part at
+    // its place, and stays the part it is (name, footprint, index).
+    // Items past the list keep theirs; registrations follow.
+    void RestoreParts(const std::vector<poPatchSnapshot>& parts);
+    // The parts of a "Patch" element as the show file holds it under its
+    // category element, in part order; empty when there is none.
+    static std::vector<poPatchSnapshot> ReadParts(const wxXmlNode* categoryElement);
 
     // --- Grid ---
     // The patch itself for its own row, the item of a part row or of one

@@ -1,5 +1,6 @@
 #include "common/CustomProperties/Patch/poPatchProperty.h"
 
+#include "Library/Dialogs/luPrompt.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luValueText.h"
 #include "common/CustomProperties/Patch/poMultiPatchProperty.h"
@@ -294,10 +295,39 @@ bool poPatchProperty::SetFromText(const wxString& text, const poMultiPatchProper
                                   wxPGProperty* row)
 {
     Change change(this);
+    const poPatchSnapshot before = TakeSnapshot();
+    m_Refusal.clear();
     const bool ok = SetFromItems(SplitString(text, '.'), reference);
-    if (ok && row)
+    if (!ok)
+    {
+        // A text that moved the part to a new universe and then failed on
+        // its address must not leave it there: the registrations follow the
+        // part as it is at the end of the change.
+        Assign(before);
+        return false;
+    }
+    if (row)
         UpdateRows(row);
-    return ok;
+    return true;
+}
+
+wxString poPatchProperty::RefusalMessage(const wxString& text, const wxString& reason)
+{
+    return wxString::Format(_("The patch \"%s\" was not applied:"), text) + "\n" + reason;
+}
+
+bool poPatchProperty::Refuse(const wxString& reason)
+{
+    m_Refusal = reason;
+    return false;
+}
+
+bool poPatchProperty::RefuseAddress(double address)
+{
+    if (address >= 1 && address <= kChannels)
+        return Refuse(wxString::Format(_("A part of %d channels does not fit into the universe at address %d."),
+                                       m_Footprint, static_cast<int>(address)));
+    return Refuse(wxString::Format(_("The address %s is outside 1 to 512."), wxString::FromCDouble(address)));
 }
 
 bool poPatchProperty::SetFromItems(const wxArrayString& items, const poMultiPatchProperty* reference)
@@ -315,28 +345,33 @@ bool poPatchProperty::SetFromItems(const wxArrayString& items, const poMultiPatc
         return SetNextFreeAddress(items[0], reference);
     case 2:
         SetPatchMode(poPATCH_UNIVERSE);
-        // A universe that does not read leaves the universe; the address
-        // is still taken.
-        SetUniverseFromText(items[0]);
+        // A universe that does not read is not half applied by taking the
+        // address alone.
+        if (!SetUniverseFromText(items[0]))
+            return Refuse(wxString::Format(_("\"%s\" names no universe."), items[0]));
         return SetAddressFromText(items[1], reference);
     case 3:
         return SetNodeFromItems(items[0], items[1], items[2], reference);
     default:
-        // Four or more items are no patch text.
-        return false;
+        return Refuse(_("A patch has at most three items separated by \".\": universe.address or "
+                        "node.port.address."));
     }
 }
 
 bool poPatchProperty::SetNextFreeAddress(const wxString& item, const poMultiPatchProperty* reference)
 {
     SetPatchMode(poPATCH_UNIVERSE);
+    const wxString noUniverse = _("The fixture before is not patched to a universe with this part.");
     if (!reference)
-        SetUniverseFromText(item);
+    {
+        if (!SetUniverseFromText(item))
+            return Refuse(wxString::Format(_("\"%s\" names no universe."), item));
+    }
     else
     {
         const poUniverse* universe = reference->GetPartUniverse(m_PartIndex);
         if (!universe)
-            return false;
+            return Refuse(noUniverse);
         SetUniverse(static_cast<int>(universe->GetUniverseId()), universe->GetUniverseType());
     }
     // No address while the free one is looked for.
@@ -354,15 +389,15 @@ bool poPatchProperty::SetNextFreeAddress(const wxString& item, const poMultiPatc
     if (SetAddressFromText(wxString::Format("%d", next), reference))
         return true;
     if (!reference)
-        return false;
+        return Refuse(wxString::Format(_("The universe \"%s\" has no room left for this part."), item));
     // The universe is full: the run goes on at the start of the next
     // universe of the same type.
     const poUniverse* universe = reference->GetPartUniverse(m_PartIndex);
     if (!universe)
-        return false;
+        return Refuse(noUniverse);
     const int number = static_cast<int>(universe->GetUniverseId()) + 1;
     if (!poPatchRegistrar::IsRegistrable(universe->GetUniverseType(), number))
-        return false;
+        return Refuse(_("The last universe of its type has no room left for this part."));
     SetUniverse(number, universe->GetUniverseType());
     return SetAddressFromText("1", nullptr);
 }
@@ -373,7 +408,7 @@ bool poPatchProperty::SetNodeFromItems(const wxString& node, const wxString& por
     SetPatchMode(poPATCH_NODE);
     double value = 0;
     if (!ReadDecimal(node, &value) || value < 0 || value > INT_MAX)
-        return false;
+        return Refuse(wxString::Format(_("\"%s\" is not a node ID."), node));
     m_NodeId = static_cast<int>(value);
 
     const wxUniChar first = port.empty() ? wxUniChar(' ') : port[0];
@@ -387,7 +422,7 @@ bool poPatchProperty::SetNodeFromItems(const wxString& node, const wxString& por
     {
         // Ports count from 1 (A) to 8 (H); 0 is no port.
         if (!ReadDecimal(port, &value) || value != std::floor(value) || value < 0 || value > kPorts)
-            return false;
+            return Refuse(wxString::Format(_("\"%s\" is not a port: A to H or 1 to 8."), port));
         m_Port = static_cast<int>(value) - 1;
     }
     return SetAddressFromText(address, reference);
@@ -405,18 +440,21 @@ bool poPatchProperty::SetAddressFromText(const wxString& text, const poMultiPatc
     Change change(this);
     const int slash = text.Find('/');
     double value = 0;
-    if (!ReadDecimal(slash == wxNOT_FOUND ? text : text.Left(slash), &value) || !FitsAddress(value))
-        return false;
+    if (!ReadDecimal(slash == wxNOT_FOUND ? text : text.Left(slash), &value))
+        return Refuse(wxString::Format(_("\"%s\" is not an address."), text));
+    if (!FitsAddress(value))
+        return RefuseAddress(value);
 
     const int before = m_Address;
     // The universe hears of an address that went, though the text failed.
-    auto fail = [this, before]()
+    auto fail = [this, before](const wxString& reason)
     {
         m_Address = -1;
         if (before != -1)
             NoteOwnUniverse();
-        return false;
+        return Refuse(reason);
     };
+    const wxString unaddressed = _("The fixture before has no address for this part.");
     // The same part of the reference fixture: -2 when it has no such part,
     // which leaves the typed address.
     const int previous = reference ? reference->GetPartAddress(m_PartIndex) : -2;
@@ -424,7 +462,7 @@ bool poPatchProperty::SetAddressFromText(const wxString& text, const poMultiPatc
     if (slash == wxNOT_FOUND)
     {
         if (previous == -1)
-            return fail();
+            return fail(unaddressed);
         if (previous != -2)
             address = previous + reference->GetPartFootprint(m_PartIndex);
     }
@@ -432,14 +470,17 @@ bool poPatchProperty::SetAddressFromText(const wxString& text, const poMultiPatc
     {
         double alignment = 0;
         if (!ReadDecimal(text.Mid(slash + 1), &alignment))
-            return fail();
+            return fail(wxString::Format(_("\"%s\" is not an alignment."), text.Mid(slash + 1)));
         if (previous == -1)
-            return fail();
+            return fail(unaddressed);
         if (previous != -2)
             address = std::trunc(previous + alignment);
     }
     if (!FitsAddress(address))
-        return fail();
+    {
+        RefuseAddress(address);
+        return fail(m_Refusal);
+    }
     m_Address = static_cast<int>(address);
     NoteOwnUniverse();
     return true;
@@ -644,15 +685,23 @@ bool poPatchProperty::LoadXmlAttribute(wxXmlNode* element)
     if (!element)
         return false;
     poPatchSnapshot snapshot = TakeSnapshot();
-    snapshot.m_PatchMode = ReadAttribute(element, "Patch_Mode", poPATCH_UNPATCHED);
-    snapshot.m_Universe = ReadAttribute(element, "Universe", -1);
-    snapshot.m_UniverseType = ReadAttribute(element, "Universe_Type", poUNIVERSE_TYPE_SACN);
-    snapshot.m_NodeId = ReadAttribute(element, "Node_ID", -1);
-    snapshot.m_Port = ReadAttribute(element, "Port", -1);
-    // An address outside 1..512 (0 among them) leaves the part without one.
-    snapshot.m_Address = ReadAttribute(element, "Address", -1);
+    ReadFields(element, &snapshot);
     Assign(snapshot);
     return true;
+}
+
+void poPatchProperty::ReadFields(const wxXmlNode* element, poPatchSnapshot* fields)
+{
+    if (!element || !fields)
+        return;
+    fields->m_PatchMode = ReadAttribute(element, "Patch_Mode", poPATCH_UNPATCHED);
+    fields->m_Universe = ReadAttribute(element, "Universe", -1);
+    fields->m_UniverseType = ReadAttribute(element, "Universe_Type", poUNIVERSE_TYPE_SACN);
+    fields->m_NodeId = ReadAttribute(element, "Node_ID", -1);
+    fields->m_Port = ReadAttribute(element, "Port", -1);
+    // An address outside 1..512 (0 among them) leaves the part without one
+    // (Assign holds the fields to what a part can be).
+    fields->m_Address = ReadAttribute(element, "Address", -1);
 }
 
 // ---------------------------------------------------------------------------
@@ -835,7 +884,11 @@ bool poPatchProperty::SetValueFromGrid(wxPGProperty* row, luProperty* reference)
         UpdateRows(row);
         // The part row keeps what the user typed.
         row->SetValue(wxVariant(typed));
+        return false;
     }
+    // The rows show the patch the part kept.
+    UpdateRows(row);
+    luPrompt::Get().ShowMessage(nullptr, RefusalMessage(typed, m_Refusal), _("Patch"), wxOK | wxICON_WARNING);
     return false;
 }
 

@@ -56,8 +56,14 @@ public:
     // --- Patch texts ---
     // One patch text; the reference is the patch of the fixture before in
     // a run of new fixtures, whose same part this one follows. With a grid
-    // row (the item's part row) the rows are refreshed on success.
+    // row (the item's part row) the rows are refreshed on success. A text
+    // is applied whole or not at all: refused, the part keeps its patch
+    // and GetRefusal says why.
     bool SetFromText(const wxString& text, const poMultiPatchProperty* reference, wxPGProperty* row);
+    // Why the last patch text or address was refused, for the user.
+    const wxString& GetRefusal() const { return m_Refusal; }
+    // The message that tells the user a typed patch was not applied.
+    static wxString RefusalMessage(const wxString& text, const wxString& reason);
     // "address" or "address/alignment".
     bool SetAddressFromText(const wxString& text, const poMultiPatchProperty* reference);
     void SetUniverse(int number, int type);
@@ -86,6 +92,10 @@ public:
     void SetRowName(const wxString& name) { m_RowName = name; }
 
     poPatchSnapshot TakeSnapshot() const;
+    // The patch fields of a part element of the show file into *fields
+    // (mode, universe number and type, node, port, address); the others
+    // stay as they are.
+    static void ReadFields(const wxXmlNode* element, poPatchSnapshot* fields);
     // Puts every field back; registrations follow, and the universes whose
     // parts changed hear of it.
     void RestoreSnapshot(const poPatchSnapshot& snapshot);
@@ -151,6 +161,10 @@ private:
                           const poMultiPatchProperty* reference);
     bool SetFromDetailRow(const wxString& detail, wxPGProperty* row, const poMultiPatchProperty* reference);
     bool FitsAddress(double address) const;
+    // Notes why a text is refused; false.
+    bool Refuse(const wxString& reason);
+    // The reason for an address that does not fit the part.
+    bool RefuseAddress(double address);
     wxString GetAddressText() const;
     void ShowDetailRows(wxPGProperty* partRow) const;
     static wxPGProperty* FindDetailRow(wxPGProperty* partRow, const wxString& name);
@@ -165,6 +179,7 @@ private:
     wxString m_PartName;
     int m_PartIndex = 0;
     wxString m_RowName;
+    wxString m_Refusal;
     poMultiPatchProperty* m_Patch = nullptr;
     // Used while the item belongs to no multi-part patch.
     poPatchRegistrar m_Registrar;

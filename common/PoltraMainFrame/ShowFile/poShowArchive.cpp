@@ -177,6 +177,17 @@ wxString ShownName(const poZipDirectory::Entry& entry, const wxString& decoded)
     return decoded.empty() ? wxString::From8BitData(entry.m_Name.data(), entry.m_Name.size()) : decoded;
 }
 
+// The entry of a library file: the archive's folder for the library, then
+// the file's path below the library folder, sub-folders kept ("fixture.txt"
+// names its includes by their relative paths).
+wxString LibraryEntry(const char* archiveFolder, const wxString& libraryFolder, const wxString& path)
+{
+    const wxString prefix = libraryFolder + wxFileName::GetPathSeparator();
+    wxString relative = path.StartsWith(prefix) ? path.Mid(prefix.length()) : wxFileName(path).GetFullName();
+    relative.Replace("\\", "/");
+    return wxString(archiveFolder) + "/" + relative;
+}
+
 wxString CannotRead(const wxString& name)
 {
     return _("Can not read zip entry '") + name + "'.";
@@ -194,11 +205,10 @@ bool poShowArchive::Publish(const wxString& archivePath, const Sources& sources,
     std::vector<Item> items;
     items.push_back({wxFileName(sources.m_ShowFile).GetFullName(), sources.m_ShowFile});
     for (const wxString& path : ListLibraryFiles(sources.m_LibraryFolder))
-        items.push_back({wxString(kLibraryFolderName) + "/" + wxFileName(path).GetFullName(), path});
+        items.push_back({LibraryEntry(kLibraryFolderName, sources.m_LibraryFolder, path), path});
     if (!sources.m_CustomLibraryFolder.empty())
         for (const wxString& path : ListLibraryFiles(sources.m_CustomLibraryFolder))
-            items.push_back(
-                {wxString(kCustomLibraryFolderName) + "/" + wxFileName(path).GetFullName(), path});
+            items.push_back({LibraryEntry(kCustomLibraryFolderName, sources.m_CustomLibraryFolder, path), path});
 
     wxLogNull quiet;
     wxCSConv windows1252("windows-1252");

@@ -9,6 +9,8 @@
 
 // A published show: one ZIP file holding a show file and the fixture
 // libraries it was made with, so that the show opens on another computer.
+// A library's files keep their paths below the library folder: a library
+// file includes others by their relative paths.
 // Entry names are stored in Windows-1252, as the program has always
 // written them; names flagged as UTF-8 are read as UTF-8.
 //

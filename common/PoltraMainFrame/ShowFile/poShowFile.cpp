@@ -5,17 +5,19 @@
 #include "Library/PropertyGridBaseClasses/luSortedPool.h"
 #include "Platform/luAtomicFile.h"
 #include "Platform/luRegularFile.h"
-#include "common/PoltraObjects/Fixture/poFixture.h"
-#include "common/PoltraObjects/Show/poGroup.h"
-#include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
-#include "common/PoltraObjects/Show/poScene.h"
-#include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/PoltraObjects/poFixture.h"
+#include "common/PoltraObjects/poGroup.h"
+#include "common/PoltraObjects/poNetworkItemFactory.h"
+#include "common/PoltraObjects/poScene.h"
+#include "common/PoltraObjects/poShowObjectXml.h"
+#include "common/PoltraObjects/poUniverse.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
+#include <algorithm>
 #include <map>
 
 const char* const poShowFile::kRoot = "Poltra";
@@ -23,16 +25,41 @@ const char* const poShowFile::kVersion = "4.0";
 const char* const poShowFile::kExtension = ".pqm";
 
 const poShowFile::Section poShowFile::kSections[9] = {
-    {"Universes", "GenericDescription==Universe", ""},
-    {"NetworkItems", "GenericDescription==Network Item", ""},
-    {"Fixtures", "GenericDescription==Fixture", "GenericDescription,GenericFixtureID"},
-    {"Groups", "GenericDescription==Group", "GenericDescription,GenericGroupID"},
-    {"Scenes", "GenericDescription==Scene", ""},
-    {"DrawObjects", "GenericDescription==Draw Object", ""},
-    {"Tools", "GenericDescription==Tool", ""},
-    {"Layouts", "GenericDescription==Layout", ""},
-    {"CurrentLayout", nullptr, nullptr},
+    {"Universes", "GenericDescription==Universe", "", "Universes", 0, 10, "Loading Universes"},
+    {"NetworkItems", "GenericDescription==Network Item", "", "Network Items", 1, 20, "Loading Network Items"},
+    {"Fixtures", "GenericDescription==Fixture", "GenericDescription,GenericFixtureID", "Fixtures", 2, 30,
+     "Loading Fixtures"},
+    {"Groups", "GenericDescription==Group", "GenericDescription,GenericGroupID", "Groups", 3, 60,
+     "Loading Groups"},
+    {"Scenes", "GenericDescription==Scene", "", "Scenes", 6, 70, "Loading Scenes"},
+    {"DrawObjects", "GenericDescription==Draw Object", "", "DrawObjects", 7, -1, nullptr},
+    {"Tools", "GenericDescription==Tool", "", "Tools", 5, 75, "Loading Tools"},
+    {"Layouts", "GenericDescription==Layout", "", "Layouts", 4, 80, "Loading Layouts"},
+    {"CurrentLayout", nullptr, nullptr, nullptr, -1, 90, "Loading Current Layout"},
 };
+
+const poShowFile::Section* poShowFile::FindSection(const wxString& name)
+{
+    for (const Section& section : kSections)
+    {
+        if (name == section.m_Name)
+            return &section;
+    }
+    return nullptr;
+}
+
+std::vector<const poShowFile::Section*> poShowFile::ImportChoices()
+{
+    std::vector<const Section*> choices;
+    for (const Section& section : kSections)
+    {
+        if (section.m_ImportLabel)
+            choices.push_back(&section);
+    }
+    std::sort(choices.begin(), choices.end(),
+              [](const Section* a, const Section* b) { return a->m_ImportPlace < b->m_ImportPlace; });
+    return choices;
+}
 
 namespace
 {
@@ -129,11 +156,7 @@ void poShowFile::BuildShow(wxXmlDocument* document, luPool* pool, bool readOnly,
     for (const Section& section : kSections)
     {
         wxXmlNode* element = new wxXmlNode(wxXML_ELEMENT_NODE, section.m_Name);
-        if (last)
-            root->InsertChildAfter(element, last);
-        else
-            root->AddChild(element);
-        last = element;
+        poShowObjectXml::Append(root, element, &last);
         if (!section.m_Query)
         {
             if (currentLayout)
@@ -162,20 +185,14 @@ void poShowFile::AppendObjects(wxXmlNode* section, const luObjectWithPropertiesP
     // objects that walk is most of a save. Each object writes itself into
     // an empty holder instead, and its element is linked after the last.
     wxXmlNode holder(wxXML_ELEMENT_NODE, "holder");
-    wxXmlNode* last = section->GetChildren();
-    while (last && last->GetNext())
-        last = last->GetNext();
+    wxXmlNode* last = poShowObjectXml::LastChild(section);
     for (luObjectWithProperties* object : objects)
     {
         object->SaveToXml(&holder);
         while (wxXmlNode* element = holder.GetChildren())
         {
             holder.RemoveChild(element);
-            if (last)
-                section->InsertChildAfter(element, last);
-            else
-                section->AddChild(element);
-            last = element;
+            poShowObjectXml::Append(section, element, &last);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 class luObjectWithPropertiesPool;
 class luPool;
@@ -41,14 +42,25 @@ public:
 
     // The sections in file order, with the pool query of their objects and
     // the sort keys (empty: pool order). The last, "CurrentLayout", holds
-    // the window arrangement rather than pool objects.
+    // the window arrangement rather than pool objects. Each also says how
+    // the import offers it (the check box's label and place; null and -1:
+    // not offered) and what opening a show shows while it is read (the
+    // progress in percent and the message; -1 and null: nothing).
     struct Section
     {
         const char* m_Name;
         const char* m_Query;
         const char* m_SortKeys;
+        const char* m_ImportLabel;
+        int m_ImportPlace;
+        int m_LoadingPercentage;
+        const char* m_LoadingMessage;
     };
     static const Section kSections[9];
+    // The section of that name; null for another name.
+    static const Section* FindSection(const wxString& name);
+    // The sections the import offers, in the order of its check boxes.
+    static std::vector<const Section*> ImportChoices();
 
     typedef std::function<void(wxXmlNode* section)> SectionReader;
     typedef std::function<void(wxXmlNode* section)> SectionWriter;

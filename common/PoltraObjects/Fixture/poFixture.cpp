@@ -9,19 +9,21 @@
 #include "common/FixtureLibrary/poLibMacroStep.h"
 #include "common/FixtureLibrary/poLibParameter.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/Show/poFixtureCommands.h"
-#include "common/PoltraObjects/Fixture/poFixtureDrawing.h"
-#include "common/PoltraObjects/Fixture/poFixtureParameter.h"
-#include "common/PoltraObjects/Fixture/poFixtureParameterBlocks.h"
-#include "common/PoltraObjects/Fixture/poFixtureRdmDevice.h"
-#include "common/PoltraObjects/Network/poNetworkItem.h"
-#include "common/PoltraObjects/Universe/poUniverse.h"
-#include "common/RDM/poRdmUid.h"
+#include "common/PoltraObjects/poFixtureCommands.h"
+#include "common/PoltraObjects/poFixtureDrawing.h"
+#include "common/PoltraObjects/poFixtureParameter.h"
+#include "common/PoltraObjects/poFixtureParameterBlocks.h"
+#include "common/PoltraObjects/poFixtureRdmDevice.h"
+#include "common/PoltraObjects/poFreeFixtureIds.h"
+#include "common/PoltraObjects/poKeptFixtureElement.h"
+#include "common/PoltraObjects/poNetworkItem.h"
+#include "common/PoltraObjects/poUniverse.h"
 
 #include <wx/intl.h>
 #include <wx/xml/xml.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 wxIMPLEMENT_DYNAMIC_CLASS(poFixture, luCanvasObjectWithProperties);
@@ -160,7 +162,6 @@ poFixture::~poFixture()
         }
     }
     ClearPartner();
-    delete m_KeptElement;
 }
 
 // ---------------------------------------------------------------------------
@@ -171,6 +172,8 @@ void poFixture::SetLibFixture(poLibFixture* libFixture)
     if (!libFixture)
         return;
     m_LibFixture = libFixture;
+    // From now on the fixture writes itself.
+    m_KeptElement.reset();
     // The texts that find the mode again when the show is loaded.
     m_Manufacturer.SetValue(libFixture->m_Manufacturer);
     m_Type.SetValue(libFixture->m_Fixture);
@@ -319,32 +322,10 @@ unsigned poFixture::GetUniqueID(unsigned start, const luObjectWithPropertiesPool
         wxFAIL_MSG("pool");
         return start;
     }
-    // The answer lies within start .. start + count: one pass marks the IDs
-    // held there, a second finds the first gap.
+    // The answer lies within start .. start + count.
     const size_t count = list->GetCount();
-    std::vector<bool> held(count + 1, false);
-    for (luObjectWithProperties* object : *list)
-    {
-        const poFixture* fixture = dynamic_cast<poFixture*>(object);
-        unsigned id = 0;
-        if (fixture)
-        {
-            id = fixture->GetFixtureId();
-        }
-        else
-        {
-            unsigned long value = 0;
-            if (!object || !object->GetValueString("GenericFixtureID").ToULong(&value))
-                continue;
-            id = static_cast<unsigned>(value);
-        }
-        if (id >= start && id - start <= count)
-            held[id - start] = true;
-    }
-    size_t offset = 0;
-    while (offset < held.size() && held[offset])
-        ++offset;
-    return start + static_cast<unsigned>(offset);
+    const unsigned last = count > UINT_MAX - start ? UINT_MAX : start + static_cast<unsigned>(count);
+    return poFreeFixtureIds(*list, start, last).FirstFree(start);
 }
 
 void poFixture::CopyFrom(poFixture* source, const luObjectWithPropertiesPool* list, unsigned idOffset,
@@ -1035,8 +1016,18 @@ void poFixture::DrawLevelText(wxGraphicsContext* gc, int level, int viewMode, co
 
 void poFixture::KeepElement(const wxXmlNode* element)
 {
-    delete m_KeptElement;
-    m_KeptElement = element ? new wxXmlNode(*element) : nullptr;
+    m_KeptElement.reset();
+    if (!element)
+        return;
+    wxXmlNode holder(wxXML_ELEMENT_NODE, "holder");
+    luCanvasObjectWithProperties::SaveToXml(&holder);
+    if (holder.GetChildren())
+        m_KeptElement.reset(new poKeptFixtureElement(*element, *holder.GetChildren()));
+}
+
+const wxXmlNode* poFixture::GetKeptElement() const
+{
+    return m_KeptElement ? &m_KeptElement->GetElement() : nullptr;
 }
 
 void poFixture::SaveToXml(wxXmlNode* parent)
@@ -1046,8 +1037,12 @@ void poFixture::SaveToXml(wxXmlNode* parent)
         luCanvasObjectWithProperties::SaveToXml(parent);
         return;
     }
-    if (parent)
-        parent->AddChild(new wxXmlNode(*m_KeptElement));
+    if (!parent)
+        return;
+    wxXmlNode holder(wxXML_ELEMENT_NODE, "holder");
+    luCanvasObjectWithProperties::SaveToXml(&holder);
+    if (holder.GetChildren())
+        parent->AddChild(m_KeptElement->Build(*holder.GetChildren()));
 }
 
 void LoadFixturesFromXml(wxXmlNode* section)
@@ -1065,12 +1060,11 @@ void LoadFixturesFromXml(wxXmlNode* section)
         fixture->LoadLibFixtureFromXml(element);
         fixture->LoadFromXml(element);
         fixture->GetIdProperty().SetFlags(kIdFlags);
-        if (!fixture->GetLibFixtureForEdit())
+        const bool unbound = !fixture->GetLibFixtureForEdit();
+        if (unbound)
         {
-            // Kept as read: its patch claims nothing while it is unbound,
-            // and it writes its element back on the next save.
+            // Its patch claims nothing while it is unbound.
             fixture->GetPatch()->Init(fixture, wxArrayString(1, "All"), std::vector<int>(1, 1), kPatchFlags);
-            fixture->KeepElement(element);
             ++kept;
         }
         const wxString uid = fixture->GetRdmUidText();
@@ -1079,6 +1073,10 @@ void LoadFixturesFromXml(wxXmlNode* section)
             // The device has not been seen yet.
             fixture->SetRdmUidText("*" + uid);
         }
+        // Kept as read, beside what the fixture makes of it once read
+        // whole: the next save writes back the element with its changes.
+        if (unbound)
+            fixture->KeepElement(element);
         if (!g_Pool->Add(fixture, false, false))
             delete fixture;
     }

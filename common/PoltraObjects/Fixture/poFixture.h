@@ -20,6 +20,7 @@ class luObjectWithPropertiesPool;
 class luPool;
 class poFixtureParameter;
 class poFixtureRdmDevice;
+class poKeptFixtureElement;
 class poLibMacro;
 class poLibMacroStep;
 class poLibParameter;
@@ -179,7 +180,8 @@ public:
     // --- Show object hooks ---
     void LoadExtraFromXml(wxXmlNode* element) override;
     // A fixture kept from a show whose library lacks its mode writes back
-    // the element it was read from, unchanged.
+    // the element it was read from with the fixture's changes since then
+    // (poKeptFixtureElement): unchanged, it is written as it was read.
     void SaveToXml(wxXmlNode* parent) override;
     // While highlight mode is on, selecting highlights and deselecting
     // releases the highlight.
@@ -189,9 +191,13 @@ public:
     // The fixture's menu entries (poFixtureCommands), only while selected.
     void AppendContextMenu(wxMenu* menu) override;
     void OnContextMenuCommand(wxCommandEvent& command, wxWindow* window) override;
-    // Keeps a copy of the element as read (the fixture stays unbound).
+    // Keeps a copy of the element as read, beside what the fixture writes
+    // of itself now (the fixture stays unbound). Binding the fixture to a
+    // library mode lets the element go.
     void KeepElement(const wxXmlNode* element);
     bool IsKeptElement() const { return m_KeptElement != nullptr; }
+    // The kept element as read; null for a bound fixture.
+    const wxXmlNode* GetKeptElement() const;
     poMultiPatchProperty* GetPatch() override { return &m_Patch; }
     const poMultiPatchProperty& GetPatchProperty() const { return m_Patch; }
 
@@ -275,17 +281,17 @@ private:
 
     poFixtureRdmDevice* m_RdmDevice = nullptr;
     uint64_t m_RdmUid = 0;
-    int m_RdmSubDevice = 0;
-    // The element of a fixture whose library mode is missing; owned.
-    wxXmlNode* m_KeptElement = nullptr;
+    // The element of a fixture whose library mode is missing.
+    std::unique_ptr<poKeptFixtureElement> m_KeptElement;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(poFixture);
 };
 
 // Creates the fixtures of the show file's "Fixtures" element and adds them
 // to the pool without notice. A fixture whose library mode is missing stays
-// in the show unbound, keeps its ID and writes its element back unchanged
-// (KeepElement); one message says how many were kept. GUI thread.
+// in the show unbound, keeps its ID and writes its element back with what
+// was changed on it since (KeepElement); one message says how many were
+// kept. GUI thread.
 void LoadFixturesFromXml(wxXmlNode* section);
 // Highlight mode on and off for the selected fixtures of the pool.
 void HighlightAllFixtures();

@@ -6,14 +6,14 @@
 #include "common/CustomProperties/Patch/poPatchProperty.h"
 #include "common/FixtureLibrary/poLibFixture.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/Fixture/poFixture.h"
-#include "common/PoltraObjects/Fixture/poFixtureRdmDevice.h"
-#include "common/PoltraObjects/Show/poGroup.h"
-#include "common/Wizards/poFixtureWizard.h"
-#include "common/Wizards/poSceneWizard.h"
+#include "common/PoltraObjects/poFixture.h"
+#include "common/PoltraObjects/poFixtureRdmDevice.h"
+#include "common/PoltraObjects/poGroup.h"
+#include "common/PoltraObjects/poShowHooks.h"
 
 #include <wx/intl.h>
 #include <wx/menu.h>
+#include <wx/xml/xml.h>
 
 #include <vector>
 
@@ -76,7 +76,8 @@ poGroup* poFixtureCommands::CreateGroupFromSelection(wxWindow* parent)
 
 void poFixtureCommands::CreateScene(wxWindow* parent)
 {
-    poSceneWizard::RunCapture(parent, SceneSelectSelected);
+    if (poShowHooks::s_CaptureSceneOfSelection)
+        poShowHooks::s_CaptureSceneOfSelection(parent);
 }
 
 poFixture* poFixtureCommands::Duplicate(poFixture* fixture, luPool* pool)
@@ -102,37 +103,27 @@ poFixture* poFixtureCommands::Duplicate(poFixture* fixture, luPool* pool)
     return copy;
 }
 
-wxString poFixtureCommands::KeptPatchText(const poFixture* fixture)
+std::vector<poPatchSnapshot> poFixtureCommands::KeptPatchParts(const poFixture* fixture)
 {
-    wxString text;
-    const std::vector<poPatchProperty*>& items = fixture->GetPatchProperty().GetItems();
-    for (size_t i = 0; i < items.size(); ++i)
+    if (!fixture)
+        return {};
+    // An unbound fixture claims nothing; its patch is in the kept element.
+    if (const wxXmlNode* kept = fixture->GetKeptElement())
     {
-        if (i > 0)
-            text += ",";
-        text += items[i]->GetDisplayString();
+        for (const wxXmlNode* child = kept->GetChildren(); child; child = child->GetNext())
+        {
+            if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == "Patch_Information")
+                return poMultiPatchProperty::ReadParts(child);
+        }
+        return {};
     }
-    return text;
+    return fixture->GetPatchProperty().TakeParts();
 }
 
 void poFixtureCommands::Replace(poFixture* fixture, wxWindow* parent)
 {
-    if (!fixture)
-        return;
-    poFixtureWizard* wizard = new poFixtureWizard(parent, true);
-    if (const poLibFixture* lib = fixture->GetLibFixture())
-        wizard->SetTitle("Replace " + lib->m_Manufacturer + " " + lib->m_Fixture + " " + lib->m_Mode);
-    const bool ok = wizard->Run() && wizard->GetReturnCode() == wxID_OK;
-    poFixture* replacement = wizard->GetFixture();
-    if (ok && replacement)
-    {
-        // Until the template's mode is known the wizard may still point at it.
-        if (!wizard->GetChosenLibFixture())
-            replacement->SetLibFixture(nullptr);
-        ReplaceSelected(fixture, wizard->GetChosenLibFixture() ? replacement : nullptr, g_Pool, parent);
-    }
-    delete replacement;
-    wizard->Destroy();
+    if (fixture && poShowHooks::s_ReplaceFixtures)
+        poShowHooks::s_ReplaceFixtures(fixture, parent);
 }
 
 int poFixtureCommands::ReplaceSelected(poFixture* fixture, poFixture* replacement, luPool* pool,
@@ -157,13 +148,13 @@ int poFixtureCommands::ReplaceSelected(poFixture* fixture, poFixture* replacemen
     int count = 0;
     for (poFixture* selected : poFixture::GetSelectedFixtures(pool))
     {
-        const wxString kept = KeptPatchText(selected);
+        const std::vector<poPatchSnapshot> kept = KeptPatchParts(selected);
         selected->SetLibFixture(lib);
         selected->SetName(replacement->GetName() + wxString::Format(" %d", ++count));
         selected->SetManufacturer(replacement->GetManufacturer());
         selected->SetType(replacement->GetType());
         selected->SetMode(replacement->GetMode());
-        selected->GetPatch()->SetPatchFromText(kept, nullptr, nullptr);
+        selected->GetPatch()->RestoreParts(kept);
         selected->RefreshPatch();
         selected->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
     }

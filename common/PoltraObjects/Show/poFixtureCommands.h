@@ -1,6 +1,10 @@
 #pragma once
 
+#include "common/CustomProperties/poPatchProperty.h"
+
 #include <wx/string.h>
+
+#include <vector>
 
 class luPool;
 class poFixture;
@@ -54,7 +58,9 @@ public:
     static void SelectRdmDevice(poFixture* fixture);
     // Unlinks (forced) or forgets the RDM device of every selected fixture.
     static void RemoveRdmDevices(luPool* pool);
-    // The patch of the fixture as a text that SetPatchFromText reads
-    // back: one item per part, separated by ",".
-    static wxString KeptPatchText(const poFixture* fixture);
+    // The patch of each part of the fixture by its fields (universe by
+    // number and type, never by name), for RestoreParts: for a fixture
+    // kept without its library mode, the parts of the element it was read
+    // from.
+    static std::vector<poPatchSnapshot> KeptPatchParts(const poFixture* fixture);
 };

@@ -3,11 +3,11 @@
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luValueText.h"
-#include "common/Dialogs/poStringDialog.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/Fixture/poFixture.h"
-#include "common/PoltraObjects/Fixture/poFixtureIdSet.h"
-#include "common/PoltraObjects/Show/poShowObjectXml.h"
+#include "common/PoltraObjects/poFixture.h"
+#include "common/PoltraObjects/poFixtureIdSet.h"
+#include "common/PoltraObjects/poShowHooks.h"
+#include "common/PoltraObjects/poShowObjectXml.h"
 
 #include <wx/intl.h>
 #include <wx/menu.h>
@@ -28,16 +28,11 @@ void SortFixtureIds(std::vector<int32_t>* ids)
               [](const int32_t& a, const int32_t& b) { return CompareFixtureIDs(&a, &b) < 0; });
 }
 
-// Asks for a text with the program's string dialog; false when cancelled.
+// Asks for a name through the main frame's question; false when cancelled
+// or when there is no one to ask.
 bool AskName(wxWindow* parent, const wxString& title, wxString* name)
 {
-    std::unique_ptr<poStringDialog, void (*)(poStringDialog*)> dialog(
-        new poStringDialog(parent, wxID_ANY, title, _("Name"), *name),
-        [](poStringDialog* d) { d->Destroy(); });
-    if (luPrompt::Get().ShowModal(dialog.get()) != wxID_OK)
-        return false;
-    *name = dialog->GetValue();
-    return true;
+    return poShowHooks::s_AskName && poShowHooks::s_AskName(parent, title, name);
 }
 } // namespace
 
@@ -279,7 +274,9 @@ void poGroup::SaveExtraToXml(wxXmlNode* objectElement)
 {
     if (!objectElement || m_FixtureIDs.empty())
         return;
-    wxXmlNode* list = new wxXmlNode(objectElement, wxXML_ELEMENT_NODE, "FixtureIDs");
+    // After "Generic", as the file format orders the group's elements.
+    wxXmlNode* list = new wxXmlNode(wxXML_ELEMENT_NODE, "FixtureIDs");
+    poShowObjectXml::AppendLast(objectElement, list);
     wxXmlNode* last = nullptr;
     for (int32_t id : m_FixtureIDs)
     {

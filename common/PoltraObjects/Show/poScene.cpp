@@ -317,7 +317,9 @@ void poScene::SaveExtraToXml(wxXmlNode* objectElement)
 {
     if (!objectElement || m_SceneFixtures.empty())
         return;
-    wxXmlNode* list = new wxXmlNode(objectElement, wxXML_ELEMENT_NODE, "SceneFixtures");
+    // After "Generic", as the file format orders the scene's elements.
+    wxXmlNode* list = new wxXmlNode(wxXML_ELEMENT_NODE, "SceneFixtures");
+    poShowObjectXml::AppendLast(objectElement, list);
     // The last record first.
     wxXmlNode* last = nullptr;
     for (auto record = m_SceneFixtures.rbegin(); record != m_SceneFixtures.rend(); ++record)

@@ -16,3 +16,17 @@ void poShowObjectXml::Append(wxXmlNode* parent, wxXmlNode* child, wxXmlNode** la
         parent->AddChild(child);
     *last = child;
 }
+
+wxXmlNode* poShowObjectXml::LastChild(wxXmlNode* parent)
+{
+    wxXmlNode* last = parent ? parent->GetChildren() : nullptr;
+    while (last && last->GetNext())
+        last = last->GetNext();
+    return last;
+}
+
+void poShowObjectXml::AppendLast(wxXmlNode* parent, wxXmlNode* child)
+{
+    wxXmlNode* last = LastChild(parent);
+    Append(parent, child, &last);
+}

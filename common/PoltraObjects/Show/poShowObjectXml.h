@@ -18,6 +18,13 @@ public:
     // and makes it the new last one. Appending walks the children; a long
     // list written this way does not.
     static void Append(wxXmlNode* parent, wxXmlNode* child, wxXmlNode** last);
+    // The last child of the parent (null when it has none), to start a run
+    // of Append after what the parent holds already.
+    static wxXmlNode* LastChild(wxXmlNode* parent);
+    // Links the child after the parent's last child, in the order the file
+    // format gives (the wxXmlNode constructor that takes a parent links the
+    // new node first).
+    static void AppendLast(wxXmlNode* parent, wxXmlNode* child);
 
     // For every child element of that name, in file order: a new T loaded
     // from it and added to the pool without notice. The ID rules of the

@@ -198,11 +198,48 @@ TEST_F(FixtureLibrary, ReloadForgetsMissedModesAndKeepsFoundOnes)
     m_Folder.Put("other/fixture.txt", "manufacturer = Acme\nfixture = New, N\nparameter = Dim\n");
     m_Folder.Put("other/test.txt", "macro = Other\n");
     g_FixtureLibraryLocation = m_Folder.GetPath() + "/other/fixture.txt";
-    EXPECT_EQ(library.GetLibFixture("Acme", "New", "N"), nullptr);
     library.Reload();
     EXPECT_NE(library.GetLibFixture("Acme", "New", "N"), nullptr);
     EXPECT_EQ(library.GetLibFixture("Acme", "Head", "A"), head);
     EXPECT_EQ(library.GetTestNames(), NameList({"Other"}));
+    EXPECT_EQ(Messages(), 0u);
+}
+
+TEST_F(FixtureLibrary, ANewLibraryPathIsReadWithItsModesCategoriesAndTests)
+{
+    poFixtureLibrary& library = Open(kLibrary);
+    EXPECT_EQ(library.GetLibFixture("Zeta", "Only", "B"), nullptr);
+    EXPECT_EQ(library.GetTestNames(), NameList({"Flash"}));
+    m_Folder.Put("other/fixture.txt", "manufacturer = Zeta\nfixture = Only, B\nparameter = Iris\n");
+    m_Folder.Put("other/parameter.txt", "beam = Iris\n");
+    m_Folder.Put("other/test.txt", "macro = Chase\nstep = loop\n");
+    m_Folder.Put("custom/mine.txt", "manufacturer = Mine\nfixture = Own, C\nparameter = Dim\n");
+
+    struct Case
+    {
+        const char* library;
+        const char* custom;
+        bool changed;
+        const char* manufacturer;
+        const char* fixture;
+        const char* mode;
+    };
+    const Case kCases[] = {
+        // As the preferences' Browse and an unpacked archive set them.
+        {"other/fixture.txt", "", true, "Zeta", "Only", "B"},
+        {"other/fixture.txt", "", false, "Zeta", "Only", "B"},
+        {"other/fixture.txt", "custom/mine.txt", true, "Mine", "Own", "C"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(wxString(c.library) + " " + c.custom);
+        const wxString custom = *c.custom ? m_Folder.GetPath() + "/" + c.custom : wxString();
+        EXPECT_EQ(c.changed, poFixtureLibrary::UsePaths(m_Folder.GetPath() + "/" + c.library, custom));
+        EXPECT_NE(library.GetLibFixture(c.manufacturer, c.fixture, c.mode), nullptr);
+        EXPECT_EQ(library.GetTestNames(), NameList({"Chase"}));
+        EXPECT_EQ(library.m_BeamParameters, NameList({"Iris"}));
+    }
+    EXPECT_EQ(g_CustomFixtureLibraryLocation, m_Folder.GetPath() + "/custom/mine.txt");
     EXPECT_EQ(Messages(), 0u);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "common/PoltraMainFrame/ShowFile/poShowFile.h"
-#include "common/PoltraObjects/Show/poGroup.h"
-#include "common/PoltraObjects/Show/poScene.h"
-#include "tests/common/PoltraObjects/Fixture/poFixtureTestSupport.h"
+#include "common/PoltraMainFrame/poShowFile.h"
+#include "common/PoltraMainFrame/poShowWindowHooks.h"
+#include "common/PoltraObjects/poGroup.h"
+#include "common/PoltraObjects/poScene.h"
+#include "tests/common/PoltraObjects/poFixtureTestSupport.h"
 
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
@@ -12,9 +13,13 @@
 #include <vector>
 
 // Groups and scenes over the small fixture library of the fixture tests,
-// with the show file's writer and readers for their sections.
+// with the show file's writer and readers for their sections, and the
+// windows their commands open as the main frame provides them.
 struct poShowContentFixture : poFixtureFixture
 {
+    poShowContentFixture() { poShowWindowHooks::Install(nullptr); }
+    ~poShowContentFixture() override { poShowWindowHooks::Remove(); }
+
     // Spots with these IDs, in this pool order, each patched one after the
     // other into sACN universe 1 when patched.
     std::vector<poFixture*> AddSpots(const std::vector<unsigned>& ids, bool patched = false)

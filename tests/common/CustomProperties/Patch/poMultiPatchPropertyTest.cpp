@@ -67,20 +67,23 @@ TEST_F(MultiPatch, PatchTextsOfSeveralParts)
     EXPECT_EQ("Stage.33 | Unpatched", patch->GetValueAsString());
     EXPECT_TRUE(patch->SetPatchFromText("", nullptr, nullptr));
     EXPECT_TRUE(patch->SetPatchFromText("1.1, 1.17, 1.33", nullptr, nullptr));
-    EXPECT_FALSE(patch->SetPatchFromText("2.1, 2.x", nullptr, nullptr));
-    EXPECT_EQ(1, patch->GetPartAddress(0));
-    EXPECT_EQ(2, patch->GetPartItem(1)->GetUniverse());
-    EXPECT_EQ(17, patch->GetPartAddress(1));
-    // The first part that fails stops the walk.
-    EXPECT_FALSE(patch->SetPatchFromText("1.600, 1.40", nullptr, nullptr));
-    EXPECT_EQ(17, patch->GetPartAddress(1));
+    // A text one part refuses moves no part: the first stays where it was.
+    wxString refusal;
+    EXPECT_FALSE(patch->SetPatchFromText("2.1, 2.x", nullptr, nullptr, &refusal));
+    EXPECT_EQ("B: \"x\" is not an address.", refusal);
+    EXPECT_EQ("Stage.1 | Stage.17", patch->GetValueAsString());
+    EXPECT_EQ(nullptr, Universe(2)) << "no universe is made for it";
+    EXPECT_FALSE(patch->SetPatchFromText("1.600, 1.40", nullptr, nullptr, &refusal));
+    EXPECT_EQ("A: The address 600 is outside 1 to 512.", refusal);
+    EXPECT_EQ("Stage.1 | Stage.17", patch->GetValueAsString());
 }
 
 TEST_F(MultiPatch, QuestionsAboutAUniverse)
 {
     poStandInFixture* fixture = AddFixture("A,B,C", {16, 16, 4}, 1);
     poMultiPatchProperty* patch = fixture->GetPatch();
-    ASSERT_TRUE(patch->SetPatchFromText("1.1, 2.1, 1.x", nullptr, nullptr) == false);
+    ASSERT_TRUE(patch->SetPatchFromText("1.1, 2.1, 1.20", nullptr, nullptr));
+    patch->GetPartItem(2)->SetVariant(wxVariant(-1L), 4);
     EXPECT_EQ((std::vector<int>{16, 0, 4}), patch->GetPartFootprints(Universe(1)));
     EXPECT_EQ((std::vector<int>{16, 16, 4}), patch->GetPartFootprints(nullptr));
     // A part on the universe without an address takes no channels.

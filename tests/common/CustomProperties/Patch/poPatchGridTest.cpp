@@ -100,6 +100,54 @@ TEST_F(PatchGrid, TypingIntoPartRowsShowsTheRowsOfTheMode)
     EXPECT_EQ("Unpatched | Node Id 12 Port C.-", fixture->GetPatch()->GetValueAsString());
 }
 
+TEST_F(PatchGrid, ARefusedPatchTextMovesNothingAndSaysWhy)
+{
+    poStandInFixture* dimmer = Add("Dimmer", {1});
+    ASSERT_TRUE(dimmer->GetPatch()->SetPatchFromText("1.1", nullptr, nullptr));
+    poStandInFixture* pair = Add("Left,Right", {1, 1}, 2);
+    ASSERT_TRUE(pair->GetPatch()->SetPatchFromText("1.10, 1.20", nullptr, nullptr));
+    struct Case
+    {
+        poStandInFixture* fixture;
+        const char* row; // "" the patch row
+        const char* text;
+        const char* reason;
+    };
+    const Case kCases[] = {
+        {dimmer, "All", "2.600", "The address 600 is outside 1 to 512."},
+        {dimmer, "", "2.600", "All: The address 600 is outside 1 to 512."},
+        {dimmer, "All", "2.1.1.1", "at most three items"},
+        {dimmer, "All", "Nowhere.5", "\"Nowhere\" names no universe."},
+        {dimmer, "All", "3.x.1", "\"x\" is not a port"},
+        // The first part would move before the second refuses.
+        {pair, "", "3.5, 3.512x", "Right: \"512x\" is not an address."},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(wxString(c.row) + " " + c.text);
+        const wxString before = c.fixture->GetPatch()->GetValueAsString();
+        const wxString registered = Registrations(c.fixture);
+        c.fixture->SetSelected(true, false, 0);
+        ASSERT_TRUE(WaitForRebuild());
+        prompt.ClearQuestions();
+        Edit(c.row, wxVariant(wxString(c.text)));
+        EXPECT_EQ(before, c.fixture->GetPatch()->GetValueAsString());
+        EXPECT_EQ(registered, Registrations(c.fixture));
+        EXPECT_EQ(nullptr, Universe(2)) << "no universe is made for a refused text";
+        EXPECT_EQ(nullptr, Universe(3));
+        ASSERT_EQ(1u, prompt.CountKind("message"));
+        const wxString message = prompt.GetQuestions()[0].m_Message;
+        EXPECT_TRUE(message.StartsWith(wxString("The patch \"") + c.text + "\" was not applied")) << message;
+        EXPECT_TRUE(message.Contains(c.reason)) << message;
+        // The rows show what the patch holds.
+        const poMultiPatchProperty* patch = c.fixture->GetPatch();
+        for (size_t part = 0; part < patch->GetPartCount(); ++part)
+            EXPECT_EQ(patch->GetItems()[part]->GetValueAsString(), Text(patch->GetItems()[part]->GetRowName()));
+        c.fixture->SetSelected(false, false, 0);
+    }
+    EXPECT_EQ("1 sACN.1", dimmer->GetPatch()->GetValueAsString());
+}
+
 TEST_F(PatchGrid, UniverseChoicesNameEachUniverseOnce)
 {
     FindOrCreateUniverse(0, poUNIVERSE_TYPE_ARTNET)->SetName("Desk");

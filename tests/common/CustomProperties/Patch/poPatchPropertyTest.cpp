@@ -49,7 +49,8 @@ struct TextCase
 const TextCase kTextCases[] = {
     {"", "1.5", true, true, 0, 1, 0, -1, -1, 5},
     {"", "1.497", true, true, 0, 1, 0, -1, -1, 497},
-    {"", "1.498", true, false, 0, 1, 0, -1, -1, -1},
+    // A refused text changes nothing.
+    {"", "1.498", true, false, -1, -1, 0, -1, -1, -1},
     {"1.20", "1.500", true, false, 0, 1, 0, -1, -1, 20},
     {"1.20", "1.500", false, true, 0, 1, 0, -1, -1, 500},
     {"1.20", "1.513", false, false, 0, 1, 0, -1, -1, 20},
@@ -63,10 +64,11 @@ const TextCase kTextCases[] = {
     // Ports are 0 (none) to 8: a larger number is refused.
     {"3.C.1", "3.9.1", true, false, 1, -1, 0, 3, 2, 1},
     {"3.C.1", "3.-1.1", true, false, 1, -1, 0, 3, 2, 1},
-    {"", "x.B.1", true, false, 1, -1, 0, -1, -1, -1},
+    {"", "x.B.1", true, false, -1, -1, 0, -1, -1, -1},
     {"3.B.5", "3.B.0", true, false, 1, -1, 0, 3, 1, 5},
     {"", "1.10/20", true, true, 0, 1, 0, -1, -1, 10},
-    {"1.20", "1.10/x", true, false, 0, 1, 0, -1, -1, -1},
+    {"1.20", "1.10/x", true, false, 0, 1, 0, -1, -1, 20},
+    {"1.20", "2.600", true, false, 0, 1, 0, -1, -1, 20},
     // Four or more items are no patch text.
     {"1.20", "1.2.3.4", true, false, 0, 1, 0, -1, -1, 20},
     {"1.20", "", true, true, 0, 1, 0, -1, -1, 20},
@@ -74,10 +76,11 @@ const TextCase kTextCases[] = {
     {"", "a0A.1", true, true, 0, 10, 1, -1, -1, 1},
     {"", "a0.3", true, true, 0, 0, 1, -1, -1, 3},
     {"", "n3.1", true, true, 0, 3, 2, -1, -1, 1},
-    // A universe that does not read is kept; the address is still taken.
-    {"1.20", "zz.30", true, true, 0, 1, 0, -1, -1, 30},
+    // A universe that does not read refuses the text: the address alone
+    // is not taken.
+    {"1.20", "zz.30", true, false, 0, 1, 0, -1, -1, 20},
     // A number its type cannot carry names no universe.
-    {"1.20", "n200.30", true, true, 0, 1, 0, -1, -1, 30},
+    {"1.20", "n200.30", true, false, 0, 1, 0, -1, -1, 20},
     {"", "1", true, true, 0, 1, 0, -1, -1, 1},
     {"1.20", "1.1e2", true, false, 0, 1, 0, -1, -1, 20},
     {"1.20", "1.0x10", true, false, 0, 1, 0, -1, -1, 20},
@@ -121,9 +124,10 @@ struct ReferenceCase
 const ReferenceCase kReferenceCases[] = {
     {"1.1, 1.10", "1.1", true, 1, 22},
     {"1.1, 1.10", "1.1/20", true, 1, 30},
-    {"1.1, 1.10", "4.1/x", false, 4, -1},
-    {"1.1, 1.x", "1.1", false, 1, -1},
-    {"1.1, 1.x", "1.1/20", false, 1, -1},
+    // Refused texts leave the part as it was (unpatched).
+    {"1.1, 1.10", "4.1/x", false, -1, -1},
+    {"1.1, 1.x", "1.1", false, -1, -1},
+    {"1.1, 1.x", "1.1/20", false, -1, -1},
     // A universe alone: the reference part's universe, right after it.
     {"1.1, 2.10", "9", true, 2, 22},
     // ... and the next universe at address 1 when the part does not fit.
@@ -196,7 +200,7 @@ TEST_F(PatchItem, ValueAndDisplayTexts)
         {"a0A.3", "0A Art-Net.3", "0A Art-Net.3"},
         {"5.B.1", "Node Id 5 Port B.1", "5.B.1"},
         {"5.0.1", "Node Id 5 Port -.1", "5.-.1"},
-        {"-.x", "-.-", "-.-"},
+        {"-.5", "-.5", "-.5"},
     };
     for (const Case& c : cases)
     {
@@ -237,7 +241,8 @@ TEST_F(PatchItem, PatchOrder)
     EXPECT_EQ(0, unpatched->Compare(parts[0]));
     // -1 (not set) sorts before every set value.
     poPatchProperty* withoutAddress = Part();
-    withoutAddress->SetFromText("4.x", nullptr, nullptr);
+    ASSERT_TRUE(withoutAddress->SetFromText("4.1", nullptr, nullptr));
+    withoutAddress->SetVariant(wxVariant(-1L), 4);
     EXPECT_EQ(-1, withoutAddress->Compare(parts.back()));
 }
 
@@ -252,13 +257,16 @@ TEST_F(PatchItem, ElementsOfEachPatchMode)
         {"-", "<All Patch_Mode=\"-1\"/>"},
         {"a0A.17", "<All Patch_Mode=\"0\" Universe=\"10\" Universe_Type=\"1\" Address=\"17\"/>"},
         {"5.B.1", "<All Patch_Mode=\"1\" Node_ID=\"5\" Port=\"1\" Address=\"1\"/>"},
-        {"5.0.x", "<All Patch_Mode=\"1\" Node_ID=\"5\"/>"},
+        // No port and, below, no address.
+        {"5.0.1", "<All Patch_Mode=\"1\" Node_ID=\"5\"/>"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.m_Text);
         poPatchProperty* part = Part();
-        part->SetFromText(c.m_Text, nullptr, nullptr);
+        ASSERT_TRUE(part->SetFromText(c.m_Text, nullptr, nullptr));
+        if (wxString(c.m_Text) == "5.0.1")
+            part->SetVariant(wxVariant(-1L), 4);
         wxXmlNode parent(wxXML_ELEMENT_NODE, "Patch");
         part->SaveToXml(&parent);
         wxXmlDocument document;

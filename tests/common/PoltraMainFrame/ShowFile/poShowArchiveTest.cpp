@@ -3,8 +3,11 @@
 // may and may not do.
 #include "common/PoltraMainFrame/ShowFile/poShowArchive.h"
 
-#include "common/PoltraMainFrame/ShowFile/poZipDirectory.h"
+#include "common/FixtureLibrary/poFixtureLibrary.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraMainFrame/poZipDirectory.h"
 #include "tests/support/luRawZip.h"
+#include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +90,7 @@ TEST_F(poShowArchiveTest, PublishedShowComesBackWithBothLibraries)
         "Gala.pqm",
         "Fixture Library/a.txt",
         "Fixture Library/fixture.txt",
-        "Fixture Library/b.txt",
+        "Fixture Library/sub/b.txt",
         "Custom Fixture Library/custom.txt",
         "Custom Fixture Library/fixture.txt",
     };
@@ -108,7 +111,7 @@ TEST_F(poShowArchiveTest, PublishedShowComesBackWithBothLibraries)
     EXPECT_EQ(m_Folder.Path("out/Gala/Custom Fixture Library/fixture.txt"), unpacked.m_CustomLibraryPath);
     EXPECT_EQ("<Poltra version=\"4.0\"/>", m_Folder.Read("out/Gala/Gala.pqm"));
     EXPECT_EQ("library", m_Folder.Read("out/Gala/Fixture Library/fixture.txt"));
-    EXPECT_EQ("b", m_Folder.Read("out/Gala/Fixture Library/b.txt"));
+    EXPECT_EQ("b", m_Folder.Read("out/Gala/Fixture Library/sub/b.txt"));
     EXPECT_EQ("my library", m_Folder.Read("out/Gala/Custom Fixture Library/fixture.txt"));
     EXPECT_EQ(0666 & ~Umask(), Mode(m_Folder.Path("out/Gala/Gala.pqm")) & 07777);
 
@@ -344,4 +347,43 @@ TEST_F(poShowArchiveTest, CustomLibraryPointsAtItsFixtureFileInEitherOrder)
         EXPECT_EQ(*c.m_Show ? folder.Path(c.m_Show) : wxString(), unpacked.m_ShowFile);
         EXPECT_TRUE(unpacked.m_LibraryPath.empty());
     }
+}
+
+TEST_F(poShowArchiveTest, UnpackedStarterLibraryLoadsTheModesOfItsShow)
+{
+    // The shipped library includes "Example\\Example.txt" from a sub-folder.
+    m_Sources.m_LibraryFolder = POLTRA_STARTER_LIBRARY_DIR;
+    m_Sources.m_CustomLibraryFolder.clear();
+    ASSERT_TRUE(Publish(m_Folder.Path("Starter.zip")));
+    const poShowArchive::Unpacked unpacked =
+        poShowArchive::Unpack(m_Folder.Path("Starter.zip"), m_Folder.Path("Starter"));
+    ASSERT_TRUE(unpacked.m_Ok) << unpacked.m_Error;
+    ASSERT_FALSE(unpacked.m_LibraryPath.empty());
+
+    const wxString savedPath = g_FixtureLibraryLocation;
+    const wxString savedCustom = g_CustomFixtureLibraryLocation;
+    g_FixtureLibraryLocation = unpacked.m_LibraryPath;
+    g_CustomFixtureLibraryLocation.clear();
+    {
+        luScriptedPrompt prompt;
+        poFixtureLibrary library(nullptr);
+        struct Case
+        {
+            const char* manufacturer;
+            const char* fixture;
+            const char* mode;
+        };
+        const Case kCases[] = {
+            {"Generic", "Dimmer", ""},
+            {"Example", "Spot 575", "Standard"},
+            {"Example", "LED Bar 8", "Eight Parts"},
+        };
+        for (const Case& c : kCases)
+            EXPECT_NE(nullptr, library.GetLibFixture(c.manufacturer, c.fixture, c.mode))
+                << c.manufacturer << " " << c.fixture << " " << c.mode;
+        EXPECT_TRUE(library.m_NotFound.IsEmpty());
+        EXPECT_EQ(0u, prompt.CountKind("message"));
+    }
+    g_FixtureLibraryLocation = savedPath;
+    g_CustomFixtureLibraryLocation = savedCustom;
 }

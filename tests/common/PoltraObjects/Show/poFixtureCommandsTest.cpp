@@ -210,32 +210,53 @@ TEST_F(FixtureCommands, ReplaceWarnsOfMoreParametersAndRefusesATemplateWithoutMo
     }
 }
 
-TEST_F(FixtureCommands, TheKeptPatchTextReadsBackPartByPart)
+TEST_F(FixtureCommands, ReplaceKeepsEachPartOnItsOwnUniverseWhateverTheNames)
 {
-    poFixture* pair = AddFixture("Pair", "Split", 1);
+    // Two universes of one name (the wizard's default), and names that
+    // look like patch texts: the parts stay where they were.
+    const char* const kNames[] = {"Universe", "Universe", "Stage.1", "Left, Right"};
+    std::vector<poUniverse*> universes;
+    for (uint32_t id = 1; id <= 4; ++id)
+        universes.push_back(AddUniverse(poUNIVERSE_TYPE_SACN, id, kNames[id - 1]));
     struct Case
     {
         const char* patch;
-        int first;
-        int second;
+        int universes[2]; // index into universes of each part, -1 none
+        int addresses[2]; // -1 unpatched
     };
     // An unpatched first part must not stop the second from coming back.
-    const Case kCases[] = {{"s1.10,s1.20", 10, 20}, {"-,s1.30", -1, 30}, {"s3.7,-", 7, -1}};
+    const Case kCases[] = {
+        {"s2.10,s1.20", {1, 0}, {10, 20}},
+        {"-,s2.30", {-1, 1}, {-1, 30}},
+        {"s3.7,s4.9", {2, 3}, {7, 9}},
+        {"5.C.12,-", {-1, -1}, {12, -1}},
+    };
     for (const Case& c : kCases)
     {
         SCOPED_TRACE(c.patch);
-        Patch(pair, c.patch);
-        const wxString kept = poFixtureCommands::KeptPatchText(pair);
-        Patch(pair, "-,-");
-        Patch(pair, kept);
+        for (poFixture* old : All<poFixture>())
+            m_Pool.Remove(old, false, false, true);
+        poFixture* pair = AddFixture("Pair", "Split", 1, c.patch);
+        pair->SetSelected(true, false, 0);
+        poFixture other;
+        other.SetLibFixture(Lib("Pair", "Split"));
+        other.SetName("Other");
+        ASSERT_EQ(poFixtureCommands::ReplaceSelected(pair, &other, &m_Pool, nullptr), 1);
         for (int part = 0; part < 2; ++part)
         {
-            const poPatchProperty* item = pair->GetPatchProperty().GetItems()[static_cast<size_t>(part)];
-            const int expected = part == 0 ? c.first : c.second;
-            EXPECT_EQ(item->GetPatchMode() == poPATCH_UNPATCHED ? -1 : item->GetAddress(), expected)
-                << kept << " part " << part;
+            const poPatchProperty* item = pair->GetPatchProperty().GetPartItem(part);
+            const int universe = c.universes[part];
+            EXPECT_EQ(pair->GetPatchProperty().GetPartUniverse(part),
+                      universe < 0 ? nullptr : universes[static_cast<size_t>(universe)])
+                << "part " << part;
+            EXPECT_EQ(item->GetPatchMode() == poPATCH_UNPATCHED ? -1 : item->GetAddress(), c.addresses[part])
+                << "part " << part;
         }
     }
+    const poPatchProperty* node = All<poFixture>()[0]->GetPatchProperty().GetPartItem(0);
+    EXPECT_EQ(node->GetPatchMode(), poPATCH_NODE);
+    EXPECT_EQ(node->GetNodeId(), 5);
+    EXPECT_EQ(node->GetPort(), 2);
 }
 
 TEST_F(FixtureCommands, CreateGroupRecordsTheSelectedFixtures)

@@ -333,3 +333,27 @@ TEST_F(Group, ContextMenuOffersUpdateAndRename)
     EXPECT_EQ("New Group", group.GetName());
     EXPECT_EQ("Group", group.GetValueString("GenericDescription"));
 }
+
+TEST_F(Group, GroupsAndScenesWriteTheirListsAfterGeneric)
+{
+    AddGroup(1, {4, 2}, "Pair");
+    poScene* scene = AddScene(1, "Look");
+    scene->AddSceneFixture(new poSceneFixture(nullptr));
+    const std::string bytes = SaveShow();
+    struct Case
+    {
+        const char* element;
+        const char* list;
+    };
+    const Case kCases[] = {{"Group", "<FixtureIDs>"}, {"Scene", "<SceneFixtures>"}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.element);
+        const std::string element = Element(bytes, c.element);
+        const size_t generic = element.find("<Generic ");
+        const size_t list = element.find(c.list);
+        ASSERT_NE(std::string::npos, generic) << element;
+        ASSERT_NE(std::string::npos, list) << element;
+        EXPECT_LT(generic, list) << element;
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <functional>
+
+class poFixture;
+class wxWindow;
+
+// The windows that fixtures and groups open from their menus: a question
+// for a name, the add-fixture wizard in replace mode and the scene wizard.
+// The objects include no window; the main frame installs these services
+// (poShowWindowHooks) when it stands. A service that is not installed
+// opens nothing: the question counts as cancelled, the command does
+// nothing. GUI thread only.
+class poShowHooks
+{
+public:
+    // Asks for a name, proposing *name, with the title as the question's
+    // caption; the answer in *name. False when cancelled.
+    static std::function<bool(wxWindow* parent, const wxString& title, wxString* name)> s_AskName;
+    // "Replace Fixture(s)": the add-fixture wizard in replace mode for the
+    // fixture, whose chosen mode the selected fixtures then take
+    // (poFixtureCommands::ReplaceSelected).
+    static std::function<void(poFixture* fixture, wxWindow* parent)> s_ReplaceFixtures;
+    // "Create Scene": the scene wizard preset to the selected fixtures.
+    static std::function<void(wxWindow* parent)> s_CaptureSceneOfSelection;
+
+    // Removes every service.
+    static void Reset();
+};

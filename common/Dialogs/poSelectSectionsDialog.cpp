@@ -1,6 +1,6 @@
 #include "common/Dialogs/poSelectSectionsDialog.h"
 
-#include "common/PoltraMainFrame/poShowFile.h"
+#include "common/PoltraMainFrame/ShowFile/poShowFile.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>

@@ -1,7 +1,7 @@
 #include "common/PoltraObjects/poFreeFixtureIds.h"
 
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
-#include "common/PoltraObjects/poFixture.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
 
 poFreeFixtureIds::poFreeFixtureIds(const luObjectWithPropertiesPool& list, unsigned first, unsigned last)
     : m_First(first), m_Held(last >= first ? static_cast<size_t>(last - first) + 1 : 0, false)

@@ -3,13 +3,13 @@
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
-#include "common/CustomProperties/poPatchProperty.h"
+#include "common/CustomProperties/Patch/poPatchProperty.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poFixture.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/poFreeFixtureIds.h"
-#include "common/PoltraObjects/poGroup.h"
-#include "common/PoltraObjects/poUniverseHooks.h"
+#include "common/PoltraObjects/Show/poGroup.h"
+#include "common/PoltraObjects/Universe/poUniverseHooks.h"
 #include "common/Wizards/poFixtureWizard.h"
 
 #include <wx/intl.h>

@@ -5,12 +5,12 @@
 #include "Library/PropertyGridBaseClasses/luSortedPool.h"
 #include "Platform/luAtomicFile.h"
 #include "Platform/luRegularFile.h"
-#include "common/PoltraObjects/poFixture.h"
-#include "common/PoltraObjects/poGroup.h"
-#include "common/PoltraObjects/poNetworkItemFactory.h"
-#include "common/PoltraObjects/poScene.h"
-#include "common/PoltraObjects/poShowObjectXml.h"
-#include "common/PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/PoltraObjects/Show/poGroup.h"
+#include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
+#include "common/PoltraObjects/Show/poScene.h"
+#include "common/PoltraObjects/Show/poShowObjectXml.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>

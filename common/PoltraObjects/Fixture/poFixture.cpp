@@ -9,15 +9,15 @@
 #include "common/FixtureLibrary/poLibMacroStep.h"
 #include "common/FixtureLibrary/poLibParameter.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poFixtureCommands.h"
-#include "common/PoltraObjects/poFixtureDrawing.h"
-#include "common/PoltraObjects/poFixtureParameter.h"
-#include "common/PoltraObjects/poFixtureParameterBlocks.h"
-#include "common/PoltraObjects/poFixtureRdmDevice.h"
+#include "common/PoltraObjects/Show/poFixtureCommands.h"
+#include "common/PoltraObjects/Fixture/poFixtureDrawing.h"
+#include "common/PoltraObjects/Fixture/poFixtureParameter.h"
+#include "common/PoltraObjects/Fixture/poFixtureParameterBlocks.h"
+#include "common/PoltraObjects/Fixture/poFixtureRdmDevice.h"
 #include "common/PoltraObjects/poFreeFixtureIds.h"
 #include "common/PoltraObjects/poKeptFixtureElement.h"
-#include "common/PoltraObjects/poNetworkItem.h"
-#include "common/PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
 
 #include <wx/intl.h>
 #include <wx/xml/xml.h>

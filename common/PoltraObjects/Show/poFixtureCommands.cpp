@@ -6,9 +6,9 @@
 #include "common/CustomProperties/Patch/poPatchProperty.h"
 #include "common/FixtureLibrary/poLibFixture.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poFixture.h"
-#include "common/PoltraObjects/poFixtureRdmDevice.h"
-#include "common/PoltraObjects/poGroup.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/PoltraObjects/Fixture/poFixtureRdmDevice.h"
+#include "common/PoltraObjects/Show/poGroup.h"
 #include "common/PoltraObjects/poShowHooks.h"
 
 #include <wx/intl.h>

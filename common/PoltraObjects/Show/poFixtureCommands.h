@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/CustomProperties/poPatchProperty.h"
+#include "common/CustomProperties/Patch/poPatchProperty.h"
 
 #include <wx/string.h>
 

@@ -4,10 +4,10 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luValueText.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poFixture.h"
-#include "common/PoltraObjects/poFixtureIdSet.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/PoltraObjects/Fixture/poFixtureIdSet.h"
 #include "common/PoltraObjects/poShowHooks.h"
-#include "common/PoltraObjects/poShowObjectXml.h"
+#include "common/PoltraObjects/Show/poShowObjectXml.h"
 
 #include <wx/intl.h>
 #include <wx/menu.h>

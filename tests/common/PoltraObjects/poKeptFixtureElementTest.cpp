@@ -3,10 +3,10 @@
 // with it, and a show saved again unchanged is the same text.
 #include "common/PoltraObjects/poKeptFixtureElement.h"
 
-#include "common/CustomProperties/poPatchProperty.h"
-#include "common/PoltraMainFrame/poShowFile.h"
-#include "common/PoltraObjects/poFixtureCommands.h"
-#include "tests/common/PoltraObjects/poFixtureTestSupport.h"
+#include "common/CustomProperties/Patch/poPatchProperty.h"
+#include "common/PoltraMainFrame/ShowFile/poShowFile.h"
+#include "common/PoltraObjects/Show/poFixtureCommands.h"
+#include "tests/common/PoltraObjects/Fixture/poFixtureTestSupport.h"
 
 #include <gtest/gtest.h>
 

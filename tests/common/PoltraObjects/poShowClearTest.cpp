@@ -3,12 +3,12 @@
 // match, a partner, a group and a scene) goes away whole: cleared at once
 // or object by object in either order, nothing it leaves is used after it
 // was freed (the test build runs under AddressSanitizer).
-#include "tests/common/PoltraObjects/poFixtureTestSupport.h"
-#include "tests/common/PoltraObjects/poRdmNodeHarness.h"
+#include "tests/common/PoltraObjects/Fixture/poFixtureTestSupport.h"
+#include "tests/common/PoltraObjects/Rdm/poRdmNodeHarness.h"
 
-#include "common/PoltraObjects/poGroup.h"
-#include "common/PoltraObjects/poScene.h"
-#include "common/PoltraObjects/poSceneFixture.h"
+#include "common/PoltraObjects/Show/poGroup.h"
+#include "common/PoltraObjects/Show/poScene.h"
+#include "common/PoltraObjects/Show/poSceneFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "common/PoltraMainFrame/poShowFile.h"
+#include "common/PoltraMainFrame/ShowFile/poShowFile.h"
 #include "common/PoltraMainFrame/poShowWindowHooks.h"
-#include "common/PoltraObjects/poGroup.h"
-#include "common/PoltraObjects/poScene.h"
-#include "tests/common/PoltraObjects/poFixtureTestSupport.h"
+#include "common/PoltraObjects/Show/poGroup.h"
+#include "common/PoltraObjects/Show/poScene.h"
+#include "tests/common/PoltraObjects/Fixture/poFixtureTestSupport.h"
 
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>

@@ -5,7 +5,7 @@
 
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraMainFrame/poZipDirectory.h"
+#include "common/PoltraMainFrame/ShowFile/poZipDirectory.h"
 #include "tests/support/luRawZip.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTemporaryFolder.h"

@@ -16,6 +16,7 @@
 #include "common/PoltraObjects/poQuillonNode3din.h"
 #include "common/PoltraObjects/poQuillonNode3emb.h"
 #include "common/PoltraObjects/poQuillonNode8.h"
+#include "common/PoltraObjects/poSingleTypeList.h"
 #include "common/PoltraObjects/poUniverse.h"
 #include "common/PoltraObjects/poUniverseHooks.h"
 #include "common/PoltraObjects/poVRKCantrelZenor.h"
@@ -151,22 +152,17 @@ int poNetworkItemWizard::GetNextFreeNodeId()
 
 void poNetworkItemWizard::ParseFirstUniverse(const wxString& text, int* number, int* type)
 {
-    bool named = false;
-    if (g_Pool)
+    // A universe's name designates the universe it designates everywhere
+    // else (poUniverseRef::Parse): the first of the list with that name.
+    wxString name = text;
+    name.Trim(true).Trim(false);
+    if (const poUniverse* universe =
+            poUniverseRef::FindByName(g_UniverseList ? &g_UniverseList->GetList() : nullptr, name))
     {
-        for (luObjectWithProperties* object : *g_Pool->Query("GenericDescription==Universe"))
-        {
-            const poUniverse* universe = dynamic_cast<const poUniverse*>(object);
-            if (universe && universe->GetName() == text)
-            {
-                *number = static_cast<int>(std::min<uint32_t>(universe->GetUniverseId(), INT_MAX));
-                *type = universe->GetUniverseType();
-                named = true;
-            }
-        }
-    }
-    if (named)
+        *number = static_cast<int>(std::min<uint32_t>(universe->GetUniverseId(), INT_MAX));
+        *type = universe->GetUniverseType();
         return;
+    }
 
     const wxString lower = text.Lower();
     const wxString rest = lower.Mid(1);

@@ -1,6 +1,7 @@
 #include "Library/ConfigFile/poConfigFile.h"
 
 #include "Library/Dialogs/luPrompt.h"
+#include "Library/Text/luWindows1252.h"
 #include "Platform/luRegularFile.h"
 
 #include <wx/convauto.h>
@@ -77,27 +78,6 @@ bool HasByteOrderMark(const std::string& bytes)
            StartsWith(bytes, "\xFE\xFF", 2) || StartsWith(bytes, "\0\0\xFE\xFF", 4);
 }
 
-// Windows-1252 where it differs from ISO 8859-1: the characters of the
-// bytes 0x80 to 0x9F. The five bytes the code page leaves free keep their
-// ISO 8859-1 meaning, so every byte decodes.
-const wchar_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-wxString DecodeWindows1252(const std::string& bytes)
-{
-    wxString text;
-    text.reserve(bytes.size());
-    for (const char c : bytes)
-    {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        text.append(1, byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : wchar_t(byte));
-    }
-    return text;
-}
-
 // Files with a byte-order mark are read in the encoding it names; others
 // as UTF-8 when they are valid UTF-8, else as Windows-1252, in which the
 // files made on Windows are written.
@@ -115,7 +95,7 @@ bool DecodeText(const std::string& bytes, const wxMBConv& withMark, wxString* te
     }
     *text = wxString::FromUTF8(bytes.data(), bytes.size());
     if (text->empty())
-        *text = DecodeWindows1252(bytes);
+        *text = luWindows1252::Decode(bytes.data(), bytes.size());
     return true;
 }
 } // namespace

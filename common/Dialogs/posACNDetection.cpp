@@ -232,7 +232,7 @@ void posACNDetection::JoinUniverses(const std::vector<int>& numbers, bool leave)
     {
         for (luObjectWithProperties* object : g_UniverseList->GetList())
         {
-            const poUniverse* universe = wxDynamicCast(object, poUniverse);
+            const poUniverse* universe = dynamic_cast<const poUniverse*>(object);
             if (!universe || universe->GetUniverseType() != poUNIVERSE_TYPE_SACN)
                 continue;
             bool& receiving = shown[static_cast<int>(universe->GetUniverseId())];
@@ -260,7 +260,7 @@ std::vector<int> posACNDetection::ShowUniverseNumbers()
         return numbers;
     for (luObjectWithProperties* object : g_UniverseList->GetList())
     {
-        const poUniverse* universe = wxDynamicCast(object, poUniverse);
+        const poUniverse* universe = dynamic_cast<const poUniverse*>(object);
         if (!universe || universe->GetUniverseType() != poUNIVERSE_TYPE_SACN)
             continue;
         const int number = static_cast<int>(universe->GetUniverseId());
@@ -277,7 +277,7 @@ void posACNDetection::EnableTool(bool enable)
         m_ToolEnabler(DetectCommandId, enable);
         return;
     }
-    wxFrame* frame = wxDynamicCast(GetParent(), wxFrame);
+    wxFrame* frame = dynamic_cast<wxFrame*>(GetParent());
     wxToolBar* toolBar = frame ? frame->GetToolBar() : nullptr;
     if (toolBar && toolBar->FindById(DetectCommandId))
         toolBar->EnableTool(DetectCommandId, enable);

@@ -140,14 +140,15 @@ wxArrayString poNetworkInterfaceList::GetChoices() const
     return choices;
 }
 
-void poNetworkInterfaceList::GetReachableNetworks(std::vector<uint32_t>* addresses,
+void poNetworkInterfaceList::GetReachableNetworks(int selection, std::vector<uint32_t>* addresses,
                                                   std::vector<uint32_t>* masks) const
 {
     addresses->clear();
     masks->clear();
     for (size_t i = 0; i < m_Addresses.size(); ++i)
     {
-        if (IsLoopback(m_Addresses[i]))
+        const bool chosen = selection > 0 && static_cast<size_t>(selection - 1) == i;
+        if (IsLoopback(m_Addresses[i]) && !chosen)
             continue;
         addresses->push_back(m_Addresses[i]);
         masks->push_back(m_Masks[i]);

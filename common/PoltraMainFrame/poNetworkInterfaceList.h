@@ -21,7 +21,8 @@ struct poNetworkAdapter
 // at, in the system's order; multicast and reserved addresses (first octet
 // 224 and up) are left out. A loopback interface is listed, so that the
 // program can be pointed at devices simulated on this machine, but it is
-// no target of "all interfaces" and no network of the reachability test.
+// no target of "all interfaces" and a network of the reachability test
+// only while it is the chosen interface.
 // GUI thread.
 class poNetworkInterfaceList
 {
@@ -64,9 +65,12 @@ public:
     const std::vector<uint32_t>& GetMasks() const { return m_Masks; }
     const wxArrayString& GetNames() const { return m_Names; }
     const wxArrayString& GetLabels() const { return m_Labels; }
-    // The listed networks without loopback: what the reachability test of
-    // the network items judges by.
-    void GetReachableNetworks(std::vector<uint32_t>* addresses, std::vector<uint32_t>* masks) const;
+    // What the reachability test of the network items judges by: the
+    // listed networks without loopback, and the network of the chosen
+    // interface (selection i > 0: interface i - 1) even when that is
+    // loopback, so that devices simulated on this machine are read.
+    void GetReachableNetworks(int selection, std::vector<uint32_t>* addresses,
+                              std::vector<uint32_t>* masks) const;
 
 private:
     wxArrayString m_BroadcastTexts;

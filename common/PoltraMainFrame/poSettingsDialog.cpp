@@ -530,20 +530,29 @@ void poSettingsDialog::StorePaths()
 bool poSettingsDialog::ReadNetworkInterfaces()
 {
     const bool changed = m_Interfaces.Read();
-    if (changed)
-    {
-        std::vector<uint32_t> addresses;
-        std::vector<uint32_t> masks;
-        m_Interfaces.GetReachableNetworks(&addresses, &masks);
-        poNetworkItem::SetHostNetworks(addresses, masks);
-    }
+    PublishReachableNetworks();
     return changed;
+}
+
+void poSettingsDialog::PublishReachableNetworks() const
+{
+    const int selection = m_NetworkInterfaceBox ? m_NetworkInterfaceBox->GetSelection() : 0;
+    std::vector<uint32_t> addresses;
+    std::vector<uint32_t> masks;
+    m_Interfaces.GetReachableNetworks(selection, &addresses, &masks);
+    std::vector<uint32_t> oldAddresses;
+    std::vector<uint32_t> oldMasks;
+    poNetworkItem::GetHostNetworks(&oldAddresses, &oldMasks);
+    if (addresses != oldAddresses || masks != oldMasks)
+        poNetworkItem::SetHostNetworks(addresses, masks);
 }
 
 bool poSettingsDialog::UpdateBroadcastAddresses()
 {
     if (!m_NetworkInterfaceBox)
         return false;
+    // The chosen interface's own network is reachable, loopback too.
+    PublishReachableNetworks();
     // The new list is complete before it replaces the old one in one step.
     const wxArrayString targets = m_Interfaces.BuildTargets(m_NetworkInterfaceBox->GetSelection());
     if (targets == g_BroadcastAddresses)

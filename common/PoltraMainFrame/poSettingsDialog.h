@@ -73,6 +73,9 @@ public:
     // when either changed.
     bool UpdateNetworkInterfaces();
     bool ReadNetworkInterfaces();
+    // Hands the networks the chosen interface reaches to the network items'
+    // reachability test when they changed.
+    void PublishReachableNetworks() const;
     // Replaces the broadcast targets as a whole by those of the choice;
     // true when they changed.
     bool UpdateBroadcastAddresses();

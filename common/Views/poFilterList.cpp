@@ -93,7 +93,7 @@ void poFilterList::OnObjectSelection(wxCommandEvent& event)
         m_SelectionStale = true;
         return;
     }
-    luObjectWithProperties* object = wxDynamicCast(event.GetEventObject(), luObjectWithProperties);
+    luObjectWithProperties* object = dynamic_cast<luObjectWithProperties*>(event.GetEventObject());
     const long row = FindRow(object);
     if (row < 0)
         return;
@@ -150,7 +150,7 @@ void poFilterList::MarkSelectedRows()
 
 void poFilterList::OnObjectPropertyChanged(wxCommandEvent& event)
 {
-    luObjectWithProperties* object = wxDynamicCast(event.GetEventObject(), luObjectWithProperties);
+    luObjectWithProperties* object = dynamic_cast<luObjectWithProperties*>(event.GetEventObject());
     if (m_Updating)
         m_ReloadPending = true;
     const long row = FindRow(object);

@@ -7,30 +7,31 @@
 #include "Library/Wizard/luWizardPageSpinCtrl.h"
 #include "Library/Wizard/luWizardPageTextCtrl.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/Network/poNodeHooks.h"
-#include "common/PoltraObjects/Network/Models/poQRBNode1.h"
-#include "common/PoltraObjects/Network/Models/poQRBNode5.h"
-#include "common/PoltraObjects/Network/Models/poQuillonNode1.h"
-#include "common/PoltraObjects/Network/Models/poQuillonNode2.h"
-#include "common/PoltraObjects/Network/Models/poQuillonNode3.h"
-#include "common/PoltraObjects/Network/Models/poQuillonNode3din.h"
-#include "common/PoltraObjects/Network/Models/poQuillonNode3emb.h"
-#include "common/PoltraObjects/Network/Models/poQuillonNode8.h"
-#include "common/PoltraObjects/Universe/poUniverse.h"
-#include "common/PoltraObjects/Universe/poUniverseHooks.h"
-#include "common/PoltraObjects/Network/Models/poVRKCantrelZenor.h"
-#include "common/PoltraObjects/Network/Models/poVRKNode1.h"
-#include "common/PoltraObjects/Network/Models/poVRKNode1s.h"
-#include "common/PoltraObjects/Network/Models/poVRKNode2.h"
-#include "common/PoltraObjects/Network/Models/poVRKNode2Pellow.h"
-#include "common/PoltraObjects/Network/Models/poVRKNode2s.h"
-#include "common/PoltraObjects/Network/Models/poVRKNode3.h"
-#include "common/PoltraObjects/Network/Models/poVRKNode4.h"
-#include "common/PoltraObjects/Network/Models/poVRKNode6x.h"
-#include "common/PoltraObjects/Network/Models/poVRKNode8.h"
-#include "common/PoltraObjects/Network/Models/poVRKNode8s.h"
-#include "common/PoltraObjects/Network/Models/poVRKSwitch8QM.h"
-#include "common/PoltraObjects/Network/Models/poVRKVerori8RA.h"
+#include "common/PoltraObjects/poNodeHooks.h"
+#include "common/PoltraObjects/poQRBNode1.h"
+#include "common/PoltraObjects/poQRBNode5.h"
+#include "common/PoltraObjects/poQuillonNode1.h"
+#include "common/PoltraObjects/poQuillonNode2.h"
+#include "common/PoltraObjects/poQuillonNode3.h"
+#include "common/PoltraObjects/poQuillonNode3din.h"
+#include "common/PoltraObjects/poQuillonNode3emb.h"
+#include "common/PoltraObjects/poQuillonNode8.h"
+#include "common/PoltraObjects/poSingleTypeList.h"
+#include "common/PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/poUniverseHooks.h"
+#include "common/PoltraObjects/poVRKCantrelZenor.h"
+#include "common/PoltraObjects/poVRKNode1.h"
+#include "common/PoltraObjects/poVRKNode1s.h"
+#include "common/PoltraObjects/poVRKNode2.h"
+#include "common/PoltraObjects/poVRKNode2Pellow.h"
+#include "common/PoltraObjects/poVRKNode2s.h"
+#include "common/PoltraObjects/poVRKNode3.h"
+#include "common/PoltraObjects/poVRKNode4.h"
+#include "common/PoltraObjects/poVRKNode6x.h"
+#include "common/PoltraObjects/poVRKNode8.h"
+#include "common/PoltraObjects/poVRKNode8s.h"
+#include "common/PoltraObjects/poVRKSwitch8QM.h"
+#include "common/PoltraObjects/poVRKVerori8RA.h"
 
 #include <wx/intl.h>
 
@@ -151,22 +152,17 @@ int poNetworkItemWizard::GetNextFreeNodeId()
 
 void poNetworkItemWizard::ParseFirstUniverse(const wxString& text, int* number, int* type)
 {
-    bool named = false;
-    if (g_Pool)
+    // A universe's name designates the universe it designates everywhere
+    // else (poUniverseRef::Parse): the first of the list with that name.
+    wxString name = text;
+    name.Trim(true).Trim(false);
+    if (const poUniverse* universe =
+            poUniverseRef::FindByName(g_UniverseList ? &g_UniverseList->GetList() : nullptr, name))
     {
-        for (luObjectWithProperties* object : *g_Pool->Query("GenericDescription==Universe"))
-        {
-            const poUniverse* universe = dynamic_cast<const poUniverse*>(object);
-            if (universe && universe->GetName() == text)
-            {
-                *number = static_cast<int>(std::min<uint32_t>(universe->GetUniverseId(), INT_MAX));
-                *type = universe->GetUniverseType();
-                named = true;
-            }
-        }
-    }
-    if (named)
+        *number = static_cast<int>(std::min<uint32_t>(universe->GetUniverseId(), INT_MAX));
+        *type = universe->GetUniverseType();
         return;
+    }
 
     const wxString lower = text.Lower();
     const wxString rest = lower.Mid(1);

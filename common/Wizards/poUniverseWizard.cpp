@@ -119,7 +119,7 @@ int poUniverseWizard::NextFreeId(poUniverseType type)
     long long highest = -1;
     for (luObjectWithProperties* object : *g_Pool->Query(query))
     {
-        const poUniverse* universe = wxDynamicCast(object, poUniverse);
+        const poUniverse* universe = dynamic_cast<const poUniverse*>(object);
         if (universe)
             highest = std::max<long long>(highest, universe->GetUniverseId());
     }

@@ -10,9 +10,13 @@
 #include <vector>
 
 // A simulated maker's node on a loopback address, speaking the node
-// protocol from its own state: it answers the configuration, port and
-// softpatch reads, takes writes only after a successful log-in, changes its
-// password, echoes, counts identify requests and sends poll replies.
+// protocol from its own state. It decodes what it is sent into fields, with
+// the message layouts written out here as a device's firmware has them,
+// and answers from those fields, so that a field the program writes or
+// reads at the wrong place shows as a wrong field. It answers the
+// configuration, port and softpatch reads, takes writes only after a
+// successful log-in, changes its password, echoes, counts identify
+// requests and sends poll replies.
 // With m_Rdm set, each port carries a line of simulated RDM responders
 // (SimPort::m_Bus): RDM control modes 3 (full) and 4 (additional) run E1.20
 // discovery on it, the device-table request answers with the UIDs found,
@@ -33,11 +37,56 @@ public:
         Repeated, // every answer sent twice
     };
 
-    // A port as the node stores it: its configuration body (from byte 8,
-    // port number first) and its softpatch blocks by block number.
+    // A port's configuration as the node holds it: the fields of the
+    // port-configuration message, which the node decodes from what it is
+    // sent and encodes into its answers with the layouts of its firmware
+    // (written out here, not taken from the program). Universes stay in
+    // their 16-bit wire code (UniverseCode).
+    struct PortConfig
+    {
+        int m_Type = 0; // 0 disabled, 1 input, 2 output, 4 Orbalis
+        // Input.
+        int m_InputMode = 0; // 0 disabled, 1 normal, 2 backup
+        uint16_t m_InputUniverse = 0;
+        int m_Priority = 0; // third generation only
+        // Output.
+        int m_OutputMode = 0; // the wire code: 0 disabled ... 9 softpatch
+        uint16_t m_Primary = 0;
+        int m_PrimaryOffset = 0;
+        int32_t m_Rate = 0;
+        uint16_t m_Secondary = 0;
+        int m_SecondaryOffset = 0;
+        uint16_t m_FlexWord = 0;
+        // The flex universe, on the third generation the tertiary one.
+        uint16_t m_FlexOrTertiary = 0;
+        std::vector<uint8_t> m_Merge = std::vector<uint8_t>(512, 0); // 0..3 per channel
+        uint16_t m_Resend = 0;
+        uint16_t m_Hold = 0;
+        // Orbalis.
+        uint16_t m_Area = 0;
+        // The length of the message it was last written with; 0 when the
+        // test set it.
+        size_t m_Length = 0;
+
+        // A port-configuration message (from byte 0); false, and nothing
+        // changed, when it is shorter than its type's layout.
+        bool Decode(const uint8_t* message, size_t length);
+        // The answer to a port read for the port index, on a node of the
+        // firmware generation.
+        std::vector<uint8_t> Encode(int index, int generation) const;
+    };
+
+    // The 16-bit universe code of the port messages: Brevant n is n + 255,
+    // Art-Net n is n + 512, sACN n is n + 768; 0 for no universe.
+    static uint16_t Sacn(int number) { return static_cast<uint16_t>(number + 768); }
+    static uint16_t ArtNet(int number) { return static_cast<uint16_t>(number + 512); }
+    static uint16_t Brevant(int number) { return static_cast<uint16_t>(number + 255); }
+
+    // A port as the node stores it: its configuration and its softpatch
+    // blocks by block number.
     struct SimPort
     {
-        std::vector<uint8_t> m_Config;
+        PortConfig m_Config;
         std::map<int, std::vector<uint8_t>> m_Blocks;
         // The RDM responders on the port's line and its RDM state.
         luSimRdmBus m_Bus;
@@ -121,9 +170,6 @@ public:
                        const std::vector<uint8_t>& extra = {});
     // Any datagram to the address (bad input tests).
     void SendRaw(uint32_t to, uint16_t toPort, const std::vector<uint8_t>& bytes);
-
-    // A port configuration body of the simplest kind: type, universe, mode.
-    static std::vector<uint8_t> PortBody(int index, int type, int universe, int mode);
 
 private:
     void Answer(const std::vector<uint8_t>& request, uint32_t to, uint16_t toPort);

@@ -756,7 +756,7 @@ void poPatchProperty::AddRowsToGrid(wxPGProperty* patchRow)
     {
         for (luObjectWithProperties* object : *list)
         {
-            const poUniverse* universe = wxDynamicCast(object, poUniverse);
+            const poUniverse* universe = dynamic_cast<const poUniverse*>(object);
             if (!universe)
                 continue;
             const int number = static_cast<int>(universe->GetUniverseId());

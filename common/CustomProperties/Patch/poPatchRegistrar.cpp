@@ -65,7 +65,7 @@ void poPatchRegistrar::End(luObjectWithProperties* fixture, const std::vector<po
         const std::vector<luObjectWithProperties*> universes = g_UniverseList->GetList().GetVector();
         for (luObjectWithProperties* object : universes)
         {
-            poUniverse* universe = wxDynamicCast(object, poUniverse);
+            poUniverse* universe = dynamic_cast<poUniverse*>(object);
             if (!universe)
                 continue;
             const UniverseKey key = KeyOf(universe);
@@ -107,7 +107,7 @@ void poPatchRegistrar::Unregister(luObjectWithProperties* fixture)
     const std::vector<luObjectWithProperties*> universes = g_UniverseList->GetList().GetVector();
     for (luObjectWithProperties* object : universes)
     {
-        poUniverse* universe = wxDynamicCast(object, poUniverse);
+        poUniverse* universe = dynamic_cast<poUniverse*>(object);
         if (universe && universe->GetPatchedFixtures()->Contains(fixture))
             universe->RemovePatchedFixture(fixture, true);
     }

@@ -360,6 +360,11 @@ wxString poBasePortProperty::GetUniverseDisplayName(int number, int type)
     return poUniverseRef::GetDisplayName(UniverseList(), type, number);
 }
 
+wxString poBasePortProperty::GetUniverseConfigText(int number, int type)
+{
+    return poUniverseRef::GetConfigText(UniverseList(), type, number);
+}
+
 bool poBasePortProperty::SetUniverseFromText(const wxString& text, poPortUniverse& reference)
 {
     m_LastRefusal.clear();

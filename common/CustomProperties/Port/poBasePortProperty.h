@@ -169,6 +169,9 @@ public:
     // Shows a refused universe's reason to the user (grid edits).
     void ReportRefusal();
     static wxString GetUniverseDisplayName(int number, int type);
+    // The universe as a configuration string names it, so that the string
+    // reads back as the same universe (poUniverseRef::GetConfigText).
+    static wxString GetUniverseConfigText(int number, int type);
     // The universe-from-text step: parses a designation into the reference
     // and keeps the node's universe registrations in step. An Art-Net
     // universe above 255, which the node cannot carry, is refused: the

@@ -113,7 +113,7 @@ wxString poBidirectionalPortProperty::GetConfigString() const
         if (m_InputMode != 1 && m_InputMode != 2)
             return "i,-";
         return wxString("i,") + (m_InputMode == 2 ? "b" : "n") + "," +
-               GetUniverseDisplayName(m_InputUniverse.m_Number, m_InputUniverse.m_Type);
+               GetUniverseConfigText(m_InputUniverse.m_Number, m_InputUniverse.m_Type);
     case poPORT_TYPE_OUTPUT:
         return "o," + m_Output.GetConfigString(m_Generation);
     case poPORT_TYPE_ORBALIS:

@@ -62,7 +62,7 @@ wxString poInputPortProperty::GetConfigString() const
     if (m_InputMode == -1)
         return "-";
     return wxString(m_InputMode == 1 ? "b" : "n") + "," +
-           GetUniverseDisplayName(m_InputUniverse.m_Number, m_InputUniverse.m_Type);
+           GetUniverseConfigText(m_InputUniverse.m_Number, m_InputUniverse.m_Type);
 }
 
 bool poInputPortProperty::SetConfigString(const wxString& text)

@@ -309,7 +309,7 @@ wxString poOutputSettings::GetConfigString(int generation) const
         m_OutputMode > poOUTPUT_SOFTPATCH || m_OutputMode < 0)
         return ModeToken(m_OutputMode);
     auto name = [](const poPortUniverse& u)
-    { return poBasePortProperty::GetUniverseDisplayName(u.m_Number, u.m_Type); };
+    { return poBasePortProperty::GetUniverseConfigText(u.m_Number, u.m_Type); };
     wxString text = ModeToken(m_OutputMode) + "," + name(m_PrimaryUniverse);
     if (m_OutputMode >= poOUTPUT_PRIORITY)
     {

@@ -1,5 +1,6 @@
 #include "common/PoltraMainFrame/ShowFile/poShowArchive.h"
 
+#include "Library/Text/luWindows1252.h"
 #include "Platform/luRegularFile.h"
 #include "common/PoltraMainFrame/ShowFile/poZipDirectory.h"
 
@@ -162,13 +163,13 @@ WriteResult WriteEntry(wxZipInputStream& zip, const wxString& path, uint32_t dec
     return readOk ? WriteResult::CANNOT_CREATE : WriteResult::CANNOT_READ;
 }
 
-wxString DecodeName(const poZipDirectory::Entry& entry, const wxMBConv& windows1252)
+wxString DecodeName(const poZipDirectory::Entry& entry)
 {
     if (entry.m_Name.empty())
         return wxString();
     if (entry.m_Utf8Name)
         return wxString::FromUTF8(entry.m_Name.data(), entry.m_Name.size());
-    return wxString(entry.m_Name.data(), windows1252, entry.m_Name.size());
+    return luWindows1252::Decode(entry.m_Name.data(), entry.m_Name.size());
 }
 
 // The name as the user should read it, also when it could not be decoded.
@@ -211,7 +212,7 @@ bool poShowArchive::Publish(const wxString& archivePath, const Sources& sources,
             items.push_back({LibraryEntry(kCustomLibraryFolderName, sources.m_CustomLibraryFolder, path), path});
 
     wxLogNull quiet;
-    wxCSConv windows1252("windows-1252");
+    luWindows1252 windows1252;
     // Not committed on any early return: the temporary file goes, and a
     // file already of that name stays as it was.
     wxTempFileOutputStream out(archivePath);
@@ -230,7 +231,7 @@ bool poShowArchive::Publish(const wxString& archivePath, const Sources& sources,
             return false;
         }
         // A name the code page cannot spell would be stored empty.
-        if (item.m_Entry.mb_str(windows1252).length() == 0)
+        if (!luWindows1252::CanEncode(item.m_Entry))
         {
             *error =
                 wxString::Format(_("The name of the file '%s' cannot be stored in a zip file."), item.m_Path);
@@ -353,7 +354,7 @@ poShowArchive::Unpacked poShowArchive::Unpack(const uint8_t* data, size_t size, 
     }
 
     wxLogNull quiet;
-    wxCSConv windows1252("windows-1252");
+    luWindows1252 windows1252;
     wxMemoryInputStream in(data, size);
     wxZipInputStream zip(in, windows1252);
     bool customLibraryFileMet = false;
@@ -366,8 +367,7 @@ poShowArchive::Unpacked poShowArchive::Unpack(const uint8_t* data, size_t size, 
         {
             // The reader gave up before the directory's last entry.
             if (index < entries.size())
-                result.m_Error =
-                    CannotRead(ShownName(entries[index], DecodeName(entries[index], windows1252)));
+                result.m_Error = CannotRead(ShownName(entries[index], DecodeName(entries[index])));
             break;
         }
         if (index >= entries.size() || entry->GetOffset() != entries[index].m_LocalHeaderOffset)
@@ -376,7 +376,7 @@ poShowArchive::Unpacked poShowArchive::Unpack(const uint8_t* data, size_t size, 
             break;
         }
         const poZipDirectory::Entry& raw = entries[index];
-        const wxString name = DecodeName(raw, windows1252);
+        const wxString name = DecodeName(raw);
         wxString relative;
         if (raw.IsLink() || raw.IsSpecial() || !MakeRelativePath(name, &relative))
         {

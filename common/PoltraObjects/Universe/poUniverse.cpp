@@ -330,7 +330,7 @@ bool poUniverse::GetIdRange(poUniverseType type, uint32_t* first, uint32_t* last
     }
 }
 
-bool poUniverse::FitIdToType()
+bool poUniverse::FitIdToType(const std::vector<const poUniverse*>& alsoTaken)
 {
     uint32_t first = 0;
     uint32_t last = 0;
@@ -340,17 +340,22 @@ bool poUniverse::FitIdToType()
         return false;
 
     // The pool rather than the "Universe" list: a show being loaded is not
-    // in the list yet.
+    // in the list yet. The pool holds every kind of object; wxDynamicCast
+    // would first cast the pointer statically to a universe, which is
+    // undefined for the others.
     std::unordered_set<uint32_t> used;
+    auto take = [&](const poUniverse* other)
+    {
+        if (other && other != this && other->GetUniverseType() == type)
+            used.insert(other->GetUniverseId());
+    };
     if (g_Pool)
     {
         for (luObjectWithProperties* object : *g_Pool->GetList())
-        {
-            const poUniverse* other = wxDynamicCast(object, poUniverse);
-            if (other && other != this && other->GetUniverseType() == type)
-                used.insert(other->GetUniverseId());
-        }
+            take(dynamic_cast<const poUniverse*>(object));
     }
+    for (const poUniverse* other : alsoTaken)
+        take(other);
     const uint32_t nearest = std::min(std::max(id, first), last);
     uint32_t moved = nearest;
     for (uint32_t distance = 0; distance <= last - first; ++distance)
@@ -701,7 +706,7 @@ poUniverse* poUniverse::FindUniverseForThread(int number, poUniverseType type)
         return nullptr;
     for (luObjectWithProperties* object : g_UniverseList->GetList())
     {
-        poUniverse* universe = wxDynamicCast(object, poUniverse);
+        poUniverse* universe = dynamic_cast<poUniverse*>(object);
         if (universe && universe->MatchesForThread(number, type))
             return universe;
     }
@@ -1404,15 +1409,24 @@ void LoadUniversesFromXml(wxXmlNode* section)
 {
     if (!section)
         return;
+    std::vector<poUniverse*> loaded;
     for (wxXmlNode* child = section->GetChildren(); child; child = child->GetNext())
     {
         if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != "Universe")
             continue;
         poUniverse* universe = new poUniverse;
         universe->LoadFromXml(child);
-        // An ID outside its type's range (an older file, an edit by hand)
-        // is moved, and the move is logged, rather than losing the universe.
-        universe->FitIdToType();
+        loaded.push_back(universe);
+    }
+    // An ID outside its type's range (an older file, an edit by hand) is
+    // moved, and the move is logged, rather than losing the universe; it
+    // moves to an ID that no universe of the show or of the file has, also
+    // none that the file holds further down.
+    const std::vector<const poUniverse*> file(loaded.begin(), loaded.end());
+    for (poUniverse* universe : loaded)
+        universe->FitIdToType(file);
+    for (poUniverse* universe : loaded)
+    {
         if (universe->ApplyType() && g_Pool && g_Pool->Add(universe, false))
             continue;
         if (g_Log)
@@ -1430,7 +1444,7 @@ void RemoveFixtureFromUniverses(luObjectWithProperties* fixture, int number, poU
     const std::vector<luObjectWithProperties*> universes = g_UniverseList->GetList().GetVector();
     for (luObjectWithProperties* object : universes)
     {
-        poUniverse* universe = wxDynamicCast(object, poUniverse);
+        poUniverse* universe = dynamic_cast<poUniverse*>(object);
         if (universe && universe->GetUniverseType() == type &&
             static_cast<long long>(universe->GetUniverseId()) == number)
             universe->RemovePatchedFixture(fixture, true);

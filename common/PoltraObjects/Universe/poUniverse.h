@@ -236,9 +236,10 @@ public:
     // The IDs a type can carry; false for an unknown type.
     static bool GetIdRange(poUniverseType type, uint32_t* first, uint32_t* last);
     // Moves an ID that the type cannot carry to the nearest one it can that
-    // no other universe of the pool with this type uses, and logs the move.
-    // True when the ID was moved.
-    bool FitIdToType();
+    // no other universe of the pool, nor of alsoTaken (universes not in the
+    // pool yet), with this type uses, and logs the move. True when the ID
+    // was moved.
+    bool FitIdToType(const std::vector<const poUniverse*>& alsoTaken = {});
 
     // --- Receive log ---
     // Empties the ring and sizes it from the logging properties.

@@ -100,18 +100,11 @@ bool poUniverseRef::Parse(const wxString& source, poUniverseType* typeOut, int* 
         return false;
     }
 
-    if (g_UniverseList)
+    if (const poUniverse* universe = FindByName(g_UniverseList ? &g_UniverseList->GetList() : nullptr, text))
     {
-        for (luObjectWithProperties* object : g_UniverseList->GetList())
-        {
-            poUniverse* universe = wxDynamicCast(object, poUniverse);
-            if (universe && universe->GetName() == text)
-            {
-                type = universe->GetUniverseType();
-                number = static_cast<int>(universe->GetUniverseId());
-                return true;
-            }
-        }
+        type = universe->GetUniverseType();
+        number = static_cast<int>(universe->GetUniverseId());
+        return true;
     }
 
     wxString numberText;
@@ -178,13 +171,43 @@ bool poUniverseRef::Parse(const wxString& source, poUniverseType* typeOut, int* 
     return true;
 }
 
+poUniverse* poUniverseRef::FindByName(const luObjectWithPropertiesPool* list, const wxString& name)
+{
+    if (!list || name.empty())
+        return nullptr;
+    for (luObjectWithProperties* object : *list)
+    {
+        poUniverse* universe = dynamic_cast<poUniverse*>(object);
+        if (universe && universe->GetName() == name)
+            return universe;
+    }
+    return nullptr;
+}
+
+wxString poUniverseRef::GetConfigText(const luObjectWithPropertiesPool* list, poUniverseType type, int number)
+{
+    const poUniverse* universe = FindInList(list, type, number);
+    if (universe)
+    {
+        const wxString name = universe->GetName();
+        wxString trimmed = name;
+        trimmed.Trim(true).Trim(false);
+        // Two universes both named "Universe" (the wizard's default), an
+        // empty name or one the string's commas would cut: the name alone
+        // would read back as another universe or as none.
+        if (!name.empty() && trimmed == name && !name.Contains(",") && FindByName(list, name) == universe)
+            return name;
+    }
+    return Format(type, number);
+}
+
 poUniverse* poUniverseRef::FindInList(const luObjectWithPropertiesPool* list, poUniverseType type, int number)
 {
     if (!list)
         return nullptr;
     for (luObjectWithProperties* object : *list)
     {
-        poUniverse* universe = wxDynamicCast(object, poUniverse);
+        poUniverse* universe = dynamic_cast<poUniverse*>(object);
         if (universe && universe->GetUniverseType() == type &&
             static_cast<long long>(universe->GetUniverseId()) == number)
             return universe;

@@ -40,6 +40,15 @@ public:
     // the number is then left as it was (the type may already be set).
     static bool Parse(const wxString& text, poUniverseType* type, int* number);
 
+    // The universe a name designates: the first of the list that carries
+    // exactly that Name. Null for an empty name, no list or no such one.
+    static poUniverse* FindByName(const luObjectWithPropertiesPool* list, const wxString& name);
+    // How a configuration string names a universe so that Parse reads it
+    // back as that same universe: its Name when the name designates it
+    // (not empty, no blanks around it, no comma, no universe before it in
+    // the list with the same name), else its designation by type and
+    // number; "-" for no universe.
+    static wxString GetConfigText(const luObjectWithPropertiesPool* list, poUniverseType type, int number);
     // The first universe of the list with that Universe Type and ID.
     static poUniverse* FindInList(const luObjectWithPropertiesPool* list, poUniverseType type, int number);
     static poUniverse* FindUniverseByText(const luObjectWithPropertiesPool* list, const wxString& text);

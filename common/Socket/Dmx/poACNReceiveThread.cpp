@@ -53,6 +53,15 @@ void poACNReceiveThread::HandleFraming(const poAcnPacket& packet, uint32_t sende
             CountSkipped();
         return;
     }
+    // Preview data (a visualiser's stream) is not for live output: it
+    // reaches neither the universe's levels nor the nodes, and asks for no
+    // universe.
+    if (packet.IsPreview())
+    {
+        m_Previews.fetch_add(1, std::memory_order_relaxed);
+        CountSkipped();
+        return;
+    }
     Deliver(packet.GetUniverse(),
             [&](poUniverse* target)
             {

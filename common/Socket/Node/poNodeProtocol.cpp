@@ -1,5 +1,7 @@
 #include "common/Socket/Node/poNodeProtocol.h"
 
+#include "Library/Text/luWindows1252.h"
+
 #include <cstring>
 
 namespace poNodeProtocol
@@ -75,17 +77,17 @@ void PutText(uint8_t* at, const wxString& text, size_t maximum)
     size_t i = 0;
     for (wxString::const_iterator c = text.begin(); c != text.end() && i < maximum; ++c, ++i)
     {
-        const wxUniChar::value_type code = (*c).GetValue();
-        at[i] = code < 256 ? static_cast<uint8_t>(code) : '?';
+        const int byte = luWindows1252::ToByte((*c).GetValue());
+        at[i] = byte < 0 ? '?' : static_cast<uint8_t>(byte);
     }
 }
 
 wxString GetText(const uint8_t* at, size_t maximum)
 {
-    wxString text;
-    for (size_t i = 0; i < maximum && at[i] != 0; ++i)
-        text += wxUniChar(static_cast<unsigned>(at[i]));
-    return text;
+    size_t length = 0;
+    while (length < maximum && at[length] != 0)
+        ++length;
+    return luWindows1252::Decode(reinterpret_cast<const char*>(at), length);
 }
 
 void BuildWriteConfig(const NodeInfo& info, uint8_t message[kNodeInfoSize])

@@ -107,7 +107,8 @@ inline uint8_t OpcodeOf(uint16_t word)
     return static_cast<uint8_t>(word & 0xFF);
 }
 
-// Texts in the 8-bit code page of the nodes: characters above 255 become '?'.
+// Texts in the 8-bit code page of the nodes, Windows-1252: a character it
+// lacks becomes '?'.
 void PutText(uint8_t* at, const wxString& text, size_t maximum);
 // Bytes up to the first zero, at most maximum of them.
 wxString GetText(const uint8_t* at, size_t maximum);

@@ -132,15 +132,32 @@ TEST(NetworkInterfaceList, StoredNamesSelectTheirInterface)
     EXPECT_FALSE(list.GetNameOfSelection(3, &name));
 }
 
-TEST(NetworkInterfaceList, ReachableNetworksLeaveLoopbackOut)
+// Loopback is a network of the reachability test only while it is the
+// chosen interface: then the nodes simulated on this machine are read.
+TEST(NetworkInterfaceList, ReachableNetworksHoldLoopbackOnlyWhenItIsChosen)
 {
     poNetworkInterfaceList list;
     list.Read({Adapter("lo", "127.0.0.1", "255.0.0.0"), Adapter("eth0", "10.1.2.3", "255.255.0.0")});
-    std::vector<uint32_t> addresses;
-    std::vector<uint32_t> masks;
-    list.GetReachableNetworks(&addresses, &masks);
-    EXPECT_EQ(std::vector<uint32_t>({0x0A010203u}), addresses);
-    EXPECT_EQ(std::vector<uint32_t>({0xFFFF0000u}), masks);
+    struct Case
+    {
+        int selection;
+        std::vector<uint32_t> addresses;
+        std::vector<uint32_t> masks;
+    };
+    const Case kCases[] = {
+        {0, {0x0A010203u}, {0xFFFF0000u}},                           // all interfaces
+        {1, {0x7F000001u, 0x0A010203u}, {0xFF000000u, 0xFFFF0000u}}, // loopback chosen
+        {2, {0x0A010203u}, {0xFFFF0000u}},                           // eth0 chosen
+        {3, {0x0A010203u}, {0xFFFF0000u}},                           // past the list
+    };
+    for (const Case& c : kCases)
+    {
+        std::vector<uint32_t> addresses;
+        std::vector<uint32_t> masks;
+        list.GetReachableNetworks(c.selection, &addresses, &masks);
+        EXPECT_EQ(c.addresses, addresses) << c.selection;
+        EXPECT_EQ(c.masks, masks) << c.selection;
+    }
 }
 
 TEST(NetworkInterfaceList, TheHostListsItsLoopbackInterfaceOnce)

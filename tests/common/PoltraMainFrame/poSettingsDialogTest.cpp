@@ -142,6 +142,19 @@ TEST_F(SettingsDialog, ColoursLimitsAndTheInterfaceChoiceReachTheProgram)
     EXPECT_FALSE(m_Dialog->UpdateNetworkInterfaces());
 }
 
+// With loopback chosen, a node found on 127.x is reachable, so it is read
+// instead of waiting for ever; with all interfaces it is not.
+TEST_F(SettingsDialog, ChoosingLoopbackMakesItsNodesReachable)
+{
+    ASSERT_GT(LoopbackChoice(), 0);
+    m_Dialog->GetNetworkInterfaceBox()->SetSelection(LoopbackChoice());
+    m_Dialog->SavePages();
+    EXPECT_TRUE(poNetworkItem::IsIpReachable(0x7F000002)); // 127.0.0.2
+    m_Dialog->GetNetworkInterfaceBox()->SetSelection(0);
+    m_Dialog->SavePages();
+    EXPECT_FALSE(poNetworkItem::IsIpReachable(0x7F000002));
+}
+
 TEST_F(SettingsDialog, SwitchingRdmOffTellsTheNodesOnceAndAClosedDialogSendsNothingMore)
 {
     luPool pool(luPool::MaxCapacity);

@@ -104,9 +104,11 @@ TEST_F(NetworkItemWizard, TheFirstUniverseTextNamesAUniverseOrGivesTypeAndNumber
         {"", false, poUNIVERSE_TYPE_ARTNET, 0, poUNIVERSE_TYPE_ARTNET},
         {"s99999999999999999999", false, 0, 2147483647, poUNIVERSE_TYPE_SACN},
         {"s-4", false, 0, 0, poUNIVERSE_TYPE_SACN},
-        // A universe's name wins whatever the settings; the last of a name counts.
+        // A universe's name wins whatever the settings; the first of a
+        // name counts, as wherever else a universe is named.
         {"Front", true, poUNIVERSE_TYPE_SACN, 5, poUNIVERSE_TYPE_ARTNET},
-        {"Twice", false, 0, 41, poUNIVERSE_TYPE_BREVANT},
+        {"Twice", false, 0, 40, poUNIVERSE_TYPE_SACN},
+        {" Twice ", false, 0, 40, poUNIVERSE_TYPE_SACN},
         {"front", false, poUNIVERSE_TYPE_SACN, 0, poUNIVERSE_TYPE_SACN},
     };
     for (const Case& c : kCases)
@@ -121,6 +123,24 @@ TEST_F(NetworkItemWizard, TheFirstUniverseTextNamesAUniverseOrGivesTypeAndNumber
         EXPECT_EQ(number, c.number);
         EXPECT_EQ(type, c.type);
     }
+}
+
+// The wizard and every other reader of a universe text take the same
+// universe for a name that two universes carry.
+TEST_F(NetworkItemWizard, TheFirstUniverseTextTakesTheUniverseTheParserTakes)
+{
+    AddUniverse(poUNIVERSE_TYPE_SACN, 3, "Universe");
+    AddUniverse(poUNIVERSE_TYPE_BREVANT, 5, "Universe");
+    int number = -1;
+    int type = -1;
+    poNetworkItemWizard::ParseFirstUniverse("Universe", &number, &type);
+    poUniverseType parsedType = -1;
+    int parsedNumber = -1;
+    ASSERT_TRUE(poUniverseRef::Parse("Universe", &parsedType, &parsedNumber));
+    EXPECT_EQ(parsedNumber, number);
+    EXPECT_EQ(parsedType, type);
+    EXPECT_EQ(3, number);
+    EXPECT_EQ(poUNIVERSE_TYPE_SACN, type);
 }
 
 TEST_F(NetworkItemWizard, EveryModelCodeMakesItsClass)

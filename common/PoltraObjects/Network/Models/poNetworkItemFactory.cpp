@@ -126,11 +126,39 @@ bool IsFamily(const wxString& longName)
     return false;
 }
 
-// The first item of the pool the family device answers for.
+// The class a family reply's OEM code selects; null for a code of no model.
+wxClassInfo* SelectedClass(int oemCode)
+{
+    for (const OemEntry& entry : kOemCodes)
+    {
+        if (entry.m_Code == oemCode)
+            return entry.m_Class;
+    }
+    return nullptr;
+}
+
+// Whether an item of the show is a model that some OEM code selects.
+bool IsSelectableClass(const wxClassInfo* info)
+{
+    for (const OemEntry& entry : kOemCodes)
+    {
+        if (entry.m_Class == info)
+            return true;
+    }
+    return false;
+}
+
+// The first item of the pool the family device answers for. With an ID,
+// the item has that ID and is of the class the reply's code selects: some
+// partner models keep a code other than the one that selects them, so the
+// kept code alone would never find them again. Items of a class no code
+// selects (plain items, which keep the device's code, and models made
+// only from their type name) are matched by their kept code.
 poNetworkItem* FindFamilyItem(long id, int oemCode, uint32_t sender, uint32_t macLow, uint32_t macHigh)
 {
     luObjectWithPropertiesPool items;
     poNetworkItem::CollectNetworkItems(g_Pool->GetList(), &items);
+    const wxClassInfo* selected = SelectedClass(oemCode);
     for (size_t i = 0; i < items.GetCount(); ++i)
     {
         poNetworkItem* item = static_cast<poNetworkItem*>(items[i]);
@@ -140,8 +168,12 @@ poNetworkItem* FindFamilyItem(long id, int oemCode, uint32_t sender, uint32_t ma
             if (item->GetIpAddress() == sender &&
                 (noMac || (item->GetMacLow() == macLow && item->GetMacHigh() == macHigh)))
                 return item;
+            continue;
         }
-        else if (item->GetId() == static_cast<uint32_t>(id) && item->GetOemCode() == oemCode)
+        if (item->GetId() != static_cast<uint32_t>(id))
+            continue;
+        const wxClassInfo* itemClass = item->GetClassInfo();
+        if (itemClass == selected || (!IsSelectableClass(itemClass) && item->GetOemCode() == oemCode))
             return item;
     }
     return nullptr;
@@ -163,6 +195,19 @@ void SettleLoadedGeneration(poVRKNode* node, int modelGeneration)
         for (int i = 0; i < node->GetPortCount(); ++i)
             node->GetPort(i)->SetGeneration(loaded);
     }
+}
+
+// The saved type of a network item's element, read where the item reads
+// its properties: the attribute of the first "Generic" child, wherever it
+// stands among the children. Empty when there is none.
+wxString ReadItemType(const wxXmlNode* element)
+{
+    for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
+    {
+        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == "Generic")
+            return child->GetAttribute("Item_Type");
+    }
+    return wxString();
 }
 
 // The node of the show a partially loaded node stands for: same type, same
@@ -242,10 +287,7 @@ int poNetworkItemFactory::LoadNetworkItemsFromXml(wxXmlNode* section, bool merge
         if (element->GetType() != wxXML_ELEMENT_NODE || element->GetName() != "NetworkItem")
             continue;
         ++count;
-        wxXmlNode* first = element->GetChildren();
-        while (first && first->GetType() != wxXML_ELEMENT_NODE)
-            first = first->GetNext();
-        const wxString type = first ? first->GetAttribute("Item_Type") : wxString();
+        const wxString type = ReadItemType(element);
         poNetworkItem* item = CreateNetworkItemByType(type);
         // The generic node of the maker is no model of the table, yet a
         // show may hold one (with the ports of its element).

@@ -37,9 +37,10 @@ struct OutputPortGrid : poNodeSocketFixture, luGridTestFrame
         m_Pool.Clear(true, true, false);
     }
 
-    // The configuration body (from byte 8) an output port of that string
-    // writes.
-    static std::vector<uint8_t> Body(int index, const wxString& config, int generation, int hold = 0)
+    // The configuration the node holds after an output port of that string
+    // programmed it (the node decodes the message as it would the
+    // program's).
+    static luSimNode::PortConfig Config(int index, const wxString& config, int generation, int hold = 0)
     {
         poOutputPortProperty port;
         port.Init(nullptr, "Output", wxPG_LABEL, generation, 0, true);
@@ -47,7 +48,9 @@ struct OutputPortGrid : poNodeSocketFixture, luGridTestFrame
         port.m_Output.m_Hold = hold;
         uint8_t message[kReceiveBufferSize] = {};
         const int length = port.WritePortConfig(index, message);
-        return std::vector<uint8_t>(message + 8, message + length);
+        luSimNode::PortConfig held;
+        EXPECT_TRUE(held.Decode(message, static_cast<size_t>(length)));
+        return held;
     }
 
     // A node of the show read from the simulated node, whose two outputs
@@ -59,8 +62,8 @@ struct OutputPortGrid : poNodeSocketFixture, luGridTestFrame
         sim.m_Rdm = true;
         sim.m_Name = name.ToStdString();
         sim.m_Ports.resize(2);
-        sim.m_Ports[0].m_Config = Body(0, first, generation, hold);
-        sim.m_Ports[1].m_Config = Body(1, "-", generation);
+        sim.m_Ports[0].m_Config = Config(0, first, generation, hold);
+        sim.m_Ports[1].m_Config = Config(1, "-", generation);
         poVRKNode* node = new poVRKNode;
         node->SetName(name);
         node->SetGeneration(generation);
@@ -284,14 +287,13 @@ TEST_F(OutputPortGrid, AnEditIsProgrammedByUpdateNetworkItemsAndVerifiesEqual)
         poVRKNode::UpdateNetworkItems(&m_Pool);
         RunUntilIdle(node);
         EXPECT_FALSE(node->HasUnsentChanges()) << generation;
-        EXPECT_EQ(m_SimA->m_Ports[0].m_Config,
-                  [&]
-                  {
-                      uint8_t message[kReceiveBufferSize] = {};
-                      const int length = Port(node)->WritePortConfig(0, message);
-                      return std::vector<uint8_t>(message + 8, message + length);
-                  }())
-            << generation;
+        // "h,s4,s5" at rate 30: HTP (code 3) from sACN 4 and 5.
+        const luSimNode::PortConfig& held = m_SimA->m_Ports[0].m_Config;
+        EXPECT_EQ(2, held.m_Type) << generation;
+        EXPECT_EQ(3, held.m_OutputMode) << generation;
+        EXPECT_EQ(luSimNode::Sacn(4), held.m_Primary) << generation;
+        EXPECT_EQ(luSimNode::Sacn(5), held.m_Secondary) << generation;
+        EXPECT_EQ(30, held.m_Rate) << generation;
         node->VerifyConfiguration();
         RunUntilIdle(node);
         Run(100, node);

@@ -162,6 +162,65 @@ TEST_F(PortConfigString, WrittenStringsReadBackToTheSameSettings)
     }
 }
 
+// A configuration string names a universe unambiguously: by its name
+// where the name designates it, else by type and number. Two universes
+// both named "Universe" (the wizard's default), an empty name and a name
+// the commas would cut each read back as the universe that was written.
+TEST_F(PortConfigString, AUniverseWhoseNameDoesNotDesignateItIsWrittenByTypeAndNumber)
+{
+    struct Named
+    {
+        int number;
+        int type;
+        const char* name;
+    };
+    const Named kUniverses[] = {
+        {3, kSacn, "Universe"}, {5, poUNIVERSE_TYPE_BREVANT, "Universe"},
+        {7, kSacn, ""},         {8, kSacn, "Left, Right"},
+        {9, kSacn, " Padded"},
+    };
+    for (const Named& n : kUniverses)
+    {
+        poUniverse* universe = FindOrCreateUniverse(n.number, n.type);
+        ASSERT_NE(nullptr, universe);
+        universe->SetName(n.name);
+    }
+    struct Case
+    {
+        const char* config;
+        const char* written;
+        poPortUniverse universe;
+    };
+    const Case kCases[] = {
+        {"i,n,s3", "i,n,Universe", S(3)}, // the first of the name
+        {"i,n,n5", "i,n,5 Brevant", {5, poUNIVERSE_TYPE_BREVANT}},
+        {"i,n,s7", "i,n,7 sACN", S(7)},
+        {"i,b,s8", "i,b,8 sACN", S(8)},
+        {"i,n,s9", "i,n,9 sACN", S(9)},
+        {"o,s,n5", "o,s,5 Brevant", {5, poUNIVERSE_TYPE_BREVANT}},
+        {"o,s,s7", "o,s,7 sACN", S(7)},
+    };
+    for (const Case& c : kCases)
+    {
+        const wxString written = Bidirectional(2, c.config)->GetConfigString();
+        EXPECT_EQ(c.written, written) << c.config;
+        std::vector<poPortUniverse> universes;
+        Bidirectional(2, written)->GetUniverses(universes);
+        // The input universe first, then the output's sources.
+        const size_t at = c.config[0] == 'i' ? 0 : 1;
+        ASSERT_GT(universes.size(), at) << c.config;
+        EXPECT_EQ(c.universe, universes[at]) << c.config;
+    }
+    std::vector<poPortUniverse> universes;
+    Output(2, Output(2, "s,n5")->GetConfigString())->GetUniverses(universes);
+    ASSERT_FALSE(universes.empty());
+    EXPECT_EQ((poPortUniverse{5, poUNIVERSE_TYPE_BREVANT}), universes[0]);
+    universes.clear();
+    Input(Input("n,s7")->GetConfigString())->GetUniverses(universes);
+    ASSERT_FALSE(universes.empty());
+    EXPECT_EQ(S(7), universes[0]);
+}
+
 TEST_F(PortConfigString, InputStringsFollowTheGrammar)
 {
     struct Case

@@ -108,6 +108,98 @@ TEST(PortConfigMessage, LayoutsAreExactWithEveryUnusedByteZero)
         EXPECT_EQ(0, bytes[i]) << i;
 }
 
+namespace
+{
+// A field of the 160-byte output form: its first byte and its bytes.
+struct FormField
+{
+    size_t at;
+    std::vector<uint8_t> bytes;
+};
+
+// The output form of port index 1 as the node must get it: the opcode,
+// the index, output type and 1, every other byte 0 but the fields given.
+std::vector<uint8_t> OutputForm(const std::vector<FormField>& fields)
+{
+    std::vector<uint8_t> form(160, 0);
+    form[6] = 0x00; // NODE_OP_PORT_CONFIG
+    form[7] = 0x30;
+    form[8] = 1;  // port index
+    form[9] = 2;  // output
+    form[10] = 1; // always 1
+    for (const FormField& field : fields)
+        std::copy(field.bytes.begin(), field.bytes.end(), form.begin() + static_cast<long>(field.at));
+    return form;
+}
+} // namespace
+
+// Every output mode byte for byte, with the rate, hold, offsets, resend,
+// flex and merge fields where the node expects them.
+TEST(PortConfigMessage, OutputFormOfEachModeIsExact)
+{
+    struct Case
+    {
+        int generation;
+        const char* config;
+        std::vector<FormField> fields;
+    };
+    const Case kCases[] = {
+        {2, "-", {}},
+        {2, "z", {{11, {1}}}},
+        {2, "s,s5", {{11, {2}}, {12, {0x03, 0x05}}}},                        // Single, sACN 5
+        {2, "p,s5,s6", {{11, {6}}, {12, {0x03, 0x05}}, {20, {0x03, 0x06}}}}, // Priority
+        {3, "p,s5,s6,s7", {{11, {6}}, {12, {0x03, 0x05}}, {20, {0x03, 0x06}}, {26, {0x03, 0x07}}}},
+        {2, "h,s5,n2", {{11, {3}}, {12, {0x03, 0x05}}, {20, {0x01, 0x01}}}}, // HTP, Brevant 2
+        {3, "l,s5,s6,n1", {{11, {4}}, {12, {0x03, 0x05}}, {20, {0x03, 0x06}}, {26, {0x01, 0x00}}}}, // LTP
+        {1, "d,s5,s6", {{11, {5}}, {12, {0x03, 0x05}}, {20, {0x03, 0x06}}}},  // Dual Custom
+        {1, "sp,s5,s6", {{11, {7}}, {12, {0x03, 0x05}}, {20, {0x03, 0x06}}}}, // Softpatch
+        {2, "sp,s5,s6", {{11, {8}}, {12, {0x03, 0x05}}, {20, {0x03, 0x06}}}},
+        {3, "sp,s5,s6", {{11, {9}}, {12, {0x03, 0x05}}, {20, {0x03, 0x06}}}},
+    };
+    for (const Case& c : kCases)
+    {
+        poOutputPortProperty port;
+        port.Init(nullptr, "Output 1", wxPG_LABEL, c.generation, 0, true);
+        ASSERT_TRUE(port.SetConfigString(c.config)) << c.config;
+        std::vector<uint8_t> bytes = Written(port, 1);
+        ASSERT_EQ(160u, bytes.size()) << c.config;
+        std::fill(bytes.begin(), bytes.begin() + 6, 0); // header, the node's to write
+        EXPECT_EQ(OutputForm(c.fields), bytes) << c.config << " generation " << c.generation;
+    }
+
+    // The remaining fields, each at its place (Dual Custom, which only the
+    // first generation has, uses the offsets).
+    poOutputPortProperty port;
+    port.Init(nullptr, "Output 1", wxPG_LABEL, 1, 0, true);
+    ASSERT_TRUE(port.SetConfigString("d,s5,s6"));
+    port.m_Output.m_PrimaryOffset = -4;
+    port.m_Output.m_SecondaryOffset = 9;
+    port.m_Output.m_Rate = 25;
+    port.m_Output.m_Hold = 600;
+    port.m_Output.m_ResendUniverse = {44, kSacn};
+    port.m_Output.m_FlexMode = 2;
+    port.m_Output.m_FlexChannel = 1;
+    port.m_Output.m_FlexUniverse = {10, kSacn};
+    port.m_Output.m_MergeModes[3] = 2;
+    port.m_Output.m_MergeModes[4] = 1;
+    std::vector<uint8_t> bytes = Written(port, 1);
+    std::fill(bytes.begin(), bytes.begin() + 6, 0);
+    const std::vector<uint8_t> kFull = OutputForm({
+        {11, {5}},                      // Dual Custom
+        {12, {0x03, 0x05}},             // primary sACN 5
+        {14, {0xFF, 0xFC}},             // primary offset -4
+        {16, {0x00, 0x00, 0x00, 0x19}}, // rate 25
+        {20, {0x03, 0x06}},             // secondary sACN 6
+        {22, {0x00, 0x09}},             // secondary offset 9
+        {24, {0x02, 0x00}},             // flex mode 2, channel 1: 512
+        {26, {0x03, 0x0A}},             // flex universe sACN 10
+        {28, {0x80, 0x01}},             // merge: channel 3 code 2, channel 4 code 1
+        {156, {0x03, 0x2C}},            // resend sACN 44
+        {158, {0x02, 0x58}},            // hold 600 s
+    });
+    EXPECT_EQ(kFull, bytes);
+}
+
 TEST(PortConfigMessage, ModeCodesMergeBitsAndFlexWords)
 {
     for (int generation = 1; generation <= 3; ++generation)
@@ -316,7 +408,7 @@ TEST(PortLevels, UniverseHandOverMatchesChannelByChannelSetting)
         int universe;
         int source; // -1: the mode takes nothing from this universe
     };
-    const Case kCases[] = {{"o,s,s1", 1, 0},    {"o,s,s1", 2, -1},   {"o,p,s5,s1", 1, 1},
+    const Case kCases[] = {{"o,s,s1", 1, 0},       {"o,s,s1", 2, -1},   {"o,p,s5,s1", 1, 1},
                            {"o,h,s5,s6,s1", 1, 2}, {"o,l,s1,s6", 1, 0}, {"o,z", 1, -1}};
     for (const Case& c : kCases)
     {

@@ -97,7 +97,7 @@ TEST_F(PartialFile, MatchingNodeTakesTheFileSettingsAndIsProgrammedOthersAreAdde
     m_Pool.Add(show, true);
     const size_t before = m_Pool.GetCount();
 
-    const std::string bytes = PartialOf({MakeNode(12, "o,h,s5,s6,s7", "i,n,s9"), MakeNode(40, "-", "-")});
+    const std::string bytes = PartialOf({MakeNode(12, "o,h,s5,s6", "i,n,s9"), MakeNode(40, "-", "-")});
     wxXmlDocument document;
     ASSERT_EQ(poShowFile::LOAD_OK, poShowFile::Parse(bytes.data(), bytes.size(), true, &document));
     poShowFile::ReadSections(document.GetRoot(),
@@ -117,12 +117,18 @@ TEST_F(PartialFile, MatchingNodeTakesTheFileSettingsAndIsProgrammedOthersAreAdde
     for (uint16_t op : m_Sim->m_Received)
         portWrites += op == NODE_OP_PORT_CONFIG ? 1 : 0;
     EXPECT_EQ(2u, portWrites);
-    poBidirectionalPortProperty expected;
-    expected.Init(nullptr, "Port", wxPG_LABEL, show->GetGeneration(), 0, true);
-    expected.SetConfigString("o,h,s5,s6,s7");
-    uint8_t message[kReceiveBufferSize] = {};
-    const int length = expected.WritePortConfig(0, message);
-    EXPECT_EQ(std::vector<uint8_t>(message + 8, message + length), m_Sim->m_Ports[0].m_Config);
+    // "o,h,s5,s6": an output in mode HTP (code 3) from sACN 5 and 6;
+    // "i,n,s9": a normal input to sACN 9.
+    const luSimNode::PortConfig& output = m_Sim->m_Ports[0].m_Config;
+    EXPECT_EQ(2, output.m_Type);
+    EXPECT_EQ(160u, output.m_Length);
+    EXPECT_EQ(3, output.m_OutputMode);
+    EXPECT_EQ(luSimNode::Sacn(5), output.m_Primary);
+    EXPECT_EQ(luSimNode::Sacn(6), output.m_Secondary);
+    const luSimNode::PortConfig& input = m_Sim->m_Ports[1].m_Config;
+    EXPECT_EQ(1, input.m_Type);
+    EXPECT_EQ(1, input.m_InputMode);
+    EXPECT_EQ(luSimNode::Sacn(9), input.m_InputUniverse);
 
     // The node with the new ID joined the show; the matched one did not.
     size_t nodes = 0;

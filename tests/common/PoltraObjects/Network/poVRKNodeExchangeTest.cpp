@@ -56,17 +56,6 @@ struct NodeExchange : poNodeSocketFixture
         return node;
     }
 
-    // The configuration body (from byte 8) a port of that string writes.
-    static std::vector<uint8_t> Body(int index, const wxString& config, int generation)
-    {
-        poBidirectionalPortProperty port;
-        port.Init(nullptr, "Port", wxPG_LABEL, generation, 0, true);
-        port.SetConfigString(config);
-        uint8_t message[kReceiveBufferSize] = {};
-        const int length = port.WritePortConfig(index, message);
-        return std::vector<uint8_t>(message + 8, message + length);
-    }
-
     static std::vector<uint8_t> Block(const luSimNode& sim, int port, int block)
     {
         std::vector<uint8_t> message(kSoftpatchSize, 0);
@@ -80,8 +69,20 @@ struct NodeExchange : poNodeSocketFixture
     static void SimPorts(luSimNode& sim)
     {
         sim.m_Ports.resize(2);
-        sim.m_Ports[0].m_Config = Body(0, "o,sp,s258", sim.m_Generation);
-        sim.m_Ports[1].m_Config = Body(1, "i,n,s5", sim.m_Generation);
+        // Port 1: an output in softpatch mode (its code is 8 on the second
+        // generation, 9 on the third) from sACN 258.
+        luSimNode::PortConfig& output = sim.m_Ports[0].m_Config;
+        output = luSimNode::PortConfig();
+        output.m_Type = 2;
+        output.m_OutputMode = sim.m_Generation == 3 ? 9 : 8;
+        output.m_Primary = luSimNode::Sacn(258);
+        // Port 2: a normal input to sACN 5 at priority 100.
+        luSimNode::PortConfig& input = sim.m_Ports[1].m_Config;
+        input = luSimNode::PortConfig();
+        input.m_Type = 1;
+        input.m_InputMode = 1;
+        input.m_InputUniverse = luSimNode::Sacn(5);
+        input.m_Priority = 100;
         for (int block = 0; block <= 14; ++block)
             sim.m_Ports[0].m_Blocks[block].assign(512, static_cast<uint8_t>(block + 1));
     }
@@ -238,9 +239,10 @@ TEST_F(NodeExchange, ProgrammingWritesEverythingInOrderAndVerifiesEqual)
     EXPECT_EQ("Programmed", m_SimA->m_Name);
     EXPECT_EQ(6, m_SimA->m_Backlight);
     EXPECT_EQ(1, m_SimA->m_Lock);
-    EXPECT_EQ(Body(1, "-", 3), m_SimA->m_Ports[1].m_Config);
-    ASSERT_EQ(160u, m_SimA->m_Ports[0].m_Config.size() + 8);
-    EXPECT_EQ(9, m_SimA->m_Ports[0].m_Config[3]) << "softpatch on the third generation";
+    EXPECT_EQ(0, m_SimA->m_Ports[1].m_Config.m_Type) << "disabled";
+    EXPECT_EQ(10u, m_SimA->m_Ports[1].m_Config.m_Length);
+    EXPECT_EQ(160u, m_SimA->m_Ports[0].m_Config.m_Length);
+    EXPECT_EQ(9, m_SimA->m_Ports[0].m_Config.m_OutputMode) << "softpatch on the third generation";
     const luSimNode::SimPort::Arrays arrays = m_SimA->m_Ports[0].DecodeArrays(3);
     for (int c = 0; c < 512; ++c)
     {

@@ -1,5 +1,6 @@
-#include "common/PoltraObjects/Universe/poUniverse.h"
-#include "tests/common/PoltraObjects/Universe/poUniverseTestSupport.h"
+#include "common/PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/poNetworkItem.h"
+#include "tests/common/PoltraObjects/poUniverseTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -57,4 +58,66 @@ TEST_F(poUniverseXmlTest, UniverseReadFromAFileStaysInTheUniverseList)
         EXPECT_EQ(m_Pool.GetList()->GetCount(), poolCount);
         m_Pool.Clear(true, true, false);
     }
+}
+
+namespace
+{
+// A "Universe" element as a file holds it.
+void AddUniverseElement(wxXmlNode* section, const char* name, uint32_t id, poUniverseType type)
+{
+    poUniverse universe;
+    universe.SetName(name);
+    universe.SetUniverseId(id);
+    universe.SetUniverseType(type);
+    universe.SaveToXml(section);
+}
+} // namespace
+
+// An ID moved on load goes to one that no universe of the file has, also
+// one further down the file, so two universes never share an ID.
+TEST_F(poUniverseXmlTest, AnIdMovedOnLoadIsFreeAmongAllUniversesOfTheFile)
+{
+    struct Case
+    {
+        std::vector<uint32_t> file; // sACN IDs in file order
+        std::vector<uint32_t> loaded;
+    };
+    const Case kCases[] = {
+        {{64000, 63999}, {63998, 63999}},
+        {{64000, 64001, 63999}, {63998, 63997, 63999}},
+        {{0, 1, 2}, {3, 1, 2}},
+        {{63999, 64000}, {63999, 63998}},
+    };
+    for (const Case& c : kCases)
+    {
+        wxXmlNode section(wxXML_ELEMENT_NODE, "Universes");
+        for (uint32_t id : c.file)
+            AddUniverseElement(&section, "Universe", id, poUNIVERSE_TYPE_SACN);
+        LoadUniversesFromXml(&section);
+        std::vector<uint32_t> loaded;
+        for (luObjectWithProperties* object : *m_Pool.GetList())
+            loaded.push_back(dynamic_cast<poUniverse*>(object)->GetUniverseId());
+        EXPECT_EQ(c.loaded, loaded) << ::testing::PrintToString(c.file);
+        m_Pool.Clear(true, true, false);
+    }
+}
+
+// Imported into a show that holds other objects than universes, the IDs
+// already used are gathered from the universes among them alone.
+TEST_F(poUniverseXmlTest, AnImportIntoAShowWithOtherObjectsMovesIdsPastItsUniverses)
+{
+    AddUniverse(poUNIVERSE_TYPE_SACN, 63999, "Show");
+    m_Pool.Add(new poNetworkItem, true);
+    wxXmlNode section(wxXML_ELEMENT_NODE, "Universes");
+    AddUniverseElement(&section, "Imported", 64000, poUNIVERSE_TYPE_SACN);
+    LoadUniversesFromXml(&section);
+    poUniverse* imported = nullptr;
+    for (luObjectWithProperties* object : *m_Pool.GetList())
+    {
+        poUniverse* universe = dynamic_cast<poUniverse*>(object);
+        if (universe && universe->GetName() == "Imported")
+            imported = universe;
+    }
+    ASSERT_NE(nullptr, imported);
+    EXPECT_EQ(63998u, imported->GetUniverseId());
 }

@@ -256,6 +256,33 @@ TEST_F(poACNReceiveThreadTest, FramingVariantsAreTakenAsTheStandardAllows)
     EXPECT_EQ(m_Thread->GetDatagramCount(), m_Thread->GetSkippedCount() + m_Thread->GetFrameCount());
 }
 
+// Preview data (a visualiser's stream) is not for live output: it changes
+// no level, adds no sender and asks for no universe, and is counted.
+TEST_F(poACNReceiveThreadTest, PreviewDataNeverReachesTheUniverse)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 2);
+    SendAndWait(*m_Source, luSimAcnSender::BuildData(FrameFor(2, 5)));
+    ASSERT_EQ(1u, universe->GetFrameCounter());
+
+    for (int number : {2, 8})
+    {
+        luSimAcnSender::Frame frame = FrameFor(number, 200, 200);
+        frame.m_Options = 0x80;
+        const std::vector<uint8_t> packet = luSimAcnSender::BuildData(frame);
+        ASSERT_EQ(0x80, packet[112]); // framing layer options: Preview_Data
+        luSimAcnSender other(m_Socket->GetLocalPort(), luIpv4Address::kLoopback, kSecondLoopback);
+        ASSERT_TRUE(other.IsOpen());
+        SendAndWait(other, packet);
+    }
+    EXPECT_EQ(1u, universe->GetFrameCounter());
+    EXPECT_EQ(5, universe->GetDataLevel(1));
+    EXPECT_EQ(1u, universe->GetSenderCount());
+    EXPECT_TRUE(m_Sink.m_Requests.empty());
+    EXPECT_EQ(2u, m_Thread->GetPreviewCount());
+    EXPECT_EQ(2u, m_Thread->GetSkippedCount());
+    EXPECT_EQ(0u, m_Thread->GetMalformedCount());
+}
+
 TEST_F(poACNReceiveThreadTest, UnknownUniverseIsRequestedOnceWithTypeSacn)
 {
     for (int i = 0; i < 5; ++i)

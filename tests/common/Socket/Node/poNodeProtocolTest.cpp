@@ -246,3 +246,48 @@ TEST(NodeProtocolAnswers, PollReplyReadsItsSerialLowByteFirst)
     const luExactBytes cut(reply);
     EXPECT_FALSE(ParsePollReply(cut.Data(), cut.Size(), &parsed));
 }
+
+// Node names and passwords travel in Windows-1252: the dash, the euro
+// sign and the low and curly quotes have bytes of their own there, so a
+// name with them reads back as it was written.
+TEST(NodeProtocolMessages, NamesAndPasswordsTravelInWindows1252)
+{
+    NodeInfo info;
+    info.m_Name = wxString(L"B\u00FChne \u2013 \u201E5\u201C \u20AC\u2026");
+    uint8_t message[kNodeInfoSize] = {};
+    BuildWriteConfig(info, message);
+    const std::vector<uint8_t> kName = {
+        'B',  0xFC, 'h',  'n', 'e', ' ', // "Bühne "
+        0x96, ' ',                       // en dash
+        0x84, '5',  0x93, ' ',           // low and left double quotes around 5
+        0x80, 0x85,                      // euro sign, ellipsis
+        0,    0,                         // the rest of the 16 bytes
+    };
+    EXPECT_EQ(kName, Bytes(message + 8, 16));
+    NodeInfo read;
+    ASSERT_TRUE(ParseNodeInfo(message, sizeof(message), &read));
+    EXPECT_EQ(info.m_Name, read.m_Name);
+
+    // A character the code page lacks is sent as '?'.
+    info.m_Name = wxString(L"\u03A9 Stage");
+    BuildWriteConfig(info, message);
+    EXPECT_EQ('?', message[8]);
+    EXPECT_EQ(' ', message[9]);
+
+    uint8_t login[kPasswordSize] = {};
+    BuildPassword(NODE_OP_AUTHENTICATE, wxString(L"\u20AC\u2013x"), login);
+    EXPECT_EQ(3, login[9]);
+    const std::vector<uint8_t> kPassword = {0x80, 0x96, 'x', 0, 0, 0, 0, 0};
+    EXPECT_EQ(kPassword, Bytes(login + 14, 8));
+
+    std::vector<uint8_t> reply(kPollReplyMinimum, 0);
+    WriteHeader(reply.data(), NODE_OP_POLL_REPLY);
+    reply[8] = 0x96; // en dash
+    reply[9] = 'A';
+    reply[26] = 0x80; // euro sign
+    PollReply parsed;
+    const luExactBytes bytes(reply);
+    ASSERT_TRUE(ParsePollReply(bytes.Data(), bytes.Size(), &parsed));
+    EXPECT_EQ(wxString(L"\u2013A"), parsed.m_Name);
+    EXPECT_EQ(wxString(L"\u20AC"), parsed.m_Model);
+}

@@ -202,6 +202,64 @@ TEST_F(NetworkItemFactory, FamilyDeviceWithIdIsFoundByIdAndCodeFromAnyAddress)
     EXPECT_EQ(2u, m_Pool.GetCount());
 }
 
+// Some partner models keep an OEM code other than the one their replies
+// carry: a reply with an ID still finds the item of the class its code
+// selects, instead of adding one more item at every reply.
+TEST_F(NetworkItemFactory, PartnerModelsWithAnIdAreFoundAgainByTheClassTheirCodeSelects)
+{
+    struct Case
+    {
+        const char* longName;
+        int oem;
+        const char* className;
+    };
+    const Case kCases[] = {
+        {"Net QUILLON Node 3 DIN ID: 7", poOEM_QUILLON_NODE3DIN, "poQuillonNode3din"},
+        {"Net QUILLON Node 3 embedded ID: 7", poOEM_QUILLON_NODE3EMB, "poQuillonNode3emb"},
+        {"Net QUILLON Node 1 ID: 7", poOEM_QUILLON_NODE1, "poQuillonNode1"},
+        {"Net QUILLON Halvek ID: 7", poOEM_QUILLON_NODE2, "poQuillonNode2"},
+        {"Net QUILLON Node 3 ID: 7", poOEM_QUILLON_NODE3, "poQuillonNode3"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.longName);
+        const luExactBytes reply = Reply("Partner", c.longName, c.oem);
+        poNetworkItem* item = Receive(kNodeA, reply);
+        ASSERT_NE(nullptr, item);
+        EXPECT_EQ(c.className, ClassOf(item));
+        for (int second = 0; second < 3; ++second)
+            EXPECT_EQ(item, Receive(kNodeA, reply));
+        EXPECT_EQ(1u, Items().size());
+        m_Pool.Clear(true, true, false);
+    }
+
+    // A DIN node and a plain Node 3 with the same ID are two devices, each
+    // found by its own replies, whichever came first.
+    poNetworkItem* din = Receive(kNodeA, Reply("Din", "Net QUILLON ID: 7", poOEM_QUILLON_NODE3DIN, 1));
+    poNetworkItem* node3 = Receive(kNodeB, Reply("Three", "Net QUILLON ID: 7", poOEM_QUILLON_NODE3, 2));
+    ASSERT_NE(nullptr, node3);
+    EXPECT_NE(din, node3);
+    EXPECT_EQ("poQuillonNode3", ClassOf(node3));
+    EXPECT_EQ(din, Receive(kNodeA, Reply("Din", "Net QUILLON ID: 7", poOEM_QUILLON_NODE3DIN, 1)));
+    EXPECT_EQ(node3, Receive(kNodeB, Reply("Three", "Net QUILLON ID: 7", poOEM_QUILLON_NODE3, 2)));
+    EXPECT_EQ(2u, Items().size());
+}
+
+// A model that no code selects keeps a code of its own: its device's
+// replies find it by that code.
+TEST_F(NetworkItemFactory, ModelsNoCodeSelectsAreFoundByTheirKeptCode)
+{
+    poNetworkItem* node1 = poNetworkItemFactory::CreateNetworkItemByType("VRK Poltra node1");
+    node1->SetId(5);
+    m_Pool.Add(node1, true);
+    EXPECT_EQ(node1, Receive(kNodeA, Reply("One", "VRK Poltra node1 ID: 5", poOEM_VRK_NODE1S)));
+    EXPECT_EQ(1u, Items().size());
+    // A plain item made from a reply keeps the reply's code.
+    poNetworkItem* plain = Receive(kNodeB, Reply("Thing", "VRK Poltra thing ID: 6", 0x0001));
+    EXPECT_EQ(plain, Receive(kNodeB, Reply("Thing", "VRK Poltra thing ID: 6", 0x0001)));
+    EXPECT_EQ(2u, Items().size());
+}
+
 TEST_F(NetworkItemFactory, FamilyDevicesWithoutIdAreToldApartByMac)
 {
     poNetworkItem* first = Receive(kNodeA, Reply("A", "Net QUILLON 1", poOEM_QUILLON_NODE1, 1));
@@ -343,6 +401,38 @@ TEST_F(NetworkItemFactory, SectionKeepsFileOrderAndUnknownTypesArePlainItems)
     EXPECT_EQ("poNetworkItem", ClassOf(items[1]));
     EXPECT_EQ("Plain", items[1]->GetName());
     EXPECT_EQ("poNetworkItem", ClassOf(items[2]));
+}
+
+// A file may hold a node's categories in another order: the type is read
+// from the "Generic" element wherever it stands, as the properties are, so
+// the node keeps its model, ID and ports.
+TEST_F(NetworkItemFactory, ANodeWhoseGenericElementIsNotFirstKeepsItsModel)
+{
+    std::unique_ptr<poVRKNode> saved(
+        dynamic_cast<poVRKNode*>(poNetworkItemFactory::CreateNetworkItemByType("VRK Poltra node3")));
+    saved->SetId(21);
+    saved->SetName("Moved");
+    saved->ApplyPortMacro(2, 3, 1);
+    std::unique_ptr<wxXmlNode> section = Section({saved.get()});
+    wxXmlNode* element = section->GetChildren();
+    ASSERT_NE(nullptr, element);
+    wxXmlNode* generic = element->GetChildren();
+    ASSERT_EQ("Generic", generic->GetName());
+    ASSERT_NE(nullptr, generic->GetNext());
+    // Generic goes last.
+    element->RemoveChild(generic);
+    element->AddChild(generic);
+    ASSERT_NE("Generic", element->GetChildren()->GetName());
+
+    poNetworkItemFactory::LoadNetworkItemsFromXml(section.get(), false);
+    const std::vector<poNetworkItem*> items = Items();
+    ASSERT_EQ(1u, items.size());
+    poVRKNode* loaded = dynamic_cast<poVRKNode*>(items[0]);
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ("poVRKNode3", ClassOf(loaded));
+    EXPECT_EQ(21u, loaded->GetId());
+    EXPECT_EQ("Moved", loaded->GetName());
+    EXPECT_EQ(saved->GetPortSummary(), loaded->GetPortSummary());
 }
 
 TEST_F(NetworkItemFactory, LoadedGenerationSettlesOnTheModelOrItsPorts)

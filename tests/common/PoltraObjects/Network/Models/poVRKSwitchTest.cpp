@@ -58,18 +58,18 @@ struct SwitchExchange : poNodeSocketFixture
         m_Sim->m_SwitchConfig.assign(message.begin() + 8, message.end());
     }
 
-    // Four merge ports as the simulated switch stores them.
-    void SimMergePorts(int generation)
+    // Four merge ports as the simulated switch stores them: outputs in
+    // mode Single from sACN 10 to 13 (the same on either generation).
+    void SimMergePorts(int)
     {
         m_Sim->m_Ports.resize(4);
         for (int i = 0; i < 4; ++i)
         {
-            poOutputPortProperty port;
-            port.Init(nullptr, "Merge", wxPG_LABEL, generation, 0, false);
-            port.SetConfigString(wxString::Format("s,s%d", 10 + i));
-            uint8_t message[kReceiveBufferSize] = {};
-            const int length = port.WritePortConfig(i, message);
-            m_Sim->m_Ports[i].m_Config.assign(message + 8, message + length);
+            luSimNode::PortConfig& config = m_Sim->m_Ports[i].m_Config;
+            config = luSimNode::PortConfig();
+            config.m_Type = 2;
+            config.m_OutputMode = 2; // Single
+            config.m_Primary = luSimNode::Sacn(10 + i);
         }
     }
 

@@ -1,6 +1,6 @@
-#include "common/PoltraObjects/poUniverse.h"
-#include "common/PoltraObjects/poNetworkItem.h"
-#include "tests/common/PoltraObjects/poUniverseTestSupport.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "tests/common/PoltraObjects/Universe/poUniverseTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 // writer and reader agree with each other.
 #include "tests/common/PoltraObjects/poNodeSocketTestSupport.h"
 
-#include "common/CustomProperties/poBidirectionalPortProperty.h"
-#include "common/PoltraObjects/poUniverseRef.h"
-#include "common/PoltraObjects/poVRKNode.h"
+#include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
+#include "common/PoltraObjects/Universe/poUniverseRef.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
 #include "tests/support/luSimNode.h"
 
 #include <memory>

@@ -110,6 +110,14 @@ void CheckUniverses(const poBasePortProperty& port)
     }
 }
 
+// A port of each kind and a second one of each to read back into.
+struct Ports
+{
+    poOutputPortProperty m_Output, m_OtherOutput;
+    poInputPortProperty m_Input, m_OtherInput;
+    poBidirectionalPortProperty m_Bidirectional, m_OtherBidirectional;
+};
+
 // The port saved into a show file's text and opened into the other port
 // of its kind, which must then send the same message and give the same
 // string.
@@ -178,27 +186,24 @@ int poFuzzPortConfig(const uint8_t* data, size_t size)
     wxLogNull quiet;
     const wxString text = poFuzzText(data, size);
 
-    {
-        poOutputPortProperty port, other;
-        port.Init(nullptr, "Output 1", "Output 1", generation, 0, true);
-        other.Init(nullptr, "Output 1", "Output 1", generation, 0, true);
-        port.SetConfigString(generation == 3 ? "p,Stage,a3,n7" : "p,Stage,a3");
-        CheckPort(port, other, text);
-    }
-    {
-        poInputPortProperty port, other;
-        port.Init(nullptr, "Input 1", "Input 1", generation, 0);
-        other.Init(nullptr, "Input 1", "Input 1", generation, 0);
-        port.SetConfigString("b,Balcony");
-        CheckPort(port, other, text);
-    }
-    {
-        poBidirectionalPortProperty port, other;
-        port.Init(nullptr, "Port 1", "Port 1", generation, 0, true);
-        other.Init(nullptr, "Port 1", "Port 1", generation, 0, true);
-        port.SetConfigString("o,h,Front Truss,s40");
-        CheckPort(port, other, text);
-    }
+    // Made once (each port holds the 512-channel arrays of an output);
+    // Init puts every setting back.
+    static Ports* const ports = new Ports;
+    for (poOutputPortProperty* port : {&ports->m_Output, &ports->m_OtherOutput})
+        port->Init(nullptr, "Output 1", "Output 1", generation, 0, true);
+    ports->m_Output.SetConfigString(generation == 3 ? "p,Stage,a3,n7" : "p,Stage,a3");
+    CheckPort(ports->m_Output, ports->m_OtherOutput, text);
+
+    for (poInputPortProperty* port : {&ports->m_Input, &ports->m_OtherInput})
+        port->Init(nullptr, "Input 1", "Input 1", generation, 0);
+    ports->m_Input.SetConfigString("b,Balcony");
+    CheckPort(ports->m_Input, ports->m_OtherInput, text);
+
+    for (poBidirectionalPortProperty* port : {&ports->m_Bidirectional, &ports->m_OtherBidirectional})
+        port->Init(nullptr, "Port 1", "Port 1", generation, 0, true);
+    ports->m_Bidirectional.SetConfigString("o,h,Front Truss,s40");
+    CheckPort(ports->m_Bidirectional, ports->m_OtherBidirectional, text);
+
     // A port without a node makes no universe for the show.
     poFuzzCheck(show->CountUniverses() == universes, "port string: a universe made without a node");
     return 0;

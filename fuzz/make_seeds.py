@@ -228,18 +228,22 @@ def main():
     write("PidLibrary", "wrong-root", "\x00\x01" + '<ManufacturerPids><Manufacturer ID="1"/></ManufacturerPids>')
     write("PidLibrary", "leading-zero", "\x00\x07" + pid_head + '<!-- <a> --><Manufacturer ID="07"/>'
           '<Manufacturer ID="7" Name="Seven"><![CDATA[<x>]]><P Value="-5"/></Manufacturer></ManufacturerPIDs>')
+    # The generation of the port (1 to 3) first, then the template file.
     stp_head = '<?xml version="1.0" encoding="UTF-8"?>\n<softpatch_template version="4.0">\n'
-    write("SoftpatchTemplate", "second-generation",
-          stp_head + '  <flex_options flex_mode="ctr" universe="a5" channel="17"/>\n'
-          '  <config channel="  1" mode="pri" pri="   1" sec="F  0"/>\n'
-          '  <config channel="  2" mode="ltp/flx" pri="F  7" sec="  45"/>\n</softpatch_template>\n')
-    write("SoftpatchTemplate", "third-generation",
-          stp_head.replace('"4.0"', '"4.1"') + '  <config channel="  1" mode="htpm" pri="   1" sec="   2" ter=" 100"/>\n'
-          '  <config channel="  4" mode="ter" pri="F 20" sec="F  0" ter="  12"/>\n</softpatch_template>\n')
-    write("SoftpatchTemplate", "out-of-range",
-          stp_head + '  <config channel="0" pri="5"/>\n  <config channel="513" pri="5"/>\n'
-          '  <config channel="2" pri="0" sec="F999" ter="-3"/>\n'
-          '  <flex_options flex_mode="xfd" universe="n999" channel="-"/>\n</softpatch_template>\n')
+    templates = [
+        ("second-generation", stp_head + '  <flex_options flex_mode="ctr" universe="a5" channel="17"/>\n'
+         '  <config channel="  1" mode="pri" pri="   1" sec="F  0"/>\n'
+         '  <config channel="  2" mode="ltp/flx" pri="F  7" sec="  45"/>\n</softpatch_template>\n'),
+        ("third-generation", stp_head.replace('"4.0"', '"4.1"') +
+         '  <config channel="  1" mode="htpm" pri="   1" sec="   2" ter=" 100"/>\n'
+         '  <config channel="  4" mode="ter" pri="F 20" sec="F  0" ter="  12"/>\n</softpatch_template>\n'),
+        ("out-of-range", stp_head + '  <config channel="0" pri="5"/>\n  <config channel="513" pri="5"/>\n'
+         '  <config channel="2" pri="0" sec="F999" ter="-3"/>\n'
+         '  <flex_options flex_mode="xfd" universe="n999" channel="-"/>\n</softpatch_template>\n'),
+    ]
+    for name, text in templates:
+        for generation in (1, 2, 3):
+            write("SoftpatchTemplate", "%s-on-%d" % (name, generation), chr(generation) + text)
 
     for name, text in [("decimal", "\x00" + "5 sACN"), ("hex", "\x01" + "0A Art-Net"),
                        ("long-form", "\x00" + "Stage (11 Art-Net)"), ("short", "\x02" + "n3"),
@@ -257,6 +261,15 @@ def main():
     for name, text in [("plain", "192.168.1.20"), ("loopback", "127.0.0.1"), ("atoi", " 10.+1.2x.3"),
                        ("too-big", "256.1.1.1"), ("broadcast", "255.255.255.255")]:
         write("IpText", name, text)
+
+    # Options byte (bits 0-1 the generation less one, bit 2 hexadecimal
+    # Art-Net, bits 3-4 the default type), then the text typed into a port.
+    for name, text in [("single", "\x01" + "s,Stage"), ("three-sources", "\x02" + "p, s1 , Front Truss, n7"),
+                       ("input", "\x05" + "i,b,0A Art-Net"), ("zero", "\x00" + "z"),
+                       ("refused", "\x06" + "o,s,a300"), ("orbalis", "\x01" + "v, 12"),
+                       ("named-far", "\x0a" + "Far Side"), ("empty-items", "\x00" + "o,,,"),
+                       ("bare-numbers", "\x11" + "h,5,300"), ("dual", "\x00" + "o,D,s4,s5")]:
+        write("PortConfig", name, text)
 
     for name, text in [("equals", "\x00GenericDescription==Fixture,GenericID>10"),
                        ("alias", "\x01spot+ID<12"), ("escaped", "\x02GenericName=a\\,b"),

@@ -7,14 +7,15 @@
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
-#include <vector>
+#include <cstring>
 
 namespace
 {
 // A port's softpatch: arrays, offsets and flex options, from defaults.
 struct Arrays
 {
-    Arrays()
+    Arrays() { Reset(); }
+    void Reset()
     {
         for (int i = 0; i < 512; ++i)
         {
@@ -22,6 +23,10 @@ struct Arrays
             m_Entries[1][i] = m_Entries[2][i] = 512;
             m_Merge[i] = 0;
         }
+        m_FlexMode = 0;
+        m_FlexNumber = -1;
+        m_FlexType = -1;
+        m_FlexChannel = 1;
     }
     poSoftpatchModel Model(int generation)
     {
@@ -32,12 +37,19 @@ struct Arrays
                                                  &m_FlexNumber, &m_FlexType, &m_FlexChannel);
         return poSoftpatchModel::Generation3(m_Entries[0], m_Entries[1], m_Entries[2], m_Merge);
     }
+    bool operator==(const Arrays& other) const
+    {
+        return std::memcmp(m_Entries, other.m_Entries, sizeof(m_Entries)) == 0 &&
+               std::memcmp(m_Merge, other.m_Merge, sizeof(m_Merge)) == 0 && m_FlexMode == other.m_FlexMode &&
+               m_FlexNumber == other.m_FlexNumber && m_FlexType == other.m_FlexType &&
+               m_FlexChannel == other.m_FlexChannel;
+    }
     int m_Entries[3][512];
     int m_Merge[512];
-    int m_FlexMode = 0;
-    int m_FlexNumber = -1;
-    int m_FlexType = -1;
-    int m_FlexChannel = 1;
+    int m_FlexMode;
+    int m_FlexNumber;
+    int m_FlexType;
+    int m_FlexChannel;
 };
 
 wxString Text(const poSoftpatchModel& model)
@@ -55,46 +67,45 @@ bool IsEntry(int value)
 }
 } // namespace
 
-// A template file as the user may pick one, applied to a port of each
-// generation: every entry stays a valid softpatch entry, every merge code
-// one of the generation's, and what the port then stores reads back the
-// same.
+// A template file as the user may pick one, applied to a port of the
+// generation the first byte picks (1 to 3; a template of one generation
+// loads on another): every entry stays a valid softpatch entry, every
+// merge code one of the generation's, and what the port then stores is
+// written to a template that reads back into the same arrays.
 int poFuzzSoftpatchTemplate(const uint8_t* data, size_t size)
 {
+    const int generation = 1 + poFuzzTakeByte(&data, &size) % 3;
     wxLogNull quiet;
     wxXmlDocument document;
     wxMemoryInputStream in(data, size);
     if (!document.Load(in))
         return 0;
-    for (int generation = 1; generation <= 3; ++generation)
+    // Made once: each holds four arrays of 512 channels.
+    static Arrays* const arrays = new Arrays;
+    static Arrays* const copy = new Arrays;
+    arrays->Reset();
+    poSoftpatchModel model = arrays->Model(generation);
+    if (!poSoftpatchTemplate::Read(model, document))
+        return 0;
+    for (int source = 0; source < 3; ++source)
     {
-        Arrays arrays;
-        poSoftpatchModel model = arrays.Model(generation);
-        if (!poSoftpatchTemplate::Read(model, document))
-            continue;
-        for (int source = 0; source < 3; ++source)
-        {
-            for (int i = 0; i < 512; ++i)
-                poFuzzCheck(IsEntry(arrays.m_Entries[source][i]),
-                            "softpatch template: an entry out of range");
-        }
         for (int i = 0; i < 512; ++i)
-            poFuzzCheck(model.GetMergeName(arrays.m_Merge[i]) != nullptr,
-                        "softpatch template: an unknown merge code");
-        poFuzzCheck(arrays.m_FlexChannel >= 1 && arrays.m_FlexChannel <= 512,
-                    "softpatch template: a flex channel out of range");
-        poFuzzCheck((arrays.m_FlexNumber == -1) == (arrays.m_FlexType == -1),
-                    "softpatch template: half a flex universe");
-
-        const wxString first = Text(model);
-        wxXmlDocument reopened;
-        wxStringInputStream again(first);
-        poFuzzCheck(reopened.Load(again), "softpatch template: a written template does not open");
-        Arrays copy;
-        poSoftpatchModel copyModel = copy.Model(generation);
-        poFuzzCheck(poSoftpatchTemplate::Read(copyModel, reopened),
-                    "softpatch template: a written template is refused");
-        poFuzzCheck(Text(copyModel) == first, "softpatch template: write, read, write changed the text");
+            poFuzzCheck(IsEntry(arrays->m_Entries[source][i]), "softpatch template: an entry out of range");
     }
+    for (int i = 0; i < 512; ++i)
+        poFuzzCheck(model.GetMergeName(arrays->m_Merge[i]) != nullptr, "softpatch template: an unknown merge code");
+    poFuzzCheck(arrays->m_FlexChannel >= 1 && arrays->m_FlexChannel <= 512,
+                "softpatch template: a flex channel out of range");
+    poFuzzCheck((arrays->m_FlexNumber == -1) == (arrays->m_FlexType == -1),
+                "softpatch template: half a flex universe");
+
+    const wxString written = Text(model);
+    wxXmlDocument reopened;
+    wxStringInputStream again(written);
+    poFuzzCheck(reopened.Load(again), "softpatch template: a written template does not open");
+    copy->Reset();
+    poSoftpatchModel copyModel = copy->Model(generation);
+    poFuzzCheck(poSoftpatchTemplate::Read(copyModel, reopened), "softpatch template: a written template is refused");
+    poFuzzCheck(*copy == *arrays, "softpatch template: a written template reads back as another softpatch");
     return 0;
 }

@@ -381,6 +381,22 @@ bool poBasePortProperty::SetUniverseFromText(const wxString& text, poPortUnivers
                                          poUniverseRef::FormatNumber(type, 255));
         return false;
     }
+    if (parsed && type != poUNIVERSE_TYPE_NONE && number != -1 &&
+        !DecodeUniverse(EncodeUniverse(type, number)).Is(number, type))
+    {
+        // Brevant and sACN share the message's universe word with the other
+        // types: a number beyond their stretch of it would reach the node as
+        // another universe, or as none.
+        const int lowest = type == poUNIVERSE_TYPE_BREVANT ? 1 : 0;
+        const int highest =
+            type == poUNIVERSE_TYPE_BREVANT ? 256 : (type == poUNIVERSE_TYPE_ARTNET ? 255 : 0xFFFF - 768);
+        m_LastRefusal = wxString::Format(_("%s universe %s cannot be used on a node port: "
+                                           "node ports carry %s universes %s to %s."),
+                                         TypeWord(type), poUniverseRef::FormatNumber(type, number), TypeWord(type),
+                                         poUniverseRef::FormatNumber(type, lowest),
+                                         poUniverseRef::FormatNumber(type, highest));
+        return false;
+    }
     if (parsed)
         reference = {number, type};
     else

@@ -173,9 +173,10 @@ public:
     // reads back as the same universe (poUniverseRef::GetConfigText).
     static wxString GetUniverseConfigText(int number, int type);
     // The universe-from-text step: parses a designation into the reference
-    // and keeps the node's universe registrations in step. An Art-Net
-    // universe above 255, which the node cannot carry, is refused: the
-    // reference stays, the reason is in GetLastRefusal, false returned.
+    // and keeps the node's universe registrations in step. A universe the
+    // port-configuration message cannot carry (Art-Net above 255, Brevant
+    // outside 1..256, sACN above 64767) is refused: the reference stays,
+    // the reason is in GetLastRefusal, false returned.
     // A text that designates nothing sets no universe.
     bool SetUniverseFromText(const wxString& text, poPortUniverse& reference);
     bool SetUniverseFromGrid(wxPGProperty* row, poPortUniverse& reference);

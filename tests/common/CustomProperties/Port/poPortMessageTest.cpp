@@ -489,6 +489,35 @@ TEST(PortUniverseText, ArtNetAboveTwoHundredFiftyFiveIsRefusedWithItsReason)
     }
 }
 
+TEST(PortUniverseText, UniversesBeyondTheMessagesUniverseWordAreRefused)
+{
+    // The message's universe word: 0x0100..0x01FF Brevant 1..256,
+    // 0x0200..0x02FF Art-Net 0..255, from 0x0300 sACN 0..64767.
+    struct Case
+    {
+        const char* universe;
+        bool taken;
+    };
+    const Case kCases[] = {
+        {"n1", true},      {"n256", true},     {"n257", false}, {"n300", false},
+        {"s64767", true},  {"s64768", false},  {"s0", true},    {"a0FF", true},
+    };
+    for (const Case& c : kCases)
+    {
+        std::unique_ptr<poBidirectionalPortProperty> port(NewBidirectional(2, "o,s,a5"));
+        uint8_t before[poBasePortProperty::kOutputLength] = {};
+        port->WritePortConfig(0, before);
+        EXPECT_EQ(c.taken, port->SetConfigString(wxString("o,s,") + c.universe)) << c.universe;
+        EXPECT_EQ(c.taken, port->GetLastRefusal().empty()) << c.universe;
+        uint8_t after[poBasePortProperty::kOutputLength] = {};
+        port->WritePortConfig(0, after);
+        if (!c.taken)
+            EXPECT_EQ(0, std::memcmp(before, after, sizeof(before))) << c.universe << ": the port changed";
+        else
+            EXPECT_TRUE(port->MatchesPortConfig(after, sizeof(after))) << c.universe << ": sent as another universe";
+    }
+}
+
 TEST(PortXml, SaveLoadSaveKeepsEverythingTheOutputSends)
 {
     for (int generation = 1; generation <= 3; ++generation)

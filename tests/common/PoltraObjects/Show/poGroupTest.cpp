@@ -320,18 +320,31 @@ TEST_F(Group, LoadingSkipsBadEntriesAndMovesRepeatedIds)
     EXPECT_NE(4u, groups[2]->GetGroupId());
 }
 
-TEST_F(Group, ContextMenuOffersUpdateAndRename)
+TEST_F(Group, ContextMenuItemsTakeTheSelectionAndRename)
 {
-    poGroup group;
+    std::vector<poFixture*> spots = AddSpots({6, 2, 9});
+    poGroup* group = AddGroup(1, {9}, "Wash");
     wxMenu menu;
-    group.AppendContextMenu(&menu);
+    group->AppendContextMenu(&menu);
     ASSERT_EQ(2u, menu.GetMenuItemCount());
-    EXPECT_EQ("Update Group", menu.FindItem(poID_GROUP_UPDATE)->GetItemLabelText());
-    EXPECT_EQ("Update the group with the selected fixture(s)", menu.FindItem(poID_GROUP_UPDATE)->GetHelp());
-    EXPECT_EQ("Rename Group", menu.FindItem(poID_GROUP_RENAME)->GetItemLabelText());
-    EXPECT_EQ("Change the group name", menu.FindItem(poID_GROUP_RENAME)->GetHelp());
-    EXPECT_EQ("New Group", group.GetName());
-    EXPECT_EQ("Group", group.GetValueString("GenericDescription"));
+    auto run = [&](size_t position)
+    {
+        wxCommandEvent command(wxEVT_MENU, menu.FindItemByPosition(position)->GetId());
+        group->OnContextMenuCommand(command, nullptr);
+    };
+
+    // The first item takes the selected fixtures, sorted by ID.
+    Select({spots[0], spots[1]});
+    run(0);
+    EXPECT_EQ(std::vector<int32_t>({2, 6}), group->m_FixtureIDs);
+    EXPECT_EQ("Wash", group->GetName());
+
+    // The second asks for a name, proposing the current one, and takes it.
+    AnswerName("Back Light");
+    run(1);
+    EXPECT_EQ("Wash", m_Proposed);
+    EXPECT_EQ("Back Light", group->GetName());
+    EXPECT_EQ(std::vector<int32_t>({2, 6}), group->m_FixtureIDs);
 }
 
 TEST_F(Group, GroupsAndScenesWriteTheirListsAfterGeneric)

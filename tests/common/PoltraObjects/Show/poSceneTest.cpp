@@ -328,23 +328,37 @@ TEST_F(Scene, ScenesWithoutAnIdInTheFileGetFreeOnesAndReadBackTheSame)
     EXPECT_EQ(first, SaveShow());
 }
 
-TEST_F(Scene, IsMadeByItsClassNameAndOffersUpdateAndDuplicate)
+TEST_F(Scene, ContextMenuItemsReRecordAndDuplicate)
 {
-    wxObject* made = wxCreateDynamicObject("poScene");
-    poScene* scene = dynamic_cast<poScene*>(made);
-    ASSERT_NE(nullptr, scene);
-    EXPECT_EQ("New Scene", scene->GetName());
-    EXPECT_EQ(1u, scene->GetSceneId());
-    EXPECT_FALSE(scene->IsOnlyControlled());
-    EXPECT_EQ("Scene", scene->GetValueString("GenericDescription"));
-    EXPECT_NE(nullptr, scene->FindProperty("GenericScneneID"));
-    EXPECT_NE(nullptr, scene->FindProperty("GenericOnly Controlled Parameters"));
+    poScene* scene = AddScene(2, "Look");
+    scene->SetOnlyControlled(true);
+    scene->AddSceneFixture(Record(1, {5}));
     wxMenu menu;
     scene->AppendContextMenu(&menu);
     ASSERT_EQ(2u, menu.GetMenuItemCount());
-    EXPECT_EQ("Update Scene", menu.FindItem(poID_SCENE_UPDATE)->GetItemLabelText());
-    EXPECT_EQ("Update the scene)", menu.FindItem(poID_SCENE_UPDATE)->GetHelp());
-    EXPECT_EQ("Duplicate Scene", menu.FindItem(poID_SCENE_DUPLICATE)->GetItemLabelText());
-    EXPECT_EQ("Duplicate the scene)", menu.FindItem(poID_SCENE_DUPLICATE)->GetHelp());
-    delete made;
+    auto run = [&](size_t position)
+    {
+        wxCommandEvent command(wxEVT_MENU, menu.FindItemByPosition(position)->GetId());
+        scene->OnContextMenuCommand(command, nullptr);
+    };
+
+    // The first item records the scene again through the wizard and keeps
+    // its ID.
+    Receive(m_Universe, 44);
+    {
+        RunnerGuard guard(&RenumberingWizard);
+        run(0);
+    }
+    EXPECT_EQ(2u, scene->GetSceneId());
+    ASSERT_EQ(1u, scene->GetSceneFixtures().size());
+    EXPECT_EQ(Values({44, 44, 44, 44, 44}), scene->GetSceneFixtures()[0]->m_Values);
+
+    // The second adds a copy under the next free ID.
+    run(1);
+    std::vector<poScene*> scenes = All<poScene>();
+    ASSERT_EQ(2u, scenes.size());
+    EXPECT_EQ("Look (Copy)", scenes[1]->GetName());
+    EXPECT_EQ(3u, scenes[1]->GetSceneId());
+    EXPECT_EQ(std::vector<int32_t>({1}), RecordIds(scenes[1]));
+    EXPECT_EQ(Values({44, 44, 44, 44, 44}), scenes[1]->GetSceneFixtures()[0]->m_Values);
 }

@@ -1,10 +1,10 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
-#include "common/CustomProperties/poBidirectionalPortProperty.h"
-#include "common/CustomProperties/poInputPortProperty.h"
-#include "common/CustomProperties/poOutputPortProperty.h"
+#include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
+#include "common/CustomProperties/Port/poInputPortProperty.h"
+#include "common/CustomProperties/Port/poOutputPortProperty.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poSingleTypeList.h"
-#include "common/PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/Universe/poSingleTypeList.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
 #include "fuzz/poFuzzTargets.h"
 
 #include <wx/log.h>

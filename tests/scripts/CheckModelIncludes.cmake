@@ -119,5 +119,5 @@ if(offences)
   string(REPLACE ";" "\n  " listing "${offences}")
   message(FATAL_ERROR "${count} model file(s) include a window:\n  ${listing}\n"
     "Ask through the prompt interface (Library/Dialogs/luPrompt.h) or open the window "
-    "through a hook the main frame installs (see common/PoltraObjects/poNodeHooks.h).")
+    "through a hook the main frame installs (see common/PoltraObjects/Network/poNodeHooks.h).")
 endif()

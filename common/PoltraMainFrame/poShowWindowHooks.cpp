@@ -9,7 +9,7 @@
 #include "common/PoltraMainFrame/poSettingsDialog.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Show/poFixtureCommands.h"
-#include "common/PoltraObjects/poShowHooks.h"
+#include "common/PoltraObjects/Show/poShowHooks.h"
 #include "common/Wizards/poFixtureWizard.h"
 #include "common/Wizards/poSceneWizard.h"
 

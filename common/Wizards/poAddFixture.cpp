@@ -7,7 +7,7 @@
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
-#include "common/PoltraObjects/poFreeFixtureIds.h"
+#include "common/PoltraObjects/Fixture/poFreeFixtureIds.h"
 #include "common/PoltraObjects/Show/poGroup.h"
 #include "common/PoltraObjects/Universe/poUniverseHooks.h"
 #include "common/Wizards/poFixtureWizard.h"

@@ -14,8 +14,8 @@
 #include "common/PoltraObjects/Fixture/poFixtureParameter.h"
 #include "common/PoltraObjects/Fixture/poFixtureParameterBlocks.h"
 #include "common/PoltraObjects/Fixture/poFixtureRdmDevice.h"
-#include "common/PoltraObjects/poFreeFixtureIds.h"
-#include "common/PoltraObjects/poKeptFixtureElement.h"
+#include "common/PoltraObjects/Fixture/poFreeFixtureIds.h"
+#include "common/PoltraObjects/Fixture/poKeptFixtureElement.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 

@@ -9,7 +9,7 @@
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Fixture/poFixtureRdmDevice.h"
 #include "common/PoltraObjects/Show/poGroup.h"
-#include "common/PoltraObjects/poShowHooks.h"
+#include "common/PoltraObjects/Show/poShowHooks.h"
 
 #include <wx/intl.h>
 #include <wx/menu.h>

@@ -6,7 +6,7 @@
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Fixture/poFixtureIdSet.h"
-#include "common/PoltraObjects/poShowHooks.h"
+#include "common/PoltraObjects/Show/poShowHooks.h"
 #include "common/PoltraObjects/Show/poShowObjectXml.h"
 
 #include <wx/intl.h>

@@ -1,7 +1,7 @@
 // A fixture whose library mode is missing stays in the show: what the user
 // changes on it is saved, what the program does not understand is saved
 // with it, and a show saved again unchanged is the same text.
-#include "common/PoltraObjects/poKeptFixtureElement.h"
+#include "common/PoltraObjects/Fixture/poKeptFixtureElement.h"
 
 #include "common/CustomProperties/Patch/poPatchProperty.h"
 #include "common/PoltraMainFrame/ShowFile/poShowFile.h"

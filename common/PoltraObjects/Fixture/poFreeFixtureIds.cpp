@@ -1,4 +1,4 @@
-#include "common/PoltraObjects/poFreeFixtureIds.h"
+#include "common/PoltraObjects/Fixture/poFreeFixtureIds.h"
 
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"

@@ -1,4 +1,4 @@
-#include "common/PoltraObjects/poKeptFixtureElement.h"
+#include "common/PoltraObjects/Fixture/poKeptFixtureElement.h"
 
 #include <wx/xml/xml.h>
 

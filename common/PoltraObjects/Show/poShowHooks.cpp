@@ -1,4 +1,4 @@
-#include "common/PoltraObjects/poShowHooks.h"
+#include "common/PoltraObjects/Show/poShowHooks.h"
 
 std::function<bool(wxWindow*, const wxString&, wxString*)> poShowHooks::s_AskName;
 std::function<void(poFixture*, wxWindow*)> poShowHooks::s_ReplaceFixtures;

@@ -301,7 +301,8 @@ wxString poVRKNode::FormatUniverseToken(int number, int type)
     case 0:
         return wxString::Format("s%d", number);
     case 1:
-        return wxString::Format(g_ArtNetHex ? "a%x" : "a%d", number);
+        // Read back as a designation: decimal Art-Net numbers count from 1.
+        return g_ArtNetHex ? wxString::Format("a%x", number) : wxString::Format("a%d", number + 1);
     case 2:
         return wxString::Format("n%d", number);
     default:

@@ -170,7 +170,8 @@ public:
     // otherwise -1.
     int CanUpdateFirmware(const wxArrayString& modelKeys) const;
     // The universe token of a port configuration string ("s1", "a1f" or
-    // "a31", "n3"); empty for an unknown type.
+    // "a32" for Art-Net 31, "n3"), which a configuration string reads back
+    // as the same universe; empty for an unknown type.
     static wxString FormatUniverseToken(int number, int type);
     wxArrayString GetPortMacroChoices() const;
     // Sets the ports to a whole-node setting; the models know their ports.

@@ -3,6 +3,7 @@
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/poBasePortProperty.h"
 #include "common/PoltraObjects/poNodeHooks.h"
+#include "common/PoltraObjects/poUniverseRef.h"
 #include "common/PoltraObjects/poVRKNode.h"
 #include "common/Socket/poNodeProtocol.h"
 #include "tests/support/luRecordingNodeSender.h"
@@ -203,12 +204,21 @@ TEST_F(NodeCommands, UniverseTokensFollowTheTypeAndTheHexSetting)
         int type;
         bool hex;
         const char* token;
-    } kCases[] = {
-        {10, 1, true, "aa"}, {10, 1, false, "a10"}, {3, 2, true, "n3"}, {1, 0, true, "s1"}, {1, 7, true, ""}};
+    } kCases[] = {{10, 1, true, "aa"}, {10, 1, false, "a11"}, {0, 1, true, "a0"}, {0, 1, false, "a1"},
+                  {3, 2, true, "n3"},  {1, 0, true, "s1"},    {1, 7, true, ""}};
     for (const auto& c : kCases)
     {
         g_ArtNetHex = c.hex;
         EXPECT_EQ(c.token, poVRKNode::FormatUniverseToken(c.number, c.type));
+        // A configuration string reads the token back as the same universe.
+        poUniverseType type = -1;
+        int number = -1;
+        if (c.token[0] != '\0')
+        {
+            EXPECT_TRUE(poUniverseRef::Parse(c.token, &type, &number)) << c.token;
+            EXPECT_EQ(c.type, type) << c.token;
+            EXPECT_EQ(c.number, number) << c.token;
+        }
     }
 }
 

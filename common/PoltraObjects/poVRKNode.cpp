@@ -310,6 +310,24 @@ wxString poVRKNode::FormatUniverseToken(int number, int type)
     }
 }
 
+void poVRKNode::LoadFromXml(wxXmlNode* objectElement)
+{
+    // The ports read their settings in the forms of the generation they
+    // were saved with (a first-generation node's Dual Custom output exists
+    // only there), so the node's generation is taken before them. A show
+    // without one leaves the ports as the model made them.
+    if (objectElement)
+    {
+        m_Generation.LoadFromXml(objectElement);
+        if (GetGeneration() != 0)
+        {
+            for (poBasePortProperty* port : m_Ports)
+                port->SetGeneration(GetGeneration());
+        }
+    }
+    poNetworkItem::LoadFromXml(objectElement);
+}
+
 void poVRKNode::SetGeneration(int generation)
 {
     m_Generation.SetValue(static_cast<uint32_t>(generation));
@@ -417,6 +435,18 @@ bool poVRKNode::AnswerMatchesKept(const uint8_t* answer, size_t length) const
     if (blockRequest && length > kBlockByte && answer[kBlockByte] != kept[kBlockByte])
         return false;
     return true;
+}
+
+bool poVRKNode::SplitHalfMatchesKept(int answerType) const
+{
+    // The split forms ask a port's input (1) or its output (2) in byte 9;
+    // the node answers that half, or 0 when the half is disabled. An input
+    // answer to an output request (or the reverse) is another request's.
+    if (m_Engine.GetKeptLength() <= kBlockByte)
+        return true;
+    const int asked = m_Engine.GetKeptRequest()[kBlockByte];
+    const bool halves = (asked == 1 || asked == 2) && (answerType == 1 || answerType == 2);
+    return !halves || asked == answerType;
 }
 
 void poVRKNode::SendIdentify()
@@ -860,6 +890,7 @@ void poVRKNode::OnReadBackReply(const uint8_t* answer, size_t length, bool verif
                        : port->ApplySoftpatchBlock(answer, length, GetGeneration());
     else
         taken = verify ? port->MatchesPortConfig(answer, length) : port->ReadPortConfig(answer, length);
+    FollowPortGeneration(port);
     if (!taken)
     {
         // A read answer the port cannot use is ignored (the request is
@@ -887,6 +918,11 @@ void poVRKNode::OnSplitReadBackReply(const uint8_t* answer, size_t length, bool 
     if (length <= kBlockByte)
         return;
     const int type = answer[kBlockByte];
+    // A late or repeated answer to an earlier request names another port,
+    // or the other half of the same port; taking it would shift the rest of
+    // the read by one. It is passed over and the request kept.
+    if (!AnswerMatchesKept(answer, length) || !SplitHalfMatchesKept(type))
+        return;
     const bool skip = strictTypes
                           ? (type < 1 || type > 3 || (!verify && (GetU16(answer + 6) & kStatusAccepted)))
                           : type == 0;
@@ -896,9 +932,10 @@ void poVRKNode::OnSplitReadBackReply(const uint8_t* answer, size_t length, bool 
         // The port reads the answer under its index in the node.
         std::vector<uint8_t> copy(answer, answer + length);
         --copy[kPortByte];
-        if (!verify)
-            port->ReadPortConfig(copy.data(), length);
-        else if (!port->MatchesPortConfig(copy.data(), length))
+        const bool equal = verify ? port->MatchesPortConfig(copy.data(), length)
+                                  : (port->ReadPortConfig(copy.data(), length), true);
+        FollowPortGeneration(port);
+        if (!equal)
         {
             FinishVerify(false, false);
             return;
@@ -909,6 +946,15 @@ void poVRKNode::OnSplitReadBackReply(const uint8_t* answer, size_t length, bool 
         SendReadPort(m_PortIndex);
     else
         FinishReadBack(verify);
+}
+
+void poVRKNode::FollowPortGeneration(const poBasePortProperty* port)
+{
+    // Only a first-generation device answers a port in the first
+    // generation's form: the whole node is one, so that the show stores it
+    // and every port is written in that form.
+    if (port && port->GetGeneration() == 1 && GetGeneration() != 1)
+        SetGeneration(1);
 }
 
 void poVRKNode::FinishReadBack(bool verify)

@@ -138,6 +138,8 @@ public:
     void OnLost() override;
     void OnBack() override;
     void OnPropertyChanged(const wxString& key) override;
+    // Takes the saved generation before the ports read their settings.
+    void LoadFromXml(wxXmlNode* objectElement) override;
     void AppendContextMenu(wxMenu* menu) override;
     void OnContextMenuCommand(wxCommandEvent& command, wxWindow* window) override;
     // The port summary in the plan view's detail box.
@@ -326,6 +328,9 @@ protected:
     // accepted while reading) is passed over and counts as equal.
     void OnSplitReadBackReply(const uint8_t* answer, size_t length, bool verify, int requests,
                               int (*portOf)(int), bool strictTypes);
+    // A port that took a first-generation answer lowered itself to
+    // generation 1: the node follows.
+    void FollowPortGeneration(const poBasePortProperty* port);
     virtual void OnProgramReply(const uint8_t* answer, size_t length);
     virtual void OnPasswordReply(const uint8_t* answer, size_t length);
     virtual void OnRdmReply(const uint8_t* answer, size_t length);
@@ -382,6 +387,9 @@ protected:
     bool NextReadRequest(bool softpatch, int answeredBlock);
     // A port-configuration or softpatch answer belongs to the request kept.
     bool AnswerMatchesKept(const uint8_t* answer, size_t length) const;
+    // A split read's answer of that type byte answers the half (input or
+    // output) the kept request asked.
+    bool SplitHalfMatchesKept(int answerType) const;
 
     luCategoryProperty m_NodeInfoCategory;
     luStringProperty m_SoftwareVersion;

@@ -11,6 +11,8 @@
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTestApp.h"
 
+#include <wx/xml/xml.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -439,6 +441,146 @@ TEST_F(NodeModels, FirstGenerationTwoPortNodeAsksInputsThenOutputs)
                         {NODE_OP_READ_PORT, 2, 2}}),
               asked);
     EXPECT_EQ(poEXCHANGE_NONE, node->GetPendingKind());
+}
+
+namespace
+{
+// One answer of a split read: the wire port (byte 8), the half (byte 9:
+// 1 input, 2 output) and the universe code in bytes 12-13.
+struct SplitAnswer
+{
+    int m_Port;
+    int m_Type;
+    uint16_t m_Code;
+};
+
+struct SplitCase
+{
+    const char* what;
+    const char* type;
+    std::vector<SplitAnswer> answers;
+    std::vector<const char*> ports; // what each port writes afterwards (see Wire)
+};
+
+const SplitCase kSplitCases[] = {
+    {"two ports in order",
+     "VRK Poltra node2",
+     {{1, 1, 0x0301}, {2, 1, 0x0302}, {1, 2, 0x0303}, {2, 2, 0x0304}},
+     {"o0303", "o0304"}},
+    {"a repeated answer for port 1",
+     "VRK Poltra node2",
+     {{1, 1, 0x0301}, {1, 1, 0x0301}, {2, 1, 0x0302}, {1, 2, 0x0303}, {2, 2, 0x0304}},
+     {"o0303", "o0304"}},
+    {"an answer naming a port the node has not",
+     "VRK Poltra node2",
+     {{1, 1, 0x0301}, {3, 1, 0x0309}, {2, 1, 0x0302}, {1, 2, 0x0303}, {2, 2, 0x0304}},
+     {"o0303", "o0304"}},
+    {"port 1's input answer late, while its output is asked",
+     "VRK Poltra node2",
+     {{1, 1, 0x0301}, {2, 1, 0x0302}, {1, 1, 0x0301}, {1, 2, 0x0303}, {2, 2, 0x0304}},
+     {"o0303", "o0304"}},
+    {"one port in order", "VRK Poltra node1", {{1, 1, 0x0201}, {1, 2, 0x0202}}, {"o0202"}},
+    {"the input answer repeated while the output is asked",
+     "VRK Poltra node1",
+     {{1, 1, 0x0201}, {1, 1, 0x0201}, {1, 2, 0x0202}},
+     {"o0202"}},
+    {"an answer naming port 2",
+     "VRK Poltra node1",
+     {{1, 1, 0x0201}, {2, 2, 0x0209}, {1, 2, 0x0202}},
+     {"o0202"}},
+    {"the output answer before the input one",
+     "QRB Fennic FNC1",
+     {{1, 2, 0x0305}, {1, 1, 0x0301}, {1, 2, 0x0302}},
+     {"o0302"}},
+};
+} // namespace
+
+TEST_F(NodeModels, SplitReadTakesOnlyTheAnswerForThePortAndHalfItAsked)
+{
+    for (const SplitCase& c : kSplitCases)
+    {
+        SCOPED_TRACE(c.what);
+        poVRKNode* node = AddNode(c.type);
+        for (int i = 0; i < node->GetPortCount(); ++i)
+            ASSERT_TRUE(node->GetPort(i)->SetConfigString("-"));
+        node->ReadConfiguration();
+        Sent();
+        AnswerNodeInfo(node, "Split");
+        Requests asked = Sent();
+        for (const SplitAnswer& a : c.answers)
+        {
+            uint8_t answer[160] = {};
+            WriteHeader(answer, NODE_OP_READ_PORT);
+            answer[8] = static_cast<uint8_t>(a.m_Port);
+            answer[9] = static_cast<uint8_t>(a.m_Type);
+            answer[10] = 1;
+            answer[11] = static_cast<uint8_t>(a.m_Type == 1 ? 1 : 2); // normal input, single output
+            PutU16(answer + 12, a.m_Code);
+            node->HandleReply(answer, a.m_Type == 1 ? 14 : 160, kNodeA);
+            const Requests next = Sent();
+            asked.insert(asked.end(), next.begin(), next.end());
+        }
+        // Each request once, in the model's order, and the read ended.
+        const Requests expected = node->GetPortCount() == 2
+                                      ? Requests{{NODE_OP_READ_PORT, 1, 1},
+                                                 {NODE_OP_READ_PORT, 2, 1},
+                                                 {NODE_OP_READ_PORT, 1, 2},
+                                                 {NODE_OP_READ_PORT, 2, 2}}
+                                      : Requests{{NODE_OP_READ_PORT, 1, 1}, {NODE_OP_READ_PORT, 1, 2}};
+        EXPECT_EQ(expected, asked);
+        EXPECT_EQ(poEXCHANGE_NONE, node->GetPendingKind());
+        ASSERT_EQ(c.ports.size(), static_cast<size_t>(node->GetPortCount()));
+        for (int i = 0; i < node->GetPortCount(); ++i)
+            EXPECT_EQ(c.ports[static_cast<size_t>(i)], Wire(node->GetPort(i))) << "port " << i;
+        m_Pool.Remove(node, true, true, true);
+    }
+}
+
+TEST_F(NodeModels, AFirstGenerationPortAnswerMakesTheWholeNodeFirstGenerationAndSurvivesSaveAndOpen)
+{
+    poVRKNode* node = AddNode("VRK Poltra node3");
+    ASSERT_EQ(2, node->GetGeneration());
+    node->ReadConfiguration();
+    AnswerNodeInfo(node, "Old");
+    // Port 1: a 156-byte output answer, the first generation's form.
+    uint8_t answer[156] = {};
+    WriteHeader(answer, NODE_OP_READ_PORT);
+    answer[8] = 0; // port index
+    answer[9] = 2; // output
+    answer[10] = 1;
+    answer[11] = 5;              // Dual Custom
+    PutU16(answer + 12, 0x0301); // primary: sACN 1
+    PutU16(answer + 14, 10);     // primary offset
+    PutU16(answer + 20, 0x0302); // secondary: sACN 2
+    PutU16(answer + 22, 20);     // secondary offset
+    node->HandleReply(answer, sizeof(answer), kNodeA);
+    AnswerPort(node, 1, 0);
+    AnswerPort(node, 2, 0);
+    ASSERT_EQ(poEXCHANGE_NONE, node->GetPendingKind());
+    EXPECT_EQ(1, node->GetGeneration());
+    for (int i = 0; i < node->GetPortCount(); ++i)
+        EXPECT_EQ(1, node->GetPort(i)->GetGeneration()) << "port " << i;
+    const wxString text = node->GetPort(0)->GetConfigString();
+
+    std::unique_ptr<wxXmlNode> section(new wxXmlNode(wxXML_ELEMENT_NODE, "NetworkItems"));
+    node->SaveToXml(section.get());
+    m_Pool.Remove(node, true, true, true);
+    poNetworkItemFactory::LoadNetworkItemsFromXml(section.get(), false);
+    poVRKNode* opened = nullptr;
+    for (size_t i = 0; i < m_Pool.GetCount() && !opened; ++i)
+        opened = dynamic_cast<poVRKNode*>(m_Pool.GetList()->Item(i));
+    ASSERT_NE(nullptr, opened);
+    EXPECT_EQ(1, opened->GetGeneration());
+    EXPECT_EQ(text, opened->GetPort(0)->GetConfigString());
+    // And it is programmed as it was read.
+    uint8_t message[kReceiveBufferSize] = {};
+    ASSERT_GE(opened->GetPort(0)->WritePortConfig(0, message), 24);
+    EXPECT_EQ(2, message[9]);
+    EXPECT_EQ(5, message[11]);
+    EXPECT_EQ(0x0301, GetU16(message + 12));
+    EXPECT_EQ(10, GetU16(message + 14));
+    EXPECT_EQ(0x0302, GetU16(message + 20));
+    EXPECT_EQ(20, GetU16(message + 22));
 }
 
 TEST_F(NodeModels, FirstGenerationProgramsWithoutLogInAndHasNoPassword)

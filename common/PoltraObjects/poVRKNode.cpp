@@ -12,6 +12,7 @@
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/poNodeHooks.h"
 #include "common/PoltraObjects/poNodeIdIndex.h"
+#include "common/PoltraObjects/poNodeTemplate.h"
 #include "common/PoltraObjects/poUniverseOutputBlock.h"
 #include "common/Socket/poNodeSender.h"
 
@@ -1517,18 +1518,9 @@ void poVRKNode::TakeSettingsFrom(poVRKNode* from)
 {
     if (!from || from == this)
         return;
-    if (poNodeHooks::s_CopyTemplate)
-    {
-        poNodeHooks::s_CopyTemplate(from, this);
-        return;
-    }
-    // The node's settings as a template holds them: its own and its
-    // ports', not its identity on the network.
-    m_Lock.SetValue(from->m_Lock.GetValue());
-    m_Backlight.SetValue(from->m_Backlight.GetValue());
-    SetGeneration(from->GetGeneration());
-    for (int i = 0; i < from->GetPortCount() && i < GetPortCount(); ++i)
-        GetPort(i)->CopySettingsFrom(from->GetPort(i));
+    // The node's settings as a template carries them, whoever asks: one
+    // path, so that a duplicate and a merged node get the same settings.
+    poNodeTemplate::CopyTemplate(from, this);
 }
 
 poVRKNode* poVRKNode::Duplicate()

@@ -149,8 +149,9 @@ public:
     // A copy of the node with its settings, named Name + " (Copy)", added
     // to the show pool; null when no item of its type can be made.
     poVRKNode* Duplicate();
-    // Takes the settings of another node as a node template carries them
-    // (its own and its ports'), not its identity on the network.
+    // Takes the settings of another node as the merge form of a node
+    // template carries them (its own, its ports' and its name), not its
+    // identity on the network nor its firmware generation.
     void TakeSettingsFrom(poVRKNode* from);
     // Replaces the node by one of another type chosen in the wizard,
     // carrying name, ID, place, colour, note and the ports in use; false

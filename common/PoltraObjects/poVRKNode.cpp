@@ -452,9 +452,13 @@ bool poVRKNode::SplitHalfMatchesKept(int answerType) const
 
 void poVRKNode::SendIdentify()
 {
+    // The node answers nothing: the message goes beside a running
+    // exchange, whose kept request still waits for its answer.
     uint8_t message[kIdentifySize] = {};
     BuildIdentify(message);
-    SendRequest(message, sizeof(message));
+    m_Engine.SetSender(s_Sender);
+    m_Engine.SetAddress(m_IpAddress);
+    m_Engine.SendBeside(message, sizeof(message));
 }
 
 void poVRKNode::SendRdmControl(int mode, int portIndex)
@@ -810,8 +814,36 @@ void poVRKNode::VerifyConfiguration()
     StartReadBack(poEXCHANGE_VERIFY, m_VerifyDeferred);
 }
 
+bool poVRKNode::DeferReadBack(bool& deferred)
+{
+    // A read or verify would take a programming's or password change's
+    // place: its answers would go unanswered and, for a read, the device's
+    // old settings would replace the user's unsent ones. It waits for that
+    // exchange's end instead.
+    if (m_PendingKind != poEXCHANGE_PROGRAM && m_PendingKind != poEXCHANGE_PASSWORD)
+        return false;
+    deferred = true;
+    return true;
+}
+
+void poVRKNode::RunDeferredReadBack()
+{
+    if (m_ReadDeferred)
+    {
+        m_ReadDeferred = false;
+        ReadConfiguration();
+    }
+    else if (m_VerifyDeferred)
+    {
+        m_VerifyDeferred = false;
+        VerifyConfiguration();
+    }
+}
+
 void poVRKNode::StartReadBack(int kind, bool& deferred)
 {
+    if (DeferReadBack(deferred))
+        return;
     if (!IsIpReachable(m_IpAddress))
     {
         deferred = true;
@@ -1133,6 +1165,7 @@ void poVRKNode::FinishProgramming()
     m_Step = 0;
     m_UnsentChanges = false;
     SwitchRdmOnAgain(true);
+    RunDeferredReadBack();
 }
 
 void poVRKNode::FinishPasswordChange()
@@ -1143,6 +1176,7 @@ void poVRKNode::FinishPasswordChange()
     m_UnsentChanges = false;
     m_NewPassword.clear();
     SwitchRdmOnAgain(true);
+    RunDeferredReadBack();
 }
 
 void poVRKNode::FinishVerify(bool equal, bool endedByTimeout)
@@ -1281,16 +1315,7 @@ void poVRKNode::UpdateStatus()
                                      ? luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN
                                      : luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER);
     }
-    if (m_ReadDeferred)
-    {
-        m_ReadDeferred = false;
-        ReadConfiguration();
-    }
-    else if (m_VerifyDeferred)
-    {
-        m_VerifyDeferred = false;
-        VerifyConfiguration();
-    }
+    RunDeferredReadBack();
 }
 
 void poVRKNode::OnDetectedNew()

@@ -228,6 +228,7 @@ public:
     bool SendRequest(uint8_t* message, size_t length, int timeout = poNodeRequestEngine::kTimeout);
     // Every node-protocol answer that the socket assigns to this node.
     virtual void HandleReply(const uint8_t* answer, size_t length, uint32_t sender);
+    // Makes the node show itself; sent beside any running exchange.
     void SendIdentify();
     // RDM control (mode 0 off, 1 on, 3 full, 4 additional discovery) of one
     // port; nothing for a port outside the table, or for a mode other
@@ -316,8 +317,15 @@ protected:
     // first difference.
     void OnReadBackReply(const uint8_t* answer, size_t length, bool verify);
     // Starts a read or a verify (kind); deferred is set instead while the
-    // node's address is on none of the host's networks.
+    // node's address is on none of the host's networks, or while a
+    // programming or password change runs.
     void StartReadBack(int kind, bool& deferred);
+    // While a programming or a password change runs, a read or verify
+    // (m_ReadDeferred or m_VerifyDeferred given) is deferred and true
+    // returned; it starts when that exchange ends.
+    bool DeferReadBack(bool& deferred);
+    // Starts the deferred read, else the deferred verify.
+    void RunDeferredReadBack();
     // The RDM and Orbalis capabilities of a node-information answer.
     void ApplyCapabilities(int capabilities);
     // The node reports RDM on or off: the ports' RDM modes follow.

@@ -5,6 +5,7 @@
 #include "common/PoltraObjects/poNodeHooks.h"
 #include "common/PoltraObjects/poUniverseRef.h"
 #include "common/PoltraObjects/poVRKNode.h"
+#include "common/PoltraObjects/poVRKVerori8RA.h"
 #include "common/Socket/poNodeProtocol.h"
 #include "tests/support/luRecordingNodeSender.h"
 #include "tests/support/luTestApp.h"
@@ -220,6 +221,90 @@ TEST_F(NodeCommands, UniverseTokensFollowTheTypeAndTheHexSetting)
             EXPECT_EQ(c.number, number) << c.token;
         }
     }
+}
+
+TEST_F(NodeCommands, AnAutomaticReadOrVerifyWaitsForARunningProgrammingOrPasswordChange)
+{
+    struct Trigger
+    {
+        const char* what;
+        void (poVRKNode::*start)();
+        int kind; // what runs once the programming ended
+    };
+    const Trigger kTriggers[] = {
+        {"found as a new node", &poVRKNode::OnDetectedNew, poEXCHANGE_READ},
+        {"found as a known node", &poVRKNode::OnDetectedKnown, poEXCHANGE_VERIFY},
+        {"back from lost", &poVRKNode::OnBack, poEXCHANGE_VERIFY},
+    };
+    for (const bool password : {false, true})
+    {
+        for (const Trigger& t : kTriggers)
+        {
+            SCOPED_TRACE(wxString(t.what) + (password ? ", changing the password" : ", programming"));
+            m_Node = AddItem<poVRKNode>("Fresh");
+            m_Node->SetIpAddress(kNodeA);
+            for (const char* label : {"Port 1", "Port 2", "Port 3"})
+                m_Node->AddPort(label);
+            Sent();
+            if (password)
+                m_Node->ChangePassword("old", "new");
+            else
+                m_Node->ProgramConfiguration();
+            ASSERT_EQ(NODE_OP_AUTHENTICATE, Sent().at(0).first);
+            (m_Node->*t.start)();
+            // Nothing is sent and the log-in is still the request answered.
+            EXPECT_TRUE(Sent().empty());
+            EXPECT_EQ(password ? poEXCHANGE_PASSWORD : poEXCHANGE_PROGRAM, m_Node->GetPendingKind());
+            Answer(NODE_OP_AUTHENTICATE | kStatusAccepted, 0);
+            if (password)
+            {
+                ASSERT_EQ(NODE_OP_SET_PASSWORD, Sent().at(0).first);
+                Answer(NODE_OP_SET_PASSWORD | kStatusAccepted, 0);
+            }
+            else
+            {
+                ASSERT_EQ(NODE_OP_WRITE_CONFIG, Sent().at(0).first);
+                Answer(NODE_OP_WRITE_CONFIG | kStatusAccepted, 0);
+                for (int port = 0; port < 3; ++port)
+                {
+                    ASSERT_EQ((Sends{{NODE_OP_PORT_CONFIG, port}}), Sent());
+                    Answer(NODE_OP_PORT_CONFIG | kStatusAccepted, port);
+                }
+            }
+            // The exchange ended: the deferred one starts.
+            EXPECT_EQ((Sends{{NODE_OP_READ_CONFIG, -1}}), Sent());
+            EXPECT_EQ(t.kind, m_Node->GetPendingKind());
+        }
+    }
+}
+
+TEST_F(NodeCommands, ASwitchNotOnlineWaitsWithItsVerifyWhileItIsProgrammed)
+{
+    poVRKVerori8RA* sw = AddItem<poVRKVerori8RA>("Switch");
+    sw->SetIpAddress(kNodeB);
+    Sent();
+    sw->ProgramConfiguration();
+    ASSERT_EQ(NODE_OP_AUTHENTICATE, Sent().at(0).first);
+    // Every poll reply while the switch is not online asks for a verify.
+    sw->HandleLinkState(nullptr, 0);
+    sw->HandleLinkState(nullptr, 0);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(poEXCHANGE_PROGRAM, sw->GetPendingKind());
+}
+
+TEST_F(NodeCommands, IdentifyDuringAReadLeavesTheReadRunning)
+{
+    m_Node->ReadConfiguration();
+    m_Node->SendIdentify();
+    EXPECT_EQ((Sends{{NODE_OP_READ_CONFIG, -1}, {NODE_OP_IDENTIFY, 0}}), Sent());
+    EXPECT_EQ(NODE_OP_READ_CONFIG, m_Node->GetEngine().GetKeptOpcode());
+    // The node-information answer is still the one the read waits for.
+    uint8_t info[kNodeInfoSize] = {};
+    BuildWriteConfig({"Stage", 0, 1, 2, ""}, info);
+    PutU16(info + 6, NODE_OP_READ_CONFIG);
+    m_Node->HandleReply(info, sizeof(info), kNodeA);
+    EXPECT_EQ((Sends{{NODE_OP_READ_PORT, 0}}), Sent());
+    EXPECT_EQ(poEXCHANGE_READ, m_Node->GetPendingKind());
 }
 
 TEST_F(NodeCommands, CommandsReachTheirServices)

@@ -7,8 +7,6 @@
 #include "common/CustomProperties/poBidirectionalPortProperty.h"
 #include "common/CustomProperties/poInputPortProperty.h"
 #include "common/CustomProperties/poOutputPortProperty.h"
-#include "common/Dialogs/poProgramNodeDialog.h"
-#include "common/Dialogs/poStringDialog.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/poNodeHooks.h"
 #include "common/PoltraObjects/poNodeIdIndex.h"
@@ -1218,11 +1216,22 @@ void poVRKNode::AskPasswordAgain()
 {
     // One question at a time; while it is open the log-in is neither
     // repeated nor counted as unanswered.
-    m_Engine.SetHeld(true);
     if (m_Dialogs.Find(poNODE_DIALOG_PASSWORD))
+    {
+        m_Engine.SetHeld(true);
         return;
-    poStringDialog* dialog = new poStringDialog(DialogParent(), poNODE_DIALOG_PASSWORD, "Wrong Password",
-                                                "Password", wxEmptyString, true);
+    }
+    wxDialog* dialog = poNodeHooks::s_CreatePasswordQuestion
+                           ? poNodeHooks::s_CreatePasswordQuestion(DialogParent(), poNODE_DIALOG_PASSWORD,
+                                                                   "Wrong Password", "Password")
+                           : nullptr;
+    if (!dialog)
+    {
+        // Nobody to ask: the log-in ends as refused.
+        FinishVerify(false, false);
+        return;
+    }
+    m_Engine.SetHeld(true);
     m_Dialogs.Add(dialog);
 }
 
@@ -1245,12 +1254,19 @@ void poVRKNode::ShowMismatchDialog()
         "[Read]\nOtherwise press [Dismiss]";
     if (m_MismatchByTimeout)
         message += "\nCause could be a difference in firmware. Please update if necessary";
-    poProgramNodeDialog* dialog =
-        new poProgramNodeDialog(DialogParent(), poNODE_DIALOG_DIFFERENCE, title, message);
+    wxDialog* dialog = poNodeHooks::s_CreateDifferenceQuestion
+                           ? poNodeHooks::s_CreateDifferenceQuestion(DialogParent(), poNODE_DIALOG_DIFFERENCE,
+                                                                     title, message)
+                           : nullptr;
+    m_MismatchPending = false;
+    if (!dialog)
+    {
+        luTrace("%s\n", static_cast<const char*>(title.utf8_str()));
+        return;
+    }
     g_InequalityDialogOpen = true;
     m_Dialogs.Add(dialog);
     m_MismatchDialogOpen = true;
-    m_MismatchPending = false;
 }
 
 void poVRKNode::ProcessDialogs()
@@ -1264,8 +1280,8 @@ void poVRKNode::ProcessDialogs()
             m_Engine.SetHeld(false);
             if (code == wxOK)
             {
-                if (poStringDialog* question = dynamic_cast<poStringDialog*>(dialog))
-                    g_Password = question->GetValue().Left(kPasswordMaximum);
+                if (poNodeHooks::s_GetTypedText)
+                    g_Password = poNodeHooks::s_GetTypedText(dialog).Left(kPasswordMaximum);
                 ProgramConfiguration();
             }
             else
@@ -1275,14 +1291,14 @@ void poVRKNode::ProcessDialogs()
         {
             g_InequalityDialogOpen = false;
             m_MismatchDialogOpen = false;
-            // A dialog of another kind under this id answers "Dismiss".
-            const poProgramNodeDialog* question = dynamic_cast<const poProgramNodeDialog*>(dialog);
-            const int answer = question ? question->GetResult() : poProgramNodeDialog::kDismiss;
-            if (answer == poProgramNodeDialog::kProgram)
+            // A dialog that cannot tell its answer answers "Dismiss".
+            const int answer = poNodeHooks::s_GetDifferenceAnswer ? poNodeHooks::s_GetDifferenceAnswer(dialog)
+                                                                  : static_cast<int>(poNODE_ANSWER_DISMISS);
+            if (answer == poNODE_ANSWER_PROGRAM)
                 ProgramConfiguration();
-            else if (answer == poProgramNodeDialog::kRead)
+            else if (answer == poNODE_ANSWER_READ)
                 ReadConfiguration();
-            else if (answer == poProgramNodeDialog::kProgramAll)
+            else if (answer == poNODE_ANSWER_PROGRAM_ALL)
             {
                 ProgramConfiguration();
                 g_InequalityHoldOff = 5000;

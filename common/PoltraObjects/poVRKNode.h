@@ -82,6 +82,15 @@ enum
     poRDM_CONTROL_ADDITIONAL_DISCOVERY = 4,
 };
 
+// The answers of the difference dialog (the stock ids of its buttons).
+enum
+{
+    poNODE_ANSWER_PROGRAM = 2,
+    poNODE_ANSWER_READ = 8,
+    poNODE_ANSWER_DISMISS = 16,
+    poNODE_ANSWER_PROGRAM_ALL = 240,
+};
+
 // Window ids of the node's modeless dialogs.
 enum
 {

@@ -2,6 +2,7 @@
 
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/poBasePortProperty.h"
+#include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/poNodeHooks.h"
 #include "common/PoltraObjects/poUniverseRef.h"
 #include "common/PoltraObjects/poVRKNode.h"
@@ -10,6 +11,7 @@
 #include "tests/support/luRecordingNodeSender.h"
 #include "tests/support/luTestApp.h"
 
+#include <wx/dialog.h>
 #include <wx/menu.h>
 
 #include <cstring>
@@ -305,6 +307,63 @@ TEST_F(NodeCommands, IdentifyDuringAReadLeavesTheReadRunning)
     m_Node->HandleReply(info, sizeof(info), kNodeA);
     EXPECT_EQ((Sends{{NODE_OP_READ_PORT, 0}}), Sent());
     EXPECT_EQ(poEXCHANGE_READ, m_Node->GetPendingKind());
+}
+
+TEST_F(NodeCommands, TheDifferenceQuestionGoesThroughTheInstalledWindowsAndItsAnswerIsActedOn)
+{
+    struct Asked
+    {
+        int id;
+        wxString title;
+        wxString message;
+    };
+    std::vector<Asked> asked;
+    wxDialog* shown = nullptr;
+    poNodeHooks::s_CreateDifferenceQuestion = [&](wxWindow*, int id, const wxString& title,
+                                                  const wxString& message) -> wxDialog*
+    {
+        asked.push_back({id, title, message});
+        shown = new wxDialog(nullptr, id, title);
+        return shown;
+    };
+    poNodeHooks::s_GetDifferenceAnswer = [](const wxDialog*) { return static_cast<int>(poNODE_ANSWER_READ); };
+    const bool savedOpen = g_InequalityDialogOpen;
+    const int savedHoldOff = g_InequalityHoldOff;
+    g_InequalityDialogOpen = false;
+    g_InequalityHoldOff = -1;
+
+    m_Node->VerifyConfiguration();
+    uint8_t info[kNodeInfoSize] = {};
+    BuildWriteConfig({"Other", 0, 1, 2, ""}, info);
+    PutU16(info + 6, NODE_OP_READ_CONFIG);
+    m_Node->HandleReply(info, sizeof(info), kNodeA);
+    Sent();
+    m_Node->OnTick(50);
+    ASSERT_EQ(1u, asked.size());
+    EXPECT_EQ(poNODE_DIALOG_DIFFERENCE, asked[0].id);
+    EXPECT_EQ("Inequalities Detected for 'Stage'", asked[0].title);
+    EXPECT_EQ("To (re)program the network node press [Program]\nTo read the current configuration press "
+              "[Read]\nOtherwise press [Dismiss]",
+              asked[0].message);
+    EXPECT_TRUE(g_InequalityDialogOpen);
+    // Answered "Read": the next tick reads the node.
+    shown->Hide();
+    m_Node->OnTick(50);
+    EXPECT_EQ((Sends{{NODE_OP_READ_CONFIG, -1}}), Sent());
+    EXPECT_EQ(poEXCHANGE_READ, m_Node->GetPendingKind());
+    EXPECT_FALSE(g_InequalityDialogOpen);
+    EXPECT_EQ(0u, m_Node->GetDialogs().GetCount());
+
+    // Without windows nothing is asked and nothing waits.
+    poNodeHooks::Reset();
+    m_Node->VerifyConfiguration();
+    m_Node->HandleReply(info, sizeof(info), kNodeA);
+    m_Node->OnTick(50);
+    EXPECT_FALSE(m_Node->IsMismatchPending());
+    EXPECT_EQ(0u, m_Node->GetDialogs().GetCount());
+    EXPECT_FALSE(g_InequalityDialogOpen);
+    g_InequalityDialogOpen = savedOpen;
+    g_InequalityHoldOff = savedHoldOff;
 }
 
 TEST_F(NodeCommands, CommandsReachTheirServices)

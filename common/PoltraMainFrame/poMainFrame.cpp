@@ -10,6 +10,7 @@
 #include "common/CustomProperties/Patch/poMultiPatchProperty.h"
 #include "common/Dialogs/poLoadLastShowDialog.h"
 #include "common/Dialogs/poLoadingShowDialog.h"
+#include "common/Dialogs/poNodeQuestionWindows.h"
 #include "common/Dialogs/poSelectSectionsDialog.h"
 #include "common/Dialogs/posACNDetection.h"
 #include "common/Dialogs/poSoftpatchDialog.h"
@@ -284,6 +285,7 @@ void poMainFrame::Construct(const Ports& ports)
     m_VrknetSocket->SetChatHandler([this](const wxString& sender, const wxString& text)
                                    { m_ChatPanel->AddMessage(sender, text); });
     InstallServices();
+    InstallNodeWindowHooks();
 
     m_SettingsDialog->UpdateNetworkInterfaces();
 
@@ -442,6 +444,11 @@ void poMainFrame::InstallServices()
         node->DetachPortCanvas(portIndex);
     };
     poNodeHooks::s_SavePartialFile = [this] { SavePartialFile(); };
+}
+
+void poMainFrame::InstallNodeWindowHooks()
+{
+    poNodeQuestionWindows::Install();
 }
 
 void poMainFrame::AddTools()
@@ -948,7 +955,7 @@ void poMainFrame::ShutDown()
     poNodeHooks::s_SaveTemplate = nullptr;
     poNodeHooks::s_LoadTemplate = nullptr;
     poNodeHooks::s_RunReplaceWizard = nullptr;
-    poShowWindowHooks::Remove();
+    poNodeQuestionWindows::Uninstall();
     poScene::SetUpdateRunner(nullptr);
     m_ArtPollReplyHandler = nullptr;
     m_ArtNetRdmHandler = nullptr;

@@ -317,6 +317,8 @@ private:
     void Construct(const Ports& ports);
     void StartCommunication(const Ports& ports);
     void InstallServices();
+    // The windows behind the nodes' questions (password, difference).
+    void InstallNodeWindowHooks();
     void BuildMenuBar();
     void AddTools();
     void BuildStandardLayout();

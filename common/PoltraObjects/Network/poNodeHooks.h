@@ -9,6 +9,7 @@
 class luObjectWithProperties;
 class poNetworkItem;
 class poVRKNode;
+class wxDialog;
 class wxWindow;
 
 // What the maker's nodes ask of their neighbours: the main frame (the
@@ -31,6 +32,21 @@ public:
     // "View Port": a port view of the node's port, added as a tab of the
     // panel that holds the window the menu came from.
     static std::function<void(poVRKNode* node, int portIndex, wxWindow* window)> s_OpenPortView;
+
+    // --- The node's questions (windows of the main frame's installing) ---
+    // The password question ("Wrong Password", hidden typing) and the
+    // difference dialog, made modeless with the parent and window id given;
+    // the node keeps them with its dialogs and takes them back answered.
+    // Without them a node asks nothing: a refused log-in ends as a failed
+    // verification and a difference is only traced.
+    static std::function<wxDialog*(wxWindow* parent, int id, const wxString& title, const wxString& message)>
+        s_CreatePasswordQuestion;
+    static std::function<wxDialog*(wxWindow* parent, int id, const wxString& title, const wxString& message)>
+        s_CreateDifferenceQuestion;
+    // What an answered question holds: the text typed into the password
+    // question; the difference dialog's answer (poNODE_ANSWER_...).
+    static std::function<wxString(const wxDialog* question)> s_GetTypedText;
+    static std::function<int(const wxDialog* question)> s_GetDifferenceAnswer;
 
     // --- Factory, wizard and templates ---
     // A new network item of the item type; null when there is no such type.

@@ -19,6 +19,7 @@ const char* const kPlanViewCategory = "Plan_view";
 const char* const kNameKey = "GenericName";
 const char* const kWildcard = "Node Template(*.ntx)|*.ntx";
 const char* const kExtension = ".ntx";
+const char* const kGenerationLabel = "Node Generation";
 
 // Identity and place belong to the node, not to its settings.
 bool IsIdentityCategory(const wxString& category)
@@ -29,6 +30,19 @@ bool IsIdentityCategory(const wxString& category)
 bool IsIdentityProperty(const luProperty* property)
 {
     return IsIdentityCategory(property->GetCategory());
+}
+
+// The firmware generation is a fact of the device, not a setting: a
+// template neither carries it nor gives it to another node, whose ports
+// must keep speaking its own device's forms.
+bool IsDeviceFact(const luProperty* property)
+{
+    return property->GetLabel() == kGenerationLabel;
+}
+
+bool IsNotTemplated(const luProperty* property)
+{
+    return IsIdentityProperty(property) || IsDeviceFact(property);
 }
 
 wxXmlNode* FindChildElement(wxXmlNode* parent, const wxString& name)
@@ -45,7 +59,7 @@ void ReadNodeElement(poVRKNode* node, wxXmlNode* element, bool merge)
 {
     for (luProperty* property : node->GetPropertyList())
     {
-        if (property->IsCategory() || property->HasFlag(luPROPERTY_NOT_SAVED))
+        if (property->IsCategory() || property->HasFlag(luPROPERTY_NOT_SAVED) || IsDeviceFact(property))
             continue;
         if (merge && property->GetNameRef() == kNameKey)
         {
@@ -72,7 +86,7 @@ void poNodeTemplate::WriteTemplate(poVRKNode* node, wxXmlDocument* document, boo
     items->AddChild(element);
     node->SaveExtraToXml(element);
 
-    node->SavePropertiesToXml(element, merge ? nullptr : &IsIdentityProperty);
+    node->SavePropertiesToXml(element, merge ? &IsDeviceFact : &IsNotTemplated);
     // A value typed in the grid may hold characters that XML cannot carry.
     luXmlSafeText::CleanTree(element);
     document->SetRoot(root);
@@ -82,13 +96,15 @@ bool poNodeTemplate::ReadTemplate(poVRKNode* node, wxXmlDocument* document, bool
 {
     if (!node || !document)
         return false;
+    // Whatever the document holds, the node compares itself with its
+    // device again at the next answer.
+    node->SetStatus(poITEM_STATUS_LOADED);
     wxXmlNode* root = document->GetRoot();
-    // Anything but a node template is refused before the node is touched:
+    // Anything but a node template is refused before a setting is touched:
     // the user picked the wrong file, and the node keeps what it had.
     if (!root || root->GetName() != kRootName || root->GetAttribute("version") != kVersion)
         return false;
 
-    node->SetStatus(poITEM_STATUS_LOADED);
     const int generation = node->GetGeneration();
     for (wxXmlNode* items = root->GetChildren(); items; items = items->GetNext())
     {
@@ -100,9 +116,9 @@ bool poNodeTemplate::ReadTemplate(poVRKNode* node, wxXmlDocument* document, bool
                 ReadNodeElement(node, element, merge);
         }
     }
-    // The ports speak the forms of the node's generation; a template without
-    // one leaves the node's own.
-    node->SetGeneration(node->GetGeneration() == 0 ? generation : node->GetGeneration());
+    // The ports speak the forms of the node's own generation, whatever
+    // generation the ports of the template were saved with.
+    node->SetGeneration(generation);
     node->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
     return true;
 }

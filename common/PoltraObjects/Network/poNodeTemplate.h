@@ -24,10 +24,12 @@ public:
     static void WriteTemplate(poVRKNode* node, wxXmlDocument* document, bool merge);
     // Applies a template to the node: every property whose category element
     // is present (except "Generic" and "Plan_view") reads itself; with
-    // merge the name is taken as well. A document that is not a node
-    // template is refused and the node stays as it was (false). Otherwise
-    // the node is marked as loaded from file, so that it compares itself
-    // with the device at its next answer, and its views are told.
+    // merge the name is taken as well. The node is first marked as loaded
+    // from file, so that it compares itself with the device at its next
+    // answer. A document that is not a node template is then refused and
+    // no setting changes (false); otherwise its views are told. The
+    // firmware generation ("Node Generation") belongs to the device: it is
+    // neither written into a template nor taken from one.
     static bool ReadTemplate(poVRKNode* node, wxXmlDocument* document, bool merge);
     // The settings of one node written into another through the merge form.
     static void CopyTemplate(poVRKNode* from, poVRKNode* to);

@@ -3,17 +3,16 @@
 #include "Library/Dialogs/luMessageDialog.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/object/luTrace.h"
-#include "common/CustomProperties/Port/poBasePortProperty.h"
-#include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
-#include "common/CustomProperties/Port/poInputPortProperty.h"
-#include "common/CustomProperties/Port/poOutputPortProperty.h"
-#include "common/Dialogs/poProgramNodeDialog.h"
-#include "common/Dialogs/poStringDialog.h"
+#include "common/CustomProperties/poBasePortProperty.h"
+#include "common/CustomProperties/poBidirectionalPortProperty.h"
+#include "common/CustomProperties/poInputPortProperty.h"
+#include "common/CustomProperties/poOutputPortProperty.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/Network/poNodeHooks.h"
-#include "common/PoltraObjects/Network/poNodeIdIndex.h"
-#include "common/PoltraObjects/Universe/poUniverseOutputBlock.h"
-#include "common/Socket/Node/poNodeSender.h"
+#include "common/PoltraObjects/poNodeHooks.h"
+#include "common/PoltraObjects/poNodeIdIndex.h"
+#include "common/PoltraObjects/poNodeTemplate.h"
+#include "common/PoltraObjects/poUniverseOutputBlock.h"
+#include "common/Socket/poNodeSender.h"
 
 #include <wx/xml/xml.h>
 #include <wx/graphics.h>
@@ -301,12 +300,31 @@ wxString poVRKNode::FormatUniverseToken(int number, int type)
     case 0:
         return wxString::Format("s%d", number);
     case 1:
-        return wxString::Format(g_ArtNetHex ? "a%x" : "a%d", number);
+        // Read back as a designation: decimal Art-Net numbers count from 1.
+        return g_ArtNetHex ? wxString::Format("a%x", number) : wxString::Format("a%d", number + 1);
     case 2:
         return wxString::Format("n%d", number);
     default:
         return wxEmptyString;
     }
+}
+
+void poVRKNode::LoadFromXml(wxXmlNode* objectElement)
+{
+    // The ports read their settings in the forms of the generation they
+    // were saved with (a first-generation node's Dual Custom output exists
+    // only there), so the node's generation is taken before them. A show
+    // without one leaves the ports as the model made them.
+    if (objectElement)
+    {
+        m_Generation.LoadFromXml(objectElement);
+        if (GetGeneration() != 0)
+        {
+            for (poBasePortProperty* port : m_Ports)
+                port->SetGeneration(GetGeneration());
+        }
+    }
+    poNetworkItem::LoadFromXml(objectElement);
 }
 
 void poVRKNode::SetGeneration(int generation)
@@ -418,11 +436,27 @@ bool poVRKNode::AnswerMatchesKept(const uint8_t* answer, size_t length) const
     return true;
 }
 
+bool poVRKNode::SplitHalfMatchesKept(int answerType) const
+{
+    // The split forms ask a port's input (1) or its output (2) in byte 9;
+    // the node answers that half, or 0 when the half is disabled. An input
+    // answer to an output request (or the reverse) is another request's.
+    if (m_Engine.GetKeptLength() <= kBlockByte)
+        return true;
+    const int asked = m_Engine.GetKeptRequest()[kBlockByte];
+    const bool halves = (asked == 1 || asked == 2) && (answerType == 1 || answerType == 2);
+    return !halves || asked == answerType;
+}
+
 void poVRKNode::SendIdentify()
 {
+    // The node answers nothing: the message goes beside a running
+    // exchange, whose kept request still waits for its answer.
     uint8_t message[kIdentifySize] = {};
     BuildIdentify(message);
-    SendRequest(message, sizeof(message));
+    m_Engine.SetSender(s_Sender);
+    m_Engine.SetAddress(m_IpAddress);
+    m_Engine.SendBeside(message, sizeof(message));
 }
 
 void poVRKNode::SendRdmControl(int mode, int portIndex)
@@ -778,8 +812,36 @@ void poVRKNode::VerifyConfiguration()
     StartReadBack(poEXCHANGE_VERIFY, m_VerifyDeferred);
 }
 
+bool poVRKNode::DeferReadBack(bool& deferred)
+{
+    // A read or verify would take a programming's or password change's
+    // place: its answers would go unanswered and, for a read, the device's
+    // old settings would replace the user's unsent ones. It waits for that
+    // exchange's end instead.
+    if (m_PendingKind != poEXCHANGE_PROGRAM && m_PendingKind != poEXCHANGE_PASSWORD)
+        return false;
+    deferred = true;
+    return true;
+}
+
+void poVRKNode::RunDeferredReadBack()
+{
+    if (m_ReadDeferred)
+    {
+        m_ReadDeferred = false;
+        ReadConfiguration();
+    }
+    else if (m_VerifyDeferred)
+    {
+        m_VerifyDeferred = false;
+        VerifyConfiguration();
+    }
+}
+
 void poVRKNode::StartReadBack(int kind, bool& deferred)
 {
+    if (DeferReadBack(deferred))
+        return;
     if (!IsIpReachable(m_IpAddress))
     {
         deferred = true;
@@ -859,6 +921,7 @@ void poVRKNode::OnReadBackReply(const uint8_t* answer, size_t length, bool verif
                        : port->ApplySoftpatchBlock(answer, length, GetGeneration());
     else
         taken = verify ? port->MatchesPortConfig(answer, length) : port->ReadPortConfig(answer, length);
+    FollowPortGeneration(port);
     if (!taken)
     {
         // A read answer the port cannot use is ignored (the request is
@@ -886,6 +949,11 @@ void poVRKNode::OnSplitReadBackReply(const uint8_t* answer, size_t length, bool 
     if (length <= kBlockByte)
         return;
     const int type = answer[kBlockByte];
+    // A late or repeated answer to an earlier request names another port,
+    // or the other half of the same port; taking it would shift the rest of
+    // the read by one. It is passed over and the request kept.
+    if (!AnswerMatchesKept(answer, length) || !SplitHalfMatchesKept(type))
+        return;
     const bool skip = strictTypes
                           ? (type < 1 || type > 3 || (!verify && (GetU16(answer + 6) & kStatusAccepted)))
                           : type == 0;
@@ -895,9 +963,10 @@ void poVRKNode::OnSplitReadBackReply(const uint8_t* answer, size_t length, bool 
         // The port reads the answer under its index in the node.
         std::vector<uint8_t> copy(answer, answer + length);
         --copy[kPortByte];
-        if (!verify)
-            port->ReadPortConfig(copy.data(), length);
-        else if (!port->MatchesPortConfig(copy.data(), length))
+        const bool equal = verify ? port->MatchesPortConfig(copy.data(), length)
+                                  : (port->ReadPortConfig(copy.data(), length), true);
+        FollowPortGeneration(port);
+        if (!equal)
         {
             FinishVerify(false, false);
             return;
@@ -908,6 +977,15 @@ void poVRKNode::OnSplitReadBackReply(const uint8_t* answer, size_t length, bool 
         SendReadPort(m_PortIndex);
     else
         FinishReadBack(verify);
+}
+
+void poVRKNode::FollowPortGeneration(const poBasePortProperty* port)
+{
+    // Only a first-generation device answers a port in the first
+    // generation's form: the whole node is one, so that the show stores it
+    // and every port is written in that form.
+    if (port && port->GetGeneration() == 1 && GetGeneration() != 1)
+        SetGeneration(1);
 }
 
 void poVRKNode::FinishReadBack(bool verify)
@@ -1085,6 +1163,7 @@ void poVRKNode::FinishProgramming()
     m_Step = 0;
     m_UnsentChanges = false;
     SwitchRdmOnAgain(true);
+    RunDeferredReadBack();
 }
 
 void poVRKNode::FinishPasswordChange()
@@ -1095,6 +1174,7 @@ void poVRKNode::FinishPasswordChange()
     m_UnsentChanges = false;
     m_NewPassword.clear();
     SwitchRdmOnAgain(true);
+    RunDeferredReadBack();
 }
 
 void poVRKNode::FinishVerify(bool equal, bool endedByTimeout)
@@ -1136,11 +1216,22 @@ void poVRKNode::AskPasswordAgain()
 {
     // One question at a time; while it is open the log-in is neither
     // repeated nor counted as unanswered.
-    m_Engine.SetHeld(true);
     if (m_Dialogs.Find(poNODE_DIALOG_PASSWORD))
+    {
+        m_Engine.SetHeld(true);
         return;
-    poStringDialog* dialog = new poStringDialog(DialogParent(), poNODE_DIALOG_PASSWORD, "Wrong Password",
-                                                "Password", wxEmptyString, true);
+    }
+    wxDialog* dialog = poNodeHooks::s_CreatePasswordQuestion
+                           ? poNodeHooks::s_CreatePasswordQuestion(DialogParent(), poNODE_DIALOG_PASSWORD,
+                                                                   "Wrong Password", "Password")
+                           : nullptr;
+    if (!dialog)
+    {
+        // Nobody to ask: the log-in ends as refused.
+        FinishVerify(false, false);
+        return;
+    }
+    m_Engine.SetHeld(true);
     m_Dialogs.Add(dialog);
 }
 
@@ -1163,12 +1254,19 @@ void poVRKNode::ShowMismatchDialog()
         "[Read]\nOtherwise press [Dismiss]";
     if (m_MismatchByTimeout)
         message += "\nCause could be a difference in firmware. Please update if necessary";
-    poProgramNodeDialog* dialog =
-        new poProgramNodeDialog(DialogParent(), poNODE_DIALOG_DIFFERENCE, title, message);
+    wxDialog* dialog = poNodeHooks::s_CreateDifferenceQuestion
+                           ? poNodeHooks::s_CreateDifferenceQuestion(DialogParent(), poNODE_DIALOG_DIFFERENCE,
+                                                                     title, message)
+                           : nullptr;
+    m_MismatchPending = false;
+    if (!dialog)
+    {
+        luTrace("%s\n", static_cast<const char*>(title.utf8_str()));
+        return;
+    }
     g_InequalityDialogOpen = true;
     m_Dialogs.Add(dialog);
     m_MismatchDialogOpen = true;
-    m_MismatchPending = false;
 }
 
 void poVRKNode::ProcessDialogs()
@@ -1182,8 +1280,8 @@ void poVRKNode::ProcessDialogs()
             m_Engine.SetHeld(false);
             if (code == wxOK)
             {
-                if (poStringDialog* question = dynamic_cast<poStringDialog*>(dialog))
-                    g_Password = question->GetValue().Left(kPasswordMaximum);
+                if (poNodeHooks::s_GetTypedText)
+                    g_Password = poNodeHooks::s_GetTypedText(dialog).Left(kPasswordMaximum);
                 ProgramConfiguration();
             }
             else
@@ -1193,14 +1291,14 @@ void poVRKNode::ProcessDialogs()
         {
             g_InequalityDialogOpen = false;
             m_MismatchDialogOpen = false;
-            // A dialog of another kind under this id answers "Dismiss".
-            const poProgramNodeDialog* question = dynamic_cast<const poProgramNodeDialog*>(dialog);
-            const int answer = question ? question->GetResult() : poProgramNodeDialog::kDismiss;
-            if (answer == poProgramNodeDialog::kProgram)
+            // A dialog that cannot tell its answer answers "Dismiss".
+            const int answer = poNodeHooks::s_GetDifferenceAnswer ? poNodeHooks::s_GetDifferenceAnswer(dialog)
+                                                                  : static_cast<int>(poNODE_ANSWER_DISMISS);
+            if (answer == poNODE_ANSWER_PROGRAM)
                 ProgramConfiguration();
-            else if (answer == poProgramNodeDialog::kRead)
+            else if (answer == poNODE_ANSWER_READ)
                 ReadConfiguration();
-            else if (answer == poProgramNodeDialog::kProgramAll)
+            else if (answer == poNODE_ANSWER_PROGRAM_ALL)
             {
                 ProgramConfiguration();
                 g_InequalityHoldOff = 5000;
@@ -1233,16 +1331,7 @@ void poVRKNode::UpdateStatus()
                                      ? luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN
                                      : luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER);
     }
-    if (m_ReadDeferred)
-    {
-        m_ReadDeferred = false;
-        ReadConfiguration();
-    }
-    else if (m_VerifyDeferred)
-    {
-        m_VerifyDeferred = false;
-        VerifyConfiguration();
-    }
+    RunDeferredReadBack();
 }
 
 void poVRKNode::OnDetectedNew()
@@ -1470,18 +1559,9 @@ void poVRKNode::TakeSettingsFrom(poVRKNode* from)
 {
     if (!from || from == this)
         return;
-    if (poNodeHooks::s_CopyTemplate)
-    {
-        poNodeHooks::s_CopyTemplate(from, this);
-        return;
-    }
-    // The node's settings as a template holds them: its own and its
-    // ports', not its identity on the network.
-    m_Lock.SetValue(from->m_Lock.GetValue());
-    m_Backlight.SetValue(from->m_Backlight.GetValue());
-    SetGeneration(from->GetGeneration());
-    for (int i = 0; i < from->GetPortCount() && i < GetPortCount(); ++i)
-        GetPort(i)->CopySettingsFrom(from->GetPort(i));
+    // The node's settings as a template carries them, whoever asks: one
+    // path, so that a duplicate and a merged node get the same settings.
+    poNodeTemplate::CopyTemplate(from, this);
 }
 
 poVRKNode* poVRKNode::Duplicate()

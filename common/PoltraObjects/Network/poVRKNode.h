@@ -82,6 +82,15 @@ enum
     poRDM_CONTROL_ADDITIONAL_DISCOVERY = 4,
 };
 
+// The answers of the difference dialog (the stock ids of its buttons).
+enum
+{
+    poNODE_ANSWER_PROGRAM = 2,
+    poNODE_ANSWER_READ = 8,
+    poNODE_ANSWER_DISMISS = 16,
+    poNODE_ANSWER_PROGRAM_ALL = 240,
+};
+
 // Window ids of the node's modeless dialogs.
 enum
 {
@@ -138,6 +147,8 @@ public:
     void OnLost() override;
     void OnBack() override;
     void OnPropertyChanged(const wxString& key) override;
+    // Takes the saved generation before the ports read their settings.
+    void LoadFromXml(wxXmlNode* objectElement) override;
     void AppendContextMenu(wxMenu* menu) override;
     void OnContextMenuCommand(wxCommandEvent& command, wxWindow* window) override;
     // The port summary in the plan view's detail box.
@@ -147,8 +158,9 @@ public:
     // A copy of the node with its settings, named Name + " (Copy)", added
     // to the show pool; null when no item of its type can be made.
     poVRKNode* Duplicate();
-    // Takes the settings of another node as a node template carries them
-    // (its own and its ports'), not its identity on the network.
+    // Takes the settings of another node as the merge form of a node
+    // template carries them (its own, its ports' and its name), not its
+    // identity on the network nor its firmware generation.
     void TakeSettingsFrom(poVRKNode* from);
     // Replaces the node by one of another type chosen in the wizard,
     // carrying name, ID, place, colour, note and the ports in use; false
@@ -170,7 +182,8 @@ public:
     // otherwise -1.
     int CanUpdateFirmware(const wxArrayString& modelKeys) const;
     // The universe token of a port configuration string ("s1", "a1f" or
-    // "a31", "n3"); empty for an unknown type.
+    // "a32" for Art-Net 31, "n3"), which a configuration string reads back
+    // as the same universe; empty for an unknown type.
     static wxString FormatUniverseToken(int number, int type);
     wxArrayString GetPortMacroChoices() const;
     // Sets the ports to a whole-node setting; the models know their ports.
@@ -224,6 +237,7 @@ public:
     bool SendRequest(uint8_t* message, size_t length, int timeout = poNodeRequestEngine::kTimeout);
     // Every node-protocol answer that the socket assigns to this node.
     virtual void HandleReply(const uint8_t* answer, size_t length, uint32_t sender);
+    // Makes the node show itself; sent beside any running exchange.
     void SendIdentify();
     // RDM control (mode 0 off, 1 on, 3 full, 4 additional discovery) of one
     // port; nothing for a port outside the table, or for a mode other
@@ -312,8 +326,15 @@ protected:
     // first difference.
     void OnReadBackReply(const uint8_t* answer, size_t length, bool verify);
     // Starts a read or a verify (kind); deferred is set instead while the
-    // node's address is on none of the host's networks.
+    // node's address is on none of the host's networks, or while a
+    // programming or password change runs.
     void StartReadBack(int kind, bool& deferred);
+    // While a programming or a password change runs, a read or verify
+    // (m_ReadDeferred or m_VerifyDeferred given) is deferred and true
+    // returned; it starts when that exchange ends.
+    bool DeferReadBack(bool& deferred);
+    // Starts the deferred read, else the deferred verify.
+    void RunDeferredReadBack();
     // The RDM and Orbalis capabilities of a node-information answer.
     void ApplyCapabilities(int capabilities);
     // The node reports RDM on or off: the ports' RDM modes follow.
@@ -325,6 +346,9 @@ protected:
     // accepted while reading) is passed over and counts as equal.
     void OnSplitReadBackReply(const uint8_t* answer, size_t length, bool verify, int requests,
                               int (*portOf)(int), bool strictTypes);
+    // A port that took a first-generation answer lowered itself to
+    // generation 1: the node follows.
+    void FollowPortGeneration(const poBasePortProperty* port);
     virtual void OnProgramReply(const uint8_t* answer, size_t length);
     virtual void OnPasswordReply(const uint8_t* answer, size_t length);
     virtual void OnRdmReply(const uint8_t* answer, size_t length);
@@ -381,6 +405,9 @@ protected:
     bool NextReadRequest(bool softpatch, int answeredBlock);
     // A port-configuration or softpatch answer belongs to the request kept.
     bool AnswerMatchesKept(const uint8_t* answer, size_t length) const;
+    // A split read's answer of that type byte answers the half (input or
+    // output) the kept request asked.
+    bool SplitHalfMatchesKept(int answerType) const;
 
     luCategoryProperty m_NodeInfoCategory;
     luStringProperty m_SoftwareVersion;

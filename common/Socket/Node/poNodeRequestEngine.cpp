@@ -37,6 +37,14 @@ bool poNodeRequestEngine::Send(uint8_t* message, size_t length, int timeout)
     return SendNow(message, length);
 }
 
+bool poNodeRequestEngine::SendBeside(uint8_t* message, size_t length)
+{
+    if (!message || length < kHeaderSize || length > sizeof(m_KeptRequest))
+        return false;
+    WriteHeader(message, GetU16(message + 6));
+    return SendNow(message, length);
+}
+
 bool poNodeRequestEngine::SendNow(const uint8_t* data, size_t length)
 {
     return m_Sender && m_Sender->SendTo(data, length, m_Address);

@@ -46,6 +46,10 @@ public:
     // in bytes 6-7 and the body) and sends it; length 0 sends nothing and
     // changes nothing. Returns what the sender returned.
     bool Send(uint8_t* message, size_t length, int timeout = kTimeout);
+    // The same framing for a message that expects no answer (identify): it
+    // goes beside the kept request, which it neither replaces nor restarts,
+    // and is never repeated.
+    bool SendBeside(uint8_t* message, size_t length);
 
     // Counts the kept request's time down; once it ran out while an
     // exchange runs, repeats it (retry allowed) or reports it.

@@ -6,15 +6,16 @@
 #include "Library/Wizard/luWizardPageRadio.h"
 #include "Library/Wizard/luWizardPageSpinCtrl.h"
 #include "Library/Wizard/luWizardPageTextCtrl.h"
-#include "common/CustomProperties/Port/poBasePortProperty.h"
-#include "common/PoltraObjects/Network/poNetworkItem.h"
-#include "common/PoltraObjects/Network/poNodeHooks.h"
-#include "common/PoltraObjects/Network/Models/poQRBNode5.h"
-#include "common/PoltraObjects/Network/Models/poQuillonNode1.h"
-#include "common/PoltraObjects/Network/Models/poQuillonNode3.h"
-#include "common/PoltraObjects/Network/Models/poQuillonNode8.h"
-#include "common/PoltraObjects/Network/Models/poVRKNode1.h"
-#include "common/PoltraObjects/Network/Models/poVRKNode4.h"
+#include "common/CustomProperties/poBasePortProperty.h"
+#include "common/PoltraObjects/poNetworkItem.h"
+#include "common/PoltraObjects/poNodeHooks.h"
+#include "common/PoltraObjects/poQRBNode5.h"
+#include "common/PoltraObjects/poQuillonNode1.h"
+#include "common/PoltraObjects/poQuillonNode3.h"
+#include "common/PoltraObjects/poQuillonNode8.h"
+#include "common/PoltraObjects/poVRKNode1.h"
+#include "common/PoltraObjects/poVRKNode4.h"
+#include "common/Socket/poNodeProtocol.h"
 #include "tests/support/luWizardSteps.h"
 #include "tests/common/PoltraObjects/Universe/poUniverseTestSupport.h"
 #include "tests/support/luScreenshot.h"
@@ -235,6 +236,11 @@ TEST_F(NetworkItemWizard, ThePagesFollowTheModelAndTheMacro)
 TEST_F(NetworkItemWizard, TheWizardAddsTheChosenModelWithItsIdNameMacroAndUniverse)
 {
     g_DefaultNodeChoice = 0;
+    // A universe picked by its name: Art-Net 10, whatever the Art-Net
+    // display setting.
+    AddUniverse(poUNIVERSE_TYPE_ARTNET, 10, "Front");
+    const bool savedHex = g_ArtNetHex;
+    g_ArtNetHex = false;
     poNetworkItemWizard wizard(nullptr, false);
     bool timedOut = false;
     std::vector<int> walked;
@@ -270,8 +276,8 @@ TEST_F(NetworkItemWizard, TheWizardAddsTheChosenModelWithItsIdNameMacroAndUniver
             auto* universe = Shown<luWizardPageComboBox>(wizard);
             ASSERT_NE(universe, nullptr);
             walked.push_back(universe->GetPageId());
-            universe->GetComboBox()->ChangeValue("s10");
-            luSendControlEvent(universe->GetComboBox(), wxEVT_TEXT, 0, "s10");
+            universe->GetComboBox()->ChangeValue("Front");
+            luSendControlEvent(universe->GetComboBox(), wxEVT_TEXT, 0, "Front");
             luPressWizardButton(wizard, wxID_FORWARD);
 
             auto* name = Shown<luWizardPageTextCtrl>(wizard);
@@ -296,11 +302,17 @@ TEST_F(NetworkItemWizard, TheWizardAddsTheChosenModelWithItsIdNameMacroAndUniver
     EXPECT_EQ(node->GetId(), 42u);
     EXPECT_EQ(node->GetName(), "Rig Left");
     EXPECT_EQ(node->GetStatus(), poITEM_STATUS_LOADED);
-    poQuillonNode8 expected;
-    expected.ApplyPortMacro(2, 10, poUNIVERSE_TYPE_SACN);
+    // "All Ports Output": every port an output on Art-Net 10, 11, ... 17,
+    // as the node is told (byte 9: 2 output, bytes 12-13: 0x0200 + number).
+    ASSERT_EQ(node->GetPortCount(), 8);
     for (int i = 0; i < node->GetPortCount(); ++i)
-        EXPECT_EQ(node->GetPort(i)->GetConfigString(), expected.GetPort(i)->GetConfigString()) << i;
-    EXPECT_NE(expected.GetPort(0)->GetConfigString(), poQuillonNode8().GetPort(0)->GetConfigString());
+    {
+        uint8_t message[poNodeProtocol::kReceiveBufferSize] = {};
+        ASSERT_GE(node->GetPort(i)->WritePortConfig(i, message), 14) << i;
+        EXPECT_EQ(message[9], 2) << i;
+        EXPECT_EQ(poNodeProtocol::GetU16(message + 12), 0x020A + i) << i;
+    }
+    g_ArtNetHex = savedHex;
 
     EXPECT_TRUE(screenshotSaved);
     EXPECT_FALSE(screenshotBlank);

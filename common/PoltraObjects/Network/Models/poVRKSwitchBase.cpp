@@ -48,12 +48,14 @@ uint16_t poVRKSwitchBase::GetLittle(const uint8_t* at)
 
 void poVRKSwitchBase::ReadConfiguration()
 {
-    SendSwitchRead(poEXCHANGE_READ);
+    if (!DeferReadBack(m_ReadDeferred))
+        SendSwitchRead(poEXCHANGE_READ);
 }
 
 void poVRKSwitchBase::VerifyConfiguration()
 {
-    SendSwitchRead(poEXCHANGE_VERIFY);
+    if (!DeferReadBack(m_VerifyDeferred))
+        SendSwitchRead(poEXCHANGE_VERIFY);
 }
 
 void poVRKSwitchBase::SendSwitchRead(int kind)

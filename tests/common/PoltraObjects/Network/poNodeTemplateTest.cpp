@@ -2,11 +2,12 @@
 // the same or another model, the file commands and the copy between nodes.
 #include "common/PoltraObjects/Network/poNodeTemplate.h"
 
-#include "common/CustomProperties/Port/poBasePortProperty.h"
-#include "common/PoltraObjects/Network/poNodeHooks.h"
-#include "common/PoltraObjects/Network/Models/poQuillonNode2.h"
-#include "common/PoltraObjects/Network/Models/poQuillonNode8.h"
-#include "tests/common/PoltraObjects/Network/poNetworkItemTestSupport.h"
+#include "common/CustomProperties/poBasePortProperty.h"
+#include "common/PoltraObjects/poNodeHooks.h"
+#include "common/PoltraObjects/poQuillonNode2.h"
+#include "common/PoltraObjects/poQuillonNode8.h"
+#include "common/PoltraObjects/poVRKNode2Pellow.h"
+#include "tests/common/PoltraObjects/poNetworkItemTestSupport.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTemporaryFolder.h"
 #include "tests/support/luTestApp.h"
@@ -196,7 +197,7 @@ TEST_F(NodeTemplate, ATemplateOfAnEightPortNodeSetsOnlyThePortsATwoPortNodeHas)
     EXPECT_EQ(twin->GetName(), poQuillonNode8().GetName());
 }
 
-TEST_F(NodeTemplate, AnythingButANodeTemplateIsRefusedAndTheNodeKeepsItsState)
+TEST_F(NodeTemplate, AnythingButANodeTemplateIsRefusedYetTheNodeComparesItselfAgain)
 {
     std::unique_ptr<poQuillonNode8> source = SourceNode();
     wxXmlDocument document;
@@ -227,12 +228,42 @@ TEST_F(NodeTemplate, AnythingButANodeTemplateIsRefusedAndTheNodeKeepsItsState)
         std::unique_ptr<poQuillonNode2> target = TargetNode();
         const wxArrayString before = PortStrings(*target);
         EXPECT_EQ(ReadText(target.get(), c.text, false), c.accepted);
-        EXPECT_EQ(target->GetStatus(), c.accepted ? poITEM_STATUS_LOADED : poITEM_STATUS_ONLINE);
+        // Refused or not, the node compares itself with its device again.
+        EXPECT_EQ(target->GetStatus(), poITEM_STATUS_LOADED);
         if (c.accepted)
             EXPECT_EQ(target->GetPort(0)->GetConfigString(), source->GetPort(0)->GetConfigString());
         else
             EXPECT_EQ(PortStrings(*target), before);
         ExpectIdentityKept(*target, true);
+    }
+}
+
+TEST_F(NodeTemplate, TheFirmwareGenerationIsNeitherWrittenNorTaken)
+{
+    std::unique_ptr<poQuillonNode8> source = SourceNode();
+    const int own = TargetNode()->GetGeneration();
+    const int other = own == 3 ? 2 : 3;
+    source->SetGeneration(other);
+    for (bool merge : {false, true})
+    {
+        SCOPED_TRACE(merge ? "merge form" : "user's form");
+        wxXmlDocument document;
+        poNodeTemplate::WriteTemplate(source.get(), &document, merge);
+        wxXmlNode* info = Child(NodeElement(document), "Node_Information");
+        ASSERT_NE(info, nullptr);
+        EXPECT_FALSE(info->HasAttribute("Node_Generation"));
+        EXPECT_TRUE(info->HasAttribute("Lock"));
+
+        // A template that still names a generation (written by an earlier
+        // version) does not hand it over either: the node and its ports keep
+        // their device's.
+        info->AddAttribute("Node_Generation", wxString::Format("%d", other));
+        std::unique_ptr<poQuillonNode2> target = TargetNode();
+        EXPECT_TRUE(poNodeTemplate::ReadTemplate(target.get(), &document, merge));
+        EXPECT_EQ(target->GetGeneration(), own);
+        for (int i = 0; i < target->GetPortCount(); ++i)
+            EXPECT_EQ(target->GetPort(i)->GetGeneration(), own) << "port " << i;
+        EXPECT_EQ(target->GetPort(0)->GetConfigString(), source->GetPort(0)->GetConfigString());
     }
 }
 
@@ -345,4 +376,26 @@ TEST_F(NodeTemplate, TheInstalledServicesCopyAndDuplicateThroughTheTemplate)
     EXPECT_EQ(PortStrings(*copy), PortStrings(*node));
     EXPECT_TRUE(copy->GetLock());
     EXPECT_TRUE(m_Pool.Contains(copy));
+}
+
+TEST_F(NodeTemplate, ADuplicateGetsEverySettingWithOrWithoutTheInstalledServices)
+{
+    for (const bool installed : {false, true})
+    {
+        SCOPED_TRACE(installed ? "services installed" : "no services");
+        poNodeHooks::Reset();
+        if (installed)
+            poNodeTemplate::Install(nullptr);
+        poVRKNode2Pellow* node = AddItem<poVRKNode2Pellow>("Mini");
+        ASSERT_TRUE(node->GetPort(0)->SetConfigString("o,s,s4"));
+        ASSERT_TRUE(node->GetPort(1)->SetConfigString("i,n,s5"));
+        node->GetLedAddressProperty().SetValue(7);
+        poVRKNode* copy = node->Duplicate();
+        ASSERT_NE(copy, nullptr);
+        poVRKNode2Pellow* mini = dynamic_cast<poVRKNode2Pellow*>(copy);
+        ASSERT_NE(mini, nullptr);
+        EXPECT_EQ(mini->GetName(), "Mini (Copy)");
+        EXPECT_EQ(mini->GetLedAddress(), 7);
+        EXPECT_EQ(PortStrings(*mini), PortStrings(*node));
+    }
 }

@@ -1,7 +1,8 @@
 #include "tests/common/PoltraObjects/poNodeSocketTestSupport.h"
 
-#include "common/CustomProperties/Port/poBasePortProperty.h"
-#include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
+#include "common/CustomProperties/poBasePortProperty.h"
+#include "common/CustomProperties/poBidirectionalPortProperty.h"
+#include "common/Dialogs/poNodeQuestionWindows.h"
 #include "common/Dialogs/poProgramNodeDialog.h"
 #include "common/Dialogs/poStringDialog.h"
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
@@ -32,6 +33,8 @@ struct NodeExchange : poNodeSocketFixture
 {
     NodeExchange() : m_SavedRdm(g_RdmEnabled)
     {
+        // The nodes ask their questions in the main frame's windows.
+        poNodeQuestionWindows::Install();
         // Both simulated nodes listen on one port number, the socket's
         // remote port, and answer to the port a request came from.
         m_SimA.reset(new luSimNode(kSimA, 0, 0));
@@ -39,7 +42,11 @@ struct NodeExchange : poNodeSocketFixture
         OpenSocket(m_SimA->Port());
     }
 
-    ~NodeExchange() override { g_RdmEnabled = m_SavedRdm; }
+    ~NodeExchange() override
+    {
+        g_RdmEnabled = m_SavedRdm;
+        poNodeQuestionWindows::Uninstall();
+    }
 
     // A node of the show at the simulated address with two ports: an
     // output in softpatch mode and an input.

@@ -1,13 +1,17 @@
 #include "tests/common/PoltraObjects/Network/poNetworkItemTestSupport.h"
 
 #include "Library/object/luTrace.h"
-#include "common/CustomProperties/Port/poBasePortProperty.h"
-#include "common/PoltraObjects/Network/poNodeHooks.h"
-#include "common/PoltraObjects/Network/poVRKNode.h"
-#include "common/Socket/Node/poNodeProtocol.h"
+#include "common/CustomProperties/poBasePortProperty.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/poNodeHooks.h"
+#include "common/PoltraObjects/poUniverseRef.h"
+#include "common/PoltraObjects/poVRKNode.h"
+#include "common/PoltraObjects/poVRKVerori8RA.h"
+#include "common/Socket/poNodeProtocol.h"
 #include "tests/support/luRecordingNodeSender.h"
 #include "tests/support/luTestApp.h"
 
+#include <wx/dialog.h>
 #include <wx/menu.h>
 
 #include <cstring>
@@ -203,13 +207,163 @@ TEST_F(NodeCommands, UniverseTokensFollowTheTypeAndTheHexSetting)
         int type;
         bool hex;
         const char* token;
-    } kCases[] = {
-        {10, 1, true, "aa"}, {10, 1, false, "a10"}, {3, 2, true, "n3"}, {1, 0, true, "s1"}, {1, 7, true, ""}};
+    } kCases[] = {{10, 1, true, "aa"}, {10, 1, false, "a11"}, {0, 1, true, "a0"}, {0, 1, false, "a1"},
+                  {3, 2, true, "n3"},  {1, 0, true, "s1"},    {1, 7, true, ""}};
     for (const auto& c : kCases)
     {
         g_ArtNetHex = c.hex;
         EXPECT_EQ(c.token, poVRKNode::FormatUniverseToken(c.number, c.type));
+        // A configuration string reads the token back as the same universe.
+        poUniverseType type = -1;
+        int number = -1;
+        if (c.token[0] != '\0')
+        {
+            EXPECT_TRUE(poUniverseRef::Parse(c.token, &type, &number)) << c.token;
+            EXPECT_EQ(c.type, type) << c.token;
+            EXPECT_EQ(c.number, number) << c.token;
+        }
     }
+}
+
+TEST_F(NodeCommands, AnAutomaticReadOrVerifyWaitsForARunningProgrammingOrPasswordChange)
+{
+    struct Trigger
+    {
+        const char* what;
+        void (poVRKNode::*start)();
+        int kind; // what runs once the programming ended
+    };
+    const Trigger kTriggers[] = {
+        {"found as a new node", &poVRKNode::OnDetectedNew, poEXCHANGE_READ},
+        {"found as a known node", &poVRKNode::OnDetectedKnown, poEXCHANGE_VERIFY},
+        {"back from lost", &poVRKNode::OnBack, poEXCHANGE_VERIFY},
+    };
+    for (const bool password : {false, true})
+    {
+        for (const Trigger& t : kTriggers)
+        {
+            SCOPED_TRACE(wxString(t.what) + (password ? ", changing the password" : ", programming"));
+            m_Node = AddItem<poVRKNode>("Fresh");
+            m_Node->SetIpAddress(kNodeA);
+            for (const char* label : {"Port 1", "Port 2", "Port 3"})
+                m_Node->AddPort(label);
+            Sent();
+            if (password)
+                m_Node->ChangePassword("old", "new");
+            else
+                m_Node->ProgramConfiguration();
+            ASSERT_EQ(NODE_OP_AUTHENTICATE, Sent().at(0).first);
+            (m_Node->*t.start)();
+            // Nothing is sent and the log-in is still the request answered.
+            EXPECT_TRUE(Sent().empty());
+            EXPECT_EQ(password ? poEXCHANGE_PASSWORD : poEXCHANGE_PROGRAM, m_Node->GetPendingKind());
+            Answer(NODE_OP_AUTHENTICATE | kStatusAccepted, 0);
+            if (password)
+            {
+                ASSERT_EQ(NODE_OP_SET_PASSWORD, Sent().at(0).first);
+                Answer(NODE_OP_SET_PASSWORD | kStatusAccepted, 0);
+            }
+            else
+            {
+                ASSERT_EQ(NODE_OP_WRITE_CONFIG, Sent().at(0).first);
+                Answer(NODE_OP_WRITE_CONFIG | kStatusAccepted, 0);
+                for (int port = 0; port < 3; ++port)
+                {
+                    ASSERT_EQ((Sends{{NODE_OP_PORT_CONFIG, port}}), Sent());
+                    Answer(NODE_OP_PORT_CONFIG | kStatusAccepted, port);
+                }
+            }
+            // The exchange ended: the deferred one starts.
+            EXPECT_EQ((Sends{{NODE_OP_READ_CONFIG, -1}}), Sent());
+            EXPECT_EQ(t.kind, m_Node->GetPendingKind());
+        }
+    }
+}
+
+TEST_F(NodeCommands, ASwitchNotOnlineWaitsWithItsVerifyWhileItIsProgrammed)
+{
+    poVRKVerori8RA* sw = AddItem<poVRKVerori8RA>("Switch");
+    sw->SetIpAddress(kNodeB);
+    Sent();
+    sw->ProgramConfiguration();
+    ASSERT_EQ(NODE_OP_AUTHENTICATE, Sent().at(0).first);
+    // Every poll reply while the switch is not online asks for a verify.
+    sw->HandleLinkState(nullptr, 0);
+    sw->HandleLinkState(nullptr, 0);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(poEXCHANGE_PROGRAM, sw->GetPendingKind());
+}
+
+TEST_F(NodeCommands, IdentifyDuringAReadLeavesTheReadRunning)
+{
+    m_Node->ReadConfiguration();
+    m_Node->SendIdentify();
+    EXPECT_EQ((Sends{{NODE_OP_READ_CONFIG, -1}, {NODE_OP_IDENTIFY, 0}}), Sent());
+    EXPECT_EQ(NODE_OP_READ_CONFIG, m_Node->GetEngine().GetKeptOpcode());
+    // The node-information answer is still the one the read waits for.
+    uint8_t info[kNodeInfoSize] = {};
+    BuildWriteConfig({"Stage", 0, 1, 2, ""}, info);
+    PutU16(info + 6, NODE_OP_READ_CONFIG);
+    m_Node->HandleReply(info, sizeof(info), kNodeA);
+    EXPECT_EQ((Sends{{NODE_OP_READ_PORT, 0}}), Sent());
+    EXPECT_EQ(poEXCHANGE_READ, m_Node->GetPendingKind());
+}
+
+TEST_F(NodeCommands, TheDifferenceQuestionGoesThroughTheInstalledWindowsAndItsAnswerIsActedOn)
+{
+    struct Asked
+    {
+        int id;
+        wxString title;
+        wxString message;
+    };
+    std::vector<Asked> asked;
+    wxDialog* shown = nullptr;
+    poNodeHooks::s_CreateDifferenceQuestion = [&](wxWindow*, int id, const wxString& title,
+                                                  const wxString& message) -> wxDialog*
+    {
+        asked.push_back({id, title, message});
+        shown = new wxDialog(nullptr, id, title);
+        return shown;
+    };
+    poNodeHooks::s_GetDifferenceAnswer = [](const wxDialog*) { return static_cast<int>(poNODE_ANSWER_READ); };
+    const bool savedOpen = g_InequalityDialogOpen;
+    const int savedHoldOff = g_InequalityHoldOff;
+    g_InequalityDialogOpen = false;
+    g_InequalityHoldOff = -1;
+
+    m_Node->VerifyConfiguration();
+    uint8_t info[kNodeInfoSize] = {};
+    BuildWriteConfig({"Other", 0, 1, 2, ""}, info);
+    PutU16(info + 6, NODE_OP_READ_CONFIG);
+    m_Node->HandleReply(info, sizeof(info), kNodeA);
+    Sent();
+    m_Node->OnTick(50);
+    ASSERT_EQ(1u, asked.size());
+    EXPECT_EQ(poNODE_DIALOG_DIFFERENCE, asked[0].id);
+    EXPECT_EQ("Inequalities Detected for 'Stage'", asked[0].title);
+    EXPECT_EQ("To (re)program the network node press [Program]\nTo read the current configuration press "
+              "[Read]\nOtherwise press [Dismiss]",
+              asked[0].message);
+    EXPECT_TRUE(g_InequalityDialogOpen);
+    // Answered "Read": the next tick reads the node.
+    shown->Hide();
+    m_Node->OnTick(50);
+    EXPECT_EQ((Sends{{NODE_OP_READ_CONFIG, -1}}), Sent());
+    EXPECT_EQ(poEXCHANGE_READ, m_Node->GetPendingKind());
+    EXPECT_FALSE(g_InequalityDialogOpen);
+    EXPECT_EQ(0u, m_Node->GetDialogs().GetCount());
+
+    // Without windows nothing is asked and nothing waits.
+    poNodeHooks::Reset();
+    m_Node->VerifyConfiguration();
+    m_Node->HandleReply(info, sizeof(info), kNodeA);
+    m_Node->OnTick(50);
+    EXPECT_FALSE(m_Node->IsMismatchPending());
+    EXPECT_EQ(0u, m_Node->GetDialogs().GetCount());
+    EXPECT_FALSE(g_InequalityDialogOpen);
+    g_InequalityDialogOpen = savedOpen;
+    g_InequalityHoldOff = savedHoldOff;
 }
 
 TEST_F(NodeCommands, CommandsReachTheirServices)

@@ -72,6 +72,31 @@ TEST_F(NodeRequestEngine, SendWritesTheHeaderAndKeepsACopy)
     EXPECT_EQ(5, m_Engine.GetRetriesLeft());
 }
 
+TEST_F(NodeRequestEngine, AMessageSentBesideLeavesTheKeptRequestAndItsTime)
+{
+    SendReadConfig();
+    RunUntil(200);
+    uint8_t identify[kIdentifySize] = {};
+    PutU16(identify + 6, NODE_OP_IDENTIFY);
+    PutU32(identify + 8, 10000);
+    EXPECT_TRUE(m_Engine.SendBeside(identify, sizeof(identify)));
+    const std::vector<uint8_t> kIdentify = {
+        0x00, 0x36, 0x93, 0x16, // protocol identifier
+        0x00, 0x01,             // version
+        0x00, 0x04,             // NODE_OP_IDENTIFY
+        0x00, 0x00, 0x27, 0x10, // 10000
+    };
+    ASSERT_EQ(2u, m_Sender.m_Sent.size());
+    EXPECT_EQ(kIdentify, m_Sender.m_Sent[1].m_Bytes);
+    EXPECT_EQ(0x21, m_Engine.GetKeptOpcode());
+    // The read is repeated at 500 ms as if nothing had gone between; the
+    // identify never is.
+    RunUntil(900);
+    EXPECT_EQ((std::vector<int>{0, 200, 500, 800}), SendTimes());
+    EXPECT_EQ(0x21, GetU16(m_Sender.m_Sent[2].m_Bytes.data() + 6));
+    EXPECT_EQ(0x21, GetU16(m_Sender.m_Sent[3].m_Bytes.data() + 6));
+}
+
 TEST_F(NodeRequestEngine, SilentNodeGetsTheRequestSixTimesThenIsGivenUp)
 {
     SendReadConfig();

@@ -11,8 +11,12 @@
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTestApp.h"
 
+#include <wx/xml/xml.h>
+
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 using namespace poNodeProtocol;
 
@@ -252,13 +256,54 @@ TEST_F(NodeModels, ModelKeysCutAtTheirMarks)
 
 namespace
 {
+// What a port tells the node when it is programmed, from its configuration
+// message: "-" disabled, or 'i' (input, normal mode) / 'o' (output, single
+// source) followed by the universe code of bytes 12-13 in hexadecimal.
+// Universe codes: sACN n is 0x0300 + n, Art-Net n is 0x0200 + n, Brevant n
+// is 0x00FF + n.
+std::string Wire(const poBasePortProperty* port)
+{
+    uint8_t message[kReceiveBufferSize] = {};
+    const int length = port->WritePortConfig(0, message);
+    if (length < 14)
+        return length == 10 && message[9] == 0 ? "-" : "?";
+    const int mode = message[11];
+    const int code = GetU16(message + 12);
+    char text[8] = {};
+    switch (port->GetPortKind())
+    {
+    case poPORT_KIND_BIDIRECTIONAL:
+        // byte 9: 1 input, 2 output; byte 11: 1 normal input, 2 single output
+        if (message[9] == 1 && mode == 1)
+            std::snprintf(text, sizeof(text), "i%04X", code);
+        else if (message[9] == 2 && mode == 2)
+            std::snprintf(text, sizeof(text), "o%04X", code);
+        else
+            return "?";
+        return text;
+    case poPORT_KIND_INPUT:
+        // byte 11: 0 disabled, 1 normal
+        if (mode == 0)
+            return "-";
+        std::snprintf(text, sizeof(text), mode == 1 ? "i%04X" : "?%04X", code);
+        return text;
+    default:
+        // byte 11: 0 disabled, 2 single
+        if (mode == 0)
+            return "-";
+        std::snprintf(text, sizeof(text), mode == 2 ? "o%04X" : "?%04X", code);
+        return text;
+    }
+}
+
 struct MacroCase
 {
     const char* type;
     int macro;
     int first;
     int universeType;
-    // Expected configuration string per port ("" = left as it was).
+    // What each port writes afterwards; every port starts as an input (or
+    // a one-way port in its direction) on sACN 300 (code 042C).
     std::vector<const char*> ports;
 };
 
@@ -267,74 +312,88 @@ const MacroCase kMacroCases[] = {
      1,
      10,
      1,
-     {"i,a10", "i,a11", "i,a12", "i,a13", "i,a14", "i,a15", "i,a16", "i,a17", "a18", "a19"}},
+     {"i020A", "i020B", "i020C", "i020D", "i020E", "i020F", "i0210", "i0211", "i0212", "i0213"}},
     {"VRK Poltra node8",
      2,
      10,
      1,
-     {"o,a10", "o,a11", "o,a12", "o,a13", "o,a14", "o,a15", "o,a16", "o,a17", "-", "-"}},
+     {"o020A", "o020B", "o020C", "o020D", "o020E", "o020F", "o0210", "o0211", "-", "-"}},
     {"VRK Poltra node8",
      3,
      10,
      1,
-     {"o,a10", "o,a11", "o,a12", "o,a13", "o,a14", "i,a10", "i,a11", "i,a12", "a13", "a14"}},
-    {"VRK Poltra node3", 3, 5, 0, {"i,s5", "i,s6", "o,s5"}},
-    {"VRK Poltra node2s", 3, 7, 2, {"i,n7", "o,n7"}},
-    {"VRK Poltra Pellow", 3, 7, 0, {"i,s7", "o,s7"}},
-    {"Varnholt Quillon Net Halvek", 3, 7, 1, {"i,a7", "o,a7"}},
-    {"VRK Poltra node2", 3, 4, 1, {"i,a4", "o,a4"}},
-    {"VRK Poltra node4", 1, 1, 1, {"a1", "a2", "a3", "a4", "-", "-", "-", "-"}},
-    {"VRK Poltra node4", 2, 1, 1, {"-", "-", "-", "-", "a1", "a2", "a3", "a4"}},
-    {"VRK Poltra node4", 3, 1, 1, {"a1", "a2", "a3", "a4", "a1", "a2", "a3", "a4"}},
-    {"VRK Poltra node6x", 3, 1, 0, {"i,s1", "i,s2", "i,s3", "o,s1", "o,s2", "o,s3"}},
-    {"VRK Poltra node8s", 3, 1, 0, {"i,s1", "i,s2", "i,s3", "i,s4", "o,s1", "o,s2", "o,s3", "o,s4"}},
+     {"o020A", "o020B", "o020C", "o020D", "o020E", "i020A", "i020B", "i020C", "i020D", "i020E"}},
+    // Art-Net 0 is a universe like any other.
+    {"VRK Poltra node8",
+     2,
+     0,
+     1,
+     {"o0200", "o0201", "o0202", "o0203", "o0204", "o0205", "o0206", "o0207", "-", "-"}},
+    {"VRK Poltra node1", 1, 0, 1, {"i0200"}},
+    // Past Art-Net 255, which the node cannot carry, ports stay as they were.
+    {"VRK Poltra node8",
+     1,
+     250,
+     1,
+     {"i02FA", "i02FB", "i02FC", "i02FD", "i02FE", "i02FF", "i042C", "i042C", "i042C", "i042C"}},
+    {"VRK Poltra node3", 3, 5, 0, {"i0305", "i0306", "o0305"}},
+    {"VRK Poltra node2s", 3, 7, 2, {"i0106", "o0106"}},
+    {"VRK Poltra Pellow", 3, 7, 0, {"i0307", "o0307"}},
+    {"Varnholt Quillon Net Halvek", 3, 7, 1, {"i0207", "o0207"}},
+    {"VRK Poltra node2", 3, 4, 1, {"i0204", "o0204"}},
+    {"VRK Poltra node4", 1, 1, 1, {"i0201", "i0202", "i0203", "i0204", "-", "-", "-", "-"}},
+    {"VRK Poltra node4", 2, 1, 1, {"-", "-", "-", "-", "o0201", "o0202", "o0203", "o0204"}},
+    {"VRK Poltra node4", 3, 1, 1, {"i0201", "i0202", "i0203", "i0204", "o0201", "o0202", "o0203", "o0204"}},
+    {"VRK Poltra node6x", 3, 1, 0, {"i0301", "i0302", "i0303", "o0301", "o0302", "o0303"}},
+    {"VRK Poltra node8s", 3, 1, 0, {"i0301", "i0302", "i0303", "i0304", "o0301", "o0302", "o0303", "o0304"}},
     {"Varnholt Quillon Net Node 8",
      3,
      1,
      0,
-     {"i,s1", "i,s2", "i,s3", "i,s4", "o,s1", "o,s2", "o,s3", "o,s4"}},
-    {"Varnholt Quillon Net Node 3", 3, 2, 0, {"i,s2", "i,s3", "o,s2"}},
-    {"Varnholt Quillon Net Node 3 DIN", 3, 2, 0, {"i,s2", "i,s3", "o,s2"}},
-    {"Varnholt Quillon Net Node 3 embedded", 3, 2, 0, {"i,s2", "i,s3", ""}},
-    {"Varnholt Quillon Net Node 3 embedded", 0, 2, 0, {"-", "-", ""}},
-    {"Varnholt Quillon Net Node 1", 3, 9, 0, {"i,s9"}},
-    {"QRB Fennic FNCT/FNCR", 3, 1, 0, {"i,s1", "i,s2", "i,s3", "o,s1", "o,s2"}},
-    {"VRK Poltra Cantrel Zenor", 1, 3, 0, {"s3", "s4", "-", "-"}},
-    {"VRK Poltra Cantrel Zenor", 2, 3, 0, {"-", "-", "s3", "s4"}},
-    {"VRK Poltra Cantrel Zenor", 3, 3, 0, {"s3", "s4", "s3", "s4"}},
-    {"VRK Poltra node1s", 1, 3, 0, {"i,s3"}},
-    {"QRB Fennic FNC1", 2, 3, 0, {"o,s3"}},
+     {"i0301", "i0302", "i0303", "i0304", "o0301", "o0302", "o0303", "o0304"}},
+    {"Varnholt Quillon Net Node 3", 3, 2, 0, {"i0302", "i0303", "o0302"}},
+    {"Varnholt Quillon Net Node 3 DIN", 3, 2, 0, {"i0302", "i0303", "o0302"}},
+    {"Varnholt Quillon Net Node 3 embedded", 3, 2, 0, {"i0302", "i0303", "i042C"}},
+    {"Varnholt Quillon Net Node 3 embedded", 0, 2, 0, {"-", "-", "i042C"}},
+    {"Varnholt Quillon Net Node 1", 3, 9, 0, {"i0309"}},
+    {"QRB Fennic FNCT/FNCR", 3, 1, 0, {"i0301", "i0302", "i0303", "o0301", "o0302"}},
+    {"VRK Poltra Cantrel Zenor", 1, 3, 0, {"i0303", "i0304", "-", "-"}},
+    {"VRK Poltra Cantrel Zenor", 2, 3, 0, {"-", "-", "o0303", "o0304"}},
+    {"VRK Poltra Cantrel Zenor", 3, 3, 0, {"i0303", "i0304", "o0303", "o0304"}},
+    {"VRK Poltra node1s", 1, 3, 0, {"i0303"}},
+    {"QRB Fennic FNC1", 2, 3, 0, {"o0303"}},
     // Macros a model does not offer, and first-generation models on other
     // universe types, change nothing.
-    {"VRK Poltra node1s", 3, 3, 0, {""}},
-    {"VRK Poltra node1", 1, 3, 0, {""}},
-    {"VRK Poltra node2", 1, 3, 0, {"", ""}},
-    {"VRK Poltra node4", 2, 3, 2, {"", "", "", "", "", "", "", ""}},
-    {"VRK Poltra node3", 4, 3, 0, {"", "", ""}},
+    {"VRK Poltra node1s", 3, 3, 0, {"i042C"}},
+    {"VRK Poltra node1", 1, 3, 0, {"i042C"}},
+    {"VRK Poltra node2", 1, 3, 0, {"i042C", "i042C"}},
+    {"VRK Poltra node4", 2, 3, 2, {"i042C", "i042C", "i042C", "i042C", "o042C", "o042C", "o042C", "o042C"}},
+    {"VRK Poltra node3", 4, 3, 0, {"i042C", "i042C", "i042C"}},
 };
 } // namespace
 
 TEST_F(NodeModels, PortMacrosGiveEachModelItsConfiguration)
 {
-    for (const MacroCase& c : kMacroCases)
+    // The universe is the wizard's number and type whatever the Art-Net
+    // display setting.
+    for (const bool hex : {false, true})
     {
-        SCOPED_TRACE(wxString::Format("%s macro %d", c.type, c.macro).ToStdString());
-        std::unique_ptr<poVRKNode> node = Make(c.type);
-        std::unique_ptr<poVRKNode> expected = Make(c.type);
-        ASSERT_EQ(c.ports.size(), static_cast<size_t>(node->GetPortCount()));
-        // A setting no macro gives, to see which ports are left alone.
-        for (int i = 0; i < node->GetPortCount(); ++i)
+        g_ArtNetHex = hex;
+        for (const MacroCase& c : kMacroCases)
         {
-            const bool bidirectional = node->GetPort(i)->GetPortKind() == poPORT_KIND_BIDIRECTIONAL;
-            const wxString untouched = bidirectional ? "i,s300" : "s300";
-            ASSERT_TRUE(node->GetPort(i)->SetConfigString(untouched));
-            ASSERT_TRUE(
-                expected->GetPort(i)->SetConfigString(c.ports[i][0] ? wxString(c.ports[i]) : untouched));
+            SCOPED_TRACE(
+                wxString::Format("%s macro %d from %d hex %d", c.type, c.macro, c.first, hex).ToStdString());
+            std::unique_ptr<poVRKNode> node = Make(c.type);
+            ASSERT_EQ(c.ports.size(), static_cast<size_t>(node->GetPortCount()));
+            for (int i = 0; i < node->GetPortCount(); ++i)
+            {
+                const bool bidirectional = node->GetPort(i)->GetPortKind() == poPORT_KIND_BIDIRECTIONAL;
+                ASSERT_TRUE(node->GetPort(i)->SetConfigString(bidirectional ? "i,s300" : "s300"));
+            }
+            node->ApplyPortMacro(c.macro, c.first, c.universeType);
+            for (int i = 0; i < node->GetPortCount(); ++i)
+                EXPECT_EQ(c.ports[static_cast<size_t>(i)], Wire(node->GetPort(i))) << "port " << i;
         }
-        node->ApplyPortMacro(c.macro, c.first, c.universeType);
-        for (int i = 0; i < node->GetPortCount(); ++i)
-            EXPECT_EQ(expected->GetPort(i)->GetConfigString(), node->GetPort(i)->GetConfigString())
-                << "port " << i;
     }
 }
 
@@ -382,6 +441,146 @@ TEST_F(NodeModels, FirstGenerationTwoPortNodeAsksInputsThenOutputs)
                         {NODE_OP_READ_PORT, 2, 2}}),
               asked);
     EXPECT_EQ(poEXCHANGE_NONE, node->GetPendingKind());
+}
+
+namespace
+{
+// One answer of a split read: the wire port (byte 8), the half (byte 9:
+// 1 input, 2 output) and the universe code in bytes 12-13.
+struct SplitAnswer
+{
+    int m_Port;
+    int m_Type;
+    uint16_t m_Code;
+};
+
+struct SplitCase
+{
+    const char* what;
+    const char* type;
+    std::vector<SplitAnswer> answers;
+    std::vector<const char*> ports; // what each port writes afterwards (see Wire)
+};
+
+const SplitCase kSplitCases[] = {
+    {"two ports in order",
+     "VRK Poltra node2",
+     {{1, 1, 0x0301}, {2, 1, 0x0302}, {1, 2, 0x0303}, {2, 2, 0x0304}},
+     {"o0303", "o0304"}},
+    {"a repeated answer for port 1",
+     "VRK Poltra node2",
+     {{1, 1, 0x0301}, {1, 1, 0x0301}, {2, 1, 0x0302}, {1, 2, 0x0303}, {2, 2, 0x0304}},
+     {"o0303", "o0304"}},
+    {"an answer naming a port the node has not",
+     "VRK Poltra node2",
+     {{1, 1, 0x0301}, {3, 1, 0x0309}, {2, 1, 0x0302}, {1, 2, 0x0303}, {2, 2, 0x0304}},
+     {"o0303", "o0304"}},
+    {"port 1's input answer late, while its output is asked",
+     "VRK Poltra node2",
+     {{1, 1, 0x0301}, {2, 1, 0x0302}, {1, 1, 0x0301}, {1, 2, 0x0303}, {2, 2, 0x0304}},
+     {"o0303", "o0304"}},
+    {"one port in order", "VRK Poltra node1", {{1, 1, 0x0201}, {1, 2, 0x0202}}, {"o0202"}},
+    {"the input answer repeated while the output is asked",
+     "VRK Poltra node1",
+     {{1, 1, 0x0201}, {1, 1, 0x0201}, {1, 2, 0x0202}},
+     {"o0202"}},
+    {"an answer naming port 2",
+     "VRK Poltra node1",
+     {{1, 1, 0x0201}, {2, 2, 0x0209}, {1, 2, 0x0202}},
+     {"o0202"}},
+    {"the output answer before the input one",
+     "QRB Fennic FNC1",
+     {{1, 2, 0x0305}, {1, 1, 0x0301}, {1, 2, 0x0302}},
+     {"o0302"}},
+};
+} // namespace
+
+TEST_F(NodeModels, SplitReadTakesOnlyTheAnswerForThePortAndHalfItAsked)
+{
+    for (const SplitCase& c : kSplitCases)
+    {
+        SCOPED_TRACE(c.what);
+        poVRKNode* node = AddNode(c.type);
+        for (int i = 0; i < node->GetPortCount(); ++i)
+            ASSERT_TRUE(node->GetPort(i)->SetConfigString("-"));
+        node->ReadConfiguration();
+        Sent();
+        AnswerNodeInfo(node, "Split");
+        Requests asked = Sent();
+        for (const SplitAnswer& a : c.answers)
+        {
+            uint8_t answer[160] = {};
+            WriteHeader(answer, NODE_OP_READ_PORT);
+            answer[8] = static_cast<uint8_t>(a.m_Port);
+            answer[9] = static_cast<uint8_t>(a.m_Type);
+            answer[10] = 1;
+            answer[11] = static_cast<uint8_t>(a.m_Type == 1 ? 1 : 2); // normal input, single output
+            PutU16(answer + 12, a.m_Code);
+            node->HandleReply(answer, a.m_Type == 1 ? 14 : 160, kNodeA);
+            const Requests next = Sent();
+            asked.insert(asked.end(), next.begin(), next.end());
+        }
+        // Each request once, in the model's order, and the read ended.
+        const Requests expected = node->GetPortCount() == 2
+                                      ? Requests{{NODE_OP_READ_PORT, 1, 1},
+                                                 {NODE_OP_READ_PORT, 2, 1},
+                                                 {NODE_OP_READ_PORT, 1, 2},
+                                                 {NODE_OP_READ_PORT, 2, 2}}
+                                      : Requests{{NODE_OP_READ_PORT, 1, 1}, {NODE_OP_READ_PORT, 1, 2}};
+        EXPECT_EQ(expected, asked);
+        EXPECT_EQ(poEXCHANGE_NONE, node->GetPendingKind());
+        ASSERT_EQ(c.ports.size(), static_cast<size_t>(node->GetPortCount()));
+        for (int i = 0; i < node->GetPortCount(); ++i)
+            EXPECT_EQ(c.ports[static_cast<size_t>(i)], Wire(node->GetPort(i))) << "port " << i;
+        m_Pool.Remove(node, true, true, true);
+    }
+}
+
+TEST_F(NodeModels, AFirstGenerationPortAnswerMakesTheWholeNodeFirstGenerationAndSurvivesSaveAndOpen)
+{
+    poVRKNode* node = AddNode("VRK Poltra node3");
+    ASSERT_EQ(2, node->GetGeneration());
+    node->ReadConfiguration();
+    AnswerNodeInfo(node, "Old");
+    // Port 1: a 156-byte output answer, the first generation's form.
+    uint8_t answer[156] = {};
+    WriteHeader(answer, NODE_OP_READ_PORT);
+    answer[8] = 0; // port index
+    answer[9] = 2; // output
+    answer[10] = 1;
+    answer[11] = 5;              // Dual Custom
+    PutU16(answer + 12, 0x0301); // primary: sACN 1
+    PutU16(answer + 14, 10);     // primary offset
+    PutU16(answer + 20, 0x0302); // secondary: sACN 2
+    PutU16(answer + 22, 20);     // secondary offset
+    node->HandleReply(answer, sizeof(answer), kNodeA);
+    AnswerPort(node, 1, 0);
+    AnswerPort(node, 2, 0);
+    ASSERT_EQ(poEXCHANGE_NONE, node->GetPendingKind());
+    EXPECT_EQ(1, node->GetGeneration());
+    for (int i = 0; i < node->GetPortCount(); ++i)
+        EXPECT_EQ(1, node->GetPort(i)->GetGeneration()) << "port " << i;
+    const wxString text = node->GetPort(0)->GetConfigString();
+
+    std::unique_ptr<wxXmlNode> section(new wxXmlNode(wxXML_ELEMENT_NODE, "NetworkItems"));
+    node->SaveToXml(section.get());
+    m_Pool.Remove(node, true, true, true);
+    poNetworkItemFactory::LoadNetworkItemsFromXml(section.get(), false);
+    poVRKNode* opened = nullptr;
+    for (size_t i = 0; i < m_Pool.GetCount() && !opened; ++i)
+        opened = dynamic_cast<poVRKNode*>(m_Pool.GetList()->Item(i));
+    ASSERT_NE(nullptr, opened);
+    EXPECT_EQ(1, opened->GetGeneration());
+    EXPECT_EQ(text, opened->GetPort(0)->GetConfigString());
+    // And it is programmed as it was read.
+    uint8_t message[kReceiveBufferSize] = {};
+    ASSERT_GE(opened->GetPort(0)->WritePortConfig(0, message), 24);
+    EXPECT_EQ(2, message[9]);
+    EXPECT_EQ(5, message[11]);
+    EXPECT_EQ(0x0301, GetU16(message + 12));
+    EXPECT_EQ(10, GetU16(message + 14));
+    EXPECT_EQ(0x0302, GetU16(message + 20));
+    EXPECT_EQ(20, GetU16(message + 22));
 }
 
 TEST_F(NodeModels, FirstGenerationProgramsWithoutLogInAndHasNoPassword)

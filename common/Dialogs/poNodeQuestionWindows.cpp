@@ -2,8 +2,8 @@
 
 #include "common/Dialogs/poProgramNodeDialog.h"
 #include "common/Dialogs/poStringDialog.h"
-#include "common/PoltraObjects/poNodeHooks.h"
-#include "common/PoltraObjects/poVRKNode.h"
+#include "common/PoltraObjects/Network/poNodeHooks.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
 
 void poNodeQuestionWindows::Install()
 {

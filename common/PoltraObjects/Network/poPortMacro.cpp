@@ -1,11 +1,11 @@
 #include "common/PoltraObjects/Network/poPortMacro.h"
 
-#include "common/CustomProperties/poBasePortProperty.h"
-#include "common/CustomProperties/poBidirectionalPortProperty.h"
-#include "common/CustomProperties/poInputPortProperty.h"
-#include "common/CustomProperties/poOutputPortProperty.h"
-#include "common/PoltraObjects/poUniverseRef.h"
-#include "common/PoltraObjects/poVRKNode.h"
+#include "common/CustomProperties/Port/poBasePortProperty.h"
+#include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
+#include "common/CustomProperties/Port/poInputPortProperty.h"
+#include "common/CustomProperties/Port/poOutputPortProperty.h"
+#include "common/PoltraObjects/Universe/poUniverseRef.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
 
 #include <algorithm>
 

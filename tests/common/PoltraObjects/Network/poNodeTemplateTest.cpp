@@ -2,12 +2,12 @@
 // the same or another model, the file commands and the copy between nodes.
 #include "common/PoltraObjects/Network/poNodeTemplate.h"
 
-#include "common/CustomProperties/poBasePortProperty.h"
-#include "common/PoltraObjects/poNodeHooks.h"
-#include "common/PoltraObjects/poQuillonNode2.h"
-#include "common/PoltraObjects/poQuillonNode8.h"
-#include "common/PoltraObjects/poVRKNode2Pellow.h"
-#include "tests/common/PoltraObjects/poNetworkItemTestSupport.h"
+#include "common/CustomProperties/Port/poBasePortProperty.h"
+#include "common/PoltraObjects/Network/poNodeHooks.h"
+#include "common/PoltraObjects/Network/Models/poQuillonNode2.h"
+#include "common/PoltraObjects/Network/Models/poQuillonNode8.h"
+#include "common/PoltraObjects/Network/Models/poVRKNode2Pellow.h"
+#include "tests/common/PoltraObjects/Network/poNetworkItemTestSupport.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTemporaryFolder.h"
 #include "tests/support/luTestApp.h"

@@ -1,7 +1,7 @@
 #include "tests/common/PoltraObjects/poNodeSocketTestSupport.h"
 
-#include "common/CustomProperties/poBasePortProperty.h"
-#include "common/CustomProperties/poBidirectionalPortProperty.h"
+#include "common/CustomProperties/Port/poBasePortProperty.h"
+#include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
 #include "common/Dialogs/poNodeQuestionWindows.h"
 #include "common/Dialogs/poProgramNodeDialog.h"
 #include "common/Dialogs/poStringDialog.h"

@@ -5,7 +5,7 @@
 # includes a dialog, a wizard, a view or the main frame drags the whole
 # user interface into every test and tool that only needs the model.
 #
-# Usage: cmake -D SOURCE_DIR=<project root> [-D ALLOWED=<file>] -P CheckModelIncludes.cmake
+# Usage: cmake -D SOURCE_DIR=<project root> -P CheckModelIncludes.cmake
 #
 # Folders are matched with every sub-folder below them, so a folder split
 # into sub-folders stays covered. Paths are relative to the project root,
@@ -33,25 +33,6 @@ cmake_minimum_required(VERSION 3.16)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR names the project root")
 endif()
-if(NOT ALLOWED)
-  set(ALLOWED "${CMAKE_CURRENT_LIST_DIR}/ModelIncludesAllowed.txt")
-endif()
-
-# The allowed pairs: "<file> <include>" per line, "#" starts a comment.
-set(allowed_pairs "")
-if(EXISTS "${ALLOWED}")
-  file(STRINGS "${ALLOWED}" allowed_lines)
-  foreach(line IN LISTS allowed_lines)
-    string(REGEX REPLACE "#.*" "" line "${line}")
-    string(STRIP "${line}" line)
-    if(line STREQUAL "")
-      continue()
-    endif()
-    string(REGEX REPLACE "[ \t]+" " " line "${line}")
-    list(APPEND allowed_pairs "${line}")
-  endforeach()
-endif()
-
 # Makes an include path relative to the project root: as written when it
 # is written from the root, else resolved from the including file's folder.
 function(resolve_include file include out)
@@ -80,7 +61,6 @@ function(is_forbidden include out)
 endfunction()
 
 set(offences "")
-set(used_allowances "")
 foreach(folder IN LISTS MODEL_FOLDERS)
   if(NOT IS_DIRECTORY "${SOURCE_DIR}/${folder}")
     message(FATAL_ERROR "The model folder ${folder} does not exist: correct MODEL_FOLDERS in ${CMAKE_CURRENT_LIST_FILE}")
@@ -99,19 +79,9 @@ foreach(folder IN LISTS MODEL_FOLDERS)
       if(NOT forbidden)
         continue()
       endif()
-      if("${file} ${include}" IN_LIST allowed_pairs)
-        list(APPEND used_allowances "${file} ${include}")
-      else()
-        list(APPEND offences "${file} includes ${include}")
-      endif()
+      list(APPEND offences "${file} includes ${include}")
     endforeach()
   endforeach()
-endforeach()
-
-foreach(pair IN LISTS allowed_pairs)
-  if(NOT pair IN_LIST used_allowances)
-    message(STATUS "No longer needed in ${ALLOWED}: ${pair}")
-  endif()
 endforeach()
 
 if(offences)

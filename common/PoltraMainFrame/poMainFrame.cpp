@@ -956,6 +956,7 @@ void poMainFrame::ShutDown()
     poNodeHooks::s_LoadTemplate = nullptr;
     poNodeHooks::s_RunReplaceWizard = nullptr;
     poNodeQuestionWindows::Uninstall();
+    poShowWindowHooks::Remove();
     poScene::SetUpdateRunner(nullptr);
     m_ArtPollReplyHandler = nullptr;
     m_ArtNetRdmHandler = nullptr;

@@ -147,6 +147,9 @@ TEST_F(MainFrameArchive, ADamagedArchiveOpensNothingAndKeepsTheLibrarySettings)
 
 TEST_F(MainFrameArchive, RefusedEntriesAreNamedAndTheRestOpens)
 {
+    // The library the custom one is read beside when the paths change.
+    ASSERT_TRUE(m_Folder.Write("lib/fixture.txt", "fixture = Dimmer\nparameter = Intensity\n"));
+    ASSERT_TRUE(m_Folder.Write("lib/test.txt", "macro = Flash\n"));
     ASSERT_TRUE(m_Folder.Write("Crafted.zip", luRawZip::Build({{"../evil.pqm", "x"},
                                                                {"link", "/etc", 0120777},
                                                                {"Custom Fixture Library/mine.txt", "m"},
@@ -154,7 +157,7 @@ TEST_F(MainFrameArchive, RefusedEntriesAreNamedAndTheRestOpens)
     EXPECT_EQ(m_Folder.Path("Crafted/Gala.pqm"), m_Frame->OpenZipAndSetPaths(m_Folder.Path("Crafted.zip")));
     EXPECT_FALSE(wxFileName::Exists(m_Folder.Path("evil.pqm")));
     EXPECT_EQ(m_Folder.Path("Crafted/Custom Fixture Library/mine.txt"), g_CustomFixtureLibraryLocation);
-    ASSERT_EQ(1u, m_Prompt.GetQuestions().size());
+    ASSERT_EQ(1u, m_Prompt.GetQuestions().size()) << m_Prompt.GetQuestions().back().m_Message;
     EXPECT_EQ("These entries of the zip file were not unpacked:\n../evil.pqm\nlink",
               m_Prompt.GetQuestions()[0].m_Message);
 }

@@ -9,6 +9,7 @@
 #include "common/CustomProperties/Patch/poMultiPatchProperty.h"
 #include "common/CustomProperties/Patch/poPatchOwner.h"
 #include "common/FixtureLibrary/poLibFixture.h"
+#include "common/PoltraObjects/Network/poPartnerFixture.h"
 
 #include <wx/font.h>
 
@@ -58,7 +59,7 @@ typedef std::vector<poFixtureParameter*> poFixtureParameterList;
 // network item (its partner) and one RDM device, whose UID it keeps.
 //
 // Everything runs on the GUI thread.
-class poFixture : public luCanvasObjectWithProperties, public poPatchOwner
+class poFixture : public luCanvasObjectWithProperties, public poPatchOwner, public poPartnerFixture
 {
 public:
     // The library's fixtures keep their patch parts by index; a fixture box
@@ -132,7 +133,7 @@ public:
 
     // --- Links ---
     void SetPartner(luObjectWithProperties* object);
-    void ClearPartner();
+    void ClearPartner() override;
     poNetworkItem* GetPartner() const { return m_Partner; }
     // Keeps the RDM link in step with the devices' states (every 5 s).
     void UpdateRdmLink(const std::vector<poFixtureRdmDevice*>& devices);

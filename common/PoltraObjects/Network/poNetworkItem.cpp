@@ -3,8 +3,8 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/Network/poArtNetRdmDevice.h"
-#include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Network/poNodeHooks.h"
+#include "common/PoltraObjects/Network/poPartnerFixture.h"
 #include "common/PoltraObjects/Rdm/poRdmHooks.h"
 #include "common/PoltraObjects/Rdm/poRdmRequest.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
@@ -371,10 +371,8 @@ void poNetworkItem::ClearPartner()
         return;
     luObjectWithProperties* fixture = m_Partner;
     m_Partner = nullptr;
-    if (poFixture* real = dynamic_cast<poFixture*>(fixture))
-        real->ClearPartner();
-    else if (poNodeHooks::s_ClearFixturePartner)
-        poNodeHooks::s_ClearFixturePartner(fixture);
+    if (poPartnerFixture* partner = dynamic_cast<poPartnerFixture*>(fixture))
+        partner->ClearPartner();
     m_PartnerText.SetValue(wxEmptyString);
     m_PartnerText.SetFlags(luPROPERTY_READONLY | luPROPERTY_HIDDEN | luPROPERTY_NOT_SAVED);
 }

@@ -16,7 +16,6 @@ std::function<void(poVRKNode*, poVRKNode*)> poNodeHooks::s_CopyTemplate;
 std::function<void(poVRKNode*)> poNodeHooks::s_SaveTemplate;
 std::function<void(poVRKNode*)> poNodeHooks::s_LoadTemplate;
 std::function<poVRKNode*(wxWindow*, const wxString&)> poNodeHooks::s_RunReplaceWizard;
-std::function<void(luObjectWithProperties*)> poNodeHooks::s_ClearFixturePartner;
 std::function<void(poVRKNode*, int, const uint8_t*, size_t)> poNodeHooks::s_HandleRdmDeviceList;
 std::function<void(luObjectWithProperties*)> poNodeHooks::s_DetachRdmDevice;
 std::function<void(poVRKNode*, int, const uint8_t*, size_t, uint32_t)> poNodeHooks::s_HandlePortLevels;
@@ -37,7 +36,6 @@ void poNodeHooks::Reset()
     s_SaveTemplate = nullptr;
     s_LoadTemplate = nullptr;
     s_RunReplaceWizard = nullptr;
-    s_ClearFixturePartner = nullptr;
     s_HandleRdmDeviceList = nullptr;
     s_DetachRdmDevice = nullptr;
     s_HandlePortLevels = nullptr;

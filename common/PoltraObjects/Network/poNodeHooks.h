@@ -60,11 +60,6 @@ public:
     // node, or null when it was cancelled. The caller owns the node.
     static std::function<poVRKNode*(wxWindow* parent, const wxString& title)> s_RunReplaceWizard;
 
-    // --- Fixtures ---
-    // The fixture side of a partner link is cleared (the item's side is
-    // already null).
-    static std::function<void(luObjectWithProperties* fixture)> s_ClearFixturePartner;
-
     // --- RDM devices and live levels of a port ---
     // Told of a device-table answer after the port took it (the device
     // lists follow it).

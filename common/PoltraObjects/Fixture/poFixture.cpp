@@ -17,6 +17,7 @@
 #include "common/PoltraObjects/Fixture/poFreeFixtureIds.h"
 #include "common/PoltraObjects/Fixture/poKeptFixtureElement.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/RDM/poRdmUid.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 
 #include <wx/intl.h>

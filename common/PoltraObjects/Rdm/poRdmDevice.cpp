@@ -7,14 +7,16 @@
 #include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/CustomProperties/Rdm/poRdmNameTables.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/Fixture/poFixture.h"
-#include "common/PoltraObjects/Network/poNetworkItem.h"
-#include "common/PoltraObjects/Network/poNodeHooks.h"
-#include "common/PoltraObjects/Rdm/poRdmHooks.h"
-#include "common/PoltraObjects/Rdm/poRdmLib.h"
-#include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
-#include "common/PoltraObjects/Rdm/poRdmResponse.h"
-#include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/PoltraObjects/poFixture.h"
+#include "common/PoltraObjects/poNetworkItem.h"
+#include "common/PoltraObjects/poNodeHooks.h"
+#include "common/PoltraObjects/poRdmDeviceCommands.h"
+#include "common/PoltraObjects/poRdmHooks.h"
+#include "common/PoltraObjects/poRdmLib.h"
+#include "common/PoltraObjects/poRdmLibDevice.h"
+#include "common/PoltraObjects/poRdmPidCodec.h"
+#include "common/PoltraObjects/poRdmResponse.h"
+#include "common/PoltraObjects/poVRKNode.h"
 #include "common/RDM/poPackManSpecificFieldValue.h"
 #include "common/RDM/poRdmUid.h"
 #include "common/poLog.h"
@@ -35,54 +37,8 @@ wxIMPLEMENT_DYNAMIC_CLASS(poRdmDevice, luObjectWithProperties);
 
 namespace
 {
-// PIDs, by their E1.20 and E1.37-1 names.
-enum : uint16_t
-{
-    PID_QUEUED_MESSAGE = 0x0020,
-    PID_SUPPORTED_PARAMETERS = 0x0050,
-    PID_PARAMETER_DESCRIPTION = 0x0051,
-    PID_DEVICE_INFO = 0x0060,
-    PID_DEVICE_MODEL_DESCRIPTION = 0x0080,
-    PID_MANUFACTURER_LABEL = 0x0081,
-    PID_DEVICE_LABEL = 0x0082,
-    PID_SOFTWARE_VERSION_LABEL = 0x00C0,
-    PID_DMX_PERSONALITY = 0x00E0,
-    PID_DMX_PERSONALITY_DESCRIPTION = 0x00E1,
-    PID_DMX_START_ADDRESS = 0x00F0,
-    PID_SLOT_INFO = 0x0120,
-    PID_SLOT_DESCRIPTION = 0x0121,
-    PID_DEFAULT_SLOT_VALUE = 0x0122,
-    PID_DMX_BLOCK_ADDRESS = 0x0140,
-    PID_SENSOR_DEFINITION = 0x0200,
-    PID_SENSOR_VALUE = 0x0201,
-    PID_CURVE = 0x0343,
-    PID_CURVE_DESCRIPTION = 0x0344,
-    PID_DEVICE_HOURS = 0x0400,
-    PID_LAMP_HOURS = 0x0401,
-    PID_LAMP_STRIKES = 0x0402,
-    PID_LAMP_STATE = 0x0403,
-    PID_LAMP_ON_MODE = 0x0404,
-    PID_DEVICE_POWER_CYCLES = 0x0405,
-    PID_DISPLAY_INVERT = 0x0500,
-    PID_DISPLAY_LEVEL = 0x0501,
-    PID_PAN_INVERT = 0x0600,
-    PID_TILT_INVERT = 0x0601,
-    PID_PAN_TILT_SWAP = 0x0602,
-    PID_REAL_TIME_CLOCK = 0x0603,
-    PID_LOCK_STATE = 0x0641,
-    PID_LOCK_STATE_DESCRIPTION = 0x0642,
-    PID_IDENTIFY_DEVICE = 0x1000,
-    PID_RESET_DEVICE = 0x1001,
-    PID_IDENTIFY_MODE = 0x1040,
-    PID_POWER_ON_SELF_TEST = 0x1044,
-};
+typedef poRdmPidCodec Pid;
 
-constexpr uint16_t kFirstManufacturerPid = 0x8000;
-// The DMX addresses a start or block address may name.
-constexpr unsigned kFirstDmxAddress = 1;
-constexpr unsigned kLastDmxAddress = 512;
-// DEVICE_LABEL carries at most this many bytes of text.
-constexpr size_t kMaxLabelBytes = 32;
 constexpr int kNackDataOutOfRange = 0x0006;
 constexpr int kStatusError = 0x04;
 constexpr int kSecond = 1000;
@@ -90,92 +46,6 @@ constexpr int kIdentifyOffRepeat = 10000;
 constexpr int kMaxAckTimerWait = 120000;
 constexpr int kFallbackAckTimerWait = 10000;
 constexpr int kRdmModeGetAutomatically = 2;
-
-// PIDs whose answer only ends the wait (the common tail).
-const uint16_t kQuietPids[] = {0x0010, 0x0011, 0x0015, 0x0020, 0x0030, 0x0031, 0x0033, 0x0070, 0x0090,
-                               0x00A0, 0x00B0, 0x00C1, 0x00C2, 0x1010, 0x1020, 0x1021, 0x1031};
-
-// The parameter data a GET answer must carry before its fields are read.
-struct PidNeed
-{
-    uint16_t m_Pid;
-    size_t m_Bytes;
-};
-const PidNeed kPidNeeds[] = {
-    {PID_PARAMETER_DESCRIPTION, 20},
-    {PID_DEVICE_INFO, 19},
-    {PID_DMX_PERSONALITY, 2},
-    {PID_DMX_PERSONALITY_DESCRIPTION, 3},
-    {PID_DMX_START_ADDRESS, 2},
-    {PID_SLOT_DESCRIPTION, 2},
-    {PID_DMX_BLOCK_ADDRESS, 4},
-    {PID_SENSOR_DEFINITION, 13},
-    {PID_SENSOR_VALUE, 3},
-    {PID_CURVE, 2},
-    {PID_CURVE_DESCRIPTION, 1},
-    {PID_DEVICE_HOURS, 4},
-    {PID_LAMP_HOURS, 4},
-    {PID_LAMP_STRIKES, 4},
-    {PID_LAMP_STATE, 1},
-    {PID_LAMP_ON_MODE, 1},
-    {PID_DEVICE_POWER_CYCLES, 4},
-    {PID_DISPLAY_INVERT, 1},
-    {PID_DISPLAY_LEVEL, 1},
-    {PID_PAN_INVERT, 1},
-    {PID_TILT_INVERT, 1},
-    {PID_PAN_TILT_SWAP, 1},
-    {PID_REAL_TIME_CLOCK, 7},
-    {PID_LOCK_STATE, 2},
-    {PID_LOCK_STATE_DESCRIPTION, 1},
-    {PID_IDENTIFY_MODE, 1},
-    {PID_POWER_ON_SELF_TEST, 1},
-};
-
-size_t NeededBytes(uint16_t pid)
-{
-    for (const PidNeed& need : kPidNeeds)
-    {
-        if (need.m_Pid == pid)
-            return need.m_Bytes;
-    }
-    return 0;
-}
-
-// The bytes a manufacturer-specific value of an E1.20 data type reads.
-size_t ManSpecificValueBytes(int dataType)
-{
-    switch (dataType)
-    {
-    case 1:
-    case 3:
-    case 4:
-        return 1;
-    case 2:
-        return 0;
-    case 5:
-    case 6:
-        return 2;
-    default:
-        return 4;
-    }
-}
-
-const char* NackText(int reason)
-{
-    static const char* const kTexts[] = {"Unknown PID\n",
-                                         "Format Error\n",
-                                         "Hardware Fault\n",
-                                         "Proxy Reject\n",
-                                         "Write Protect\n",
-                                         "Unsupported Command Class\n",
-                                         "Data Out Of Range\n",
-                                         "Buffer Full\n",
-                                         "Packet Size Unsupported\n",
-                                         "Sub-Device Out Of Range\n"};
-    if (reason >= 0 && reason < static_cast<int>(sizeof(kTexts) / sizeof(kTexts[0])))
-        return kTexts[reason];
-    return "\n";
-}
 
 wxPGChoices MakeChoices(const char* const* labels, const int* values, size_t count)
 {
@@ -250,7 +120,7 @@ poRdmDevice::poRdmDevice() : luObjectWithProperties(g_PropertyGrid)
     AddProperty(&m_Address);
     m_BlockAddress.Init(this, "DMX Block Address", wxPG_LABEL, luPROPERTY_HIDDEN | luPROPERTY_NOTIFY_OWNER,
                         0);
-    m_BlockAddress.SetRange(0, kLastDmxAddress);
+    m_BlockAddress.SetRange(0, Pid::kLastDmxAddress);
     AddProperty(&m_BlockAddress);
     m_BlockFootprint.Init(this, "DMX Block Address Footprint", wxPG_LABEL,
                           luPROPERTY_READONLY | luPROPERTY_HIDDEN | luPROPERTY_NOTIFY_OWNER, 0);
@@ -540,7 +410,7 @@ bool poRdmDevice::TakeNextRequest(uint8_t request[poRdmRequest::kSize])
     m_AwaitedRequest = *m_Requests.front();
     m_Requests.pop_front();
     if (m_TestActive && m_AwaitedRequest.GetCommandClass() == poRdmRequest::kGetCommand &&
-        m_AwaitedRequest.GetPid() == PID_IDENTIFY_DEVICE)
+        m_AwaitedRequest.GetPid() == Pid::PID_IDENTIFY_DEVICE)
     {
         ++m_TestSent;
         m_TestReplyTime = 0;
@@ -567,7 +437,7 @@ void poRdmDevice::RunRequestEngine(int milliseconds)
             m_QueuedMessageWait = 0;
             luTrace("Get Queued Messages\n");
             const uint8_t statusType = kStatusError;
-            SendGet(PID_QUEUED_MESSAGE, &statusType, 1);
+            SendGet(Pid::PID_QUEUED_MESSAGE, &statusType, 1);
         }
     }
     if (m_WaitState == kWaitIdle)
@@ -604,52 +474,52 @@ void poRdmDevice::LoadNextProperties()
     switch (m_LoadState)
     {
     case kLoadDeviceInfo:
-        SendGet(PID_DEVICE_INFO);
+        SendGet(Pid::PID_DEVICE_INFO);
         m_LoadState = kDeviceInfoRequested;
         break;
     case kFillRecord:
         if (m_LibDevice)
             m_LibDevice->m_SupportedPids.clear();
-        SendGet(PID_SOFTWARE_VERSION_LABEL);
-        SendGet(PID_SUPPORTED_PARAMETERS);
+        SendGet(Pid::PID_SOFTWARE_VERSION_LABEL);
+        SendGet(Pid::PID_SUPPORTED_PARAMETERS);
         m_LoadState = kRecordRequested;
         break;
     case kLoadValues:
     {
         if (IsOwner())
         {
-            GetIfSupported(PID_MANUFACTURER_LABEL);
-            GetIfSupported(PID_DEVICE_MODEL_DESCRIPTION);
+            GetIfSupported(Pid::PID_MANUFACTURER_LABEL);
+            GetIfSupported(Pid::PID_DEVICE_MODEL_DESCRIPTION);
             m_LibDevice->m_PersonalityNames.Clear();
             m_LibDevice->m_PersonalitySlots.clear();
-            if (m_LibDevice->IsSupported(PID_DMX_PERSONALITY_DESCRIPTION))
+            if (m_LibDevice->IsSupported(Pid::PID_DMX_PERSONALITY_DESCRIPTION))
             {
                 for (int p = 1; p <= m_PersonalityCount; ++p)
                 {
                     const uint8_t data = static_cast<uint8_t>(p);
-                    SendGet(PID_DMX_PERSONALITY_DESCRIPTION, &data, 1);
+                    SendGet(Pid::PID_DMX_PERSONALITY_DESCRIPTION, &data, 1);
                 }
             }
-            if (m_LibDevice->IsSupported(PID_SENSOR_DEFINITION))
+            if (m_LibDevice->IsSupported(Pid::PID_SENSOR_DEFINITION))
             {
                 for (int s = 0; s < m_SensorCount; ++s)
                 {
                     const uint8_t data = static_cast<uint8_t>(s);
-                    SendGet(PID_SENSOR_DEFINITION, &data, 1);
+                    SendGet(Pid::PID_SENSOR_DEFINITION, &data, 1);
                 }
             }
-            GetIfSupported(PID_SLOT_INFO);
-            GetIfSupported(PID_DEFAULT_SLOT_VALUE);
-            if (m_LibDevice->IsSupported(PID_SLOT_DESCRIPTION))
+            GetIfSupported(Pid::PID_SLOT_INFO);
+            GetIfSupported(Pid::PID_DEFAULT_SLOT_VALUE);
+            if (m_LibDevice->IsSupported(Pid::PID_SLOT_DESCRIPTION))
             {
                 const int slots = std::min<int>(m_Footprint, poRdmLibDevice::kMaxSlots);
                 for (int offset = 0; offset < slots; ++offset)
                 {
                     const uint8_t data[2] = {static_cast<uint8_t>(offset >> 8), static_cast<uint8_t>(offset)};
-                    SendGet(PID_SLOT_DESCRIPTION, data, 2);
+                    SendGet(Pid::PID_SLOT_DESCRIPTION, data, 2);
                 }
             }
-            GetIfSupported(PID_CURVE);
+            GetIfSupported(Pid::PID_CURVE);
             for (const auto& entry : m_LibDevice->GetManSpecificPids())
             {
                 // Entries a former list named stay for whoever shows them,
@@ -658,17 +528,17 @@ void poRdmDevice::LoadNextProperties()
                     continue;
                 const uint8_t data[2] = {static_cast<uint8_t>(entry->m_Pid >> 8),
                                          static_cast<uint8_t>(entry->m_Pid & 0xFF)};
-                SendGet(PID_PARAMETER_DESCRIPTION, data, 2);
+                SendGet(Pid::PID_PARAMETER_DESCRIPTION, data, 2);
             }
         }
-        if (m_LibDevice && m_LibDevice->IsSupported(PID_DEVICE_LABEL))
+        if (m_LibDevice && m_LibDevice->IsSupported(Pid::PID_DEVICE_LABEL))
         {
             luTrace("Request Device Label for %s", static_cast<const char*>(m_UidText.GetValue().utf8_str()));
-            SendGet(PID_DEVICE_LABEL);
+            SendGet(Pid::PID_DEVICE_LABEL);
         }
-        static const uint16_t kSettings[] = {PID_IDENTIFY_MODE, PID_PAN_INVERT,    PID_TILT_INVERT,
-                                             PID_PAN_TILT_SWAP, PID_DISPLAY_LEVEL, PID_DISPLAY_INVERT,
-                                             PID_LAMP_ON_MODE,  PID_LAMP_STATE};
+        static const uint16_t kSettings[] = {Pid::PID_IDENTIFY_MODE, Pid::PID_PAN_INVERT,    Pid::PID_TILT_INVERT,
+                                             Pid::PID_PAN_TILT_SWAP, Pid::PID_DISPLAY_LEVEL, Pid::PID_DISPLAY_INVERT,
+                                             Pid::PID_LAMP_ON_MODE,  Pid::PID_LAMP_STATE};
         for (uint16_t pid : kSettings)
             GetIfSupported(pid);
         if (m_Port && m_Port->GetRdmMode() == kRdmModeGetAutomatically)
@@ -676,14 +546,14 @@ void poRdmDevice::LoadNextProperties()
             for (int s = 0; s < m_SensorCount; ++s)
             {
                 const uint8_t data = static_cast<uint8_t>(s);
-                SendGet(PID_SENSOR_VALUE, &data, 1);
+                SendGet(Pid::PID_SENSOR_VALUE, &data, 1);
             }
-            static const uint16_t kCounters[] = {PID_LAMP_HOURS, PID_LAMP_STRIKES, PID_DEVICE_HOURS,
-                                                 PID_DEVICE_POWER_CYCLES};
+            static const uint16_t kCounters[] = {Pid::PID_LAMP_HOURS, Pid::PID_LAMP_STRIKES, Pid::PID_DEVICE_HOURS,
+                                                 Pid::PID_DEVICE_POWER_CYCLES};
             for (uint16_t pid : kCounters)
                 GetIfSupported(pid);
         }
-        GetIfSupported(PID_LOCK_STATE);
+        GetIfSupported(Pid::PID_LOCK_STATE);
         m_LoadState = kLoaded;
         break;
     }
@@ -750,9 +620,9 @@ void poRdmDevice::HandleAckTimer(const poRdmResponse& response)
 void poRdmDevice::HandleNack(const poRdmResponse& response, bool isSet)
 {
     const int reason = response.Word(0);
-    const bool wrongPin = reason == kNackDataOutOfRange && response.GetPid() == PID_LOCK_STATE;
+    const bool wrongPin = reason == kNackDataOutOfRange && response.GetPid() == Pid::PID_LOCK_STATE;
     const wxString line = wxString::Format("Received NACK Code %04X: ", reason) +
-                          (wrongPin && isSet ? wxString("Wrong PIN Code\n") : wxString(NackText(reason)));
+                          (wrongPin && isSet ? wxString("Wrong PIN Code\n") : wxString(Pid::NackText(reason)));
     luTrace("%s", static_cast<const char*>(line.utf8_str()));
     // Network input opens no modal box: a wrong PIN goes to the log either way.
     if (wrongPin && g_Log)
@@ -832,258 +702,135 @@ void poRdmDevice::HandleGetResponse(const poRdmResponse& response)
 bool poRdmDevice::HandleGetPid(const poRdmResponse& r)
 {
     const uint16_t pid = r.GetPid();
-    if (!r.HasData(NeededBytes(pid)))
+    if (!r.HasData(Pid::NeededBytes(pid)))
         return false;
+    const uint8_t* data = r.GetData();
+    const size_t length = r.GetDataLength();
     switch (pid)
     {
-    case PID_SUPPORTED_PARAMETERS:
-        HandleSupportedParameters(r);
+    case Pid::PID_SUPPORTED_PARAMETERS:
+        HandleSupportedParameters(Pid::DecodePidList(data, length));
         break;
-    case PID_PARAMETER_DESCRIPTION:
-        HandleParameterDescription(r);
+    case Pid::PID_PARAMETER_DESCRIPTION:
+        HandleParameterDescription(Pid::DecodeParameterDescription(data, length));
         break;
-    case PID_DEVICE_INFO:
-        HandleDeviceInfo(r);
+    case Pid::PID_DEVICE_INFO:
+        HandleDeviceInfo(Pid::DecodeDeviceInfo(data, length));
         break;
-    case PID_DEVICE_MODEL_DESCRIPTION:
-    case PID_MANUFACTURER_LABEL:
-    case PID_SOFTWARE_VERSION_LABEL:
-    {
-        const wxString text = r.Text(0);
-        luStringProperty& property = pid == PID_DEVICE_MODEL_DESCRIPTION
-                                         ? m_Type
-                                         : (pid == PID_MANUFACTURER_LABEL ? m_Manufacturer : m_Version);
-        property.SetValue(text);
-        if (IsOwner())
-        {
-            wxString& field = pid == PID_DEVICE_MODEL_DESCRIPTION
-                                  ? m_LibDevice->m_ModelDescription
-                                  : (pid == PID_MANUFACTURER_LABEL ? m_LibDevice->m_ManufacturerLabel
-                                                                   : m_LibDevice->m_SoftwareVersionLabel);
-            field = text;
-            m_LibDevice->MarkDevicesChanged();
-        }
+    case Pid::PID_DEVICE_MODEL_DESCRIPTION:
+    case Pid::PID_MANUFACTURER_LABEL:
+    case Pid::PID_SOFTWARE_VERSION_LABEL:
+        HandleModelText(pid, Pid::DecodeText(data, length));
         break;
-    }
-    case PID_DEVICE_LABEL:
-        m_Label.SetValue(r.Text(0));
+    case Pid::PID_DEVICE_LABEL:
+        m_Label.SetValue(Pid::DecodeText(data, length));
         m_Label.SetFlags(m_Label.GetFlags() & ~luPROPERTY_READONLY);
         break;
-    case PID_DMX_PERSONALITY:
-        if (IsOwner())
-        {
-            m_LibDevice->m_Personality = r.Byte(0);
-            m_LibDevice->m_PersonalityCount = r.Byte(1);
-        }
-        m_Personality = r.Byte(0);
-        m_PersonalityCount = r.Byte(1);
-        // "Mode" shows the device's personality (after a refused SET too).
-        if (m_Personality != 0 && m_Mode.GetChoices().Index(m_Personality) != wxNOT_FOUND)
-            m_Mode.SetValue(m_Personality);
-        if (IsOwner())
-            m_LibDevice->MarkDevicesChanged();
+    case Pid::PID_DMX_PERSONALITY:
+        HandlePersonality(Pid::DecodeSelection(data, length));
         break;
-    case PID_DMX_PERSONALITY_DESCRIPTION:
+    case Pid::PID_DMX_PERSONALITY_DESCRIPTION:
         if (IsOwner())
-            HandlePersonalityDescription(r);
+            HandlePersonalityDescription(Pid::DecodePersonalityDescription(data, length));
         break;
-    case PID_DMX_START_ADDRESS:
-        m_Address.SetValue(r.Word(0));
+    case Pid::PID_DMX_START_ADDRESS:
+        m_Address.SetValue(Pid::DecodeWord(data, length));
         if (m_Address.GetValue() != 0)
             m_Address.SetFlags(m_Address.GetFlags() & ~luPROPERTY_READONLY);
         break;
-    case PID_SLOT_INFO:
+    case Pid::PID_SLOT_INFO:
+    case Pid::PID_SLOT_DESCRIPTION:
+    case Pid::PID_DEFAULT_SLOT_VALUE:
         if (IsOwner())
-        {
-            for (size_t n = 0; n + 5 <= r.GetDataLength(); n += 5)
-            {
-                if (poRdmSlot* slot = m_LibDevice->FindSlot(static_cast<int16_t>(r.Word(n))))
-                {
-                    slot->m_Type = r.Byte(n + 2);
-                    slot->m_LabelId = r.Word(n + 3);
-                }
-            }
-            SendResponse(nullptr);
-        }
+            HandleSlots(pid, data, length);
         break;
-    case PID_SLOT_DESCRIPTION:
-        if (IsOwner())
-        {
-            if (poRdmSlot* slot = m_LibDevice->FindSlot(static_cast<int16_t>(r.Word(0))))
-            {
-                slot->m_Label = r.Text(2);
-                SendResponse(nullptr);
-            }
-        }
-        break;
-    case PID_DEFAULT_SLOT_VALUE:
-        if (IsOwner())
-        {
-            for (size_t n = 0; n + 3 <= r.GetDataLength(); n += 3)
-            {
-                if (poRdmSlot* slot = m_LibDevice->FindSlot(static_cast<int16_t>(r.Word(n))))
-                    slot->m_Default = r.Byte(n + 2);
-            }
-            SendResponse(nullptr);
-        }
-        break;
-    case PID_DMX_BLOCK_ADDRESS:
-        m_BlockAddress.SetValue(r.Word(2));
+    case Pid::PID_DMX_BLOCK_ADDRESS:
+    {
+        const Pid::BlockAddress block = Pid::DecodeBlockAddress(data, length);
+        m_BlockAddress.SetValue(block.m_Base);
         if (m_BlockAddress.GetValue() != 0)
             ShowProperty(m_BlockAddress);
-        m_BlockFootprint.SetValue(r.Word(0));
+        m_BlockFootprint.SetValue(block.m_Footprint);
         ShowProperty(m_BlockFootprint);
         break;
-    case PID_SENSOR_DEFINITION:
+    }
+    case Pid::PID_SENSOR_DEFINITION:
         if (IsOwner())
-        {
-            if (poRdmSensor* sensor = m_LibDevice->FindSensor(r.Byte(0)))
-            {
-                sensor->m_Type = r.Byte(1);
-                sensor->m_Unit = r.Byte(2);
-                sensor->m_Prefix = r.Byte(3);
-                sensor->m_Name = r.Text(13);
-                m_LibDevice->MarkDevicesChanged();
-            }
-        }
+            HandleSensorDefinition(Pid::DecodeSensorDefinition(data, length));
         break;
-    case PID_SENSOR_VALUE:
+    case Pid::PID_SENSOR_VALUE:
     {
-        const size_t sensor = r.Byte(0);
-        m_Sensors.SetSensorValue(static_cast<int16_t>(r.Word(1)), sensor);
-        if (sensor + 1 == m_Sensors.GetValueCount())
+        const Pid::SensorValue value = Pid::DecodeSensorValue(data, length);
+        m_Sensors.SetSensorValue(value.m_Value, value.m_Sensor);
+        if (value.m_Sensor + 1u == m_Sensors.GetValueCount())
             PostResponse(pid);
         break;
     }
-    case PID_CURVE:
-        m_DimmerCurve.SetValue(r.Byte(0));
-        ShowProperty(m_DimmerCurve);
-        ShowCategory(m_ConfigurationCategory);
-        if (IsOwner() && m_LibDevice->m_CurveChoices.GetCount() == 0 &&
-            m_LibDevice->IsSupported(PID_CURVE_DESCRIPTION))
-        {
-            for (int n = 1; n <= r.Byte(1); ++n)
-            {
-                m_LibDevice->m_CurveChoices.Add(wxString::Format(_("Curve %d"), n), n);
-                const uint8_t data = static_cast<uint8_t>(n);
-                SendGet(PID_CURVE_DESCRIPTION, &data, 1);
-            }
-        }
+    case Pid::PID_CURVE:
+        HandleCurve(Pid::DecodeSelection(data, length));
         break;
-    case PID_CURVE_DESCRIPTION:
+    case Pid::PID_CURVE_DESCRIPTION:
         if (IsOwner())
-        {
-            const int n = r.Byte(0);
-            if (n == 0)
-                luTrace("Error: WRONG CURVE INDEX!!!!\n");
-            else if (static_cast<unsigned>(n - 1) < m_LibDevice->m_CurveChoices.GetCount())
-            {
-                wxPGChoices& curves = m_LibDevice->m_CurveChoices;
-                curves.RemoveAt(static_cast<size_t>(n - 1));
-                curves.Insert(r.Text(1), n - 1, n);
-                m_LibDevice->MarkDevicesChanged();
-            }
-        }
+            HandleCurveDescription(Pid::DecodeIndexedText(data, length));
         break;
-    case PID_DEVICE_HOURS:
-    case PID_LAMP_HOURS:
-    case PID_LAMP_STRIKES:
-    case PID_DEVICE_POWER_CYCLES:
+    case Pid::PID_DEVICE_HOURS:
+    case Pid::PID_LAMP_HOURS:
+    case Pid::PID_LAMP_STRIKES:
+    case Pid::PID_DEVICE_POWER_CYCLES:
     {
-        int& counter =
-            pid == PID_DEVICE_HOURS
-                ? m_DeviceHours
-                : (pid == PID_LAMP_HOURS ? m_LampHours
-                                         : (pid == PID_LAMP_STRIKES ? m_LampStrikes : m_PowerCycles));
-        counter = static_cast<int>(r.Long(0));
+        int& counter = pid == Pid::PID_DEVICE_HOURS
+                           ? m_DeviceHours
+                           : (pid == Pid::PID_LAMP_HOURS ? m_LampHours
+                                                         : (pid == Pid::PID_LAMP_STRIKES ? m_LampStrikes
+                                                                                         : m_PowerCycles));
+        counter = static_cast<int>(Pid::DecodeLong(data, length));
         PostResponse(pid);
         break;
     }
-    case PID_LAMP_STATE:
-    case PID_LAMP_ON_MODE:
+    case Pid::PID_REAL_TIME_CLOCK:
     {
-        ShowCategory(m_LampCategory);
-        luEnumProperty& property = pid == PID_LAMP_STATE ? m_LampStateValue : m_LampOnModeValue;
-        (pid == PID_LAMP_STATE ? m_LampState : m_LampOnMode) = r.Byte(0);
-        property.SetValue(r.Byte(0));
-        ShowProperty(property);
+        const Pid::Clock clock = Pid::DecodeClock(data, length);
+        m_ClockYear = clock.m_Year;
+        m_ClockMonth = clock.m_Month;
+        m_ClockDay = clock.m_Day;
+        m_ClockHour = clock.m_Hour;
+        m_ClockMinute = clock.m_Minute;
+        m_ClockSecond = clock.m_Second;
         break;
     }
-    case PID_DISPLAY_INVERT:
-        ShowCategory(m_DisplayCategory);
-        m_DisplayInvert = r.Byte(0);
-        m_DisplayInvertValue.SetValue(r.Byte(0));
-        ShowProperty(m_DisplayInvertValue);
+    case Pid::PID_LOCK_STATE:
+        HandleLockState(Pid::DecodeSelection(data, length));
         break;
-    case PID_DISPLAY_LEVEL:
-        ShowCategory(m_DisplayCategory);
-        m_DisplayLevel = r.Byte(0);
-        m_DisplayLevelValue.SetValue(r.Byte(0));
-        ShowProperty(m_DisplayLevelValue);
-        break;
-    case PID_PAN_INVERT:
-    case PID_TILT_INVERT:
-    case PID_PAN_TILT_SWAP:
+    case Pid::PID_LOCK_STATE_DESCRIPTION:
     {
-        ShowCategory(m_ConfigurationCategory);
-        luBoolProperty& property = pid == PID_PAN_INVERT
-                                       ? m_PanInvertValue
-                                       : (pid == PID_TILT_INVERT ? m_TiltInvertValue : m_PanTiltSwapValue);
-        (pid == PID_PAN_INVERT ? m_PanInvert : (pid == PID_TILT_INVERT ? m_TiltInvert : m_PanTiltSwap)) =
-            r.Byte(0);
-        property.SetValue(r.Byte(0) != 0);
-        ShowProperty(property);
+        const Pid::IndexedText state = Pid::DecodeIndexedText(data, length);
+        if (m_LibDevice && static_cast<size_t>(state.m_Index) < m_LibDevice->m_LockStateNames.GetCount())
+            m_LibDevice->m_LockStateNames[static_cast<size_t>(state.m_Index)] = state.m_Text;
         break;
     }
-    case PID_REAL_TIME_CLOCK:
-        m_ClockYear = r.Word(0);
-        m_ClockMonth = r.Byte(2);
-        m_ClockDay = r.Byte(3);
-        m_ClockHour = r.Byte(4);
-        m_ClockMinute = r.Byte(5);
-        m_ClockSecond = r.Byte(6);
-        break;
-    case PID_LOCK_STATE:
-        if (m_LockState == -1 && IsOwner())
-        {
-            m_LibDevice->m_LockStateNames.Clear();
-            for (int s = 0; s < r.Byte(1); ++s)
-            {
-                m_LibDevice->m_LockStateNames.Add(wxString::Format(_("Lock State %d"), s));
-                if (m_LibDevice->IsSupported(PID_LOCK_STATE_DESCRIPTION))
-                {
-                    const uint8_t data = static_cast<uint8_t>(s);
-                    SendGet(PID_LOCK_STATE_DESCRIPTION, &data, 1);
-                }
-            }
-        }
-        m_LockState = r.Byte(0);
-        break;
-    case PID_LOCK_STATE_DESCRIPTION:
-        if (m_LibDevice && r.Byte(0) < m_LibDevice->m_LockStateNames.GetCount())
-            m_LibDevice->m_LockStateNames[r.Byte(0)] = r.Text(1);
-        break;
-    case PID_IDENTIFY_DEVICE:
+    case Pid::PID_IDENTIFY_DEVICE:
         if (m_TestActive)
         {
             ++m_TestReceived;
             m_TestReplyTime = -1;
         }
         break;
-    case PID_IDENTIFY_MODE:
-        m_IdentifyMode = r.Byte(0);
+    case Pid::PID_IDENTIFY_MODE:
+        m_IdentifyMode = Pid::DecodeByte(data, length);
         break;
-    case PID_POWER_ON_SELF_TEST:
-        m_PowerOnSelfTest.SetValue(r.Byte(0) != 0);
+    case Pid::PID_POWER_ON_SELF_TEST:
+        m_PowerOnSelfTest.SetValue(Pid::DecodeByte(data, length) != 0);
         ShowProperty(m_PowerOnSelfTest);
         break;
     default:
-        if (std::find(std::begin(kQuietPids), std::end(kQuietPids), pid) == std::end(kQuietPids))
+        if (HandleOneByteSetting(pid, Pid::DecodeByte(data, length)))
+            break;
+        if (!Pid::IsQuietPid(pid))
         {
             if (m_LibDevice)
             {
                 const poRdmManSpecificPid* entry = m_LibDevice->FindManSpecificPid(pid);
-                if (entry && !r.HasData(ManSpecificValueBytes(entry->m_DataType)))
+                if (entry && !r.HasData(Pid::ManSpecificValueBytes(entry->m_DataType)))
                     return false;
             }
             HandleManSpecificValue(r);
@@ -1097,15 +844,186 @@ bool poRdmDevice::HandleGetPid(const poRdmResponse& r)
     return true;
 }
 
+void poRdmDevice::HandleModelText(uint16_t pid, const wxString& text)
+{
+    luStringProperty& property = pid == Pid::PID_DEVICE_MODEL_DESCRIPTION
+                                     ? m_Type
+                                     : (pid == Pid::PID_MANUFACTURER_LABEL ? m_Manufacturer : m_Version);
+    property.SetValue(text);
+    if (!IsOwner())
+        return;
+    wxString& field = pid == Pid::PID_DEVICE_MODEL_DESCRIPTION
+                          ? m_LibDevice->m_ModelDescription
+                          : (pid == Pid::PID_MANUFACTURER_LABEL ? m_LibDevice->m_ManufacturerLabel
+                                                                : m_LibDevice->m_SoftwareVersionLabel);
+    field = text;
+    m_LibDevice->MarkDevicesChanged();
+}
+
+void poRdmDevice::HandlePersonality(const poRdmPidCodec::Selection& personality)
+{
+    if (IsOwner())
+    {
+        m_LibDevice->m_Personality = personality.m_Current;
+        m_LibDevice->m_PersonalityCount = personality.m_Count;
+    }
+    m_Personality = personality.m_Current;
+    m_PersonalityCount = personality.m_Count;
+    // "Mode" shows the device's personality (after a refused SET too).
+    if (m_Personality != 0 && m_Mode.GetChoices().Index(m_Personality) != wxNOT_FOUND)
+        m_Mode.SetValue(m_Personality);
+    if (IsOwner())
+        m_LibDevice->MarkDevicesChanged();
+}
+
+void poRdmDevice::HandleSlots(uint16_t pid, const uint8_t* data, size_t length)
+{
+    if (pid == Pid::PID_SLOT_DESCRIPTION)
+    {
+        const Pid::IndexedText description = Pid::DecodeSlotDescription(data, length);
+        if (poRdmSlot* slot = m_LibDevice->FindSlot(static_cast<int16_t>(description.m_Index)))
+        {
+            slot->m_Label = description.m_Text;
+            SendResponse(nullptr);
+        }
+        return;
+    }
+    if (pid == Pid::PID_SLOT_INFO)
+    {
+        for (const Pid::SlotInfo& info : Pid::DecodeSlotInfo(data, length))
+        {
+            if (poRdmSlot* slot = m_LibDevice->FindSlot(info.m_Offset))
+            {
+                slot->m_Type = info.m_Type;
+                slot->m_LabelId = info.m_LabelId;
+            }
+        }
+    }
+    else
+    {
+        for (const Pid::SlotDefault& value : Pid::DecodeSlotDefaults(data, length))
+        {
+            if (poRdmSlot* slot = m_LibDevice->FindSlot(value.m_Offset))
+                slot->m_Default = value.m_Value;
+        }
+    }
+    SendResponse(nullptr);
+}
+
+void poRdmDevice::HandleSensorDefinition(const poRdmPidCodec::SensorDefinition& definition)
+{
+    poRdmSensor* sensor = m_LibDevice->FindSensor(definition.m_Sensor);
+    if (!sensor)
+        return;
+    sensor->m_Type = definition.m_Type;
+    sensor->m_Unit = definition.m_Unit;
+    sensor->m_Prefix = definition.m_Prefix;
+    sensor->m_Name = definition.m_Name;
+    m_LibDevice->MarkDevicesChanged();
+}
+
+void poRdmDevice::HandleCurve(const poRdmPidCodec::Selection& curve)
+{
+    m_DimmerCurve.SetValue(curve.m_Current);
+    ShowProperty(m_DimmerCurve);
+    ShowCategory(m_ConfigurationCategory);
+    if (!IsOwner() || m_LibDevice->m_CurveChoices.GetCount() != 0 ||
+        !m_LibDevice->IsSupported(Pid::PID_CURVE_DESCRIPTION))
+        return;
+    for (int n = 1; n <= curve.m_Count; ++n)
+    {
+        m_LibDevice->m_CurveChoices.Add(wxString::Format(_("Curve %d"), n), n);
+        const uint8_t index = static_cast<uint8_t>(n);
+        SendGet(Pid::PID_CURVE_DESCRIPTION, &index, 1);
+    }
+}
+
+void poRdmDevice::HandleCurveDescription(const poRdmPidCodec::IndexedText& description)
+{
+    const int n = description.m_Index;
+    if (n == 0)
+        luTrace("Error: WRONG CURVE INDEX!!!!\n");
+    else if (static_cast<unsigned>(n - 1) < m_LibDevice->m_CurveChoices.GetCount())
+    {
+        wxPGChoices& curves = m_LibDevice->m_CurveChoices;
+        curves.RemoveAt(static_cast<size_t>(n - 1));
+        curves.Insert(description.m_Text, n - 1, n);
+        m_LibDevice->MarkDevicesChanged();
+    }
+}
+
+void poRdmDevice::HandleLockState(const poRdmPidCodec::Selection& lock)
+{
+    if (m_LockState == -1 && IsOwner())
+    {
+        m_LibDevice->m_LockStateNames.Clear();
+        for (int s = 0; s < lock.m_Count; ++s)
+        {
+            m_LibDevice->m_LockStateNames.Add(wxString::Format(_("Lock State %d"), s));
+            if (m_LibDevice->IsSupported(Pid::PID_LOCK_STATE_DESCRIPTION))
+            {
+                const uint8_t index = static_cast<uint8_t>(s);
+                SendGet(Pid::PID_LOCK_STATE_DESCRIPTION, &index, 1);
+            }
+        }
+    }
+    m_LockState = lock.m_Current;
+}
+
+bool poRdmDevice::HandleOneByteSetting(uint16_t pid, uint8_t value)
+{
+    switch (pid)
+    {
+    case Pid::PID_LAMP_STATE:
+    case Pid::PID_LAMP_ON_MODE:
+    {
+        ShowCategory(m_LampCategory);
+        luEnumProperty& property = pid == Pid::PID_LAMP_STATE ? m_LampStateValue : m_LampOnModeValue;
+        (pid == Pid::PID_LAMP_STATE ? m_LampState : m_LampOnMode) = value;
+        property.SetValue(value);
+        ShowProperty(property);
+        return true;
+    }
+    case Pid::PID_DISPLAY_INVERT:
+        ShowCategory(m_DisplayCategory);
+        m_DisplayInvert = value;
+        m_DisplayInvertValue.SetValue(value);
+        ShowProperty(m_DisplayInvertValue);
+        return true;
+    case Pid::PID_DISPLAY_LEVEL:
+        ShowCategory(m_DisplayCategory);
+        m_DisplayLevel = value;
+        m_DisplayLevelValue.SetValue(value);
+        ShowProperty(m_DisplayLevelValue);
+        return true;
+    case Pid::PID_PAN_INVERT:
+    case Pid::PID_TILT_INVERT:
+    case Pid::PID_PAN_TILT_SWAP:
+    {
+        ShowCategory(m_ConfigurationCategory);
+        luBoolProperty& property =
+            pid == Pid::PID_PAN_INVERT ? m_PanInvertValue
+                                       : (pid == Pid::PID_TILT_INVERT ? m_TiltInvertValue : m_PanTiltSwapValue);
+        (pid == Pid::PID_PAN_INVERT ? m_PanInvert : (pid == Pid::PID_TILT_INVERT ? m_TiltInvert : m_PanTiltSwap)) =
+            value;
+        property.SetValue(value != 0);
+        ShowProperty(property);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 void poRdmDevice::HandleSetResponse(const poRdmResponse& response)
 {
     m_WaitState = kWaitIdle;
     switch (response.GetResponseType())
     {
     case poRdmResponse::kAck:
-        if (response.GetPid() == PID_LOCK_STATE)
+        if (response.GetPid() == Pid::PID_LOCK_STATE)
         {
-            RefreshProperties();
+            poRdmDeviceCommands::RefreshProperties();
             SetSelected(false, true, 0);
         }
         break;
@@ -1128,24 +1046,23 @@ void poRdmDevice::HandleSetResponse(const poRdmResponse& response)
 void poRdmDevice::AskAgainAfterRefusal(uint16_t pid)
 {
     // The settings a grid edit or a profile sets and a GET reads back.
-    bool settable = pid == PID_DMX_START_ADDRESS || pid == PID_DMX_BLOCK_ADDRESS || pid == PID_DEVICE_LABEL ||
-                    pid == PID_DMX_PERSONALITY;
+    bool settable = pid == Pid::PID_DMX_START_ADDRESS || pid == Pid::PID_DMX_BLOCK_ADDRESS || pid == Pid::PID_DEVICE_LABEL ||
+                    pid == Pid::PID_DMX_PERSONALITY;
     for (const OneByteSetting& setting : OneByteSettings())
         settable = settable || setting.m_Pid == pid;
     if (settable)
         SendGet(pid);
 }
 
-void poRdmDevice::HandleSupportedParameters(const poRdmResponse& r)
+void poRdmDevice::HandleSupportedParameters(const std::vector<uint16_t>& pids)
 {
     if (IsOwner())
     {
         m_LibDevice->m_SupportedPids.clear();
-        for (size_t n = 0; n + 2 <= r.GetDataLength(); n += 2)
+        for (uint16_t pid : pids)
         {
-            const uint16_t pid = r.Word(n);
             m_LibDevice->m_SupportedPids.push_back(pid);
-            if (pid >= kFirstManufacturerPid)
+            if (pid >= Pid::kFirstManufacturerPid)
             {
                 bool added = false;
                 poRdmManSpecificPid* entry = m_LibDevice->AddManSpecificPid(pid, &added);
@@ -1164,41 +1081,41 @@ void poRdmDevice::HandleSupportedParameters(const poRdmResponse& r)
     m_LoadState = kLoadValues;
 }
 
-void poRdmDevice::HandleParameterDescription(const poRdmResponse& r)
+void poRdmDevice::HandleParameterDescription(const poRdmPidCodec::ParameterDescription& d)
 {
     if (!m_LibDevice)
         return;
-    poRdmManSpecificPid* entry = m_LibDevice->FindManSpecificPid(r.Word(0));
+    poRdmManSpecificPid* entry = m_LibDevice->FindManSpecificPid(d.m_Pid);
     if (!entry)
         return;
-    entry->m_DataSize = r.Byte(2);
-    entry->m_DataType = r.Byte(3);
-    entry->m_CommandClass = r.Byte(4);
-    entry->m_Type = r.Byte(5);
-    entry->m_Unit = r.Byte(6);
-    entry->m_Prefix = r.Byte(7);
-    entry->m_Min = static_cast<int32_t>(r.Long(8));
-    entry->m_Max = static_cast<int32_t>(r.Long(12));
-    entry->m_Default = static_cast<int32_t>(r.Long(16));
-    entry->m_Description = DescriptionText(r.Text(20));
+    entry->m_DataSize = d.m_DataSize;
+    entry->m_DataType = d.m_DataType;
+    entry->m_CommandClass = d.m_CommandClass;
+    entry->m_Type = d.m_Type;
+    entry->m_Unit = d.m_Unit;
+    entry->m_Prefix = d.m_Prefix;
+    entry->m_Min = d.m_Min;
+    entry->m_Max = d.m_Max;
+    entry->m_Default = d.m_Default;
+    entry->m_Description = DescriptionText(d.m_Description);
     luTrace("DataType: %2X\n", entry->m_DataType);
     luTrace("Min: %d, Max: %d\n", entry->m_Min, entry->m_Max);
     luTrace("Specific PID: %s", static_cast<const char*>(entry->m_Description.utf8_str()));
     luTrace("PDL Size: %d\nCommand Class: %d\n", entry->m_DataSize, entry->m_CommandClass);
 }
 
-void poRdmDevice::HandleDeviceInfo(const poRdmResponse& r)
+void poRdmDevice::HandleDeviceInfo(const poRdmPidCodec::DeviceInfo& info)
 {
-    m_ProtocolVersion = r.Word(0);
-    m_ModelId = r.Word(2);
-    m_ProductCategory = r.Word(4);
+    m_ProtocolVersion = info.m_ProtocolVersion;
+    m_ModelId = info.m_ModelId;
+    m_ProductCategory = info.m_ProductCategory;
     m_ProductCategoryText.SetValue(poRdmNameTables::Get().GetProductCategoryName(m_ProductCategory));
-    m_SoftwareVersionId = r.Long(6);
-    m_Footprint = r.Word(10);
+    m_SoftwareVersionId = info.m_SoftwareVersionId;
+    m_Footprint = info.m_Footprint;
     m_FootprintValue.SetValue(m_Footprint);
-    m_Personality = r.Byte(12);
-    m_PersonalityCount = r.Byte(13);
-    m_StartAddress = r.Word(14);
+    m_Personality = info.m_Personality;
+    m_PersonalityCount = info.m_PersonalityCount;
+    m_StartAddress = info.m_StartAddress;
     if (m_Footprint == 0)
     {
         m_StartAddress = 0;
@@ -1209,7 +1126,7 @@ void poRdmDevice::HandleDeviceInfo(const poRdmResponse& r)
     if (m_Address.HasFlag(luPROPERTY_READONLY) && m_Address.GetValue() != 0)
         m_Address.SetFlags(m_Address.GetFlags() & ~luPROPERTY_READONLY);
 
-    m_SubDeviceCount = r.Word(16);
+    m_SubDeviceCount = info.m_SubDeviceCount;
     if (m_SubDeviceCount != 0)
     {
         m_SubDeviceCountValue.SetValue(m_SubDeviceCount);
@@ -1218,7 +1135,7 @@ void poRdmDevice::HandleDeviceInfo(const poRdmResponse& r)
             CreateSubDevices(std::min<int>(m_SubDeviceCount, kMaxSubDevices));
     }
 
-    m_SensorCount = r.Byte(18);
+    m_SensorCount = info.m_SensorCount;
     m_Sensors.Clear();
     for (int s = 0; s < m_SensorCount; ++s)
         m_Sensors.AddSensor(0);
@@ -1354,10 +1271,10 @@ void poRdmDevice::CreateSubDevices(int count)
     g_Pool->Send(luEVT_POOL_CHANGED, nullptr, luID_POOL_END_UPDATE);
 }
 
-void poRdmDevice::HandlePersonalityDescription(const poRdmResponse& r)
+void poRdmDevice::HandlePersonalityDescription(const poRdmPidCodec::PersonalityDescription& d)
 {
-    const int p = r.Byte(0);
-    const wxString description = r.Text(3);
+    const int p = d.m_Personality;
+    const wxString& description = d.m_Description;
     luTrace("PersDescr: %s", static_cast<const char*>(description.utf8_str()));
     wxArrayString& names = m_LibDevice->m_PersonalityNames;
     std::vector<int>& slots = m_LibDevice->m_PersonalitySlots;
@@ -1374,13 +1291,13 @@ void poRdmDevice::HandlePersonalityDescription(const poRdmResponse& r)
     if (p - 1 >= static_cast<int>(names.GetCount()))
     {
         names.Add(description);
-        slots.push_back(r.Word(1));
+        slots.push_back(d.m_Slots);
     }
     else
     {
         names[static_cast<size_t>(p - 1)] = description;
         if (static_cast<size_t>(p - 1) < slots.size())
-            slots[static_cast<size_t>(p - 1)] = r.Word(1);
+            slots[static_cast<size_t>(p - 1)] = d.m_Slots;
     }
     if (m_PersonalityCount == names.GetCount())
     {
@@ -1421,34 +1338,7 @@ wxString poRdmDevice::FormatManSpecificValue(const poRdmResponse& r)
         m_LibDevice ? m_LibDevice->FindManSpecificPid(r.GetPid(), &index) : nullptr;
     if (!entry)
         return wxString();
-    wxString text;
-    switch (entry->m_DataType)
-    {
-    case 1:
-        text = wxString::Format("%d", r.Byte(0));
-        break;
-    case 2:
-        text = r.Text(0);
-        break;
-    case 3:
-        text = wxString::Format("%u", r.Byte(0));
-        break;
-    case 4:
-        text = wxString::Format("%d", static_cast<int8_t>(r.Byte(0)));
-        break;
-    case 5:
-        text = wxString::Format("%u", r.Word(0));
-        break;
-    case 6:
-        text = wxString::Format("%d", static_cast<int16_t>(r.Word(0)));
-        break;
-    case 7:
-        text = wxString::Format("%u", r.Long(0));
-        break;
-    default:
-        text = wxString::Format("%d", static_cast<int32_t>(r.Long(0)));
-        break;
-    }
+    const wxString text = Pid::FormatManSpecificValue(entry->m_DataType, r.GetData(), r.GetDataLength());
     if (index >= 0 && static_cast<size_t>(index) < m_ManSpecificTexts.GetCount())
     {
         const poRdmNameTables& names = poRdmNameTables::Get();
@@ -1546,40 +1436,27 @@ void poRdmDevice::SendResponse(void* pid)
 // ---------------------------------------------------------------------------
 // Commands
 
-void poRdmDevice::RefreshProperties()
+bool poRdmDevice::RefreshValues(bool releaseRecord)
 {
-    if (!g_Pool)
-        return;
-    luObjectWithPropertiesPool list;
-    g_Pool->QuerySelectedInto(&list, "GenericDescription==RDM Device");
-    if (list.GetCount() == 0)
-        g_Pool->QueryInto(&list, "GenericDescription==RDM Device");
-    bool released = false;
-    for (size_t i = 0; i < list.GetCount(); ++i)
+    m_Sensors.Clear();
+    m_WaitState = kWaitIdle;
+    poRdmLibDevice* record = m_LibDevice;
+    if (!record)
     {
-        poRdmDevice* device = dynamic_cast<poRdmDevice*>(list[i]);
-        if (!device)
-            continue;
-        device->m_Sensors.Clear();
-        device->m_WaitState = kWaitIdle;
-        poRdmLibDevice* record = device->m_LibDevice;
-        if (!record)
-        {
-            luTrace("No LibDevice..\n");
-            continue;
-        }
-        if (device->m_Status != kStatusOnline)
-            continue;
-        if (!released)
-        {
-            released = true;
-            if (record->m_Owner)
-                record->m_Owner->m_IsLibOwner = false;
-            record->m_Owner = nullptr;
-            record->m_SupportedKnown = false;
-        }
-        device->ReloadProperties();
+        luTrace("No LibDevice..\n");
+        return false;
     }
+    if (m_Status != kStatusOnline)
+        return false;
+    if (releaseRecord)
+    {
+        if (record->m_Owner)
+            record->m_Owner->m_IsLibOwner = false;
+        record->m_Owner = nullptr;
+        record->m_SupportedKnown = false;
+    }
+    ReloadProperties();
+    return true;
 }
 
 void poRdmDevice::MatchFixture(poFixture* fixture, bool notify)
@@ -1716,7 +1593,7 @@ void poRdmDevice::AskToFollowFixture(poFixture* fixture)
         if (answer == wxID_YES)
         {
             m_Address.SetValue(static_cast<unsigned>(address));
-            SendWord(PID_DMX_START_ADDRESS, m_Address.GetValue());
+            SendWord(Pid::PID_DMX_START_ADDRESS, m_Address.GetValue());
             Post(luEVT_PROPERTY_CHANGED);
         }
     }
@@ -1735,7 +1612,7 @@ void poRdmDevice::AskToFollowFixture(poFixture* fixture)
     }
     luTrace("Mode Value: %d\n", personality);
     const uint8_t data = static_cast<uint8_t>(personality);
-    SendSet(PID_DMX_PERSONALITY, &data, 1);
+    SendSet(Pid::PID_DMX_PERSONALITY, &data, 1);
     AddPause(2000);
     Post(luEVT_PROPERTY_CHANGED);
 }
@@ -1762,7 +1639,7 @@ void poRdmDevice::SetIdentify(bool on, int autoOffMilliseconds)
 {
     m_IdentifyTime = autoOffMilliseconds;
     const uint8_t data = on ? 1 : 0;
-    SendSet(PID_IDENTIFY_DEVICE, &data, 1);
+    SendSet(Pid::PID_IDENTIFY_DEVICE, &data, 1);
 }
 
 void poRdmDevice::StartConnectionTest(int interval)
@@ -1801,14 +1678,14 @@ void poRdmDevice::ConnectionTestStep(int milliseconds)
     }
     if (m_TestReceived == m_TestSent && m_TestIntervalTime >= m_TestInterval && !m_TestQueued)
     {
-        SendGet(PID_IDENTIFY_DEVICE);
+        SendGet(Pid::PID_IDENTIFY_DEVICE);
         m_TestQueued = 1;
     }
 }
 
 void poRdmDevice::ResetDevice(uint8_t kind)
 {
-    SendSet(PID_RESET_DEVICE, &kind, 1);
+    SendSet(Pid::PID_RESET_DEVICE, &kind, 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -1816,42 +1693,28 @@ void poRdmDevice::ResetDevice(uint8_t kind)
 
 bool poRdmDevice::SendLabel(const wxString& label, wxString* refusal)
 {
-    // UTF-8 without a terminating zero. A longer label is refused whole:
-    // cut, it could end inside a character, and the device would show a
-    // name nobody typed.
-    const wxScopedCharBuffer utf8 = label.utf8_str();
-    if (utf8.length() > kMaxLabelBytes)
-    {
-        if (refusal)
-            *refusal = wxString::Format(_("The label of an RDM device holds at most %d bytes; \"%s\" has %d."),
-                                        static_cast<int>(kMaxLabelBytes), label, static_cast<int>(utf8.length()));
-        return false;
-    }
-    return SendSet(PID_DEVICE_LABEL, reinterpret_cast<const uint8_t*>(utf8.data()), utf8.length());
+    std::vector<uint8_t> data;
+    return Pid::EncodeLabel(label, &data, refusal) && SendSet(Pid::PID_DEVICE_LABEL, data.data(), data.size());
 }
 
 bool poRdmDevice::SendWord(uint16_t pid, unsigned value)
 {
-    // Address 0 means "none": it is never sent; beyond the DMX addresses a
-    // 16-bit field would carry another number than the one asked for.
-    if (value < kFirstDmxAddress || value > kLastDmxAddress)
-        return false;
-    const uint8_t data[2] = {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
-    return SendSet(pid, data, 2);
+    std::vector<uint8_t> data;
+    return Pid::EncodeDmxAddress(value, &data) && SendSet(pid, data.data(), data.size());
 }
 
 std::vector<poRdmDevice::OneByteSetting> poRdmDevice::OneByteSettings()
 {
     return {
-        {&m_PowerOnSelfTest, PID_POWER_ON_SELF_TEST, nullptr},
-        {&m_PanInvertValue, PID_PAN_INVERT, "Set Pan Invert\n"},
-        {&m_TiltInvertValue, PID_TILT_INVERT, "Set Tilt Invert\n"},
-        {&m_PanTiltSwapValue, PID_PAN_TILT_SWAP, "Set Pan/Tilt Swap\n"},
-        {&m_DimmerCurve, PID_CURVE, nullptr},
-        {&m_DisplayInvertValue, PID_DISPLAY_INVERT, "Set Display Invert\n"},
-        {&m_DisplayLevelValue, PID_DISPLAY_LEVEL, "Set Display Level\n"},
-        {&m_LampStateValue, PID_LAMP_STATE, "Set Lamp State\n"},
-        {&m_LampOnModeValue, PID_LAMP_ON_MODE, "Set Lamp On Mode\n"},
+        {&m_PowerOnSelfTest, Pid::PID_POWER_ON_SELF_TEST, nullptr},
+        {&m_PanInvertValue, Pid::PID_PAN_INVERT, "Set Pan Invert\n"},
+        {&m_TiltInvertValue, Pid::PID_TILT_INVERT, "Set Tilt Invert\n"},
+        {&m_PanTiltSwapValue, Pid::PID_PAN_TILT_SWAP, "Set Pan/Tilt Swap\n"},
+        {&m_DimmerCurve, Pid::PID_CURVE, nullptr},
+        {&m_DisplayInvertValue, Pid::PID_DISPLAY_INVERT, "Set Display Invert\n"},
+        {&m_DisplayLevelValue, Pid::PID_DISPLAY_LEVEL, "Set Display Level\n"},
+        {&m_LampStateValue, Pid::PID_LAMP_STATE, "Set Lamp State\n"},
+        {&m_LampOnModeValue, Pid::PID_LAMP_ON_MODE, "Set Lamp On Mode\n"},
     };
 }
 
@@ -1866,19 +1729,19 @@ void poRdmDevice::OnPropertyChanged(const wxString& key)
     // again puts its own value back in the grid.
     if (key == m_Address.GetNameRef())
     {
-        if (!SendWord(PID_DMX_START_ADDRESS, m_Address.GetValue()))
-            SendGet(PID_DMX_START_ADDRESS);
+        if (!SendWord(Pid::PID_DMX_START_ADDRESS, m_Address.GetValue()))
+            SendGet(Pid::PID_DMX_START_ADDRESS);
     }
     else if (key == m_BlockAddress.GetNameRef())
     {
-        if (!SendWord(PID_DMX_BLOCK_ADDRESS, m_BlockAddress.GetValue()))
-            SendGet(PID_DMX_BLOCK_ADDRESS);
+        if (!SendWord(Pid::PID_DMX_BLOCK_ADDRESS, m_BlockAddress.GetValue()))
+            SendGet(Pid::PID_DMX_BLOCK_ADDRESS);
     }
     else if (key == m_Mode.GetNameRef())
     {
         const int mode = m_Mode.GetValueAsInt();
         luTrace("Mode Value: %d\n", mode);
-        setByte(PID_DMX_PERSONALITY, mode);
+        setByte(Pid::PID_DMX_PERSONALITY, mode);
         // The device needs time to take the new personality before its
         // footprint, slots and model are read again.
         AddPause(5000);
@@ -1891,7 +1754,7 @@ void poRdmDevice::OnPropertyChanged(const wxString& key)
         {
             if (!refusal.empty())
                 luPrompt::Get().ShowMessage(nullptr, refusal, _("RDM Device"), wxOK | wxICON_WARNING);
-            SendGet(PID_DEVICE_LABEL);
+            SendGet(Pid::PID_DEVICE_LABEL);
         }
     }
     else if (key == m_FixtureId.GetNameRef())
@@ -1948,89 +1811,22 @@ void poRdmDevice::OnContextMenuCommand(wxCommandEvent& command, wxWindow*)
     switch (command.GetId())
     {
     case poID_RDM_REFRESH_PROPERTIES:
-        RefreshProperties();
+        poRdmDeviceCommands::RefreshProperties();
         break;
     case poID_RDM_FULL_DISCOVERY:
-        StartDiscovery(true, false);
+        poRdmDeviceCommands::StartDiscovery(true, false);
         break;
     case poID_RDM_FULL_DISCOVERY_FLUSH:
-        StartDiscovery(true, true);
+        poRdmDeviceCommands::StartDiscovery(true, true);
         break;
     case poID_RDM_ADDITIONAL_DISCOVERY:
-        StartDiscovery(false, false);
+        poRdmDeviceCommands::StartDiscovery(false, false);
         break;
     case poID_RDM_REMOVE_LOST:
-        PurgeLostDevices();
+        poRdmDeviceCommands::PurgeLostDevices();
         break;
     default:
         break;
-    }
-}
-
-void poRdmDevice::StartDiscovery(bool full, bool flush)
-{
-    if (!g_Pool)
-        return;
-    if (flush)
-    {
-        luObjectWithPropertiesPool devices;
-        g_Pool->QueryInto(&devices, "GenericDescription==RDM Device");
-        g_Pool->BeginUpdate();
-        for (size_t i = 0; i < devices.GetCount(); ++i)
-            g_Pool->Remove(devices[i], false, false, true);
-        g_Pool->EndUpdate();
-        // No device is left to own a record; the first to report again
-        // fills a new one.
-        poRdmLib::Get().ClearLibDevices();
-    }
-    luObjectWithPropertiesPool items;
-    g_Pool->QueryInto(&items, "GenericDescription==Network Item");
-    for (size_t i = 0; i < items.GetCount(); ++i)
-    {
-        poVRKNode* node = dynamic_cast<poVRKNode*>(items[i]);
-        if (!node)
-            continue;
-        if (flush)
-            node->ClearRdmDevices();
-        node->StartRdmDiscovery(full);
-    }
-}
-
-void poRdmDevice::PurgeLostDevices()
-{
-    if (!g_Pool)
-        return;
-    luObjectWithPropertiesPool items;
-    g_Pool->QueryInto(&items, "GenericDescription==Network Item");
-    for (size_t i = 0; i < items.GetCount(); ++i)
-    {
-        poNetworkItem* item = dynamic_cast<poNetworkItem*>(items[i]);
-        if (!item)
-            continue;
-        item->PurgeLostRdmDevices();
-        if (poVRKNode* node = dynamic_cast<poVRKNode*>(item))
-            node->PurgeLostRdmDevices();
-    }
-    luObjectWithPropertiesPool devices;
-    g_Pool->QueryInto(&devices, "GenericDescription==RDM Device");
-    for (size_t i = 0; i < devices.GetCount(); ++i)
-    {
-        poRdmDevice* device = dynamic_cast<poRdmDevice*>(devices[i]);
-        if (device && device->m_Lifetime <= 0)
-            g_Pool->Remove(device, true, false, true);
-    }
-}
-
-void poRdmDevice::UnlinkAllFixtures()
-{
-    if (!g_Pool)
-        return;
-    luObjectWithPropertiesPool devices;
-    g_Pool->QueryInto(&devices, "GenericDescription==RDM Device");
-    for (size_t i = 0; i < devices.GetCount(); ++i)
-    {
-        if (poRdmDevice* device = dynamic_cast<poRdmDevice*>(devices[i]))
-            device->UnlinkFixture(false);
     }
 }
 
@@ -2049,19 +1845,19 @@ bool poRdmDevice::ApplyProfileValue(int pid, const wxString& value)
     };
     switch (pid)
     {
-    case PID_DMX_PERSONALITY:
-        return m_Mode.GetValueAsInt() != number && setByte(PID_DMX_PERSONALITY, number, "Set Mode\n");
-    case PID_DEVICE_LABEL:
+    case Pid::PID_DMX_PERSONALITY:
+        return m_Mode.GetValueAsInt() != number && setByte(Pid::PID_DMX_PERSONALITY, number, "Set Mode\n");
+    case Pid::PID_DEVICE_LABEL:
         if (m_Label.GetValue() == value)
             return false;
         luTrace("Set Label\n");
         return SendLabel(value, nullptr);
-    case PID_DMX_START_ADDRESS:
+    case Pid::PID_DMX_START_ADDRESS:
     {
         if (static_cast<long>(m_Address.GetValue()) == number || number < 0)
             return false;
         luTrace("Set Address\n");
-        return SendWord(PID_DMX_START_ADDRESS, static_cast<unsigned>(number));
+        return SendWord(Pid::PID_DMX_START_ADDRESS, static_cast<unsigned>(number));
     }
     default:
         break;
@@ -2072,7 +1868,7 @@ bool poRdmDevice::ApplyProfileValue(int pid, const wxString& value)
             return setting.m_Property->GetValueAsInt() != number &&
                    setByte(setting.m_Pid, number, setting.m_ProfileTrace);
     }
-    if (pid < kFirstManufacturerPid || pid > 0xFFFF || !m_LibDevice)
+    if (pid < Pid::kFirstManufacturerPid || pid > 0xFFFF || !m_LibDevice)
         return false;
     const poRdmManSpecificPid* entry = m_LibDevice->FindManSpecificPid(pid);
     if (!entry)

@@ -7,12 +7,13 @@
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
 #include "Library/PropertyGridBaseClasses/luUIntProperty.h"
-#include "common/CustomProperties/Port/poPortRdmDevice.h"
-#include "common/CustomProperties/Rdm/poRdmSensorSource.h"
-#include "common/CustomProperties/Rdm/poSensorProperty.h"
-#include "common/PoltraObjects/Network/poArtNetRdmDevice.h"
-#include "common/PoltraObjects/Fixture/poFixtureRdmDevice.h"
-#include "common/PoltraObjects/Rdm/poRdmRequest.h"
+#include "common/CustomProperties/poPortRdmDevice.h"
+#include "common/CustomProperties/poRdmSensorSource.h"
+#include "common/CustomProperties/poSensorProperty.h"
+#include "common/PoltraObjects/poArtNetRdmDevice.h"
+#include "common/PoltraObjects/poFixtureRdmDevice.h"
+#include "common/PoltraObjects/poRdmPidCodec.h"
+#include "common/PoltraObjects/poRdmRequest.h"
 
 #include <wx/event.h>
 
@@ -152,14 +153,12 @@ public:
     static constexpr uint8_t kWarmReset = 0x01;
     static constexpr uint8_t kColdReset = 0xFF;
 
-    // Every node discovers its RDM devices again (full or additional);
-    // with flush the pool's RDM devices and the model records go first.
-    static void StartDiscovery(bool full, bool flush);
-    // Devices whose lifetime ran out leave the network items' tables and
-    // the pool, and are deleted.
-    static void PurgeLostDevices();
-    static void UnlinkAllFixtures();
-    static void RefreshProperties();
+    // "Refresh Properties" of this device (poRdmDeviceCommands runs it
+    // over the pool): its sensor values and reply wait are forgotten; an
+    // online device with a model record reads its values again, and with
+    // releaseRecord the record is read anew too. False when it reads
+    // nothing.
+    bool RefreshValues(bool releaseRecord);
     // --- poFixtureRdmDevice ---
     luObjectWithProperties* GetDeviceObject() override { return this; }
     uint64_t GetUidNumber() const override { return m_UidNumber; }
@@ -271,10 +270,22 @@ private:
     void HandleNack(const poRdmResponse& response, bool isSet);
     // False when the response's data is too short for the PID.
     bool HandleGetPid(const poRdmResponse& response);
-    void HandleSupportedParameters(const poRdmResponse& response);
-    void HandleParameterDescription(const poRdmResponse& response);
-    void HandleDeviceInfo(const poRdmResponse& response);
-    void HandlePersonalityDescription(const poRdmResponse& response);
+    // The decoded answers (poRdmPidCodec) go into the device's values, its
+    // properties and, for the owner, its model record.
+    void HandleSupportedParameters(const std::vector<uint16_t>& pids);
+    void HandleParameterDescription(const poRdmPidCodec::ParameterDescription& description);
+    void HandleDeviceInfo(const poRdmPidCodec::DeviceInfo& info);
+    void HandleModelText(uint16_t pid, const wxString& text);
+    void HandlePersonality(const poRdmPidCodec::Selection& personality);
+    void HandlePersonalityDescription(const poRdmPidCodec::PersonalityDescription& description);
+    void HandleSlots(uint16_t pid, const uint8_t* data, size_t length);
+    void HandleSensorDefinition(const poRdmPidCodec::SensorDefinition& definition);
+    void HandleCurve(const poRdmPidCodec::Selection& curve);
+    void HandleCurveDescription(const poRdmPidCodec::IndexedText& description);
+    void HandleLockState(const poRdmPidCodec::Selection& lock);
+    // The settings of one byte that a GET reads (lamp, display, pan and
+    // tilt); false for any other PID.
+    bool HandleOneByteSetting(uint16_t pid, uint8_t value);
     void HandleManSpecificValue(const poRdmResponse& response);
     wxString FormatManSpecificValue(const poRdmResponse& response);
     void CreateSubDevices(int count);

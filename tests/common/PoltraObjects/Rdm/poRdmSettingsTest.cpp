@@ -6,10 +6,11 @@
 #include "Library/PropertyGridBaseClasses/luEnumProperty.h"
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
 #include "Library/PropertyGridBaseClasses/luUIntProperty.h"
-#include "common/CustomProperties/Port/poBasePortProperty.h"
-#include "common/PoltraObjects/Rdm/poRdmDevice.h"
-#include "common/PoltraObjects/Rdm/poRdmLib.h"
-#include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
+#include "common/CustomProperties/poBasePortProperty.h"
+#include "common/PoltraObjects/poRdmDevice.h"
+#include "common/PoltraObjects/poRdmDeviceCommands.h"
+#include "common/PoltraObjects/poRdmLib.h"
+#include "common/PoltraObjects/poRdmLibDevice.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luSimNode.h"
 
@@ -341,7 +342,7 @@ TEST_F(RdmSettings, RefreshPropertiesOnTwoDevicesOfOneModelRefillsTheirSharedRec
 
     a->SetSelected(true, false, 0);
     b->SetSelected(true, false, 0);
-    poRdmDevice::RefreshProperties();
+    poRdmDeviceCommands::RefreshProperties();
     EXPECT_EQ(nullptr, record->m_Owner);
     EXPECT_FALSE(record->m_SupportedKnown);
     EXPECT_FALSE(a->IsLibOwner() || b->IsLibOwner());

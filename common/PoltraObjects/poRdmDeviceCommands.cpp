@@ -1,0 +1,92 @@
+#include "common/PoltraObjects/poRdmDeviceCommands.h"
+
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/poNetworkItem.h"
+#include "common/PoltraObjects/poRdmDevice.h"
+#include "common/PoltraObjects/poRdmLib.h"
+#include "common/PoltraObjects/poVRKNode.h"
+
+void poRdmDeviceCommands::StartDiscovery(bool full, bool flush)
+{
+    if (!g_Pool)
+        return;
+    if (flush)
+    {
+        luObjectWithPropertiesPool devices;
+        g_Pool->QueryInto(&devices, "GenericDescription==RDM Device");
+        g_Pool->BeginUpdate();
+        for (size_t i = 0; i < devices.GetCount(); ++i)
+            g_Pool->Remove(devices[i], false, false, true);
+        g_Pool->EndUpdate();
+        // No device is left to own a record; the first to report again
+        // fills a new one.
+        poRdmLib::Get().ClearLibDevices();
+    }
+    luObjectWithPropertiesPool items;
+    g_Pool->QueryInto(&items, "GenericDescription==Network Item");
+    for (size_t i = 0; i < items.GetCount(); ++i)
+    {
+        poVRKNode* node = dynamic_cast<poVRKNode*>(items[i]);
+        if (!node)
+            continue;
+        if (flush)
+            node->ClearRdmDevices();
+        node->StartRdmDiscovery(full);
+    }
+}
+
+void poRdmDeviceCommands::PurgeLostDevices()
+{
+    if (!g_Pool)
+        return;
+    luObjectWithPropertiesPool items;
+    g_Pool->QueryInto(&items, "GenericDescription==Network Item");
+    for (size_t i = 0; i < items.GetCount(); ++i)
+    {
+        poNetworkItem* item = dynamic_cast<poNetworkItem*>(items[i]);
+        if (!item)
+            continue;
+        item->PurgeLostRdmDevices();
+        if (poVRKNode* node = dynamic_cast<poVRKNode*>(item))
+            node->PurgeLostRdmDevices();
+    }
+    luObjectWithPropertiesPool devices;
+    g_Pool->QueryInto(&devices, "GenericDescription==RDM Device");
+    for (size_t i = 0; i < devices.GetCount(); ++i)
+    {
+        poRdmDevice* device = dynamic_cast<poRdmDevice*>(devices[i]);
+        if (device && device->GetLifetime() <= 0)
+            g_Pool->Remove(device, true, false, true);
+    }
+}
+
+void poRdmDeviceCommands::UnlinkAllFixtures()
+{
+    if (!g_Pool)
+        return;
+    luObjectWithPropertiesPool devices;
+    g_Pool->QueryInto(&devices, "GenericDescription==RDM Device");
+    for (size_t i = 0; i < devices.GetCount(); ++i)
+    {
+        if (poRdmDevice* device = dynamic_cast<poRdmDevice*>(devices[i]))
+            device->UnlinkFixture(false);
+    }
+}
+
+void poRdmDeviceCommands::RefreshProperties()
+{
+    if (!g_Pool)
+        return;
+    luObjectWithPropertiesPool list;
+    g_Pool->QuerySelectedInto(&list, "GenericDescription==RDM Device");
+    if (list.GetCount() == 0)
+        g_Pool->QueryInto(&list, "GenericDescription==RDM Device");
+    // One model record is released, so that its devices fill it again.
+    bool released = false;
+    for (size_t i = 0; i < list.GetCount(); ++i)
+    {
+        if (poRdmDevice* device = dynamic_cast<poRdmDevice*>(list[i]))
+            released = device->RefreshValues(!released) || released;
+    }
+}

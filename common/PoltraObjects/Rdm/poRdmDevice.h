@@ -7,13 +7,13 @@
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
 #include "Library/PropertyGridBaseClasses/luUIntProperty.h"
-#include "common/CustomProperties/poPortRdmDevice.h"
-#include "common/CustomProperties/poRdmSensorSource.h"
-#include "common/CustomProperties/poSensorProperty.h"
-#include "common/PoltraObjects/poArtNetRdmDevice.h"
-#include "common/PoltraObjects/poFixtureRdmDevice.h"
-#include "common/PoltraObjects/poRdmPidCodec.h"
-#include "common/PoltraObjects/poRdmRequest.h"
+#include "common/CustomProperties/Port/poPortRdmDevice.h"
+#include "common/CustomProperties/Rdm/poRdmSensorSource.h"
+#include "common/CustomProperties/Rdm/poSensorProperty.h"
+#include "common/PoltraObjects/Network/poArtNetRdmDevice.h"
+#include "common/PoltraObjects/Fixture/poFixtureRdmDevice.h"
+#include "common/PoltraObjects/Rdm/poRdmPidCodec.h"
+#include "common/PoltraObjects/Rdm/poRdmRequest.h"
 
 #include <wx/event.h>
 

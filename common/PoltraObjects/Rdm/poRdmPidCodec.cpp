@@ -1,4 +1,4 @@
-#include "common/PoltraObjects/poRdmPidCodec.h"
+#include "common/PoltraObjects/Rdm/poRdmPidCodec.h"
 
 #include <wx/intl.h>
 

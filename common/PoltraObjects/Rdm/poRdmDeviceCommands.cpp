@@ -1,11 +1,11 @@
-#include "common/PoltraObjects/poRdmDeviceCommands.h"
+#include "common/PoltraObjects/Rdm/poRdmDeviceCommands.h"
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/poNetworkItem.h"
-#include "common/PoltraObjects/poRdmDevice.h"
-#include "common/PoltraObjects/poRdmLib.h"
-#include "common/PoltraObjects/poVRKNode.h"
+#include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/PoltraObjects/Rdm/poRdmDevice.h"
+#include "common/PoltraObjects/Rdm/poRdmLib.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
 
 void poRdmDeviceCommands::StartDiscovery(bool full, bool flush)
 {

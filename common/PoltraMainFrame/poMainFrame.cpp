@@ -29,6 +29,7 @@
 #include "common/PoltraObjects/poScene.h"
 #include "common/PoltraObjects/poSingleTypeList.h"
 #include "common/PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/poTakeOverSnapshot.h"
 #include "common/PoltraObjects/poUniverseHooks.h"
 #include "common/PoltraObjects/poUniverseRef.h"
 #include "common/PoltraObjects/poMainTimerTick.h"
@@ -1050,7 +1051,7 @@ void poMainFrame::OnTick(int milliseconds)
     OnVrknetSocket();
     // The take-over thread sends what the show holds now.
     if (m_TakeOverThread && g_NetworkItemList)
-        m_TakeOverThread->Publish(g_NetworkItemList->GetList());
+        m_TakeOverThread->Publish(poTakeOverSnapshot::Build(g_NetworkItemList->GetList()));
     if (g_InequalityHoldOff > 0)
         g_InequalityHoldOff -= milliseconds;
     m_NetworkItemsModified = false;

@@ -6,6 +6,7 @@
 // levels on this thread, so that ThreadSanitizer sees both sides.
 #include "tests/common/PoltraObjects/poFixtureTestSupport.h"
 
+#include "common/PoltraObjects/poTakeOverSnapshot.h"
 #include "common/PoltraObjects/poUniverseHooks.h"
 #include "common/PoltraObjects/poVRKNode.h"
 #include "common/PoltraObjects/poVRKNode8.h"
@@ -59,7 +60,7 @@ struct FixtureTakeOver : poFixtureFixture
             if (object != m_Node)
                 object->OnTick(50);
         }
-        m_Thread.Publish(m_NetworkItemList.GetList());
+        m_Thread.Publish(poTakeOverSnapshot::Build(m_NetworkItemList.GetList()));
     }
 
     // Runs a whole round of the thread's positions and returns once the

@@ -251,13 +251,7 @@ void poMainFrame::Construct(const Ports& ports)
     // records its edits for undo.
     m_PropertyGrid = new poPropertyGridWithPool(this, g_Pool);
     m_PropertyGrid->SetName("PropertyGrid");
-    m_PropertyGrid->SetCaptionBackgroundColour(GetDarkGreyColour());
-    m_PropertyGrid->SetCellBackgroundColour(GetSelectionBlueColour());
-    m_PropertyGrid->SetCellTextColour(*wxWHITE);
-    m_PropertyGrid->SetEmptySpaceColour(GetDarkGreyColour());
-    m_PropertyGrid->SetCellDisabledTextColour(GetLightGreyColour());
-    m_PropertyGrid->SetMarginColour(GetDarkGreyColour());
-    m_PropertyGrid->SetLineColour(GetDarkGreyColour());
+    m_PropertyGrid->ApplyPaneLook();
     m_PropertyGrid->SetRefreshOnlyWhenShown(true);
     m_PropertyGrid->SetUndoController(g_UndoController);
     g_PropertyGrid = m_PropertyGrid;

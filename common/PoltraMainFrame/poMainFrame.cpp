@@ -116,17 +116,8 @@ wxBEGIN_EVENT_TABLE(poMainFrame, wxFrame)
     EVT_CLOSE(poMainFrame::OnClose)
     EVT_MENU(wxID_EXIT, poMainFrame::OnMenuExit)
     EVT_MENU(wxID_ABOUT, poMainFrame::OnAbout)
-    EVT_MENU(poID_ADD_PANEL, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_ADD_TAB, poMainFrame::OnNotYetAvailable)
     EVT_MENU(poID_ADD_UNIVERSE, poMainFrame::OnAddUniverse)
-    EVT_MENU(poID_ADD_FIXTURE, poMainFrame::OnNotYetAvailable)
     EVT_MENU(poID_ADD_NETWORK_ITEM, poMainFrame::OnAddNetworkItem)
-    EVT_MENU(poID_ADD_TOOL, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_CAPTURE_SCENE, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_REMOVE_SELECTED, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_RECORD_GROUP, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_AUTO_GENERATE_GROUPS, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_HIGHLIGHT, poMainFrame::OnNotYetAvailable)
     EVT_MENU(wxID_PREFERENCES, poMainFrame::OnPreferences)
     EVT_MENU(poID_SHOW_PROPERTY_PANEL, poMainFrame::OnShowPane)
     EVT_MENU(poID_SHOW_CONTROL_PANEL, poMainFrame::OnShowPane)
@@ -134,36 +125,21 @@ wxBEGIN_EVENT_TABLE(poMainFrame, wxFrame)
     EVT_MENU(poID_SHOW_LOG, poMainFrame::OnShowPane)
     EVT_MENU(poID_SHOW_CHAT_PANEL, poMainFrame::OnShowPane)
     EVT_MENU(poID_LOAD_DEFAULT_LAYOUT, poMainFrame::OnLoadDefaultLayout)
-    EVT_MENU(poID_SAVE_LAYOUT, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_OPEN_LIBRARY_EDITOR, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_GET_FILE_INFO, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_CHECK_PATCH, poMainFrame::OnNotYetAvailable)
     EVT_MENU(poID_DETECT_SACN_UNIVERSES, poMainFrame::OnDetectSacnUniverses)
-    EVT_MENU(poID_UPDATE_FIXTURE_LIBRARY, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_ENABLE_RDM, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_AUTO_MATCH_FIXTURES, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_MANUAL_MATCH_FIXTURES, poMainFrame::OnNotYetAvailable)
     EVT_MENU(wxID_NEW, poMainFrame::OnNew)
     EVT_MENU(wxID_OPEN, poMainFrame::OnOpen)
     EVT_MENU_RANGE(poID_RECENT_FILE_FIRST, poID_RECENT_FILE_LAST, poMainFrame::OnOpenRecent)
     EVT_MENU(wxID_SAVE, poMainFrame::OnSave)
     EVT_MENU(wxID_SAVEAS, poMainFrame::OnSaveAs)
-    EVT_MENU(wxID_PRINT, poMainFrame::OnNotYetAvailable)
     EVT_MENU(poID_SYNCHRONIZE_SHOW_FILE, poMainFrame::OnSynchronizeShowFile)
     EVT_MENU(poID_SYNCHRONIZE_FIXTURE_LIBRARY, poMainFrame::OnSynchronizeFixtureLibrary)
-    EVT_MENU(poID_IMPORT_PATCH, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_EXPORT_CSV, poMainFrame::OnNotYetAvailable)
     EVT_MENU(poID_PUBLISH_ZIP, poMainFrame::OnPublishZip)
     EVT_MENU(poID_PARTIALLY_SAVE, poMainFrame::OnPartiallySave)
     EVT_MENU(poID_PARTIALLY_LOAD, poMainFrame::OnPartiallyLoad)
     EVT_MENU(poID_IMPORT_SHOW_FILE, poMainFrame::OnImportShowFile)
-    EVT_MENU(poID_SET_PASSWORD, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_SCAN_NETWORK, poMainFrame::OnNotYetAvailable)
     EVT_MENU(poID_UNDO, poMainFrame::OnUndo)
     EVT_MENU(poID_REDO, poMainFrame::OnRedo)
     EVT_MENU(poID_UPDATE_NETWORK_ITEMS, poMainFrame::OnUpdateNetworkItems)
-    EVT_MENU_RANGE(poID_LOAD_LAYOUT_FIRST, poID_LOAD_LAYOUT_LAST, poMainFrame::OnNotYetAvailable)
-    EVT_MENU_RANGE(poID_UPDATE_LAYOUT_FIRST, poID_UPDATE_LAYOUT_LAST, poMainFrame::OnNotYetAvailable)
     EVT_MENU(wxID_ZOOM_FIT, poMainFrame::OnZoom)
     EVT_TIMER(poID_MAIN_TIMER, poMainFrame::OnTimer)
 wxEND_EVENT_TABLE()
@@ -442,6 +418,8 @@ void poMainFrame::AddTools()
         wxColour m_EnabledColour;
         wxColour m_DisabledColour;
         void (poMainFrame::*m_Handler)(wxCommandEvent&);
+        // Null: the command's work is not there yet; the button stays
+        // disabled rather than seem to work and do nothing.
     };
     const wxColour grey = GetLightGreyColour();
     const wxColour red(180, 0, 0);
@@ -451,29 +429,34 @@ void poMainFrame::AddTools()
          green, &poMainFrame::OnUpdateNetworkItems},
         {poID_DETECT_SACN_UNIVERSES, "Detect sACN Universes", poTOOL_ICON_DETECT_SACN, true, green, red,
          &poMainFrame::OnDetectSacnUniverses},
-        {poID_HIGHLIGHT, "Highlight", poTOOL_ICON_HIGHLIGHT, true, grey, grey,
-         &poMainFrame::OnNotYetAvailable},
-        {poID_ENABLE_RDM_TOOL, "Enable RDM", poTOOL_ICON_ENABLE_RDM, true, grey, grey,
-         &poMainFrame::OnNotYetAvailable},
-        {poID_RDM_DISCOVERY, "RDM Discovery", poTOOL_ICON_RDM_DISCOVERY, false, grey, grey,
-         &poMainFrame::OnNotYetAvailable},
+        {poID_HIGHLIGHT, "Highlight", poTOOL_ICON_HIGHLIGHT, true, grey, grey, nullptr},
+        {poID_ENABLE_RDM_TOOL, "Enable RDM", poTOOL_ICON_ENABLE_RDM, true, grey, grey, nullptr},
+        {poID_RDM_DISCOVERY, "RDM Discovery", poTOOL_ICON_RDM_DISCOVERY, false, grey, grey, nullptr},
         {poID_RDM_ADDITIONAL_DISCOVERY, "RDM Additional Discovery", poTOOL_ICON_RDM_ADDITIONAL_DISCOVERY,
-         false, grey, grey, &poMainFrame::OnNotYetAvailable},
-        {poID_CAPTURE_SCENE, "Capture Scene", poTOOL_ICON_CAPTURE_SCENE, true, grey, grey,
-         &poMainFrame::OnNotYetAvailable},
-        {poID_ADD_TOOL, "Add Tool", poTOOL_ICON_ADD_TOOL, true, grey, grey, &poMainFrame::OnNotYetAvailable},
+         false, grey, grey, nullptr},
+        {poID_CAPTURE_SCENE, "Capture Scene", poTOOL_ICON_CAPTURE_SCENE, true, grey, grey, nullptr},
+        {poID_ADD_TOOL, "Add Tool", poTOOL_ICON_ADD_TOOL, true, grey, grey, nullptr},
     };
     size_t position = 0;
     for (const Tool& tool : tools)
     {
-        m_ToolBar->AddTool(tool.m_Id, tool.m_Label, poToolIcons::Create(tool.m_Icon), tool.m_Enabled,
-                           tool.m_EnabledColour, tool.m_DisabledColour, position++);
-        Bind(wxEVT_BUTTON, tool.m_Handler, this, tool.m_Id);
+        m_ToolBar->AddTool(tool.m_Id, tool.m_Label, poToolIcons::Create(tool.m_Icon),
+                           tool.m_Enabled && tool.m_Handler, tool.m_EnabledColour, tool.m_DisabledColour,
+                           position++);
+        if (tool.m_Handler)
+            Bind(wxEVT_BUTTON, tool.m_Handler, this, tool.m_Id);
+        else
+            m_WaitingTools.insert(tool.m_Id);
     }
     wxASSERT_MSG(m_ToolBar->FindTool(poID_ENABLE_RDM_TOOL) != nullptr, "m_RDMEnableTool != 0");
 }
 
 void poMainFrame::BuildMenuBar()
+void poMainFrame::EnableWiredTool(int id, bool enable)
+{
+    m_ToolBar->EnableTool(id, enable && m_WaitingTools.count(id) == 0);
+}
+
 {
     m_FileHistory.Load(*m_Config);
     auto item = [](wxMenu* menu, int id, const char* label, const char* help, bool translate = true)
@@ -613,6 +596,40 @@ void poMainFrame::BuildMenuBar()
     bar->Append(utilities, _("&Utilities"));
     bar->Append(window, _("&Window"));
     bar->Append(help, _("&Help"));
+    // Commands whose work is not there yet are shown, but disabled, so that
+    // none of them seems to work and silently does nothing.
+    const int waiting[] = {
+        wxID_PRINT,
+        poID_IMPORT_PATCH,
+        poID_EXPORT_CSV,
+        poID_ADD_FIXTURE,
+        poID_ADD_TOOL,
+        poID_CAPTURE_SCENE,
+        poID_REMOVE_SELECTED,
+        poID_RECORD_GROUP,
+        poID_AUTO_GENERATE_GROUPS,
+        poID_HIGHLIGHT,
+        poID_SET_PASSWORD,
+        poID_SCAN_NETWORK,
+        poID_ADD_PANEL,
+        poID_ADD_TAB,
+        poID_SAVE_LAYOUT,
+        poID_ENABLE_RDM,
+        poID_RDM_DISCOVERY,
+        poID_RDM_ADDITIONAL_DISCOVERY,
+        poID_AUTO_MATCH_FIXTURES,
+        poID_MANUAL_MATCH_FIXTURES,
+        poID_OPEN_LIBRARY_EDITOR,
+        poID_CHECK_PATCH,
+        poID_GET_FILE_INFO,
+        poID_UPDATE_FIXTURE_LIBRARY,
+    };
+    for (int id : waiting)
+        bar->Enable(id, false);
+    for (int id = poID_LOAD_LAYOUT_FIRST; id <= poID_LOAD_LAYOUT_LAST; ++id)
+        bar->Enable(id, false);
+    for (int id = poID_UPDATE_LAYOUT_FIRST; id <= poID_UPDATE_LAYOUT_LAST; ++id)
+        bar->Enable(id, false);
     SetMenuBar(bar);
 }
 
@@ -1075,8 +1092,8 @@ void poMainFrame::OnTick(int milliseconds)
                 if (!g_RdmEnabled)
                     tool->m_EnabledColour = GetLightGreyColour();
             }
-            m_ToolBar->EnableTool(poID_RDM_DISCOVERY, g_RdmEnabled);
-            m_ToolBar->EnableTool(poID_RDM_ADDITIONAL_DISCOVERY, g_RdmEnabled);
+            EnableWiredTool(poID_RDM_DISCOVERY, g_RdmEnabled);
+            EnableWiredTool(poID_RDM_ADDITIONAL_DISCOVERY, g_RdmEnabled);
             m_ToolBar->MarkDirty();
         }
         UpdateRdmActivity();
@@ -1311,8 +1328,6 @@ void poMainFrame::OnRedo(wxCommandEvent&)
     if (g_UndoController)
         g_UndoController->Redo();
 }
-
-void poMainFrame::OnNotYetAvailable(wxCommandEvent&) {}
 
 void poMainFrame::OnRequestUniverse(poRequestUniverseEvent& event)
 {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include <set>
 class wxXmlDocument;
 class luCanvasObjectWithProperties;
 class poACNReceiveThread;
@@ -359,8 +360,8 @@ private:
     // Reads a show file checked as a show (root and version), telling the
     // user why one is refused; false when it is.
     bool LoadShowDocument(const wxString& path, wxXmlDocument* document);
-    // The commands whose work is not there yet.
-    void OnNotYetAvailable(wxCommandEvent& event);
+    // Enables a tool-bar button, unless its command's work is not there yet.
+    void EnableWiredTool(int id, bool enable);
     void OnPublishZip(wxCommandEvent& event);
 
     // The three receive threads (null where not created).
@@ -416,3 +417,5 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
+    // The tool-bar buttons without a handler: they stay disabled.
+    std::set<int> m_WaitingTools;

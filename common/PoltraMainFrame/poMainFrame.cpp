@@ -757,6 +757,22 @@ void poMainFrame::BuildStandardLayout()
     }
     m_AuiManager.Update();
     m_AuiManager.LoadPerspective(poStandardLayoutPerspective, true);
+    FitToolPane();
+}
+
+void poMainFrame::FitToolPane()
+{
+    // The arrangement gives the tool pane a share of its side that holds
+    // only some of the tools, and the toolkit's scroll bar shows only under
+    // the pointer: the pane is made tall enough for all of them.
+    wxAuiPaneInfo& pane = m_AuiManager.GetPane(m_ToolBar);
+    if (pane.IsOk())
+    {
+        const wxSize full = m_ToolBar->GetFullSize();
+        pane.MinSize(wxSize(std::max(pane.min_size.x, 15), full.GetHeight()));
+        pane.BestSize(wxSize(std::max(pane.best_size.x, full.GetWidth()), full.GetHeight()));
+        pane.MaxSize(wxDefaultSize);
+    }
     m_AuiManager.Update();
 }
 
@@ -815,7 +831,11 @@ bool poMainFrame::ApplyCurrentLayout(wxXmlNode* section)
         {
             wxString perspective;
             if (generic->GetName() == "Generic" && generic->GetAttribute("Perspective", &perspective))
-                return m_AuiManager.LoadPerspective(perspective, true);
+            {
+                const bool loaded = m_AuiManager.LoadPerspective(perspective, true);
+                FitToolPane();
+                return loaded;
+            }
         }
     }
     return false;

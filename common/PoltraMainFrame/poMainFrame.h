@@ -326,6 +326,8 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnVrknetSocket();
+    // Makes the tool pane tall enough for every tool.
+    void FitToolPane();
     void OnRequestUniverse(poRequestUniverseEvent& event);
     void OnArtPollReply(poArtPollReplyEvent& event);
     void OnArtNetRdm(poArtNetRdmEvent& event);

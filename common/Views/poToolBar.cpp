@@ -59,6 +59,11 @@ bool poToolBar::IsToolEnabled(int id) const
     return false;
 }
 
+wxSize poToolBar::GetFullSize() const
+{
+    return GetSizer()->CalcMin();
+}
+
 void poToolBar::UpdateIfDirty()
 {
     if (!m_Dirty)

@@ -1,10 +1,11 @@
-// What the main window looks like to a person: the property pane's rows,
-// measured on the drawn pixels.
+// What the main window looks like to a person: the property pane's rows
+// and the tool pane, measured on the drawn pixels.
 #include "common/PoltraMainFrame/poMainFrame.h"
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luProperty.h"
 #include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Views/poToolBar.h"
 #include "common/poPropertyGridWithPool.h"
 #include "tests/support/luGridTestObject.h"
 #include "tests/support/luScreenshot.h"
@@ -170,4 +171,23 @@ TEST_F(MainFrameLook, PropertyRowsUseTheGridColoursAndOnlyTheSelectedRowStandsOu
                 selected.m_Back == grid->GetMarginColour())
         << selected.m_Back.GetAsString(wxC2S_HTML_SYNTAX);
     EXPECT_NE(plain.m_Back, selected.m_Back);
+}
+
+TEST_F(MainFrameLook, TheToolPaneShowsEveryTool)
+{
+    poToolBar* tools = m_Frame->GetPoltraToolBar();
+    ASSERT_EQ(8u, tools->GetToolCount());
+    const wxSize shown = tools->GetClientSize();
+    for (size_t i = 0; i < tools->GetToolCount(); ++i)
+    {
+        const poToolBar::Tool& tool = tools->GetTool(i);
+        SCOPED_TRACE(tool.m_Label);
+        // Wholly inside the pane as it is shown, without scrolling.
+        const wxRect button = tool.m_Button->GetRect();
+        EXPECT_TRUE(tool.m_Button->IsShown());
+        EXPECT_GE(button.GetTop(), 0);
+        EXPECT_LE(button.GetBottom(), shown.GetHeight() - 1);
+        EXPECT_LE(button.GetRight(), shown.GetWidth() - 1);
+    }
+    EXPECT_TRUE(luSaveWindowScreenshot(m_Frame, luArtifactDir() + "/main-window-tools.png"));
 }

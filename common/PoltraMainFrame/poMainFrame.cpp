@@ -4,6 +4,7 @@
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/Dialogs/luMessageDialog.h"
 #include "Library/Dialogs/luPrompt.h"
+#include "Library/Dialogs/luSavePath.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
 #include "Library/object/luTrace.h"
@@ -28,8 +29,8 @@
 #include "common/PoltraObjects/poRdmHooks.h"
 #include "common/PoltraObjects/poScene.h"
 #include "common/PoltraObjects/poSingleTypeList.h"
-#include "common/PoltraObjects/poUniverse.h"
 #include "common/PoltraObjects/poTakeOverSnapshot.h"
+#include "common/PoltraObjects/poUniverse.h"
 #include "common/PoltraObjects/poUniverseHooks.h"
 #include "common/PoltraObjects/poUniverseRef.h"
 #include "common/PoltraObjects/poMainTimerTick.h"
@@ -417,9 +418,9 @@ void poMainFrame::AddTools()
         bool m_Enabled;
         wxColour m_EnabledColour;
         wxColour m_DisabledColour;
-        void (poMainFrame::*m_Handler)(wxCommandEvent&);
         // Null: the command's work is not there yet; the button stays
         // disabled rather than seem to work and do nothing.
+        void (poMainFrame::*m_Handler)(wxCommandEvent&);
     };
     const wxColour grey = GetLightGreyColour();
     const wxColour red(180, 0, 0);
@@ -451,12 +452,12 @@ void poMainFrame::AddTools()
     wxASSERT_MSG(m_ToolBar->FindTool(poID_ENABLE_RDM_TOOL) != nullptr, "m_RDMEnableTool != 0");
 }
 
-void poMainFrame::BuildMenuBar()
 void poMainFrame::EnableWiredTool(int id, bool enable)
 {
     m_ToolBar->EnableTool(id, enable && m_WaitingTools.count(id) == 0);
 }
 
+void poMainFrame::BuildMenuBar()
 {
     m_FileHistory.Load(*m_Config);
     auto item = [](wxMenu* menu, int id, const char* label, const char* help, bool translate = true)
@@ -468,7 +469,7 @@ void poMainFrame::EnableWiredTool(int id, bool enable)
     wxMenu* recent = new wxMenu;
     m_FileHistory.UseMenu(recent);
     m_FileHistory.AddFilesToMenu(recent);
-    wxMenuItem* recentItem = file->AppendSubMenu(recent, "Open Recent");
+    m_RecentItem = file->AppendSubMenu(recent, "Open Recent");
     item(file, wxID_SAVE, "&Save\tCtrl-s", "Save Poltra file");
     item(file, wxID_SAVEAS, "Save As\tCtrl-shift-s", "Save Poltra file as");
     item(file, wxID_PRINT, "Print\t", "Print the Poltra file");
@@ -509,8 +510,7 @@ void poMainFrame::EnableWiredTool(int id, bool enable)
                 m_FileHistory.RemoveFileFromHistory(i);
         }
     }
-    if (m_FileHistory.GetCount() == 0)
-        recentItem->Enable(false);
+    UpdateRecentMenu();
 
     wxMenu* edit = new wxMenu;
     item(edit, poID_ADD_UNIVERSE, "Add &Universe\tCtrl-u", "Add new universe");
@@ -1481,24 +1481,47 @@ void poMainFrame::RestartTimer()
         m_Timer.Start(kTimerInterval);
 }
 
+luSavePath::Request poMainFrame::ShowSaveRequest(const wxString& message, const wxString& defaultFile)
+{
+    luSavePath::Request request;
+    request.m_Parent = this;
+    request.m_Message = message;
+    request.m_Folder = GetShowFolder();
+    request.m_DefaultFile = defaultFile;
+    request.m_Wildcard = kShowWildcard;
+    request.m_Extension = poShowFile::kExtension;
+    request.m_FailureMessage = _("The show could not be saved to\n%s");
+    return request;
+}
+
 wxString poMainFrame::AskSavePath(const wxString& message, const wxString& defaultFile)
 {
-    const wxString chosen = luPrompt::Get().SelectFile(this, message, wxEmptyString, defaultFile,
-                                                       kShowWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (chosen.empty())
-        return chosen;
-    // The dialog asked about the name as typed; the file written carries
-    // the extension, and an existing one is not replaced unasked.
-    const wxString path = poShowFile::WithExtension(chosen);
-    if (path != chosen && wxFileName::Exists(path))
-    {
-        const int answer = luPrompt::Get().ShowMessage(
-            this, wxString::Format(_("%s already exists.\nDo you want to replace it?"), path), message,
-            wxYES_NO | wxICON_WARNING);
-        if (answer != wxID_YES)
-            return wxString();
-    }
-    return path;
+    return luSavePath::Ask(ShowSaveRequest(message, defaultFile));
+}
+
+wxString poMainFrame::GetShowFolder() const
+{
+    // The show in hand, else the one offered at start, else the last one
+    // saved or opened: a new show goes beside the user's other shows, never
+    // into the folder the program happened to start in.
+    wxString last = !m_CurrentFile.empty() ? m_CurrentFile : m_OfferedShow;
+    if (last.empty() && m_FileHistory.GetCount() > 0)
+        last = m_FileHistory.GetHistoryFile(0);
+    if (last.empty() && m_Config)
+        m_Config->Read("LastShow", &last);
+    return luSavePath::StartFolder(last, wxStandardPaths::Get().GetDocumentsDir(), wxGetHomeDir());
+}
+
+void poMainFrame::AddToHistory(const wxString& path)
+{
+    m_FileHistory.AddFileToHistory(path);
+    UpdateRecentMenu();
+}
+
+void poMainFrame::UpdateRecentMenu()
+{
+    if (m_RecentItem)
+        m_RecentItem->Enable(m_FileHistory.GetCount() > 0);
 }
 
 bool poMainFrame::SaveFile(const wxString& fileName)
@@ -1517,15 +1540,12 @@ bool poMainFrame::SaveFile(const wxString& fileName)
     wxXmlDocument document;
     poShowFile::BuildShow(&document, g_Pool, m_ReadOnlyShow,
                           [this](wxXmlNode* section) { SaveCurrentLayout(section); });
-    if (!poShowFile::Save(document, path))
-    {
-        luPrompt::Get().ShowMessage(this, wxString::Format(_("The show could not be saved to\n%s"), path),
-                                    _("Error"), wxOK | wxICON_ERROR);
+    if (!luSavePath::Write(ShowSaveRequest(_("Save file"), wxEmptyString), path,
+                           [&document](const wxString& to) { return poShowFile::Save(document, to); }))
         return false;
-    }
     m_CurrentFile = path;
     m_LastShowPending = false;
-    m_FileHistory.AddFileToHistory(m_CurrentFile);
+    AddToHistory(m_CurrentFile);
     UpdateTitle();
     if (m_Config)
     {
@@ -1621,8 +1641,12 @@ bool poMainFrame::OpenFile(const wxString& name)
     if (!name.empty())
     {
         // Everything is checked before anything of the open show changes.
-        if (!wxFileName::FileExists(name))
+        if (!wxFileName::Exists(name))
+        {
+            luPrompt::Get().ShowMessage(this, wxString::Format(_("The file\n%s\ncannot be found."), name),
+                                        _("Error"), wxOK | wxICON_ERROR);
             return false;
+        }
         if (name.EndsWith(".zip"))
         {
             luTrace("This is a zip file!!\n");
@@ -1748,12 +1772,12 @@ void poMainFrame::OnOpen(wxCommandEvent&)
         return;
     }
     const wxString path = luPrompt::Get().SelectFile(
-        this, _("Open file"), wxEmptyString, m_CurrentFile,
+        this, _("Open file"), GetShowFolder(), wxFileName(m_CurrentFile).GetFullName(),
         "Varnholt Quillon Net settings(*.pqm)|*.pqm|Published ZIP files (*.zip)|*.zip",
         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     RestartTimer();
     if (!path.empty() && OpenFile(path) && !m_CurrentFile.empty())
-        m_FileHistory.AddFileToHistory(m_CurrentFile);
+        AddToHistory(m_CurrentFile);
 }
 
 void poMainFrame::OnOpenRecent(wxCommandEvent& event)
@@ -1766,8 +1790,15 @@ void poMainFrame::OnOpenRecent(wxCommandEvent& event)
         return;
     }
     RestartTimer();
-    if (index < m_FileHistory.GetCount())
-        OpenFile(m_FileHistory.GetHistoryFile(index));
+    if (index >= m_FileHistory.GetCount())
+        return;
+    const wxString path = m_FileHistory.GetHistoryFile(index);
+    // A file that is gone was named in the message; it leaves the list.
+    if (!OpenFile(path) && !wxFileName::Exists(path))
+    {
+        m_FileHistory.RemoveFileFromHistory(index);
+        UpdateRecentMenu();
+    }
 }
 
 void poMainFrame::SavePartialFile()
@@ -1787,9 +1818,8 @@ void poMainFrame::SavePartialFile()
         return;
     wxXmlDocument document;
     poShowFile::BuildPartial(&document, &nodes);
-    if (!poShowFile::Save(document, path))
-        luPrompt::Get().ShowMessage(this, wxString::Format(_("The show could not be saved to\n%s"), path),
-                                    _("Error"), wxOK | wxICON_ERROR);
+    luSavePath::Write(ShowSaveRequest(_("Save file as"), wxEmptyString), path,
+                      [&document](const wxString& to) { return poShowFile::Save(document, to); });
 }
 
 bool poMainFrame::LoadShowDocument(const wxString& path, wxXmlDocument* document)
@@ -1804,10 +1834,12 @@ bool poMainFrame::LoadShowDocument(const wxString& path, wxXmlDocument* document
                                     _("Error"), wxOK);
         return false;
     case poShowFile::CANNOT_READ:
-        if (!parseError.empty())
-            luPrompt::Get().ShowMessage(this, parseError, _("Error"), wxOK | wxICON_ERROR);
+        luPrompt::Get().ShowMessage(this, wxString::Format(_("%s cannot be opened.\n%s"), path, parseError),
+                                    _("Error"), wxOK | wxICON_ERROR);
         return false;
     case poShowFile::NOT_A_SHOW:
+        luPrompt::Get().ShowMessage(this, wxString::Format(_("%s is not a Poltra show file."), path),
+                                    _("Error"), wxOK | wxICON_ERROR);
         return false;
     }
     return false;
@@ -1836,7 +1868,7 @@ void poMainFrame::LoadPartialFile(const wxString& name)
     }
     if (!AskSaveChanges(_("Load Partial File")))
         return;
-    const wxString path = luPrompt::Get().SelectFile(this, _("Open file"), wxEmptyString, m_CurrentFile,
+    const wxString path = luPrompt::Get().SelectFile(this, _("Open file"), GetShowFolder(), wxEmptyString,
                                                      kShowWildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (path.empty())
         return;
@@ -1873,7 +1905,7 @@ void poMainFrame::OnImportShowFile(wxCommandEvent&)
     if (answer != wxID_OK)
         return;
     const wxString path =
-        luPrompt::Get().SelectFile(this, _("Open import file"), wxEmptyString, m_CurrentFile,
+        luPrompt::Get().SelectFile(this, _("Open import file"), GetShowFolder(), wxEmptyString,
                                    "Poltra v4 settings(*.pqm)|*.pqm", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (path.empty() || !wxFileName::FileExists(path))
         return;

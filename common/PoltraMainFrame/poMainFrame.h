@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Library/Dialogs/luDialogManager.h"
+#include "Library/Dialogs/luSavePath.h"
 #include "common/PoltraMainFrame/poNewObjectPlacer.h"
 #include "common/Socket/poUpdateSocket.h"
 #include "common/WebServer/poWebServerController.h"
@@ -15,8 +16,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-
 #include <set>
+
 class wxXmlDocument;
 class luCanvasObjectWithProperties;
 class poACNReceiveThread;
@@ -46,6 +47,7 @@ class wxCommandEvent;
 class wxConfigBase;
 class wxEventLoopSource;
 class wxEventLoopSourceHandler;
+class wxMenuItem;
 class wxXmlNode;
 
 // Window ids of the frame's sockets, services, timer and panes.
@@ -275,6 +277,9 @@ public:
     typedef std::function<wxString(const wxString& archive)> ArchiveOpener;
     void SetArchiveOpener(const ArchiveOpener& opener) { m_ArchiveOpener = opener; }
     wxString GetCurrentFile() const { return m_CurrentFile; }
+    // Where the save and open dialogs of shows start: the folder of the
+    // current (or else the last) show, else the documents or home folder.
+    wxString GetShowFolder() const;
     void SetCurrentFile(const wxString& file) { m_CurrentFile = file; }
 
     void OnAddUniverse(wxCommandEvent& event);
@@ -321,13 +326,13 @@ private:
     void BuildMenuBar();
     void AddTools();
     void BuildStandardLayout();
+    // Makes the tool pane tall enough for every tool.
+    void FitToolPane();
     void ShowPane(wxWindow* window);
 
     void OnClose(wxCloseEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnVrknetSocket();
-    // Makes the tool pane tall enough for every tool.
-    void FitToolPane();
     void OnRequestUniverse(poRequestUniverseEvent& event);
     void OnArtPollReply(poArtPollReplyEvent& event);
     void OnArtNetRdm(poArtNetRdmEvent& event);
@@ -355,6 +360,10 @@ private:
     // A save dialog; ".pqm" is added before an existing file is replaced,
     // so that the replacement is asked for. Empty when cancelled.
     wxString AskSavePath(const wxString& message, const wxString& defaultFile);
+    luSavePath::Request ShowSaveRequest(const wxString& message, const wxString& defaultFile);
+    // Adds the file to the history, which "Open Recent" then offers.
+    void AddToHistory(const wxString& path);
+    void UpdateRecentMenu();
     void RestartTimer();
     // The "Layout" of a "CurrentLayout" element applied to the window.
     bool ApplyCurrentLayout(wxXmlNode* section);
@@ -381,6 +390,7 @@ private:
     poChatPanel* m_ChatPanel = nullptr;
     wxConfigBase* m_Config = nullptr;
     wxFileHistory m_FileHistory;
+    wxMenuItem* m_RecentItem = nullptr;
     poVrknetSocket* m_VrknetSocket = nullptr;
     poArtNetSocket* m_ArtNetSocket = nullptr;
     poAcnSocket* m_AcnSocket = nullptr;
@@ -416,8 +426,8 @@ private:
     ArchiveOpener m_ArchiveOpener;
     ArtPollReplyHandler m_ArtPollReplyHandler;
     ArtNetRdmHandler m_ArtNetRdmHandler;
+    // The tool-bar buttons without a handler: they stay disabled.
+    std::set<int> m_WaitingTools;
 
     wxDECLARE_EVENT_TABLE();
 };
-    // The tool-bar buttons without a handler: they stay disabled.
-    std::set<int> m_WaitingTools;

@@ -3,6 +3,7 @@
 // files programming nodes.
 #include "common/PoltraMainFrame/poMainFrame.h"
 
+#include "Library/Dialogs/luSavePath.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/Dialogs/poSelectSectionsDialog.h"
 #include "common/PoltraMainFrame/poGlobals.h"
@@ -22,7 +23,13 @@
 #include <wx/checkbox.h>
 #include <wx/confbase.h>
 #include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
+
+#include <filesystem>
+#include <vector>
 
 namespace
 {
@@ -125,30 +132,37 @@ TEST_F(MainFrameShowFile, ExtensionIsAddedBeforeTheReplaceQuestion)
     EXPECT_EQ("Save file as", m_Prompt.GetQuestions()[0].m_Message);
 }
 
-TEST_F(MainFrameShowFile, RefusedFilesLeaveTheOpenShowAsItWas)
+TEST_F(MainFrameShowFile, RefusedFilesLeaveTheOpenShowAsItWasAndSayWhy)
 {
     AddUniverse(3, "Mine");
     ASSERT_TRUE(m_Frame->SaveFile(File("Mine.pqm")));
     g_Log->AddEntry("kept entry", nullptr, false);
+    // A folder, and a file past the size limit (sparse: it costs no disk).
+    ASSERT_TRUE(wxFileName::Mkdir(File("folder.pqm")));
+    WriteAll(File("huge.pqm"), "");
+    std::filesystem::resize_file(File("huge.pqm").ToStdString(), poShowFile::kMaxBytes + 1);
     struct Case
     {
         const char* m_Name;
-        const char* m_Text;
-        const char* m_Message; // "" for none
+        const char* m_Text;    // nullptr: the file is not written here
+        const char* m_Message; // "%s" for the path; "*" for the parser's complaint
     };
+    const char* const kVersion = "Wrong file version. Only Poltra Version 4 files can be opened";
     const Case kCases[] = {
-        {"old.pqm", "<Poltra version=\"4.00\"><Universes/></Poltra>",
-         "Wrong file version. Only Poltra Version 4 files can be opened"},
-        {"none.pqm", "<Poltra><Universes/></Poltra>",
-         "Wrong file version. Only Poltra Version 4 files can be opened"},
-        {"new.pqm", "<Poltra version=\"5.0\"/>",
-         "Wrong file version. Only Poltra Version 4 files can be opened"},
-        {"other.pqm", "<Poltra_Node_Template version=\"4.0\"/>", ""},
+        {"old.pqm", "<Poltra version=\"4.00\"><Universes/></Poltra>", kVersion},
+        {"none.pqm", "<Poltra><Universes/></Poltra>", kVersion},
+        {"new.pqm", "<Poltra version=\"5.0\"/>", kVersion},
+        {"other.pqm", "<Poltra_Node_Template version=\"4.0\"/>", "%s is not a Poltra show file."},
         {"cut.pqm", "<Poltra version=\"4.0\"><Universes><Universe><Gen", "*"},
+        {"empty.pqm", "", "%s cannot be opened.\nThe file is empty."},
+        {"gone.pqm", nullptr, "The file\n%s\ncannot be found."},
+        {"folder.pqm", nullptr, "%s cannot be opened.\nIt is not a regular file."},
+        {"huge.pqm", nullptr, "%s cannot be opened.\nIt is larger than 256 MB."},
     };
     for (const Case& c : kCases)
     {
-        WriteAll(File(c.m_Name), c.m_Text);
+        if (c.m_Text)
+            WriteAll(File(c.m_Name), c.m_Text);
         m_Prompt.ClearQuestions();
         EXPECT_FALSE(m_Frame->OpenFile(File(c.m_Name))) << c.m_Name;
         EXPECT_EQ(File("Mine.pqm"), m_Frame->GetCurrentFile()) << c.m_Name;
@@ -157,17 +171,114 @@ TEST_F(MainFrameShowFile, RefusedFilesLeaveTheOpenShowAsItWas)
         EXPECT_EQ(1u, g_Log->GetEntries().size()) << c.m_Name;
         EXPECT_EQ(1u, m_Frame->GetFileHistory().GetCount()) << c.m_Name;
         EXPECT_TRUE(m_Frame->IsTimerRunning()) << c.m_Name;
+        ASSERT_EQ(1u, m_Prompt.GetQuestions().size()) << c.m_Name;
+        EXPECT_EQ("Error", m_Prompt.GetQuestions()[0].m_Caption);
         const wxString message = c.m_Message;
-        if (message.empty())
-            EXPECT_EQ(0u, m_Prompt.GetQuestions().size()) << c.m_Name;
+        if (message != "*")
+            EXPECT_EQ(wxString::Format(message, File(c.m_Name)), m_Prompt.GetQuestions()[0].m_Message);
         else
-        {
-            ASSERT_EQ(1u, m_Prompt.GetQuestions().size()) << c.m_Name;
-            EXPECT_EQ("Error", m_Prompt.GetQuestions()[0].m_Caption);
-            if (message != "*")
-                EXPECT_EQ(message, m_Prompt.GetQuestions()[0].m_Message);
-        }
+            EXPECT_FALSE(m_Prompt.GetQuestions()[0].m_Message.empty());
     }
+}
+
+TEST_F(MainFrameShowFile, ARecentFileThatIsGoneSaysSoAndLeavesTheList)
+{
+    ASSERT_TRUE(m_Frame->SaveFile(File("Kept.pqm")));
+    ASSERT_TRUE(m_Frame->SaveFile(File("Gone.pqm")));
+    ASSERT_TRUE(wxRemoveFile(File("Gone.pqm")));
+    ASSERT_EQ(File("Gone.pqm"), m_Frame->GetFileHistory().GetHistoryFile(0));
+    m_Prompt.ClearQuestions();
+    // "Save Changes?": No; then the message.
+    wxCommandEvent recent(wxEVT_MENU, poID_RECENT_FILE_FIRST);
+    m_Frame->GetEventHandler()->ProcessEvent(recent);
+    ASSERT_EQ(2u, m_Prompt.GetQuestions().size());
+    EXPECT_EQ("Save Changes?", m_Prompt.GetQuestions()[0].m_Message);
+    EXPECT_EQ(wxString::Format("The file\n%s\ncannot be found.", File("Gone.pqm")),
+              m_Prompt.GetQuestions()[1].m_Message);
+    ASSERT_EQ(1u, m_Frame->GetFileHistory().GetCount());
+    EXPECT_EQ(File("Kept.pqm"), m_Frame->GetFileHistory().GetHistoryFile(0));
+}
+
+TEST_F(MainFrameShowFile, OpenRecentIsOfferedAsSoonAsTheFirstShowIsSavedOrOpened)
+{
+    wxMenuBar* bar = m_Frame->GetMenuBar();
+    wxMenu* file = bar->GetMenu(0);
+    wxMenuItem* recent = file->FindItem(file->FindItem("Open Recent"));
+    ASSERT_NE(nullptr, recent);
+    // The first run: no history.
+    ASSERT_EQ(0u, m_Frame->GetFileHistory().GetCount());
+    EXPECT_FALSE(recent->IsEnabled());
+    ASSERT_TRUE(m_Frame->SaveFile(File("First.pqm")));
+    EXPECT_TRUE(recent->IsEnabled());
+
+    // Open adds to the history too.
+    m_Frame->GetFileHistory().RemoveFileFromHistory(0);
+    recent->Enable(false);
+    m_Prompt.ClearQuestions();
+    m_Prompt.AnswerMessage(wxID_NO);
+    m_Prompt.AnswerText(File("First.pqm"));
+    wxCommandEvent open(wxEVT_MENU, wxID_OPEN);
+    m_Frame->GetEventHandler()->ProcessEvent(open);
+    ASSERT_EQ(1u, m_Frame->GetFileHistory().GetCount());
+    EXPECT_TRUE(recent->IsEnabled());
+}
+
+TEST_F(MainFrameShowFile, SaveAndOpenStartBesideTheLastShowElseInTheUsersFolder)
+{
+    // Nothing saved yet: not the folder the program runs in.
+    ASSERT_TRUE(m_Frame->GetCurrentFile().empty());
+    m_Prompt.AnswerText(wxEmptyString);
+    wxCommandEvent saveAs(wxEVT_MENU, wxID_SAVEAS);
+    m_Frame->GetEventHandler()->ProcessEvent(saveAs);
+    ASSERT_EQ(1u, m_Prompt.GetQuestions().size());
+    const wxString first = m_Prompt.GetQuestions()[0].m_Folder;
+    EXPECT_FALSE(first.empty());
+    EXPECT_NE(wxGetCwd(), first);
+    EXPECT_TRUE(first == wxStandardPaths::Get().GetDocumentsDir() || first == wxGetHomeDir()) << first;
+
+    // After a save, both dialogs start beside that show.
+    ASSERT_TRUE(wxFileName::Mkdir(File("shows")));
+    ASSERT_TRUE(m_Frame->SaveFile(File("shows/Gala.pqm")));
+    m_Prompt.ClearQuestions();
+    m_Prompt.AnswerText(wxEmptyString);
+    m_Frame->GetEventHandler()->ProcessEvent(saveAs);
+    m_Prompt.AnswerMessage(wxID_NO);
+    m_Prompt.AnswerText(wxEmptyString);
+    wxCommandEvent open(wxEVT_MENU, wxID_OPEN);
+    m_Frame->GetEventHandler()->ProcessEvent(open);
+    std::vector<luScriptedPrompt::Question> files;
+    for (const auto& question : m_Prompt.GetQuestions())
+    {
+        if (question.m_Kind == "file")
+            files.push_back(question);
+    }
+    ASSERT_EQ(2u, files.size());
+    for (const auto& question : files)
+    {
+        EXPECT_EQ(File("shows"), question.m_Folder) << question.m_Message;
+        EXPECT_EQ("Gala.pqm", question.m_DefaultFile) << question.m_Message;
+    }
+}
+
+TEST(ShowStartFolder, IsTheLastShowsFolderElseDocumentsElseHome)
+{
+    const wxString tmp = wxFileName::GetTempDir();
+    struct Case
+    {
+        wxString m_Last;
+        wxString m_Documents;
+        wxString m_Expected;
+    };
+    const Case kCases[] = {
+        {tmp + "/show.pqm", "/no/such/documents", tmp},
+        {"/no/such/folder/show.pqm", tmp, tmp},
+        {"", tmp, tmp},
+        {"", "/no/such/documents", "/home/someone"},
+        {"", "", "/home/someone"},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(c.m_Expected, luSavePath::StartFolder(c.m_Last, c.m_Documents, "/home/someone"))
+            << c.m_Last;
 }
 
 TEST_F(MainFrameShowFile, OpeningReplacesTheShowAndSavingAgainGivesTheSameFile)

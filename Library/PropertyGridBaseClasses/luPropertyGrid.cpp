@@ -1,5 +1,6 @@
 #include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 
+#include "Library/Controls/luLookHelpers.h"
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
@@ -63,6 +64,28 @@ luPropertyGrid::~luPropertyGrid()
         object->RemoveReference(this);
     m_Objects.clear();
     m_ShownSet.clear();
+}
+
+void luPropertyGrid::ApplyPaneLook()
+{
+    // Rows in the pane's dark grey with white text, read-only text in light
+    // grey (contrast 5:1). The selected row's label alone stands out: in a
+    // deeper blue than the plan's selection while the grid has the focus,
+    // so that white text on it stays readable (6:1), and otherwise in the
+    // margin's mid grey, which the toolkit uses for a selection without
+    // focus.
+    const wxColour dark = GetDarkGreyColour();
+    const wxColour mid(80, 80, 80);
+    SetCaptionBackgroundColour(dark);
+    SetCaptionTextColour(*wxWHITE);
+    SetCellBackgroundColour(dark);
+    SetCellTextColour(*wxWHITE);
+    SetCellDisabledTextColour(GetLightGreyColour());
+    SetSelectionBackgroundColour(wxColour(10, 100, 160));
+    SetSelectionTextColour(*wxWHITE);
+    SetEmptySpaceColour(dark);
+    SetMarginColour(mid);
+    SetLineColour(mid);
 }
 
 void luPropertyGrid::Register()

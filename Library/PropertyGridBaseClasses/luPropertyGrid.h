@@ -55,6 +55,11 @@ public:
     // Writes the values that other parts of the program changed.
     void RefreshChangedValues();
 
+    // The program's pane look: every row in the pane's dark grey with
+    // light text, only the selected row in the selection's blue, and
+    // read-only text that stays readable on both.
+    void ApplyPaneLook();
+
     luUndoController* GetUndoController() const { return m_UndoController; }
     void SetUndoController(luUndoController* controller) { m_UndoController = controller; }
     bool GetRefreshOnlyWhenShown() const { return m_RefreshOnlyWhenShown; }

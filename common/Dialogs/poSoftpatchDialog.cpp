@@ -3,6 +3,7 @@
 
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/Dialogs/luPrompt.h"
+#include "Library/Dialogs/luSavePath.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
@@ -710,24 +711,19 @@ void poSoftpatchDialog::StoreTemplate()
 {
     if (m_Detached || m_Model.IsDualCustom())
         return;
-    wxString path = luPrompt::Get().SelectFile(this, _("Save template"), wxEmptyString, "template.stp",
-                                               poSoftpatchTemplate::kWildcard, wxFD_SAVE);
+    luSavePath::Request request;
+    request.m_Parent = this;
+    request.m_Message = _("Save template");
+    request.m_DefaultFile = "template.stp";
+    request.m_Wildcard = poSoftpatchTemplate::kWildcard;
+    request.m_Extension = ".stp";
+    request.m_FailureMessage = _("The template could not be written to\n%s");
+    const wxString path = luSavePath::Ask(request);
     if (path.empty())
         return;
-    // The file dialog of this platform adds no extension; the question
-    // about an existing file is asked for the name actually written.
-    if (wxFileName(path).GetExt().Lower() != "stp")
-        path << ".stp";
-    if (wxFileName::FileExists(path) &&
-        luPrompt::Get().ShowMessage(
-            this, wxString::Format(_("%s already exists.\nDo you want to replace it?"), path),
-            _("Store Template"), wxYES_NO | wxICON_QUESTION) != wxID_YES)
-        return;
     StoreFlexOptions();
-    if (!poSoftpatchTemplate::Save(m_Model, path))
-        luPrompt::Get().ShowMessage(this,
-                                    wxString::Format(_("The template could not be written to\n%s"), path),
-                                    _("Store Template"), wxOK | wxICON_ERROR);
+    luSavePath::Write(request, path,
+                      [this](const wxString& to) { return poSoftpatchTemplate::Save(m_Model, to); });
 }
 
 void poSoftpatchDialog::LoadTemplate()

@@ -1,3 +1,6 @@
+// The frame's own work in one piece: construction and start of the
+// communication, the panes and the standard layout, the main timer, closing
+// and shutdown. The menu and tool commands live in the po*Commands classes.
 #include "common/PoltraMainFrame/poMainFrame.h"
 
 #include "Library/Canvas/luCanvasObjectWithProperties.h"
@@ -16,40 +19,47 @@
 #include "common/Dialogs/poSoftpatchDialog.h"
 #include "common/Dialogs/poSwitchPortArtNetFilterDialog.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
+#include "common/PoltraMainFrame/poEditCommands.h"
+#include "common/PoltraMainFrame/poFileCommands.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraMainFrame/ShowFile/poShowFile.h"
+#include "common/PoltraMainFrame/poLayoutCommands.h"
+#include "common/PoltraMainFrame/poMenuItems.h"
+#include "common/PoltraMainFrame/poNetworkCommands.h"
+#include "common/PoltraMainFrame/poRdmCommands.h"
+#include "common/PoltraMainFrame/poUtilityCommands.h"
+#include "common/PoltraMainFrame/poShowFile.h"
 #include "common/Print/poPrintSheet.h"
 #include "common/PoltraMainFrame/poSettingsDialog.h"
 #include "common/PoltraMainFrame/poSettingsStore.h"
-#include "common/PoltraMainFrame/ShowFile/poShowArchive.h"
-#include "common/PoltraMainFrame/poShowWindowHooks.h"
-#include "common/PoltraObjects/Fixture/poFixture.h"
-#include "common/PoltraObjects/Network/poNetworkItem.h"
-#include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
-#include "common/PoltraObjects/Network/poNodeHooks.h"
-#include "common/PoltraObjects/Network/poNodeTemplate.h"
-#include "common/PoltraObjects/Rdm/poRdmDevice.h"
-#include "common/PoltraObjects/Rdm/poRdmHooks.h"
-#include "common/PoltraObjects/Show/poScene.h"
-#include "common/PoltraObjects/Universe/poSingleTypeList.h"
-#include "common/PoltraObjects/Universe/poUniverse.h"
-#include "common/PoltraObjects/Universe/poUniverseHooks.h"
-#include "common/PoltraObjects/Universe/poUniverseRef.h"
-#include "common/PoltraObjects/Show/poMainTimerTick.h"
-#include "common/PoltraObjects/Universe/poUniverseTimer.h"
-#include "common/PoltraObjects/Network/poVRKNode.h"
-#include "common/Socket/Dmx/poACNReceiveThread.h"
-#include "common/Socket/Dmx/poAcnSocket.h"
-#include "common/Socket/Dmx/poArtNetRdmEvent.h"
-#include "common/Socket/Dmx/poArtNetReceiveThread.h"
-#include "common/Socket/Dmx/poArtNetSocket.h"
-#include "common/Socket/Dmx/poArtPollReplyEvent.h"
-#include "common/Socket/Dmx/poBrevantReceiveThread.h"
-#include "common/Socket/Dmx/poBrevantSocket.h"
-#include "common/Socket/Remote/poFileUploader.h"
-#include "common/Socket/Dmx/poRequestUniverseEvent.h"
-#include "common/Socket/Node/poVRKNetTakeOverThread.h"
-#include "common/Socket/Node/poVrknetSocket.h"
+#include "common/PoltraMainFrame/poShowArchive.h"
+#include "common/PoltraObjects/poFixture.h"
+#include "common/PoltraObjects/poNetworkItem.h"
+#include "common/PoltraObjects/poNetworkItemFactory.h"
+#include "common/PoltraObjects/poNodeHooks.h"
+#include "common/PoltraObjects/poNodeTemplate.h"
+#include "common/PoltraObjects/poRdmDevice.h"
+#include "common/PoltraObjects/poRdmHooks.h"
+#include "common/PoltraObjects/poScene.h"
+#include "common/PoltraObjects/poSingleTypeList.h"
+#include "common/PoltraObjects/poTakeOverSnapshot.h"
+#include "common/PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/poUniverseHooks.h"
+#include "common/PoltraObjects/poUniverseRef.h"
+#include "common/PoltraObjects/poMainTimerTick.h"
+#include "common/PoltraObjects/poUniverseTimer.h"
+#include "common/PoltraObjects/poVRKNode.h"
+#include "common/Socket/poACNReceiveThread.h"
+#include "common/Socket/poAcnSocket.h"
+#include "common/Socket/poArtNetRdmEvent.h"
+#include "common/Socket/poArtNetReceiveThread.h"
+#include "common/Socket/poArtNetSocket.h"
+#include "common/Socket/poArtPollReplyEvent.h"
+#include "common/Socket/poBrevantReceiveThread.h"
+#include "common/Socket/poBrevantSocket.h"
+#include "common/Socket/poFileUploader.h"
+#include "common/Socket/poRequestUniverseEvent.h"
+#include "common/Socket/poVRKNetTakeOverThread.h"
+#include "common/Socket/poVrknetSocket.h"
 #include "common/Views/poChatPanel.h"
 #include "common/Views/poControlPanel.h"
 #include "common/Views/poFilterList.h"
@@ -118,55 +128,11 @@ private:
 wxBEGIN_EVENT_TABLE(poMainFrame, wxFrame)
     EVT_CLOSE(poMainFrame::OnClose)
     EVT_MENU(wxID_EXIT, poMainFrame::OnMenuExit)
-    EVT_MENU(wxID_ABOUT, poMainFrame::OnAbout)
-    EVT_MENU(poID_ADD_PANEL, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_ADD_TAB, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_ADD_UNIVERSE, poMainFrame::OnAddUniverse)
-    EVT_MENU(poID_ADD_FIXTURE, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_ADD_NETWORK_ITEM, poMainFrame::OnAddNetworkItem)
-    EVT_MENU(poID_ADD_TOOL, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_CAPTURE_SCENE, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_REMOVE_SELECTED, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_RECORD_GROUP, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_AUTO_GENERATE_GROUPS, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_HIGHLIGHT, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(wxID_PREFERENCES, poMainFrame::OnPreferences)
     EVT_MENU(poID_SHOW_PROPERTY_PANEL, poMainFrame::OnShowPane)
     EVT_MENU(poID_SHOW_CONTROL_PANEL, poMainFrame::OnShowPane)
     EVT_MENU(poID_SHOW_TOOLBAR, poMainFrame::OnShowPane)
     EVT_MENU(poID_SHOW_LOG, poMainFrame::OnShowPane)
     EVT_MENU(poID_SHOW_CHAT_PANEL, poMainFrame::OnShowPane)
-    EVT_MENU(poID_LOAD_DEFAULT_LAYOUT, poMainFrame::OnLoadDefaultLayout)
-    EVT_MENU(poID_SAVE_LAYOUT, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_OPEN_LIBRARY_EDITOR, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_GET_FILE_INFO, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_CHECK_PATCH, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_DETECT_SACN_UNIVERSES, poMainFrame::OnDetectSacnUniverses)
-    EVT_MENU(poID_UPDATE_FIXTURE_LIBRARY, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_ENABLE_RDM, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_AUTO_MATCH_FIXTURES, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_MANUAL_MATCH_FIXTURES, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(wxID_NEW, poMainFrame::OnNew)
-    EVT_MENU(wxID_OPEN, poMainFrame::OnOpen)
-    EVT_MENU_RANGE(poID_RECENT_FILE_FIRST, poID_RECENT_FILE_LAST, poMainFrame::OnOpenRecent)
-    EVT_MENU(wxID_SAVE, poMainFrame::OnSave)
-    EVT_MENU(wxID_SAVEAS, poMainFrame::OnSaveAs)
-    EVT_MENU(wxID_PRINT, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_SYNCHRONIZE_SHOW_FILE, poMainFrame::OnSynchronizeShowFile)
-    EVT_MENU(poID_SYNCHRONIZE_FIXTURE_LIBRARY, poMainFrame::OnSynchronizeFixtureLibrary)
-    EVT_MENU(poID_IMPORT_PATCH, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_EXPORT_CSV, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_PUBLISH_ZIP, poMainFrame::OnPublishZip)
-    EVT_MENU(poID_PARTIALLY_SAVE, poMainFrame::OnPartiallySave)
-    EVT_MENU(poID_PARTIALLY_LOAD, poMainFrame::OnPartiallyLoad)
-    EVT_MENU(poID_IMPORT_SHOW_FILE, poMainFrame::OnImportShowFile)
-    EVT_MENU(poID_SET_PASSWORD, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_SCAN_NETWORK, poMainFrame::OnNotYetAvailable)
-    EVT_MENU(poID_UNDO, poMainFrame::OnUndo)
-    EVT_MENU(poID_REDO, poMainFrame::OnRedo)
-    EVT_MENU(poID_UPDATE_NETWORK_ITEMS, poMainFrame::OnUpdateNetworkItems)
-    EVT_MENU_RANGE(poID_LOAD_LAYOUT_FIRST, poID_LOAD_LAYOUT_LAST, poMainFrame::OnNotYetAvailable)
-    EVT_MENU_RANGE(poID_UPDATE_LAYOUT_FIRST, poID_UPDATE_LAYOUT_LAST, poMainFrame::OnNotYetAvailable)
     EVT_MENU(wxID_ZOOM_FIT, poMainFrame::OnZoom)
     EVT_TIMER(poID_MAIN_TIMER, poMainFrame::OnTimer)
 wxEND_EVENT_TABLE()
@@ -221,13 +187,10 @@ void poMainFrame::Construct(const Ports& ports)
     g_HighlightMode = false;
     g_InequalityDialogOpen = false;
     g_InequalityHoldOff = -1;
-    m_ShownRdmEnabled = g_RdmEnabled;
     if (wxTheApp)
         wxTheApp->SetVendorName(poSettingsStore::kVendorName);
     SetIcon(wxIcon(GetIconXpm()));
-    Bind(poEVT_REQUEST_UNIVERSE, &poMainFrame::OnRequestUniverse, this);
-    Bind(poEVT_ARTPOLL_REPLY, &poMainFrame::OnArtPollReply, this);
-    Bind(poEVT_ARTNET_RDM, &poMainFrame::OnArtNetRdm, this);
+    BindCommands();
 
     // The four protocol sockets; the node protocol drops what it receives
     // until everything it reaches exists.
@@ -254,13 +217,7 @@ void poMainFrame::Construct(const Ports& ports)
     // records its edits for undo.
     m_PropertyGrid = new poPropertyGridWithPool(this, g_Pool);
     m_PropertyGrid->SetName("PropertyGrid");
-    m_PropertyGrid->SetCaptionBackgroundColour(GetDarkGreyColour());
-    m_PropertyGrid->SetCellBackgroundColour(GetSelectionBlueColour());
-    m_PropertyGrid->SetCellTextColour(*wxWHITE);
-    m_PropertyGrid->SetEmptySpaceColour(GetDarkGreyColour());
-    m_PropertyGrid->SetCellDisabledTextColour(GetLightGreyColour());
-    m_PropertyGrid->SetMarginColour(GetDarkGreyColour());
-    m_PropertyGrid->SetLineColour(GetDarkGreyColour());
+    m_PropertyGrid->ApplyPaneLook();
     m_PropertyGrid->SetRefreshOnlyWhenShown(true);
     m_PropertyGrid->SetUndoController(g_UndoController);
     g_PropertyGrid = m_PropertyGrid;
@@ -270,9 +227,8 @@ void poMainFrame::Construct(const Ports& ports)
 
     // Building the dialog reads every setting, before anything that uses them.
     m_SettingsDialog = new poSettingsDialog(this, _("Preferences"), m_Config);
-    m_SettingsDialog->SetLayoutWriter([this](wxXmlNode* parent) { return SaveCurrentLayout(parent); });
-    // The library may ask for its file and store the answer at once.
-    poShowWindowHooks::Install(this);
+    m_SettingsDialog->SetLayoutWriter([this](wxXmlNode* parent)
+                                      { return m_LayoutCommands->SaveCurrentLayout(parent); });
     m_FixtureLibrary = new poFixtureLibrary(this);
     g_FixtureLibrary = m_FixtureLibrary;
 
@@ -461,185 +417,92 @@ void poMainFrame::AddTools()
         bool m_Enabled;
         wxColour m_EnabledColour;
         wxColour m_DisabledColour;
-        void (poMainFrame::*m_Handler)(wxCommandEvent&);
+        // False: the command's work is not there yet; the button stays
+        // disabled rather than seem to work and do nothing. The command
+        // groups bind the clicks of the others.
+        bool m_Wired;
     };
     const wxColour grey = GetLightGreyColour();
     const wxColour red(180, 0, 0);
     const wxColour green(0, 180, 0);
     const Tool tools[] = {
         {poID_UPDATE_NETWORK_ITEMS, "Update Network Items", poTOOL_ICON_UPDATE_NETWORK_ITEMS, false, red,
-         green, &poMainFrame::OnUpdateNetworkItems},
+         green, true},
         {poID_DETECT_SACN_UNIVERSES, "Detect sACN Universes", poTOOL_ICON_DETECT_SACN, true, green, red,
-         &poMainFrame::OnDetectSacnUniverses},
-        {poID_HIGHLIGHT, "Highlight", poTOOL_ICON_HIGHLIGHT, true, grey, grey,
-         &poMainFrame::OnNotYetAvailable},
-        {poID_ENABLE_RDM_TOOL, "Enable RDM", poTOOL_ICON_ENABLE_RDM, true, grey, grey,
-         &poMainFrame::OnNotYetAvailable},
-        {poID_RDM_DISCOVERY, "RDM Discovery", poTOOL_ICON_RDM_DISCOVERY, false, grey, grey,
-         &poMainFrame::OnNotYetAvailable},
+         true},
+        {poID_HIGHLIGHT, "Highlight", poTOOL_ICON_HIGHLIGHT, true, grey, grey, false},
+        {poID_ENABLE_RDM_TOOL, "Enable RDM", poTOOL_ICON_ENABLE_RDM, true, grey, grey, false},
+        {poID_RDM_DISCOVERY, "RDM Discovery", poTOOL_ICON_RDM_DISCOVERY, false, grey, grey, false},
         {poID_RDM_ADDITIONAL_DISCOVERY, "RDM Additional Discovery", poTOOL_ICON_RDM_ADDITIONAL_DISCOVERY,
-         false, grey, grey, &poMainFrame::OnNotYetAvailable},
-        {poID_CAPTURE_SCENE, "Capture Scene", poTOOL_ICON_CAPTURE_SCENE, true, grey, grey,
-         &poMainFrame::OnNotYetAvailable},
-        {poID_ADD_TOOL, "Add Tool", poTOOL_ICON_ADD_TOOL, true, grey, grey, &poMainFrame::OnNotYetAvailable},
+         false, grey, grey, false},
+        {poID_CAPTURE_SCENE, "Capture Scene", poTOOL_ICON_CAPTURE_SCENE, true, grey, grey, false},
+        {poID_ADD_TOOL, "Add Tool", poTOOL_ICON_ADD_TOOL, true, grey, grey, false},
     };
     size_t position = 0;
     for (const Tool& tool : tools)
     {
-        m_ToolBar->AddTool(tool.m_Id, tool.m_Label, poToolIcons::Create(tool.m_Icon), tool.m_Enabled,
-                           tool.m_EnabledColour, tool.m_DisabledColour, position++);
-        Bind(wxEVT_BUTTON, tool.m_Handler, this, tool.m_Id);
+        m_ToolBar->AddTool(tool.m_Id, tool.m_Label, poToolIcons::Create(tool.m_Icon),
+                           tool.m_Enabled && tool.m_Wired, tool.m_EnabledColour, tool.m_DisabledColour,
+                           position++);
+        if (!tool.m_Wired)
+            m_WaitingTools.insert(tool.m_Id);
     }
     wxASSERT_MSG(m_ToolBar->FindTool(poID_ENABLE_RDM_TOOL) != nullptr, "m_RDMEnableTool != 0");
 }
 
+void poMainFrame::EnableWiredTool(int id, bool enable)
+{
+    m_ToolBar->EnableTool(id, enable && m_WaitingTools.count(id) == 0);
+}
+
+void poMainFrame::BindCommands()
+{
+    m_FileCommands.reset(new poFileCommands(*this));
+    m_EditCommands.reset(new poEditCommands(*this));
+    m_LayoutCommands.reset(new poLayoutCommands(*this));
+    m_RdmCommands.reset(new poRdmCommands(*this));
+    m_UtilityCommands.reset(new poUtilityCommands(*this));
+    m_NetworkCommands.reset(new poNetworkCommands(*this));
+    m_FileCommands->Bind();
+    m_EditCommands->Bind();
+    m_LayoutCommands->Bind();
+    m_UtilityCommands->Bind();
+    m_NetworkCommands->Bind();
+}
+
 void poMainFrame::BuildMenuBar()
 {
-    m_FileHistory.Load(*m_Config);
-    auto item = [](wxMenu* menu, int id, const char* label, const char* help, bool translate = true)
-    { menu->Append(id, translate ? wxGetTranslation(label) : wxString(label), wxGetTranslation(help)); };
-
-    wxMenu* file = new wxMenu;
-    item(file, wxID_NEW, "&New\tCtrl-n", "Create new Poltra file");
-    item(file, wxID_OPEN, "&Open\tCtrl-o", "Open Poltra file");
-    wxMenu* recent = new wxMenu;
-    m_FileHistory.UseMenu(recent);
-    m_FileHistory.AddFilesToMenu(recent);
-    wxMenuItem* recentItem = file->AppendSubMenu(recent, "Open Recent");
-    item(file, wxID_SAVE, "&Save\tCtrl-s", "Save Poltra file");
-    item(file, wxID_SAVEAS, "Save As\tCtrl-shift-s", "Save Poltra file as");
-    item(file, wxID_PRINT, "Print\t", "Print the Poltra file");
-    file->AppendSeparator();
-    wxMenu* synchronize = new wxMenu;
-    item(synchronize, poID_SYNCHRONIZE_SHOW_FILE, "Synchronize .pqm File",
-         "Download the pqm file from another computer in the network");
-    item(synchronize, poID_SYNCHRONIZE_FIXTURE_LIBRARY, "Synchronize Fixture Library",
-         "Download the Fixture Library from another computer in the network");
-    file->AppendSubMenu(synchronize, "Synchronize");
-    wxMenu* import = new wxMenu;
-    item(import, poID_IMPORT_SHOW_FILE, "Import .pqm File",
-         "Import Universes, Network Items, Fixtures, Groups, Layouts, Tools, Scenes and Draw Objects");
-    item(import, poID_IMPORT_PATCH, "Import Patch (csv or xml)", "Import a Patch file");
-    file->AppendSubMenu(import, "Import");
-    wxMenu* exportMenu = new wxMenu;
-    item(exportMenu, poID_EXPORT_CSV, "Export to csv File\tCtrl-e", "Export Poltra file as a csv-file");
-    item(exportMenu, poID_PUBLISH_ZIP, "Publish pqm and Fixture Library to zip file",
-         "Create a zip from the Poltra file and the Fixture Library");
-    file->AppendSubMenu(exportMenu, "Export");
-    file->AppendSeparator();
-    wxMenu* partial = new wxMenu;
-    item(partial, poID_PARTIALLY_SAVE, "Partially Save",
-         "Save the configuration of the selected nodes in a partially file");
-    item(partial, poID_PARTIALLY_LOAD, "Partially Load", "Load the configuration of a partial file");
-    file->AppendSubMenu(partial, "Partial Files");
-    file->AppendSeparator();
-    file->AppendSeparator();
-    item(file, wxID_EXIT, "E&xit\tCtrl-q", "Quit Poltra", false);
-
-    // Files that are gone since the last run leave the history, the others
-    // keep their order.
-    if (m_FileHistory.GetCount() > 0)
-    {
-        for (size_t i = m_FileHistory.GetCount(); i-- > 0;)
-        {
-            if (!wxFileName::FileExists(m_FileHistory.GetHistoryFile(i)))
-                m_FileHistory.RemoveFileFromHistory(i);
-        }
-    }
-    if (m_FileHistory.GetCount() == 0)
-        recentItem->Enable(false);
-
-    wxMenu* edit = new wxMenu;
-    item(edit, poID_ADD_UNIVERSE, "Add &Universe\tCtrl-u", "Add new universe");
-    item(edit, poID_ADD_FIXTURE, "Add &Fixture\tCtrl-f", "Add new fixture");
-    item(edit, poID_ADD_NETWORK_ITEM, "Add Network &Item\tCtrl-i", "Add new network item");
-    item(edit, poID_ADD_TOOL, "Add Tool\tAlt-t", "Add new tool");
-    item(edit, poID_CAPTURE_SCENE, "Capture Scene\tAlt-s", "Capture new scene");
-    item(edit, poID_REMOVE_SELECTED, "Remove Selected Item(s)", "Remove all selected items");
-    edit->AppendSeparator();
-    item(edit, poID_RECORD_GROUP, "Record &Group\tCtrl-g", "Create a group from the selected fixtures");
-    item(edit, poID_AUTO_GENERATE_GROUPS, "Auto Generate &Groups\tShift-Ctrl-g", "Auto Generate Groups");
-    edit->AppendSeparator();
-    item(edit, poID_UPDATE_NETWORK_ITEMS, "Update Network Items\tAlt-u",
-         "Update all the modified network items");
-    edit->AppendSeparator();
-    item(edit, poID_HIGHLIGHT, "Highlight\tCtrl-h", "Switch Highlight on/off");
-    edit->AppendSeparator();
-    item(edit, wxID_PREFERENCES, "Preferences\tCtrl-,", "Open the preferences dialog");
-    edit->AppendSeparator();
-    item(edit, poID_SET_PASSWORD, "Set Password", "Set a password in the selected network item");
-    item(edit, poID_SCAN_NETWORK, "Scan Network", "Search for unreachable nodes");
-    edit->AppendSeparator();
-    item(edit, poID_UNDO, "Undo\tCtrl-z", "Undo the last changes");
-    item(edit, poID_REDO, "Redo\tCtrl-shift-z", "Redo the last Undo");
-
     wxMenu* view = new wxMenu;
-    item(view, poID_ADD_PANEL, "Add &Panel\tCtrl-p", "Add new tabbed panel");
-    item(view, poID_ADD_TAB, "Add &Tab\tCtrl-t", "Add new tab to the selected panel");
-    item(view, poID_SHOW_PROPERTY_PANEL, "Show Property Panel\tCtrl-shift-p", "Shows the property panel");
-    item(view, poID_SHOW_CONTROL_PANEL, "Show Control Panel\tCtrl-shift-c", "Shows the control panel");
-    item(view, poID_SHOW_TOOLBAR, "Show ToolBar\tCtrl-shift-t", "Shows the toolbar");
-    item(view, poID_SHOW_LOG, "Show Log\tCtrl-shift-l", "Shows the log");
-    item(view, poID_SHOW_CHAT_PANEL, "Show Chat Panel", "Shows the chat panel");
-
-    wxMenu* layout = new wxMenu;
-    item(layout, poID_LOAD_DEFAULT_LAYOUT, "Load Default Layout", "Load the default Layout");
-    item(layout, poID_SAVE_LAYOUT, "Save &Layout\tCtrl-l", "Save the current Layout");
-    wxMenu* loadLayout = new wxMenu;
-    wxMenu* updateLayout = new wxMenu;
-    for (int n = 0; n < 10; ++n)
-    {
-        loadLayout->Append(poID_LOAD_LAYOUT_FIRST + n, wxString::Format(_("Load Layout #%d\tCtrl-%d"), n, n),
-                           wxString::Format(_("Load the Layout with shortcut %d"), n));
-        updateLayout->Append(poID_UPDATE_LAYOUT_FIRST + n, wxString::Format(_("Update Layout #%d"), n),
-                             wxString::Format(_("Update the Layout with shortcut %d"), n));
-    }
-    layout->AppendSubMenu(loadLayout, _("Load Layout"));
-    layout->AppendSubMenu(updateLayout, _("Update Layout"));
-
-    wxMenu* rdm = new wxMenu;
-    item(rdm, poID_ENABLE_RDM, "Enable/Disable RDM", "Global Enable/Disable RDM Communication");
-    item(rdm, poID_RDM_DISCOVERY, "RDM Discovery", "Do a RDM Discovery routine");
-    item(rdm, poID_RDM_ADDITIONAL_DISCOVERY, "RDM Additional Discovery",
-         "Do a RDM Additional Discovery routine");
-    item(rdm, poID_AUTO_MATCH_FIXTURES, "Auto Match Fixtures",
-         "Automatic match discovered RDM fixtures with the Fixture list");
-    item(rdm, poID_MANUAL_MATCH_FIXTURES, "Manual Match Fixtures",
-         "Manual match discovered RDM fixtures with the Fixture list");
-
-    wxMenu* utilities = new wxMenu;
-    item(utilities, poID_OPEN_LIBRARY_EDITOR, "Open Fixture Library Editor",
-         "Opens the fixture library editor");
-    item(utilities, poID_CHECK_PATCH, "Check Patch", "Check the patch for double patched fixtures");
-    item(utilities, poID_DETECT_SACN_UNIVERSES, "&Detect sACN Universes\tCtrl-d",
-         "Detect sACN universes on the network");
-    item(utilities, poID_GET_FILE_INFO, "Get File Info\tCtrl-shift-i",
-         "Show information about the current file");
-    item(utilities, poID_UPDATE_FIXTURE_LIBRARY, "Update Fixture Library",
-         "Update to the latest fixture library");
+    poMenuItems::Append(view, poID_ADD_PANEL, "Add &Panel\tCtrl-p", "Add new tabbed panel");
+    poMenuItems::Append(view, poID_ADD_TAB, "Add &Tab\tCtrl-t", "Add new tab to the selected panel");
+    poMenuItems::Append(view, poID_SHOW_PROPERTY_PANEL, "Show Property Panel\tCtrl-shift-p",
+                        "Shows the property panel");
+    poMenuItems::Append(view, poID_SHOW_CONTROL_PANEL, "Show Control Panel\tCtrl-shift-c",
+                        "Shows the control panel");
+    poMenuItems::Append(view, poID_SHOW_TOOLBAR, "Show ToolBar\tCtrl-shift-t", "Shows the toolbar");
+    poMenuItems::Append(view, poID_SHOW_LOG, "Show Log\tCtrl-shift-l", "Shows the log");
+    poMenuItems::Append(view, poID_SHOW_CHAT_PANEL, "Show Chat Panel", "Shows the chat panel");
+    poMenuItems::Disable(view, {poID_ADD_PANEL, poID_ADD_TAB});
 
     wxMenu* window = new wxMenu;
-    item(window, wxID_ZOOM_FIT, "Zoom", "Zoom window to fit Screen");
-
-    wxMenu* help = new wxMenu;
-    help->Append(wxID_ABOUT, _("&About"));
+    poMenuItems::Append(window, wxID_ZOOM_FIT, "Zoom", "Zoom window to fit Screen");
 
     wxMenuBar* bar = new wxMenuBar;
-    bar->Append(file, _("&File"));
-    bar->Append(edit, _("&Edit"));
+    bar->Append(m_FileCommands->BuildMenu(), _("&File"));
+    bar->Append(m_EditCommands->BuildMenu(), _("&Edit"));
     bar->Append(view, _("&View"));
-    bar->Append(layout, _("&Layout"));
-    bar->Append(rdm, _("&RDM"));
-    bar->Append(utilities, _("&Utilities"));
+    bar->Append(m_LayoutCommands->BuildMenu(), _("&Layout"));
+    bar->Append(m_RdmCommands->BuildMenu(), _("&RDM"));
+    bar->Append(m_UtilityCommands->BuildMenu(), _("&Utilities"));
     bar->Append(window, _("&Window"));
-    bar->Append(help, _("&Help"));
+    bar->Append(m_UtilityCommands->BuildHelpMenu(), _("&Help"));
     SetMenuBar(bar);
 }
 
 bool poMainFrame::LoadLayout(int mode)
 {
     if (!g_DefaultLayoutLocation.empty() && (mode == -1 || (mode == 0 && g_UseDefaultLayout)))
-        return LoadCurrentLayoutFile(g_DefaultLayoutLocation);
+        return m_LayoutCommands->LoadCurrentLayoutFile(g_DefaultLayoutLocation);
     BuildStandardLayout();
     return false;
 }
@@ -760,6 +623,22 @@ void poMainFrame::BuildStandardLayout()
     }
     m_AuiManager.Update();
     m_AuiManager.LoadPerspective(poStandardLayoutPerspective, true);
+    FitToolPane();
+}
+
+void poMainFrame::FitToolPane()
+{
+    // The arrangement gives the tool pane a share of its side that holds
+    // only some of the tools, and the toolkit's scroll bar shows only under
+    // the pointer: the pane is made tall enough for all of them.
+    wxAuiPaneInfo& pane = m_AuiManager.GetPane(m_ToolBar);
+    if (pane.IsOk())
+    {
+        const wxSize full = m_ToolBar->GetFullSize();
+        pane.MinSize(wxSize(std::max(pane.min_size.x, 15), full.GetHeight()));
+        pane.BestSize(wxSize(std::max(pane.best_size.x, full.GetWidth()), full.GetHeight()));
+        pane.MaxSize(wxDefaultSize);
+    }
     m_AuiManager.Update();
 }
 
@@ -780,48 +659,6 @@ void poMainFrame::AddPane(wxWindow* window)
 void poMainFrame::UpdatePanes()
 {
     m_AuiManager.Update();
-}
-
-bool poMainFrame::SaveCurrentLayout(wxXmlNode* parent)
-{
-    if (!parent)
-        return false;
-    wxXmlNode* layout = new wxXmlNode(parent, wxXML_ELEMENT_NODE, "Layout");
-    wxXmlNode* generic = new wxXmlNode(layout, wxXML_ELEMENT_NODE, "Generic");
-    generic->AddAttribute("Name", "Current");
-    generic->AddAttribute("Perspective", m_AuiManager.SavePerspective());
-    return true;
-}
-
-bool poMainFrame::LoadCurrentLayoutFile(const wxString& path)
-{
-    if (!wxFileName::FileExists(path))
-        return false;
-    wxXmlDocument document;
-    if (poShowFile::Load(path, true, &document) != poShowFile::LOAD_OK)
-        return false;
-    for (wxXmlNode* section = document.GetRoot()->GetChildren(); section; section = section->GetNext())
-    {
-        if (section->GetName() == "CurrentLayout")
-            return ApplyCurrentLayout(section);
-    }
-    return false;
-}
-
-bool poMainFrame::ApplyCurrentLayout(wxXmlNode* section)
-{
-    for (wxXmlNode* layout = section ? section->GetChildren() : nullptr; layout; layout = layout->GetNext())
-    {
-        if (layout->GetName() != "Layout")
-            continue;
-        for (wxXmlNode* generic = layout->GetChildren(); generic; generic = generic->GetNext())
-        {
-            wxString perspective;
-            if (generic->GetName() == "Generic" && generic->GetAttribute("Perspective", &perspective))
-                return m_AuiManager.LoadPerspective(perspective, true);
-        }
-    }
-    return false;
 }
 
 void poMainFrame::UpdateTitle()
@@ -1019,7 +856,7 @@ void poMainFrame::OnClose(wxCloseEvent& event)
         m_Timer.Stop();
         // Cancel, or a save that did not happen, keeps the program with
         // its show.
-        if (!AskSaveChanges(_("Exit")))
+        if (!m_FileCommands->AskSaveChanges(_("Exit")))
         {
             event.Veto();
             if (wasRunning)
@@ -1067,7 +904,7 @@ void poMainFrame::OnTick(int milliseconds)
     OnVrknetSocket();
     // The take-over thread sends what the show holds now.
     if (m_TakeOverThread && g_NetworkItemList)
-        m_TakeOverThread->Publish(g_NetworkItemList->GetList());
+        m_TakeOverThread->Publish(poTakeOverSnapshot::Build(g_NetworkItemList->GetList()));
     if (g_InequalityHoldOff > 0)
         g_InequalityHoldOff -= milliseconds;
     m_NetworkItemsModified = false;
@@ -1075,7 +912,7 @@ void poMainFrame::OnTick(int milliseconds)
     m_FiveSecondCounter += milliseconds;
     if (m_ControlPanel)
         m_ControlPanel->OnTick(milliseconds);
-    m_RdmActivityTime -= milliseconds;
+    m_RdmCommands->OnTick(milliseconds);
     poMainTimerTick::TickObjects(g_Pool, milliseconds);
     if (m_SacnDetection)
         m_SacnDetection->OnTick(milliseconds);
@@ -1087,20 +924,7 @@ void poMainFrame::OnTick(int milliseconds)
             m_VrknetSocket->SendPoll(g_BroadcastAddresses);
         m_ToolBar->EnableTool(poID_UPDATE_NETWORK_ITEMS, m_NetworkItemsModified);
         m_SecondCounter = 0;
-        if (m_ShownRdmEnabled != g_RdmEnabled)
-        {
-            UpdateTitle();
-            m_ShownRdmEnabled = g_RdmEnabled;
-            if (poToolBar::Tool* tool = m_ToolBar->FindTool(poID_ENABLE_RDM_TOOL))
-            {
-                tool->m_Label = g_RdmEnabled ? _("Disable RDM") : _("Enable RDM");
-                if (!g_RdmEnabled)
-                    tool->m_EnabledColour = GetLightGreyColour();
-            }
-            m_ToolBar->EnableTool(poID_RDM_DISCOVERY, g_RdmEnabled);
-            m_ToolBar->EnableTool(poID_RDM_ADDITIONAL_DISCOVERY, g_RdmEnabled);
-            m_ToolBar->MarkDirty();
-        }
+        m_RdmCommands->ShowRdmState();
         UpdateRdmActivity();
         HandleClosedDialogs();
         m_ToolBar->UpdateIfDirty();
@@ -1177,106 +1001,6 @@ void poMainFrame::HandleClosedDialogs()
     }
 }
 
-void poMainFrame::UpdateRdmActivity()
-{
-    if (g_RdmActivity)
-    {
-        m_RdmActivityTime = kRdmActivityMilliseconds;
-        g_RdmActivity = false;
-    }
-    poToolBar::Tool* tool = m_ToolBar->FindTool(poID_ENABLE_RDM_TOOL);
-    if (m_RdmActivityTime > 0)
-    {
-        if (!m_RdmActivityShown && tool)
-        {
-            tool->m_EnabledColour = kOrange;
-            m_ToolBar->MarkDirty();
-        }
-        m_RdmActivityShown = true;
-    }
-    else
-    {
-        if (m_RdmActivityShown && tool)
-        {
-            tool->m_EnabledColour = GetLightGreyColour();
-            m_ToolBar->MarkDirty();
-        }
-        m_RdmActivityShown = false;
-    }
-}
-
-void poMainFrame::CheckNetworkInterfaces()
-{
-    if (!m_SettingsDialog || !m_SettingsDialog->UpdateNetworkInterfaces() || !g_Pool)
-        return;
-    std::set<int> numbers;
-    for (luObjectWithProperties* object : *g_Pool->GetList())
-    {
-        if (poNetworkItem* item = dynamic_cast<poNetworkItem*>(object))
-            item->Send(luEVT_OBJECT_UPDATED, nullptr, 0, wxEmptyString);
-        else if (poUniverse* universe = dynamic_cast<poUniverse*>(object))
-            numbers.insert(static_cast<int>(universe->GetUniverseId()));
-    }
-    if (!numbers.empty() && m_SacnDetection)
-        m_SacnDetection->JoinUniverses(std::vector<int>(numbers.begin(), numbers.end()), false);
-}
-
-void poMainFrame::UpdateFixtureRdmLinks()
-{
-    poFixture::UpdateAllRdmLinks(g_Pool);
-}
-
-void poMainFrame::OnAddUniverse(wxCommandEvent&)
-{
-    poUniverseWizard* wizard = new poUniverseWizard(this);
-    if (wizard->Run())
-        wizard->AddUniversesToPool(g_Pool, g_UniverseEnumerateStyle);
-    wizard->Destroy();
-}
-
-void poMainFrame::OnAddNetworkItem(wxCommandEvent&)
-{
-    poNetworkItemWizard* wizard = new poNetworkItemWizard(this, false);
-    if (wizard->Run())
-        wizard->AddNetworkItemToPool(g_Pool);
-    wizard->Destroy();
-}
-
-void poMainFrame::OnDetectSacnUniverses(wxCommandEvent&)
-{
-    if (m_SacnDetection)
-        m_SacnDetection->ShowDetectionDialog();
-}
-
-void poMainFrame::OnUpdateNetworkItems(wxCommandEvent&)
-{
-    if (!m_ReadOnlyShow)
-        poVRKNode::UpdateNetworkItems(g_Pool);
-}
-
-void poMainFrame::OnSynchronizeShowFile(wxCommandEvent&)
-{
-    if (m_FileUploader)
-        m_FileUploader->SynchronizeShowFile();
-}
-
-void poMainFrame::OnSynchronizeFixtureLibrary(wxCommandEvent&)
-{
-    if (m_FileUploader)
-        m_FileUploader->SynchronizeFixtureLibrary();
-}
-
-void poMainFrame::OnAbout(wxCommandEvent&)
-{
-    luPrompt::Get().ShowMessage(this, "Poltra v4", _("About"), wxOK | wxCENTRE);
-}
-
-void poMainFrame::OnPreferences(wxCommandEvent&)
-{
-    m_SettingsDialog->CentreOnParent(wxBOTH);
-    m_SettingsDialog->Show(true);
-}
-
 void poMainFrame::ShowPane(wxWindow* window)
 {
     if (!window)
@@ -1312,65 +1036,9 @@ void poMainFrame::OnShowPane(wxCommandEvent& event)
     }
 }
 
-void poMainFrame::OnLoadDefaultLayout(wxCommandEvent&)
-{
-    LoadLayout(-1);
-}
-
 void poMainFrame::OnZoom(wxCommandEvent&)
 {
     Maximize(true);
-}
-
-void poMainFrame::OnUndo(wxCommandEvent&)
-{
-    if (g_UndoController)
-        g_UndoController->Undo();
-}
-
-void poMainFrame::OnRedo(wxCommandEvent&)
-{
-    if (g_UndoController)
-        g_UndoController->Redo();
-}
-
-void poMainFrame::OnNotYetAvailable(wxCommandEvent&) {}
-
-void poMainFrame::OnRequestUniverse(poRequestUniverseEvent& event)
-{
-    if (g_CommunicationPaused || !g_Pool)
-        return;
-    const int number = event.GetNumber();
-    const poUniverseType type = event.GetUniverseType();
-    // Several requests for one universe may be queued before the first is
-    // handled.
-    if (FindUniverse(number, type))
-        return;
-    poUniverse* universe = new poUniverse;
-    universe->SetUniverseId(static_cast<uint32_t>(number));
-    universe->SetUniverseType(type);
-    universe->SetName(poUniverseRef::Format(type, number));
-    PlaceNewObject(universe);
-    // A number outside the type's range makes no universe a thread could
-    // find; it is not added.
-    if (!universe->ApplyType() || !g_Pool->Add(universe, true))
-        delete universe;
-}
-
-void poMainFrame::OnArtPollReply(poArtPollReplyEvent& event)
-{
-    if (g_CommunicationPaused)
-        return;
-    if (m_ArtPollReplyHandler)
-        m_ArtPollReplyHandler(event.GetSender(), event.GetReply().data(), event.GetReply().size());
-}
-
-void poMainFrame::OnArtNetRdm(poArtNetRdmEvent& event)
-{
-    if (g_CommunicationPaused || !m_ArtNetRdmHandler)
-        return;
-    const std::vector<uint8_t>& packet = event.GetPacket();
-    m_ArtNetRdmHandler(event.GetOpCode(), event.GetSender(), packet.data(), packet.size());
 }
 
 void poMainFrame::PlaceNewObject(luCanvasObjectWithProperties* object)
@@ -1378,187 +1046,62 @@ void poMainFrame::PlaceNewObject(luCanvasObjectWithProperties* object)
     m_NewObjectPlacer.PlaceNewObject(object);
 }
 
-namespace
-{
-// The folder of a library file; a relative setting is read from the
-// program's data folder.
-wxString GetLibraryFolder(const wxString& libraryFile)
-{
-    if (libraryFile.empty())
-        return wxString();
-    wxFileName file(libraryFile);
-    if (file.IsRelative())
-        file.MakeAbsolute(poMainFrame::GetDataFolder());
-    return file.GetPath();
-}
-} // namespace
+// ---------------------------------------------------------------------------
+// What other parts of the program ask of the frame's command groups
 
-void poMainFrame::OnPublishZip(wxCommandEvent&)
+bool poMainFrame::SaveFile(const wxString& fileName)
 {
-    poShowArchive::Sources sources;
-    sources.m_LibraryFolder = GetLibraryFolder(g_FixtureLibraryLocation);
-    // The archive holds the show as last saved.
-    sources.m_ShowFile = m_CurrentFile;
-    if (sources.m_ShowFile.empty() || !wxFileName::FileExists(sources.m_ShowFile))
-        return;
-    const wxString showName = wxFileName(sources.m_ShowFile).GetName();
-    luTrace("%s\n", static_cast<const char*>(showName.utf8_str()));
-    wxString archive = luPrompt::Get().SelectFile(
-        nullptr, _("Select name and location to save the published files"), "", showName, "*.zip", wxFD_SAVE);
-    if (archive.empty())
-        return;
-    if (!archive.Lower().EndsWith(".zip"))
-        archive += ".zip";
-    if (wxFileName::Exists(archive) &&
-        luPrompt::Get().ShowMessage(this,
-                                    wxString::Format(_("The file '%s' already exists. Replace it?"), archive),
-                                    _("Publish"), wxYES_NO | wxICON_QUESTION) != wxID_YES)
-        return;
-    sources.m_CustomLibraryFolder = GetLibraryFolder(g_CustomFixtureLibraryLocation);
-    wxString error;
-    if (poShowArchive::Publish(archive, sources, wxDateTime::Now(), &error))
-        luPrompt::Get().ShowMessage(this, wxString::Format(_("Published to '%s'."), archive), _("Publish"),
-                                    wxOK | wxICON_INFORMATION);
-    else
-        luPrompt::Get().ShowMessage(this, error, _("Publish"), wxOK | wxICON_ERROR);
+    return m_FileCommands->SaveFile(fileName);
+}
+
+bool poMainFrame::OpenFile(const wxString& name)
+{
+    return m_FileCommands->OpenFile(name);
+}
+
+void poMainFrame::SavePartialFile()
+{
+    m_FileCommands->SavePartialFile();
+}
+
+void poMainFrame::LoadPartialFile(const wxString& name)
+{
+    m_FileCommands->LoadPartialFile(name);
 }
 
 wxString poMainFrame::OpenZipAndSetPaths(const wxString& archivePath)
 {
-    const poShowArchive::Unpacked unpacked =
-        poShowArchive::Unpack(archivePath, poShowArchive::GetUnpackFolder(archivePath));
-    if (!unpacked.m_Refused.empty())
-    {
-        // A crafted archive may name thousands; the first few tell enough.
-        constexpr size_t kShown = 10;
-        wxString names;
-        for (size_t i = 0; i < unpacked.m_Refused.size() && i < kShown; ++i)
-            names += "\n" + unpacked.m_Refused[i];
-        if (unpacked.m_Refused.size() > kShown)
-            names += wxString::Format(_("\n... and %zu more"), unpacked.m_Refused.size() - kShown);
-        luPrompt::Get().ShowMessage(this, _("These entries of the zip file were not unpacked:") + names,
-                                    _("Error"), wxOK | wxICON_WARNING);
-    }
-    if (!unpacked.m_Ok)
-    {
-        luPrompt::Get().ShowMessage(this, unpacked.m_Error, _("Error"), wxOK | wxICON_ERROR);
-        return wxString();
-    }
-    if (!unpacked.m_LibraryPath.empty())
-        luTrace("%s\n", static_cast<const char*>(unpacked.m_LibraryPath.utf8_str()));
-    // The show is read with the unpacked libraries.
-    poFixtureLibrary::UsePaths(unpacked.m_LibraryPath.empty() ? g_FixtureLibraryLocation : unpacked.m_LibraryPath,
-                               unpacked.m_CustomLibraryPath.empty() ? g_CustomFixtureLibraryLocation
-                                                                    : unpacked.m_CustomLibraryPath);
-    return unpacked.m_ShowFile;
+    return m_FileCommands->OpenZipAndSetPaths(archivePath);
 }
 
-// ---------------------------------------------------------------------------
-// Show files
-
-namespace
+wxString poMainFrame::GetShowFolder() const
 {
-const char* const kShowWildcard = "Varnholt Quillon Net settings(*.pqm)|*.pqm";
-} // namespace
-
-void poMainFrame::RestartTimer()
-{
-    if (m_Communicating && !m_ShutDown && !g_CommunicationPaused)
-        m_Timer.Start(kTimerInterval);
+    return m_FileCommands->GetShowFolder();
 }
 
-wxString poMainFrame::AskSavePath(const wxString& message, const wxString& defaultFile)
+bool poMainFrame::SaveCurrentLayout(wxXmlNode* parent)
 {
-    const wxString chosen = luPrompt::Get().SelectFile(this, message, wxEmptyString, defaultFile,
-                                                       kShowWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (chosen.empty())
-        return chosen;
-    // The dialog asked about the name as typed; the file written carries
-    // the extension, and an existing one is not replaced unasked.
-    const wxString path = poShowFile::WithExtension(chosen);
-    if (path != chosen && wxFileName::Exists(path))
-    {
-        const int answer = luPrompt::Get().ShowMessage(
-            this, wxString::Format(_("%s already exists.\nDo you want to replace it?"), path), message,
-            wxYES_NO | wxICON_WARNING);
-        if (answer != wxID_YES)
-            return wxString();
-    }
-    return path;
+    return m_LayoutCommands->SaveCurrentLayout(parent);
 }
 
-bool poMainFrame::SaveFile(const wxString& fileName)
+bool poMainFrame::LoadCurrentLayoutFile(const wxString& path)
 {
-    wxString path = fileName;
-    // A file name without a name before its extension asks for one.
-    const wxString own = path.AfterLast('/');
-    if (own.Find('.', true) <= 0)
-    {
-        path = AskSavePath(_("Save file as"), "VarnholtQuillonNet.pqm");
-        if (path.empty())
-            return false;
-    }
-    path = poShowFile::WithExtension(path);
-
-    wxXmlDocument document;
-    poShowFile::BuildShow(&document, g_Pool, m_ReadOnlyShow,
-                          [this](wxXmlNode* section) { SaveCurrentLayout(section); });
-    if (!poShowFile::Save(document, path))
-    {
-        luPrompt::Get().ShowMessage(this, wxString::Format(_("The show could not be saved to\n%s"), path),
-                                    _("Error"), wxOK | wxICON_ERROR);
-        return false;
-    }
-    m_CurrentFile = path;
-    m_LastShowPending = false;
-    m_FileHistory.AddFileToHistory(m_CurrentFile);
-    UpdateTitle();
-    if (m_Config)
-    {
-        m_Config->Write("LastShow", m_CurrentFile);
-        m_Config->Flush();
-    }
-    return true;
+    return m_LayoutCommands->LoadCurrentLayoutFile(path);
 }
 
-bool poMainFrame::SaveShow()
+void poMainFrame::CheckNetworkInterfaces()
 {
-    // A read-only show keeps its file; it is saved under a new name.
-    if (m_ReadOnlyShow)
-        return SaveFile(wxEmptyString);
-    return SaveFile(m_CurrentFile);
+    m_NetworkCommands->CheckNetworkInterfaces();
 }
 
-bool poMainFrame::AskSaveChanges(const wxString& caption)
+void poMainFrame::UpdateRdmActivity()
 {
-    const int answer =
-        luPrompt::Get().ShowMessage(this, _("Save Changes?"), caption, wxYES_NO | wxCANCEL | wxICON_QUESTION);
-    if (answer == wxID_CANCEL)
-        return false;
-    return answer != wxID_YES || SaveShow();
+    m_RdmCommands->UpdateRdmActivity();
 }
 
-void poMainFrame::OnSave(wxCommandEvent&)
+void poMainFrame::UpdateFixtureRdmLinks()
 {
-    if (!m_CurrentFile.empty() && !m_ReadOnlyShow)
-    {
-        SaveFile(m_CurrentFile);
-        return;
-    }
-    m_Timer.Stop();
-    const wxString path = AskSavePath(_("Save file"), "QuillonNet.pqm");
-    if (!path.empty())
-        SaveFile(path);
-    RestartTimer();
-}
-
-void poMainFrame::OnSaveAs(wxCommandEvent&)
-{
-    m_Timer.Stop();
-    const wxString path = AskSavePath(_("Save file as"), wxFileName(m_CurrentFile).GetFullName());
-    if (!path.empty())
-        SaveFile(path);
-    RestartTimer();
+    m_RdmCommands->UpdateFixtureRdmLinks();
 }
 
 void poMainFrame::ClearAll()
@@ -1597,263 +1140,4 @@ void poMainFrame::ClearAll()
             delete object;
         g_Pool->EndUpdate();
     }
-}
-
-bool poMainFrame::OpenFile(const wxString& name)
-{
-    luTrace(" [ Open File ]\n");
-    wxXmlDocument document;
-    wxString path = name;
-    if (!name.empty())
-    {
-        // Everything is checked before anything of the open show changes.
-        if (!wxFileName::FileExists(name))
-            return false;
-        if (name.EndsWith(".zip"))
-        {
-            luTrace("This is a zip file!!\n");
-            path = m_ArchiveOpener ? m_ArchiveOpener(name) : OpenZipAndSetPaths(name);
-            if (path.empty())
-                return false;
-        }
-        if (!LoadShowDocument(path, &document))
-            return false;
-    }
-
-    if (m_LogPanel)
-    {
-        m_LogPanel->Clear();
-        m_LogPanel->DeleteAllItems();
-    }
-    ResetNewObjectPlaces();
-    if (g_UndoController)
-        g_UndoController->Clear();
-    SetCommunicationPaused(true);
-    m_LastShowPending = false;
-
-    if (name.empty())
-    {
-        luObjectWithPropertiesPool layouts;
-        g_Pool->QueryInto(&layouts, "GenericDescription==Layout");
-        const bool keep =
-            !layouts.IsEmpty() && luPrompt::Get().ShowMessage(this, _("Keep Layouts?"), _("Layouts"),
-                                                              wxYES_NO | wxICON_QUESTION) == wxID_YES;
-        if (keep)
-        {
-            for (luObjectWithProperties* layout : layouts)
-                g_Pool->Remove(layout, false, true, false);
-        }
-        ClearAll();
-        if (keep)
-        {
-            for (luObjectWithProperties* layout : layouts)
-                g_Pool->Add(layout, true);
-        }
-        else
-            LoadLayout(0);
-        m_CurrentFile.clear();
-        m_ReadOnlyShow = false;
-        UpdateTitle();
-        SetCommunicationPaused(false);
-        return true;
-    }
-
-    m_ReadOnlyShow = poShowFile::IsReadOnly(document);
-    if (m_ReadOnlyShow)
-        luPrompt::Get().ShowMessage(this, _("This is a read only file. Nodes can't be programmed."),
-                                    _("Message"), wxOK);
-    m_CurrentFile = path;
-    LoadLayout(0);
-    ClearAll();
-    std::unique_ptr<poLoadingShowDialog> progress;
-    if (IsShown())
-    {
-        progress.reset(new poLoadingShowDialog(this, m_CurrentFile, _("Loading, Please wait..")));
-        progress->Show();
-        progress->Raise();
-    }
-    const bool keepArrangement = g_UseDefaultLayout && !g_DefaultLayoutLocation.empty();
-    g_Pool->BeginUpdate();
-    poShowFile::ReadSections(
-        document.GetRoot(),
-        [this, keepArrangement](const wxString& section) -> poShowFile::SectionReader
-        {
-            if (section == "CurrentLayout")
-                return [this, keepArrangement](wxXmlNode* element)
-                {
-                    if (!keepArrangement)
-                        ApplyCurrentLayout(element);
-                };
-            return poShowFile::FindReader(section);
-        },
-        [&progress](const wxString& name)
-        {
-            const poShowFile::Section* section = poShowFile::FindSection(name);
-            if (progress && section && section->m_LoadingMessage)
-                progress->SetProgress(section->m_LoadingPercentage, wxGetTranslation(section->m_LoadingMessage));
-        });
-    g_Pool->EndUpdate();
-    UpdateTitle();
-    if (progress)
-    {
-        progress->SetProgress(100, _("Loading Done"));
-        progress->Hide();
-    }
-    SetCommunicationPaused(false);
-    return true;
-}
-
-void poMainFrame::OnNew(wxCommandEvent&)
-{
-    m_Timer.Stop();
-    if (AskSaveChanges(_("New File")))
-        OpenFile(wxEmptyString);
-    RestartTimer();
-}
-
-void poMainFrame::OnOpen(wxCommandEvent&)
-{
-    m_Timer.Stop();
-    if (!AskSaveChanges(_("Open File")))
-    {
-        RestartTimer();
-        return;
-    }
-    const wxString path = luPrompt::Get().SelectFile(
-        this, _("Open file"), wxEmptyString, m_CurrentFile,
-        "Varnholt Quillon Net settings(*.pqm)|*.pqm|Published ZIP files (*.zip)|*.zip",
-        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    RestartTimer();
-    if (!path.empty() && OpenFile(path) && !m_CurrentFile.empty())
-        m_FileHistory.AddFileToHistory(m_CurrentFile);
-}
-
-void poMainFrame::OnOpenRecent(wxCommandEvent& event)
-{
-    const size_t index = static_cast<size_t>(event.GetId() - poID_RECENT_FILE_FIRST);
-    m_Timer.Stop();
-    if (!AskSaveChanges(_("Open File")))
-    {
-        RestartTimer();
-        return;
-    }
-    RestartTimer();
-    if (index < m_FileHistory.GetCount())
-        OpenFile(m_FileHistory.GetHistoryFile(index));
-}
-
-void poMainFrame::SavePartialFile()
-{
-    if (!g_Pool)
-        return;
-    luObjectWithPropertiesPool selected;
-    g_Pool->QuerySelectedInto(&selected, wxEmptyString);
-    luObjectWithPropertiesPool nodes;
-    for (luObjectWithProperties* object : selected)
-    {
-        if (dynamic_cast<poVRKNode*>(object))
-            nodes.Append(object);
-    }
-    const wxString path = AskSavePath(_("Save file as"), "NodeConfig.pqm");
-    if (path.empty())
-        return;
-    wxXmlDocument document;
-    poShowFile::BuildPartial(&document, &nodes);
-    if (!poShowFile::Save(document, path))
-        luPrompt::Get().ShowMessage(this, wxString::Format(_("The show could not be saved to\n%s"), path),
-                                    _("Error"), wxOK | wxICON_ERROR);
-}
-
-bool poMainFrame::LoadShowDocument(const wxString& path, wxXmlDocument* document)
-{
-    wxString parseError;
-    switch (poShowFile::Load(path, true, document, &parseError))
-    {
-    case poShowFile::LOAD_OK:
-        return true;
-    case poShowFile::WRONG_VERSION:
-        luPrompt::Get().ShowMessage(this, _("Wrong file version. Only Poltra Version 4 files can be opened"),
-                                    _("Error"), wxOK);
-        return false;
-    case poShowFile::CANNOT_READ:
-        if (!parseError.empty())
-            luPrompt::Get().ShowMessage(this, parseError, _("Error"), wxOK | wxICON_ERROR);
-        return false;
-    case poShowFile::NOT_A_SHOW:
-        return false;
-    }
-    return false;
-}
-
-void poMainFrame::ReadPartialFile(const wxString& path)
-{
-    wxXmlDocument document;
-    if (!LoadShowDocument(path, &document))
-        return;
-    poShowFile::ReadSections(document.GetRoot(),
-                             [](const wxString& section) -> poShowFile::SectionReader
-                             {
-                                 if (section != "NetworkItems")
-                                     return nullptr;
-                                 return [](wxXmlNode* element) { LoadNetworkItemsFromXml(element, true); };
-                             });
-}
-
-void poMainFrame::LoadPartialFile(const wxString& name)
-{
-    if (!name.empty())
-    {
-        ReadPartialFile(name);
-        return;
-    }
-    if (!AskSaveChanges(_("Load Partial File")))
-        return;
-    const wxString path = luPrompt::Get().SelectFile(this, _("Open file"), wxEmptyString, m_CurrentFile,
-                                                     kShowWildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (path.empty())
-        return;
-    if (luPrompt::Get().ShowMessage(
-            this,
-            _("Are you sure you want to load this partial file? Nodes in this file will "
-              "be re-programmed automatically!"),
-            _("Load Partial File"), wxOK | wxCANCEL | wxICON_QUESTION) != wxID_OK)
-        return;
-    ReadPartialFile(path);
-}
-
-void poMainFrame::OnPartiallySave(wxCommandEvent&)
-{
-    SavePartialFile();
-}
-
-void poMainFrame::OnPartiallyLoad(wxCommandEvent&)
-{
-    LoadPartialFile(wxEmptyString);
-}
-
-void poMainFrame::OnImportShowFile(wxCommandEvent&)
-{
-    poSelectSectionsDialog* choice = new poSelectSectionsDialog(this);
-    const int answer = luPrompt::Get().ShowModal(choice);
-    const std::vector<wxString> chosen = choice->GetChosenSections();
-    choice->Destroy();
-    if (answer != wxID_OK)
-        return;
-    const wxString path =
-        luPrompt::Get().SelectFile(this, _("Open import file"), wxEmptyString, m_CurrentFile,
-                                   "Poltra v4 settings(*.pqm)|*.pqm", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (path.empty() || !wxFileName::FileExists(path))
-        return;
-    wxXmlDocument document;
-    if (poShowFile::Load(path, false, &document) != poShowFile::LOAD_OK || !g_Pool)
-        return;
-    g_Pool->BeginUpdate();
-    poShowFile::ReadSections(document.GetRoot(),
-                             [&chosen](const wxString& section) -> poShowFile::SectionReader
-                             {
-                                 if (std::find(chosen.begin(), chosen.end(), section) == chosen.end())
-                                     return nullptr;
-                                 return poShowFile::FindReader(section);
-                             });
-    g_Pool->EndUpdate();
 }

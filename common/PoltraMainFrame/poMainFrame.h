@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 
 class wxXmlDocument;
 class luCanvasObjectWithProperties;
@@ -29,6 +30,12 @@ class poBrevantSocket;
 class poChatPanel;
 class poControlPanel;
 class poDmxReceiveThread;
+class poEditCommands;
+class poFileCommands;
+class poLayoutCommands;
+class poNetworkCommands;
+class poRdmCommands;
+class poUtilityCommands;
 class poFileUploader;
 class poFixtureLibrary;
 class poLogPanel;
@@ -168,7 +175,6 @@ public:
     // Thread priorities on the framework's scale (0..100, default 50).
     static constexpr unsigned kUniverseTimerPriority = 90;
     static constexpr unsigned kReceiveThreadPriority = 80;
-    static constexpr int kRdmActivityMilliseconds = 2000;
 
     // The frame that communicates on the real ports.
     poMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
@@ -274,15 +280,10 @@ public:
     typedef std::function<wxString(const wxString& archive)> ArchiveOpener;
     void SetArchiveOpener(const ArchiveOpener& opener) { m_ArchiveOpener = opener; }
     wxString GetCurrentFile() const { return m_CurrentFile; }
+    // Where the save and open dialogs of shows start: the folder of the
+    // current (or else the last) show, else the documents or home folder.
+    wxString GetShowFolder() const;
     void SetCurrentFile(const wxString& file) { m_CurrentFile = file; }
-
-    void OnAddUniverse(wxCommandEvent& event);
-    void OnAddNetworkItem(wxCommandEvent& event);
-    void OnDetectSacnUniverses(wxCommandEvent& event);
-    // Programs every node with unsent changes (nothing for a read-only show).
-    void OnUpdateNetworkItems(wxCommandEvent& event);
-    void OnSynchronizeShowFile(wxCommandEvent& event);
-    void OnSynchronizeFixtureLibrary(wxCommandEvent& event);
 
     poVrknetSocket* GetVrknetSocket() const { return m_VrknetSocket; }
     poArtNetSocket* GetArtNetSocket() const { return m_ArtNetSocket; }
@@ -317,53 +318,23 @@ private:
     void Construct(const Ports& ports);
     void StartCommunication(const Ports& ports);
     void InstallServices();
-    // The windows behind the nodes' questions (password, difference).
-    void InstallNodeWindowHooks();
+    // Makes the command groups and binds their commands on the frame.
+    void BindCommands();
     void BuildMenuBar();
     void AddTools();
     void BuildStandardLayout();
+    // Makes the tool pane tall enough for every tool.
+    void FitToolPane();
     void ShowPane(wxWindow* window);
 
     void OnClose(wxCloseEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnVrknetSocket();
-    void OnRequestUniverse(poRequestUniverseEvent& event);
-    void OnArtPollReply(poArtPollReplyEvent& event);
-    void OnArtNetRdm(poArtNetRdmEvent& event);
     void OnMenuExit(wxCommandEvent& event);
-    void OnAbout(wxCommandEvent& event);
-    void OnPreferences(wxCommandEvent& event);
     void OnShowPane(wxCommandEvent& event);
-    void OnLoadDefaultLayout(wxCommandEvent& event);
     void OnZoom(wxCommandEvent& event);
-    void OnUndo(wxCommandEvent& event);
-    void OnRedo(wxCommandEvent& event);
-    void OnSave(wxCommandEvent& event);
-    void OnSaveAs(wxCommandEvent& event);
-    void OnNew(wxCommandEvent& event);
-    void OnOpen(wxCommandEvent& event);
-    void OnOpenRecent(wxCommandEvent& event);
-    void OnPartiallySave(wxCommandEvent& event);
-    void OnPartiallyLoad(wxCommandEvent& event);
-    void OnImportShowFile(wxCommandEvent& event);
-    // "Save Changes?" with the caption: false when the user cancelled or
-    // the save asked for failed, so that the show must stay.
-    bool AskSaveChanges(const wxString& caption);
-    // Saves to the current file; a new or read-only show asks for a name.
-    bool SaveShow();
-    // A save dialog; ".pqm" is added before an existing file is replaced,
-    // so that the replacement is asked for. Empty when cancelled.
-    wxString AskSavePath(const wxString& message, const wxString& defaultFile);
-    void RestartTimer();
-    // The "Layout" of a "CurrentLayout" element applied to the window.
-    bool ApplyCurrentLayout(wxXmlNode* section);
-    void ReadPartialFile(const wxString& path);
-    // Reads a show file checked as a show (root and version), telling the
-    // user why one is refused; false when it is.
-    bool LoadShowDocument(const wxString& path, wxXmlDocument* document);
-    // The commands whose work is not there yet.
-    void OnNotYetAvailable(wxCommandEvent& event);
-    void OnPublishZip(wxCommandEvent& event);
+    // Enables a tool-bar button, unless its command's work is not there yet.
+    void EnableWiredTool(int id, bool enable);
 
     // The three receive threads (null where not created).
     std::array<poDmxReceiveThread*, 3> GetReceiveThreads() const;
@@ -400,9 +371,6 @@ private:
     int m_SecondCounter = 0;
     int m_FiveSecondCounter = 0;
     bool m_NetworkItemsModified = false;
-    bool m_ShownRdmEnabled = false;
-    int m_RdmActivityTime = 0;
-    bool m_RdmActivityShown = false;
     poNewObjectPlacer m_NewObjectPlacer;
     bool m_FirstTick = true;
     bool m_ReadOnlyShow = false;
@@ -415,6 +383,22 @@ private:
     ArchiveOpener m_ArchiveOpener;
     ArtPollReplyHandler m_ArtPollReplyHandler;
     ArtNetRdmHandler m_ArtNetRdmHandler;
+    // The tool-bar buttons without a handler: they stay disabled.
+    std::set<int> m_WaitingTools;
+    // The menu and tool commands, by group; each binds its own on the frame
+    // and works on the frame's members.
+    std::unique_ptr<poFileCommands> m_FileCommands;
+    std::unique_ptr<poEditCommands> m_EditCommands;
+    std::unique_ptr<poLayoutCommands> m_LayoutCommands;
+    std::unique_ptr<poRdmCommands> m_RdmCommands;
+    std::unique_ptr<poUtilityCommands> m_UtilityCommands;
+    std::unique_ptr<poNetworkCommands> m_NetworkCommands;
+    friend class poFileCommands;
+    friend class poEditCommands;
+    friend class poLayoutCommands;
+    friend class poRdmCommands;
+    friend class poUtilityCommands;
+    friend class poNetworkCommands;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -2,11 +2,12 @@
 
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/Dialogs/luPrompt.h"
-#include "common/FixtureLibrary/poFixtureLibrary.h"
+#include "Library/Dialogs/luSavePath.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/Network/poNetworkItem.h"
-#include "common/PoltraObjects/Universe/poSingleTypeList.h"
-#include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/PoltraMainFrame/poShowFile.h"
+#include "common/PoltraObjects/poNetworkItem.h"
+#include "common/PoltraObjects/poSingleTypeList.h"
+#include "common/PoltraObjects/poVRKNode.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -100,10 +101,6 @@ wxEND_EVENT_TABLE()
         return bitmap;
     }
 
-    wxString WithLayoutExtension(const wxString& path)
-    {
-        return path.EndsWith(".pqm") ? path : path + ".pqm";
-    }
 } // namespace
 
 poSettingsDialog::poSettingsDialog(wxWindow* parent, const wxString& title, wxConfigBase* config)
@@ -630,20 +627,28 @@ void poSettingsDialog::OnBrowseRdmProfiles(wxCommandEvent&)
 
 void poSettingsDialog::OnSaveCurrentLayout(wxCommandEvent&)
 {
-    wxString path = luPrompt::Get().SelectFile(this, _("Save current Layout"), "", "",
-                                               "Default layout (*.pqm)|*.pqm", wxFD_SAVE);
+    // A layout file has the form of a show file: choosing a show's name
+    // would replace the show with a file that holds only the arrangement,
+    // so that is asked like any other replacement.
+    luSavePath::Request request;
+    request.m_Parent = this;
+    request.m_Message = _("Save current Layout");
+    request.m_Wildcard = "Default layout (*.pqm)|*.pqm";
+    request.m_Extension = poShowFile::kExtension;
+    request.m_FailureMessage = _("The layout could not be saved to\n%s");
+    const wxString path = luSavePath::Ask(request);
     if (path.empty())
         return;
     wxXmlDocument document;
-    wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, "Poltra");
-    root->AddAttribute("version", "4.0");
+    wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, poShowFile::kRoot);
+    root->AddAttribute("version", poShowFile::kVersion);
     document.SetRoot(root);
     wxXmlNode* current = new wxXmlNode(root, wxXML_ELEMENT_NODE, "CurrentLayout");
     if (m_LayoutWriter)
         m_LayoutWriter(current);
-    path = WithLayoutExtension(path);
-    document.Save(path, 2);
-    m_DefaultLayoutText->ChangeValue(path);
+    if (luSavePath::Write(request, path,
+                          [&document](const wxString& to) { return poShowFile::Save(document, to); }))
+        m_DefaultLayoutText->ChangeValue(path);
 }
 
 void poSettingsDialog::OnColourButton(wxCommandEvent& event)

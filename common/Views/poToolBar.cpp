@@ -59,6 +59,11 @@ bool poToolBar::IsToolEnabled(int id) const
     return false;
 }
 
+wxSize poToolBar::GetFullSize() const
+{
+    return GetSizer()->CalcMin();
+}
+
 void poToolBar::UpdateIfDirty()
 {
     if (!m_Dirty)
@@ -74,7 +79,10 @@ void poToolBar::Paint(Tool& tool)
     tool.m_Button->SetLabel(tool.m_Label);
     tool.m_Button->Enable(tool.m_Enabled);
     tool.m_Button->SetBackgroundColour(tool.m_Enabled ? tool.m_EnabledColour : tool.m_DisabledColour);
-    tool.m_Button->SetForegroundColour(*wxBLACK);
+    // A disabled tool whose colour does not tell its state has its label
+    // dimmed, so that it does not look like one that works.
+    const bool dimmed = !tool.m_Enabled && tool.m_DisabledColour == tool.m_EnabledColour;
+    tool.m_Button->SetForegroundColour(dimmed ? wxColour(100, 100, 100) : *wxBLACK);
 }
 
 void poToolBar::Rebuild()

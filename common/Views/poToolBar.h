@@ -39,6 +39,9 @@ public:
     size_t GetToolCount() const { return m_Tools.size(); }
     const Tool& GetTool(size_t index) const { return m_Tools[index]; }
 
+    // The room every tool needs, without scrolling.
+    wxSize GetFullSize() const;
+
     void MarkDirty() { m_Dirty = true; }
     bool IsDirty() const { return m_Dirty; }
     void UpdateIfDirty();

@@ -37,17 +37,17 @@ wxString luScriptedPrompt::NextText(bool* had)
     return text;
 }
 
-wxString luScriptedPrompt::SelectFile(wxWindow*, const wxString& message, const wxString&, const wxString&,
-                                      const wxString&, long style)
+wxString luScriptedPrompt::SelectFile(wxWindow*, const wxString& message, const wxString& defaultDir,
+                                      const wxString& defaultFile, const wxString&, long style)
 {
-    m_Questions.push_back(Question{"file", message, wxString(), style});
+    m_Questions.push_back(Question{"file", message, wxString(), style, defaultDir, defaultFile});
     bool had = false;
     return NextText(&had);
 }
 
-wxString luScriptedPrompt::SelectFolder(wxWindow*, const wxString& message, const wxString&)
+wxString luScriptedPrompt::SelectFolder(wxWindow*, const wxString& message, const wxString& defaultPath)
 {
-    m_Questions.push_back(Question{"folder", message, wxString(), 0});
+    m_Questions.push_back(Question{"folder", message, wxString(), 0, defaultPath, wxString()});
     bool had = false;
     return NextText(&had);
 }

@@ -17,6 +17,9 @@ public:
         wxString m_Message;
         wxString m_Caption;
         long m_Style = 0;
+        // The folder and file a file or folder dialog starts with.
+        wxString m_Folder;
+        wxString m_DefaultFile;
     };
 
     luScriptedPrompt();

@@ -1,5 +1,6 @@
 #include "common/PoltraMainFrame/ShowFile/poShowFile.h"
 
+#include "Library/Dialogs/luSavePath.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luSortedPool.h"
@@ -13,6 +14,7 @@
 #include "common/PoltraObjects/Universe/poUniverse.h"
 
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
@@ -134,7 +136,7 @@ poShowFile::SectionReader poShowFile::FindReader(const wxString& section)
 
 wxString poShowFile::WithExtension(const wxString& name)
 {
-    return name.EndsWith(kExtension) ? name : name + kExtension;
+    return luSavePath::WithExtension(name, kExtension);
 }
 
 wxString poShowFile::ShowName(const wxString& path)
@@ -231,9 +233,31 @@ poShowFile::Status poShowFile::Load(const wxString& path, bool checkVersion, wxX
                                     wxString* parseError)
 {
     std::string bytes;
-    if (luRegularFile::Read(path, kMaxBytes, &bytes) != luRegularFile::READ_OK)
+    wxString reason;
+    switch (luRegularFile::Read(path, kMaxBytes, &bytes))
+    {
+    case luRegularFile::READ_OK:
+        break;
+    case luRegularFile::CANNOT_OPEN:
+        reason = _("The file is missing or cannot be read.");
+        break;
+    case luRegularFile::NOT_REGULAR:
+        reason = _("It is not a regular file.");
+        break;
+    case luRegularFile::TOO_LARGE:
+        reason = wxString::Format(_("It is larger than %zu MB."), kMaxBytes / (1024u * 1024u));
+        break;
+    }
+    if (!reason.empty())
+    {
+        if (parseError)
+            *parseError = reason;
         return CANNOT_READ;
-    return Parse(bytes.data(), bytes.size(), checkVersion, document, parseError);
+    }
+    const Status status = Parse(bytes.data(), bytes.size(), checkVersion, document, parseError);
+    if (status == CANNOT_READ && parseError && parseError->empty())
+        *parseError = bytes.empty() ? _("The file is empty.") : _("The file holds no readable XML.");
+    return status;
 }
 
 poShowFile::Status poShowFile::Parse(const void* bytes, size_t size, bool checkVersion,

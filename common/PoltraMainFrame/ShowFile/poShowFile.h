@@ -91,8 +91,9 @@ public:
     // the way leaves the old file whole. False when it was not written.
     static bool Save(const wxXmlDocument& document, const wxString& path);
 
-    // Reads and checks a file (the XML parser's complaint, if any, in
-    // *parseError). The document is filled only when LOAD_OK.
+    // Reads and checks a file. When it cannot be read, *parseError says why
+    // (missing, not a regular file, too large, empty, or the XML parser's
+    // complaint). The document is filled only when LOAD_OK.
     static Status Load(const wxString& path, bool checkVersion, wxXmlDocument* document,
                        wxString* parseError = nullptr);
     static Status Parse(const void* bytes, size_t size, bool checkVersion, wxXmlDocument* document,

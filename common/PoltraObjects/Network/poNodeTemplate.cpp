@@ -1,13 +1,16 @@
 #include "common/PoltraObjects/Network/poNodeTemplate.h"
 
 #include "Library/Dialogs/luPrompt.h"
+#include "Library/Dialogs/luSavePath.h"
 #include "Library/PropertyGridBaseClasses/luXmlSafeText.h"
-#include "common/PoltraObjects/Network/poNodeHooks.h"
-#include "common/PoltraObjects/Network/poVRKNode.h"
+#include "Platform/luAtomicFile.h"
+#include "common/PoltraObjects/poNodeHooks.h"
+#include "common/PoltraObjects/poVRKNode.h"
 
 #include <wx/filedlg.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
 namespace
@@ -134,22 +137,40 @@ void poNodeTemplate::CopyTemplate(poVRKNode* from, poVRKNode* to)
 
 wxString poNodeTemplate::WithTemplateExtension(const wxString& path)
 {
-    return path.EndsWith(kExtension) ? path : path + kExtension;
+    return luSavePath::WithExtension(path, kExtension);
 }
 
-void poNodeTemplate::SaveTemplateToFile(poVRKNode* node, wxWindow* parent)
+bool poNodeTemplate::SaveTemplateToFile(poVRKNode* node, wxWindow* parent)
 {
     if (!node)
-        return;
-    const wxString path =
-        luPrompt::Get().SelectFile(parent, _("Save node template as"), wxEmptyString, "template.ntx",
-                                   kWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        return false;
+    luSavePath::Request request;
+    request.m_Parent = parent;
+    request.m_Message = _("Save node template as");
+    request.m_DefaultFile = "template.ntx";
+    request.m_Wildcard = kWildcard;
+    request.m_Extension = kExtension;
+    request.m_FailureMessage = _("The node template could not be saved to\n%s");
+    const wxString path = luSavePath::Ask(request);
     if (path.empty())
-        return;
+        return false;
     wxXmlDocument document;
     WriteTemplate(node, &document, false);
-    wxLogNull quiet;
-    document.Save(WithTemplateExtension(path), 2);
+    return luSavePath::Write(request, path,
+                             [&document](const wxString& to)
+                             {
+                                 // Written whole or not at all: a failure keeps the old
+                                 // template as it was.
+                                 wxLogNull quiet;
+                                 wxMemoryOutputStream out;
+                                 if (!document.Save(out, 2))
+                                     return false;
+                                 const wxStreamBuffer* buffer = out.GetOutputStreamBuffer();
+                                 return luAtomicFile::Write(
+                                     std::string(to.fn_str()),
+                                     static_cast<const char*>(buffer->GetBufferStart()),
+                                     buffer->GetIntPosition());
+                             });
 }
 
 void poNodeTemplate::LoadTemplateFromFile(poVRKNode* node, wxWindow* parent)

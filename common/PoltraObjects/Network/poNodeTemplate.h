@@ -35,9 +35,10 @@ public:
     static void CopyTemplate(poVRKNode* from, poVRKNode* to);
 
     // The "Save Template" and "Load Template" commands: the file is asked
-    // for through the prompt. A failed save is not reported; a file that
-    // does not open, or is no node template, changes nothing.
-    static void SaveTemplateToFile(poVRKNode* node, wxWindow* parent);
+    // for through the prompt. Saving adds ".ntx", asks before an existing
+    // file is replaced and reports a failed write (true: written). A file
+    // that does not open, or is no node template, changes nothing.
+    static bool SaveTemplateToFile(poVRKNode* node, wxWindow* parent);
     static void LoadTemplateFromFile(poVRKNode* node, wxWindow* parent);
     // The file the save command writes for the path the user chose: ".ntx"
     // appended unless the path ends with exactly that.

@@ -5,10 +5,9 @@
 #include <mutex>
 #include <vector>
 
-class luObjectWithPropertiesPool;
-
 // What the take-over thread sends from. The GUI thread owns the nodes and
-// their ports; it publishes, for every online maker node, the node's
+// their ports; it publishes (poTakeOverSnapshot builds it from the show's
+// network items), for every online maker node, the node's
 // address and for each port position 0..7 what the thread needs: whether
 // the port shows output, the index the node gives the port on the wire,
 // whether a port view wants the live levels, the merged levels and mask and
@@ -51,9 +50,9 @@ public:
         std::vector<Port> m_Ports;
     };
 
-    // GUI thread: a new picture of the items (the "Network Item" list).
-    // Ports keep the frame last sent when their node was published before.
-    void Publish(const luObjectWithPropertiesPool& items);
+    // GUI thread: a new picture of the nodes. Ports keep the frame last
+    // sent when their node (by key) was published before.
+    void Publish(std::vector<Node> nodes);
     void Clear();
 
     // The take-over thread's access: the nodes under the held lock.

@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-class luObjectWithPropertiesPool;
 class poNodeSender;
 
 // The take-over thread: every 10 ms, unless paused, one output step. A step
@@ -50,7 +49,7 @@ public:
     unsigned GetPassCount() const { return m_Passes.load(); }
 
     // GUI thread: what the steps send from (see poTakeOverFeed).
-    void Publish(const luObjectWithPropertiesPool& items) { m_Feed.Publish(items); }
+    void Publish(std::vector<poTakeOverFeed::Node> nodes) { m_Feed.Publish(std::move(nodes)); }
     poTakeOverFeed& GetFeed() { return m_Feed; }
 
     // One step, as the thread runs it (tests drive it directly, with the

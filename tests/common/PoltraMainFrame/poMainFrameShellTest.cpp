@@ -132,28 +132,29 @@ TEST_F(MainFrameShell, OpensMaximisedWithTheEightMenus)
         const char* label;
         const char* accelerator; // as the toolkit writes it; "" for none
         const char* help;
+        bool enabled; // false: the command's work is not there yet
     };
     const Item kItems[] = {
-        {wxID_NEW, "&New", "Ctrl+N", "Create new Poltra file"},
-        {wxID_SAVEAS, "Save As", "Ctrl+Shift+S", "Save Poltra file as"},
-        {wxID_PRINT, "Print", "", "Print the Poltra file"},
-        {poID_EXPORT_CSV, "Export to csv File", "Ctrl+E", "Export Poltra file as a csv-file"},
-        {wxID_EXIT, "E&xit", "Ctrl+Q", "Quit Poltra"},
-        {poID_ADD_UNIVERSE, "Add &Universe", "Ctrl+U", "Add new universe"},
-        {poID_ADD_TOOL, "Add Tool", "Alt+T", "Add new tool"},
-        {poID_AUTO_GENERATE_GROUPS, "Auto Generate &Groups", "Ctrl+Shift+G", "Auto Generate Groups"},
-        {wxID_PREFERENCES, "Preferences", "Ctrl+,", "Open the preferences dialog"},
-        {poID_REDO, "Redo", "Ctrl+Shift+Z", "Redo the last Undo"},
-        {poID_SHOW_CHAT_PANEL, "Show Chat Panel", "", "Shows the chat panel"},
-        {poID_LOAD_LAYOUT_FIRST + 7, "Load Layout #7", "Ctrl+7", "Load the Layout with shortcut 7"},
-        {poID_UPDATE_LAYOUT_FIRST + 3, "Update Layout #3", "", "Update the Layout with shortcut 3"},
+        {wxID_NEW, "&New", "Ctrl+N", "Create new Poltra file", true},
+        {wxID_SAVEAS, "Save As", "Ctrl+Shift+S", "Save Poltra file as", true},
+        {wxID_PRINT, "Print", "", "Print the Poltra file", false},
+        {poID_EXPORT_CSV, "Export to csv File", "Ctrl+E", "Export Poltra file as a csv-file", false},
+        {wxID_EXIT, "E&xit", "Ctrl+Q", "Quit Poltra", true},
+        {poID_ADD_UNIVERSE, "Add &Universe", "Ctrl+U", "Add new universe", true},
+        {poID_ADD_TOOL, "Add Tool", "Alt+T", "Add new tool", false},
+        {poID_AUTO_GENERATE_GROUPS, "Auto Generate &Groups", "Ctrl+Shift+G", "Auto Generate Groups", false},
+        {wxID_PREFERENCES, "Preferences", "Ctrl+,", "Open the preferences dialog", true},
+        {poID_REDO, "Redo", "Ctrl+Shift+Z", "Redo the last Undo", true},
+        {poID_SHOW_CHAT_PANEL, "Show Chat Panel", "", "Shows the chat panel", true},
+        {poID_LOAD_LAYOUT_FIRST + 7, "Load Layout #7", "Ctrl+7", "Load the Layout with shortcut 7", false},
+        {poID_UPDATE_LAYOUT_FIRST + 3, "Update Layout #3", "", "Update the Layout with shortcut 3", false},
         {poID_RDM_ADDITIONAL_DISCOVERY, "RDM Additional Discovery", "",
-         "Do a RDM Additional Discovery routine"},
+         "Do a RDM Additional Discovery routine", false},
         {poID_DETECT_SACN_UNIVERSES, "&Detect sACN Universes", "Ctrl+D",
-         "Detect sACN universes on the network"},
-        {wxID_ZOOM_FIT, "Zoom", "", "Zoom window to fit Screen"},
+         "Detect sACN universes on the network", true},
+        {wxID_ZOOM_FIT, "Zoom", "", "Zoom window to fit Screen", true},
         // The toolkit gives the stock item a help text of its own.
-        {wxID_ABOUT, "&About", "", nullptr},
+        {wxID_ABOUT, "&About", "", nullptr, true},
     };
     for (const Item& item : kItems)
     {
@@ -165,7 +166,7 @@ TEST_F(MainFrameShell, OpensMaximisedWithTheEightMenus)
         EXPECT_EQ(item.accelerator, accelerator ? accelerator->ToString() : wxString());
         if (item.help)
             EXPECT_EQ(item.help, menuItem->GetHelp());
-        EXPECT_TRUE(menuItem->IsEnabled());
+        EXPECT_EQ(item.enabled, menuItem->IsEnabled());
     }
     // An empty history shows "Open Recent" disabled.
     wxMenu* file = bar->GetMenu(0);
@@ -214,12 +215,12 @@ TEST_F(MainFrameShell, StandardLayoutHoldsThePanesAndTheToolBarItsEightTools)
     };
     const Tool kTools[] = {{6019, "Update Network Items", false},
                            {6017, "Detect sACN Universes", true},
-                           {6021, "Highlight", true},
-                           {6020, "Enable RDM", true},
+                           {6021, "Highlight", false},
+                           {6020, "Enable RDM", false},
                            {6083, "RDM Discovery", false},
                            {6084, "RDM Additional Discovery", false},
-                           {6047, "Capture Scene", true},
-                           {6046, "Add Tool", true}};
+                           {6047, "Capture Scene", false},
+                           {6046, "Add Tool", false}};
     poToolBar* toolBar = m_Frame->GetPoltraToolBar();
     ASSERT_EQ(8u, toolBar->GetToolCount());
     for (size_t i = 0; i < 8; ++i)

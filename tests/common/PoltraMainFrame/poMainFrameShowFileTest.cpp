@@ -24,6 +24,9 @@
 #include <wx/filename.h>
 #include <wx/weakref.h>
 
+#include <filesystem>
+#include <vector>
+
 namespace
 {
 std::string ReadAll(const wxString& path)
@@ -125,30 +128,37 @@ TEST_F(MainFrameShowFile, ExtensionIsAddedBeforeTheReplaceQuestion)
     EXPECT_EQ("Save file as", m_Prompt.GetQuestions()[0].m_Message);
 }
 
-TEST_F(MainFrameShowFile, RefusedFilesLeaveTheOpenShowAsItWas)
+TEST_F(MainFrameShowFile, RefusedFilesLeaveTheOpenShowAsItWasAndSayWhy)
 {
     AddUniverse(3, "Mine");
     ASSERT_TRUE(m_Frame->SaveFile(File("Mine.pqm")));
     g_Log->AddEntry("kept entry", nullptr, false);
+    // A folder, and a file past the size limit (sparse: it costs no disk).
+    ASSERT_TRUE(wxFileName::Mkdir(File("folder.pqm")));
+    WriteAll(File("huge.pqm"), "");
+    std::filesystem::resize_file(File("huge.pqm").ToStdString(), poShowFile::kMaxBytes + 1);
     struct Case
     {
         const char* m_Name;
-        const char* m_Text;
-        const char* m_Message; // "" for none
+        const char* m_Text;    // nullptr: the file is not written here
+        const char* m_Message; // "%s" for the path; "*" for the parser's complaint
     };
+    const char* const kVersion = "Wrong file version. Only Poltra Version 4 files can be opened";
     const Case kCases[] = {
-        {"old.pqm", "<Poltra version=\"4.00\"><Universes/></Poltra>",
-         "Wrong file version. Only Poltra Version 4 files can be opened"},
-        {"none.pqm", "<Poltra><Universes/></Poltra>",
-         "Wrong file version. Only Poltra Version 4 files can be opened"},
-        {"new.pqm", "<Poltra version=\"5.0\"/>",
-         "Wrong file version. Only Poltra Version 4 files can be opened"},
-        {"other.pqm", "<Poltra_Node_Template version=\"4.0\"/>", ""},
+        {"old.pqm", "<Poltra version=\"4.00\"><Universes/></Poltra>", kVersion},
+        {"none.pqm", "<Poltra><Universes/></Poltra>", kVersion},
+        {"new.pqm", "<Poltra version=\"5.0\"/>", kVersion},
+        {"other.pqm", "<Poltra_Node_Template version=\"4.0\"/>", "%s is not a Poltra show file."},
         {"cut.pqm", "<Poltra version=\"4.0\"><Universes><Universe><Gen", "*"},
+        {"empty.pqm", "", "%s cannot be opened.\nThe file is empty."},
+        {"gone.pqm", nullptr, "The file\n%s\ncannot be found."},
+        {"folder.pqm", nullptr, "%s cannot be opened.\nIt is not a regular file."},
+        {"huge.pqm", nullptr, "%s cannot be opened.\nIt is larger than 256 MB."},
     };
     for (const Case& c : kCases)
     {
-        WriteAll(File(c.m_Name), c.m_Text);
+        if (c.m_Text)
+            WriteAll(File(c.m_Name), c.m_Text);
         m_Prompt.ClearQuestions();
         EXPECT_FALSE(m_Frame->OpenFile(File(c.m_Name))) << c.m_Name;
         EXPECT_EQ(File("Mine.pqm"), m_Frame->GetCurrentFile()) << c.m_Name;
@@ -157,16 +167,13 @@ TEST_F(MainFrameShowFile, RefusedFilesLeaveTheOpenShowAsItWas)
         EXPECT_EQ(1u, g_Log->GetEntries().size()) << c.m_Name;
         EXPECT_EQ(1u, m_Frame->GetFileHistory().GetCount()) << c.m_Name;
         EXPECT_TRUE(m_Frame->IsTimerRunning()) << c.m_Name;
+        ASSERT_EQ(1u, m_Prompt.GetQuestions().size()) << c.m_Name;
+        EXPECT_EQ("Error", m_Prompt.GetQuestions()[0].m_Caption);
         const wxString message = c.m_Message;
-        if (message.empty())
-            EXPECT_EQ(0u, m_Prompt.GetQuestions().size()) << c.m_Name;
+        if (message != "*")
+            EXPECT_EQ(wxString::Format(message, File(c.m_Name)), m_Prompt.GetQuestions()[0].m_Message);
         else
-        {
-            ASSERT_EQ(1u, m_Prompt.GetQuestions().size()) << c.m_Name;
-            EXPECT_EQ("Error", m_Prompt.GetQuestions()[0].m_Caption);
-            if (message != "*")
-                EXPECT_EQ(message, m_Prompt.GetQuestions()[0].m_Message);
-        }
+            EXPECT_FALSE(m_Prompt.GetQuestions()[0].m_Message.empty());
     }
 }
 

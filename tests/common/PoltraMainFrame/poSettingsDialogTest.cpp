@@ -15,6 +15,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/colordlg.h>
+#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/listbook.h>
 #include <wx/radiobox.h>
@@ -207,14 +208,19 @@ TEST_F(SettingsDialog, SaveCurrentWritesADefaultLayoutFileAndPutsItsPathInTheFie
     {
         const char* chosen;
         const char* saved;
+        bool replaces; // the file exists: the replacement is asked and agreed
     };
-    const Case kCases[] = {
-        {"layout", "layout.pqm"}, {"layout.pqm", "layout.pqm"}, {"LAYOUT.PQM", "LAYOUT.PQM.pqm"}};
+    const Case kCases[] = {{"layout", "layout.pqm", false},
+                           {"layout.pqm", "layout.pqm", true},
+                           {"LAYOUT.PQM", "LAYOUT.PQM.pqm", false}};
     for (const Case& c : kCases)
     {
         SCOPED_TRACE(c.chosen);
         const wxString saved = m_Settings.GetFolder() + "/" + c.saved;
+        m_Prompt.ClearQuestions();
         m_Prompt.AnswerText(m_Settings.GetFolder() + "/" + c.chosen);
+        if (c.replaces)
+            m_Prompt.AnswerMessage(wxID_YES);
         Click(poSettingsDialog::poID_SAVE_CURRENT_LAYOUT);
         EXPECT_EQ(saved, m_Dialog->m_DefaultLayoutText->GetValue());
         wxXmlDocument document;
@@ -224,6 +230,7 @@ TEST_F(SettingsDialog, SaveCurrentWritesADefaultLayoutFileAndPutsItsPathInTheFie
         ASSERT_NE(nullptr, document.GetRoot()->GetChildren());
         EXPECT_EQ("CurrentLayout", document.GetRoot()->GetChildren()->GetName());
         EXPECT_EQ(nullptr, document.GetRoot()->GetChildren()->GetNext());
+        EXPECT_EQ(c.replaces ? 1u : 0u, m_Prompt.CountKind("message"));
     }
     // Cancelled: the field stays.
     const wxString before = m_Dialog->m_DefaultLayoutText->GetValue();
@@ -234,6 +241,35 @@ TEST_F(SettingsDialog, SaveCurrentWritesADefaultLayoutFileAndPutsItsPathInTheFie
     EXPECT_NE(before, g_DefaultLayoutLocation);
     m_Dialog->SavePages();
     EXPECT_EQ(before, g_DefaultLayoutLocation);
+}
+
+TEST_F(SettingsDialog, SaveCurrentNeverReplacesAShowUnaskedAndReportsAFailedWrite)
+{
+    const wxString show = m_Settings.GetFolder() + "/Gala.pqm";
+    {
+        wxFFile file(show, "w");
+        file.Write("<Poltra version=\"4.0\"><Universes/></Poltra>");
+    }
+    const wxString before = m_Dialog->m_DefaultLayoutText->GetValue();
+    // "Gala" means the show Gala.pqm: No keeps the show.
+    m_Prompt.AnswerText(m_Settings.GetFolder() + "/Gala");
+    m_Prompt.AnswerMessage(wxID_NO);
+    Click(poSettingsDialog::poID_SAVE_CURRENT_LAYOUT);
+    ASSERT_EQ(2u, m_Prompt.GetQuestions().size());
+    EXPECT_EQ(show + " already exists.\nDo you want to replace it?", m_Prompt.GetQuestions()[1].m_Message);
+    wxString text;
+    ASSERT_TRUE(wxFFile(show).ReadAll(&text));
+    EXPECT_EQ("<Poltra version=\"4.0\"><Universes/></Poltra>", text);
+    EXPECT_EQ(before, m_Dialog->m_DefaultLayoutText->GetValue());
+
+    // A folder that does not exist: reported, and the field stays.
+    m_Prompt.ClearQuestions();
+    m_Prompt.AnswerText(m_Settings.GetFolder() + "/missing/layout");
+    Click(poSettingsDialog::poID_SAVE_CURRENT_LAYOUT);
+    ASSERT_EQ(2u, m_Prompt.GetQuestions().size());
+    EXPECT_EQ("The layout could not be saved to\n" + m_Settings.GetFolder() + "/missing/layout.pqm",
+              m_Prompt.GetQuestions()[1].m_Message);
+    EXPECT_EQ(before, m_Dialog->m_DefaultLayoutText->GetValue());
 }
 
 TEST(SettingsDialogColours, ColourTextsReadAsTheirComponents)

@@ -6,12 +6,13 @@
 // levels on this thread, so that ThreadSanitizer sees both sides.
 #include "tests/common/PoltraObjects/Fixture/poFixtureTestSupport.h"
 
-#include "common/PoltraObjects/Universe/poUniverseHooks.h"
-#include "common/PoltraObjects/Network/poVRKNode.h"
-#include "common/PoltraObjects/Network/Models/poVRKNode8.h"
-#include "common/Socket/Node/poNodeProtocol.h"
-#include "common/Socket/Node/poVRKNetTakeOverThread.h"
-#include "common/Socket/Node/poVrknetSocket.h"
+#include "common/PoltraObjects/poTakeOverSnapshot.h"
+#include "common/PoltraObjects/poUniverseHooks.h"
+#include "common/PoltraObjects/poVRKNode.h"
+#include "common/PoltraObjects/poVRKNode8.h"
+#include "common/Socket/poNodeProtocol.h"
+#include "common/Socket/poVRKNetTakeOverThread.h"
+#include "common/Socket/poVrknetSocket.h"
 #include "tests/support/luSimNode.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ struct FixtureTakeOver : poFixtureFixture
             if (object != m_Node)
                 object->OnTick(50);
         }
-        m_Thread.Publish(m_NetworkItemList.GetList());
+        m_Thread.Publish(poTakeOverSnapshot::Build(m_NetworkItemList.GetList()));
     }
 
     // Runs a whole round of the thread's positions and returns once the

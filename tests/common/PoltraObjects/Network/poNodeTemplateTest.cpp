@@ -378,24 +378,35 @@ TEST_F(NodeTemplate, TheInstalledServicesCopyAndDuplicateThroughTheTemplate)
     EXPECT_TRUE(m_Pool.Contains(copy));
 }
 
-TEST_F(NodeTemplate, ADuplicateGetsEverySettingWithOrWithoutTheInstalledServices)
+TEST_F(NodeTemplate, SaveTemplateAsksBeforeReplacingAndReportsAFailedWrite)
 {
-    for (const bool installed : {false, true})
-    {
-        SCOPED_TRACE(installed ? "services installed" : "no services");
-        poNodeHooks::Reset();
-        if (installed)
-            poNodeTemplate::Install(nullptr);
-        poVRKNode2Pellow* node = AddItem<poVRKNode2Pellow>("Mini");
-        ASSERT_TRUE(node->GetPort(0)->SetConfigString("o,s,s4"));
-        ASSERT_TRUE(node->GetPort(1)->SetConfigString("i,n,s5"));
-        node->GetLedAddressProperty().SetValue(7);
-        poVRKNode* copy = node->Duplicate();
-        ASSERT_NE(copy, nullptr);
-        poVRKNode2Pellow* mini = dynamic_cast<poVRKNode2Pellow*>(copy);
-        ASSERT_NE(mini, nullptr);
-        EXPECT_EQ(mini->GetName(), "Mini (Copy)");
-        EXPECT_EQ(mini->GetLedAddress(), 7);
-        EXPECT_EQ(PortStrings(*mini), PortStrings(*node));
-    }
+    luTemporaryFolder folder;
+    luScriptedPrompt prompt;
+    std::unique_ptr<poQuillonNode8> source = SourceNode();
+    folder.Write("stage.ntx", "the user's other template");
+
+    // "stage" means stage.ntx, which exists: No keeps it.
+    prompt.AnswerText(folder.Path("stage"));
+    prompt.AnswerMessage(wxID_NO);
+    EXPECT_FALSE(poNodeTemplate::SaveTemplateToFile(source.get(), nullptr));
+    ASSERT_EQ(2u, prompt.GetQuestions().size());
+    EXPECT_EQ(folder.Path("stage.ntx") + " already exists.\nDo you want to replace it?",
+              prompt.GetQuestions()[1].m_Message);
+    EXPECT_EQ("the user's other template", folder.Read("stage.ntx"));
+
+    // Yes replaces it.
+    prompt.ClearQuestions();
+    prompt.AnswerText(folder.Path("stage"));
+    prompt.AnswerMessage(wxID_YES);
+    EXPECT_TRUE(poNodeTemplate::SaveTemplateToFile(source.get(), nullptr));
+    EXPECT_NE(std::string::npos, folder.Read("stage.ntx").find("Poltra_Node_Template"));
+
+    // A folder that does not exist: the user is told.
+    prompt.ClearQuestions();
+    prompt.AnswerText(folder.Path("missing/stage"));
+    EXPECT_FALSE(poNodeTemplate::SaveTemplateToFile(source.get(), nullptr));
+    ASSERT_EQ(2u, prompt.GetQuestions().size());
+    EXPECT_EQ("The node template could not be saved to\n" + folder.Path("missing/stage.ntx"),
+              prompt.GetQuestions()[1].m_Message);
+    EXPECT_EQ("Error", prompt.GetQuestions()[1].m_Caption);
 }

@@ -5,13 +5,14 @@
 #include "tests/common/PoltraObjects/Network/poNetworkItemTestSupport.h"
 
 #include "Library/object/luTrace.h"
-#include "common/CustomProperties/Port/poBasePortProperty.h"
-#include "common/PoltraObjects/Network/poVRKNode.h"
-#include "common/PoltraObjects/Network/Models/poVRKNode4.h"
-#include "common/PoltraObjects/Network/Models/poVRKNode8.h"
-#include "common/Socket/Node/poNodeProtocol.h"
-#include "common/Socket/Node/poVRKNetTakeOverThread.h"
-#include "common/Socket/Node/poVrknetSocket.h"
+#include "common/CustomProperties/poBasePortProperty.h"
+#include "common/PoltraObjects/poVRKNode.h"
+#include "common/PoltraObjects/poVRKNode4.h"
+#include "common/PoltraObjects/poTakeOverSnapshot.h"
+#include "common/PoltraObjects/poVRKNode8.h"
+#include "common/Socket/poNodeProtocol.h"
+#include "common/Socket/poVRKNetTakeOverThread.h"
+#include "common/Socket/poVrknetSocket.h"
 #include "tests/support/luSimNode.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ struct TakeOver : poNetworkItemFixture
         return node;
     }
 
-    void Publish() { m_Thread.Publish(m_NetworkItemList.GetList()); }
+    void Publish() { m_Thread.Publish(poTakeOverSnapshot::Build(m_NetworkItemList.GetList())); }
 
     // Runs steps and returns once the simulated node has read everything
     // they sent: an echo sent after them arrives after them.
@@ -307,4 +308,39 @@ TEST_F(TakeOver, RunningThreadSendsWhatTheGuiThreadPublishes)
     EXPECT_FALSE(m_Thread.IsStarted());
     ASSERT_FALSE(m_Sim.m_TakeOverFrames.empty());
     EXPECT_EQ(20, m_Sim.m_TakeOverFrames.back().m_Levels[0]);
+}
+
+TEST(TakeOverFeed, TakesPlainNodesAndKeepsEachPortsSentFrameAcrossPublications)
+{
+    poTakeOverFeed feed;
+    poTakeOverFeed::Node node;
+    node.m_Key = 7;
+    node.m_Address = 0x7F000001;
+    node.m_Ports.resize(2);
+    node.m_Ports[1].m_CanViewOutput = true;
+    node.m_Ports[1].m_WireIndex = 1;
+    node.m_Ports[1].m_Levels[0] = 200;
+    node.m_Ports[1].m_Mask[0] = 0x01;
+    feed.Publish({node});
+    {
+        poTakeOverFeed::Access access(feed);
+        ASSERT_EQ(1u, access.Nodes().size());
+        EXPECT_EQ(0x7F000001u, access.Nodes()[0].m_Address);
+        poTakeOverFeed::Port& port = access.Nodes()[0].m_Ports[1];
+        EXPECT_TRUE(port.HasLevelsChanged());
+        port.MarkSent();
+    }
+    // The same node again: what was sent stays known, so nothing changed.
+    feed.Publish({node});
+    {
+        poTakeOverFeed::Access access(feed);
+        ASSERT_EQ(1u, access.Nodes().size());
+        EXPECT_FALSE(access.Nodes()[0].m_Ports[1].HasLevelsChanged());
+        EXPECT_EQ(200, access.Nodes()[0].m_Ports[1].m_SentLevels[0]);
+    }
+    // Another node under another key starts from nothing sent.
+    node.m_Key = 8;
+    feed.Publish({node});
+    poTakeOverFeed::Access access(feed);
+    EXPECT_TRUE(access.Nodes()[0].m_Ports[1].HasLevelsChanged());
 }

@@ -1,0 +1,112 @@
+#include "common/PoltraMainFrame/poNetworkCommands.h"
+
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "common/Dialogs/posACNDetection.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraMainFrame/poMainFrame.h"
+#include "common/PoltraMainFrame/poSettingsDialog.h"
+#include "common/PoltraObjects/poNetworkItem.h"
+#include "common/PoltraObjects/poUniverse.h"
+#include "common/PoltraObjects/poUniverseRef.h"
+#include "common/PoltraObjects/poVRKNode.h"
+#include "common/Socket/poArtNetRdmEvent.h"
+#include "common/Socket/poArtPollReplyEvent.h"
+#include "common/Socket/poFileUploader.h"
+#include "common/Socket/poRequestUniverseEvent.h"
+
+#include <set>
+#include <vector>
+
+poNetworkCommands::poNetworkCommands(poMainFrame& frame) : m_Frame(frame) {}
+
+void poNetworkCommands::Bind()
+{
+    m_Frame.Bind(wxEVT_MENU, &poNetworkCommands::OnDetectSacnUniverses, this, poID_DETECT_SACN_UNIVERSES);
+    m_Frame.Bind(wxEVT_MENU, &poNetworkCommands::OnUpdateNetworkItems, this, poID_UPDATE_NETWORK_ITEMS);
+    m_Frame.Bind(wxEVT_MENU, &poNetworkCommands::OnSynchronizeShowFile, this, poID_SYNCHRONIZE_SHOW_FILE);
+    m_Frame.Bind(wxEVT_MENU, &poNetworkCommands::OnSynchronizeFixtureLibrary, this,
+                 poID_SYNCHRONIZE_FIXTURE_LIBRARY);
+    // The same two commands as tool-bar buttons.
+    m_Frame.Bind(wxEVT_BUTTON, &poNetworkCommands::OnUpdateNetworkItems, this, poID_UPDATE_NETWORK_ITEMS);
+    m_Frame.Bind(wxEVT_BUTTON, &poNetworkCommands::OnDetectSacnUniverses, this, poID_DETECT_SACN_UNIVERSES);
+    m_Frame.Bind(poEVT_REQUEST_UNIVERSE, &poNetworkCommands::OnRequestUniverse, this);
+    m_Frame.Bind(poEVT_ARTPOLL_REPLY, &poNetworkCommands::OnArtPollReply, this);
+    m_Frame.Bind(poEVT_ARTNET_RDM, &poNetworkCommands::OnArtNetRdm, this);
+}
+
+void poNetworkCommands::OnSynchronizeShowFile(wxCommandEvent&)
+{
+    if (m_Frame.m_FileUploader)
+        m_Frame.m_FileUploader->SynchronizeShowFile();
+}
+
+void poNetworkCommands::OnSynchronizeFixtureLibrary(wxCommandEvent&)
+{
+    if (m_Frame.m_FileUploader)
+        m_Frame.m_FileUploader->SynchronizeFixtureLibrary();
+}
+
+void poNetworkCommands::OnDetectSacnUniverses(wxCommandEvent&)
+{
+    if (m_Frame.m_SacnDetection)
+        m_Frame.m_SacnDetection->ShowDetectionDialog();
+}
+
+void poNetworkCommands::OnUpdateNetworkItems(wxCommandEvent&)
+{
+    if (!m_Frame.m_ReadOnlyShow)
+        poVRKNode::UpdateNetworkItems(g_Pool);
+}
+
+void poNetworkCommands::OnRequestUniverse(poRequestUniverseEvent& event)
+{
+    if (g_CommunicationPaused || !g_Pool)
+        return;
+    const int number = event.GetNumber();
+    const poUniverseType type = event.GetUniverseType();
+    // Several requests for one universe may be queued before the first is
+    // handled.
+    if (FindUniverse(number, type))
+        return;
+    poUniverse* universe = new poUniverse;
+    universe->SetUniverseId(static_cast<uint32_t>(number));
+    universe->SetUniverseType(type);
+    universe->SetName(poUniverseRef::Format(type, number));
+    m_Frame.PlaceNewObject(universe);
+    // A number outside the type's range makes no universe a thread could
+    // find; it is not added.
+    if (!universe->ApplyType() || !g_Pool->Add(universe, true))
+        delete universe;
+}
+
+void poNetworkCommands::OnArtPollReply(poArtPollReplyEvent& event)
+{
+    if (g_CommunicationPaused)
+        return;
+    if (m_Frame.m_ArtPollReplyHandler)
+        m_Frame.m_ArtPollReplyHandler(event.GetSender(), event.GetReply().data(), event.GetReply().size());
+}
+
+void poNetworkCommands::OnArtNetRdm(poArtNetRdmEvent& event)
+{
+    if (g_CommunicationPaused || !m_Frame.m_ArtNetRdmHandler)
+        return;
+    const std::vector<uint8_t>& packet = event.GetPacket();
+    m_Frame.m_ArtNetRdmHandler(event.GetOpCode(), event.GetSender(), packet.data(), packet.size());
+}
+
+void poNetworkCommands::CheckNetworkInterfaces()
+{
+    if (!m_Frame.m_SettingsDialog || !m_Frame.m_SettingsDialog->UpdateNetworkInterfaces() || !g_Pool)
+        return;
+    std::set<int> numbers;
+    for (luObjectWithProperties* object : *g_Pool->GetList())
+    {
+        if (poNetworkItem* item = dynamic_cast<poNetworkItem*>(object))
+            item->Send(luEVT_OBJECT_UPDATED, nullptr, 0, wxEmptyString);
+        else if (poUniverse* universe = dynamic_cast<poUniverse*>(object))
+            numbers.insert(static_cast<int>(universe->GetUniverseId()));
+    }
+    if (!numbers.empty() && m_Frame.m_SacnDetection)
+        m_Frame.m_SacnDetection->JoinUniverses(std::vector<int>(numbers.begin(), numbers.end()), false);
+}

@@ -1,0 +1,46 @@
+#include "common/PoltraObjects/poTakeOverSnapshot.h"
+
+#include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
+#include "common/CustomProperties/poBasePortProperty.h"
+#include "common/PoltraObjects/poVRKNode.h"
+
+#include <algorithm>
+#include <cstring>
+
+static_assert(poTakeOverFeed::kChannels == poBasePortProperty::kChannels, "one frame size");
+static_assert(poTakeOverFeed::kMaskBytes == poBasePortProperty::kMaskBytes, "one mask size");
+
+std::vector<poTakeOverFeed::Node> poTakeOverSnapshot::Build(const luObjectWithPropertiesPool& items)
+{
+    std::vector<poTakeOverFeed::Node> nodes;
+    uint8_t message[poBasePortProperty::kTakeOverSize];
+    for (luObjectWithProperties* item : items)
+    {
+        poVRKNode* node = dynamic_cast<poVRKNode*>(item);
+        if (!node || !node->SpeaksNodeProtocol() || node->GetStatus() != poITEM_STATUS_ONLINE)
+            continue;
+        poTakeOverFeed::Node published;
+        published.m_Key = reinterpret_cast<uintptr_t>(node);
+        published.m_Address = node->GetIpAddress();
+        const int positions = std::min(node->GetPortCount(), poTakeOverFeed::kPositions);
+        published.m_Ports.resize(static_cast<size_t>(positions));
+        for (int k = 0; k < positions; ++k)
+        {
+            poBasePortProperty* port = node->GetPort(k);
+            poTakeOverFeed::Port& out = published.m_Ports[static_cast<size_t>(k)];
+            if (!port || !port->CanViewOutput())
+                continue;
+            out.m_CanViewOutput = true;
+            out.m_LiveLevelsWanted = port->m_LiveLevelsWanted;
+            std::memset(message, 0, sizeof(message));
+            if (node->PrepareDmxMessage(k, message))
+                out.m_WireIndex = message[poBasePortProperty::kPortIndexOffset];
+            port->MergeLevelSources();
+            std::memcpy(out.m_Levels, port->GetTakeOverLevels(), sizeof(out.m_Levels));
+            std::memcpy(out.m_Mask, port->GetTakeOverMask(), sizeof(out.m_Mask));
+            out.m_HasSourceLevels = port->HasSourceLevels();
+        }
+        nodes.push_back(std::move(published));
+    }
+    return nodes;
+}

@@ -1,0 +1,171 @@
+// The commands a new user meets first: what the menus and the tool bar
+// offer, and that nothing offered is silent.
+#include "common/PoltraMainFrame/poMainFrame.h"
+
+#include "common/Views/poToolBar.h"
+#include "tests/support/luScriptedPrompt.h"
+#include "tests/support/luTemporarySettings.h"
+#include "tests/support/luTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/weakref.h>
+
+#include <vector>
+
+namespace
+{
+// The frame's own event table, read without an object of the class.
+struct FrameEventTable : poMainFrame
+{
+    static const wxEventTable& Get() { return sm_eventTable; }
+};
+
+bool CoversId(int first, int last, int id)
+{
+    return first == id || (last != wxID_ANY && first <= id && id <= last);
+}
+
+// True when the frame (or a handler pushed onto it) binds a handler of the
+// type to the id, in its event table or dynamically. Nothing is called.
+bool HasHandler(wxWindow* frame, wxEventType type, int id)
+{
+    for (const wxEventTableEntry* entry = FrameEventTable::Get().entries; entry->m_fn; ++entry)
+    {
+        if (entry->m_eventType == type && CoversId(entry->m_id, entry->m_lastId, id))
+            return true;
+    }
+    for (wxEvtHandler* handler = frame->GetEventHandler(); handler; handler = handler->GetNextHandler())
+    {
+        size_t cookie = 0;
+        for (wxDynamicEventTableEntry* entry = handler->GetFirstDynamicEntry(cookie); entry;
+             entry = handler->GetNextDynamicEntry(cookie))
+        {
+            if (entry->m_eventType == type && CoversId(entry->m_id, entry->m_lastId, id))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Every command item of the menu and its submenus.
+void CollectItems(wxMenu* menu, std::vector<wxMenuItem*>* items)
+{
+    for (wxMenuItem* item : menu->GetMenuItems())
+    {
+        if (item->IsSubMenu())
+            CollectItems(item->GetSubMenu(), items);
+        else if (!item->IsSeparator())
+            items->push_back(item);
+    }
+}
+
+class MainFrameCommands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Prompt.SetDefaultMessageAnswer(wxID_NO);
+        m_Frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", poMainFrame::Ports::AnyFree());
+        m_Frame->Show();
+        luProcessPendingEvents();
+    }
+
+    void TearDown() override
+    {
+        wxWeakRef<wxFrame> ref(m_Frame);
+        m_Frame->Close(true);
+        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000));
+    }
+
+    std::vector<wxMenuItem*> AllItems()
+    {
+        std::vector<wxMenuItem*> items;
+        wxMenuBar* bar = m_Frame->GetMenuBar();
+        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+            CollectItems(bar->GetMenu(i), &items);
+        return items;
+    }
+
+    luTemporarySettings m_Settings;
+    luScriptedPrompt m_Prompt;
+    poMainFrame* m_Frame = nullptr;
+};
+} // namespace
+
+TEST_F(MainFrameCommands, EveryEnabledMenuItemAndToolHasAHandler)
+{
+    size_t enabled = 0;
+    for (wxMenuItem* item : AllItems())
+    {
+        SCOPED_TRACE(item->GetItemLabelText());
+        if (!item->IsEnabled())
+            continue;
+        ++enabled;
+        EXPECT_TRUE(HasHandler(m_Frame, wxEVT_MENU, item->GetId()));
+    }
+    // Open, Save, Exit and the others that work are there.
+    EXPECT_GE(enabled, 20u);
+
+    poToolBar* tools = m_Frame->GetPoltraToolBar();
+    for (size_t i = 0; i < tools->GetToolCount(); ++i)
+    {
+        const poToolBar::Tool& tool = tools->GetTool(i);
+        SCOPED_TRACE(tool.m_Label);
+        if (tool.m_Button->IsEnabled())
+            EXPECT_TRUE(HasHandler(m_Frame, wxEVT_BUTTON, tool.m_Id));
+    }
+}
+
+TEST_F(MainFrameCommands, CommandsWhoseWorkIsNotThereYetAreShownDisabled)
+{
+    struct Case
+    {
+        int id;
+        const char* label;
+    };
+    const Case kMenuItems[] = {
+        {poID_ADD_FIXTURE, "Add Fixture"},
+        {poID_RECORD_GROUP, "Record Group"},
+        {poID_CAPTURE_SCENE, "Capture Scene"},
+        {poID_AUTO_GENERATE_GROUPS, "Auto Generate Groups"},
+        {poID_HIGHLIGHT, "Highlight"},
+        {poID_ENABLE_RDM, "Enable/Disable RDM"},
+        {poID_RDM_DISCOVERY, "RDM Discovery"},
+        {poID_AUTO_MATCH_FIXTURES, "Auto Match Fixtures"},
+        {poID_MANUAL_MATCH_FIXTURES, "Manual Match Fixtures"},
+        {wxID_PRINT, "Print"},
+        {poID_EXPORT_CSV, "Export to csv File"},
+        {poID_LOAD_LAYOUT_FIRST + 3, "Load Layout #3"},
+    };
+    wxMenuBar* bar = m_Frame->GetMenuBar();
+    for (const Case& item : kMenuItems)
+    {
+        SCOPED_TRACE(item.label);
+        wxMenuItem* found = bar->FindItem(item.id);
+        ASSERT_NE(nullptr, found);
+        EXPECT_EQ(item.label, found->GetItemLabelText().BeforeFirst('\t'));
+        EXPECT_FALSE(found->IsEnabled());
+    }
+    // The tool bar: still all eight, those without their work disabled.
+    const Case kTools[] = {
+        {poID_HIGHLIGHT, "Highlight"},
+        {poID_ENABLE_RDM_TOOL, "Enable RDM"},
+        {poID_CAPTURE_SCENE, "Capture Scene"},
+        {poID_ADD_TOOL, "Add Tool"},
+    };
+    poToolBar* tools = m_Frame->GetPoltraToolBar();
+    for (const Case& tool : kTools)
+    {
+        SCOPED_TRACE(tool.label);
+        poToolBar::Tool* found = tools->FindTool(tool.id);
+        ASSERT_NE(nullptr, found);
+        EXPECT_FALSE(found->m_Button->IsEnabled());
+    }
+    // What works stays enabled.
+    EXPECT_TRUE(bar->FindItem(poID_ADD_UNIVERSE)->IsEnabled());
+    EXPECT_TRUE(bar->FindItem(wxID_SAVEAS)->IsEnabled());
+    EXPECT_TRUE(tools->FindTool(poID_DETECT_SACN_UNIVERSES)->m_Button->IsEnabled());
+}

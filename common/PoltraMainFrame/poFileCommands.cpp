@@ -10,10 +10,10 @@
 #include "common/PoltraMainFrame/poLayoutCommands.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
 #include "common/PoltraMainFrame/poMenuItems.h"
-#include "common/PoltraMainFrame/poShowArchive.h"
-#include "common/PoltraMainFrame/poShowFile.h"
-#include "common/PoltraObjects/poNetworkItemFactory.h"
-#include "common/PoltraObjects/poVRKNode.h"
+#include "common/PoltraMainFrame/ShowFile/poShowArchive.h"
+#include "common/PoltraMainFrame/ShowFile/poShowFile.h"
+#include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/Views/poLogPanel.h"
 
 #include <wx/confbase.h>

@@ -2,7 +2,7 @@
 
 #include "common/PoltraMainFrame/poMainFrame.h"
 #include "common/PoltraMainFrame/poMenuItems.h"
-#include "common/PoltraMainFrame/poShowFile.h"
+#include "common/PoltraMainFrame/ShowFile/poShowFile.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>

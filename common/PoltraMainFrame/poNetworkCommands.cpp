@@ -5,14 +5,14 @@
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
 #include "common/PoltraMainFrame/poSettingsDialog.h"
-#include "common/PoltraObjects/poNetworkItem.h"
-#include "common/PoltraObjects/poUniverse.h"
-#include "common/PoltraObjects/poUniverseRef.h"
-#include "common/PoltraObjects/poVRKNode.h"
-#include "common/Socket/poArtNetRdmEvent.h"
-#include "common/Socket/poArtPollReplyEvent.h"
-#include "common/Socket/poFileUploader.h"
-#include "common/Socket/poRequestUniverseEvent.h"
+#include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/PoltraObjects/Universe/poUniverseRef.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/Socket/Dmx/poArtNetRdmEvent.h"
+#include "common/Socket/Dmx/poArtPollReplyEvent.h"
+#include "common/Socket/Remote/poFileUploader.h"
+#include "common/Socket/Dmx/poRequestUniverseEvent.h"
 
 #include <set>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
 #include "common/PoltraMainFrame/poMenuItems.h"
-#include "common/PoltraObjects/poFixture.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/Views/poToolBar.h"
 
 #include <wx/intl.h>

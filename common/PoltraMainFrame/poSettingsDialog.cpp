@@ -4,10 +4,10 @@
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/Dialogs/luSavePath.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraMainFrame/poShowFile.h"
-#include "common/PoltraObjects/poNetworkItem.h"
-#include "common/PoltraObjects/poSingleTypeList.h"
-#include "common/PoltraObjects/poVRKNode.h"
+#include "common/PoltraMainFrame/ShowFile/poShowFile.h"
+#include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/PoltraObjects/Universe/poSingleTypeList.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>

@@ -1,8 +1,8 @@
 #include "common/PoltraObjects/poTakeOverSnapshot.h"
 
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
-#include "common/CustomProperties/poBasePortProperty.h"
-#include "common/PoltraObjects/poVRKNode.h"
+#include "common/CustomProperties/Port/poBasePortProperty.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Socket/poTakeOverFeed.h"
+#include "common/Socket/Node/poTakeOverFeed.h"
 
 #include <vector>
 

@@ -4,8 +4,8 @@
 #include "Library/Dialogs/luSavePath.h"
 #include "Library/PropertyGridBaseClasses/luXmlSafeText.h"
 #include "Platform/luAtomicFile.h"
-#include "common/PoltraObjects/poNodeHooks.h"
-#include "common/PoltraObjects/poVRKNode.h"
+#include "common/PoltraObjects/Network/poNodeHooks.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
 
 #include <wx/filedlg.h>
 #include <wx/intl.h>

@@ -7,12 +7,12 @@
 #include "tests/common/PoltraObjects/Fixture/poFixtureTestSupport.h"
 
 #include "common/PoltraObjects/poTakeOverSnapshot.h"
-#include "common/PoltraObjects/poUniverseHooks.h"
-#include "common/PoltraObjects/poVRKNode.h"
-#include "common/PoltraObjects/poVRKNode8.h"
-#include "common/Socket/poNodeProtocol.h"
-#include "common/Socket/poVRKNetTakeOverThread.h"
-#include "common/Socket/poVrknetSocket.h"
+#include "common/PoltraObjects/Universe/poUniverseHooks.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/PoltraObjects/Network/Models/poVRKNode8.h"
+#include "common/Socket/Node/poNodeProtocol.h"
+#include "common/Socket/Node/poVRKNetTakeOverThread.h"
+#include "common/Socket/Node/poVrknetSocket.h"
 #include "tests/support/luSimNode.h"
 
 #include <gtest/gtest.h>

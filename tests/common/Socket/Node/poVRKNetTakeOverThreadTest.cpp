@@ -5,14 +5,14 @@
 #include "tests/common/PoltraObjects/Network/poNetworkItemTestSupport.h"
 
 #include "Library/object/luTrace.h"
-#include "common/CustomProperties/poBasePortProperty.h"
-#include "common/PoltraObjects/poVRKNode.h"
-#include "common/PoltraObjects/poVRKNode4.h"
+#include "common/CustomProperties/Port/poBasePortProperty.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/PoltraObjects/Network/Models/poVRKNode4.h"
 #include "common/PoltraObjects/poTakeOverSnapshot.h"
-#include "common/PoltraObjects/poVRKNode8.h"
-#include "common/Socket/poNodeProtocol.h"
-#include "common/Socket/poVRKNetTakeOverThread.h"
-#include "common/Socket/poVrknetSocket.h"
+#include "common/PoltraObjects/Network/Models/poVRKNode8.h"
+#include "common/Socket/Node/poNodeProtocol.h"
+#include "common/Socket/Node/poVRKNetTakeOverThread.h"
+#include "common/Socket/Node/poVrknetSocket.h"
 #include "tests/support/luSimNode.h"
 
 #include <gtest/gtest.h>

@@ -41,7 +41,7 @@
 #include "common/PoltraObjects/Rdm/poRdmHooks.h"
 #include "common/PoltraObjects/Show/poScene.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
-#include "common/PoltraObjects/poTakeOverSnapshot.h"
+#include "common/PoltraObjects/Network/poTakeOverSnapshot.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Universe/poUniverseHooks.h"
 #include "common/PoltraObjects/Universe/poUniverseRef.h"

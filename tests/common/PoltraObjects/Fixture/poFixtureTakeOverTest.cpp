@@ -6,7 +6,7 @@
 // levels on this thread, so that ThreadSanitizer sees both sides.
 #include "tests/common/PoltraObjects/Fixture/poFixtureTestSupport.h"
 
-#include "common/PoltraObjects/poTakeOverSnapshot.h"
+#include "common/PoltraObjects/Network/poTakeOverSnapshot.h"
 #include "common/PoltraObjects/Universe/poUniverseHooks.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Network/Models/poVRKNode8.h"

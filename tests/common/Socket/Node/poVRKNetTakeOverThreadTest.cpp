@@ -8,7 +8,7 @@
 #include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Network/Models/poVRKNode4.h"
-#include "common/PoltraObjects/poTakeOverSnapshot.h"
+#include "common/PoltraObjects/Network/poTakeOverSnapshot.h"
 #include "common/PoltraObjects/Network/Models/poVRKNode8.h"
 #include "common/Socket/Node/poNodeProtocol.h"
 #include "common/Socket/Node/poVRKNetTakeOverThread.h"

@@ -1,4 +1,4 @@
-#include "common/PoltraObjects/poTakeOverSnapshot.h"
+#include "common/PoltraObjects/Network/poTakeOverSnapshot.h"
 
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 #include "common/CustomProperties/Port/poBasePortProperty.h"

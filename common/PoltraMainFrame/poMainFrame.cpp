@@ -19,14 +19,15 @@
 #include "common/Dialogs/poSoftpatchDialog.h"
 #include "common/Dialogs/poSwitchPortArtNetFilterDialog.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
-#include "common/PoltraMainFrame/poEditCommands.h"
-#include "common/PoltraMainFrame/poFileCommands.h"
+#include "common/PoltraMainFrame/Commands/poEditCommands.h"
+#include "common/PoltraMainFrame/Commands/poFileCommands.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraMainFrame/poLayoutCommands.h"
-#include "common/PoltraMainFrame/poMenuItems.h"
-#include "common/PoltraMainFrame/poNetworkCommands.h"
-#include "common/PoltraMainFrame/poRdmCommands.h"
-#include "common/PoltraMainFrame/poUtilityCommands.h"
+#include "common/PoltraMainFrame/Commands/poLayoutCommands.h"
+#include "common/PoltraMainFrame/Commands/poMenuItems.h"
+#include "common/PoltraMainFrame/Commands/poNetworkCommands.h"
+#include "common/PoltraMainFrame/Commands/poRdmCommands.h"
+#include "common/PoltraMainFrame/poShowWindowHooks.h"
+#include "common/PoltraMainFrame/Commands/poUtilityCommands.h"
 #include "common/PoltraMainFrame/ShowFile/poShowFile.h"
 #include "common/Print/poPrintSheet.h"
 #include "common/PoltraMainFrame/poSettingsDialog.h"
@@ -229,6 +230,8 @@ void poMainFrame::Construct(const Ports& ports)
     m_SettingsDialog = new poSettingsDialog(this, _("Preferences"), m_Config);
     m_SettingsDialog->SetLayoutWriter([this](wxXmlNode* parent)
                                       { return m_LayoutCommands->SaveCurrentLayout(parent); });
+    // The library may ask for its file and store the answer at once.
+    poShowWindowHooks::Install(this);
     m_FixtureLibrary = new poFixtureLibrary(this);
     g_FixtureLibrary = m_FixtureLibrary;
 

@@ -318,6 +318,8 @@ private:
     void Construct(const Ports& ports);
     void StartCommunication(const Ports& ports);
     void InstallServices();
+    // The windows behind the nodes' questions (password, difference).
+    void InstallNodeWindowHooks();
     // Makes the command groups and binds their commands on the frame.
     void BindCommands();
     void BuildMenuBar();

@@ -3,6 +3,7 @@
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/Dialogs/luSavePath.h"
+#include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraMainFrame/ShowFile/poShowFile.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"

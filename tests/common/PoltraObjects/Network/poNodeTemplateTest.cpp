@@ -378,6 +378,23 @@ TEST_F(NodeTemplate, TheInstalledServicesCopyAndDuplicateThroughTheTemplate)
     EXPECT_TRUE(m_Pool.Contains(copy));
 }
 
+        poNodeHooks::Reset();
+        if (installed)
+            poNodeTemplate::Install(nullptr);
+        poVRKNode2Pellow* node = AddItem<poVRKNode2Pellow>("Mini");
+        ASSERT_TRUE(node->GetPort(0)->SetConfigString("o,s,s4"));
+        ASSERT_TRUE(node->GetPort(1)->SetConfigString("i,n,s5"));
+        node->GetLedAddressProperty().SetValue(7);
+        poVRKNode* copy = node->Duplicate();
+        ASSERT_NE(copy, nullptr);
+        poVRKNode2Pellow* mini = dynamic_cast<poVRKNode2Pellow*>(copy);
+        ASSERT_NE(mini, nullptr);
+        EXPECT_EQ(mini->GetName(), "Mini (Copy)");
+        EXPECT_EQ(mini->GetLedAddress(), 7);
+        EXPECT_EQ(PortStrings(*mini), PortStrings(*node));
+    }
+}
+
 TEST_F(NodeTemplate, SaveTemplateAsksBeforeReplacingAndReportsAFailedWrite)
 {
     luTemporaryFolder folder;

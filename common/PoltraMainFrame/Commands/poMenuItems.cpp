@@ -1,4 +1,4 @@
-#include "common/PoltraMainFrame/poMenuItems.h"
+#include "common/PoltraMainFrame/Commands/poMenuItems.h"
 
 #include <wx/intl.h>
 #include <wx/menu.h>

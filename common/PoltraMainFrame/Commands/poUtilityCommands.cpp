@@ -1,8 +1,8 @@
-#include "common/PoltraMainFrame/poUtilityCommands.h"
+#include "common/PoltraMainFrame/Commands/poUtilityCommands.h"
 
 #include "Library/Dialogs/luPrompt.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
-#include "common/PoltraMainFrame/poMenuItems.h"
+#include "common/PoltraMainFrame/Commands/poMenuItems.h"
 
 #include <wx/intl.h>
 #include <wx/menu.h>

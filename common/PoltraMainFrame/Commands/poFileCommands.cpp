@@ -1,4 +1,4 @@
-#include "common/PoltraMainFrame/poFileCommands.h"
+#include "common/PoltraMainFrame/Commands/poFileCommands.h"
 
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
@@ -6,10 +6,11 @@
 #include "Library/object/luTrace.h"
 #include "common/Dialogs/poLoadingShowDialog.h"
 #include "common/Dialogs/poSelectSectionsDialog.h"
+#include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraMainFrame/poLayoutCommands.h"
+#include "common/PoltraMainFrame/Commands/poLayoutCommands.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
-#include "common/PoltraMainFrame/poMenuItems.h"
+#include "common/PoltraMainFrame/Commands/poMenuItems.h"
 #include "common/PoltraMainFrame/ShowFile/poShowArchive.h"
 #include "common/PoltraMainFrame/ShowFile/poShowFile.h"
 #include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
@@ -326,18 +327,6 @@ bool poFileCommands::OpenFile(const wxString& name)
         progress->Show();
         progress->Raise();
     }
-    struct Step
-    {
-        const char* m_Section;
-        int m_Percentage;
-        const char* m_Message;
-    };
-    static const Step kSteps[] = {
-        {"Universes", 10, "Loading Universes"}, {"NetworkItems", 20, "Loading Network Items"},
-        {"Fixtures", 30, "Loading Fixtures"},   {"Groups", 60, "Loading Groups"},
-        {"Scenes", 70, "Loading Scenes"},       {"Tools", 75, "Loading Tools"},
-        {"Layouts", 80, "Loading Layouts"},     {"CurrentLayout", 90, "Loading Current Layout"},
-    };
     const bool keepArrangement = g_UseDefaultLayout && !g_DefaultLayoutLocation.empty();
     g_Pool->BeginUpdate();
     poShowFile::ReadSections(
@@ -352,13 +341,11 @@ bool poFileCommands::OpenFile(const wxString& name)
                 };
             return poShowFile::FindReader(section);
         },
-        [&progress](const wxString& section)
+        [&progress](const wxString& name)
         {
-            for (const Step& step : kSteps)
-            {
-                if (progress && section == step.m_Section)
-                    progress->SetProgress(step.m_Percentage, wxGetTranslation(step.m_Message));
-            }
+            const poShowFile::Section* section = poShowFile::FindSection(name);
+            if (progress && section && section->m_LoadingMessage)
+                progress->SetProgress(section->m_LoadingPercentage, wxGetTranslation(section->m_LoadingMessage));
         });
     g_Pool->EndUpdate();
     m_Frame.UpdateTitle();
@@ -512,12 +499,7 @@ void poFileCommands::OnImportShowFile(wxCommandEvent&)
 {
     poSelectSectionsDialog* choice = new poSelectSectionsDialog(&m_Frame);
     const int answer = luPrompt::Get().ShowModal(choice);
-    std::vector<wxString> chosen;
-    for (const poSelectSectionsDialog::Choice& section : poSelectSectionsDialog::kChoices)
-    {
-        if (choice->IsChosen(section.m_Section))
-            chosen.push_back(section.m_Section);
-    }
+    const std::vector<wxString> chosen = choice->GetChosenSections();
     choice->Destroy();
     if (answer != wxID_OK)
         return;
@@ -592,11 +574,10 @@ wxString poFileCommands::OpenZipAndSetPaths(const wxString& archivePath)
         return wxString();
     }
     if (!unpacked.m_LibraryPath.empty())
-    {
-        g_FixtureLibraryLocation = unpacked.m_LibraryPath;
         luTrace("%s\n", static_cast<const char*>(unpacked.m_LibraryPath.utf8_str()));
-    }
-    if (!unpacked.m_CustomLibraryPath.empty())
-        g_CustomFixtureLibraryLocation = unpacked.m_CustomLibraryPath;
+    // The show is read with the unpacked libraries.
+    poFixtureLibrary::UsePaths(unpacked.m_LibraryPath.empty() ? g_FixtureLibraryLocation : unpacked.m_LibraryPath,
+                               unpacked.m_CustomLibraryPath.empty() ? g_CustomFixtureLibraryLocation
+                                                                    : unpacked.m_CustomLibraryPath);
     return unpacked.m_ShowFile;
 }

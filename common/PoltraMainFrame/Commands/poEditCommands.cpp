@@ -1,10 +1,10 @@
-#include "common/PoltraMainFrame/poEditCommands.h"
+#include "common/PoltraMainFrame/Commands/poEditCommands.h"
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
-#include "common/PoltraMainFrame/poMenuItems.h"
+#include "common/PoltraMainFrame/Commands/poMenuItems.h"
 #include "common/PoltraMainFrame/poSettingsDialog.h"
 #include "common/Wizards/poNetworkItemWizard.h"
 #include "common/Wizards/poUniverseWizard.h"

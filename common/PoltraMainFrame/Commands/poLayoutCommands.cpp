@@ -1,7 +1,7 @@
-#include "common/PoltraMainFrame/poLayoutCommands.h"
+#include "common/PoltraMainFrame/Commands/poLayoutCommands.h"
 
 #include "common/PoltraMainFrame/poMainFrame.h"
-#include "common/PoltraMainFrame/poMenuItems.h"
+#include "common/PoltraMainFrame/Commands/poMenuItems.h"
 #include "common/PoltraMainFrame/ShowFile/poShowFile.h"
 
 #include <wx/filename.h>

@@ -1,9 +1,9 @@
-#include "common/PoltraMainFrame/poRdmCommands.h"
+#include "common/PoltraMainFrame/Commands/poRdmCommands.h"
 
 #include "Library/Controls/luLookHelpers.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
-#include "common/PoltraMainFrame/poMenuItems.h"
+#include "common/PoltraMainFrame/Commands/poMenuItems.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/Views/poToolBar.h"
 

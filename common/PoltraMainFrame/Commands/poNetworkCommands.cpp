@@ -1,4 +1,4 @@
-#include "common/PoltraMainFrame/poNetworkCommands.h"
+#include "common/PoltraMainFrame/Commands/poNetworkCommands.h"
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/Dialogs/posACNDetection.h"

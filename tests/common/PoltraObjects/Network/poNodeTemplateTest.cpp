@@ -378,6 +378,11 @@ TEST_F(NodeTemplate, TheInstalledServicesCopyAndDuplicateThroughTheTemplate)
     EXPECT_TRUE(m_Pool.Contains(copy));
 }
 
+TEST_F(NodeTemplate, ADuplicateGetsEverySettingWithOrWithoutTheInstalledServices)
+{
+    for (const bool installed : {false, true})
+    {
+        SCOPED_TRACE(installed ? "services installed" : "no services");
         poNodeHooks::Reset();
         if (installed)
             poNodeTemplate::Install(nullptr);

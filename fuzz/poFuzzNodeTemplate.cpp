@@ -9,6 +9,8 @@
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
+#include <memory>
+
 namespace
 {
 wxString TemplateText(poVRKNode* node)
@@ -20,52 +22,30 @@ wxString TemplateText(poVRKNode* node)
     return out.GetString();
 }
 
-// Two nodes of one model, made once (a node with its ports costs more than
-// most templates), and the template that carries every saved setting of a
-// new one, which puts a node back as it was made.
-template <typename Node> class NodePair
+// Applies the document to a fresh node of the model; what that node then
+// saves must apply to another fresh node and save the same text again.
+template <typename Node> void RoundTrip(wxXmlDocument& document, bool merge)
 {
-public:
-    NodePair()
-    {
-        poNodeTemplate::WriteTemplate(&m_Node, &m_Defaults, true);
-    }
+    std::unique_ptr<Node> node(new Node);
+    // A refused document leaves the node as it was made: nothing to save.
+    if (!poNodeTemplate::ReadTemplate(node.get(), &document, merge))
+        return;
+    const wxString first = TemplateText(node.get());
 
-    // Applies the document to the node; what the node then saves must apply
-    // to the other node and save the same text again. A refused document
-    // leaves the node as it was; a taken one is undone afterwards.
-    void RoundTrip(wxXmlDocument& document, bool merge)
-    {
-        if (!poNodeTemplate::ReadTemplate(&m_Node, &document, merge))
-            return;
-        const wxString first = TemplateText(&m_Node);
-
-        wxXmlDocument reopened;
-        wxStringInputStream in(first);
-        poFuzzCheck(reopened.Load(in), "node template: a saved template does not open again");
-        poFuzzCheck(poNodeTemplate::ReadTemplate(&m_Copy, &reopened, false),
-                    "node template: a saved template is refused");
-        poFuzzCheck(TemplateText(&m_Copy) == first, "node template: save, load, save changed the text");
-
-        poNodeTemplate::ReadTemplate(&m_Node, &m_Defaults, true);
-        poNodeTemplate::ReadTemplate(&m_Copy, &m_Defaults, true);
-    }
-
-private:
-    Node m_Node;
-    Node m_Copy;
-    wxXmlDocument m_Defaults;
-};
-
-struct Nodes
-{
-    NodePair<poVRKNode8> m_TenPorts;
-    NodePair<poQuillonNode2> m_TwoPorts;
-};
+    wxXmlDocument reopened;
+    wxStringInputStream in(first);
+    poFuzzCheck(reopened.Load(in), "node template: a saved template does not open again");
+    std::unique_ptr<Node> copy(new Node);
+    poFuzzCheck(poNodeTemplate::ReadTemplate(copy.get(), &reopened, false),
+                "node template: a saved template is refused");
+    poFuzzCheck(TemplateText(copy.get()) == first, "node template: save, load, save changed the text");
+}
 } // namespace
 
 // A template file as the user may pick one: applied to a node of ten ports
-// and to one of two, in the user's and in the merge form.
+// and to one of two, in the user's and in the merge form. (Fresh nodes per
+// input: a node that read templates before may keep more than a template
+// of its defaults puts back.)
 int poFuzzNodeTemplate(const uint8_t* data, size_t size)
 {
     luScriptedPrompt prompt;
@@ -74,9 +54,12 @@ int poFuzzNodeTemplate(const uint8_t* data, size_t size)
     wxMemoryInputStream in(data, size);
     if (!document.Load(in))
         return 0;
-    // Never deleted, so that nothing of them outlives the framework at exit.
-    static Nodes* const nodes = new Nodes;
-    nodes->m_TenPorts.RoundTrip(document, false);
-    nodes->m_TwoPorts.RoundTrip(document, true);
+    // Anything but a node template is refused before a node is touched;
+    // no node is made for it.
+    const wxXmlNode* root = document.GetRoot();
+    if (!root || root->GetName() != poNodeTemplate::kRootName)
+        return 0;
+    RoundTrip<poVRKNode8>(document, false);
+    RoundTrip<poQuillonNode2>(document, true);
     return 0;
 }

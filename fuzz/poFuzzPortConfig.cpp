@@ -133,6 +133,9 @@ template <typename Port> void CheckShowFile(Port& port, Port& reopened)
     wxStringInputStream in(out.GetString());
     poFuzzCheck(again.Load(in), "port string: the saved element does not open");
     poFuzzCheck(reopened.LoadXmlAttribute(again.GetRoot()), "port string: the saved element is refused");
+    // An output element with channel settings reads as a later generation;
+    // the node the port belongs to gives its ports its own generation.
+    reopened.SetGeneration(port.GetGeneration());
     poFuzzCheck(Message(reopened) == Message(port), "port string: the show file changes the port's message");
     poFuzzCheck(reopened.GetConfigString() == port.GetConfigString(),
                 "port string: the show file changes the port's string");

@@ -82,6 +82,9 @@ bool poInputPortProperty::SetConfigString(const wxString& text)
     }
     if (items.GetCount() != 2)
         return false;
+    // A refused universe leaves the mode as it was too.
+    if (!AcceptsUniverseTexts(items, 1))
+        return false;
     const wxString& mode = items[0];
     m_InputMode = (mode == "n" || mode == "N") ? 0 : ((mode == "b" || mode == "B") ? 1 : -1);
     return SetUniverseFromText(items[1], m_InputUniverse);

@@ -518,6 +518,20 @@ TEST(PortUniverseText, UniversesBeyondTheMessagesUniverseWordAreRefused)
     }
 }
 
+TEST(PortUniverseText, AnInputPortRefusingAUniverseKeepsItsMode)
+{
+    std::unique_ptr<poInputPortProperty> port(new poInputPortProperty);
+    port->Init(nullptr, "Input 1", wxPG_LABEL, 2, 0);
+    ASSERT_TRUE(port->SetConfigString("b,s9"));
+    for (const char* refused : {"n,a12C", "b,n300", "x,a12C"})
+    {
+        EXPECT_FALSE(port->SetConfigString(refused)) << refused;
+        EXPECT_FALSE(port->GetLastRefusal().empty()) << refused;
+        EXPECT_EQ(1, port->m_InputMode) << refused << ": still Backup";
+        EXPECT_TRUE(port->m_InputUniverse.Is(9, kSacn)) << refused;
+    }
+}
+
 TEST(PortXml, SaveLoadSaveKeepsEverythingTheOutputSends)
 {
     for (int generation = 1; generation <= 3; ++generation)

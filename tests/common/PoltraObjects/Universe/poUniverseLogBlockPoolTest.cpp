@@ -13,8 +13,6 @@
 // waits for the helper thread instead of assuming when it runs.
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
 // Takes every free block without mapping; gives them back when destroyed.
 class Drain
 {
@@ -66,9 +64,11 @@ TEST(poUniverseLogBlockPoolTest, EmptyPoolAnswersTryTakeAtOnceAndTheHelperCatche
         // an earlier wake is not added, so the drained pool stays empty.
         poLogBudgetGuard spent(poUniverseLog::GetMemoryUsed());
         Drain drain;
-        const Clock::time_point start = Clock::now();
+        // A receive thread must not wait: the call maps nothing itself
+        // (counted), where a clock would also count the machine's load.
+        const size_t onDemand = pool.GetCounts().m_ChunksMappedOnDemand;
         EXPECT_EQ(nullptr, pool.TryTake());
-        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(50)) << "a receive thread must not wait";
+        EXPECT_EQ(onDemand, pool.GetCounts().m_ChunksMappedOnDemand) << "a receive thread must not map";
     }
 
     Drain drain;

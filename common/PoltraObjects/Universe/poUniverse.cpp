@@ -32,8 +32,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(poUniverse, luCanvasObjectWithProperties);
 
 namespace
 {
-typedef std::lock_guard<std::recursive_mutex> poLock;
-
 const wxColour kSelectedOutline(200, 200, 200);
 const wxColour kLightGrey(150, 150, 150);
 
@@ -177,10 +175,7 @@ poUniverse::~poUniverse()
     for (int channel = 0; channel < ChannelCount; ++channel)
         SetOutputLevel(channel, -1);
 
-    poLock lock(m_Lock);
-    m_CurrentSender = nullptr;
-    m_Senders.Clear();
-    m_SoleSenderInLog = false;
+    m_Reception.Clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -237,15 +232,7 @@ void poUniverse::PrefetchForFrame(bool senderAndLog) const
             __builtin_prefetch(hot + 64 * line, 1);
         return;
     }
-    // The sender's own copy of the frame is written only while the
-    // universe has several senders.
-    if (const void* sender = m_SenderHint.load(std::memory_order_relaxed))
-        __builtin_prefetch(sender, 1);
-    if (const char* slot = static_cast<const char*>(m_NextSlotHint.load(std::memory_order_relaxed)))
-    {
-        for (size_t offset = 0; offset < sizeof(poUniverseLogEntry) + 63; offset += 64)
-            __builtin_prefetch(slot + offset, 1);
-    }
+    m_Reception.PrefetchSenderAndLog();
 }
 
 bool poUniverse::MatchesForThread(int number, poUniverseType type) const
@@ -398,11 +385,7 @@ void poUniverse::OnPropertyChanged(const wxString& key)
     }
     else if (key == m_LogEnable.GetName() || key == m_LogTime.GetName())
     {
-        poLock lock(m_Lock);
-        m_LogReset = true;
-        FreeLog();
-        ResetLog();
-        m_LogReset = false;
+        m_Reception.RebuildLog(poUniverseLog::CapacityFor(IsLoggingEnabled(), GetMinimumLogTime()));
     }
     UpdateLookupKey();
 }
@@ -553,148 +536,16 @@ void poUniverse::FillStatusImageList(wxImageList* images)
 // ---------------------------------------------------------------------------
 // Reception
 
-void poUniverse::UpdateSender(uint32_t address, const uint8_t* cid)
-{
-    poLock lock(m_Lock);
-    UpdateSenderLocked(poUniverseSenderKey(address, cid));
-}
-
-void poUniverse::UpdateSenderLocked(const poUniverseSenderKey& key)
-{
-    if (poUniverseSender* known = m_Senders.Find(key))
-    {
-        m_CurrentSender = known;
-        return;
-    }
-    if (key.m_Address == 0 || IsBroadcastAddress(key.m_Address))
-        return;
-    // The network item is looked up by the next one-second pass on the GUI
-    // thread: this may run on a receive thread, which must not walk the
-    // pool.
-    // From now on each sender keeps its own frames.
-    KeepSenderDataLocked();
-    m_CurrentSender = m_Senders.Add(key);
-}
-
-void poUniverse::ReceiveData(const uint8_t* data, int length, uint32_t address, int timeout, uint8_t sequence,
-                             int priority, const uint8_t* cid)
-{
-    poLock lock(m_Lock);
-    ReceiveDataLocked(data, length, poUniverseSenderKey(address, cid), timeout, sequence, priority);
-}
-
-void poUniverse::ReceiveDataLocked(const uint8_t* data, int length, const poUniverseSenderKey& key,
-                                   int timeout, uint8_t sequence, int priority)
-{
-    if (!m_CurrentSender || !m_CurrentSender->HasKey(key))
-    {
-        UpdateSenderLocked(key);
-        if (!m_CurrentSender || !m_CurrentSender->HasKey(key))
-            return;
-    }
-    poUniverseSender* sender = m_CurrentSender;
-    sender->m_Timeout = timeout;
-    sender->m_Priority = priority;
-    sender->m_LastHeard = ++m_HeardCount;
-    ++m_FrameCounter;
-    m_Sequence = sequence;
-    m_ChannelCount = length;
-    if (!data || length < 1 || length > ChannelCount || m_LogReset)
-        return;
-
-    const uint8_t* stored = m_Log.Write(poUniverseTimer::GetClock(), data, length);
-    // The only sender's last frame is the current frame: a second copy of
-    // it would cost the receive thread another 512 bytes of cold memory per
-    // frame.
-    m_SoleSenderInLog = stored && m_Senders.GetCount() == 1;
-    if (!m_SoleSenderInLog)
-    {
-        std::memcpy(sender->m_Data, data, static_cast<size_t>(length));
-        std::memset(sender->m_Data + length, 0, static_cast<size_t>(ChannelCount - length));
-    }
-    m_SenderHint.store(sender, std::memory_order_relaxed);
-    m_NextSlotHint.store(m_Log.GetNextSlot(), std::memory_order_relaxed);
-    if (!stored || !m_HighlightOn)
-        return;
-    for (int channel = 0; channel < ChannelCount; ++channel)
-    {
-        const uint8_t value = stored[channel];
-        uint8_t& highlight = m_Highlight[channel];
-        if (value == m_PreviousFrame[channel])
-        {
-            if (highlight != 0)
-                highlight = static_cast<uint8_t>(std::max(highlight - 20, 1));
-        }
-        else
-        {
-            highlight = static_cast<uint8_t>(std::min(highlight + 20, 255));
-            m_PreviousFrame[channel] = value;
-        }
-    }
-}
-
-void poUniverse::ReceiveArtNetData(const uint8_t* packet, size_t packetSize, uint32_t address,
-                                   uint8_t sequence)
-{
-    const size_t header = 18;
-    if (!packet || packetSize < header)
-        return;
-    const size_t length = (static_cast<size_t>(packet[16]) << 8) | packet[17];
-    if (length > packetSize - header)
-        return;
-    ReceiveData(packet + header, static_cast<int>(length), address, ArtNetTimeout, sequence, -1);
-}
-
-void poUniverse::ReceiveSacnData(uint32_t address, int priority, const uint8_t* data, int length,
-                                 uint8_t sequence, const uint8_t* cid)
-{
-    ReceiveData(data, length, address, SacnTimeout, sequence, priority, cid);
-}
-
-void poUniverse::EndSacnSource(uint32_t address, const uint8_t* cid)
-{
-    const poUniverseSenderKey key(address, cid);
-    poLock lock(m_Lock);
-    RemoveSendersLocked([&](const poUniverseSender& sender) { return sender.HasKey(key); });
-}
-
-void poUniverse::ReceiveBrevantData(uint32_t address, const uint8_t* frame, int length)
-{
-    ReceiveData(frame, length, address, BrevantTimeout, 0, -1);
-}
-
 void poUniverse::ApplyPortInput(uint32_t address, const uint8_t levels[ChannelCount], const uint8_t mask[64])
 {
     if (!levels || !mask)
         return;
-    {
-        poLock lock(m_Lock);
-        ReceiveDataLocked(levels, ChannelCount, poUniverseSenderKey(address), PortInputTimeout, 0, 0);
-    }
+    ReceiveData(levels, ChannelCount, address, PortInputTimeout, 0, 0);
     for (int channel = 0; channel < ChannelCount; ++channel)
     {
         const bool masked = (mask[channel / 8] >> (channel % 8)) & 1;
         SetOutputLevel(channel, masked ? levels[channel] : -1);
     }
-}
-
-void poUniverse::RemoveSender(uint32_t address)
-{
-    poLock lock(m_Lock);
-    RemoveSendersLocked([&](const poUniverseSender& sender) { return sender.m_Address == address; });
-}
-
-template <typename Remove> void poUniverse::RemoveSendersLocked(Remove remove)
-{
-    m_Senders.RemoveIf(
-        [&](const poUniverseSender& sender)
-        {
-            if (!remove(sender))
-                return false;
-            if (m_CurrentSender == &sender)
-                m_CurrentSender = nullptr;
-            return true;
-        });
 }
 
 poUniverse* poUniverse::FindUniverseForThread(int number, poUniverseType type)
@@ -748,75 +599,14 @@ int poUniverse::GetLiveLevel(int channel) const
         return m_OutputLevels[channel];
     if (m_Status != poUNIVERSE_STATUS_OK)
         return -1;
-    poLock lock(m_Lock);
-    return m_Log.GetCurrentFrame()[channel];
+    return GetDataLevel(channel + 1);
 }
 
 int poUniverse::GetReceivedLevel(int number) const
 {
     if (GetUniverseType() != poUNIVERSE_TYPE_SACN)
         return GetDataLevel(number);
-    if (number < 1 || number > ChannelCount)
-        return 0;
-    poLock lock(m_Lock);
-    const poUniverseSender* sender = GetActiveSenderLocked();
-    return sender ? SenderDataLocked(sender)[number - 1] : 0;
-}
-
-int poUniverse::GetDataLevel(int number) const
-{
-    if (number < 1 || number > ChannelCount)
-        return 0;
-    poLock lock(m_Lock);
-    return m_Log.GetCurrentFrame()[number - 1];
-}
-
-const uint8_t* poUniverse::SenderDataLocked(const poUniverseSender* sender) const
-{
-    if (m_SoleSenderInLog && m_Senders.GetCount() == 1 && m_Senders.GetNewest() == sender)
-        return m_Log.GetCurrentFrame();
-    return sender->m_Data;
-}
-
-void poUniverse::KeepSenderDataLocked()
-{
-    if (m_SoleSenderInLog && !m_Senders.IsEmpty())
-        std::memcpy(m_Senders.GetNewest()->m_Data, m_Log.GetCurrentFrame(), ChannelCount);
-    m_SoleSenderInLog = false;
-}
-
-const poUniverseSender* poUniverse::GetActiveSender() const
-{
-    poLock lock(m_Lock);
-    return GetActiveSenderLocked();
-}
-
-const poUniverseSender* poUniverse::GetActiveSenderLocked() const
-{
-    if (GetUniverseType() != poUNIVERSE_TYPE_SACN)
-        return m_Senders.GetNewest();
-    // The highest priority wins; among equal priorities the oldest sender,
-    // which the table holds first.
-    const poUniverseSender* active = nullptr;
-    for (const std::unique_ptr<poUniverseSender>& sender : m_Senders.GetRecords())
-    {
-        if (sender->m_Priority >= 0 && (!active || sender->m_Priority > active->m_Priority))
-            active = sender.get();
-    }
-    return active;
-}
-
-bool poUniverse::CopyActiveSenderData(uint8_t levels[ChannelCount]) const
-{
-    poLock lock(m_Lock);
-    const poUniverseSender* sender = GetActiveSenderLocked();
-    if (!sender)
-    {
-        std::memset(levels, 0, ChannelCount);
-        return false;
-    }
-    std::memcpy(levels, SenderDataLocked(sender), ChannelCount);
-    return true;
+    return m_Reception.GetActiveSenderLevel(true, number);
 }
 
 bool poUniverse::HasChanged(const uint8_t* savedLevels, const uint8_t* savedFlags) const
@@ -824,37 +614,9 @@ bool poUniverse::HasChanged(const uint8_t* savedLevels, const uint8_t* savedFlag
     if (!savedLevels)
         return false;
     if (!savedFlags)
-    {
-        poLock lock(m_Lock);
-        return std::memcmp(m_Log.GetCurrentFrame(), savedLevels, ChannelCount) != 0;
-    }
+        return m_Reception.CurrentFrameDiffers(savedLevels);
     return std::memcmp(m_OutputLevels, savedLevels, ChannelCount) != 0 ||
            std::memcmp(m_Controlled, savedFlags, ChannelCount) != 0;
-}
-
-void poUniverse::ResetChangeHighlight()
-{
-    poLock lock(m_Lock);
-    std::memset(m_Highlight, 0, ChannelCount);
-    std::memcpy(m_PreviousFrame, m_Log.GetCurrentFrame(), ChannelCount);
-}
-
-void poUniverse::SetChangeHighlight(bool on)
-{
-    poLock lock(m_Lock);
-    m_HighlightOn = on;
-}
-
-bool poUniverse::IsChangeHighlightOn() const
-{
-    poLock lock(m_Lock);
-    return m_HighlightOn;
-}
-
-void poUniverse::CopyChangeHighlight(uint8_t highlight[ChannelCount]) const
-{
-    poLock lock(m_Lock);
-    std::memcpy(highlight, m_Highlight, ChannelCount);
 }
 
 bool poUniverse::HasControlledChannels() const
@@ -884,115 +646,9 @@ void poUniverse::DistributeOutput()
 // ---------------------------------------------------------------------------
 // Status
 
-wxString poUniverse::GetSenderText() const
-{
-    poLock lock(m_Lock);
-    if (m_Senders.IsEmpty())
-        return "-";
-    const bool sacn = GetUniverseType() == poUNIVERSE_TYPE_SACN;
-    wxString text;
-    const poUniverseSenderTable::Records& records = m_Senders.GetRecords();
-    for (auto it = records.rbegin(); it != records.rend(); ++it)
-    {
-        const poUniverseSender* sender = it->get();
-        wxString name;
-        if (sender->m_NetworkItem)
-            name = sender->m_NetworkItem->GetDisplayString("GenericName");
-        if (name.empty())
-            name = IpAddressToString(sender->m_Address);
-        text += name;
-        if (sacn)
-            text += wxString::Format(", Priority: %d", sender->m_Priority);
-        text += " | ";
-    }
-    text = text.BeforeLast('|');
-    return text.Trim(true).Trim(false);
-}
-
 void poUniverse::UpdateInfoText()
 {
     m_Info.SetValue(wxString::Format("%d Channels, %d Fps", GetChannelCount(), m_FramesPerSecond));
-}
-
-bool poUniverse::HasEqualPriorities() const
-{
-    poLock lock(m_Lock);
-    return HasEqualPrioritiesLocked();
-}
-
-bool poUniverse::HasEqualPrioritiesLocked() const
-{
-    const poUniverseSenderTable::Records& records = m_Senders.GetRecords();
-    for (size_t i = 1; i < records.size(); ++i)
-    {
-        for (size_t j = 0; j < i; ++j)
-        {
-            if (records[i]->m_Priority == records[j]->m_Priority)
-                return true;
-        }
-    }
-    return false;
-}
-
-size_t poUniverse::GetSenderCount() const
-{
-    poLock lock(m_Lock);
-    return m_Senders.GetCount();
-}
-
-std::vector<poUniverseSender> poUniverse::GetSenders() const
-{
-    poLock lock(m_Lock);
-    std::vector<poUniverseSender> copies;
-    const poUniverseSenderTable::Records& records = m_Senders.GetRecords();
-    copies.reserve(records.size());
-    for (auto it = records.rbegin(); it != records.rend(); ++it)
-    {
-        const poUniverseSender* sender = it->get();
-        copies.push_back(*sender);
-        const uint8_t* data = SenderDataLocked(sender);
-        if (data != sender->m_Data)
-            std::memcpy(copies.back().m_Data, data, ChannelCount);
-    }
-    return copies;
-}
-
-int poUniverse::GetChannelCount() const
-{
-    poLock lock(m_Lock);
-    return m_ChannelCount;
-}
-
-uint8_t poUniverse::GetSequence() const
-{
-    poLock lock(m_Lock);
-    return m_Sequence;
-}
-
-uint32_t poUniverse::GetFrameCounter() const
-{
-    poLock lock(m_Lock);
-    return m_FrameCounter;
-}
-
-poUniverseStatus poUniverse::ComputeStatus(size_t senders, bool equalPriorities) const
-{
-    const bool sacn = GetUniverseType() == poUNIVERSE_TYPE_SACN;
-    if (senders == 0)
-        return m_Status != poUNIVERSE_STATUS_NONE ? poUNIVERSE_STATUS_LOST : poUNIVERSE_STATUS_NONE;
-    if (senders == 1)
-    {
-        if (!sacn || GetExpectedSenders() == 1)
-            return poUNIVERSE_STATUS_OK;
-        return poUNIVERSE_STATUS_SENDER_COUNT;
-    }
-    if (!sacn)
-        return poUNIVERSE_STATUS_MULTIPLE_SENDERS;
-    if (equalPriorities)
-        return poUNIVERSE_STATUS_MULTIPLE_SENDERS;
-    if (senders == GetExpectedSenders())
-        return poUNIVERSE_STATUS_OK;
-    return poUNIVERSE_STATUS_SENDER_COUNT;
 }
 
 void poUniverse::OnTick(int milliseconds)
@@ -1015,50 +671,26 @@ void poUniverse::OneSecondPass()
     bool itemFound = false;
     if (poUniverseHooks::s_FindNetworkItem)
     {
-        std::vector<poUniverseSenderKey> unnamed;
-        {
-            poLock lock(m_Lock);
-            for (const std::unique_ptr<poUniverseSender>& sender : m_Senders.GetRecords())
-            {
-                if (!sender->m_NetworkItem)
-                    unnamed.push_back(sender->GetKey());
-            }
-        }
-        for (const poUniverseSenderKey& key : unnamed)
+        for (const poUniverseSenderKey& key : m_Reception.GetUnnamedSenders())
         {
             luObjectWithProperties* item = poUniverseHooks::s_FindNetworkItem(key.m_Address);
-            if (!item)
-                continue;
-            poLock lock(m_Lock);
-            if (poUniverseSender* sender = m_Senders.Find(key))
-            {
-                sender->m_NetworkItem = item;
+            if (item && m_Reception.SetNetworkItem(key, item))
                 itemFound = true;
-            }
         }
     }
 
     const poUniverseStatus oldStatus = m_Status;
-    size_t senderCount = 0;
-    uint32_t frames = 0;
-    bool overflowed = false;
-    {
-        poLock lock(m_Lock);
-        for (const std::unique_ptr<poUniverseSender>& sender : m_Senders.GetRecords())
-            --sender->m_Timeout;
-        RemoveSendersLocked([](const poUniverseSender& sender) { return sender.m_Timeout <= 0; });
-        overflowed = m_Senders.TakeOverflowNotice();
-        senderCount = m_Senders.GetCount();
-        m_Status = ComputeStatus(senderCount, HasEqualPrioritiesLocked());
-        frames = m_FrameCounter;
-        m_FrameCounter = 0;
-    }
+    const poUniverseReception::SecondSummary summary = m_Reception.PassSecond();
+    const size_t senderCount = summary.m_SenderCount;
+    const uint32_t frames = summary.m_Frames;
+    m_Status = poUniverseReception::ComputeStatus(oldStatus, senderCount, summary.m_EqualPriorities, IsSacn(),
+                                                  GetExpectedSenders());
 
-    if (overflowed && g_Log)
+    if (summary.m_Overflowed && g_Log)
     {
         g_Log->AddEntry(wxString::Format("More senders than the universe keeps track of (%u); the ones "
                                          "silent longest are dropped",
-                                         static_cast<unsigned>(m_Senders.GetCapacity())),
+                                         static_cast<unsigned>(m_Reception.GetSenderCapacity())),
                         this, true);
     }
     if (m_Status != oldStatus && g_Log)
@@ -1120,71 +752,7 @@ void poUniverse::Announce()
 
 void poUniverse::ResetLog()
 {
-    const int capacity = poUniverseLog::CapacityFor(IsLoggingEnabled(), GetMinimumLogTime());
-    poLock lock(m_Lock);
-    KeepSenderDataLocked();
-    m_Log.Reset(capacity);
-}
-
-void poUniverse::FreeLog()
-{
-    poLock lock(m_Lock);
-    KeepSenderDataLocked();
-    m_Log.Free();
-}
-
-const poUniverseLogEntry* poUniverse::GetLogEntry(int back, int head) const
-{
-    poLock lock(m_Lock);
-    return m_Log.GetEntry(back, head);
-}
-
-bool poUniverse::CopyLogEntry(int back, int head, poUniverseLogEntry* entry) const
-{
-    if (!entry)
-        return false;
-    poLock lock(m_Lock);
-    const poUniverseLogEntry* stored = m_Log.GetEntry(back, head);
-    if (!stored)
-        return false;
-    *entry = *stored;
-    return true;
-}
-
-int poUniverse::GetLogHead() const
-{
-    poLock lock(m_Lock);
-    return m_Log.GetHead();
-}
-
-int poUniverse::GetLogCount() const
-{
-    poLock lock(m_Lock);
-    return m_Log.GetCount();
-}
-
-int poUniverse::GetLogCapacity() const
-{
-    poLock lock(m_Lock);
-    return m_Log.GetCapacity();
-}
-
-size_t poUniverse::GetLogAllocatedEntries() const
-{
-    poLock lock(m_Lock);
-    return m_Log.GetAllocatedEntries();
-}
-
-const uint8_t* poUniverse::GetCurrentFrame() const
-{
-    poLock lock(m_Lock);
-    return m_Log.GetCurrentFrame();
-}
-
-void poUniverse::CopyCurrentFrame(uint8_t levels[ChannelCount]) const
-{
-    poLock lock(m_Lock);
-    std::memcpy(levels, m_Log.GetCurrentFrame(), ChannelCount);
+    m_Reception.ResetLog(poUniverseLog::CapacityFor(IsLoggingEnabled(), GetMinimumLogTime()));
 }
 
 // ---------------------------------------------------------------------------

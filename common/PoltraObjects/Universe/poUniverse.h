@@ -3,6 +3,7 @@
 #include "Library/Canvas/luCanvasObjectWithProperties.h"
 #include "common/PoltraObjects/Universe/poUniverseLog.h"
 #include "common/PoltraObjects/Universe/poUniverseOutputBlock.h"
+#include "common/PoltraObjects/Universe/poUniverseReception.h"
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
 #include "common/PoltraObjects/Universe/poUniverseSender.h"
 #include "common/PoltraObjects/Universe/poUniverseSenderTable.h"
@@ -35,16 +36,6 @@ enum
     poID_VIEW_UNIVERSE = 6100,
 };
 
-// What the universe makes of its senders.
-enum poUniverseStatus
-{
-    poUNIVERSE_STATUS_NONE = 0, // no sender seen yet
-    poUNIVERSE_STATUS_LOST = 1, // all senders went away
-    poUNIVERSE_STATUS_OK = 2,
-    poUNIVERSE_STATUS_MULTIPLE_SENDERS = 3,
-    poUNIVERSE_STATUS_SENDER_COUNT = 4, // sACN: not the expected number of senders
-};
-
 // One DMX512 universe of 512 channels carried by sACN, Art-Net or Brevant:
 // a show object (kind "Universe") drawn on the plan view.
 //
@@ -58,16 +49,17 @@ enum poUniverseStatus
 // Threads. Construction, destruction, properties, OnTick, the output
 // buffer and drawing belong to the GUI thread. The receive threads call
 // only FindUniverseForThread, MatchesForThread, UpdateSender and the
-// Receive...Data operations. One lock per universe, held briefly, guards
-// everything both sides touch: the sender list and current sender, the
-// log ring and current frame, the highlight arrays and the frame counters.
-// Every operation below takes it itself; a GUI reader that keeps pointers
+// Receive...Data operations. Everything both sides touch (the sender list
+// and current sender, the log ring and current frame, the highlight arrays
+// and the frame counters) is kept by the universe's poUniverseReception,
+// under one lock per universe, held briefly. Every operation below takes
+// it itself; a GUI reader that keeps pointers
 // returned by GetLogEntry, GetCurrentFrame or GetActiveSender over several
 // reads holds a Locker meanwhile (the lock is recursive).
 class poUniverse : public luCanvasObjectWithProperties
 {
 public:
-    static constexpr int ChannelCount = 512;
+    static constexpr int ChannelCount = poUniverseReception::ChannelCount;
     // Seconds a sender lives on after a frame.
     static constexpr int ArtNetTimeout = 7;
     static constexpr int BrevantTimeout = 7;
@@ -78,7 +70,7 @@ public:
     class Locker
     {
     public:
-        explicit Locker(const poUniverse* universe) : m_Lock(universe->m_Lock) {}
+        explicit Locker(const poUniverse* universe) : m_Lock(universe->m_Reception.GetMutex()) {}
 
     private:
         std::lock_guard<std::recursive_mutex> m_Lock;
@@ -131,7 +123,7 @@ public:
     // Makes the record of that address (and sACN CID: 16 bytes, or null
     // for none) the current sender, creating it (newest first) unless the
     // address is 0 or a broadcast target.
-    void UpdateSender(uint32_t address, const uint8_t* cid = nullptr);
+    void UpdateSender(uint32_t address, const uint8_t* cid = nullptr) { m_Reception.UpdateSender(address, cid); }
     // One frame of length slots from a sender. A frame from a sender that
     // is not the current one first makes it current (as UpdateSender), so
     // a sender whose record expired is taken up again with its next frame.
@@ -139,26 +131,44 @@ public:
     // from every frame of a known sender; the frame itself is stored only
     // with 1..512 slots and not while the log is being rebuilt.
     void ReceiveData(const uint8_t* data, int length, uint32_t address, int timeout, uint8_t sequence,
-                     int priority, const uint8_t* cid = nullptr);
+                     int priority, const uint8_t* cid = nullptr)
+    {
+        m_Reception.ReceiveData(data, length, address, timeout, sequence, priority, cid);
+    }
     // A whole ArtDmx packet of packetSize bytes: levels from byte 18, their
     // count from the big-endian field at byte 16. A packet that does not
     // hold the header or the levels it announces is ignored.
-    void ReceiveArtNetData(const uint8_t* packet, size_t packetSize, uint32_t address, uint8_t sequence);
+    void ReceiveArtNetData(const uint8_t* packet, size_t packetSize, uint32_t address, uint8_t sequence)
+    {
+        const size_t header = 18;
+        if (!packet || packetSize < header)
+            return;
+        const size_t length = (static_cast<size_t>(packet[16]) << 8) | packet[17];
+        if (length > packetSize - header)
+            return;
+        ReceiveData(packet + header, static_cast<int>(length), address, ArtNetTimeout, sequence, -1);
+    }
     // cid: the source's 16-byte CID; two sources on one host are two senders.
     void ReceiveSacnData(uint32_t address, int priority, const uint8_t* data, int length, uint8_t sequence,
-                         const uint8_t* cid = nullptr);
+                         const uint8_t* cid = nullptr)
+    {
+        ReceiveData(data, length, address, SacnTimeout, sequence, priority, cid);
+    }
     // An sACN source said goodbye (Stream_Terminated): its record goes at
     // once, so that the next source takes over without waiting for the
     // time-out.
-    void EndSacnSource(uint32_t address, const uint8_t* cid);
-    void ReceiveBrevantData(uint32_t address, const uint8_t* frame, int length);
+    void EndSacnSource(uint32_t address, const uint8_t* cid) { m_Reception.EndSource(address, cid); }
+    void ReceiveBrevantData(uint32_t address, const uint8_t* frame, int length)
+    {
+        ReceiveData(frame, length, address, BrevantTimeout, 0, -1);
+    }
     // The levels of a node input port (GUI thread): a frame from the port's
     // node at priority 0, and each masked channel (bit c % 8 of byte c / 8)
     // controlled at its level, the others released.
     void ApplyPortInput(uint32_t address, const uint8_t levels[ChannelCount], const uint8_t mask[64]);
     // Deletes the records of that address, whatever their CID (a network
     // item is deleted).
-    void RemoveSender(uint32_t address);
+    void RemoveSender(uint32_t address) { m_Reception.RemoveSender(address); }
 
     // --- Receive-thread lookup ---
     // The universe of the "Universe" list with that ID and type, looked up
@@ -191,21 +201,24 @@ public:
     // 1-based. sACN: the active sender's level; others GetDataLevel.
     int GetReceivedLevel(int number) const;
     // 1-based level of the current frame; 0 outside 1..512.
-    int GetDataLevel(int number) const;
+    int GetDataLevel(int number) const { return m_Reception.GetDataLevel(number); }
     // Art-Net and Brevant: the newest sender. sACN: the sender with the
     // highest priority (0 or more), the oldest among equals. Null when none.
     // The record may be given to another sender by the next frame: hold a
     // Locker while reading it.
-    const poUniverseSender* GetActiveSender() const;
+    const poUniverseSender* GetActiveSender() const { return m_Reception.GetActiveSender(IsSacn()); }
     // Copies the active sender's levels; false (and zeros) when none.
-    bool CopyActiveSenderData(uint8_t levels[ChannelCount]) const;
+    bool CopyActiveSenderData(uint8_t levels[ChannelCount]) const
+    {
+        return m_Reception.CopyActiveSenderData(IsSacn(), levels);
+    }
     // Without saved flags: the current frame differs from savedLevels. With
     // them: the output levels or controlled flags differ from the copies.
     bool HasChanged(const uint8_t* savedLevels, const uint8_t* savedFlags) const;
-    void ResetChangeHighlight();
-    void SetChangeHighlight(bool on);
-    bool IsChangeHighlightOn() const;
-    void CopyChangeHighlight(uint8_t highlight[ChannelCount]) const;
+    void ResetChangeHighlight() { m_Reception.ResetChangeHighlight(); }
+    void SetChangeHighlight(bool on) { m_Reception.SetChangeHighlight(on); }
+    bool IsChangeHighlightOn() const { return m_Reception.IsChangeHighlightOn(); }
+    void CopyChangeHighlight(uint8_t highlight[ChannelCount]) const { m_Reception.CopyChangeHighlight(highlight); }
     // Hands the output buffer to every maker node.
     void DistributeOutput();
     const uint8_t* GetOutputLevels() const { return m_OutputLevels; }
@@ -216,18 +229,18 @@ public:
     poUniverseStatus GetStatus() const { return m_Status; }
     // Names (or addresses) of the senders, newest first, " | " between
     // them; sACN adds ", Priority: %d". "-" without senders.
-    wxString GetSenderText() const;
+    wxString GetSenderText() const { return m_Reception.GetSenderText(IsSacn()); }
     // Info = "%d Channels, %d Fps".
     void UpdateInfoText();
     // Two senders report the same priority.
-    bool HasEqualPriorities() const;
-    size_t GetSenderCount() const;
+    bool HasEqualPriorities() const { return m_Reception.HasEqualPriorities(); }
+    size_t GetSenderCount() const { return m_Reception.GetSenderCount(); }
     // Copies of the sender records, newest first.
-    std::vector<poUniverseSender> GetSenders() const;
-    int GetChannelCount() const;
+    std::vector<poUniverseSender> GetSenders() const { return m_Reception.GetSenders(); }
+    int GetChannelCount() const { return m_Reception.GetChannelCount(); }
     int GetFramesPerSecond() const { return m_FramesPerSecond; }
-    uint8_t GetSequence() const;
-    uint32_t GetFrameCounter() const;
+    uint8_t GetSequence() const { return m_Reception.GetSequence(); }
+    uint32_t GetFrameCounter() const { return m_Reception.GetFrameCounter(); }
 
     // Sets the ID range and radix for the type, joins the sACN group and
     // shows Expected Senders for sACN; true when the ID lies in the type's
@@ -244,19 +257,22 @@ public:
     // --- Receive log ---
     // Empties the ring and sizes it from the logging properties.
     void ResetLog();
-    void FreeLog();
+    void FreeLog() { m_Reception.FreeLog(); }
     // The entry written back + 1 writes before head (the head the reader
     // read when it started). Null when none. See Locker.
-    const poUniverseLogEntry* GetLogEntry(int back, int head) const;
+    const poUniverseLogEntry* GetLogEntry(int back, int head) const { return m_Reception.GetLogEntry(back, head); }
     // The same entry copied; false when there is none.
-    bool CopyLogEntry(int back, int head, poUniverseLogEntry* entry) const;
-    int GetLogHead() const;
-    int GetLogCount() const;
-    int GetLogCapacity() const;
-    size_t GetLogAllocatedEntries() const;
+    bool CopyLogEntry(int back, int head, poUniverseLogEntry* entry) const
+    {
+        return m_Reception.CopyLogEntry(back, head, entry);
+    }
+    int GetLogHead() const { return m_Reception.GetLogHead(); }
+    int GetLogCount() const { return m_Reception.GetLogCount(); }
+    int GetLogCapacity() const { return m_Reception.GetLogCapacity(); }
+    size_t GetLogAllocatedEntries() const { return m_Reception.GetLogAllocatedEntries(); }
     // The levels of the newest frame. See Locker.
-    const uint8_t* GetCurrentFrame() const;
-    void CopyCurrentFrame(uint8_t levels[ChannelCount]) const;
+    const uint8_t* GetCurrentFrame() const { return m_Reception.GetCurrentFrame(); }
+    void CopyCurrentFrame(uint8_t levels[ChannelCount]) const { m_Reception.CopyCurrentFrame(levels); }
 
     // --- Patched fixtures (GUI thread) ---
     // Adds the fixture once; with notify, sends poEVT_UNIVERSE_PATCH_CHANGED.
@@ -286,20 +302,7 @@ private:
     void BuildProperties();
     void SetIdRadix();
     void ShowExpectedSenders(bool show);
-    // The following expect the lock to be held.
-    void UpdateSenderLocked(const poUniverseSenderKey& key);
-    void ReceiveDataLocked(const uint8_t* data, int length, const poUniverseSenderKey& key, int timeout,
-                           uint8_t sequence, int priority);
-    // Takes records out of the table, the current sender among them.
-    template <typename Remove> void RemoveSendersLocked(Remove remove);
-    const poUniverseSender* GetActiveSenderLocked() const;
-    // The last frame of a sender of the list.
-    const uint8_t* SenderDataLocked(const poUniverseSender* sender) const;
-    // Copies the current frame into the only sender while it lives in the
-    // log alone: before a second sender comes, or the log is emptied.
-    void KeepSenderDataLocked();
-    bool HasEqualPrioritiesLocked() const;
-    poUniverseStatus ComputeStatus(size_t senders, bool equalPriorities) const;
+    bool IsSacn() const { return GetUniverseType() == poUNIVERSE_TYPE_SACN; }
     void OneSecondPass();
     // Joins the multicast group of an sACN universe's ID, leaving the one
     // it joined before; leaves it for other types.
@@ -346,27 +349,9 @@ private:
     // costs few cache misses. Read by the receive threads without the lock.
     alignas(64) std::atomic<int> m_LookupId{-1};
     std::atomic<int> m_LookupType{-1};
-    // Guarded by m_Lock.
-    mutable std::recursive_mutex m_Lock;
-    poUniverseSender* m_CurrentSender = nullptr;
-    int m_ChannelCount = 0;
-    uint32_t m_FrameCounter = 0;
-    uint8_t m_Sequence = 0;
-    bool m_LogReset = false;
-    bool m_HighlightOn = false;
-    // True while the universe has one sender and its last frame is the
-    // log's current frame rather than a copy in the sender.
-    bool m_SoleSenderInLog = false;
-    poUniverseLog m_Log;
-    poUniverseSenderTable m_Senders;
-    // Frames taken so far; stamps each sender when it is heard.
-    uint64_t m_HeardCount = 0;
-    // Where the last frame left the current sender and the log's next
-    // entry; only ever prefetched (they may be stale), never read through.
-    std::atomic<const void*> m_SenderHint{nullptr};
-    std::atomic<const void*> m_NextSlotHint{nullptr};
-    uint8_t m_Highlight[ChannelCount] = {};
-    uint8_t m_PreviousFrame[ChannelCount] = {};
+    // Held by value right after the key: its lock and the fields a frame
+    // writes share the key's cache lines.
+    poUniverseReception m_Reception;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(poUniverse);
 };

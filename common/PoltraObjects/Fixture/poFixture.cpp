@@ -19,7 +19,6 @@
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/RDM/poRdmUid.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
-#include "common/RDM/poRdmUid.h"
 
 #include <wx/intl.h>
 #include <wx/xml/xml.h>

@@ -18,6 +18,7 @@
 #include "common/PoltraObjects/Fixture/poKeptFixtureElement.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/RDM/poRdmUid.h"
 
 #include <wx/intl.h>
 #include <wx/xml/xml.h>

@@ -281,6 +281,8 @@ private:
 
     poFixtureRdmDevice* m_RdmDevice = nullptr;
     uint64_t m_RdmUid = 0;
+    // The sub-device the stored UID names; 0: the root device.
+    int m_RdmSubDevice = 0;
     // The element of a fixture whose library mode is missing.
     std::unique_ptr<poKeptFixtureElement> m_KeptElement;
 

@@ -39,7 +39,7 @@ constexpr size_t kPortByte = poVRKNodeExchange::kPortByte;
 constexpr size_t kBlockByte = poVRKNodeExchange::kBlockByte;
 } // namespace
 
-poVRKNode::poVRKNode() : m_Exchange(*this), m_RdmDevices(new luPool(luPool::MaxCapacity))
+poVRKNode::poVRKNode() : m_Exchange(*this), m_RdmSequence(*this), m_RdmDevices(new luPool(luPool::MaxCapacity))
 {
     m_Id.SetFlags(luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER);
     m_Name.SetFlags(luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER);
@@ -404,152 +404,9 @@ void poVRKNode::SendIdentify()
     m_Engine.SendBeside(message, sizeof(message));
 }
 
-void poVRKNode::SendRdmControl(int mode, int portIndex)
-{
-    poBasePortProperty* port = GetPort(portIndex);
-    if (!port || (!g_RdmEnabled && mode != poRDM_CONTROL_OFF))
-        return;
-    port->SetRdmCommand(mode);
-    m_RdmControlMode = mode;
-    uint8_t message[kRdmControlSize] = {};
-    BuildRdmControl(portIndex, mode, message);
-    SendRequest(message, sizeof(message));
-    luTrace("RDM Control: %d, Port: %d\n", mode, portIndex);
-}
-
-void poVRKNode::SendRdmDeviceListRequest(int portIndex)
-{
-    if (!GetPort(portIndex))
-        return;
-    uint8_t message[kRdmDeviceListSize] = {};
-    BuildRdmDeviceList(portIndex, message);
-    SendRequest(message, sizeof(message));
-    luTrace("RDM Get Device List for Port: %d\n", portIndex);
-}
-
 void poVRKNode::OnRdmReply(const uint8_t* answer, size_t length)
 {
-    // An answer naming a port outside the table is not looked at.
-    if (m_Ports.empty() || length <= kPortByte || !GetPort(answer[kPortByte]))
-        return;
-    const int portIndex = answer[kPortByte];
-    poBasePortProperty* port = GetPort(portIndex);
-    const uint16_t word = GetU16(answer + 6);
-    const bool refused = (word & 0x4000) != 0;
-    switch (OpcodeOf(word))
-    {
-    case NODE_OP_RDM_CONTROL:
-        m_RdmRefreshTime = kRdmRefreshAfterControl;
-        if (refused || m_RdmControlMode == poRDM_CONTROL_OFF)
-            port->SetRdmActive(false);
-        else if (word & 0x8000)
-            port->SetRdmActive(true);
-        m_RdmPortCursor = FindNextRdmPort(m_RdmPortCursor);
-        if (m_RdmPortCursor <= kNoRdmPort)
-            EndRdmSequence();
-        else
-            SendRdmControl(m_RdmControlMode, m_RdmPortCursor);
-        break;
-    case NODE_OP_RDM_DEVICE_LIST:
-        if (refused)
-        {
-            port->SetRdmHoldOff(kRdmHoldOff);
-            break;
-        }
-        port->HandleRdmDeviceList(answer, length);
-        if (poNodeHooks::s_HandleRdmDeviceList)
-            poNodeHooks::s_HandleRdmDeviceList(this, portIndex, answer, length);
-        m_RdmPortCursor = FindNextRdmPort(m_RdmPortCursor);
-        if (m_RdmPortCursor < 0)
-            EndRdmSequence();
-        else if (GetPortRdmControlMode(m_RdmPortCursor) != poRDM_CONTROL_OFF)
-            SendRdmDeviceListRequest(m_RdmPortCursor);
-        break;
-    case NODE_OP_RDM_PACKET:
-        if (refused)
-            port->SetRdmHoldOff(kRdmHoldOff);
-        else
-            port->HandleRdmPacket(answer, length);
-        break;
-    default:
-        break;
-    }
-}
-
-int poVRKNode::FindNextRdmPort(int after) const
-{
-    if (after == kSingleRdmPort)
-        return kSingleRdmPort;
-    for (int i = after + 1; i < GetPortCount(); ++i)
-    {
-        const poBasePortProperty* port = m_Ports[static_cast<size_t>(i)];
-        if (port->GetRdmMode() >= 1 && port->IsOutput())
-            return i;
-    }
-    return kNoRdmPort;
-}
-
-bool poVRKNode::EnableRdm()
-{
-    return StartRdmControlWalk(poRDM_CONTROL_ON);
-}
-
-bool poVRKNode::DisableRdm()
-{
-    return StartRdmControlWalk(poRDM_CONTROL_OFF);
-}
-
-bool poVRKNode::StartRdmControlWalk(int mode)
-{
-    if (!IsIpReachable(m_IpAddress))
-        return false;
-    m_RdmPortCursor = FindNextRdmPort(kNoRdmPort);
-    SendRdmControl(mode, m_RdmPortCursor);
-    return true;
-}
-
-void poVRKNode::StartRdmDiscovery(bool flush)
-{
-    if (!m_RdmOn || m_Status != poITEM_STATUS_ONLINE)
-        return;
-    m_RdmPortCursor = FindNextRdmPort(kNoRdmPort);
-    if (m_RdmPortCursor != kNoRdmPort)
-        SendRdmControl(flush ? poRDM_CONTROL_FULL_DISCOVERY : poRDM_CONTROL_ADDITIONAL_DISCOVERY,
-                       m_RdmPortCursor);
-}
-
-void poVRKNode::SendPortRdmControl(int mode, int portIndex)
-{
-    m_RdmPortCursor = kSingleRdmPort;
-    SendRdmControl(mode, portIndex);
-}
-
-void poVRKNode::RefreshRdmDevices()
-{
-    m_RdmRefreshTime = kRdmRefreshInterval;
-    if (!g_RdmEnabled || m_Status != poITEM_STATUS_ONLINE || g_RdmMode == 0 ||
-        m_Exchange.GetKind() == poEXCHANGE_CONNECTION_TEST || m_Ports.empty())
-        return;
-    for (int i = FindNextRdmPort(kNoRdmPort); i >= 0; i = FindNextRdmPort(i))
-    {
-        if (GetPortRdmControlMode(i) != poRDM_CONTROL_OFF)
-        {
-            m_RdmPortCursor = i;
-            SendRdmDeviceListRequest(i);
-            return;
-        }
-    }
-    EndRdmSequence();
-}
-
-void poVRKNode::SwitchRdmOnAgain(bool followRdmMode)
-{
-    if (!m_RdmOn || (followRdmMode && g_RdmMode == 0))
-        return;
-    // The walk starts at the first RDM port; its answer carries it on.
-    m_RdmPortCursor = FindNextRdmPort(kNoRdmPort);
-    if (m_RdmPortCursor != kNoRdmPort)
-        SendRdmControl(poRDM_CONTROL_ON, m_RdmPortCursor);
+    m_RdmSequence.OnReply(answer, length);
 }
 
 void poVRKNode::AddRdmDevice(luObjectWithProperties* device)
@@ -879,10 +736,7 @@ void poVRKNode::OnTick(int milliseconds)
         poNodeHooks::s_MarkNetworkItemsModified();
     m_Exchange.OnTick(milliseconds);
 
-    if (m_RdmRefreshTime <= 0)
-        RefreshRdmDevices();
-    else
-        m_RdmRefreshTime -= milliseconds;
+    m_RdmSequence.OnTick(milliseconds);
 }
 
 // ---------------------------------------------------------------------------

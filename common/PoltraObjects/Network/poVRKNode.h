@@ -5,6 +5,7 @@
 #include "Library/PropertyGridBaseClasses/luEnumProperty.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Network/poVRKNodeExchange.h"
+#include "common/PoltraObjects/Network/poVRKNodeRdmSequence.h"
 #include "common/Socket/Node/poNodeProtocol.h"
 #include "common/Socket/Node/poNodeRequestEngine.h"
 
@@ -96,15 +97,12 @@ class poVRKNode : public poNetworkItem
 public:
     static constexpr int kEchoCount = 500;
     static constexpr int kEchoWait = 1000;
-    // Milliseconds between two refreshes of the ports' RDM device tables,
-    // and after a control answer until the tables are asked for.
-    static constexpr int kRdmRefreshInterval = 15000;
-    static constexpr int kRdmRefreshAfterControl = 500;
-    // A port waits this long after the node refused an RDM request.
-    static constexpr int kRdmHoldOff = 100;
-    // The RDM cursor: no sequence runs, or a single-port control runs.
-    static constexpr int kNoRdmPort = -1;
-    static constexpr int kSingleRdmPort = -2;
+    // The RDM sequence's timings and cursor values (poVRKNodeRdmSequence).
+    static constexpr int kRdmRefreshInterval = poVRKNodeRdmSequence::kRefreshInterval;
+    static constexpr int kRdmRefreshAfterControl = poVRKNodeRdmSequence::kRefreshAfterControl;
+    static constexpr int kRdmHoldOff = poVRKNodeRdmSequence::kHoldOff;
+    static constexpr int kNoRdmPort = poVRKNodeRdmSequence::kNoPort;
+    static constexpr int kSingleRdmPort = poVRKNodeRdmSequence::kSinglePort;
     // The level source of a port that fixture parameters patched straight
     // to it feed.
     static constexpr int kFixtureLevelSource = 3;
@@ -223,29 +221,30 @@ public:
     // RDM control (mode 0 off, 1 on, 3 full, 4 additional discovery) of one
     // port; nothing for a port outside the table, or for a mode other
     // than 0 while RDM is off program-wide.
-    void SendRdmControl(int mode, int portIndex);
-    void SendRdmDeviceListRequest(int portIndex);
+    void SendRdmControl(int mode, int portIndex) { m_RdmSequence.SendControl(mode, portIndex); }
+    void SendRdmDeviceListRequest(int portIndex) { m_RdmSequence.SendDeviceListRequest(portIndex); }
 
     // --- RDM sequences: control messages and device-table refreshes walk
-    // the RDM-capable output ports one answer at a time ---
+    // the RDM-capable output ports one answer at a time (see
+    // poVRKNodeRdmSequence) ---
     // The next port after the index whose RDM mode is on and that is an
     // output; -1 when none (-2 stays -2: a single-port request).
-    int FindNextRdmPort(int after) const;
+    int FindNextRdmPort(int after) const { return m_RdmSequence.FindNextPort(after); }
     // Switch RDM on or off port by port; false when the address is not on
     // one of the host's networks.
-    bool EnableRdm();
-    bool DisableRdm();
+    bool EnableRdm() { return m_RdmSequence.StartControlWalk(poRDM_CONTROL_ON); }
+    bool DisableRdm() { return m_RdmSequence.StartControlWalk(poRDM_CONTROL_OFF); }
     // Full (flush) or additional discovery on every RDM port.
-    void StartRdmDiscovery(bool flush);
+    void StartRdmDiscovery(bool flush) { m_RdmSequence.StartDiscovery(flush); }
     // One port only, no continuation.
-    void SendPortRdmControl(int mode, int portIndex);
+    void SendPortRdmControl(int mode, int portIndex) { m_RdmSequence.SendPortControl(mode, portIndex); }
     // Asks the first port with RDM control for its device table; the
     // answers walk on. Runs every 15 s from the tick.
-    void RefreshRdmDevices();
-    void EndRdmSequence() { m_RdmPortCursor = kNoRdmPort; }
-    int GetRdmPortCursor() const { return m_RdmPortCursor; }
-    int GetRdmControlMode() const { return m_RdmControlMode; }
-    int GetRdmRefreshTime() const { return m_RdmRefreshTime; }
+    void RefreshRdmDevices() { m_RdmSequence.RefreshDevices(); }
+    void EndRdmSequence() { m_RdmSequence.End(); }
+    int GetRdmPortCursor() const { return m_RdmSequence.GetPortCursor(); }
+    int GetRdmControlMode() const { return m_RdmSequence.GetControlMode(); }
+    int GetRdmRefreshTime() const { return m_RdmSequence.GetRefreshTime(); }
     // What each port keeps about RDM: the control mode last sent, whether
     // the node reported RDM on, and the wait after a refusal.
     int GetPortRdmControlMode(int portIndex) const;
@@ -353,10 +352,7 @@ protected:
     void HideNodeSettings(int settings);
     // After an exchange: RDM on again, port by port, when the node offers
     // it (and, unless told otherwise, RDM is not disabled program-wide).
-    void SwitchRdmOnAgain(bool followRdmMode);
-    // A control message of the mode to every RDM port in turn, from the
-    // first; false when the address is not on one of the host's networks.
-    bool StartRdmControlWalk(int mode);
+    void SwitchRdmOnAgain(bool followRdmMode) { m_RdmSequence.SwitchOnAgain(followRdmMode); }
 
     // A notice (id 2) in a modeless dialog.
     void ShowNotice(const wxString& message, const wxString& caption);
@@ -379,9 +375,7 @@ protected:
     bool m_UnsentChanges = false;
     bool m_OrbalisCapable = false;
     bool m_RdmOn = false;
-    int m_RdmControlMode = 0;
-    int m_RdmPortCursor = kNoRdmPort;
-    int m_RdmRefreshTime = 0;
+    poVRKNodeRdmSequence m_RdmSequence;
     luPool* m_RdmDevices;
     luDialogManager m_Dialogs;
     wxString m_LastNotice;

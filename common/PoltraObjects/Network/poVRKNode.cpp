@@ -18,7 +18,6 @@
 #include <wx/graphics.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
-#include <wx/time.h>
 
 #include <algorithm>
 #include <cstring>
@@ -30,23 +29,17 @@ wxIMPLEMENT_DYNAMIC_CLASS(poVRKNode, poNetworkItem);
 namespace
 {
 poNodeSender* s_Sender = nullptr;
-std::function<int64_t()> s_Clock;
-
-int64_t Now()
-{
-    return s_Clock ? s_Clock() : static_cast<int64_t>(wxGetLocalTimeMillis().GetValue());
-}
 
 wxWindow* DialogParent()
 {
     return reinterpret_cast<wxWindow*>(g_MainFrame);
 }
 
-constexpr size_t kPortByte = 8;
-constexpr size_t kBlockByte = 9;
+constexpr size_t kPortByte = poVRKNodeExchange::kPortByte;
+constexpr size_t kBlockByte = poVRKNodeExchange::kBlockByte;
 } // namespace
 
-poVRKNode::poVRKNode() : m_RdmDevices(new luPool(luPool::MaxCapacity))
+poVRKNode::poVRKNode() : m_Exchange(*this), m_RdmSequence(*this), m_RdmDevices(new luPool(luPool::MaxCapacity))
 {
     m_Id.SetFlags(luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER);
     m_Name.SetFlags(luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER);
@@ -90,7 +83,7 @@ poVRKNode::~poVRKNode()
                 hidden->Destroy();
         }
     }
-    if (m_MismatchDialogOpen)
+    if (m_Exchange.IsMismatchDialogOpen())
         g_InequalityDialogOpen = false;
     // The devices stay in the show pool; they only forget their node.
     const luObjectWithPropertiesPool* devices = m_RdmDevices->GetList();
@@ -129,7 +122,7 @@ poNodeSender* poVRKNode::GetNodeSender()
 
 void poVRKNode::SetClock(std::function<int64_t()> clock)
 {
-    s_Clock = clock;
+    poVRKNodeExchange::SetClock(clock);
 }
 
 // ---------------------------------------------------------------------------
@@ -361,33 +354,11 @@ void poVRKNode::HandleReply(const uint8_t* answer, size_t length, uint32_t sende
         OnRdmReply(answer, length);
         return;
     }
-    if (m_Engine.HasKept() && m_PendingKind != poEXCHANGE_NONE && op != m_Engine.GetKeptOpcode())
+    if (m_Engine.HasKept() && m_Exchange.GetKind() != poEXCHANGE_NONE && op != m_Engine.GetKeptOpcode())
         return;
     if (op == NODE_OP_DMX && (word & kStatusMask) == kStatusAccepted)
         luTrace("Take Over Failed!\n");
-    switch (m_PendingKind)
-    {
-    case poEXCHANGE_NONE:
-        OnGenericReply(answer, length, sender);
-        break;
-    case poEXCHANGE_READ:
-        OnReadReply(answer, length);
-        break;
-    case poEXCHANGE_VERIFY:
-        OnVerifyReply(answer, length);
-        break;
-    case poEXCHANGE_PROGRAM:
-        OnProgramReply(answer, length);
-        break;
-    case poEXCHANGE_PASSWORD:
-        OnPasswordReply(answer, length);
-        break;
-    case poEXCHANGE_CONNECTION_TEST:
-        OnConnectionTestReply(answer, length);
-        break;
-    default:
-        break;
-    }
+    m_Exchange.RouteAnswer(answer, length, sender);
 }
 
 void poVRKNode::OnGenericReply(const uint8_t* answer, size_t length, uint32_t)
@@ -422,32 +393,6 @@ void poVRKNode::OnPortData(const uint8_t* answer, size_t length, uint32_t sender
         poNodeHooks::s_HandlePortLevels(this, answer[kPortByte], answer, length, sender);
 }
 
-bool poVRKNode::AnswerMatchesKept(const uint8_t* answer, size_t length) const
-{
-    // An answer that carries a port number (and a block) must name the
-    // ones asked for; a bare acknowledgement is taken as it is.
-    const uint8_t* kept = m_Engine.GetKeptRequest();
-    if (length > kPortByte && m_Engine.GetKeptLength() > kPortByte && answer[kPortByte] != kept[kPortByte])
-        return false;
-    const int op = m_Engine.GetKeptOpcode();
-    const bool blockRequest = op == NODE_OP_READ_SOFTPATCH || op == NODE_OP_SOFTPATCH_BLOCK;
-    if (blockRequest && length > kBlockByte && answer[kBlockByte] != kept[kBlockByte])
-        return false;
-    return true;
-}
-
-bool poVRKNode::SplitHalfMatchesKept(int answerType) const
-{
-    // The split forms ask a port's input (1) or its output (2) in byte 9;
-    // the node answers that half, or 0 when the half is disabled. An input
-    // answer to an output request (or the reverse) is another request's.
-    if (m_Engine.GetKeptLength() <= kBlockByte)
-        return true;
-    const int asked = m_Engine.GetKeptRequest()[kBlockByte];
-    const bool halves = (asked == 1 || asked == 2) && (answerType == 1 || answerType == 2);
-    return !halves || asked == answerType;
-}
-
 void poVRKNode::SendIdentify()
 {
     // The node answers nothing: the message goes beside a running
@@ -459,152 +404,9 @@ void poVRKNode::SendIdentify()
     m_Engine.SendBeside(message, sizeof(message));
 }
 
-void poVRKNode::SendRdmControl(int mode, int portIndex)
-{
-    poBasePortProperty* port = GetPort(portIndex);
-    if (!port || (!g_RdmEnabled && mode != poRDM_CONTROL_OFF))
-        return;
-    port->SetRdmCommand(mode);
-    m_RdmControlMode = mode;
-    uint8_t message[kRdmControlSize] = {};
-    BuildRdmControl(portIndex, mode, message);
-    SendRequest(message, sizeof(message));
-    luTrace("RDM Control: %d, Port: %d\n", mode, portIndex);
-}
-
-void poVRKNode::SendRdmDeviceListRequest(int portIndex)
-{
-    if (!GetPort(portIndex))
-        return;
-    uint8_t message[kRdmDeviceListSize] = {};
-    BuildRdmDeviceList(portIndex, message);
-    SendRequest(message, sizeof(message));
-    luTrace("RDM Get Device List for Port: %d\n", portIndex);
-}
-
 void poVRKNode::OnRdmReply(const uint8_t* answer, size_t length)
 {
-    // An answer naming a port outside the table is not looked at.
-    if (m_Ports.empty() || length <= kPortByte || !GetPort(answer[kPortByte]))
-        return;
-    const int portIndex = answer[kPortByte];
-    poBasePortProperty* port = GetPort(portIndex);
-    const uint16_t word = GetU16(answer + 6);
-    const bool refused = (word & 0x4000) != 0;
-    switch (OpcodeOf(word))
-    {
-    case NODE_OP_RDM_CONTROL:
-        m_RdmRefreshTime = kRdmRefreshAfterControl;
-        if (refused || m_RdmControlMode == poRDM_CONTROL_OFF)
-            port->SetRdmActive(false);
-        else if (word & 0x8000)
-            port->SetRdmActive(true);
-        m_RdmPortCursor = FindNextRdmPort(m_RdmPortCursor);
-        if (m_RdmPortCursor <= kNoRdmPort)
-            EndRdmSequence();
-        else
-            SendRdmControl(m_RdmControlMode, m_RdmPortCursor);
-        break;
-    case NODE_OP_RDM_DEVICE_LIST:
-        if (refused)
-        {
-            port->SetRdmHoldOff(kRdmHoldOff);
-            break;
-        }
-        port->HandleRdmDeviceList(answer, length);
-        if (poNodeHooks::s_HandleRdmDeviceList)
-            poNodeHooks::s_HandleRdmDeviceList(this, portIndex, answer, length);
-        m_RdmPortCursor = FindNextRdmPort(m_RdmPortCursor);
-        if (m_RdmPortCursor < 0)
-            EndRdmSequence();
-        else if (GetPortRdmControlMode(m_RdmPortCursor) != poRDM_CONTROL_OFF)
-            SendRdmDeviceListRequest(m_RdmPortCursor);
-        break;
-    case NODE_OP_RDM_PACKET:
-        if (refused)
-            port->SetRdmHoldOff(kRdmHoldOff);
-        else
-            port->HandleRdmPacket(answer, length);
-        break;
-    default:
-        break;
-    }
-}
-
-int poVRKNode::FindNextRdmPort(int after) const
-{
-    if (after == kSingleRdmPort)
-        return kSingleRdmPort;
-    for (int i = after + 1; i < GetPortCount(); ++i)
-    {
-        const poBasePortProperty* port = m_Ports[static_cast<size_t>(i)];
-        if (port->GetRdmMode() >= 1 && port->IsOutput())
-            return i;
-    }
-    return kNoRdmPort;
-}
-
-bool poVRKNode::EnableRdm()
-{
-    return StartRdmControlWalk(poRDM_CONTROL_ON);
-}
-
-bool poVRKNode::DisableRdm()
-{
-    return StartRdmControlWalk(poRDM_CONTROL_OFF);
-}
-
-bool poVRKNode::StartRdmControlWalk(int mode)
-{
-    if (!IsIpReachable(m_IpAddress))
-        return false;
-    m_RdmPortCursor = FindNextRdmPort(kNoRdmPort);
-    SendRdmControl(mode, m_RdmPortCursor);
-    return true;
-}
-
-void poVRKNode::StartRdmDiscovery(bool flush)
-{
-    if (!m_RdmOn || m_Status != poITEM_STATUS_ONLINE)
-        return;
-    m_RdmPortCursor = FindNextRdmPort(kNoRdmPort);
-    if (m_RdmPortCursor != kNoRdmPort)
-        SendRdmControl(flush ? poRDM_CONTROL_FULL_DISCOVERY : poRDM_CONTROL_ADDITIONAL_DISCOVERY,
-                       m_RdmPortCursor);
-}
-
-void poVRKNode::SendPortRdmControl(int mode, int portIndex)
-{
-    m_RdmPortCursor = kSingleRdmPort;
-    SendRdmControl(mode, portIndex);
-}
-
-void poVRKNode::RefreshRdmDevices()
-{
-    m_RdmRefreshTime = kRdmRefreshInterval;
-    if (!g_RdmEnabled || m_Status != poITEM_STATUS_ONLINE || g_RdmMode == 0 ||
-        m_PendingKind == poEXCHANGE_CONNECTION_TEST || m_Ports.empty())
-        return;
-    for (int i = FindNextRdmPort(kNoRdmPort); i >= 0; i = FindNextRdmPort(i))
-    {
-        if (GetPortRdmControlMode(i) != poRDM_CONTROL_OFF)
-        {
-            m_RdmPortCursor = i;
-            SendRdmDeviceListRequest(i);
-            return;
-        }
-    }
-    EndRdmSequence();
-}
-
-void poVRKNode::SwitchRdmOnAgain(bool followRdmMode)
-{
-    if (!m_RdmOn || (followRdmMode && g_RdmMode == 0))
-        return;
-    // The walk starts at the first RDM port; its answer carries it on.
-    m_RdmPortCursor = FindNextRdmPort(kNoRdmPort);
-    if (m_RdmPortCursor != kNoRdmPort)
-        SendRdmControl(poRDM_CONTROL_ON, m_RdmPortCursor);
+    m_RdmSequence.OnReply(answer, length);
 }
 
 void poVRKNode::AddRdmDevice(luObjectWithProperties* device)
@@ -638,16 +440,6 @@ void poVRKNode::PurgeLostRdmDevices()
 // ---------------------------------------------------------------------------
 // Messages
 
-void poVRKNode::Authenticate(const wxString& password)
-{
-    m_Dismissed = false;
-    m_Step = poSTEP_LOGIN;
-    m_PortIndex = 0;
-    uint8_t message[kPasswordSize] = {};
-    BuildPassword(NODE_OP_AUTHENTICATE, password.empty() ? g_Password : password, message);
-    SendRequest(message, sizeof(message));
-}
-
 poNodeProtocol::NodeInfo poVRKNode::BuildNodeInfo() const
 {
     NodeInfo info;
@@ -661,9 +453,7 @@ poNodeProtocol::NodeInfo poVRKNode::BuildNodeInfo() const
 
 void poVRKNode::SendWriteConfig()
 {
-    m_Step = poSTEP_NODE_INFO;
-    m_PortIndex = 0;
-    m_Dismissed = false;
+    m_Exchange.BeginWrite();
     uint8_t message[kNodeInfoSize] = {};
     BuildWriteConfig(BuildNodeInfo(), message);
     SendRequest(message, sizeof(message));
@@ -800,183 +590,56 @@ bool poVRKNode::CompareNodeInfo(const uint8_t* answer, size_t length)
 }
 
 // ---------------------------------------------------------------------------
-// Read and verify
+// Exchanges: the models replace these; the exchange keeps where it stands
 
 void poVRKNode::ReadConfiguration()
 {
-    StartReadBack(poEXCHANGE_READ, m_ReadDeferred);
+    m_Exchange.StartReadBack(poEXCHANGE_READ);
 }
 
 void poVRKNode::VerifyConfiguration()
 {
-    StartReadBack(poEXCHANGE_VERIFY, m_VerifyDeferred);
+    m_Exchange.StartReadBack(poEXCHANGE_VERIFY);
 }
 
-bool poVRKNode::DeferReadBack(bool& deferred)
+void poVRKNode::ProgramConfiguration()
 {
-    // A read or verify would take a programming's or password change's
-    // place: its answers would go unanswered and, for a read, the device's
-    // old settings would replace the user's unsent ones. It waits for that
-    // exchange's end instead.
-    if (m_PendingKind != poEXCHANGE_PROGRAM && m_PendingKind != poEXCHANGE_PASSWORD)
-        return false;
-    deferred = true;
-    return true;
+    m_Exchange.StartProgramming();
 }
 
-void poVRKNode::RunDeferredReadBack()
+void poVRKNode::ChangePassword(const wxString& oldPassword, const wxString& newPassword)
 {
-    if (m_ReadDeferred)
-    {
-        m_ReadDeferred = false;
-        ReadConfiguration();
-    }
-    else if (m_VerifyDeferred)
-    {
-        m_VerifyDeferred = false;
-        VerifyConfiguration();
-    }
+    m_Exchange.ChangePassword(oldPassword, newPassword);
 }
 
-void poVRKNode::StartReadBack(int kind, bool& deferred)
+void poVRKNode::StartConnectionTest()
 {
-    if (DeferReadBack(deferred))
-        return;
-    if (!IsIpReachable(m_IpAddress))
-    {
-        deferred = true;
-        return;
-    }
-    m_PendingKind = kind;
-    m_Step = poSTEP_NODE_INFO;
-    m_PortIndex = 0;
-    uint8_t message[kReadConfigSize] = {};
-    BuildReadConfig(message);
-    SendRequest(message, sizeof(message));
-}
-
-bool poVRKNode::NextReadRequest(bool softpatch, int answeredBlock)
-{
-    const int generation = GetGeneration();
-    if (softpatch)
-    {
-        // A softpatched port: its blocks in turn, then the next port.
-        const int next = answeredBlock < 0 ? FirstSoftpatchBlock(generation) : answeredBlock + 1;
-        if (next <= LastSoftpatchBlock(generation))
-        {
-            SendReadSoftpatch(m_PortIndex, next);
-            return true;
-        }
-    }
-    ++m_PortIndex;
-    if (m_PortIndex < GetPortCount())
-    {
-        SendReadPort(m_PortIndex);
-        return true;
-    }
-    return false;
+    m_Exchange.StartConnectionTest();
 }
 
 void poVRKNode::OnReadReply(const uint8_t* answer, size_t length)
 {
-    OnReadBackReply(answer, length, false);
+    m_Exchange.OnReadBackReply(answer, length, false);
 }
 
 void poVRKNode::OnVerifyReply(const uint8_t* answer, size_t length)
 {
-    OnReadBackReply(answer, length, true);
+    m_Exchange.OnReadBackReply(answer, length, true);
 }
 
-void poVRKNode::OnReadBackReply(const uint8_t* answer, size_t length, bool verify)
+void poVRKNode::OnProgramReply(const uint8_t* answer, size_t length)
 {
-    if (m_Step == poSTEP_NODE_INFO)
-    {
-        if (length < kNodeInfoMinimum)
-            return;
-        if (!verify)
-            ApplyNodeInfo(answer, length);
-        else if (!CompareNodeInfo(answer, length))
-        {
-            FinishVerify(false, false);
-            return;
-        }
-        if (GetPortCount() == 0)
-        {
-            FinishReadBack(verify);
-            return;
-        }
-        m_Step = poSTEP_PORTS;
-        SendReadPort(m_PortIndex);
-        return;
-    }
-    if (m_Step != poSTEP_PORTS)
-        return;
-    poBasePortProperty* port = GetPort(m_PortIndex);
-    if (!port || !AnswerMatchesKept(answer, length))
-        return;
-    const bool softpatchBlock = OpcodeOf(GetU16(answer + 6)) == NODE_OP_READ_SOFTPATCH;
-    bool taken = false;
-    if (softpatchBlock)
-        taken = verify ? port->MatchesSoftpatchBlock(answer, length, GetGeneration())
-                       : port->ApplySoftpatchBlock(answer, length, GetGeneration());
-    else
-        taken = verify ? port->MatchesPortConfig(answer, length) : port->ReadPortConfig(answer, length);
-    FollowPortGeneration(port);
-    if (!taken)
-    {
-        // A read answer the port cannot use is ignored (the request is
-        // repeated); a verify answer that differs ends the verify.
-        if (verify)
-            FinishVerify(false, false);
-        return;
-    }
-    // The port's softpatch mode is asked after a read answer set it.
-    const bool more =
-        softpatchBlock ? NextReadRequest(true, answer[kBlockByte]) : NextReadRequest(port->IsSoftpatch(), -1);
-    if (!more)
-        FinishReadBack(verify);
+    m_Exchange.OnProgramReply(answer, length);
 }
 
-void poVRKNode::OnSplitReadBackReply(const uint8_t* answer, size_t length, bool verify, int requests,
-                                     int (*portOf)(int), bool strictTypes)
+void poVRKNode::OnPasswordReply(const uint8_t* answer, size_t length)
 {
-    if (m_Step != poSTEP_PORTS)
-    {
-        OnReadBackReply(answer, length, verify);
-        return;
-    }
-    // Too short to name its port and type: the request is repeated.
-    if (length <= kBlockByte)
-        return;
-    const int type = answer[kBlockByte];
-    // A late or repeated answer to an earlier request names another port,
-    // or the other half of the same port; taking it would shift the rest of
-    // the read by one. It is passed over and the request kept.
-    if (!AnswerMatchesKept(answer, length) || !SplitHalfMatchesKept(type))
-        return;
-    const bool skip = strictTypes
-                          ? (type < 1 || type > 3 || (!verify && (GetU16(answer + 6) & kStatusAccepted)))
-                          : type == 0;
-    poBasePortProperty* port = GetPort(portOf(m_PortIndex));
-    if (!skip && port)
-    {
-        // The port reads the answer under its index in the node.
-        std::vector<uint8_t> copy(answer, answer + length);
-        --copy[kPortByte];
-        const bool equal = verify ? port->MatchesPortConfig(copy.data(), length)
-                                  : (port->ReadPortConfig(copy.data(), length), true);
-        FollowPortGeneration(port);
-        if (!equal)
-        {
-            FinishVerify(false, false);
-            return;
-        }
-    }
-    ++m_PortIndex;
-    if (m_PortIndex < requests)
-        SendReadPort(m_PortIndex);
-    else
-        FinishReadBack(verify);
+    m_Exchange.OnPasswordReply(answer, length);
+}
+
+void poVRKNode::OnConnectionTestReply(const uint8_t* answer, size_t length)
+{
+    m_Exchange.OnConnectionTestReply(answer, length);
 }
 
 void poVRKNode::FollowPortGeneration(const poBasePortProperty* port)
@@ -988,333 +651,12 @@ void poVRKNode::FollowPortGeneration(const poBasePortProperty* port)
         SetGeneration(1);
 }
 
-void poVRKNode::FinishReadBack(bool verify)
-{
-    if (verify)
-        FinishVerify(true, false);
-    else
-        FinishReading();
-}
-
-// ---------------------------------------------------------------------------
-// Programming and password
-
-void poVRKNode::ProgramConfiguration()
-{
-    m_PendingKind = poEXCHANGE_PROGRAM;
-    Authenticate(g_Password);
-}
-
-void poVRKNode::OnProgramReply(const uint8_t* answer, size_t length)
-{
-    if (GetPortCount() == 0)
-        return;
-    const uint16_t word = GetU16(answer + 6);
-    if (m_Step == poSTEP_LOGIN)
-    {
-        if ((word & kStatusMask) == kStatusAccepted)
-            SendWriteConfig();
-        else
-            AskPasswordAgain();
-        return;
-    }
-    if (m_Step == poSTEP_NODE_INFO)
-    {
-        m_Step = poSTEP_PORTS;
-        SendPortConfig(m_PortIndex);
-        return;
-    }
-    if (m_Step != poSTEP_PORTS || !AnswerMatchesKept(answer, length))
-        return;
-    poBasePortProperty* port = GetPort(m_PortIndex);
-    const int generation = GetGeneration();
-    const int op = OpcodeOf(word);
-    if (op == NODE_OP_PORT_CONFIG && port && port->IsSoftpatch())
-    {
-        m_SoftpatchBlock = FirstSoftpatchBlock(generation);
-        SendSoftpatchBlock(m_PortIndex, m_SoftpatchBlock);
-        return;
-    }
-    if (op == NODE_OP_SOFTPATCH_BLOCK && m_SoftpatchBlock < LastSoftpatchBlock(generation))
-    {
-        ++m_SoftpatchBlock;
-        SendSoftpatchBlock(m_PortIndex, m_SoftpatchBlock);
-        return;
-    }
-    if (op == NODE_OP_PORT_CONFIG || op == NODE_OP_SOFTPATCH_BLOCK)
-        ProgramNextPort();
-}
-
-void poVRKNode::ProgramNextPort()
-{
-    ++m_PortIndex;
-    if (m_PortIndex < GetPortCount())
-        SendPortConfig(m_PortIndex);
-    else
-        FinishProgramming();
-}
-
-void poVRKNode::ChangePassword(const wxString& oldPassword, const wxString& newPassword)
-{
-    // The new password is kept aside and stored only once the node took it.
-    m_NewPassword = newPassword.Left(kPasswordMaximum);
-    m_PendingKind = poEXCHANGE_PASSWORD;
-    Authenticate(oldPassword);
-}
-
-void poVRKNode::OnPasswordReply(const uint8_t* answer, size_t)
-{
-    const uint16_t word = GetU16(answer + 6);
-    if (m_Step == poSTEP_LOGIN)
-    {
-        if ((word & kStatusMask) != kStatusAccepted)
-        {
-            ShowNotice(_("Wrong Password"), _("Message"));
-            FinishPasswordChange();
-            return;
-        }
-        m_Dismissed = false;
-        m_Step = poSTEP_NODE_INFO;
-        m_PortIndex = 0;
-        uint8_t message[kPasswordSize] = {};
-        BuildPassword(NODE_OP_SET_PASSWORD, m_NewPassword, message);
-        SendRequest(message, sizeof(message));
-        return;
-    }
-    if (m_Step == poSTEP_NODE_INFO)
-    {
-        g_Password = m_NewPassword;
-        luTrace("Password programmed for: %s\n", static_cast<const char*>(GetName().utf8_str()));
-        FinishPasswordChange();
-    }
-}
-
-// ---------------------------------------------------------------------------
-// Connection test
-
-void poVRKNode::StartConnectionTest()
-{
-    if (m_Status != poITEM_STATUS_ONLINE || m_PendingKind != poEXCHANGE_NONE)
-    {
-        ShowNotice(_("Test not available right now"), _("Message"));
-        return;
-    }
-    m_PendingKind = poEXCHANGE_CONNECTION_TEST;
-    m_EchoSent = 0;
-    m_EchoReceived = 0;
-    m_EchoWait = 0;
-    m_EchoRttSum = 0;
-    ConnectionTestStep(0);
-}
-
-void poVRKNode::ConnectionTestStep(int elapsed)
-{
-    if (m_EchoSent < kEchoCount)
-    {
-        ++m_EchoSent;
-        uint8_t message[kEchoSize] = {};
-        BuildEcho(static_cast<uint16_t>(m_EchoSent), Now(), message);
-        SendRequest(message, sizeof(message));
-        m_EchoWait = kEchoWait;
-        return;
-    }
-    m_EchoWait -= elapsed;
-    if (m_EchoWait <= 0)
-        FinishConnectionTest();
-}
-
-void poVRKNode::OnConnectionTestReply(const uint8_t* answer, size_t length)
-{
-    int64_t sent = 0;
-    if (GetU16(answer + 6) != kEchoAnswer || !ReadEchoTime(answer, length, &sent))
-        return;
-    ++m_EchoReceived;
-    m_EchoRttSum += Now() - sent;
-    if (m_EchoReceived >= kEchoCount)
-        FinishConnectionTest();
-}
-
-void poVRKNode::FinishConnectionTest()
-{
-    m_PendingKind = poEXCHANGE_NONE;
-    m_Step = 0;
-    if (m_EchoReceived != 0)
-        ShowNotice(wxString::Format("%d Packets Sent\n%d Packets Received\nAverage RTT: %d ms", m_EchoSent,
-                                    m_EchoReceived, static_cast<int>(m_EchoRttSum / m_EchoReceived)),
-                   _("Connection Test results"));
-    else
-        ShowNotice("This fuction is not supported right now", _("Connection Test results"));
-}
-
-// ---------------------------------------------------------------------------
-// Endings
-
-void poVRKNode::FinishReading()
-{
-    Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
-    m_PendingKind = poEXCHANGE_NONE;
-    m_Step = 0;
-    SwitchRdmOnAgain(true);
-}
-
-void poVRKNode::FinishProgramming()
-{
-    m_PendingKind = poEXCHANGE_NONE;
-    m_Step = 0;
-    m_UnsentChanges = false;
-    SwitchRdmOnAgain(true);
-    RunDeferredReadBack();
-}
-
-void poVRKNode::FinishPasswordChange()
-{
-    luTrace("Program Password Done\n");
-    m_PendingKind = poEXCHANGE_NONE;
-    m_Step = 0;
-    m_UnsentChanges = false;
-    m_NewPassword.clear();
-    SwitchRdmOnAgain(true);
-    RunDeferredReadBack();
-}
-
-void poVRKNode::FinishVerify(bool equal, bool endedByTimeout)
-{
-    luTrace(equal ? "Verify Succeeded\n" : "Verify Failed\n");
-    m_PendingKind = poEXCHANGE_NONE;
-    m_Step = 0;
-    if (!equal && !m_Dismissed && !m_MismatchDialogOpen)
-    {
-        m_MismatchByTimeout = endedByTimeout;
-        m_MismatchPending = true;
-    }
-    if (m_RdmOn)
-    {
-        m_PortIndex = 0;
-        SwitchRdmOnAgain(false);
-    }
-}
-
-void poVRKNode::AbandonExchange()
-{
-    m_PendingKind = poEXCHANGE_NONE;
-    m_Step = 0;
-    m_NewPassword.clear();
-}
-
-// ---------------------------------------------------------------------------
-// Dialogs
-
 void poVRKNode::ShowNotice(const wxString& message, const wxString& caption)
 {
     m_LastNotice = message;
     luMessageDialog* dialog =
         new luMessageDialog(DialogParent(), poNODE_DIALOG_NOTICE, caption, message, wxOK);
     m_Dialogs.Add(dialog);
-}
-
-void poVRKNode::AskPasswordAgain()
-{
-    // One question at a time; while it is open the log-in is neither
-    // repeated nor counted as unanswered.
-    if (m_Dialogs.Find(poNODE_DIALOG_PASSWORD))
-    {
-        m_Engine.SetHeld(true);
-        return;
-    }
-    wxDialog* dialog = poNodeHooks::s_CreatePasswordQuestion
-                           ? poNodeHooks::s_CreatePasswordQuestion(DialogParent(), poNODE_DIALOG_PASSWORD,
-                                                                   "Wrong Password", "Password")
-                           : nullptr;
-    if (!dialog)
-    {
-        // Nobody to ask: the log-in ends as refused.
-        FinishVerify(false, false);
-        return;
-    }
-    m_Engine.SetHeld(true);
-    m_Dialogs.Add(dialog);
-}
-
-void poVRKNode::ShowMismatchDialog()
-{
-    if (g_InequalityHoldOff > 0)
-    {
-        ProgramConfiguration();
-        m_MismatchPending = false;
-        return;
-    }
-    if (g_InequalityDialogOpen)
-        return;
-    wxString idText;
-    if (!m_Id.HasFlag(luPROPERTY_HIDDEN) && m_Id.GetValue() != 0)
-        idText = " (ID: " + m_Id.GetDisplayString() + ")";
-    const wxString title = _("Inequalities Detected for '") + GetName() + "'" + idText;
-    wxString message =
-        "To (re)program the network node press [Program]\nTo read the current configuration press "
-        "[Read]\nOtherwise press [Dismiss]";
-    if (m_MismatchByTimeout)
-        message += "\nCause could be a difference in firmware. Please update if necessary";
-    wxDialog* dialog = poNodeHooks::s_CreateDifferenceQuestion
-                           ? poNodeHooks::s_CreateDifferenceQuestion(DialogParent(), poNODE_DIALOG_DIFFERENCE,
-                                                                     title, message)
-                           : nullptr;
-    m_MismatchPending = false;
-    if (!dialog)
-    {
-        luTrace("%s\n", static_cast<const char*>(title.utf8_str()));
-        return;
-    }
-    g_InequalityDialogOpen = true;
-    m_Dialogs.Add(dialog);
-    m_MismatchDialogOpen = true;
-}
-
-void poVRKNode::ProcessDialogs()
-{
-    while (wxDialog* dialog = m_Dialogs.TakeHidden())
-    {
-        const int code = dialog->GetReturnCode();
-        switch (dialog->GetId())
-        {
-        case poNODE_DIALOG_PASSWORD:
-            m_Engine.SetHeld(false);
-            if (code == wxOK)
-            {
-                if (poNodeHooks::s_GetTypedText)
-                    g_Password = poNodeHooks::s_GetTypedText(dialog).Left(kPasswordMaximum);
-                ProgramConfiguration();
-            }
-            else
-                FinishVerify(false, false);
-            break;
-        case poNODE_DIALOG_DIFFERENCE:
-        {
-            g_InequalityDialogOpen = false;
-            m_MismatchDialogOpen = false;
-            // A dialog that cannot tell its answer answers "Dismiss".
-            const int answer = poNodeHooks::s_GetDifferenceAnswer ? poNodeHooks::s_GetDifferenceAnswer(dialog)
-                                                                  : static_cast<int>(poNODE_ANSWER_DISMISS);
-            if (answer == poNODE_ANSWER_PROGRAM)
-                ProgramConfiguration();
-            else if (answer == poNODE_ANSWER_READ)
-                ReadConfiguration();
-            else if (answer == poNODE_ANSWER_PROGRAM_ALL)
-            {
-                ProgramConfiguration();
-                g_InequalityHoldOff = 5000;
-            }
-            else
-            {
-                m_Dismissed = true;
-                OnLost();
-            }
-            break;
-        }
-        default:
-            break;
-        }
-        dialog->Destroy();
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -1331,7 +673,7 @@ void poVRKNode::UpdateStatus()
                                      ? luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN
                                      : luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER);
     }
-    RunDeferredReadBack();
+    m_Exchange.RunDeferredReadBack();
 }
 
 void poVRKNode::OnDetectedNew()
@@ -1392,38 +734,9 @@ void poVRKNode::OnTick(int milliseconds)
     }
     if (m_UnsentChanges && m_Status == poITEM_STATUS_ONLINE && poNodeHooks::s_MarkNetworkItemsModified)
         poNodeHooks::s_MarkNetworkItemsModified();
-    if (m_PendingKind == poEXCHANGE_CONNECTION_TEST)
-        ConnectionTestStep(milliseconds);
-    ProcessDialogs();
-    if (m_MismatchPending)
-        ShowMismatchDialog();
+    m_Exchange.OnTick(milliseconds);
 
-    m_Engine.SetSender(s_Sender);
-    m_Engine.SetAddress(m_IpAddress);
-    switch (m_Engine.Tick(milliseconds, m_PendingKind != poEXCHANGE_NONE, ShouldRetryOnTimeout()))
-    {
-    case poNodeRequestEngine::TickResult::GaveUp:
-        // The node stopped answering: it is lost, and what it was doing
-        // ends as failed.
-        AbandonExchange();
-        OnLost();
-        break;
-    case poNodeRequestEngine::TickResult::TimedOut:
-        if (m_PendingKind == poEXCHANGE_VERIFY)
-            FinishVerify(false, true);
-        else if (m_PendingKind == poEXCHANGE_READ)
-            FinishReading();
-        else if (m_PendingKind == poEXCHANGE_CONNECTION_TEST)
-            FinishConnectionTest();
-        break;
-    default:
-        break;
-    }
-
-    if (m_RdmRefreshTime <= 0)
-        RefreshRdmDevices();
-    else
-        m_RdmRefreshTime -= milliseconds;
+    m_RdmSequence.OnTick(milliseconds);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include "Library/PropertyGridBaseClasses/luBoolProperty.h"
 #include "Library/PropertyGridBaseClasses/luEnumProperty.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/PoltraObjects/Network/poVRKNodeExchange.h"
+#include "common/PoltraObjects/Network/poVRKNodeRdmSequence.h"
 #include "common/Socket/Node/poNodeProtocol.h"
 #include "common/Socket/Node/poNodeRequestEngine.h"
 
@@ -17,25 +19,6 @@ class luPool;
 class wxGraphicsContext;
 class wxMenu;
 struct poUniverseOutputBlock;
-
-// Exchange kinds of a node (m_PendingKind).
-enum poNodeExchange
-{
-    poEXCHANGE_NONE = 0,
-    poEXCHANGE_READ = 1,
-    poEXCHANGE_VERIFY = 2,
-    poEXCHANGE_PROGRAM = 3,
-    poEXCHANGE_PASSWORD = 4,
-    poEXCHANGE_CONNECTION_TEST = 5,
-};
-
-// Steps inside an exchange (m_Step).
-enum
-{
-    poSTEP_NODE_INFO = 0,
-    poSTEP_PORTS = 1,
-    poSTEP_LOGIN = 11,
-};
 
 // Context-menu commands of the node; "View Port" i is poID_NODE_VIEW_PORT + i.
 enum
@@ -102,11 +85,10 @@ enum
 // One of the maker's nodes: a network item that speaks the node protocol.
 // It adds the node's own settings (firmware text, lock, backlight,
 // generation), its ports (properties of the category "Port"), a request
-// engine and the exchanges that bring the device and the show together:
-// read, verify (with the difference dialog), program (after a log-in),
-// password change and the connection test. One request is outstanding at a
-// time; each answer moves the exchange on by one request. RDM requests
-// travel beside an exchange's request and never replace it.
+// engine and the exchanges that bring the device and the show together
+// (poVRKNodeExchange, which the node owns and drives; the node keeps the
+// answer handlers and message builders that the models replace). RDM
+// requests travel beside an exchange's request and never replace it.
 //
 // Requests go to the node sender installed with SetNodeSender (the
 // node-protocol socket); time comes only from OnTick. GUI thread only.
@@ -115,15 +97,12 @@ class poVRKNode : public poNetworkItem
 public:
     static constexpr int kEchoCount = 500;
     static constexpr int kEchoWait = 1000;
-    // Milliseconds between two refreshes of the ports' RDM device tables,
-    // and after a control answer until the tables are asked for.
-    static constexpr int kRdmRefreshInterval = 15000;
-    static constexpr int kRdmRefreshAfterControl = 500;
-    // A port waits this long after the node refused an RDM request.
-    static constexpr int kRdmHoldOff = 100;
-    // The RDM cursor: no sequence runs, or a single-port control runs.
-    static constexpr int kNoRdmPort = -1;
-    static constexpr int kSingleRdmPort = -2;
+    // The RDM sequence's timings and cursor values (poVRKNodeRdmSequence).
+    static constexpr int kRdmRefreshInterval = poVRKNodeRdmSequence::kRefreshInterval;
+    static constexpr int kRdmRefreshAfterControl = poVRKNodeRdmSequence::kRefreshAfterControl;
+    static constexpr int kRdmHoldOff = poVRKNodeRdmSequence::kHoldOff;
+    static constexpr int kNoRdmPort = poVRKNodeRdmSequence::kNoPort;
+    static constexpr int kSingleRdmPort = poVRKNodeRdmSequence::kSinglePort;
     // The level source of a port that fixture parameters patched straight
     // to it feed.
     static constexpr int kFixtureLevelSource = 3;
@@ -242,29 +221,30 @@ public:
     // RDM control (mode 0 off, 1 on, 3 full, 4 additional discovery) of one
     // port; nothing for a port outside the table, or for a mode other
     // than 0 while RDM is off program-wide.
-    void SendRdmControl(int mode, int portIndex);
-    void SendRdmDeviceListRequest(int portIndex);
+    void SendRdmControl(int mode, int portIndex) { m_RdmSequence.SendControl(mode, portIndex); }
+    void SendRdmDeviceListRequest(int portIndex) { m_RdmSequence.SendDeviceListRequest(portIndex); }
 
     // --- RDM sequences: control messages and device-table refreshes walk
-    // the RDM-capable output ports one answer at a time ---
+    // the RDM-capable output ports one answer at a time (see
+    // poVRKNodeRdmSequence) ---
     // The next port after the index whose RDM mode is on and that is an
     // output; -1 when none (-2 stays -2: a single-port request).
-    int FindNextRdmPort(int after) const;
+    int FindNextRdmPort(int after) const { return m_RdmSequence.FindNextPort(after); }
     // Switch RDM on or off port by port; false when the address is not on
     // one of the host's networks.
-    bool EnableRdm();
-    bool DisableRdm();
+    bool EnableRdm() { return m_RdmSequence.StartControlWalk(poRDM_CONTROL_ON); }
+    bool DisableRdm() { return m_RdmSequence.StartControlWalk(poRDM_CONTROL_OFF); }
     // Full (flush) or additional discovery on every RDM port.
-    void StartRdmDiscovery(bool flush);
+    void StartRdmDiscovery(bool flush) { m_RdmSequence.StartDiscovery(flush); }
     // One port only, no continuation.
-    void SendPortRdmControl(int mode, int portIndex);
+    void SendPortRdmControl(int mode, int portIndex) { m_RdmSequence.SendPortControl(mode, portIndex); }
     // Asks the first port with RDM control for its device table; the
     // answers walk on. Runs every 15 s from the tick.
-    void RefreshRdmDevices();
-    void EndRdmSequence() { m_RdmPortCursor = kNoRdmPort; }
-    int GetRdmPortCursor() const { return m_RdmPortCursor; }
-    int GetRdmControlMode() const { return m_RdmControlMode; }
-    int GetRdmRefreshTime() const { return m_RdmRefreshTime; }
+    void RefreshRdmDevices() { m_RdmSequence.RefreshDevices(); }
+    void EndRdmSequence() { m_RdmSequence.End(); }
+    int GetRdmPortCursor() const { return m_RdmSequence.GetPortCursor(); }
+    int GetRdmControlMode() const { return m_RdmSequence.GetControlMode(); }
+    int GetRdmRefreshTime() const { return m_RdmSequence.GetRefreshTime(); }
     // What each port keeps about RDM: the control mode last sent, whether
     // the node reported RDM on, and the wait after a refusal.
     int GetPortRdmControlMode(int portIndex) const;
@@ -292,9 +272,9 @@ public:
     poNodeProtocol::NodeInfo BuildNodeInfo() const;
 
     // --- State (tests and views) ---
-    int GetPendingKind() const { return m_PendingKind; }
-    int GetStep() const { return m_Step; }
-    int GetPortIndex() const { return m_PortIndex; }
+    int GetPendingKind() const { return m_Exchange.GetKind(); }
+    int GetStep() const { return m_Exchange.GetStep(); }
+    int GetPortIndex() const { return m_Exchange.GetPortIndex(); }
     bool HasUnsentChanges() const { return m_UnsentChanges; }
     void SetUnsentChanges(bool changed) { m_UnsentChanges = changed; }
     bool IsRdmOn() const { return m_RdmOn; }
@@ -309,43 +289,40 @@ public:
     luEnumProperty& GetBacklightProperty() { return m_Backlight; }
     const poNodeRequestEngine& GetEngine() const { return m_Engine; }
     luDialogManager& GetDialogs() { return m_Dialogs; }
-    bool IsMismatchPending() const { return m_MismatchPending; }
-    bool IsDismissed() const { return m_Dismissed; }
-    int GetEchoSent() const { return m_EchoSent; }
-    int GetEchoReceived() const { return m_EchoReceived; }
+    bool IsMismatchPending() const { return m_Exchange.IsMismatchPending(); }
+    bool IsDismissed() const { return m_Exchange.IsDismissed(); }
+    int GetEchoSent() const { return m_Exchange.GetEchoSent(); }
+    int GetEchoReceived() const { return m_Exchange.GetEchoReceived(); }
     // The text of the last notice (id 2) the node showed.
     const wxString& GetLastNotice() const { return m_LastNotice; }
 
 protected:
+    // The exchange calls the answer handlers, message builders and endings
+    // below, and reads the engine, dialogs and settings.
+    friend class poVRKNodeExchange;
+
     // Answer handlers by exchange.
     virtual void OnGenericReply(const uint8_t* answer, size_t length, uint32_t sender);
     virtual void OnReadReply(const uint8_t* answer, size_t length);
     virtual void OnVerifyReply(const uint8_t* answer, size_t length);
-    // Reading and verifying ask the same answers: a read takes them into
-    // the node and its ports, a verify compares them and stops at the
-    // first difference.
-    void OnReadBackReply(const uint8_t* answer, size_t length, bool verify);
-    // Starts a read or a verify (kind); deferred is set instead while the
-    // node's address is on none of the host's networks, or while a
-    // programming or password change runs.
-    void StartReadBack(int kind, bool& deferred);
-    // While a programming or a password change runs, a read or verify
-    // (m_ReadDeferred or m_VerifyDeferred given) is deferred and true
-    // returned; it starts when that exchange ends.
-    bool DeferReadBack(bool& deferred);
-    // Starts the deferred read, else the deferred verify.
-    void RunDeferredReadBack();
+    // The exchange's shared steps, for the models' handlers (see
+    // poVRKNodeExchange).
+    void OnReadBackReply(const uint8_t* answer, size_t length, bool verify)
+    {
+        m_Exchange.OnReadBackReply(answer, length, verify);
+    }
+    void OnSplitReadBackReply(const uint8_t* answer, size_t length, bool verify, int requests,
+                              int (*portOf)(int), bool strictTypes)
+    {
+        m_Exchange.OnSplitReadBackReply(answer, length, verify, requests, portOf, strictTypes);
+    }
+    bool DeferReadBack(int kind) { return m_Exchange.DeferReadBack(kind); }
+    void FinishVerify(bool equal, bool endedByTimeout) { m_Exchange.FinishVerify(equal, endedByTimeout); }
+    void ProgramNextPort() { m_Exchange.ProgramNextPort(); }
     // The RDM and Orbalis capabilities of a node-information answer.
     void ApplyCapabilities(int capabilities);
     // The node reports RDM on or off: the ports' RDM modes follow.
     void ApplyRdmCapability(bool on);
-    // Read and verify of the forms that ask each port's input and output
-    // apart: requests answers in all, answer i belongs to port portOf(i)
-    // and carries the port's wire number (one above its index). An answer
-    // whose type byte is 0 (with strictTypes: outside 1..3, or flagged
-    // accepted while reading) is passed over and counts as equal.
-    void OnSplitReadBackReply(const uint8_t* answer, size_t length, bool verify, int requests,
-                              int (*portOf)(int), bool strictTypes);
     // A port that took a first-generation answer lowered itself to
     // generation 1: the node follows.
     void FollowPortGeneration(const poBasePortProperty* port);
@@ -359,7 +336,6 @@ protected:
     virtual void OnUnknownReply(const uint8_t*, size_t) {}
 
     // Message builders.
-    void Authenticate(const wxString& password);
     virtual void SendWriteConfig();
     virtual void SendReadPort(int portIndex);
     virtual void SendReadSoftpatch(int portIndex, int block);
@@ -374,40 +350,12 @@ protected:
 
     // Hides the node settings (poHIDE_...) a model does not have.
     void HideNodeSettings(int settings);
-    // Programming moves on to the next port, or ends after the last.
-    void ProgramNextPort();
-
-    // Endings.
-    void FinishReading();
-    void FinishVerify(bool equal, bool endedByTimeout);
-    void FinishReadBack(bool verify);
-    void FinishProgramming();
-    void FinishPasswordChange();
-    void FinishConnectionTest();
-    // The repetitions of a request ran out: the exchange ends as failed.
-    void AbandonExchange();
     // After an exchange: RDM on again, port by port, when the node offers
     // it (and, unless told otherwise, RDM is not disabled program-wide).
-    void SwitchRdmOnAgain(bool followRdmMode);
-    // A control message of the mode to every RDM port in turn, from the
-    // first; false when the address is not on one of the host's networks.
-    bool StartRdmControlWalk(int mode);
+    void SwitchRdmOnAgain(bool followRdmMode) { m_RdmSequence.SwitchOnAgain(followRdmMode); }
 
-    // Dialogs.
-    void AskPasswordAgain();
-    void ShowMismatchDialog();
-    void ProcessDialogs();
+    // A notice (id 2) in a modeless dialog.
     void ShowNotice(const wxString& message, const wxString& caption);
-    void ConnectionTestStep(int elapsed);
-
-    // Read and verify walk the ports with the same rules; this gives the
-    // next request, or false after the last port.
-    bool NextReadRequest(bool softpatch, int answeredBlock);
-    // A port-configuration or softpatch answer belongs to the request kept.
-    bool AnswerMatchesKept(const uint8_t* answer, size_t length) const;
-    // A split read's answer of that type byte answers the half (input or
-    // output) the kept request asked.
-    bool SplitHalfMatchesKept(int answerType) const;
 
     luCategoryProperty m_NodeInfoCategory;
     luStringProperty m_SoftwareVersion;
@@ -422,28 +370,12 @@ protected:
                                   poPORT_MACRO_ALL_OUTPUT | poPORT_MACRO_HALF_AND_HALF;
 
     poNodeRequestEngine m_Engine;
-    int m_PendingKind = poEXCHANGE_NONE;
-    int m_Step = 0;
-    int m_PortIndex = 0;
-    int m_SoftpatchBlock = 0;
-    wxString m_NewPassword;
+    poVRKNodeExchange m_Exchange;
 
     bool m_UnsentChanges = false;
     bool m_OrbalisCapable = false;
-    bool m_MismatchPending = false;
-    bool m_MismatchByTimeout = false;
-    bool m_Dismissed = false;
-    bool m_MismatchDialogOpen = false;
-    bool m_VerifyDeferred = false;
-    bool m_ReadDeferred = false;
-    int m_EchoSent = 0;
-    int m_EchoReceived = 0;
-    int m_EchoWait = 0;
-    int64_t m_EchoRttSum = 0;
     bool m_RdmOn = false;
-    int m_RdmControlMode = 0;
-    int m_RdmPortCursor = kNoRdmPort;
-    int m_RdmRefreshTime = 0;
+    poVRKNodeRdmSequence m_RdmSequence;
     luPool* m_RdmDevices;
     luDialogManager m_Dialogs;
     wxString m_LastNotice;

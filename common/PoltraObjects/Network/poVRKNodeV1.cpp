@@ -10,7 +10,7 @@ poVRKNodeV1::poVRKNodeV1()
 
 void poVRKNodeV1::ProgramConfiguration()
 {
-    m_PendingKind = poEXCHANGE_PROGRAM;
+    m_Exchange.SetKind(poEXCHANGE_PROGRAM);
     SendWriteConfig();
 }
 

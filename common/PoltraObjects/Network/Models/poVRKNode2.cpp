@@ -46,7 +46,7 @@ void poVRKNode2::OnVerifyReply(const uint8_t* answer, size_t length)
 
 void poVRKNode2::OnProgramReply(const uint8_t* answer, size_t length)
 {
-    if (m_Step != poSTEP_PORTS)
+    if (GetStep() != poSTEP_PORTS)
     {
         poVRKNodeV1::OnProgramReply(answer, length);
         return;

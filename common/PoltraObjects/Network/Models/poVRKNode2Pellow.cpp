@@ -46,9 +46,7 @@ void poVRKNode2Pellow::BuildConfig(uint8_t message[kConfigSize]) const
 
 void poVRKNode2Pellow::SendWriteConfig()
 {
-    m_Step = poSTEP_NODE_INFO;
-    m_PortIndex = 0;
-    m_Dismissed = false;
+    m_Exchange.BeginWrite();
     uint8_t message[kConfigSize];
     BuildConfig(message);
     SendRequest(message, sizeof(message));

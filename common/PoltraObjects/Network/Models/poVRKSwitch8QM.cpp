@@ -128,14 +128,14 @@ void poVRKSwitch8QM::OnSwitchConfigRead(const uint8_t* answer, size_t length)
 {
     if (!ApplySwitchConfig(answer, length))
         return;
-    m_Step = poSTEP_PORTS;
-    SendReadPort(m_PortIndex);
+    m_Exchange.SetStep(poSTEP_PORTS);
+    SendReadPort(GetPortIndex());
 }
 
 void poVRKSwitch8QM::OnSwitchConfigVerified()
 {
-    m_Step = poSTEP_PORTS;
-    SendReadPort(m_PortIndex);
+    m_Exchange.SetStep(poSTEP_PORTS);
+    SendReadPort(GetPortIndex());
 }
 
 void poVRKSwitch8QM::OnGenericReply(const uint8_t* answer, size_t length, uint32_t sender)
@@ -154,7 +154,7 @@ bool poVRKSwitch8QM::StartCableTest(int portIndex)
     if (!GetSwitchPort(portIndex))
         return false;
     // Its answer would be taken for one of the running exchange's.
-    if (m_PendingKind != poEXCHANGE_NONE)
+    if (GetPendingKind() != poEXCHANGE_NONE)
     {
         ShowNotice(_("Test not available right now"), _("Message"));
         return false;

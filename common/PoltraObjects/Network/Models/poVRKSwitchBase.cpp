@@ -48,21 +48,19 @@ uint16_t poVRKSwitchBase::GetLittle(const uint8_t* at)
 
 void poVRKSwitchBase::ReadConfiguration()
 {
-    if (!DeferReadBack(m_ReadDeferred))
+    if (!DeferReadBack(poEXCHANGE_READ))
         SendSwitchRead(poEXCHANGE_READ);
 }
 
 void poVRKSwitchBase::VerifyConfiguration()
 {
-    if (!DeferReadBack(m_VerifyDeferred))
+    if (!DeferReadBack(poEXCHANGE_VERIFY))
         SendSwitchRead(poEXCHANGE_VERIFY);
 }
 
 void poVRKSwitchBase::SendSwitchRead(int kind)
 {
-    m_PendingKind = kind;
-    m_Step = poSTEP_NODE_INFO;
-    m_PortIndex = 0;
+    m_Exchange.Begin(kind);
     uint8_t message[kHeaderSize] = {};
     PutU16(message + 6, NODE_OP_READ_SWITCH);
     SendRequest(message, sizeof(message));
@@ -70,15 +68,13 @@ void poVRKSwitchBase::SendSwitchRead(int kind)
 
 void poVRKSwitchBase::SendSwitchWrite(uint8_t* message, size_t size)
 {
-    m_Step = poSTEP_NODE_INFO;
-    m_PortIndex = 0;
-    m_Dismissed = false;
+    m_Exchange.BeginWrite();
     SendRequest(message, size);
 }
 
 void poVRKSwitchBase::OnReadReply(const uint8_t* answer, size_t length)
 {
-    if (m_Step != poSTEP_NODE_INFO)
+    if (GetStep() != poSTEP_NODE_INFO)
     {
         OnReadBackReply(answer, length, false);
         return;
@@ -88,7 +84,7 @@ void poVRKSwitchBase::OnReadReply(const uint8_t* answer, size_t length)
 
 void poVRKSwitchBase::OnVerifyReply(const uint8_t* answer, size_t length)
 {
-    if (m_Step != poSTEP_NODE_INFO)
+    if (GetStep() != poSTEP_NODE_INFO)
     {
         OnReadBackReply(answer, length, true);
         return;
@@ -106,8 +102,8 @@ void poVRKSwitchBase::OnVerifyReply(const uint8_t* answer, size_t length)
 
 bool poVRKSwitchBase::ShouldRetryOnTimeout() const
 {
-    return !(m_Step == poSTEP_PORTS && m_PortIndex == 0 &&
-             (m_PendingKind == poEXCHANGE_READ || m_PendingKind == poEXCHANGE_VERIFY));
+    return !(GetStep() == poSTEP_PORTS && GetPortIndex() == 0 &&
+             (GetPendingKind() == poEXCHANGE_READ || GetPendingKind() == poEXCHANGE_VERIFY));
 }
 
 void poVRKSwitchBase::OnPortData(const uint8_t* answer, size_t length, uint32_t)

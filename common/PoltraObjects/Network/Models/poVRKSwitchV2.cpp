@@ -161,8 +161,8 @@ void poVRKSwitchV2::SendWriteConfig()
 
 bool poVRKSwitchV2::StartMergePorts()
 {
-    m_Step = poSTEP_PORTS;
-    m_PortIndex = 0;
+    m_Exchange.SetStep(poSTEP_PORTS);
+    m_Exchange.SetPortIndex(0);
     const int firmware = FirmwareNumber(m_SoftwareVersion.GetValue());
     if (firmware > kMergeFirmware)
     {

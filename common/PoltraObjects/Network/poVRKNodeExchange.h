@@ -1,0 +1,161 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+class poBasePortProperty;
+class poVRKNode;
+
+// Exchange kinds of a node (GetKind).
+enum poNodeExchange
+{
+    poEXCHANGE_NONE = 0,
+    poEXCHANGE_READ = 1,
+    poEXCHANGE_VERIFY = 2,
+    poEXCHANGE_PROGRAM = 3,
+    poEXCHANGE_PASSWORD = 4,
+    poEXCHANGE_CONNECTION_TEST = 5,
+};
+
+// Steps inside an exchange (GetStep).
+enum
+{
+    poSTEP_NODE_INFO = 0,
+    poSTEP_PORTS = 1,
+    poSTEP_LOGIN = 11,
+};
+
+// The exchanges that bring a node's device and the show together: read,
+// verify (with the difference dialog), program (after a log-in), password
+// change and the connection test, and the read or verify deferred while
+// another exchange runs. One request is outstanding at a time; each answer
+// moves the exchange on by one request.
+//
+// The node owns it and drives it: the node's answer handlers and message
+// builders (which the models replace) stay the node's, and the exchange
+// calls them; what the exchange keeps is where it stands. GUI thread only.
+class poVRKNodeExchange
+{
+public:
+    // Where a node-protocol request and its answer name the port, and the
+    // softpatch block or the split forms' half.
+    static constexpr size_t kPortByte = 8;
+    static constexpr size_t kBlockByte = 9;
+
+    explicit poVRKNodeExchange(poVRKNode& node) : m_Node(node) {}
+    poVRKNodeExchange(const poVRKNodeExchange&) = delete;
+    poVRKNodeExchange& operator=(const poVRKNodeExchange&) = delete;
+
+    // The clock of the connection test in milliseconds (tests replace it;
+    // null restores the system's).
+    static void SetClock(std::function<int64_t()> clock);
+
+    // --- Where the exchange stands ---
+    int GetKind() const { return m_PendingKind; }
+    void SetKind(int kind) { m_PendingKind = kind; }
+    int GetStep() const { return m_Step; }
+    void SetStep(int step) { m_Step = step; }
+    int GetPortIndex() const { return m_PortIndex; }
+    void SetPortIndex(int index) { m_PortIndex = index; }
+    bool IsMismatchPending() const { return m_MismatchPending; }
+    bool IsMismatchDialogOpen() const { return m_MismatchDialogOpen; }
+    bool IsDismissed() const { return m_Dismissed; }
+    int GetEchoSent() const { return m_EchoSent; }
+    int GetEchoReceived() const { return m_EchoReceived; }
+    // An exchange of that kind starts at the node information and port 0.
+    void Begin(int kind);
+    // The node's settings are about to be written: the node information
+    // first, and the difference dialog may ask again.
+    void BeginWrite();
+
+    // --- Starting ---
+    // Starts a read or a verify (kind); it is deferred instead while the
+    // node's address is on none of the host's networks, or while a
+    // programming or password change runs.
+    void StartReadBack(int kind);
+    // While a programming or a password change runs, a read or verify
+    // (kind) is deferred and true returned; it starts when that exchange
+    // ends.
+    bool DeferReadBack(int kind);
+    // Starts the deferred read, else the deferred verify.
+    void RunDeferredReadBack();
+    // Logs in with the program's password, then writes the settings.
+    void StartProgramming();
+    void ChangePassword(const wxString& oldPassword, const wxString& newPassword);
+    void StartConnectionTest();
+    void Authenticate(const wxString& password);
+
+    // --- Answers ---
+    // An answer the node did not take itself goes to the handler of the
+    // running exchange (the node's, which a model may replace).
+    void RouteAnswer(const uint8_t* answer, size_t length, uint32_t sender);
+    // Reading and verifying ask the same answers: a read takes them into
+    // the node and its ports, a verify compares them and stops at the
+    // first difference.
+    void OnReadBackReply(const uint8_t* answer, size_t length, bool verify);
+    // Read and verify of the forms that ask each port's input and output
+    // apart: requests answers in all, answer i belongs to port portOf(i)
+    // and carries the port's wire number (one above its index). An answer
+    // whose type byte is 0 (with strictTypes: outside 1..3, or flagged
+    // accepted while reading) is passed over and counts as equal.
+    void OnSplitReadBackReply(const uint8_t* answer, size_t length, bool verify, int requests,
+                              int (*portOf)(int), bool strictTypes);
+    void OnProgramReply(const uint8_t* answer, size_t length);
+    void OnPasswordReply(const uint8_t* answer, size_t length);
+    void OnConnectionTestReply(const uint8_t* answer, size_t length);
+    // Programming moves on to the next port, or ends after the last.
+    void ProgramNextPort();
+
+    // --- Time ---
+    // The connection test's pace, the answered dialogs, the difference
+    // dialog due, and the repetitions of the outstanding request.
+    void OnTick(int milliseconds);
+
+    // --- Endings ---
+    void FinishReading();
+    void FinishVerify(bool equal, bool endedByTimeout);
+    void FinishReadBack(bool verify);
+    void FinishProgramming();
+    void FinishPasswordChange();
+    void FinishConnectionTest();
+    // The repetitions of a request ran out: the exchange ends as failed.
+    void AbandonExchange();
+
+private:
+    bool& DeferredFlag(int kind) { return kind == poEXCHANGE_READ ? m_ReadDeferred : m_VerifyDeferred; }
+    // Read and verify walk the ports with the same rules; this gives the
+    // next request, or false after the last port.
+    bool NextReadRequest(bool softpatch, int answeredBlock);
+    // A port-configuration or softpatch answer belongs to the request kept.
+    bool AnswerMatchesKept(const uint8_t* answer, size_t length) const;
+    // A split read's answer of that type byte answers the half (input or
+    // output) the kept request asked.
+    bool SplitHalfMatchesKept(int answerType) const;
+    void ConnectionTestStep(int elapsed);
+
+    // Dialogs.
+    void AskPasswordAgain();
+    void ShowMismatchDialog();
+    void ProcessDialogs();
+
+    poVRKNode& m_Node;
+    int m_PendingKind = poEXCHANGE_NONE;
+    int m_Step = 0;
+    int m_PortIndex = 0;
+    int m_SoftpatchBlock = 0;
+    wxString m_NewPassword;
+
+    bool m_MismatchPending = false;
+    bool m_MismatchByTimeout = false;
+    bool m_Dismissed = false;
+    bool m_MismatchDialogOpen = false;
+    bool m_VerifyDeferred = false;
+    bool m_ReadDeferred = false;
+    int m_EchoSent = 0;
+    int m_EchoReceived = 0;
+    int m_EchoWait = 0;
+    int64_t m_EchoRttSum = 0;
+};

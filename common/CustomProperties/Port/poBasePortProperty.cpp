@@ -1,3 +1,6 @@
+// What every port shares, in one piece: its universes, the port messages and
+// their answers, live levels, the RDM device table and transport. The grid
+// rows and mode settings live in the port classes and poOutputSettings.
 #include "common/CustomProperties/Port/poBasePortProperty.h"
 
 #include "Library/Dialogs/luPrompt.h"

@@ -1,3 +1,6 @@
+// The fixture's properties, show-file form, links and actions in one piece:
+// each reads the same patch and parameter block. Drawing, levels, free IDs and
+// the kept element of a missing mode live in classes of their own.
 #include "common/PoltraObjects/Fixture/poFixture.h"
 
 #include "Library/Controls/luLookHelpers.h"

@@ -16,9 +16,7 @@ std::function<void(poVRKNode*, poVRKNode*)> poNodeHooks::s_CopyTemplate;
 std::function<void(poVRKNode*)> poNodeHooks::s_SaveTemplate;
 std::function<void(poVRKNode*)> poNodeHooks::s_LoadTemplate;
 std::function<poVRKNode*(wxWindow*, const wxString&)> poNodeHooks::s_RunReplaceWizard;
-std::function<void(poVRKNode*, int, const uint8_t*, size_t)> poNodeHooks::s_HandleRdmDeviceList;
 std::function<void(luObjectWithProperties*)> poNodeHooks::s_DetachRdmDevice;
-std::function<void(poVRKNode*, int, const uint8_t*, size_t, uint32_t)> poNodeHooks::s_HandlePortLevels;
 
 void poNodeHooks::Reset()
 {
@@ -36,7 +34,5 @@ void poNodeHooks::Reset()
     s_SaveTemplate = nullptr;
     s_LoadTemplate = nullptr;
     s_RunReplaceWizard = nullptr;
-    s_HandleRdmDeviceList = nullptr;
     s_DetachRdmDevice = nullptr;
-    s_HandlePortLevels = nullptr;
 }

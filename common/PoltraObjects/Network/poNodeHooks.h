@@ -61,16 +61,8 @@ public:
     static std::function<poVRKNode*(wxWindow* parent, const wxString& title)> s_RunReplaceWizard;
 
     // --- RDM devices and live levels of a port ---
-    // Told of a device-table answer after the port took it (the device
-    // lists follow it).
-    static std::function<void(poVRKNode* node, int portIndex, const uint8_t* answer, size_t length)>
-        s_HandleRdmDeviceList;
     // A device of the node outlives it: its link to the node is cleared.
     static std::function<void(luObjectWithProperties* device)> s_DetachRdmDevice;
-    // A live-level answer of the port (NODE_OP_PORT_DATA), for its view.
-    static std::function<void(poVRKNode* node, int portIndex, const uint8_t* answer, size_t length,
-                              uint32_t sender)>
-        s_HandlePortLevels;
 
     // Removes every service (tests).
     static void Reset();

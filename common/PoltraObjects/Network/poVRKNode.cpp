@@ -389,8 +389,6 @@ void poVRKNode::OnPortData(const uint8_t* answer, size_t length, uint32_t sender
     if (length <= kPortByte || !GetPort(answer[kPortByte]))
         return;
     GetPort(answer[kPortByte])->HandlePortLevels(answer, length, sender);
-    if (poNodeHooks::s_HandlePortLevels && GetPort(answer[kPortByte])->IsOutput())
-        poNodeHooks::s_HandlePortLevels(this, answer[kPortByte], answer, length, sender);
 }
 
 void poVRKNode::SendIdentify()

@@ -66,8 +66,6 @@ void poVRKNodeRdmSequence::OnReply(const uint8_t* answer, size_t length)
             break;
         }
         port->HandleRdmDeviceList(answer, length);
-        if (poNodeHooks::s_HandleRdmDeviceList)
-            poNodeHooks::s_HandleRdmDeviceList(&m_Node, portIndex, answer, length);
         m_PortCursor = FindNextPort(m_PortCursor);
         if (m_PortCursor < 0)
             End();

@@ -1,3 +1,7 @@
+// One device's state, its grid properties and its request and load sequence
+// stay together: each answer moves the sequence and fills properties at once.
+// The parameter bytes live in poRdmPidCodec, pool-wide commands in
+// poRdmDeviceCommands, the transport queue in poRdmTransportQueue.
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 
 #include "Library/Controls/luLookHelpers.h"

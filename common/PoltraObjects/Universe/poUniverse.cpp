@@ -1,3 +1,6 @@
+// The universe as a show object: properties, show-file form, patched
+// fixtures, output and its hand-over to the nodes. What the receive threads
+// write (senders, log, counters) lives in poUniverseReception.
 #include "common/PoltraObjects/Universe/poUniverse.h"
 
 #include "Library/Controls/luLookHelpers.h"

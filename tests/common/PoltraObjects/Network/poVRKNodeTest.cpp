@@ -496,8 +496,6 @@ TEST_F(NodeCommands, NextRdmPortIsAnOutputWithRdmOn)
 
 TEST_F(NodeCommands, RdmIsSwitchedOnPortByPortThenTheTablesAreRead)
 {
-    int tables = 0;
-    poNodeHooks::s_HandleRdmDeviceList = [&](poVRKNode*, int, const uint8_t*, size_t) { ++tables; };
     RdmNode({0, 2});
     m_Node->OnTick(50); // the first refresh finds no port with control yet
     Sent();
@@ -520,7 +518,6 @@ TEST_F(NodeCommands, RdmIsSwitchedOnPortByPortThenTheTablesAreRead)
     EXPECT_EQ((Sends{{NODE_OP_RDM_DEVICE_LIST, 2}}), Sent());
     Answer(NODE_OP_RDM_DEVICE_LIST, 2);
     EXPECT_TRUE(Sent().empty());
-    EXPECT_EQ(2, tables);
     EXPECT_EQ(-1, m_Node->GetRdmPortCursor());
 }
 
@@ -590,11 +587,17 @@ TEST_F(NodeCommands, RdmIsSwitchedOnAgainAfterAReadUnlessDisabled)
 
 TEST_F(NodeCommands, LivePortLevelsReachOnlyAnOutputPortOfTheTable)
 {
-    std::vector<int> ports;
-    poNodeHooks::s_HandlePortLevels = [&](poVRKNode*, int port, const uint8_t*, size_t, uint32_t)
-    { ports.push_back(port); };
     m_Node->GetPort(1)->SetConfigString("o,s,s2");
     for (int port : {0, 1, 3, 255})
-        Answer(NODE_OP_PORT_DATA, port);
-    EXPECT_EQ(std::vector<int>{1}, ports);
+    {
+        // A whole live-level answer naming the port, with a first source.
+        std::vector<uint8_t> answer(poBasePortProperty::kPortLevelsSize, 0);
+        WriteHeader(answer.data(), NODE_OP_PORT_DATA);
+        answer[8] = static_cast<uint8_t>(port);
+        answer[10] = 10;
+        answer[13] = 7;
+        m_Node->HandleReply(answer.data(), answer.size(), kNodeA);
+    }
+    for (int port = 0; port < m_Node->GetPortCount(); ++port)
+        EXPECT_EQ(port == 1, m_Node->GetPort(port)->GetMonitorSource(0) != 0) << "port " << port;
 }

@@ -5,6 +5,7 @@
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 #include "Library/object/luTrace.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/PoltraObjects/Network/poTakeOverSnapshot.h"
 #include "common/PoltraObjects/Network/Models/poVRKNode8.h"
 #include "common/Socket/Node/poNodeSender.h"
 #include "common/Socket/Node/poVRKNetTakeOverThread.h"
@@ -84,7 +85,7 @@ void BM_StopWhileRunning(benchmark::State& state)
         state.PauseTiming();
         poVRKNetTakeOverThread thread(&sender);
         show.Change(++round);
-        thread.Publish(show.m_Items);
+        thread.Publish(poTakeOverSnapshot::Build(show.m_Items));
         thread.Start();
         std::this_thread::sleep_for(std::chrono::milliseconds(35));
         state.ResumeTiming();
@@ -105,7 +106,7 @@ void BM_OutputStep(benchmark::State& state)
     {
         state.PauseTiming();
         show.Change(++round);
-        thread.Publish(show.m_Items);
+        thread.Publish(poTakeOverSnapshot::Build(show.m_Items));
         state.ResumeTiming();
         thread.OutputStep();
     }
@@ -118,7 +119,7 @@ void BM_Publish(benchmark::State& state)
     Show& show = TheShow();
     poVRKNetTakeOverThread thread(nullptr);
     for (auto _ : state)
-        thread.Publish(show.m_Items);
+        thread.Publish(poTakeOverSnapshot::Build(show.m_Items));
 }
 BENCHMARK(BM_Publish)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -132,25 +132,28 @@ void poKeptFixtureElement::DropWriterIndentation(wxXmlNode* element)
     while (child)
     {
         wxXmlNode* next = child->GetNext();
-        if (child->GetType() == wxXML_TEXT_NODE && next && next->GetType() != wxXML_TEXT_NODE)
+        if (child->GetType() == wxXML_TEXT_NODE)
         {
-            // The blank run at the end of the text, when it holds a line
-            // break, is indentation: the writer puts it back.
+            // The writer puts a line break and blanks before every child
+            // element, and the reader drops blanks it finds at the start of
+            // a text: blanks there cannot be told from the program's own.
+            // They come off, so that what is read back saves the same.
+            const wxString blanks = " \t\r\n";
             const wxString text = child->GetContent();
+            size_t begin = 0;
             size_t end = text.length();
-            bool lineBreak = false;
-            while (end > 0 && wxString(" \t\r\n").Find(text[end - 1]) != wxNOT_FOUND)
-            {
-                lineBreak = lineBreak || text[end - 1] == '\n';
+            while (begin < end && blanks.Find(text[begin]) != wxNOT_FOUND)
+                ++begin;
+            const bool beforeElement = next && next->GetType() != wxXML_TEXT_NODE;
+            while (beforeElement && end > begin && blanks.Find(text[end - 1]) != wxNOT_FOUND)
                 --end;
-            }
-            if (lineBreak && end == 0)
+            if (end == begin)
             {
                 element->RemoveChild(child);
                 delete child;
             }
-            else if (lineBreak)
-                child->SetContent(text.Left(end));
+            else if (begin > 0 || end < text.length())
+                child->SetContent(text.Mid(begin, end - begin));
         }
         else
             DropWriterIndentation(child);

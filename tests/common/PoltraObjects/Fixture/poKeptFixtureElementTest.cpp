@@ -183,7 +183,8 @@ TEST_F(KeptFixture, WriterIndentationBesideChildElementsIsDropped)
     const Case kCases[] = {
         {"text\n    <C/>", "text"},
         {"text  \n  \n    <C/>", "text"},  // grown by earlier saves
-        {"text   <C/>", "text   "},       // blanks without a line break are the user's
+        {"text   <C/>", "text"},          // the writer would add its own line break
+        {"\n-   <C/>", "-"},              // blanks at the start the reader drops
         {"<C/>tail\n", ""},               // nothing follows the text: kept
     };
     for (const Case& c : kCases)

@@ -17,28 +17,10 @@ struct FixtureRdmLink : poFixtureFixture
 {
     FixtureRdmLink() { g_SaveRDMMatch = true; }
 
-    void Load(const wxString& section)
-    {
-        wxStringInputStream in(section);
-        wxXmlDocument document(in);
-        ASSERT_TRUE(document.IsOk());
-        LoadFixturesFromXml(document.GetRoot());
-    }
+    void Load(const wxString& section) { LoadFixturesSection(section); }
 
     // The pool's fixtures as the show file writes its "Fixtures" section.
-    wxString Save()
-    {
-        wxXmlDocument document;
-        wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, "Fixtures");
-        document.SetRoot(root);
-        luObjectWithPropertiesPool fixtures;
-        m_Pool.QueryInto(&fixtures, "GenericDescription==Fixture");
-        luObjectWithProperties::SaveSortedObjectsToXml(root, &fixtures, "GenericDescription,GenericFixtureID",
-                                                       false);
-        wxStringOutputStream out;
-        document.Save(out, wxXML_NO_INDENTATION);
-        return out.GetString().AfterFirst('>');
-    }
+    wxString Save() { return SaveFixturesSection(); }
 
     static wxString Section(const char* uid)
     {

@@ -17,30 +17,10 @@ namespace
 {
 struct Fixture : poFixtureFixture
 {
-    // Reads a "Fixtures" section given as text.
-    void Load(const wxString& section)
-    {
-        wxStringInputStream in(section);
-        wxXmlDocument document(in);
-        ASSERT_TRUE(document.IsOk());
-        LoadFixturesFromXml(document.GetRoot());
-    }
+    void Load(const wxString& section) { LoadFixturesSection(section); }
 
-    // The "Fixtures" section of the pool's fixtures, as the show file
-    // writes it.
-    wxString Save()
-    {
-        wxXmlDocument document;
-        wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, "Fixtures");
-        document.SetRoot(root);
-        luObjectWithPropertiesPool fixtures;
-        m_Pool.QueryInto(&fixtures, "GenericDescription==Fixture");
-        luObjectWithProperties::SaveSortedObjectsToXml(root, &fixtures, "GenericDescription,GenericFixtureID",
-                                                       false);
-        wxStringOutputStream out;
-        document.Save(out, wxXML_NO_INDENTATION);
-        return out.GetString().AfterFirst('>').AfterFirst('>').BeforeLast('<');
-    }
+    // The contents of the "Fixtures" section.
+    wxString Save() { return SaveFixturesSection().AfterFirst('>').BeforeLast('<'); }
 
     std::vector<poFixture*> Fixtures()
     {

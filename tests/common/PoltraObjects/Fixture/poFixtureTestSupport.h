@@ -9,6 +9,9 @@
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTemporaryFolder.h"
 
+#include <wx/sstream.h>
+#include <wx/xml/xml.h>
+
 #include <memory>
 #include <string>
 
@@ -18,6 +21,31 @@
 // test (Ticks), never by a clock.
 struct poFixtureFixture : poUniverseFixture
 {
+    // Reads a "Fixtures" section given as text.
+    void LoadFixturesSection(const wxString& section)
+    {
+        wxStringInputStream in(section);
+        wxXmlDocument document(in);
+        ASSERT_TRUE(document.IsOk());
+        LoadFixturesFromXml(document.GetRoot());
+    }
+
+    // The "Fixtures" element of the pool's fixtures, as the show file
+    // writes it.
+    wxString SaveFixturesSection()
+    {
+        wxXmlDocument document;
+        wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, "Fixtures");
+        document.SetRoot(root);
+        luObjectWithPropertiesPool fixtures;
+        m_Pool.QueryInto(&fixtures, "GenericDescription==Fixture");
+        luObjectWithProperties::SaveSortedObjectsToXml(root, &fixtures, "GenericDescription,GenericFixtureID",
+                                                       false);
+        wxStringOutputStream out;
+        document.Save(out, wxXML_NO_INDENTATION);
+        return out.GetString().AfterFirst('>');
+    }
+
     // Parameters, parts, macros and tests the cases below rely on.
     static constexpr const char* kLibrary =
         "manufacturer = Acme\n"

@@ -40,6 +40,7 @@
 #include "common/PoltraObjects/Network/poNodeTemplate.h"
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/PoltraObjects/Rdm/poRdmHooks.h"
+#include "common/PoltraObjects/Show/poFixtureCommands.h"
 #include "common/PoltraObjects/Show/poScene.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Network/poTakeOverSnapshot.h"
@@ -393,6 +394,8 @@ void poMainFrame::InstallServices()
     // A port's grid rows open the softpatch editor and the Art-Net filter.
     poSoftpatchDialog::InstallPortHooks();
     poSwitchPortArtNetFilterDialog::InstallPortHook();
+    // A fixture's context menu works on the show's selection.
+    poFixtureCommands::InstallFixtureMenu();
     poNodeHooks::s_OpenPortView = [](poVRKNode* node, int portIndex, wxWindow*)
     {
         // There is no view of a port's output yet: nothing would ever close

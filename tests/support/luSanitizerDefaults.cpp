@@ -3,7 +3,10 @@
 //
 // Leaks are reported, except memory that system libraries keep until the
 // process ends: GTK, GLib and fontconfig keep caches and type data, D-Bus
-// its connection. None of that is the program's memory.
+// its connection. None of that is the program's memory. The toolkit's
+// stock pens and brushes are made anew by each start attempt of the test
+// program (a refused display connection is tried again), leaving those of
+// the failed attempt.
 
 extern "C" const char* __lsan_default_suppressions()
 {
@@ -13,7 +16,8 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libglib-2.0.so\n"
            "leak:libgobject-2.0.so\n"
            "leak:libgio-2.0.so\n"
-           "leak:libdbus-1.so\n";
+           "leak:libdbus-1.so\n"
+           "leak:wxInitializeStockLists\n";
 }
 
 extern "C" const char* __asan_default_options()

@@ -12,8 +12,8 @@
 #include "common/FixtureLibrary/poLibMacroStep.h"
 #include "common/FixtureLibrary/poLibParameter.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/Show/poFixtureCommands.h"
 #include "common/PoltraObjects/Fixture/poFixtureDrawing.h"
+#include "common/PoltraObjects/Fixture/poFixtureHooks.h"
 #include "common/PoltraObjects/Fixture/poFixtureParameter.h"
 #include "common/PoltraObjects/Fixture/poFixtureParameterBlocks.h"
 #include "common/PoltraObjects/Fixture/poFixtureRdmDevice.h"
@@ -525,12 +525,14 @@ void poFixture::OnPropertyChanged(const wxString& key)
 
 void poFixture::AppendContextMenu(wxMenu* menu)
 {
-    poFixtureCommands::AppendContextMenu(this, menu);
+    if (poFixtureHooks::s_AppendContextMenu)
+        poFixtureHooks::s_AppendContextMenu(this, menu);
 }
 
 void poFixture::OnContextMenuCommand(wxCommandEvent& command, wxWindow* window)
 {
-    poFixtureCommands::Execute(this, command.GetId(), window);
+    if (poFixtureHooks::s_ContextMenuCommand)
+        poFixtureHooks::s_ContextMenuCommand(this, command.GetId(), window);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "common/CustomProperties/Patch/poPatchOwner.h"
 #include "common/FixtureLibrary/poLibFixture.h"
 #include "common/PoltraObjects/Network/poPartnerFixture.h"
+#include "common/PoltraObjects/Universe/poPatchedToUniverse.h"
 
 #include <wx/font.h>
 
@@ -59,7 +60,10 @@ typedef std::vector<poFixtureParameter*> poFixtureParameterList;
 // network item (its partner) and one RDM device, whose UID it keeps.
 //
 // Everything runs on the GUI thread.
-class poFixture : public luCanvasObjectWithProperties, public poPatchOwner, public poPartnerFixture
+class poFixture : public luCanvasObjectWithProperties,
+                  public poPatchOwner,
+                  public poPartnerFixture,
+                  public poPatchedToUniverse
 {
 public:
     // The library's fixtures keep their patch parts by index; a fixture box
@@ -153,7 +157,7 @@ public:
     // Empties and hides the stored UID.
     void ClearRdmUid();
     // A universe is going away.
-    void DetachUniverse(poUniverse* universe);
+    void DetachUniverse(poUniverse* universe) override;
 
     // --- Timer and actions ---
     void OnTick(int milliseconds) override;

@@ -7,6 +7,7 @@
 #include "common/FixtureLibrary/poLibFixture.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/PoltraObjects/Fixture/poFixtureHooks.h"
 #include "common/PoltraObjects/Fixture/poFixtureRdmDevice.h"
 #include "common/PoltraObjects/Show/poGroup.h"
 #include "common/PoltraObjects/Show/poShowHooks.h"
@@ -38,6 +39,12 @@ void poFixtureCommands::AppendContextMenu(poFixture* fixture, wxMenu* menu)
     if (g_SaveRDMMatch && !fixture->GetRdmUidText().empty())
         menu->Append(poID_FIXTURE_REMOVE_RDM_DEVICE, _("Remove matched RDM Device"),
                      _("Remove the RDM device matched to this fixture"));
+}
+
+void poFixtureCommands::InstallFixtureMenu()
+{
+    poFixtureHooks::s_AppendContextMenu = &poFixtureCommands::AppendContextMenu;
+    poFixtureHooks::s_ContextMenuCommand = &poFixtureCommands::Execute;
 }
 
 void poFixtureCommands::Execute(poFixture* fixture, int id, wxWindow* parent)

@@ -34,6 +34,8 @@ public:
     static void AppendContextMenu(poFixture* fixture, wxMenu* menu);
     // Carries out one of the entries above; other ids do nothing.
     static void Execute(poFixture* fixture, int id, wxWindow* parent);
+    // Makes the two above the entries of every fixture's context menu.
+    static void InstallFixtureMenu();
 
     // Asks for a name and records a new group of the selected fixtures;
     // null when none is selected or the question is cancelled.

@@ -5,14 +5,13 @@
 
 #include "Library/Controls/luLookHelpers.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/PoltraObjects/Universe/poPatchedToUniverse.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverseHooks.h"
 #include "common/PoltraObjects/Universe/poUniverseTimer.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
-#include "common/Socket/Dmx/poReceiveThreadBase.h"
-#include "common/Socket/Dmx/poStandardBaseSocket.h"
+#include "common/PoltraObjects/Universe/poReceiveThreadBase.h"
 #include "Library/object/luTrace.h"
 #include "common/poLog.h"
 
@@ -160,10 +159,8 @@ poUniverse::~poUniverse()
     const std::vector<luObjectWithProperties*> fixtures = m_PatchedFixtures->GetList()->GetVector();
     for (luObjectWithProperties* fixture : fixtures)
     {
-        if (poFixture* real = dynamic_cast<poFixture*>(fixture))
-            real->DetachUniverse(this);
-        else if (poUniverseHooks::s_DetachFixture)
-            poUniverseHooks::s_DetachFixture(fixture, this);
+        if (poPatchedToUniverse* patched = dynamic_cast<poPatchedToUniverse*>(fixture))
+            patched->DetachUniverse(this);
     }
     m_PatchedFixtures->GetList()->Clear();
     delete m_PatchedFixtures;

@@ -4,7 +4,6 @@ std::function<luObjectWithProperties*(uint32_t)> poUniverseHooks::s_FindNetworkI
 std::function<void(const poUniverseOutputBlock&)> poUniverseHooks::s_HandOutput;
 std::function<bool(int)> poUniverseHooks::s_JoinAcnUniverse;
 std::function<void(int)> poUniverseHooks::s_LeaveAcnUniverse;
-std::function<void(luObjectWithProperties*, poUniverse*)> poUniverseHooks::s_DetachFixture;
 std::function<int(luObjectWithProperties*, poUniverse*)> poUniverseHooks::s_GetPatchEnd;
 std::function<void(poUniverse*, const wxString&)> poUniverseHooks::s_ExecuteControlString;
 std::function<void(poUniverse*, wxWindow*)> poUniverseHooks::s_OpenUniverseView;
@@ -16,7 +15,6 @@ void poUniverseHooks::Reset()
     s_HandOutput = nullptr;
     s_JoinAcnUniverse = nullptr;
     s_LeaveAcnUniverse = nullptr;
-    s_DetachFixture = nullptr;
     s_GetPatchEnd = nullptr;
     s_ExecuteControlString = nullptr;
     s_OpenUniverseView = nullptr;

@@ -27,8 +27,6 @@ public:
     // Joining and leaving the sACN multicast group of a universe number.
     static std::function<bool(int universe)> s_JoinAcnUniverse;
     static std::function<void(int universe)> s_LeaveAcnUniverse;
-    // A universe being deleted tells each fixture patched to it.
-    static std::function<void(luObjectWithProperties* fixture, poUniverse* universe)> s_DetachFixture;
     // The highest DMX channel (1-based) that the fixture's patch parts use
     // in the universe; 0 when none is patched there.
     static std::function<int(luObjectWithProperties* fixture, poUniverse* universe)> s_GetPatchEnd;

@@ -1,9 +1,9 @@
 #include "common/PoltraObjects/Universe/poUniverseReception.h"
 
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Platform/luIpv4Address.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/Universe/poUniverseTimer.h"
-#include "common/Socket/Dmx/poStandardBaseSocket.h"
 
 #include <algorithm>
 #include <cstring>
@@ -358,7 +358,7 @@ wxString poUniverseReception::GetSenderText(bool sacn) const
         if (sender->m_NetworkItem)
             name = sender->m_NetworkItem->GetDisplayString("GenericName");
         if (name.empty())
-            name = IpAddressToString(sender->m_Address);
+            name = luIpv4Address::ToText(sender->m_Address);
         text += name;
         if (sacn)
             text += wxString::Format(", Priority: %d", sender->m_Priority);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
-#include "common/Socket/Dmx/poReceiveThreadBase.h"
+#include "common/PoltraObjects/Universe/poReceiveThreadBase.h"
 
 #include <wx/thread.h>
 

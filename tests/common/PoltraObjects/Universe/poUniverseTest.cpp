@@ -3,6 +3,7 @@
 #include "tests/support/luEventRecorder.h"
 #include "tests/support/luTestApp.h"
 #include "tests/support/luTestObject.h"
+#include "common/PoltraObjects/Universe/poPatchedToUniverse.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
 
 #include <wx/dcmemory.h>
@@ -1080,19 +1081,31 @@ TEST_F(poUniverseTest, PlanViewBoxIsFilledWithItsColourAndShowsTheLamp)
 
 // --- Destruction ---------------------------------------------------------------
 
+namespace
+{
+// A show object patched to a universe, as a fixture is: it lets go of the
+// universe when told, and may leave the patch list while told.
+class DetachingObject : public luTestObject, public poPatchedToUniverse
+{
+public:
+    void DetachUniverse(poUniverse* universe) override
+    {
+        detachedFrom.push_back(universe);
+        universe->RemovePatchedFixture(this, false);
+    }
+    std::vector<poUniverse*> detachedFrom;
+};
+} // namespace
+
 TEST_F(poUniverseTest, DeletedUniverseLeavesItsGroupAndTellsItsFixtures)
 {
     std::vector<int> left;
-    std::vector<std::pair<luObjectWithProperties*, poUniverse*>> detached;
     poUniverseHooks::s_LeaveAcnUniverse = [&](int u) { left.push_back(u); };
-    poUniverseHooks::s_DetachFixture = [&](luObjectWithProperties* fixture, poUniverse* universe)
-    {
-        detached.push_back({fixture, universe});
-        universe->RemovePatchedFixture(fixture, false); // as a fixture may do
-    };
-    std::unique_ptr<luTestObject> fixture(luTestObject::MakeGeneric("Fixture", "Spot", "1"));
+    DetachingObject fixture;
+    std::unique_ptr<luTestObject> other(luTestObject::MakeGeneric("Fixture", "Spot", "1"));
     poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 12);
-    universe->AddPatchedFixture(fixture.get(), false);
+    universe->AddPatchedFixture(&fixture, false);
+    universe->AddPatchedFixture(other.get(), false);
     luEventRecorder recorder;
     universe->AddReference(&recorder);
 
@@ -1100,7 +1113,6 @@ TEST_F(poUniverseTest, DeletedUniverseLeavesItsGroupAndTellsItsFixtures)
     m_Pool.Remove(universe, false, true, true);
     EXPECT_EQ(0u, m_UniverseList.GetCount());
     EXPECT_EQ(std::vector<int>{12}, left);
-    ASSERT_EQ(1u, detached.size());
-    EXPECT_EQ(fixture.get(), detached[0].first);
+    EXPECT_EQ(std::vector<poUniverse*>{universe}, fixture.detachedFrom);
     EXPECT_EQ(1u, recorder.Count(luEVT_OBJECT_DELETED));
 }

@@ -1,4 +1,4 @@
-#include "common/Socket/Dmx/poReceiveThreadBase.h"
+#include "common/PoltraObjects/Universe/poReceiveThreadBase.h"
 
 #include "tests/common/PoltraObjects/Universe/poUniverseTestSupport.h"
 #include "tests/support/luTestApp.h"

@@ -159,6 +159,12 @@ poMainFrame::poMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
 poMainFrame::~poMainFrame()
 {
     ShutDown();
+    // The show's objects are gone, and with them their entries in the
+    // history. A wizard closed just before the frame (its deletion waits
+    // for idle time, queued before the frame's) may still hold a new object
+    // that names the history: the history goes only with the frame.
+    delete g_UndoController;
+    g_UndoController = nullptr;
     if (m_Config)
     {
         m_FileHistory.Save(*m_Config);
@@ -844,9 +850,6 @@ void poMainFrame::ShutDown()
     g_NetworkItemList = nullptr;
     delete g_Pool;
     g_Pool = nullptr;
-    // The objects are gone, and with them their entries in the history.
-    delete g_UndoController;
-    g_UndoController = nullptr;
     if (g_Log == m_LogPanel)
         g_Log = nullptr;
     delete g_PrintSheet;

@@ -22,6 +22,7 @@
 #include "tests/support/luSimNode.h"
 #include "tests/support/luTemporarySettings.h"
 #include "tests/support/luTestApp.h"
+#include "tests/support/luTestWizard.h"
 
 #include "Platform/luUdpSocket.h"
 
@@ -358,4 +359,74 @@ TEST_F(MainFrameShowCommands, TheLibraryEditorThatIsMissingIsReported)
     m_Frame->GetConfig()->DeleteEntry("FixtureLibraryEditor");
     Command(poID_OPEN_LIBRARY_EDITOR);
     EXPECT_TRUE(m_Prompt.GetQuestions().back().m_Message.StartsWith("No fixture library editor is set."));
+}
+
+TEST_F(MainFrameShowCommands, GroupsAndScenesComeFromTheirCommandsAndCancelAddsNothing)
+{
+    for (unsigned id : {1u, 2u})
+    {
+        poFixture* fixture = new poFixture;
+        fixture->SetFixtureId(id);
+        g_Pool->Add(fixture, true);
+        fixture->SetSelected(true, false, 0);
+    }
+    auto count = [](const char* kind)
+    { return g_Pool->Query(wxString("GenericDescription==") + kind)->GetCount(); };
+
+    // Record Group: the name asked, Cancel first, then OK on the name
+    // offered.
+    m_Prompt.AnswerModal([](wxDialog*) { return wxID_CANCEL; });
+    Command(poID_RECORD_GROUP);
+    EXPECT_EQ(0u, count("Group"));
+    m_Prompt.AnswerModal([](wxDialog*) { return wxID_OK; });
+    Command(poID_RECORD_GROUP);
+    EXPECT_EQ(1u, count("Group"));
+    EXPECT_EQ(2u, m_Prompt.CountKind("modal"));
+
+    // Capture Scene (menu and button) and Auto Generate Groups, cancelled.
+    luModalWizardScript cancel([](luWizard&) { return true; },
+                               [](luWizard& wizard) { luPressWizardButton(wizard, wxID_CANCEL); });
+    Command(poID_CAPTURE_SCENE, wxEVT_BUTTON);
+    EXPECT_TRUE(cancel.Ran());
+    luModalWizardScript cancelAgain([](luWizard&) { return true; },
+                                    [](luWizard& wizard) { luPressWizardButton(wizard, wxID_CANCEL); });
+    Command(poID_AUTO_GENERATE_GROUPS);
+    EXPECT_TRUE(cancelAgain.Ran());
+    EXPECT_EQ(0u, count("Scene"));
+    EXPECT_EQ(1u, count("Group"));
+
+    // Capture Scene from the menu, finished on its defaults (all fixtures).
+    luModalWizardScript finish([](luWizard&) { return true; },
+                               [](luWizard& wizard)
+                               {
+                                   for (int page = 0; page < 6 && wizard.IsModal(); ++page)
+                                       luPressWizardButton(wizard, wxID_FORWARD);
+                               });
+    Command(poID_CAPTURE_SCENE);
+    EXPECT_TRUE(finish.Ran());
+    EXPECT_EQ(1u, count("Scene"));
+}
+
+TEST_F(MainFrameShowCommands, TheMatchCommandsOpenTheWizardAndTheManualDialog)
+{
+    wxString wizardTitle;
+    luModalWizardScript cancel([](luWizard&) { return true; },
+                               [&wizardTitle](luWizard& wizard)
+                               {
+                                   wizardTitle = wizard.GetTitle();
+                                   luPressWizardButton(wizard, wxID_CANCEL);
+                               });
+    Command(poID_AUTO_MATCH_FIXTURES);
+    EXPECT_TRUE(cancel.Ran());
+    EXPECT_EQ("Match RDM Devices", wizardTitle);
+
+    wxString dialogTitle;
+    m_Prompt.AnswerModal(
+        [&dialogTitle](wxDialog* dialog)
+        {
+            dialogTitle = dialog->GetTitle();
+            return wxID_CANCEL;
+        });
+    Command(poID_MANUAL_MATCH_FIXTURES);
+    EXPECT_EQ("Manual match discovered RDM Devices", dialogTitle);
 }

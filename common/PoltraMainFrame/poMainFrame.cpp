@@ -26,6 +26,7 @@
 #include "common/PoltraMainFrame/Commands/poMenuItems.h"
 #include "common/PoltraMainFrame/Commands/poNetworkCommands.h"
 #include "common/PoltraMainFrame/Commands/poRdmCommands.h"
+#include "common/PoltraMainFrame/Commands/poSetPassword.h"
 #include "common/PoltraMainFrame/poShowWindowHooks.h"
 #include "common/PoltraMainFrame/Commands/poUtilityCommands.h"
 #include "common/PoltraMainFrame/ShowFile/poShowFile.h"
@@ -109,8 +110,6 @@ const char* const poStandardLayoutPerspective =
 
 namespace
 {
-const wxColour kOrange(243, 125, 33);
-
 // Reads the node-protocol socket as soon as a datagram waits, on the GUI
 // thread.
 class VrknetSourceHandler : public wxEventLoopSourceHandler
@@ -161,6 +160,12 @@ poMainFrame::poMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
 poMainFrame::~poMainFrame()
 {
     ShutDown();
+    // The show's objects are gone, and with them their entries in the
+    // history. A wizard closed just before the frame (its deletion waits
+    // for idle time, queued before the frame's) may still hold a new object
+    // that names the history: the history goes only with the frame.
+    delete g_UndoController;
+    g_UndoController = nullptr;
     if (m_Config)
     {
         m_FileHistory.Save(*m_Config);
@@ -406,6 +411,13 @@ void poMainFrame::InstallServices()
         node->DetachPortCanvas(portIndex);
     };
     poNodeHooks::s_SavePartialFile = [this] { SavePartialFile(); };
+    // A node that took a new password makes it the stored preference.
+    poNodeHooks::s_PasswordChanged = [this](poVRKNode* node, bool accepted)
+    {
+        poSetPassword::LogOutcome(node, accepted);
+        if (accepted && m_SettingsDialog)
+            m_SettingsDialog->TakePassword(g_Password);
+    };
 }
 
 void poMainFrame::InstallNodeWindowHooks()
@@ -436,12 +448,12 @@ void poMainFrame::AddTools()
          green, true},
         {poID_DETECT_SACN_UNIVERSES, "Detect sACN Universes", poTOOL_ICON_DETECT_SACN, true, green, red,
          true},
-        {poID_HIGHLIGHT, "Highlight", poTOOL_ICON_HIGHLIGHT, true, grey, grey, false},
-        {poID_ENABLE_RDM_TOOL, "Enable RDM", poTOOL_ICON_ENABLE_RDM, true, grey, grey, false},
-        {poID_RDM_DISCOVERY, "RDM Discovery", poTOOL_ICON_RDM_DISCOVERY, false, grey, grey, false},
+        {poID_HIGHLIGHT, "Highlight", poTOOL_ICON_HIGHLIGHT, true, grey, grey, true},
+        {poID_ENABLE_RDM_TOOL, "Enable RDM", poTOOL_ICON_ENABLE_RDM, true, grey, grey, true},
+        {poID_RDM_DISCOVERY, "RDM Discovery", poTOOL_ICON_RDM_DISCOVERY, false, grey, grey, true},
         {poID_RDM_ADDITIONAL_DISCOVERY, "RDM Additional Discovery", poTOOL_ICON_RDM_ADDITIONAL_DISCOVERY,
-         false, grey, grey, false},
-        {poID_CAPTURE_SCENE, "Capture Scene", poTOOL_ICON_CAPTURE_SCENE, true, grey, grey, false},
+         false, grey, grey, true},
+        {poID_CAPTURE_SCENE, "Capture Scene", poTOOL_ICON_CAPTURE_SCENE, true, grey, grey, true},
         {poID_ADD_TOOL, "Add Tool", poTOOL_ICON_ADD_TOOL, true, grey, grey, false},
     };
     size_t position = 0;
@@ -472,6 +484,7 @@ void poMainFrame::BindCommands()
     m_FileCommands->Bind();
     m_EditCommands->Bind();
     m_LayoutCommands->Bind();
+    m_RdmCommands->Bind();
     m_UtilityCommands->Bind();
     m_NetworkCommands->Bind();
 }
@@ -798,6 +811,7 @@ void poMainFrame::ShutDown()
     poNodeHooks::s_SaveTemplate = nullptr;
     poNodeHooks::s_LoadTemplate = nullptr;
     poNodeHooks::s_RunReplaceWizard = nullptr;
+    poNodeHooks::s_PasswordChanged = nullptr;
     poNodeQuestionWindows::Uninstall();
     poShowWindowHooks::Remove();
     poScene::SetUpdateRunner(nullptr);
@@ -839,9 +853,6 @@ void poMainFrame::ShutDown()
     g_NetworkItemList = nullptr;
     delete g_Pool;
     g_Pool = nullptr;
-    // The objects are gone, and with them their entries in the history.
-    delete g_UndoController;
-    g_UndoController = nullptr;
     if (g_Log == m_LogPanel)
         g_Log = nullptr;
     delete g_PrintSheet;
@@ -973,14 +984,8 @@ void poMainFrame::HandleClosedDialogs()
     switch (dialog->GetId())
     {
     case poID_HIGHLIGHT_DIALOG:
-        if (answer == wxYES)
-        {
-            if (poToolBar::Tool* tool = m_ToolBar->FindTool(poID_HIGHLIGHT))
-                tool->m_EnabledColour = kOrange;
-            m_ToolBar->MarkDirty();
-            g_HighlightMode = true;
-        }
         dialog->Destroy();
+        m_RdmCommands->HighlightAnswered(answer == wxYES);
         break;
     case poID_LOAD_LAST_SHOW_DIALOG:
     {
@@ -1001,6 +1006,7 @@ void poMainFrame::HandleClosedDialogs()
     }
     case poID_RDM_LIST_DIALOG:
         dialog->Destroy();
+        m_RdmCommands->RdmListAnswered(answer == wxYES);
         break;
     default:
         break;

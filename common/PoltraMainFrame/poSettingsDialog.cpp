@@ -435,6 +435,18 @@ bool poSettingsDialog::Show(bool show)
     return poBaseDialog::Show(show);
 }
 
+void poSettingsDialog::TakePassword(const wxString& password)
+{
+    if (m_PasswordText)
+        m_PasswordText->ChangeValue(password);
+    m_Settings.m_Password = password;
+    if (m_Config)
+    {
+        m_Config->Write("Password", password);
+        m_Config->Flush();
+    }
+}
+
 poProgramSettings poSettingsDialog::GetShownSettings() const
 {
     poProgramSettings s = m_Settings;

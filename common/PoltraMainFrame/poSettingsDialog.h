@@ -69,6 +69,11 @@ public:
     // fields, then the Paths page to the store.
     void StorePaths();
 
+    // A node took a new password, now the program's: it goes into the
+    // field and the store at once, so that neither the next close of the
+    // dialog nor the next start brings the old one back.
+    void TakePassword(const wxString& password);
+
     // Reads the interfaces again and rebuilds the broadcast targets; true
     // when either changed.
     bool UpdateNetworkInterfaces();

@@ -5,8 +5,14 @@
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
 #include "common/PoltraMainFrame/Commands/poMenuItems.h"
+#include "common/PoltraMainFrame/Commands/poRemoveSelected.h"
+#include "common/PoltraMainFrame/Commands/poSetPassword.h"
 #include "common/PoltraMainFrame/poSettingsDialog.h"
+#include "common/PoltraObjects/Show/poFixtureCommands.h"
+#include "common/Wizards/poAddFixture.h"
+#include "common/Wizards/poAutoGroupWizard.h"
 #include "common/Wizards/poNetworkItemWizard.h"
+#include "common/Wizards/poSceneWizard.h"
 #include "common/Wizards/poUniverseWizard.h"
 
 #include <wx/menu.h>
@@ -40,9 +46,7 @@ wxMenu* poEditCommands::BuildMenu()
     edit->AppendSeparator();
     item(edit, poID_UNDO, "Undo\tCtrl-z", "Undo the last changes", true);
     item(edit, poID_REDO, "Redo\tCtrl-shift-z", "Redo the last Undo", true);
-    poMenuItems::Disable(edit, {poID_ADD_FIXTURE, poID_ADD_TOOL, poID_CAPTURE_SCENE, poID_REMOVE_SELECTED,
-                                poID_RECORD_GROUP, poID_AUTO_GENERATE_GROUPS, poID_HIGHLIGHT,
-                                poID_SET_PASSWORD, poID_SCAN_NETWORK});
+    poMenuItems::Disable(edit, {poID_ADD_TOOL, poID_SCAN_NETWORK});
     return edit;
 }
 
@@ -50,6 +54,14 @@ void poEditCommands::Bind()
 {
     m_Frame.Bind(wxEVT_MENU, &poEditCommands::OnAddUniverse, this, poID_ADD_UNIVERSE);
     m_Frame.Bind(wxEVT_MENU, &poEditCommands::OnAddNetworkItem, this, poID_ADD_NETWORK_ITEM);
+    m_Frame.Bind(wxEVT_MENU, &poEditCommands::OnAddFixture, this, poID_ADD_FIXTURE);
+    m_Frame.Bind(wxEVT_MENU, &poEditCommands::OnCaptureScene, this, poID_CAPTURE_SCENE);
+    // The tool-bar button of the same command.
+    m_Frame.Bind(wxEVT_BUTTON, &poEditCommands::OnCaptureScene, this, poID_CAPTURE_SCENE);
+    m_Frame.Bind(wxEVT_MENU, &poEditCommands::OnRemoveSelected, this, poID_REMOVE_SELECTED);
+    m_Frame.Bind(wxEVT_MENU, &poEditCommands::OnRecordGroup, this, poID_RECORD_GROUP);
+    m_Frame.Bind(wxEVT_MENU, &poEditCommands::OnAutoGenerateGroups, this, poID_AUTO_GENERATE_GROUPS);
+    m_Frame.Bind(wxEVT_MENU, &poEditCommands::OnSetPassword, this, poID_SET_PASSWORD);
     m_Frame.Bind(wxEVT_MENU, &poEditCommands::OnPreferences, this, wxID_PREFERENCES);
     m_Frame.Bind(wxEVT_MENU, &poEditCommands::OnUndo, this, poID_UNDO);
     m_Frame.Bind(wxEVT_MENU, &poEditCommands::OnRedo, this, poID_REDO);
@@ -69,6 +81,36 @@ void poEditCommands::OnAddNetworkItem(wxCommandEvent&)
     if (wizard->Run())
         wizard->AddNetworkItemToPool(g_Pool);
     wizard->Destroy();
+}
+
+void poEditCommands::OnAddFixture(wxCommandEvent&)
+{
+    poAddFixture::Run(&m_Frame);
+}
+
+void poEditCommands::OnCaptureScene(wxCommandEvent&)
+{
+    poSceneWizard::RunCapture(&m_Frame, SceneSelectAll);
+}
+
+void poEditCommands::OnRemoveSelected(wxCommandEvent&)
+{
+    poRemoveSelected::Run(g_Pool);
+}
+
+void poEditCommands::OnRecordGroup(wxCommandEvent&)
+{
+    poFixtureCommands::CreateGroupFromSelection(&m_Frame);
+}
+
+void poEditCommands::OnAutoGenerateGroups(wxCommandEvent&)
+{
+    poAutoGroupWizard::RunAutoGenerate(&m_Frame);
+}
+
+void poEditCommands::OnSetPassword(wxCommandEvent&)
+{
+    poSetPassword::Run(&m_Frame, g_Pool);
 }
 
 void poEditCommands::OnPreferences(wxCommandEvent&)

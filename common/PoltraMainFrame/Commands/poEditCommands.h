@@ -4,8 +4,10 @@ class poMainFrame;
 class wxCommandEvent;
 class wxMenu;
 
-// The Edit menu of the main frame: adding universes and network items, the
-// preferences, undo and redo.
+// The Edit menu of the main frame: adding universes, fixtures, network
+// items, scenes and groups, removing the selection, the nodes' password,
+// the preferences, undo and redo. Highlight and Update Network Items are
+// bound by the RDM and network command groups.
 class poEditCommands
 {
 public:
@@ -18,6 +20,12 @@ public:
 private:
     void OnAddUniverse(wxCommandEvent& event);
     void OnAddNetworkItem(wxCommandEvent& event);
+    void OnAddFixture(wxCommandEvent& event);
+    void OnCaptureScene(wxCommandEvent& event);
+    void OnRemoveSelected(wxCommandEvent& event);
+    void OnRecordGroup(wxCommandEvent& event);
+    void OnAutoGenerateGroups(wxCommandEvent& event);
+    void OnSetPassword(wxCommandEvent& event);
     void OnPreferences(wxCommandEvent& event);
     void OnUndo(wxCommandEvent& event);
     void OnRedo(wxCommandEvent& event);

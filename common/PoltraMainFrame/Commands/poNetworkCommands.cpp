@@ -13,6 +13,9 @@
 #include "common/Socket/Dmx/poArtPollReplyEvent.h"
 #include "common/Socket/Remote/poFileUploader.h"
 #include "common/Socket/Dmx/poRequestUniverseEvent.h"
+#include "common/poLog.h"
+
+#include <wx/intl.h>
 
 #include <set>
 #include <vector>
@@ -54,8 +57,14 @@ void poNetworkCommands::OnDetectSacnUniverses(wxCommandEvent&)
 
 void poNetworkCommands::OnUpdateNetworkItems(wxCommandEvent&)
 {
-    if (!m_Frame.m_ReadOnlyShow)
-        poVRKNode::UpdateNetworkItems(g_Pool);
+    if (m_Frame.m_ReadOnlyShow)
+    {
+        // Silence would leave the user believing the nodes were programmed.
+        if (g_Log)
+            g_Log->AddEntry(_("The show is read-only: no network item was programmed"), nullptr, false);
+        return;
+    }
+    poVRKNode::UpdateNetworkItems(g_Pool);
 }
 
 void poNetworkCommands::OnRequestUniverse(poRequestUniverseEvent& event)

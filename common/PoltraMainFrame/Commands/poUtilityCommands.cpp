@@ -1,12 +1,25 @@
 #include "common/PoltraMainFrame/Commands/poUtilityCommands.h"
 
+#include "Library/Controls/luLookHelpers.h"
+#include "Library/Dialogs/luMessageDialog.h"
 #include "Library/Dialogs/luPrompt.h"
-#include "common/PoltraMainFrame/poMainFrame.h"
+#include "common/Dialogs/poPatchErrorsDialog.h"
+#include "common/PoltraMainFrame/Commands/poCheckPatch.h"
+#include "common/PoltraMainFrame/Commands/poCsvExport.h"
+#include "common/PoltraMainFrame/Commands/poFileInfo.h"
 #include "common/PoltraMainFrame/Commands/poMenuItems.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraMainFrame/poMainFrame.h"
 
+#include <wx/confbase.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+const char* const poUtilityCommands::kLibraryEditorKey = "FixtureLibraryEditor";
 
 poUtilityCommands::poUtilityCommands(poMainFrame& frame) : m_Frame(frame) {}
 
@@ -23,8 +36,7 @@ wxMenu* poUtilityCommands::BuildMenu()
                         "Show information about the current file");
     poMenuItems::Append(utilities, poID_UPDATE_FIXTURE_LIBRARY, "Update Fixture Library",
                         "Update to the latest fixture library");
-    poMenuItems::Disable(utilities, {poID_OPEN_LIBRARY_EDITOR, poID_CHECK_PATCH, poID_GET_FILE_INFO,
-                                     poID_UPDATE_FIXTURE_LIBRARY});
+    poMenuItems::Disable(utilities, {poID_UPDATE_FIXTURE_LIBRARY});
     return utilities;
 }
 
@@ -38,9 +50,86 @@ wxMenu* poUtilityCommands::BuildHelpMenu()
 void poUtilityCommands::Bind()
 {
     m_Frame.Bind(wxEVT_MENU, &poUtilityCommands::OnAbout, this, wxID_ABOUT);
+    m_Frame.Bind(wxEVT_MENU, &poUtilityCommands::OnCheckPatch, this, poID_CHECK_PATCH);
+    m_Frame.Bind(wxEVT_MENU, &poUtilityCommands::OnGetFileInfo, this, poID_GET_FILE_INFO);
+    m_Frame.Bind(wxEVT_MENU, &poUtilityCommands::OnOpenLibraryEditor, this, poID_OPEN_LIBRARY_EDITOR);
+    m_Frame.Bind(wxEVT_MENU, &poUtilityCommands::OnExportCsv, this, poID_EXPORT_CSV);
 }
 
 void poUtilityCommands::OnAbout(wxCommandEvent&)
 {
     luPrompt::Get().ShowMessage(&m_Frame, "Poltra v4", _("About"), wxOK | wxCENTRE);
+}
+
+void poUtilityCommands::OnCheckPatch(wxCommandEvent&)
+{
+    CheckPatch();
+}
+
+size_t poUtilityCommands::CheckPatch()
+{
+    if (!g_Pool)
+        return 0;
+    const wxArrayString errors = poCheckPatch::Check(*g_Pool);
+    if (errors.empty())
+    {
+        m_Frame.m_DialogManager.Add(new luMessageDialog(&m_Frame, wxID_ANY, _("Check Patch Result"),
+                                                        _("Patch is ok!"), wxOK, GetMessageXpm()));
+        return 0;
+    }
+    poPatchErrorsDialog* dialog = new poPatchErrorsDialog(&m_Frame, errors);
+    luPrompt::Get().ShowModal(dialog);
+    dialog->Destroy();
+    return errors.size();
+}
+
+void poUtilityCommands::OnGetFileInfo(wxCommandEvent&)
+{
+    if (!g_Pool)
+        return;
+    m_Frame.m_DialogManager.Add(new luMessageDialog(&m_Frame, wxID_ANY, _("Show Information"),
+                                                    poFileInfo::BuildText(*g_Pool), wxOK, GetMessageXpm()));
+}
+
+void poUtilityCommands::OnOpenLibraryEditor(wxCommandEvent&)
+{
+    wxString program;
+    if (m_Frame.m_Config)
+        m_Frame.m_Config->Read(kLibraryEditorKey, &program);
+    OpenLibraryEditor(program);
+}
+
+bool poUtilityCommands::OpenLibraryEditor(const wxString& program)
+{
+    if (program.empty())
+    {
+        luPrompt::Get().ShowMessage(
+            &m_Frame,
+            wxString::Format(_("No fixture library editor is set.\nName its program as \"%s\" in the settings."),
+                             kLibraryEditorKey),
+            _("Message"), wxOK | wxCENTRE);
+        return false;
+    }
+    // The editor is a program of its own; the user is told when it is not
+    // there or does not start, rather than left waiting for it.
+    long started = 0;
+    if (wxFileName::FileExists(program) && wxFileName::IsFileExecutable(program))
+    {
+        wxLogNull quiet;
+        started = wxExecute("\"" + program + "\"", wxEXEC_ASYNC);
+    }
+    if (started <= 0)
+    {
+        luPrompt::Get().ShowMessage(&m_Frame,
+                                    wxString::Format(_("The fixture library editor %s could not be started."),
+                                                     program),
+                                    _("Message"), wxOK | wxCENTRE);
+        return false;
+    }
+    return true;
+}
+
+void poUtilityCommands::OnExportCsv(wxCommandEvent&)
+{
+    poCsvExport::Run(&m_Frame, g_Pool, m_Frame.m_CurrentFile);
 }

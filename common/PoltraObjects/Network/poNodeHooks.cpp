@@ -17,6 +17,7 @@ std::function<void(poVRKNode*)> poNodeHooks::s_SaveTemplate;
 std::function<void(poVRKNode*)> poNodeHooks::s_LoadTemplate;
 std::function<poVRKNode*(wxWindow*, const wxString&)> poNodeHooks::s_RunReplaceWizard;
 std::function<void(luObjectWithProperties*)> poNodeHooks::s_DetachRdmDevice;
+std::function<void(poVRKNode*, bool)> poNodeHooks::s_PasswordChanged;
 
 void poNodeHooks::Reset()
 {
@@ -35,4 +36,5 @@ void poNodeHooks::Reset()
     s_LoadTemplate = nullptr;
     s_RunReplaceWizard = nullptr;
     s_DetachRdmDevice = nullptr;
+    s_PasswordChanged = nullptr;
 }

@@ -64,6 +64,11 @@ public:
     // A device of the node outlives it: its link to the node is cleared.
     static std::function<void(luObjectWithProperties* device)> s_DetachRdmDevice;
 
+    // --- Password changes ---
+    // A node took the new password (already the program's password) or
+    // refused the old one.
+    static std::function<void(poVRKNode* node, bool accepted)> s_PasswordChanged;
+
     // Removes every service (tests).
     static void Reset();
 };

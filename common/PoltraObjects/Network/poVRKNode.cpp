@@ -7,6 +7,7 @@
 #include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
 #include "common/CustomProperties/Port/poInputPortProperty.h"
 #include "common/CustomProperties/Port/poOutputPortProperty.h"
+#include "common/CustomProperties/Port/poPortRdmDevice.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/Network/poNodeHooks.h"
 #include "common/PoltraObjects/Network/poNodeIdIndex.h"
@@ -90,7 +91,11 @@ poVRKNode::~poVRKNode()
     for (size_t i = 0; i < devices->GetCount(); ++i)
     {
         luObjectWithProperties* device = (*devices)[i];
-        if (device->GetDisplayString("GenericDescription") == "RDM Device" && poNodeHooks::s_DetachRdmDevice)
+        // A device of a port forgets node and port itself, so that none is
+        // left pointing here whether or not a hook is installed.
+        if (poPortRdmDevice* portDevice = dynamic_cast<poPortRdmDevice*>(device))
+            portDevice->DetachNode();
+        else if (device->GetDisplayString("GenericDescription") == "RDM Device" && poNodeHooks::s_DetachRdmDevice)
             poNodeHooks::s_DetachRdmDevice(device);
     }
     delete m_RdmDevices;

@@ -148,7 +148,8 @@ void poVRKNodeExchange::Authenticate(const wxString& password)
     m_Step = poSTEP_LOGIN;
     m_PortIndex = 0;
     uint8_t message[kPasswordSize] = {};
-    BuildPassword(NODE_OP_AUTHENTICATE, password.empty() ? g_Password : password, message);
+    // An empty password is a node without one, not the program's.
+    BuildPassword(NODE_OP_AUTHENTICATE, password, message);
     m_Node.SendRequest(message, sizeof(message));
 }
 
@@ -389,6 +390,8 @@ void poVRKNodeExchange::OnPasswordReply(const uint8_t* answer, size_t)
         if ((word & kStatusMask) != kStatusAccepted)
         {
             m_Node.ShowNotice(_("Wrong Password"), _("Message"));
+            if (poNodeHooks::s_PasswordChanged)
+                poNodeHooks::s_PasswordChanged(&m_Node, false);
             FinishPasswordChange();
             return;
         }
@@ -402,6 +405,8 @@ void poVRKNodeExchange::OnPasswordReply(const uint8_t* answer, size_t)
     {
         g_Password = m_NewPassword;
         luTrace("Password programmed for: %s\n", static_cast<const char*>(m_Node.GetName().utf8_str()));
+        if (poNodeHooks::s_PasswordChanged)
+            poNodeHooks::s_PasswordChanged(&m_Node, true);
         FinishPasswordChange();
     }
 }

@@ -192,7 +192,7 @@ public:
     void StopConnectionTest() { m_TestActive = 0; }
     void ConnectionTestStep(int milliseconds);
     // The device's node is gone.
-    void DetachNode();
+    void DetachNode() override;
 
     // --- Model record ---
     void ApplyLibDevice();

@@ -127,17 +127,7 @@ TEST_F(MainFrameCommands, CommandsWhoseWorkIsNotThereYetAreShownDisabled)
         const char* label;
     };
     const Case kMenuItems[] = {
-        {poID_ADD_FIXTURE, "Add Fixture"},
-        {poID_RECORD_GROUP, "Record Group"},
-        {poID_CAPTURE_SCENE, "Capture Scene"},
-        {poID_AUTO_GENERATE_GROUPS, "Auto Generate Groups"},
-        {poID_HIGHLIGHT, "Highlight"},
-        {poID_ENABLE_RDM, "Enable/Disable RDM"},
-        {poID_RDM_DISCOVERY, "RDM Discovery"},
-        {poID_AUTO_MATCH_FIXTURES, "Auto Match Fixtures"},
-        {poID_MANUAL_MATCH_FIXTURES, "Manual Match Fixtures"},
         {wxID_PRINT, "Print"},
-        {poID_EXPORT_CSV, "Export to csv File"},
         {poID_LOAD_LAYOUT_FIRST + 3, "Load Layout #3"},
     };
     wxMenuBar* bar = m_Frame->GetMenuBar();
@@ -151,9 +141,6 @@ TEST_F(MainFrameCommands, CommandsWhoseWorkIsNotThereYetAreShownDisabled)
     }
     // The tool bar: still all eight, those without their work disabled.
     const Case kTools[] = {
-        {poID_HIGHLIGHT, "Highlight"},
-        {poID_ENABLE_RDM_TOOL, "Enable RDM"},
-        {poID_CAPTURE_SCENE, "Capture Scene"},
         {poID_ADD_TOOL, "Add Tool"},
     };
     poToolBar* tools = m_Frame->GetPoltraToolBar();
@@ -168,4 +155,53 @@ TEST_F(MainFrameCommands, CommandsWhoseWorkIsNotThereYetAreShownDisabled)
     EXPECT_TRUE(bar->FindItem(poID_ADD_UNIVERSE)->IsEnabled());
     EXPECT_TRUE(bar->FindItem(wxID_SAVEAS)->IsEnabled());
     EXPECT_TRUE(tools->FindTool(poID_DETECT_SACN_UNIVERSES)->m_Button->IsEnabled());
+}
+
+TEST_F(MainFrameCommands, ShowNetworkAndRdmCommandsAreOfferedFromMenusAndTools)
+{
+    struct Case
+    {
+        int id;
+        const char* label;
+    };
+    const Case kMenuItems[] = {
+        {poID_ADD_FIXTURE, "Add Fixture"},
+        {poID_CAPTURE_SCENE, "Capture Scene"},
+        {poID_REMOVE_SELECTED, "Remove Selected Item(s)"},
+        {poID_RECORD_GROUP, "Record Group"},
+        {poID_AUTO_GENERATE_GROUPS, "Auto Generate Groups"},
+        {poID_HIGHLIGHT, "Highlight"},
+        {poID_SET_PASSWORD, "Set Password"},
+        {poID_ENABLE_RDM, "Enable/Disable RDM"},
+        {poID_RDM_DISCOVERY, "RDM Discovery"},
+        {poID_RDM_ADDITIONAL_DISCOVERY, "RDM Additional Discovery"},
+        {poID_AUTO_MATCH_FIXTURES, "Auto Match Fixtures"},
+        {poID_MANUAL_MATCH_FIXTURES, "Manual Match Fixtures"},
+        {poID_CHECK_PATCH, "Check Patch"},
+        {poID_EXPORT_CSV, "Export to csv File"},
+        {poID_GET_FILE_INFO, "Get File Info"},
+        {poID_OPEN_LIBRARY_EDITOR, "Open Fixture Library Editor"},
+    };
+    wxMenuBar* bar = m_Frame->GetMenuBar();
+    for (const Case& item : kMenuItems)
+    {
+        SCOPED_TRACE(item.label);
+        wxMenuItem* found = bar->FindItem(item.id);
+        ASSERT_NE(nullptr, found);
+        EXPECT_EQ(item.label, found->GetItemLabelText().BeforeFirst('\t'));
+        EXPECT_TRUE(found->IsEnabled());
+        EXPECT_TRUE(HasHandler(m_Frame, wxEVT_MENU, item.id));
+    }
+    // The buttons of the same commands reach handlers too; the discovery
+    // buttons wait for RDM to be switched on.
+    for (int id : {poID_HIGHLIGHT, poID_ENABLE_RDM_TOOL, poID_CAPTURE_SCENE, poID_RDM_DISCOVERY,
+                   poID_RDM_ADDITIONAL_DISCOVERY})
+    {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(HasHandler(m_Frame, wxEVT_BUTTON, id));
+    }
+    poToolBar* tools = m_Frame->GetPoltraToolBar();
+    EXPECT_TRUE(tools->FindTool(poID_ENABLE_RDM_TOOL)->m_Button->IsEnabled());
+    EXPECT_TRUE(tools->FindTool(poID_CAPTURE_SCENE)->m_Button->IsEnabled());
+    EXPECT_FALSE(tools->FindTool(poID_RDM_DISCOVERY)->m_Button->IsEnabled());
 }

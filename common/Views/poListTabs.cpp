@@ -1,0 +1,84 @@
+#include "common/Views/poListTabs.h"
+
+#include "Library/Controls/luLookHelpers.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/Rdm/poRdmDevice.h"
+#include "common/Views/poFilterList.h"
+#include "common/Views/poTabPanel.h"
+
+#include <wx/aui/aui.h>
+#include <wx/intl.h>
+
+const char* const poListTabs::kRdmDeviceFilter = "GenericDescription==RDM Device";
+
+bool poListTabs::IsListTabShown(wxAuiManager& manager, const wxString& filter)
+{
+    wxAuiPaneInfoArray& panes = manager.GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+    {
+        poTabPanel* panel = dynamic_cast<poTabPanel*>(panes[i].window);
+        if (!panel)
+            continue;
+        for (size_t page = 0; page < panel->GetPageCount(); ++page)
+        {
+            const poFilterList* list = dynamic_cast<poFilterList*>(panel->GetPage(page));
+            if (list && list->GetFilter() == filter)
+                return true;
+        }
+    }
+    return false;
+}
+
+poTabPanel* poListTabs::FindFirstTabPanel(wxAuiManager& manager)
+{
+    poTabPanel* floating = nullptr;
+    wxAuiPaneInfoArray& panes = manager.GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+    {
+        poTabPanel* panel = dynamic_cast<poTabPanel*>(panes[i].window);
+        if (!panel)
+            continue;
+        if (panes[i].IsDocked())
+            return panel;
+        if (!floating)
+            floating = panel;
+    }
+    return floating;
+}
+
+poFilterList* poListTabs::AddListTab(wxAuiManager& manager, wxWindow* frame, const wxString& name,
+                                     const wxString& filter, luObjectWithProperties* columnTemplate)
+{
+    poTabPanel* panel = FindFirstTabPanel(manager);
+    const bool newPanel = panel == nullptr;
+    if (newPanel)
+        panel = new poTabPanel(frame, wxID_ANY, poTabPanel::GetUnusedName(frame));
+    poFilterList* list = new poFilterList(panel, wxID_ANY, g_Pool, g_PropertyGrid, name, filter);
+    SetDarkBackground(list);
+    SetLightForeground(list);
+    if (columnTemplate)
+    {
+        list->CreateColumns(columnTemplate);
+        delete columnTemplate;
+    }
+    list->Reload();
+    panel->AddTab(list, name);
+    panel->SetSelection(panel->GetPageIndex(list));
+    if (newPanel)
+    {
+        manager.AddPane(panel, wxAuiPaneInfo()
+                                   .Name(panel->GetName())
+                                   .MinSize(150, 50)
+                                   .FloatingSize(500, 300)
+                                   .DestroyOnClose(true)
+                                   .Float());
+    }
+    manager.Update();
+    return list;
+}
+
+poFilterList* poListTabs::AddRdmDeviceList(wxAuiManager& manager, wxWindow* frame)
+{
+    return AddListTab(manager, frame, _("RDM Device List"), kRdmDeviceFilter, new poRdmDevice);
+}

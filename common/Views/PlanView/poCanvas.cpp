@@ -470,7 +470,7 @@ std::unique_ptr<wxMenu> poCanvas::BuildContextMenu(luObjectWithProperties* hit) 
     return menu;
 }
 
-void poCanvas::PopupMenu(wxMenu& menu)
+void poCanvas::ShowMenu(wxMenu& menu)
 {
     if (s_PopupMenu)
         s_PopupMenu(this, menu);

@@ -105,6 +105,8 @@ public:
     std::unique_ptr<wxMenu> BuildOptionsMenu() const;
     std::unique_ptr<wxMenu> BuildDrawingsMenu() const;
     void OnCanvasButton(int index);
+    // Pops the menu up at the mouse (or hands it to s_PopupMenu).
+    void ShowMenu(wxMenu& menu);
     void StartArrange();
     // A left click while picking, at a world point.
     void Pick(double x, double y);
@@ -172,7 +174,6 @@ private:
     void CreateHybrid();
     void RemoveHybrid();
     void RunObjectCommand(wxCommandEvent& event);
-    void PopupMenu(wxMenu& menu);
     void SetCursorForMode();
 
     void UpdateVisibleLists();

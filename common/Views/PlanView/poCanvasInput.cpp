@@ -169,7 +169,7 @@ void poCanvas::OnRightUp()
     if (!hit || !hit->IsSelected())
         return;
     std::unique_ptr<wxMenu> menu = BuildContextMenu(hit);
-    PopupMenu(*menu);
+    ShowMenu(*menu);
 }
 
 void poCanvas::LeavePressPoint(const wxMouseEvent& event)
@@ -339,13 +339,13 @@ void poCanvas::OnCanvasButton(int index)
     case 4:
     {
         std::unique_ptr<wxMenu> menu = BuildOptionsMenu();
-        PopupMenu(*menu);
+        ShowMenu(*menu);
         break;
     }
     case 5:
     {
         std::unique_ptr<wxMenu> menu = BuildDrawingsMenu();
-        PopupMenu(*menu);
+        ShowMenu(*menu);
         break;
     }
     default: break;

@@ -351,3 +351,39 @@ TEST_F(PlanViewCanvas, GridSizeDialogTakesNumbersAndRefusesNegativeOnes)
         Render(); // a 0.001 grid paints without flooding
     }
 }
+
+TEST_F(PlanViewCanvas, ArrowsPanOnReleaseAndSpaceHeldPansALeftDrag)
+{
+    Key(wxEVT_KEY_DOWN, WXK_LEFT);
+    EXPECT_FLOAT_EQ(0, m_Canvas->GetView().GetPanX());
+    const struct
+    {
+        int key;
+        float x, y;
+    } cases[] = {{WXK_LEFT, -50, 0}, {WXK_DOWN, -50, 50}, {WXK_RIGHT, 0, 50}, {WXK_UP, 0, 0}};
+    for (const auto& c : cases)
+    {
+        Key(wxEVT_KEY_UP, c.key);
+        EXPECT_FLOAT_EQ(c.x, m_Canvas->GetView().GetPanX()) << c.key;
+        EXPECT_FLOAT_EQ(c.y, m_Canvas->GetView().GetPanY()) << c.key;
+    }
+    poFixture* fixture = AddSpotAt(1, 0, 0);
+    Key(wxEVT_KEY_DOWN, WXK_SPACE);
+    Drag(Pixel(0, 0), Pixel(0, 0) + wxPoint(-40, 0));
+    Key(wxEVT_KEY_UP, WXK_SPACE);
+    EXPECT_EQ(std::vector<double>({0, 0}), Place(fixture)); // not moved: the view was
+    EXPECT_FLOAT_EQ(40, m_Canvas->GetView().GetPanX());
+}
+
+TEST_F(PlanViewCanvas, RemoveSelectedTakesOnlyWhatThisCanvasShows)
+{
+    poFixture* shown = AddSpotAt(1, 0, 0);
+    poGroup* group = AddGroup(1, {1});
+    shown->SetSelected(true, true, 0);
+    // A group is no canvas object: selected in another view, it stays.
+    group->luObjectWithProperties::SetSelected(true, false, 0);
+    m_Canvas->RunCommand(poCanvas::ID_REMOVE_SELECTED);
+    EXPECT_TRUE(All<poFixture>().empty());
+    ASSERT_EQ(1u, All<poGroup>().size());
+    EXPECT_TRUE(m_Prompt.GetQuestions().empty());
+}

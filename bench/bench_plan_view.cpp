@@ -220,6 +220,9 @@ void BM_AnimationFrame(benchmark::State& state)
     timer.Stop();
     wxTimerEvent tick(timer);
     show.m_Canvas->GetView().Tick(tick);
+    // The first frame renders the scene of the target view (the scene
+    // benchmarks time that); the frames after it are the movement's.
+    show.Frame();
     for (auto _ : state)
         show.Frame();
     show.Settle();

@@ -14,6 +14,7 @@
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -86,6 +87,7 @@ void poCanvas::UpdateSceneCache()
     if (w <= 0 || h <= 0)
     {
         m_SceneBitmap = wxBitmap();
+        m_SceneGraphics.reset();
         return;
     }
     if (!m_SceneBitmap.IsOk() || m_SceneBitmap.GetWidth() != w || m_SceneBitmap.GetHeight() != h)
@@ -97,6 +99,8 @@ void poCanvas::UpdateSceneCache()
                     m_VisibleObjects, m_VisibleDrawObjects);
     gc.reset();
     dc.SelectObject(wxNullBitmap);
+    m_SceneGraphics.reset(
+        new wxGraphicsBitmap(wxGraphicsRenderer::GetDefaultRenderer()->CreateBitmap(m_SceneBitmap)));
 }
 
 void poCanvas::UpdateOverview()
@@ -126,6 +130,8 @@ void poCanvas::UpdateOverview()
     gc.reset();
     dc.SelectObject(wxNullBitmap);
     m_OverviewBitmap = bitmap;
+    m_OverviewGraphics.reset(
+        new wxGraphicsBitmap(wxGraphicsRenderer::GetDefaultRenderer()->CreateBitmap(m_OverviewBitmap)));
     m_Overview = overview;
 }
 
@@ -153,19 +159,35 @@ void poCanvas::PaintView(wxGraphicsContext* gc)
     {
         if (!m_OverviewBitmap.IsOk() || m_OverviewBitmap.GetWidth() < 2)
             return;
-        // The whole overview, placed and scaled as the current view sees
-        // it; the context clips it to the client area.
+        // The part of the overview the current view sees, scaled to the
+        // client area: a small piece, however large the overview.
+        const double s = m_Overview.m_Scale;
         const double left = m_Overview.m_CentreX - m_Overview.m_Width / 2;
         const double top = m_Overview.m_CentreY - m_Overview.m_Height / 2;
-        double sx = 0, sy = 0;
-        m_View.WorldToScreen(left, top, &sx, &sy);
-        const double scale = m_Overview.m_Scale / zoom;
-        gc->DrawBitmap(m_OverviewBitmap, sx, sy, m_OverviewBitmap.GetWidth() * scale,
-                       m_OverviewBitmap.GetHeight() * scale);
+        double vw = 0, vh = 0;
+        m_View.GetViewSize(&vw, &vh);
+        int ix = static_cast<int>((static_cast<float>(m_View.GetPanX() - vw / 2) - static_cast<float>(left)) / s);
+        int iy = static_cast<int>((static_cast<float>(m_View.GetPanY() - vh / 2) - static_cast<float>(top)) / s);
+        int iw = static_cast<int>(vw / s), ih = static_cast<int>(vh / s);
+        // A view that reaches past the overview shows the part inside it.
+        const int x0 = std::max(0, ix), y0 = std::max(0, iy);
+        const int x1 = std::min(m_OverviewBitmap.GetWidth(), ix + iw);
+        const int y1 = std::min(m_OverviewBitmap.GetHeight(), iy + ih);
+        if (x1 <= x0 || y1 <= y0 || !m_OverviewGraphics || m_OverviewGraphics->IsNull())
+            return;
+        const double pixel = s / zoom;
+        // A moving picture: the quick scaling is good enough and several
+        // times cheaper.
+        gc->SetInterpolationQuality(wxINTERPOLATION_FAST);
+        const wxGraphicsBitmap part = gc->CreateSubBitmap(*m_OverviewGraphics, x0, y0, x1 - x0, y1 - y0);
+        gc->DrawBitmap(part, (x0 - ix) * pixel, (y0 - iy) * pixel, (x1 - x0) * pixel, (y1 - y0) * pixel);
     }
     else if (m_SceneBitmap.IsOk())
     {
-        gc->DrawBitmap(m_SceneBitmap, 0, 0, m_SceneBitmap.GetWidth(), m_SceneBitmap.GetHeight());
+        if (m_SceneGraphics && !m_SceneGraphics->IsNull())
+            gc->DrawBitmap(*m_SceneGraphics, 0, 0, m_SceneBitmap.GetWidth(), m_SceneBitmap.GetHeight());
+        else
+            gc->DrawBitmap(m_SceneBitmap, 0, 0, m_SceneBitmap.GetWidth(), m_SceneBitmap.GetHeight());
     }
 
     const poCanvasOptions& o = m_View.Options();

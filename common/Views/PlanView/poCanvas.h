@@ -7,7 +7,6 @@
 #include "common/Views/PlanView/poCanvasView.h"
 
 #include <wx/bitmap.h>
-#include <wx/graphics.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
 
@@ -226,10 +225,6 @@ private:
 
     wxBitmap m_SceneBitmap;
     wxBitmap m_OverviewBitmap;
-    // The two pictures as the graphics renderer holds them, made once per
-    // rendering: handing a plain bitmap to every paint copies it each time.
-    std::unique_ptr<wxGraphicsBitmap> m_SceneGraphics;
-    std::unique_ptr<wxGraphicsBitmap> m_OverviewGraphics;
     poCanvasOverview m_Overview;
 
     bool m_Arranging = false;

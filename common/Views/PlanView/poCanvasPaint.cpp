@@ -87,7 +87,6 @@ void poCanvas::UpdateSceneCache()
     if (w <= 0 || h <= 0)
     {
         m_SceneBitmap = wxBitmap();
-        m_SceneGraphics.reset();
         return;
     }
     if (!m_SceneBitmap.IsOk() || m_SceneBitmap.GetWidth() != w || m_SceneBitmap.GetHeight() != h)
@@ -99,8 +98,6 @@ void poCanvas::UpdateSceneCache()
                     m_VisibleObjects, m_VisibleDrawObjects);
     gc.reset();
     dc.SelectObject(wxNullBitmap);
-    m_SceneGraphics.reset(
-        new wxGraphicsBitmap(wxGraphicsRenderer::GetDefaultRenderer()->CreateBitmap(m_SceneBitmap)));
 }
 
 void poCanvas::UpdateOverview()
@@ -130,8 +127,6 @@ void poCanvas::UpdateOverview()
     gc.reset();
     dc.SelectObject(wxNullBitmap);
     m_OverviewBitmap = bitmap;
-    m_OverviewGraphics.reset(
-        new wxGraphicsBitmap(wxGraphicsRenderer::GetDefaultRenderer()->CreateBitmap(m_OverviewBitmap)));
     m_Overview = overview;
 }
 
@@ -173,21 +168,18 @@ void poCanvas::PaintView(wxGraphicsContext* gc)
         const int x0 = std::max(0, ix), y0 = std::max(0, iy);
         const int x1 = std::min(m_OverviewBitmap.GetWidth(), ix + iw);
         const int y1 = std::min(m_OverviewBitmap.GetHeight(), iy + ih);
-        if (x1 <= x0 || y1 <= y0 || !m_OverviewGraphics || m_OverviewGraphics->IsNull())
+        if (x1 <= x0 || y1 <= y0)
             return;
         const double pixel = s / zoom;
         // A moving picture: the quick scaling is good enough and several
         // times cheaper.
         gc->SetInterpolationQuality(wxINTERPOLATION_FAST);
-        const wxGraphicsBitmap part = gc->CreateSubBitmap(*m_OverviewGraphics, x0, y0, x1 - x0, y1 - y0);
+        const wxBitmap part = m_OverviewBitmap.GetSubBitmap(wxRect(x0, y0, x1 - x0, y1 - y0));
         gc->DrawBitmap(part, (x0 - ix) * pixel, (y0 - iy) * pixel, (x1 - x0) * pixel, (y1 - y0) * pixel);
     }
     else if (m_SceneBitmap.IsOk())
     {
-        if (m_SceneGraphics && !m_SceneGraphics->IsNull())
-            gc->DrawBitmap(*m_SceneGraphics, 0, 0, m_SceneBitmap.GetWidth(), m_SceneBitmap.GetHeight());
-        else
-            gc->DrawBitmap(m_SceneBitmap, 0, 0, m_SceneBitmap.GetWidth(), m_SceneBitmap.GetHeight());
+        gc->DrawBitmap(m_SceneBitmap, 0, 0, m_SceneBitmap.GetWidth(), m_SceneBitmap.GetHeight());
     }
 
     const poCanvasOptions& o = m_View.Options();

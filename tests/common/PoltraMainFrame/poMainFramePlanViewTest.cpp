@@ -65,6 +65,10 @@ protected:
 
     void Mouse(const wxEventTypeTag<wxMouseEvent>& type, double worldX, double worldY, bool left)
     {
+        // The test display's own pointer may have left the window while
+        // events were processed; a user's pointer enters before it presses.
+        if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN)
+            Mouse(wxEVT_ENTER_WINDOW, worldX, worldY, false);
         double px = 0, py = 0;
         Canvas()->GetView().WorldToScreen(worldX, worldY, &px, &py);
         wxMouseEvent event(type);

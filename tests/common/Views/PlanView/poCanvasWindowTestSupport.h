@@ -72,6 +72,10 @@ struct poCanvasWindowFixture : poDrawingFixture
     void Mouse(const wxEventTypeTag<wxMouseEvent>& type, wxPoint at, bool left = false, bool ctrl = false,
                int wheel = 0)
     {
+        // The test display's own pointer may have left the window while
+        // events were processed; a user's pointer enters before it presses.
+        if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MOUSEWHEEL)
+            Mouse(wxEVT_ENTER_WINDOW, at);
         wxMouseEvent event(type);
         event.SetPosition(at);
         event.m_leftDown = left;

@@ -67,6 +67,7 @@
 #include "common/Views/poControlPanel.h"
 #include "common/Views/poFilterList.h"
 #include "common/Views/poLogPanel.h"
+#include "common/Views/PlanView/poPlanView.h"
 #include "common/Views/poTabPanel.h"
 #include "common/Views/poToolBar.h"
 #include "common/Views/poToolIcons.h"
@@ -558,10 +559,7 @@ void poMainFrame::BuildStandardLayout()
 
     poTabPanel* tabs = new poTabPanel(this, wxID_ANY, "1000");
     tabs->SetName(poTabPanel::GetUnusedName(this));
-    wxPanel* planView =
-        new wxPanel(tabs, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, _("Plan View"));
-    SetDarkBackground(planView);
-    tabs->AddTab(planView);
+    tabs->AddTab(new poPlanView(tabs, g_Pool, _("Plan View")));
 
     struct ListTab
     {

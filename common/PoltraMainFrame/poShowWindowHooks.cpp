@@ -7,12 +7,14 @@
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
 #include "common/PoltraMainFrame/poSettingsDialog.h"
+#include "common/PoltraObjects/Drawing/poDrawObjectImage.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Show/poFixtureCommands.h"
 #include "common/PoltraObjects/Show/poShowHooks.h"
 #include "common/Wizards/poFixtureWizard.h"
 #include "common/Wizards/poSceneWizard.h"
 
+#include <wx/filename.h>
 #include <wx/intl.h>
 
 #include <memory>
@@ -56,6 +58,13 @@ void poShowWindowHooks::Install(poMainFrame* frame)
     poShowHooks::s_CaptureSceneOfSelection = [](wxWindow* parent)
     { poSceneWizard::RunCapture(parent, SceneSelectSelected); };
     poFixtureLibrary::s_StorePaths = nullptr;
+    poDrawObjectImage::s_ShowFolder = nullptr;
+    if (frame)
+        poDrawObjectImage::s_ShowFolder = [frame]()
+        {
+            const wxString file = frame->GetCurrentFile();
+            return file.empty() ? wxString() : wxFileName(file).GetPathWithSep();
+        };
     if (frame)
         poFixtureLibrary::s_StorePaths = [frame]()
         {
@@ -68,4 +77,5 @@ void poShowWindowHooks::Remove()
 {
     poShowHooks::Reset();
     poFixtureLibrary::s_StorePaths = nullptr;
+    poDrawObjectImage::s_ShowFolder = nullptr;
 }

@@ -6,6 +6,7 @@
 #include "Library/PropertyGridBaseClasses/luSortedPool.h"
 #include "Platform/luAtomicFile.h"
 #include "Platform/luRegularFile.h"
+#include "common/PoltraObjects/Drawing/poDrawObjectLoader.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Show/poGroup.h"
 #include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
@@ -73,6 +74,7 @@ std::map<wxString, poShowFile::SectionReader>& Readers()
         {"Fixtures", [](wxXmlNode* section) { LoadFixturesFromXml(section); }},
         {"Groups", [](wxXmlNode* section) { LoadGroupsFromXml(section); }},
         {"Scenes", [](wxXmlNode* section) { LoadScenesFromXml(section); }},
+        {"DrawObjects", [](wxXmlNode* section) { LoadDrawObjects(section); }},
     };
     return readers;
 }

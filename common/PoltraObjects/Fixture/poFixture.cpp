@@ -78,7 +78,10 @@ poFixture::poFixture() : luCanvasObjectWithProperties(nullptr)
     std::fill(std::begin(m_RoleIndexes), std::end(m_RoleIndexes), -1);
     BuildProperties();
     SetXmlName("Fixture");
-    SetSize(BoxSize, BoxSize, true);
+    // The drawing frame already centres the box on the position; a centring
+    // offset on top would paint the fixture half a box up and left of the
+    // place where clicks find it.
+    SetSize(BoxSize, BoxSize, false);
     SetUndoController(g_UndoController);
     SetPropertyGrid(g_PropertyGrid);
     m_Font = BoxFont();

@@ -1,0 +1,183 @@
+#include "common/PoltraObjects/Drawing/poDrawObjectImage.h"
+
+#include "Platform/luRegularFile.h"
+#include "common/PoltraObjects/Drawing/poDrawObjectRectangle.h"
+
+#include <wx/dcmemory.h>
+#include <wx/filename.h>
+#include <wx/brush.h>
+#include <wx/graphics.h>
+#include <wx/pen.h>
+#include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/propgrid/props.h>
+#include <wx/stdpaths.h>
+
+#include <string>
+
+wxIMPLEMENT_DYNAMIC_CLASS(poDrawObjectImage, poDrawObject);
+
+std::function<wxString()> poDrawObjectImage::s_ShowFolder;
+
+namespace
+{
+// Reads a BMP; an invalid bitmap when the bytes are no BMP.
+wxBitmap DecodeBmp(const std::string& bytes)
+{
+    if (bytes.empty())
+        return wxBitmap();
+    wxLogNull quiet;
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    wxImage image;
+    if (!image.LoadFile(stream, wxBITMAP_TYPE_BMP) || !image.IsOk())
+        return wxBitmap();
+    return wxBitmap(image);
+}
+
+// A grey frame crossed from corner to corner.
+wxBitmap DrawnNoImageIcon()
+{
+    wxBitmap icon(64, 64, 24);
+    wxMemoryDC dc(icon);
+    dc.SetBackground(wxBrush(wxColour(60, 60, 60)));
+    dc.Clear();
+    dc.SetPen(wxPen(wxColour(150, 150, 150), 3));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(1, 1, 62, 62);
+    dc.DrawLine(2, 2, 62, 62);
+    dc.DrawLine(2, 61, 62, 1);
+    dc.SelectObject(wxNullBitmap);
+    return icon;
+}
+} // namespace
+
+poDrawObjectImage::poDrawObjectImage()
+{
+    m_Type.SetValue("Image");
+    m_Name.SetValue(_("New Image"));
+    m_Width.Init(this, "Width", wxPG_LABEL, luPROPERTY_NOTIFY_OWNER, 200);
+    AddProperty(&m_Width);
+    m_Length.Init(this, "Length", wxPG_LABEL, luPROPERTY_NOTIFY_OWNER, 200);
+    AddProperty(&m_Length);
+    m_Rotation.Init(this, "Rotation", wxPG_LABEL, 0, 0);
+    AddProperty(&m_Rotation);
+    m_File.Init(this, "File", wxPG_LABEL, 0, wxEmptyString);
+    m_File.SetUseRelativePath(true);
+    m_File.SetBaseFolder(s_ShowFolder ? s_ShowFolder() : wxString());
+    AddProperty(&m_File);
+    UpdateSize();
+}
+
+poDrawObject* poDrawObjectImage::CreateNew()
+{
+    return new poDrawObjectImage;
+}
+
+void poDrawObjectImage::SetFile(const wxString& path)
+{
+    wxStringProperty item("File", "File", path);
+    m_File.SetValueFromGrid(&item, nullptr);
+}
+
+void poDrawObjectImage::OnPropertyChanged(const wxString& key)
+{
+    if (key == "Object_InformationWidth" || key == "Object_InformationLength")
+        UpdateSize();
+}
+
+void poDrawObjectImage::UpdateSize()
+{
+    SetSize(m_Width.GetValue(), m_Length.GetValue(), false);
+}
+
+void poDrawObjectImage::GetVisibleBounds(double* left, double* top, double* right, double* bottom)
+{
+    GetRotatedBounds(m_Width.GetValue(), m_Length.GetValue(), m_Rotation.GetValue(), left, top, right, bottom);
+}
+
+bool poDrawObjectImage::HitTest(double px, double py)
+{
+    int handle = 0;
+    const bool hit = poDrawObjectRectangle::RotatedBoxHitTest(this, m_Width, m_Length, m_Rotation, px, py, &handle);
+    if (handle == 1)
+        GrabHandle(1, {&m_Width, &m_Length});
+    else if (handle == 2)
+        GrabHandle(2, {&m_Rotation});
+    else if (!(IsSelected() && m_HandleGrabbed))
+        ReleaseHandle();
+    return hit;
+}
+
+void poDrawObjectImage::DragHandle(double px, double py)
+{
+    if (!poDrawObjectRectangle::RotatedBoxDrag(this, m_HandleMode, m_Width, m_Length, m_Rotation, px, py))
+        return;
+    UpdateSize();
+    AnnounceChange();
+}
+
+void poDrawObjectImage::Rotate90()
+{
+    double rotation = m_Rotation.GetValue() + 90;
+    while (rotation >= 360)
+        rotation -= 360;
+    m_Rotation.SetValue(rotation);
+    UpdateSize();
+}
+
+const wxBitmap& poDrawObjectImage::GetNoImageIcon()
+{
+    static wxBitmap icon;
+    if (!icon.IsOk())
+    {
+        const wxString beside =
+            wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPathWithSep() + "NoImageIcon.bmp";
+        std::string bytes;
+        if (luRegularFile::Read(beside, kMaxFileBytes, &bytes) == luRegularFile::READ_OK)
+            icon = DecodeBmp(bytes);
+        if (!icon.IsOk())
+            icon = DrawnNoImageIcon();
+    }
+    return icon;
+}
+
+const wxBitmap& poDrawObjectImage::GetPicture()
+{
+    const wxString path = m_File.GetValue();
+    const wxString key = m_File.GetBaseFolder() + wxUniChar(0) + path;
+    if (m_PictureRead && key == m_PictureKey)
+        return m_Picture;
+    m_PictureKey = key;
+    m_PictureRead = true;
+    m_Picture = wxBitmap();
+    std::string bytes;
+    if (path.empty() || luRegularFile::Read(path, kMaxFileBytes, &bytes) != luRegularFile::READ_OK)
+    {
+        m_Picture = GetNoImageIcon();
+        return m_Picture;
+    }
+    m_Picture = DecodeBmp(bytes);
+    return m_Picture;
+}
+
+void poDrawObjectImage::DrawObject(wxGraphicsContext* gc, float)
+{
+    if (IsSelected())
+        gc->SetPen(wxPen(SelectedColour(), 2, wxPENSTYLE_SOLID));
+    else
+        gc->SetPen(wxPen(wxColour(0, 0, 0, 0), 1, wxPENSTYLE_SOLID));
+    gc->SetBrush(*wxTRANSPARENT_BRUSH);
+    const double b = GetBorder();
+    const double width = m_Width.GetValue(), length = m_Length.GetValue();
+    gc->PushState();
+    gc->Translate(width / 2 - b, length / 2 - b);
+    gc->Rotate(m_Rotation.GetValue() / 360.0 * 6.2831853);
+    const wxBitmap& picture = GetPicture();
+    if (picture.IsOk())
+        gc->DrawBitmap(picture, -width / 2, -length / 2, width, length);
+    if (IsSelected())
+        poDrawObjectRectangle::DrawRotatedBoxMarks(gc, width, length);
+    gc->PopState();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Library/PropertyGridBaseClasses/luFileProperty.h"
+#include "Library/PropertyGridBaseClasses/luFloatProperty.h"
+#include "common/PoltraObjects/Drawing/poDrawObject.h"
+
+#include <wx/bitmap.h>
+
+#include <functional>
+
+// A BMP picture stretched to width × length and turned like a rectangle,
+// with the rectangle's handles. Its file is kept relative to the folder of
+// the show it was made in, so a show moves together with its pictures.
+//
+// The picture is read once for each file name (and base folder), only from
+// a regular file of at most kMaxFileBytes; a missing, empty, oversized or
+// special file (a FIFO, a device) shows the no-image icon instead, and a
+// regular file that is no BMP shows nothing but the selection marks.
+class poDrawObjectImage : public poDrawObject
+{
+public:
+    static constexpr size_t kMaxFileBytes = 64u * 1024u * 1024u;
+
+    poDrawObjectImage();
+    ~poDrawObjectImage() override = default;
+
+    void OnPropertyChanged(const wxString& key) override;
+    bool HitTest(double x, double y) override;
+    void DrawObject(wxGraphicsContext* gc, float zoom) override;
+    void Rotate90() override;
+    void UpdateSize() override;
+    void DragHandle(double x, double y) override;
+    poDrawObject* CreateNew() override;
+    void GetVisibleBounds(double* left, double* top, double* right, double* bottom) override;
+
+    // Sets "File" as an edit in the property grid does: the full path is
+    // kept and shown relative to the base folder.
+    void SetFile(const wxString& path);
+    // The picture that the paint shows, read when the file changed: the
+    // file's bitmap, the no-image icon, or an invalid bitmap (nothing).
+    const wxBitmap& GetPicture();
+    // The icon for an image without a picture: "NoImageIcon.bmp" from the
+    // program's folder, else one drawn by the program.
+    static const wxBitmap& GetNoImageIcon();
+
+    // The folder of the current show file with a trailing separator, empty
+    // without one; installed by the main frame.
+    static std::function<wxString()> s_ShowFolder;
+
+    luFloatProperty m_Width;
+    luFloatProperty m_Length;
+    luFloatProperty m_Rotation;
+    luFileProperty m_File;
+
+private:
+    wxString m_PictureKey;
+    bool m_PictureRead = false;
+    wxBitmap m_Picture;
+
+    wxDECLARE_DYNAMIC_CLASS_NO_COPY(poDrawObjectImage);
+};

@@ -1,0 +1,314 @@
+// The drawings' own rules: the segment test, the shapes' boxes, handles and
+// turns, "Duplicate", and the connection's identifiers and lines.
+#include "common/PoltraObjects/Drawing/poDrawObject.h"
+
+#include "Library/PropertyGridBaseClasses/luUndoController.h"
+#include "common/PoltraObjects/Drawing/poDrawObjectCircel.h"
+#include "common/PoltraObjects/Drawing/poDrawObjectImage.h"
+#include "common/PoltraObjects/Drawing/poDrawObjectLine.h"
+#include "common/PoltraObjects/Drawing/poDrawObjectRectangle.h"
+#include "common/PoltraObjects/Drawing/poDrawObjectText.h"
+#include "tests/common/PoltraObjects/Drawing/poDrawingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filefn.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+struct Drawings : poDrawingFixture
+{
+    Drawings() { g_UndoController = &m_Undo; }
+    ~Drawings() override
+    {
+        ClearPool();
+        g_UndoController = nullptr;
+    }
+    luUndoController m_Undo;
+};
+} // namespace
+
+TEST(poDrawObjectGeometry, SegmentProximityKeepsToTheLineAndItsWidenedTruncatedBox)
+{
+    struct Case
+    {
+        double px, py;
+        int tolerance;
+        double x1, y1, x2, y2;
+        bool near;
+    };
+    const Case cases[] = {
+        {110, 5, 20, 0, 0, 100, 0, true},    // 5 off the line, inside -20 … 120
+        {121, 0, 20, 0, 0, 100, 0, false},   // on the line, outside the box
+        {-3, 0, 3, 0.9, 0, 10.5, 0, true},   // the corner 0.9 truncates to 0
+        {13, 0, 3, 0.9, 0, 10.5, 0, true},   // and 10.5 to 10
+        {13.5, 0, 3, 0.9, 0, 10.5, 0, false},
+        {0, 0, 1, 0, 0, 0, 50, true},        // a vertical segment, its first end
+        {2, 25, 1, 0, 0, 0, 50, false},      // 2 off a vertical segment
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.near, poDrawObject::IsNearSegment(c.px, c.py, c.tolerance, c.x1, c.y1, c.x2, c.y2))
+            << c.px << "," << c.py;
+}
+
+TEST_F(Drawings, NewShapesHaveTheirDefaultsAndBoxes)
+{
+    poDrawObjectLine line;
+    poDrawObjectRectangle rectangle;
+    poDrawObjectCircel circle;
+    poDrawObjectImage image;
+    EXPECT_EQ(3u, line.m_LineWeight.GetValue());
+    EXPECT_EQ(1u, rectangle.m_LineWeight.GetValue());
+    EXPECT_EQ(1u, circle.m_LineWeight.GetValue());
+    EXPECT_EQ("New Line", line.GetName());
+    EXPECT_EQ("Draw Object", line.GetValueString("GenericDescription"));
+    EXPECT_EQ("Circel", circle.GetValueString("GenericType"));
+    EXPECT_EQ(200, circle.GetWidth());
+    EXPECT_EQ(200, image.GetWidth());
+    EXPECT_EQ(200, image.GetHeight());
+}
+
+TEST_F(Drawings, LineBoxHoldsTheLineWhicheverWayItPoints)
+{
+    // A line turned past 90° is as wide as one short of it (the box once
+    // took the signed cosine and shrank to 6, and the view culled it).
+    struct Case
+    {
+        float rotation;
+        double width, height;
+    };
+    const Case cases[] = {{0, 200, 6}, {120, 100, 173.2}, {60, 100, 173.2}, {-30, 173.2, 100}};
+    for (const Case& c : cases)
+    {
+        poDrawObjectLine line;
+        line.m_Rotation.SetValue(c.rotation);
+        line.UpdateSize();
+        EXPECT_NEAR(c.width, line.GetWidth(), 0.1) << c.rotation;
+        EXPECT_NEAR(c.height, line.GetHeight(), 0.1) << c.rotation;
+    }
+}
+
+TEST_F(Drawings, DraggingALineEndMovesThatEndAndKeepsTheLengthAtLeast50)
+{
+    poDrawObjectLine* line = AddDrawing<poDrawObjectLine>(0, 0);
+    line->SetSelected(true, false, 0);
+    ASSERT_TRUE(line->HitTest(100, 0)); // end 2 grabbed
+    line->DragHandle(0, 30);
+    double x = 0, y = 0;
+    line->GetPosition(&x, &y);
+    EXPECT_NEAR(-50, x, 0.01);
+    EXPECT_NEAR(15, y, 0.01);
+    EXPECT_NEAR(104.4, line->m_Length.GetValue(), 0.1);
+    EXPECT_NEAR(16.7, line->m_Rotation.GetValue(), 0.1);
+    // One undo takes it back to before the grab.
+    m_Undo.Undo();
+    EXPECT_FLOAT_EQ(200, line->m_Length.GetValue());
+    EXPECT_FLOAT_EQ(0, line->m_Rotation.GetValue());
+    line->GetPosition(&x, &y);
+    EXPECT_EQ(0, x);
+
+    line->SetHandleGrabbed(false);
+    ASSERT_TRUE(line->HitTest(-100, 0)); // end 1
+    line->DragHandle(80, 0);
+    line->GetPosition(&x, &y);
+    EXPECT_FLOAT_EQ(50, line->m_Length.GetValue());
+    EXPECT_NEAR(90, x, 0.01);
+    EXPECT_FLOAT_EQ(0, line->m_Rotation.GetValue());
+}
+
+TEST_F(Drawings, RectangleHandlesResizeAboutTheCentreAndTurn)
+{
+    poDrawObjectRectangle* rectangle = AddDrawing<poDrawObjectRectangle>(0, 0);
+    rectangle->SetSelected(true, false, 0);
+    ASSERT_TRUE(rectangle->HitTest(100, -100));
+    EXPECT_EQ(1, rectangle->GetHandleMode());
+    rectangle->DragHandle(30, -40);
+    EXPECT_NEAR(60, rectangle->m_Width.GetValue(), 0.01);
+    EXPECT_NEAR(80, rectangle->m_Length.GetValue(), 0.01);
+    EXPECT_NEAR(60, rectangle->GetWidth(), 0.01);
+    rectangle->DragHandle(2, -1);
+    EXPECT_FLOAT_EQ(5, rectangle->m_Width.GetValue());
+    EXPECT_FLOAT_EQ(5, rectangle->m_Length.GetValue());
+    // The centre gives no direction: nothing changes.
+    rectangle->DragHandle(0, 0);
+    EXPECT_FLOAT_EQ(5, rectangle->m_Width.GetValue());
+
+    poDrawObjectRectangle* square = AddDrawing<poDrawObjectRectangle>(0, 0);
+    square->SetSelected(true, false, 0);
+    ASSERT_TRUE(square->HitTest(-100, -100));
+    EXPECT_EQ(2, square->GetHandleMode());
+    square->DragHandle(0, -50);
+    EXPECT_NEAR(45, square->m_Rotation.GetValue(), 0.01);
+    // The box stays width × length; the view culls with the turned bounds.
+    EXPECT_EQ(200, square->GetWidth());
+    double left = 0, top = 0, right = 0, bottom = 0;
+    square->GetVisibleBounds(&left, &top, &right, &bottom);
+    EXPECT_NEAR(-141.4, left, 0.1);
+    EXPECT_NEAR(141.4, bottom, 0.1);
+}
+
+TEST_F(Drawings, CircleHitsWithinItsRadiusAndGrabsItsHandleWhenSelected)
+{
+    poDrawObjectCircel* circle = AddDrawing<poDrawObjectCircel>(0, 0);
+    EXPECT_TRUE(circle->HitTest(0, 100));
+    EXPECT_FALSE(circle->HitTest(0, 100.5));
+    circle->SetSelected(true, false, 0);
+    EXPECT_TRUE(circle->HitTest(99, 3));
+    EXPECT_TRUE(circle->IsHandleGrabbed());
+    circle->DragHandle(42.7, 80);
+    EXPECT_EQ(42u, circle->m_Radius.GetValue());
+    EXPECT_EQ(84, circle->GetWidth());
+    circle->DragHandle(-10, 0);
+    EXPECT_EQ(5u, circle->m_Radius.GetValue());
+}
+
+TEST_F(Drawings, RotatingByNinetyWrapsBelowAFullTurn)
+{
+    poDrawObjectRectangle rectangle;
+    rectangle.m_Rotation.SetValue(300);
+    rectangle.Rotate90();
+    EXPECT_FLOAT_EQ(30, rectangle.m_Rotation.GetValue());
+    poDrawObjectText text;
+    text.m_Rotation.SetValue(270);
+    text.Rotate90();
+    EXPECT_EQ(0, text.m_Rotation.GetValue());
+    poDrawObjectText big;
+    big.m_FontSize.SetValue(21);
+    big.SetExtent(100, 20);
+    big.UpdateSize();
+    EXPECT_TRUE(big.HitTest(0, 10));  // tolerance 21 / 2 = 10
+    EXPECT_FALSE(big.HitTest(0, 11));
+}
+
+TEST_F(Drawings, DuplicateAddsASelectedCopyBesideTheSelectedOriginal)
+{
+    poDrawObjectRectangle* rectangle = AddDrawing<poDrawObjectRectangle>(10, 20);
+    rectangle->SetName("Stage");
+    rectangle->m_Width.SetValue(123);
+    wxMenu unselected;
+    rectangle->AppendContextMenu(&unselected);
+    EXPECT_EQ(0u, unselected.GetMenuItemCount());
+
+    rectangle->SetSelected(true, false, 0);
+    wxMenu menu;
+    rectangle->AppendContextMenu(&menu);
+    ASSERT_NE(nullptr, menu.FindItem(poDrawObject::ID_DUPLICATE));
+    wxCommandEvent command(wxEVT_MENU, poDrawObject::ID_DUPLICATE);
+    rectangle->OnContextMenuCommand(command, nullptr);
+    ASSERT_EQ(2u, m_Pool.GetCount());
+    poDrawObjectRectangle* copy = dynamic_cast<poDrawObjectRectangle*>(m_Pool.GetList()->Item(1));
+    ASSERT_NE(nullptr, copy);
+    double x = 0, y = 0;
+    copy->GetPosition(&x, &y);
+    EXPECT_EQ(110, x);
+    EXPECT_EQ(120, y);
+    EXPECT_EQ("Stage", copy->GetName());
+    EXPECT_FLOAT_EQ(123, copy->m_Width.GetValue());
+    EXPECT_FALSE(rectangle->IsSelected());
+    EXPECT_TRUE(copy->IsSelected());
+
+    // A connection cannot be copied.
+    poDrawObjectConnection* connection = AddDrawing<poDrawObjectConnection>(0, 0);
+    EXPECT_EQ(nullptr, connection->Duplicate());
+    EXPECT_EQ(3u, m_Pool.GetCount());
+}
+
+TEST_F(Drawings, ConnectionNamesItsObjectsAndDrawsAChainOrAStar)
+{
+    poFixture* fixture = AddSpotAt(12, 0, 0);
+    poNetworkItem* item = AddItemAt(0x0A000005, 100, 0);
+    poUniverse* universe = AddUniverseAt(3, poUNIVERSE_TYPE_ARTNET, 100, 100);
+    poDrawObjectConnection* connection = AddDrawing<poDrawObjectConnection>(500, 500);
+    connection->SetConnectedItems({fixture, connection, item, universe});
+    ASSERT_EQ(3u, connection->GetConnectedItems().GetCount());
+    EXPECT_EQ("F12", connection->GetConnectedItems()[0]);
+    EXPECT_EQ("N10.0.0.5", connection->GetConnectedItems()[1]);
+    EXPECT_EQ("UA3", connection->GetConnectedItems()[2]);
+    double x = 0, y = 0;
+    connection->GetPosition(&x, &y);
+    EXPECT_EQ(0, x); // it stands on its first object
+
+    auto lines = connection->GetLines();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ(100, lines[1].m_X1); // chain: item → universe
+    EXPECT_EQ(100, lines[1].m_Y2);
+    connection->m_StartConnection.SetValue(true);
+    lines = connection->GetLines();
+    EXPECT_EQ(0, lines[1].m_X1); // star: fixture → universe
+
+    // The first object moves: the connection follows on its notice.
+    fixture->SetPosition(-40, 7, false);
+    fixture->Send(luEVT_PROPERTY_CHANGED);
+    connection->GetPosition(&x, &y);
+    EXPECT_EQ(-40, x);
+    EXPECT_EQ(7, y);
+}
+
+TEST_F(Drawings, RemovedObjectsLeaveTheConnectionEditedOnesWaitForTheirName)
+{
+    poFixture* fixture = AddSpotAt(12, 0, 0);
+    poFixture* other = AddSpotAt(7, 50, 0);
+    poUniverse* universe = AddUniverseAt(3, poUNIVERSE_TYPE_SACN, 0, 50);
+    poDrawObjectConnection* connection = AddDrawing<poDrawObjectConnection>(0, 0);
+    connection->SetConnectedItems({fixture, other, universe});
+
+    // An ID being edited: the identifier stays (and is saved) until an
+    // object answers to it again.
+    other->SetFixtureId(8);
+    other->Send(luEVT_PROPERTY_CHANGED);
+    EXPECT_EQ(3u, connection->GetConnectedItems().GetCount());
+    EXPECT_EQ(nullptr, connection->GetItemList()[1]);
+    other->SetFixtureId(7);
+    other->Send(luEVT_PROPERTY_CHANGED);
+    AddUniverseAt(4, poUNIVERSE_TYPE_SACN, 0, 0); // any addition re-resolves
+    EXPECT_EQ(other, connection->GetItemList()[1]);
+
+    // Removed from the show: gone for good, and the next object leads.
+    m_Pool.Remove(fixture, true, true, true);
+    ASSERT_EQ(2u, connection->GetConnectedItems().GetCount());
+    EXPECT_EQ("F7", connection->GetConnectedItems()[0]);
+    double x = 0, y = 0;
+    connection->GetPosition(&x, &y);
+    EXPECT_EQ(50, x);
+    // Destroyed without a removal notice: also dropped.
+    m_Pool.Remove(universe, false, true, true);
+    EXPECT_EQ(1u, connection->GetConnectedItems().GetCount());
+}
+
+TEST_F(Drawings, ImageShowsTheNoImageIconForAnythingButARegularBmpFile)
+{
+    poDrawObjectImage image;
+    EXPECT_TRUE(image.GetPicture().IsOk()); // no file: the icon
+    char folder[] = "/tmp/poDrawImageXXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const wxString fifo = wxString(folder) + "/pipe.bmp";
+    ASSERT_EQ(0, mkfifo(fifo.utf8_str(), 0600));
+    image.SetFile(fifo);
+    // Read without blocking: a FIFO shows the icon.
+    const wxBitmap& picture = image.GetPicture();
+    ASSERT_TRUE(picture.IsOk());
+    EXPECT_EQ(poDrawObjectImage::GetNoImageIcon().GetWidth(), picture.GetWidth());
+
+    const wxString bmp = wxString(folder) + "/red.bmp";
+    wxImage red(4, 3);
+    red.SetRGB(wxRect(0, 0, 4, 3), 255, 0, 0);
+    ASSERT_TRUE(red.SaveFile(bmp, wxBITMAP_TYPE_BMP));
+    image.SetFile(bmp);
+    EXPECT_EQ(4, image.GetPicture().GetWidth());
+    const wxString png = wxString(folder) + "/red.png";
+    ASSERT_TRUE(red.SaveFile(png, wxBITMAP_TYPE_PNG));
+    image.SetFile(png);
+    EXPECT_FALSE(image.GetPicture().IsOk()); // only BMP files are read
+    wxRemoveFile(fifo);
+    wxRemoveFile(bmp);
+    wxRemoveFile(png);
+    wxRmdir(folder);
+}

@@ -7,6 +7,8 @@
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Show/poScene.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/Views/ControlPanel/poControlPanelFixture.h"
 #include "common/Views/ControlPanel/poControlPanelScene.h"
 #include "common/Views/ControlPanel/poControlPanelUniverse.h"
 #include "common/Views/ControlPanel/poControlPanelVRKNode.h"
@@ -146,8 +148,12 @@ void poControlPanel::ForgetObject(const wxObject* object)
             if (panel && panel->GetNode())
                 panel->ForgetObject(panel->GetNode());
         }
+        if (m_FixturePanel)
+            m_FixturePanel->ForgetObject(nullptr);
         return;
     }
+    if (m_FixturePanel)
+        m_FixturePanel->ForgetObject(object);
     if (m_UniversePanel)
         m_UniversePanel->ForgetObject(object);
     if (m_ScenePanel)
@@ -167,12 +173,23 @@ void poControlPanel::OnTick(int milliseconds)
         m_ElapsedMs = 0;
         m_SelectionPending = false;
     }
+    // A fixture test runs on while another panel shows or the pane is
+    // hidden.
+    if (m_FixturePanel)
+        m_FixturePanel->OnTick(milliseconds);
 }
 
 wxWindow* poControlPanel::ChoosePanel()
 {
     luObjectWithProperties* first = g_Pool->FindFirstSelected(wxEmptyString);
     const wxString className = first->GetClassInfo()->GetClassName();
+    if (className == "poFixture")
+    {
+        if (!m_FixturePanel)
+            m_FixturePanel = new poControlPanelFixture(this);
+        m_FixturePanel->SetFixture(static_cast<poFixture*>(first));
+        return m_FixturePanel;
+    }
     if (className == "poUniverse")
     {
         if (!m_UniversePanel)

@@ -22,7 +22,7 @@
 
 namespace
 {
-struct ControlPanelHost : poControlPanelFixture
+struct ControlPanelHost : poControlPaneFixture
 {
     template <typename T> T* AddItem(const wxString& name)
     {

@@ -11,9 +11,9 @@
 // A frame holding the control pane over the test's pool and fixture
 // library; the test drives the pane's ticks. The settings the panels read
 // are restored afterwards.
-struct poControlPanelFixture : poFixtureFixture
+struct poControlPaneFixture : poFixtureFixture
 {
-    poControlPanelFixture()
+    poControlPaneFixture()
         : m_SavedAlwaysFade(g_AlwaysFade), m_SavedHighlightLevel(g_DefaultHighlightLevel),
           m_SavedKeypad(g_UniverseControlWindow), m_SavedRdm(g_RdmEnabled)
     {
@@ -25,7 +25,7 @@ struct poControlPanelFixture : poFixtureFixture
         m_Frame->Show();
     }
 
-    ~poControlPanelFixture() override
+    ~poControlPaneFixture() override
     {
         m_Frame->Destroy();
         luProcessPendingEvents();

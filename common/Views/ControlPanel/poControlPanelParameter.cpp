@@ -1,6 +1,7 @@
 #include "common/Views/ControlPanel/poControlPanelParameter.h"
 
 #include "Library/Controls/luLookHelpers.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/FixtureLibrary/poLibParameter.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
@@ -45,7 +46,20 @@ int poControlPanelParameter::ControlFadeTime()
 
 std::vector<poFixture*> poControlPanelParameter::SelectedFixtures()
 {
-    return poFixture::GetSelectedFixtures(g_Pool);
+    // The selected flag first, the type only for what is selected: a pool
+    // query reads a property of every object, which a slider move on a big
+    // show cannot afford (bench_control_panel).
+    std::vector<poFixture*> fixtures;
+    if (!g_Pool)
+        return fixtures;
+    for (luObjectWithProperties* object : *g_Pool->GetList())
+    {
+        if (!object->IsSelected())
+            continue;
+        if (poFixture* fixture = dynamic_cast<poFixture*>(object))
+            fixtures.push_back(fixture);
+    }
+    return fixtures;
 }
 
 wxSizer* poControlPanelParameter::CreateControls(wxWindow* parent)
@@ -100,12 +114,29 @@ wxSizer* poControlPanelParameter::CreateControls(wxWindow* parent)
     return sizer;
 }
 
+namespace
+{
+// Showing another fixture of the same type touches every row: controls
+// change only where the shown state does (bench_control_panel).
+void SetLabelIfChanged(wxWindow* window, const wxString& label)
+{
+    if (window->GetLabel() != label)
+        window->SetLabel(label);
+}
+
+void SetColourIfChanged(wxWindow* window, const wxColour& colour)
+{
+    if (window->GetForegroundColour() != colour)
+        window->SetForegroundColour(colour);
+}
+} // namespace
+
 void poControlPanelParameter::ShowLevel(int level)
 {
-    if (m_Slider)
+    if (m_Slider && m_Slider->GetValue() != level)
         m_Slider->SetValue(level);
     if (m_ValueText)
-        m_ValueText->SetLabel(wxString::Format("%d", level));
+        SetLabelIfChanged(m_ValueText, wxString::Format("%d", level));
     if (m_RangeChoice && m_LibParameter)
     {
         const int range = m_LibParameter->FindRange(level);
@@ -159,8 +190,8 @@ void poControlPanelParameter::UpdateButton(bool force)
     m_ShownControlled = m_Controlled;
     if (!m_Button || !m_ValueText || !m_Slider)
         return;
-    m_Button->SetLabel(m_Controlled ? _("Release") : _("Default"));
-    m_ValueText->SetForegroundColour(m_Controlled ? wxColour(255, 0, 0) : GetLightGreyColour());
+    SetLabelIfChanged(m_Button, m_Controlled ? _("Release") : _("Default"));
+    SetColourIfChanged(m_ValueText, m_Controlled ? wxColour(255, 0, 0) : GetLightGreyColour());
     m_Slider->Refresh();
     m_ValueText->Refresh();
     m_Button->Refresh();

@@ -90,14 +90,17 @@ void poControlPanel::OnPoolChanged(wxCommandEvent& event)
     switch (event.GetInt())
     {
     case luID_POOL_OBJECT_ADDED:
-        if (!m_PoolUpdating)
+        // A notice may arrive late, after the object has gone again: only
+        // an object the pool still holds is touched.
+        if (!m_PoolUpdating && g_Pool && g_Pool->GetList()->Contains(object))
             Register(object);
         break;
     case luID_POOL_OBJECT_REMOVED:
         // A panel lets go of an object leaving the show, also inside a bulk
-        // update: it may be deleted right after.
+        // update: it may be deleted right after. An object deleted since
+        // has left m_Registered with its farewell and is not touched.
         ForgetObject(object);
-        if (!m_PoolUpdating)
+        if (!m_PoolUpdating && m_Registered.count(object) != 0)
             Unregister(object);
         break;
     case luID_POOL_CLEARED:

@@ -185,3 +185,21 @@ TEST_F(ControlPanelHost, PanelsForgetObjectsDeletedFromTheShow)
     Click(nodePanel, poControlPanelVRKNode::ID_RDM_DISCOVERY);
     HostTicks(4);
 }
+
+TEST_F(ControlPanelHost, LatePoolNoticesOfObjectsAlreadyGoneTouchNothing)
+{
+    // Notices queued for the event loop, whose objects are deleted before
+    // the loop delivers them (AddressSanitizer sees any use).
+    for (int code : {int(luID_POOL_OBJECT_ADDED), int(luID_POOL_OBJECT_REMOVED)})
+    {
+        poUniverse* universe = new poUniverse;
+        m_Pool.Add(universe, code == luID_POOL_OBJECT_REMOVED);
+        wxCommandEvent late(luEVT_POOL_CHANGED);
+        late.SetInt(code);
+        late.SetClientData(static_cast<luObjectWithProperties*>(universe));
+        m_Host->GetEventHandler()->AddPendingEvent(late);
+        m_Pool.Remove(universe, false, true, true);
+        luProcessPendingEvents();
+    }
+    HostTicks(4);
+}

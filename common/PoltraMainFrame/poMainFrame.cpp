@@ -64,6 +64,7 @@
 #include "common/Socket/Node/poVRKNetTakeOverThread.h"
 #include "common/Socket/Node/poVrknetSocket.h"
 #include "common/Views/poChatPanel.h"
+#include "common/Views/ControlPanel/poControlPanelUniverse.h"
 #include "common/Views/poControlPanel.h"
 #include "common/Views/poFilterList.h"
 #include "common/Views/poLogPanel.h"
@@ -389,6 +390,7 @@ void poMainFrame::InstallServices()
     poMultiPatchProperty::InstallUniverseHooks();
     // A universe's changed output reaches every node of the list.
     poUniverseHooks::s_HandOutput = &poVRKNode::HandUniverseOutput;
+    poUniverseHooks::s_ExecuteControlString = &poControlPanelUniverse::RunControlString;
     // An online node with unsent changes offers "Update Network Items" at
     // the next one-second duty.
     poNodeHooks::s_MarkNetworkItemsModified = [this] { m_NetworkItemsModified = true; };
@@ -802,6 +804,7 @@ void poMainFrame::ShutDown()
     poUniverseHooks::s_FindNetworkItem = nullptr;
     poUniverseHooks::s_GetPatchEnd = nullptr;
     poUniverseHooks::s_HandOutput = nullptr;
+    poUniverseHooks::s_ExecuteControlString = nullptr;
     poNodeHooks::s_MarkNetworkItemsModified = nullptr;
     poNodeHooks::s_OpenPortView = nullptr;
     poNodeHooks::s_SavePartialFile = nullptr;
@@ -1031,6 +1034,7 @@ void poMainFrame::OnShowPane(wxCommandEvent& event)
         break;
     case poID_SHOW_CONTROL_PANEL:
         ShowPane(m_ControlPanel);
+        m_ControlPanel->UpdatePanel();
         break;
     case poID_SHOW_TOOLBAR:
         ShowPane(m_ToolBar);

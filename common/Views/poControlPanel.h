@@ -2,13 +2,76 @@
 
 #include <wx/panel.h>
 
-// The control-panel pane. The panels that control the selected object are
-// not there yet: it stays empty.
+#include <unordered_set>
+
+class luObjectWithReference;
+class poControlPanelFixture;
+class poControlPanelScene;
+class poControlPanelUniverse;
+class poControlPanelVRKNode;
+class poControlPanelVRKSwitch8QM;
+class wxBoxSizer;
+
+// The control pane of the main window: it shows the control panel of the
+// first selected object of the show's pool (fixture, universe, scene, a
+// node, an 8-port switch selected alone) or an empty panel. It watches the
+// selection of every pool object and changes the panel at most once per
+// 100 ms of main-timer time; panels are made when first needed and kept.
+// Every tick reaches the fixture panel, so that a fixture test runs on
+// while another panel shows. A panel never keeps an object that leaves the
+// show. GUI thread.
 class poControlPanel : public wxPanel
 {
 public:
+    poControlPanel() = default;
     poControlPanel(wxWindow* parent, wxWindowID id);
+    ~poControlPanel() override;
 
+    // The main timer's tick with the elapsed milliseconds.
     void OnTick(int milliseconds);
+    // Shows the panel of the current selection at once (nothing while the
+    // pane is hidden).
     void UpdatePanel();
+
+    wxWindow* GetCurrentPanel() const { return m_CurrentPanel; }
+    poControlPanelFixture* GetFixturePanel() const { return m_FixturePanel; }
+    poControlPanelUniverse* GetUniversePanel() const { return m_UniversePanel; }
+    poControlPanelVRKNode* GetNodePanel() const { return m_NodePanel; }
+    poControlPanelVRKSwitch8QM* GetSwitchPanel() const { return m_SwitchPanel; }
+    poControlPanelScene* GetScenePanel() const { return m_ScenePanel; }
+    wxPanel* GetEmptyPanel() const { return m_EmptyPanel; }
+    // How many times a panel was chosen (tests count the updates).
+    int GetUpdateCount() const { return m_UpdateCount; }
+
+private:
+    void OnPoolChanged(wxCommandEvent& event);
+    void OnSelectionChanged(wxCommandEvent& event);
+    void OnPropertyChanged(wxCommandEvent& event);
+    void OnObjectDeleted(wxCommandEvent& event);
+    void Register(luObjectWithReference* object);
+    void Unregister(luObjectWithReference* object);
+    void RegisterAgainWithPool();
+    // Every panel lets the object go (null: every object).
+    void ForgetObject(const wxObject* object);
+    wxWindow* ChoosePanel();
+    void ShowPanel(wxWindow* panel);
+
+    wxWindow* m_CurrentPanel = nullptr;
+    poControlPanelFixture* m_FixturePanel = nullptr;
+    poControlPanelUniverse* m_UniversePanel = nullptr;
+    poControlPanelVRKNode* m_NodePanel = nullptr;
+    poControlPanelVRKSwitch8QM* m_SwitchPanel = nullptr;
+    poControlPanelScene* m_ScenePanel = nullptr;
+    wxPanel* m_EmptyPanel = nullptr;
+    bool m_SelectionPending = false;
+    int m_ElapsedMs = 0;
+    wxBoxSizer* m_Sizer = nullptr;
+    bool m_PoolUpdating = false;
+    int m_UpdateCount = 0;
+    // The objects the host registered with, so that it leaves each of them
+    // when it goes.
+    std::unordered_set<luObjectWithReference*> m_Registered;
+
+    wxDECLARE_DYNAMIC_CLASS_NO_COPY(poControlPanel);
+    wxDECLARE_EVENT_TABLE();
 };

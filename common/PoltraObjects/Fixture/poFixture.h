@@ -176,6 +176,9 @@ public:
     wxString GetTestText() const;
     poTestState GetTestState() const { return m_TestState; }
     int GetTestIndex() const { return m_TestIndex; }
+    // The step time of the running test in ms (the test page's speed).
+    int GetTestPeriod() const { return m_TestPeriod; }
+    void SetTestPeriod(int milliseconds) { m_TestPeriod = milliseconds; }
     poFixtureParameter* GetTestParameter() const { return m_TestParameter; }
     bool IsMacroRunning() const { return m_Macro != nullptr; }
     int GetFadeTime() const { return m_FadeTime; }

@@ -74,6 +74,8 @@ public:
     int GetHighlightLevel() const { return m_HighlightLevel; }
     int GetMacroLevel() const { return m_MacroLevel; }
     bool IsControlFadeRunning() const { return m_ControlFadeRunning; }
+    // The level the control fade heads for (meaningful while it runs).
+    int GetControlFadeTarget() const { return m_ControlFade.m_Target; }
     bool IsTestFadeRunning() const { return m_TestFadeRunning; }
     // Ends the test fade without touching the test level.
     void EndTestFade() { m_TestFadeRunning = false; }

@@ -141,7 +141,7 @@ wxEND_EVENT_TABLE()
 
     poMainFrame::poMainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                              const wxSize& size, long style)
-    : wxFrame(parent, id, title, pos, size, style, "frame"), m_UpdateSocket(Ports().m_Update),
+    : wxFrame(parent, id, title, pos, size, style, "frame"), m_UpdateSocket(this, poID_UPDATE_SOCKET, Ports().m_Update),
       m_FileHistory(10, poID_RECENT_FILE_FIRST), m_WebServerController(this, poID_WEB_SERVER),
       m_Timer(this, poID_MAIN_TIMER)
 {
@@ -151,7 +151,7 @@ wxEND_EVENT_TABLE()
 poMainFrame::poMainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const Ports& ports)
     : wxFrame(parent, id, title, wxDefaultPosition, wxSize(1200, 700),
               wxDEFAULT_FRAME_STYLE | wxSUNKEN_BORDER, "frame"),
-      m_UpdateSocket(ports.m_Update), m_FileHistory(10, poID_RECENT_FILE_FIRST),
+      m_UpdateSocket(this, poID_UPDATE_SOCKET, ports.m_Update), m_FileHistory(10, poID_RECENT_FILE_FIRST),
       m_WebServerController(this, poID_WEB_SERVER), m_Timer(this, poID_MAIN_TIMER)
 {
     Construct(ports);

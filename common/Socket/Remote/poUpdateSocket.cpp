@@ -236,16 +236,16 @@ void poUpdateSocket::OnQueryReply(uint32_t sender, const uint8_t* data, size_t s
     }
 }
 
-void poUpdateSocket::RecordDevice(uint32_t sender, const uint8_t* data, size_t size)
+poVRKNode* poUpdateSocket::RecordDevice(uint32_t sender, const uint8_t* data, size_t size)
 {
     poUpdateProtocol::QueryReply reply;
     if (!poUpdateProtocol::ReadQueryReply(data, size, &reply) || !g_Pool)
-        return;
+        return nullptr;
     // A model name that names no node type changes nothing, not even a
     // node that has the sender's address.
     std::unique_ptr<poNetworkItem> made(poNetworkItemFactory::CreateNetworkItemByType("VRK " + reply.m_Model));
     if (!dynamic_cast<poVRKNode*>(made.get()))
-        return;
+        return nullptr;
     poVRKNode* node = FindNodeByIp(sender);
     const bool isNew = node == nullptr;
     if (isNew)
@@ -262,8 +262,9 @@ void poUpdateSocket::RecordDevice(uint32_t sender, const uint8_t* data, size_t s
     node->m_UpdatePlatform = reply.m_Platform;
     node->m_UpdateDeviceNumber = reply.m_DeviceNumber;
     if (isNew && !poNetworkItem::AddNewToShow(node))
-        return;
+        return nullptr;
     node->Send(luEVT_PROPERTY_CHANGED);
+    return node;
 }
 
 poVRKNode* poUpdateSocket::FindNodeByIp(uint32_t address)

@@ -140,6 +140,11 @@ public:
 
     // The first maker's node of the show with that address.
     static poVRKNode* FindNodeByIp(uint32_t address);
+    // A query reply (the whole datagram) from sender, recorded on the
+    // show's node with that address, or on a new node of its model added
+    // to the show. Null, and nothing changed, for a datagram that is no
+    // whole query reply or whose model names no maker's node type.
+    static poVRKNode* RecordDevice(uint32_t sender, const uint8_t* data, size_t size);
 
 private:
     void OnTimer(wxTimerEvent& event);
@@ -158,7 +163,6 @@ private:
     void ShowIpDialog();
     void ChooseFirmware();
     void NextNode();
-    void RecordDevice(uint32_t sender, const uint8_t* data, size_t size);
     void OnQueryReply(uint32_t sender, const uint8_t* data, size_t size);
     void CheckPlatform(const uint8_t* data, size_t size);
     void OnWriteAcknowledged();

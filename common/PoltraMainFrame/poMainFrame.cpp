@@ -27,6 +27,7 @@
 #include "common/PoltraMainFrame/Commands/poNetworkCommands.h"
 #include "common/PoltraMainFrame/Commands/poRdmCommands.h"
 #include "common/PoltraMainFrame/poShowWindowHooks.h"
+#include "common/PoltraMainFrame/poUpdateServices.h"
 #include "common/PoltraMainFrame/Commands/poUtilityCommands.h"
 #include "common/PoltraMainFrame/ShowFile/poShowFile.h"
 #include "common/Print/poPrintSheet.h"
@@ -135,6 +136,8 @@ wxBEGIN_EVENT_TABLE(poMainFrame, wxFrame)
     EVT_MENU(poID_SHOW_LOG, poMainFrame::OnShowPane)
     EVT_MENU(poID_SHOW_CHAT_PANEL, poMainFrame::OnShowPane)
     EVT_MENU(wxID_ZOOM_FIT, poMainFrame::OnZoom)
+    EVT_MENU(poID_SCAN_NETWORK, poMainFrame::OnScanNetwork)
+    EVT_MENU(poID_CHECK_FIRMWARE_UPDATES, poMainFrame::OnCheckFirmwareUpdates)
     EVT_TIMER(poID_MAIN_TIMER, poMainFrame::OnTimer)
 wxEND_EVENT_TABLE()
     // clang-format on
@@ -403,6 +406,9 @@ void poMainFrame::InstallServices()
         node->DetachPortCanvas(portIndex);
     };
     poNodeHooks::s_SavePartialFile = [this] { SavePartialFile(); };
+    // The node menu's "Update Firmware" and "Set IP Address", and what the
+    // firmware updater asks of the frame.
+    poUpdateServices::Install(this, &m_UpdateSocket);
 }
 
 void poMainFrame::InstallNodeWindowHooks()
@@ -795,6 +801,7 @@ void poMainFrame::ShutDown()
     poNodeHooks::s_SaveTemplate = nullptr;
     poNodeHooks::s_LoadTemplate = nullptr;
     poNodeHooks::s_RunReplaceWizard = nullptr;
+    poUpdateServices::Remove(&m_UpdateSocket);
     poNodeQuestionWindows::Uninstall();
     poShowWindowHooks::Remove();
     poScene::SetUpdateRunner(nullptr);
@@ -1042,6 +1049,21 @@ void poMainFrame::OnShowPane(wxCommandEvent& event)
 void poMainFrame::OnZoom(wxCommandEvent&)
 {
     Maximize(true);
+}
+
+void poMainFrame::OnScanNetwork(wxCommandEvent&)
+{
+    m_UpdateSocket.StartScan(10);
+}
+
+void poMainFrame::OnCheckFirmwareUpdates(wxCommandEvent&)
+{
+    poUpdateServices::CheckForFirmwareUpdates(this, m_Config);
+}
+
+std::vector<uint32_t> poMainFrame::GetInterfaceBroadcasts() const
+{
+    return m_SettingsDialog ? m_SettingsDialog->GetInterfaceBroadcasts() : std::vector<uint32_t>();
 }
 
 void poMainFrame::PlaceNewObject(luCanvasObjectWithProperties* object)

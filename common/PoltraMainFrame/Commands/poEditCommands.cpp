@@ -42,7 +42,7 @@ wxMenu* poEditCommands::BuildMenu()
     item(edit, poID_REDO, "Redo\tCtrl-shift-z", "Redo the last Undo", true);
     poMenuItems::Disable(edit, {poID_ADD_FIXTURE, poID_ADD_TOOL, poID_CAPTURE_SCENE, poID_REMOVE_SELECTED,
                                 poID_RECORD_GROUP, poID_AUTO_GENERATE_GROUPS, poID_HIGHLIGHT,
-                                poID_SET_PASSWORD, poID_SCAN_NETWORK});
+                                poID_SET_PASSWORD});
     return edit;
 }
 

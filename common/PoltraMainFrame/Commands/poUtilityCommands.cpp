@@ -23,6 +23,8 @@ wxMenu* poUtilityCommands::BuildMenu()
                         "Show information about the current file");
     poMenuItems::Append(utilities, poID_UPDATE_FIXTURE_LIBRARY, "Update Fixture Library",
                         "Update to the latest fixture library");
+    poMenuItems::Append(utilities, poID_CHECK_FIRMWARE_UPDATES, "Check for Firmware Updates",
+                        "List the nodes the firmware package can update");
     poMenuItems::Disable(utilities, {poID_OPEN_LIBRARY_EDITOR, poID_CHECK_PATCH, poID_GET_FILE_INFO,
                                      poID_UPDATE_FIXTURE_LIBRARY});
     return utilities;

@@ -389,6 +389,39 @@ def rdm_transports():
     write("RdmTransports", "broadcasts", bytes([port_table, 3, 2, 3, 4, gateway_table, 3, 2, 3, 4, ticks, 39]))
 
 
+def update_reply(model, firmware, size, device=1, platform=7):
+    """A query reply of the update protocol as a device sends it."""
+    reply = bytearray(size)
+    reply[0:8] = bytes([0x12, 0x34, 0x56, 0x78, 0x00, 0x11, 0x00, 0x00])
+    reply[8:8 + len(model)] = model
+    reply[32:34] = struct.pack(">H", device)
+    reply[44:48] = bytes([255, 255, 255, 0])
+    reply[48:50] = struct.pack(">H", platform)
+    reply[56:56 + len(firmware)] = firmware[:max(0, size - 56)]
+    if size >= 186:
+        reply[182:186] = bytes([10, 0, 0, 254])
+    return bytes(reply)
+
+
+def update_record(sender, datagram):
+    return bytes([sender]) + struct.pack(">H", len(datagram)) + datagram
+
+
+def update_reply_seeds():
+    write("UpdateReply", "two-nodes-and-a-second-reply",
+          update_record(0, update_reply(b"Poltra node8", b"V 3.10", 186))
+          + update_record(1, update_reply(b"Poltra node3", b"\x55\xaaV 2", 185))
+          + update_record(0, update_reply(b"Poltra node8", b"V 3.20", 186, device=9)))
+    write("UpdateReply", "no-firmware-and-unknown-model",
+          update_record(2, update_reply(b"Poltra node2", b"\xff", 186))
+          + update_record(3, update_reply(b"Toaster", b"V 1", 186)))
+    write("UpdateReply", "short-and-other-opcodes",
+          update_record(0, update_reply(b"Poltra node8", b"V", 57))
+          + update_record(1, update_reply(b"Poltra node8", b"V", 56))
+          + update_record(2, bytes([0x12, 0x34, 0x56, 0x78, 0x02, 0x51, 0x00, 0x00]))
+          + update_record(3, bytes([0x12, 0x34, 0x56, 0x78, 0x00, 0x11, 0x00])))
+
+
 def show_archive(method, entries):
     out = io.BytesIO()
     with zipfile.ZipFile(out, "w", method) as archive:
@@ -404,3 +437,4 @@ def show_archive(method, entries):
 
 if __name__ == "__main__":
     main()
+    update_reply_seeds()

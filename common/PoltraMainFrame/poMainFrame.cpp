@@ -28,6 +28,7 @@
 #include "common/PoltraMainFrame/Commands/poRdmCommands.h"
 #include "common/PoltraMainFrame/Commands/poSetPassword.h"
 #include "common/PoltraMainFrame/poShowWindowHooks.h"
+#include "common/PoltraMainFrame/poUpdateServices.h"
 #include "common/PoltraMainFrame/Commands/poUtilityCommands.h"
 #include "common/PoltraMainFrame/ShowFile/poShowFile.h"
 #include "common/Print/poPrintSheet.h"
@@ -137,13 +138,15 @@ wxBEGIN_EVENT_TABLE(poMainFrame, wxFrame)
     EVT_MENU(poID_SHOW_LOG, poMainFrame::OnShowPane)
     EVT_MENU(poID_SHOW_CHAT_PANEL, poMainFrame::OnShowPane)
     EVT_MENU(wxID_ZOOM_FIT, poMainFrame::OnZoom)
+    EVT_MENU(poID_SCAN_NETWORK, poMainFrame::OnScanNetwork)
+    EVT_MENU(poID_CHECK_FIRMWARE_UPDATES, poMainFrame::OnCheckFirmwareUpdates)
     EVT_TIMER(poID_MAIN_TIMER, poMainFrame::OnTimer)
 wxEND_EVENT_TABLE()
     // clang-format on
 
     poMainFrame::poMainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                              const wxSize& size, long style)
-    : wxFrame(parent, id, title, pos, size, style, "frame"), m_UpdateSocket(Ports().m_Update),
+    : wxFrame(parent, id, title, pos, size, style, "frame"), m_UpdateSocket(this, poID_UPDATE_SOCKET, Ports().m_Update),
       m_FileHistory(10, poID_RECENT_FILE_FIRST), m_WebServerController(this, poID_WEB_SERVER),
       m_Timer(this, poID_MAIN_TIMER)
 {
@@ -153,7 +156,7 @@ wxEND_EVENT_TABLE()
 poMainFrame::poMainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const Ports& ports)
     : wxFrame(parent, id, title, wxDefaultPosition, wxSize(1200, 700),
               wxDEFAULT_FRAME_STYLE | wxSUNKEN_BORDER, "frame"),
-      m_UpdateSocket(ports.m_Update), m_FileHistory(10, poID_RECENT_FILE_FIRST),
+      m_UpdateSocket(this, poID_UPDATE_SOCKET, ports.m_Update), m_FileHistory(10, poID_RECENT_FILE_FIRST),
       m_WebServerController(this, poID_WEB_SERVER), m_Timer(this, poID_MAIN_TIMER)
 {
     Construct(ports);
@@ -421,6 +424,9 @@ void poMainFrame::InstallServices()
         if (accepted && m_SettingsDialog)
             m_SettingsDialog->TakePassword(g_Password);
     };
+    // The node menu's "Update Firmware" and "Set IP Address", and what the
+    // firmware updater asks of the frame.
+    poUpdateServices::Install(this, &m_UpdateSocket);
 }
 
 void poMainFrame::InstallNodeWindowHooks()
@@ -813,6 +819,7 @@ void poMainFrame::ShutDown()
     poNodeHooks::s_LoadTemplate = nullptr;
     poNodeHooks::s_RunReplaceWizard = nullptr;
     poNodeHooks::s_PasswordChanged = nullptr;
+    poUpdateServices::Remove(&m_UpdateSocket);
     poNodeQuestionWindows::Uninstall();
     poShowWindowHooks::Remove();
     poScene::SetUpdateRunner(nullptr);
@@ -1053,6 +1060,21 @@ void poMainFrame::OnShowPane(wxCommandEvent& event)
 void poMainFrame::OnZoom(wxCommandEvent&)
 {
     Maximize(true);
+}
+
+void poMainFrame::OnScanNetwork(wxCommandEvent&)
+{
+    m_UpdateSocket.StartScan(10);
+}
+
+void poMainFrame::OnCheckFirmwareUpdates(wxCommandEvent&)
+{
+    poUpdateServices::CheckForFirmwareUpdates(this, m_Config);
+}
+
+std::vector<uint32_t> poMainFrame::GetInterfaceBroadcasts() const
+{
+    return m_SettingsDialog ? m_SettingsDialog->GetInterfaceBroadcasts() : std::vector<uint32_t>();
 }
 
 void poMainFrame::PlaceNewObject(luCanvasObjectWithProperties* object)

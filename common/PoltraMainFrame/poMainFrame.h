@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 class wxXmlDocument;
 class luCanvasObjectWithProperties;
@@ -123,6 +124,7 @@ enum
     poID_RDM_ADDITIONAL_DISCOVERY = 6084,
     poID_AUTO_MATCH_FIXTURES = 6085,
     poID_MANUAL_MATCH_FIXTURES = 6086,
+    poID_CHECK_FIRMWARE_UPDATES = 6087,
 };
 
 // The arrangement of the standard layout, in the docking manager's form.
@@ -290,6 +292,10 @@ public:
     poAcnSocket* GetAcnSocket() const { return m_AcnSocket; }
     poBrevantSocket* GetBrevantSocket() const { return m_BrevantSocket; }
     const poUpdateSocket& GetUpdateSocket() const { return m_UpdateSocket; }
+    poUpdateSocket& GetUpdateSocket() { return m_UpdateSocket; }
+    // The broadcast address of each local interface for the firmware
+    // updater (the preferences keep the interfaces).
+    std::vector<uint32_t> GetInterfaceBroadcasts() const;
     poArtNetReceiveThread* GetArtNetThread() const { return m_ArtNetThread; }
     poACNReceiveThread* GetAcnThread() const { return m_AcnThread; }
     poBrevantReceiveThread* GetBrevantThread() const { return m_BrevantThread; }
@@ -335,6 +341,9 @@ private:
     void OnMenuExit(wxCommandEvent& event);
     void OnShowPane(wxCommandEvent& event);
     void OnZoom(wxCommandEvent& event);
+    // Edit -> "Scan Network": ten query passes of the firmware updater.
+    void OnScanNetwork(wxCommandEvent& event);
+    void OnCheckFirmwareUpdates(wxCommandEvent& event);
     // Enables a tool-bar button, unless its command's work is not there yet.
     void EnableWiredTool(int id, bool enable);
 

@@ -3,6 +3,8 @@
 #include "Platform/luHostInterface.h"
 #include "Platform/luIpv4Address.h"
 
+#include <algorithm>
+
 namespace
 {
 poNetworkInterfaceList::AdapterSource& Source()
@@ -138,6 +140,20 @@ wxArrayString poNetworkInterfaceList::GetChoices() const
     for (const wxString& label : m_Labels)
         choices.Add(label);
     return choices;
+}
+
+std::vector<uint32_t> poNetworkInterfaceList::GetInterfaceBroadcasts(int selection) const
+{
+    std::vector<uint32_t> broadcasts;
+    for (size_t i = 0; i < m_Addresses.size(); ++i)
+    {
+        const bool chosen = selection > 0 && static_cast<size_t>(selection - 1) == i;
+        if (IsLoopback(m_Addresses[i]) && !chosen)
+            continue;
+        if (std::find(broadcasts.begin(), broadcasts.end(), m_BroadcastNumbers[i]) == broadcasts.end())
+            broadcasts.push_back(m_BroadcastNumbers[i]);
+    }
+    return broadcasts;
 }
 
 void poNetworkInterfaceList::GetReachableNetworks(int selection, std::vector<uint32_t>* addresses,

@@ -71,6 +71,10 @@ public:
     // loopback, so that devices simulated on this machine are read.
     void GetReachableNetworks(int selection, std::vector<uint32_t>* addresses,
                               std::vector<uint32_t>* masks) const;
+    // The broadcast address of each listed interface (numeric form) that
+    // the firmware updater queries besides 255.255.255.255: loopback's only
+    // while it is the chosen interface (selection i > 0: interface i - 1).
+    std::vector<uint32_t> GetInterfaceBroadcasts(int selection) const;
 
 private:
     wxArrayString m_BroadcastTexts;

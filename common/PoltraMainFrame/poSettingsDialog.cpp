@@ -537,6 +537,11 @@ void poSettingsDialog::StorePaths()
     g_UseDefaultLayout = settings.m_UseDefaultLayout;
 }
 
+std::vector<uint32_t> poSettingsDialog::GetInterfaceBroadcasts() const
+{
+    return m_Interfaces.GetInterfaceBroadcasts(m_NetworkInterfaceBox ? m_NetworkInterfaceBox->GetSelection() : 0);
+}
+
 bool poSettingsDialog::ReadNetworkInterfaces()
 {
     const bool changed = m_Interfaces.Read();

@@ -7,6 +7,7 @@
 #include <wx/colour.h>
 
 #include <functional>
+#include <vector>
 
 class wxBitmapButton;
 class wxBoxSizer;
@@ -94,6 +95,9 @@ public:
     void SetLayoutWriter(const LayoutWriter& writer) { m_LayoutWriter = writer; }
 
     const poNetworkInterfaceList& GetInterfaces() const { return m_Interfaces; }
+    // The broadcast address of each local interface for the firmware
+    // updater (see poNetworkInterfaceList::GetInterfaceBroadcasts).
+    std::vector<uint32_t> GetInterfaceBroadcasts() const;
     wxListbook* GetListbook() const { return m_Listbook; }
     wxRadioBox* GetNetworkInterfaceBox() const { return m_NetworkInterfaceBox; }
     wxWindow* FindControl(int id) const;

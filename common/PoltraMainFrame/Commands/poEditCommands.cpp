@@ -46,7 +46,7 @@ wxMenu* poEditCommands::BuildMenu()
     edit->AppendSeparator();
     item(edit, poID_UNDO, "Undo\tCtrl-z", "Undo the last changes", true);
     item(edit, poID_REDO, "Redo\tCtrl-shift-z", "Redo the last Undo", true);
-    poMenuItems::Disable(edit, {poID_ADD_TOOL, poID_SCAN_NETWORK});
+    poMenuItems::Disable(edit, {poID_ADD_TOOL});
     return edit;
 }
 

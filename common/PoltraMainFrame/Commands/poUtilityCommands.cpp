@@ -36,7 +36,10 @@ wxMenu* poUtilityCommands::BuildMenu()
                         "Show information about the current file");
     poMenuItems::Append(utilities, poID_UPDATE_FIXTURE_LIBRARY, "Update Fixture Library",
                         "Update to the latest fixture library");
-    poMenuItems::Disable(utilities, {poID_UPDATE_FIXTURE_LIBRARY});
+    poMenuItems::Append(utilities, poID_CHECK_FIRMWARE_UPDATES, "Check for Firmware Updates",
+                        "List the nodes the firmware package can update");
+    // Fetching and unpacking the firmware package is not built yet.
+    poMenuItems::Disable(utilities, {poID_UPDATE_FIXTURE_LIBRARY, poID_CHECK_FIRMWARE_UPDATES});
     return utilities;
 }
 

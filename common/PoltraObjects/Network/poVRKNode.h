@@ -296,6 +296,15 @@ public:
     // The text of the last notice (id 2) the node showed.
     const wxString& GetLastNotice() const { return m_LastNotice; }
 
+    // What the firmware updater last read from the device's query reply
+    // (written only by poUpdateSocket; 0 in a new node): its device number
+    // (0: none), network mask, gateway (numeric form) and platform code.
+    uint16_t m_UpdateDeviceNumber = 0;
+    uint32_t m_UpdateMask = 0;
+    uint32_t m_UpdateGateway = 0;
+    uint16_t m_UpdatePlatform = 0;
+    void SetSoftwareVersion(const wxString& version) { m_SoftwareVersion.SetValue(version); }
+
 protected:
     // The exchange calls the answer handlers, message builders and endings
     // below, and reads the engine, dialogs and settings.

@@ -1,25 +1,220 @@
 #pragma once
 
 #include "Platform/luUdpSocket.h"
+#include "common/Socket/Remote/poFirmwareImage.h"
+#include "common/Socket/Remote/poUpdateProtocol.h"
+
+#include <wx/event.h>
+#include <wx/string.h>
+#include <wx/timer.h>
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
 
-// The firmware-update and IP-setting service of the nodes. So far it holds
-// its UDP port (6464) open for the life of the main frame, so that no other
-// program takes it; scanning and updating are not there yet.
-class poUpdateSocket
+class poVRKNode;
+class wxEventLoopSource;
+class wxEventLoopSourceHandler;
+class wxWindow;
+
+// The maker's update protocol on UDP 6464: finds the maker's nodes
+// (queries to every broadcast target; each answer is recorded on the node
+// of the show with the sender's address, or on a new one), gives the
+// selected nodes new IP settings, and writes a firmware image into the
+// selected nodes of one type, one after another (check the platform,
+// connect, erase, write 256-byte blocks, reset, wait until the device
+// answers again), showing the step in each node's "Note".
+//
+// Everything runs on the GUI thread: a 100 ms timer drives the state
+// machine and replies are read as they arrive. Every state ends: each step
+// is repeated a bounded number of times, a device that does not come back
+// after its reset is given up after 60 s. Questions go through the prompt
+// (luPrompt) and the IP question hook; tests drive the ticks and the reads
+// themselves.
+class poUpdateSocket : public wxEvtHandler
 {
 public:
-    static constexpr uint16_t kPort = 6464;
+    static constexpr uint16_t kPort = poUpdateProtocol::kPort;
+    static constexpr int kTimerInterval = 100;
+    // The wait for a device after its reset.
+    static constexpr unsigned kRestartTimeout = 60000;
+    // After a block had to be sent again, the next one waits this many
+    // ticks, and acknowledgements in them are dropped: a late answer to
+    // the first send must not count for the next block.
+    static constexpr int kQuietTicks = 1;
+    // The ids of the socket and the timer.
+    static constexpr int kSocketId = 6000;
+    static constexpr int kTimerId = 6001;
 
-    // Opens the port at once (0: any free one); see IsOpen.
-    explicit poUpdateSocket(uint16_t port = kPort);
+    enum State
+    {
+        UPDATE_IDLE = 0,
+        UPDATE_SCANNING = 1,
+        UPDATE_READY = 2,
+        UPDATE_CHECK_PLATFORM = 3,
+        UPDATE_CONNECTING = 4,
+        UPDATE_CONNECTED = 5,
+        UPDATE_ERASING = 6,
+        UPDATE_WRITING = 7,
+        UPDATE_RESTARTED = 8,
+        UPDATE_WAIT_DEVICE = 9,
+        UPDATE_DISCONNECTING = 10,
+        UPDATE_SET_IP = 11,
+        UPDATE_CHOOSE_FIRMWARE = 13,
+        UPDATE_IP_DIALOG = 14,
+    };
+
+    // The answer of the IP question: OK, static or dynamic, and the three
+    // addresses in numeric form (first octet most significant).
+    struct IpSettings
+    {
+        bool m_Ok = false;
+        bool m_Static = false;
+        uint32_t m_Address = 0;
+        uint32_t m_Mask = 0;
+        uint32_t m_Gateway = 0;
+    };
+    // Asks for new IP settings, proposing those of the first node.
+    typedef std::function<IpSettings(wxWindow* parent, uint32_t address, uint32_t mask, uint32_t gateway)>
+        IpQuestion;
+    // The broadcast address of each local interface, numeric form.
+    typedef std::function<std::vector<uint32_t>()> BroadcastSource;
+    // Where a request goes instead of the socket (tests); true when sent.
+    typedef std::function<bool(const uint8_t* data, size_t size, uint32_t address)> Sender;
+
+    // Opens the socket on port (0: a free one) of every local address and
+    // starts the timer. A socket that cannot be made or set up is reported
+    // ("socket error", "ip broadcast failed", "ip reuse failed") and
+    // construction goes on.
+    poUpdateSocket(wxWindow* frame, int id, uint16_t port = kPort);
+    ~poUpdateSocket() override;
 
     bool IsOpen() const { return m_Socket.IsOpen(); }
     uint16_t GetLocalPort() const { return m_Socket.GetLocalPort(); }
-    // Starts a scan for nodes when idle; nothing yet.
-    void StartScan(int rounds);
+
+    // --- Operations ---
+    // When idle: that many query passes, one per tick.
+    void StartScan(int passes);
+    // New IP settings for the selected maker's nodes.
+    void SetIpAddress();
+    // A firmware image for the selected maker's nodes of the first one's
+    // type.
+    void UpdateFirmware();
+
+    // --- Seams ---
+    void SetIpQuestion(const IpQuestion& question) { m_IpQuestion = question; }
+    void SetBroadcastSource(const BroadcastSource& source) { m_BroadcastSource = source; }
+    void SetSender(const Sender& sender) { m_Sender = sender; }
+    // The port the nodes listen on (6464; tests give their simulated
+    // nodes' port).
+    void SetNodePort(uint16_t port) { m_NodePort = port; }
+    // The all-hosts broadcast of the scans and the IP settings.
+    static constexpr uint32_t kWideBroadcast = 0xFFFFFFFFu;
+    // One datagram through the socket; true when the system took it.
+    bool SendTo(const uint8_t* data, size_t size, uint32_t address, uint16_t port);
+    // Stops or restarts the 100 ms timer (tests tick themselves).
+    void SetTimerRunning(bool running);
+
+    // One tick of the state machine.
+    void OnTick();
+    // Reads and handles every datagram waiting on the socket; returns how
+    // many were read.
+    int ProcessWaiting();
+    // One datagram from sender (numeric form), checked against its length.
+    void HandleDatagram(const uint8_t* data, size_t size, uint32_t sender);
+
+    // --- State ---
+    int GetState() const { return m_State; }
+    int GetNextState() const { return m_NextState; }
+    int GetWait() const { return m_Wait; }
+    int GetRetries() const { return m_Retries; }
+    unsigned GetOffset() const { return m_Offset; }
+    unsigned GetImageSize() const { return static_cast<unsigned>(m_Image.GetSize()); }
+    uint32_t GetTarget() const { return m_Target; }
+    poVRKNode* GetCurrentNode() const { return m_CurrentNode; }
+    size_t GetQueueSize() const { return m_Queue.size(); }
+    const wxString& GetFirmwarePath() const { return m_FirmwarePath; }
+    wxString GetStatusText() const;
+    bool IsBusy() const { return m_State != UPDATE_IDLE; }
+
+    // The first maker's node of the show with that address.
+    static poVRKNode* FindNodeByIp(uint32_t address);
+    // A query reply (the whole datagram) from sender, recorded on the
+    // show's node with that address, or on a new node of its model added
+    // to the show. Null, and nothing changed, for a datagram that is no
+    // whole query reply or whose model names no maker's node type.
+    static poVRKNode* RecordDevice(uint32_t sender, const uint8_t* data, size_t size);
 
 private:
+    void OnTimer(wxTimerEvent& event);
+    void Step();
+    void StepFirmware();
+    void Send(const std::vector<uint8_t>& request, uint32_t address);
+    void SendQuery(uint32_t address) { Send(poUpdateProtocol::BuildQuery(), address); }
+    void SendConnect(uint32_t address) { Send(poUpdateProtocol::BuildConnect(address), address); }
+    void SendReset(uint32_t address) { Send(poUpdateProtocol::BuildReset(address), address); }
+    void SendErase(uint32_t address) { Send(poUpdateProtocol::BuildErase(m_EraseValue), address); }
+    void SendBlock(uint32_t address);
+    // To 255.255.255.255 and then to each interface broadcast, count times
+    // each.
+    void SendToAllTargets(const std::vector<uint8_t>& request, int count);
+    bool SendSetIp(uint32_t address, uint32_t mask, uint32_t gateway);
+    void ShowIpDialog();
+    void ChooseFirmware();
+    void NextNode();
+    void OnQueryReply(uint32_t sender, const uint8_t* data, size_t size);
+    void CheckPlatform(const uint8_t* data, size_t size);
+    void OnWriteAcknowledged();
+    // Drops the write acknowledgements already waiting (they answer
+    // blocks sent before the next one) and hands back the rest.
+    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> DrainWaitingAcknowledgements();
+    // Ends the operation with a message (state 0 first).
+    void Fail(const wxString& message);
+    // The selected maker's nodes of the show, in the query's order.
+    void FillQueue();
+    bool IsAlive(const poVRKNode* node) const;
+    void SetNote(poVRKNode* node, const wxString& note);
+    wxString GetNote(const poVRKNode* node) const;
+    // Why the addresses for the queued nodes do not fit the network of the
+    // mask; empty when they do.
+    wxString CheckAddressRange(uint32_t first, uint32_t mask) const;
+    std::vector<uint32_t> GetInterfaceBroadcasts() const;
+    void ShowMessage(const wxString& message, const wxString& caption, long style = 0);
+
+    wxWindow* m_Frame;
+    int m_Id;
+    wxTimer m_Timer;
     luUdpSocket m_Socket;
+    wxEventLoopSource* m_Source = nullptr;
+    wxEventLoopSourceHandler* m_SourceHandler = nullptr;
+    uint16_t m_NodePort = kPort;
+
+    int m_State = UPDATE_IDLE;
+    int m_NextState = UPDATE_IDLE;
+    int m_Wait = 0;
+    int m_Retries = 0;
+    unsigned m_Elapsed = 0;
+    poFirmwareImage m_Image;
+    unsigned m_Offset = 0;
+    uint8_t m_EraseValue[4] = {0, 0, 0, 0};
+    uint32_t m_Target = 0;
+    bool m_Warned = false;
+    // The block at m_Offset went out more than once; the next one waits
+    // for the quiet ticks (m_Quiet).
+    bool m_Resent = false;
+    bool m_Quiet = false;
+    poVRKNode* m_CurrentNode = nullptr;
+    std::deque<poVRKNode*> m_Queue;
+    wxString m_SavedNote;
+    wxString m_FirmwarePath;
+    uint32_t m_NewAddress = 0;
+    uint32_t m_NewMask = 0;
+    uint32_t m_NewGateway = 0;
+
+    IpQuestion m_IpQuestion;
+    BroadcastSource m_BroadcastSource;
+    Sender m_Sender;
+
+    wxDECLARE_EVENT_TABLE();
 };

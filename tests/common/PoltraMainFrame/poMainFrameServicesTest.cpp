@@ -84,7 +84,7 @@ protected:
 };
 } // namespace
 
-TEST_F(MainFrameServices, ItsHooksStandWhileTheFrameDoesAndLeaveTheOthersAlone)
+TEST_F(MainFrameServices, ItsHooksStandWhileTheFrameDoesAndGoWithIt)
 {
     poNodeHooks::Reset();
     poUniverseHooks::Reset();
@@ -94,14 +94,24 @@ TEST_F(MainFrameServices, ItsHooksStandWhileTheFrameDoesAndLeaveTheOthersAlone)
     EXPECT_TRUE(poUniverseHooks::s_HandOutput);
     EXPECT_TRUE(poNodeHooks::s_MarkNetworkItemsModified);
     EXPECT_TRUE(poNodeHooks::s_OpenPortView);
+    m_Prompt.ClearQuestions();
+    // The node menu's firmware and IP commands reach the frame's updater,
+    // which finds no node selected.
+    ASSERT_TRUE(poNodeHooks::s_UpdateFirmware);
+    ASSERT_TRUE(poNodeHooks::s_SetIpAddress);
+    poNodeHooks::s_UpdateFirmware();
+    poNodeHooks::s_SetIpAddress();
+    EXPECT_EQ(0, firmwareUpdates);
+    ASSERT_EQ(2u, m_Prompt.CountKind("message"));
+    EXPECT_EQ("No Device Selected", m_Prompt.GetQuestions()[0].m_Message);
+    EXPECT_EQ("Update Firmware", m_Prompt.GetQuestions()[0].m_Caption);
+    EXPECT_EQ("Set IP", m_Prompt.GetQuestions()[1].m_Caption);
     ASSERT_TRUE(Close());
     EXPECT_FALSE(poUniverseHooks::s_HandOutput);
     EXPECT_FALSE(poNodeHooks::s_MarkNetworkItemsModified);
     EXPECT_FALSE(poNodeHooks::s_OpenPortView);
-    // Somebody else's service stays.
-    ASSERT_TRUE(poNodeHooks::s_UpdateFirmware);
-    poNodeHooks::s_UpdateFirmware();
-    EXPECT_EQ(1, firmwareUpdates);
+    EXPECT_FALSE(poNodeHooks::s_UpdateFirmware);
+    EXPECT_FALSE(poNodeHooks::s_SetIpAddress);
     poNodeHooks::Reset();
 }
 

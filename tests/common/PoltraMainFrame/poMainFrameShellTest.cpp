@@ -152,6 +152,9 @@ TEST_F(MainFrameShell, OpensMaximisedWithTheEightMenus)
          "Do a RDM Additional Discovery routine", true},
         {poID_DETECT_SACN_UNIVERSES, "&Detect sACN Universes", "Ctrl+D",
          "Detect sACN universes on the network", true},
+        {poID_SCAN_NETWORK, "Scan Network", "", "Search for unreachable nodes", true},
+        {poID_CHECK_FIRMWARE_UPDATES, "Check for Firmware Updates", "",
+         "List the nodes the firmware package can update", false},
         {wxID_ZOOM_FIT, "Zoom", "", "Zoom window to fit Screen", true},
         // The toolkit gives the stock item a help text of its own.
         {wxID_ABOUT, "&About", "", nullptr, true},

@@ -170,3 +170,14 @@ TEST(NetworkInterfaceList, TheHostListsItsLoopbackInterfaceOnce)
     EXPECT_EQ(1, loopbacks);
     EXPECT_TRUE(poNetworkInterfaceList::GetNetworkAdapters(0).empty());
 }
+
+TEST(NetworkInterfaceList, TheUpdaterQueriesEveryInterfaceAndLoopbackOnlyWhenChosen)
+{
+    poNetworkInterfaceList list;
+    list.Read({Adapter("eth0", "192.168.1.20", "255.255.255.0"), Adapter("lo", "127.0.0.1", "255.0.0.0"),
+               Adapter("eth1", "10.1.2.3", "255.255.0.0")});
+    const std::vector<uint32_t> both = {0xC0A801FF, 0x0A01FFFF};
+    EXPECT_EQ(both, list.GetInterfaceBroadcasts(0));
+    EXPECT_EQ(both, list.GetInterfaceBroadcasts(1));
+    EXPECT_EQ(std::vector<uint32_t>({0xC0A801FF, 0x7FFFFFFF, 0x0A01FFFF}), list.GetInterfaceBroadcasts(2));
+}

@@ -1,0 +1,347 @@
+// Firmware runs of the updater against simulated update nodes on loopback,
+// the ticks driven by the test.
+#include "common/Socket/Remote/poUpdateSocket.h"
+
+#include "Library/PropertyGridBaseClasses/luStringProperty.h"
+#include "tests/common/Socket/Remote/poUpdateTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const uint32_t kSimA = 0x7F000202; // 127.0.2.2
+const uint32_t kSimB = 0x7F000203;
+const uint32_t kSimC = 0x7F000204;
+const char kUnableToWrite[] = "unable to write to the device";
+
+struct UpdateFirmware : poUpdateFixture
+{
+    // A simulated node at the address and its node in the show, selected,
+    // with a note.
+    poVRKNode* AddDevice(uint32_t address, const wxString& type = "VRK Poltra node8")
+    {
+        luSimUpdateNode& sim = AddSim(address);
+        sim.m_Model = type.Mid(4).ToStdString();
+        poVRKNode* node = AddNode(type, address);
+        static_cast<luStringProperty*>(node->FindPropertyByLabel("Note"))
+            ->SetValue(wxString::Format("note %u", address & 0xFF));
+        return node;
+    }
+
+    // Update Firmware with the file chosen; ticks until the file question
+    // has been answered.
+    void StartRun(const wxString& path)
+    {
+        m_Prompt.AnswerText(path);
+        m_Updater.UpdateFirmware();
+        ASSERT_TRUE(TickUntil([this] { return m_Prompt.CountKind("file") > 0; }, 10));
+    }
+
+    bool RunToEnd(int maxTicks)
+    {
+        return TickUntil([this] { return !m_Updater.IsBusy() && m_Updater.GetNextState() == 0; }, maxTicks);
+    }
+
+    wxString Note(poVRKNode* node) const { return node->GetValueStringByLabel("Note"); }
+};
+} // namespace
+
+TEST_F(UpdateFirmware, A600ByteImageGoesOutAsThreeBlocksThenTheReset)
+{
+    poVRKNode* node = AddDevice(kSimA);
+    const std::string image = Image(600);
+    StartRun(m_Folder.Put("node8_12.dfu", image));
+    // The file dialog asks for the node's type and offers no file yet.
+    EXPECT_EQ("Select new Firmware for the VRK Poltra node8", m_Prompt.GetQuestions().back().m_Message);
+
+    ASSERT_TRUE(RunToEnd(200));
+    const auto writes = SentTo(kSimA, 0x0250);
+    ASSERT_EQ(3u, writes.size());
+    const uint8_t numbers[3][4] = {{0x02, 0x00, 0x00, 0x00}, {0x03, 0x00, 0x00, 0x00}, {0x04, 0x00, 0x00, 0x00}};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(std::vector<uint8_t>(numbers[i], numbers[i] + 4),
+                  std::vector<uint8_t>(writes[i].begin() + 8, writes[i].begin() + 12));
+    // Connect and reset name the node; the erase carries image bytes 36..39.
+    const std::vector<uint8_t> connect = {0x12, 0x34, 0x56, 0x78, 0x00, 0x20, 0x00, 0x00, 127, 0, 2, 2};
+    EXPECT_EQ(connect, SentTo(kSimA, 0x0020).front());
+    const std::vector<uint8_t> erase = {0x12, 0x34, 0x56, 0x78, 0x01, 0x40, 0x00, 0x00, 0x11, 0x22, 0x33, 0x44};
+    EXPECT_EQ(erase, SentTo(kSimA, 0x0140).front());
+    const std::vector<uint8_t> reset = {0x12, 0x34, 0x56, 0x78, 0x00, 0x30, 0x00, 0x00, 127, 0, 2, 2};
+    EXPECT_EQ(reset, SentTo(kSimA, 0x0030).front());
+
+    EXPECT_TRUE(FlashHolds(*m_Sims[0], image));
+    EXPECT_EQ(0, m_Sims[0]->m_WritesWithDataInTail);
+    EXPECT_EQ("V 4.00", node->GetSoftwareVersion());
+    EXPECT_EQ("note 2", Note(node));
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(UpdateFirmware, TheNoteShowsWriting42PercentWhileTheSecondBlockIsWritten)
+{
+    poVRKNode* node = AddDevice(kSimA);
+    // The node answers nothing from the second block on: the run stays on it.
+    m_Sims[0]->m_SilentFromBlock = 1;
+    StartRun(m_Folder.Put("f.dfu", Image(600)));
+    ASSERT_TRUE(TickUntil([this] { return m_Updater.GetOffset() == 256; }, 100));
+    Tick();
+    EXPECT_EQ("Writing 42%", m_Updater.GetStatusText());
+    EXPECT_EQ("Writing 42%", Note(node));
+}
+
+TEST_F(UpdateFirmware, AOneMebibyteImageLeavesTheFlashEqualToTheFile)
+{
+    struct Case
+    {
+        const char* name;
+        bool duplicates;
+        int lateEvery;
+    };
+    const Case kCases[] = {{"clean", false, 0}, {"duplicated acknowledgements", true, 0},
+                           {"late acknowledgements", false, 37}, {"both", true, 23}};
+    const std::string image = Image(1048576);
+    const wxString path = m_Folder.Put("node8_13.dfu", image);
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Sims.clear();
+        m_Pool.Clear(true, true, false);
+        m_Prompt.ClearQuestions();
+        poVRKNode* node = AddDevice(kSimA);
+        m_Sims[0]->m_DuplicateAcks = c.duplicates;
+        m_Sims[0]->m_LateEvery = c.lateEvery;
+        StartRun(path);
+        ASSERT_TRUE(RunToEnd(20000));
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_TRUE(FlashHolds(*m_Sims[0], image));
+        EXPECT_EQ("V 4.00", node->GetSoftwareVersion());
+    }
+}
+
+TEST_F(UpdateFirmware, WithAShareOfRequestsLostTheRunEndsEqualOrSaysItFailed)
+{
+    const std::string image = Image(1048576);
+    const wxString path = m_Folder.Put("f.dfu", image);
+    for (uint32_t seed : {7u, 1234u, 99991u})
+    {
+        SCOPED_TRACE(seed);
+        m_Sims.clear();
+        m_Pool.Clear(true, true, false);
+        m_Prompt.ClearQuestions();
+        AddDevice(kSimA);
+        m_Sims[0]->m_DropShare = 0.05;
+        m_Sims[0]->m_DropSeed = seed;
+        m_Sims[0]->m_DuplicateAcks = seed == 1234u;
+        StartRun(path);
+        ASSERT_TRUE(RunToEnd(200000));
+        EXPECT_GT(m_Sims[0]->m_Dropped, 0);
+        if (Messages().empty())
+            EXPECT_TRUE(FlashHolds(*m_Sims[0], image));
+        else
+            EXPECT_EQ(1u, Messages().size());
+    }
+}
+
+TEST_F(UpdateFirmware, OnlyTheFirstTypeIsUpdatedNodeAfterNodeWithOneFileChoice)
+{
+    poVRKNode* a1 = AddDevice(kSimA);
+    poVRKNode* b = AddDevice(kSimB, "VRK Poltra node3");
+    poVRKNode* a2 = AddDevice(kSimC);
+    const std::string image = Image(3000);
+    StartRun(m_Folder.Put("f.dfu", image));
+    ASSERT_TRUE(RunToEnd(2000));
+    ASSERT_EQ(1u, Messages().size());
+    EXPECT_EQ("Various Node types are selected. Only the 'VRK Poltra node8' will be updated.", Messages()[0]);
+    EXPECT_EQ("Warning", m_Prompt.GetQuestions()[0].m_Caption);
+    EXPECT_EQ(1u, m_Prompt.CountKind("file"));
+    EXPECT_TRUE(FlashHolds(*m_Sims[0], image));
+    EXPECT_TRUE(FlashHolds(*m_Sims[2], image));
+    EXPECT_FALSE(m_Sims[1]->m_Erased);
+    // One after the other: the second node was connected after the first reset.
+    EXPECT_EQ(1, m_Sims[0]->m_Resets);
+    EXPECT_EQ(1, m_Sims[2]->m_Resets);
+    EXPECT_EQ("note 2", Note(a1));
+    EXPECT_EQ("note 4", Note(a2));
+    EXPECT_EQ("note 3", Note(b));
+}
+
+TEST_F(UpdateFirmware, NodesOfAnotherPlatformAreSkippedWithOneMessage)
+{
+    AddDevice(kSimA);
+    poVRKNode* odd1 = AddDevice(kSimB);
+    poVRKNode* odd2 = AddDevice(kSimC);
+    m_Sims[1]->m_Platform[1] = 0x08;
+    m_Sims[2]->m_Platform[1] = 0x08;
+    const std::string image = Image(1000);
+    StartRun(m_Folder.Put("f.dfu", image));
+    ASSERT_TRUE(RunToEnd(2000));
+    const std::vector<wxString> expected = {
+        "Some of the devices are not updated because the selected firmware is not suitable for them."};
+    EXPECT_EQ(expected, Messages());
+    EXPECT_TRUE(FlashHolds(*m_Sims[0], image));
+    EXPECT_FALSE(m_Sims[1]->m_Connected || m_Sims[1]->m_Erased);
+    EXPECT_FALSE(m_Sims[2]->m_Erased);
+    EXPECT_FALSE(odd1->IsSelected());
+    EXPECT_FALSE(odd2->IsSelected());
+    EXPECT_EQ("note 3", Note(odd1));
+}
+
+TEST_F(UpdateFirmware, ANodeSilentFromBlock100GivesUpOnTheScheduleThenANewRunStarts)
+{
+    poVRKNode* node = AddDevice(kSimA);
+    m_Sims[0]->m_SilentFromBlock = 100;
+    StartRun(m_Folder.Put("f.dfu", Image(200 * 256)));
+    ASSERT_TRUE(TickUntil([this] { return m_Updater.GetOffset() == 100 * 256; }, 200));
+    // Block 100 went out with its acknowledged predecessor; then it is
+    // repeated after 21 ticks and every 11 after, five times, and the run
+    // gives up 11 ticks after the last.
+    int ticks = 0;
+    while (m_Updater.IsBusy() && ticks < 200)
+    {
+        Tick();
+        ++ticks;
+    }
+    EXPECT_EQ(21 + 4 * 11 + 11, ticks);
+    EXPECT_EQ(6u, SentTo(kSimA, 0x0250).size() - 100);
+    const std::vector<wxString> expected = {kUnableToWrite};
+    EXPECT_EQ(expected, Messages());
+    // The Note keeps the step that failed.
+    EXPECT_TRUE(Note(node).StartsWith("Writing "));
+
+    // Idle: a new run starts and completes.
+    m_Sims[0]->m_SilentFromBlock = -1;
+    m_Prompt.ClearQuestions();
+    node->SetSelected(true, false, 0);
+    StartRun(m_Updater.GetFirmwarePath());
+    ASSERT_TRUE(RunToEnd(3000));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(1, m_Sims[0]->m_Resets);
+}
+
+TEST_F(UpdateFirmware, ANodeThatNeverReturnsIsGivenUpAfterSixtySeconds)
+{
+    poVRKNode* node = AddDevice(kSimA);
+    m_Sims[0]->m_NeverReturns = true;
+    StartRun(m_Folder.Put("f.dfu", Image(1000)));
+    ASSERT_TRUE(TickUntil([this] { return m_Updater.GetState() == poUpdateSocket::UPDATE_WAIT_DEVICE; }, 200));
+    int ticks = 0;
+    while (m_Updater.IsBusy() && ticks < 1000)
+    {
+        Tick();
+        ++ticks;
+    }
+    EXPECT_EQ(601, ticks);
+    const std::vector<wxString> expected = {"The device did not come back after its reset."};
+    EXPECT_EQ(expected, Messages());
+    EXPECT_EQ(expected[0], Note(node));
+}
+
+TEST_F(UpdateFirmware, ResetsWithoutAnswerAreRepeatedAndTheDeviceIsWaitedForAllTheSame)
+{
+    struct Case
+    {
+        const char* name;
+        int ignored;    // resets the node does not act on
+        int repliesLost; // resets it acts on without answering
+        int resets;     // resets it saw
+    };
+    const Case kCases[] = {{"two resets lost", 2, 0, 1}, {"restarts without answering", 0, 100, 1}};
+    const wxString path = m_Folder.Put("f.dfu", Image(1000));
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Sims.clear();
+        m_Sent.clear();
+        m_Pool.Clear(true, true, false);
+        m_Prompt.ClearQuestions();
+        poVRKNode* node = AddDevice(kSimA);
+        m_Sims[0]->m_IgnoredResets = c.ignored;
+        m_Sims[0]->m_LostResetReplies = c.repliesLost;
+        m_Sims[0]->m_RestartMs = 10000;
+        StartRun(path);
+        ASSERT_TRUE(RunToEnd(500));
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ("V 4.00", node->GetSoftwareVersion());
+        EXPECT_EQ(size_t(c.ignored + 1 + (c.repliesLost ? 2 : 0)), SentTo(kSimA, 0x0030).size());
+        EXPECT_EQ(c.resets, m_Sims[0]->m_Resets);
+    }
+}
+
+TEST_F(UpdateFirmware, WrongFilesAreRefusedBeforeAnyRequestReachesTheNode)
+{
+    std::string noSignature = Image(600);
+    noSignature[0] = 'x';
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool said;
+    };
+    const Case kCases[] = {{"1 byte", "U", true},
+                           {"39 bytes", Image(40).substr(0, 39), true},
+                           {"1 MiB + 1", Image(1048577), true},
+                           {"no signature", noSignature, true}};
+    poVRKNode* node = AddDevice(kSimA);
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Prompt.ClearQuestions();
+        node->SetSelected(true, false, 0);
+        StartRun(m_Folder.Put("bad.dfu", c.bytes));
+        const size_t seen = m_Sims[0]->m_Received.size();
+        Tick(30);
+        EXPECT_FALSE(m_Updater.IsBusy());
+        EXPECT_EQ(seen, m_Sims[0]->m_Received.size());
+        ASSERT_EQ(1u, Messages().size());
+        EXPECT_EQ("Firmware File is wrong", Messages()[0]);
+        EXPECT_EQ("Error", m_Prompt.GetQuestions().back().m_Caption);
+    }
+    // A file that cannot be opened leaves the updater idle without a word.
+    m_Prompt.ClearQuestions();
+    StartRun(m_Folder.Path("missing.dfu"));
+    const size_t seen = m_Sims[0]->m_Received.size();
+    Tick(30);
+    EXPECT_EQ(seen, m_Sims[0]->m_Received.size());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_FALSE(m_Sims[0]->m_Erased);
+}
+
+TEST_F(UpdateFirmware, ANodeWithoutAddressIsSkippedWithAMessage)
+{
+    poVRKNode* empty = AddNode("VRK Poltra node8", 0);
+    empty->SetName("Far Away");
+    poVRKNode* node = AddDevice(kSimA);
+    StartRun(m_Folder.Put("f.dfu", Image(600)));
+    ASSERT_TRUE(RunToEnd(500));
+    const std::vector<wxString> expected = {"'Far Away' has no IP address and is not updated."};
+    EXPECT_EQ(expected, Messages());
+    EXPECT_EQ("V 4.00", node->GetSoftwareVersion());
+}
+
+TEST_F(UpdateFirmware, WhileWaitingForTheDeviceOnlyItsOwnReplyCompletesIt)
+{
+    poVRKNode* node = AddDevice(kSimA);
+    m_Sims[0]->m_RestartMs = 20000;
+    StartRun(m_Folder.Put("f.dfu", Image(600)));
+    ASSERT_TRUE(TickUntil([this] { return m_Updater.GetState() == poUpdateSocket::UPDATE_WAIT_DEVICE; }, 200));
+    luSimUpdateNode& other = AddSim(kSimB);
+    other.m_Model = "Poltra node3";
+    // Another device answers a broadcast query meanwhile.
+    std::vector<uint8_t> query = {0x12, 0x34, 0x56, 0x78, 0x00, 0x10, 0x00, 0x00};
+    m_Updater.SendTo(query.data(), query.size(), other.Address(), other.Port());
+    Exchange(0);
+    EXPECT_EQ(poUpdateSocket::UPDATE_WAIT_DEVICE, m_Updater.GetState());
+    EXPECT_NE(nullptr, poUpdateSocket::FindNodeByIp(kSimB));
+    EXPECT_EQ("V 3.10", node->GetSoftwareVersion());
+    ASSERT_TRUE(RunToEnd(400));
+    EXPECT_EQ("V 4.00", node->GetSoftwareVersion());
+}
+
+TEST_F(UpdateFirmware, AcknowledgementsWithTheSecondCodesCountTheSame)
+{
+    AddDevice(kSimA);
+    m_Sims[0]->m_SecondCodes = true;
+    const std::string image = Image(2000);
+    StartRun(m_Folder.Put("f.dfu", image));
+    ASSERT_TRUE(RunToEnd(500));
+    EXPECT_TRUE(FlashHolds(*m_Sims[0], image));
+}

@@ -90,7 +90,7 @@ wxMenu* poFileCommands::BuildMenu()
     file->AppendSeparator();
     file->AppendSeparator();
     item(file, wxID_EXIT, "E&xit\tCtrl-q", "Quit Poltra", false);
-    poMenuItems::Disable(file, {wxID_PRINT, poID_IMPORT_PATCH, poID_EXPORT_CSV});
+    poMenuItems::Disable(file, {poID_EXPORT_CSV});
 
     // Files that are gone since the last run leave the history, the others
     // keep their order.

@@ -136,7 +136,6 @@ TEST_F(MainFrameCommands, CommandsWhoseWorkIsNotThereYetAreShownDisabled)
         {poID_RDM_DISCOVERY, "RDM Discovery"},
         {poID_AUTO_MATCH_FIXTURES, "Auto Match Fixtures"},
         {poID_MANUAL_MATCH_FIXTURES, "Manual Match Fixtures"},
-        {wxID_PRINT, "Print"},
         {poID_EXPORT_CSV, "Export to csv File"},
         {poID_LOAD_LAYOUT_FIRST + 3, "Load Layout #3"},
     };

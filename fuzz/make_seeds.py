@@ -137,6 +137,7 @@ def node_ticks(count):
 
 
 def main():
+    patch_lists()
     ramp = [i % 256 for i in range(512)]
     write("ArtNetPacket", "dmx-full", art_dmx(0x0001, ramp))
     write("ArtNetPacket", "dmx-short", art_dmx(0x0110, [255, 0, 128]))
@@ -420,6 +421,17 @@ def update_reply_seeds():
           + update_record(1, update_reply(b"Poltra node8", b"V", 56))
           + update_record(2, bytes([0x12, 0x34, 0x56, 0x78, 0x02, 0x51, 0x00, 0x00]))
           + update_record(3, bytes([0x12, 0x34, 0x56, 0x78, 0x00, 0x11, 0x00])))
+
+
+def patch_lists():
+    write("CsvTable", "comma", ",ID,Manufacturer,Type,Universe\n1,Acme,Spot,1.001\n2,Acme,Spot,1.017\n")
+    write("CsvTable", "quoted-crlf", ";\"A;B\";\"say \"\"hi\"\"\"\r\n\"two\r\nlines\";x\r\n")
+    write("CsvTable", "windows-1252", b",Z\xfcrich,\x80\rA,B")
+    write("CsvTable", "utf8-bom", b"\t\xef\xbb\xbfZ\xc3\xbcrich\t1\n")
+    write("XmlPatchTree", "patch", '<?xml version="1.0" encoding="UTF-8"?>\n<Patch version="1">'
+          '<Fixture ID="1" Manufacturer="Acme" Type="Spot" Universe="1" Address="1"/>'
+          '<Fixture ID="2" Manufacturer="Acme" Type="Spot"><Name>Front: left</Name></Fixture></Patch>\n')
+    write("XmlPatchTree", "namespaces", '<p:Patch xmlns:p="urn:x"><p:F p:a="1" b="x: y"/><![CDATA[raw]]></p:Patch>')
 
 
 def show_archive(method, entries):

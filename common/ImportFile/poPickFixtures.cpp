@@ -1,83 +1,266 @@
 #include "common/ImportFile/poPickFixtures.h"
 
+#include "Library/Controls/luLookHelpers.h"
+#include "Library/Dialogs/luPrompt.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
+#include "common/ImportFile/poAdjustmentFile.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 
 #include <wx/button.h>
-#include <wx/choice.h>
 #include <wx/listctrl.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/treectrl.h>
 
 wxBEGIN_EVENT_TABLE(poPickFixtures, wxDialog)
-    EVT_LIST_ITEM_SELECTED(poPickFixtures::poID_PICK_LIST, poPickFixtures::OnRowSelected)
-        EVT_CHOICE(poPickFixtures::poID_PICK_MANUFACTURER, poPickFixtures::OnManufacturer)
-            EVT_CHOICE(poPickFixtures::poID_PICK_FIXTURE, poPickFixtures::OnFixture)
-                EVT_CHOICE(poPickFixtures::poID_PICK_MODE, poPickFixtures::OnMode)
-                    EVT_BUTTON(poPickFixtures::poID_PICK_CLEAR, poPickFixtures::OnClear) wxEND_EVENT_TABLE()
+    EVT_LIST_ITEM_SELECTED(wxID_ANY, poPickFixtures::OnImportedSelected)
+    EVT_LIST_ITEM_ACTIVATED(wxID_ANY, poPickFixtures::OnActivated)
+    EVT_BUTTON(poID_MATCH, poPickFixtures::OnMatch)
+    EVT_BUTTON(poID_UNMATCH, poPickFixtures::OnUnmatch)
+    EVT_BUTTON(wxID_CANCEL, poPickFixtures::OnCancel)
+    EVT_TREE_ITEM_EXPANDING(poID_LIBRARY_TREE, poPickFixtures::OnLibraryExpanding)
+    EVT_TREE_ITEM_ACTIVATED(poID_LIBRARY_TREE, poPickFixtures::OnLibraryActivated)
+wxEND_EVENT_TABLE()
 
-                        poPickFixtures::poPickFixtures(wxWindow* parent, const wxString& title,
-                                                       const wxArrayString& names, const wxArrayString& picks)
-    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(640, 420),
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_Names(names)
+poPickFixtures::poPickFixtures(wxWindow* parent, const wxString& title, wxArrayString unknown,
+                               wxArrayString picked)
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(700, 500),
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "dialog"),
+      unknowFixtures(unknown), pickedFixtures(picked), m_GivenNames(unknown), m_GivenPicks(picked)
 {
-    for (size_t i = 0; i < m_Names.GetCount(); ++i)
-        m_Picks.Add(i < picks.GetCount() ? picks[i] : wxString());
+    wxASSERT_MSG(unknowFixtures.GetCount() == pickedFixtures.GetCount(),
+                 "unknowFixtures.GetCount() == pickedFixtures.GetCount()");
+    pickedFixtures.SetCount(unknowFixtures.GetCount());
+    m_GivenPicks.SetCount(unknowFixtures.GetCount());
 
-    m_List =
-        new wxListCtrl(this, poID_PICK_LIST, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
-    m_List->InsertColumn(0, _("Name"), wxLIST_FORMAT_LEFT, 220);
-    m_List->InsertColumn(1, _("Fixture"), wxLIST_FORMAT_LEFT, 360);
-    for (size_t i = 0; i < m_Names.GetCount(); ++i)
-    {
-        const long row = m_List->InsertItem(static_cast<long>(i), m_Names[i]);
-        m_List->SetItem(row, 1, PickText(m_Picks[i]));
-    }
+    wxPanel* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
+                                 "panel");
+    panel->SetBackgroundColour(GetLightGreyColour());
+    panel->SetForegroundColour(GetDarkGreyColour());
+    wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(new wxStaticText(panel, wxID_ANY,
+                                 "First select an imported fixture and the corresponding fixture from the fixture "
+                                 "library.\nThen click the 'Match' button. Unmatched fixtures will not be imported."),
+                0, wxALL, 5);
 
-    m_ManufacturerChoice = new wxChoice(this, poID_PICK_MANUFACTURER);
-    m_FixtureChoice = new wxChoice(this, poID_PICK_FIXTURE);
-    m_ModeChoice = new wxChoice(this, poID_PICK_MODE);
-    if (g_FixtureLibrary)
-        m_ManufacturerChoice->Set(g_FixtureLibrary->GetManufacturers());
+    wxBoxSizer* lists = new wxBoxSizer(wxHORIZONTAL);
+    wxBoxSizer* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(new wxStaticText(panel, wxID_ANY, "Imported Fixtures"), 0, wxALL, 2);
+    m_List = new wxListCtrl(panel, poID_IMPORTED_LIST, wxDefaultPosition, wxSize(250, -1),
+                            wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_NO_HEADER);
+    m_List->InsertColumn(0, _("Fixture"), wxLIST_FORMAT_LEFT, 300);
+    m_List->SetBackgroundColour(GetDarkGreyColour());
+    left->Add(m_List, 1, wxEXPAND | wxALL, 2);
+    wxBoxSizer* right = new wxBoxSizer(wxVERTICAL);
+    right->Add(new wxStaticText(panel, wxID_ANY, "Fixture Library"), 0, wxALL, 2);
+    m_Tree = new wxTreeCtrl(panel, poID_LIBRARY_TREE, wxDefaultPosition, wxDefaultSize,
+                            wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
+    m_Tree->SetBackgroundColour(GetDarkGreyColour());
+    m_Tree->SetForegroundColour(GetLightGreyColour());
+    right->Add(m_Tree, 1, wxEXPAND | wxALL, 2);
+    lists->Add(left, 1, wxEXPAND);
+    lists->Add(right, 1, wxEXPAND);
+    column->Add(lists, 1, wxEXPAND | wxALL, 3);
 
-    wxFlexGridSizer* choices = new wxFlexGridSizer(2, 5, 5);
-    choices->AddGrowableCol(1);
-    choices->Add(new wxStaticText(this, wxID_ANY, _("Manufacturer")), 0, wxALIGN_CENTER_VERTICAL);
-    choices->Add(m_ManufacturerChoice, 1, wxEXPAND);
-    choices->Add(new wxStaticText(this, wxID_ANY, _("Fixture")), 0, wxALIGN_CENTER_VERTICAL);
-    choices->Add(m_FixtureChoice, 1, wxEXPAND);
-    choices->Add(new wxStaticText(this, wxID_ANY, _("Mode")), 0, wxALIGN_CENTER_VERTICAL);
-    choices->Add(m_ModeChoice, 1, wxEXPAND);
-
+    m_Status = new wxStaticText(panel, wxID_ANY, "No fixture selected");
+    column->Add(m_Status, 0, wxALL, 5);
     wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, poID_PICK_CLEAR, _("No Fixture")), 0, wxRIGHT, 5);
+    buttons->Add(new wxButton(panel, poID_MATCH, "Match"), 0, wxALL, 5);
+    buttons->Add(new wxButton(panel, poID_UNMATCH, "Unmatch"), 0, wxALL, 5);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, _("OK")), 0, wxRIGHT, 5);
-    buttons->Add(new wxButton(this, wxID_CANCEL, _("Cancel")), 0);
-
-    wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(m_List, 1, wxEXPAND | wxALL, 5);
-    top->Add(choices, 0, wxEXPAND | wxALL, 5);
-    top->Add(buttons, 0, wxEXPAND | wxALL, 5);
-    SetSizer(top);
-    Layout();
+    buttons->Add(new wxButton(panel, wxID_CANCEL, _("Cancel")), 0, wxALL, 5);
+    buttons->Add(new wxButton(panel, wxID_OK, _("Ok")), 0, wxALL, 5);
+    column->Add(buttons, 0, wxEXPAND);
+    panel->SetSizer(column);
+    wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(panel, 1, wxEXPAND);
+    SetSizer(outer);
+    SetSize(700, 500);
     CentreOnParent();
 
-    if (m_List->GetItemCount() > 0)
-        m_List->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                             wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    m_Root = m_Tree->AddRoot("Manufacturers");
+    const wxArrayString manufacturers = g_FixtureLibrary ? g_FixtureLibrary->GetManufacturers() : wxArrayString();
+    for (const wxString& manufacturer : manufacturers)
+    {
+        const wxTreeItemId item = m_Tree->AppendItem(m_Root, manufacturer);
+        // Gives the manufacturer its expand button until it is filled.
+        m_Tree->AppendItem(item, wxString());
+    }
+    m_Tree->Expand(m_Root);
+    RefreshImportedList();
 }
 
 poPickFixtures::~poPickFixtures() = default;
 
+wxString poPickFixtures::ShownText(const wxString& entry)
+{
+    wxString text = poAdjustmentFile::WithoutMarker(entry);
+    text.Replace("?", " ");
+    return text;
+}
+
+long poPickFixtures::SelectedRow() const
+{
+    return m_List->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+}
+
+void poPickFixtures::RefreshImportedList()
+{
+    const long selected = SelectedRow();
+    m_List->DeleteAllItems();
+    for (size_t i = 0; i < unknowFixtures.GetCount(); ++i)
+    {
+        const long row = m_List->InsertItem(static_cast<long>(i), ShownText(unknowFixtures[i]));
+        m_List->SetItemData(row, static_cast<long>(i));
+        m_List->SetItemTextColour(row, poAdjustmentFile::HasMarker(unknowFixtures[i]) ? wxColour(0, 255, 0)
+                                                                                       : wxColour(255, 0, 0));
+    }
+    if (selected >= 0 && selected < m_List->GetItemCount())
+        m_List->EnsureVisible(selected);
+}
+
+void poPickFixtures::FillManufacturer(const wxTreeItemId& item)
+{
+    if (!item.IsOk() || m_Tree->GetItemParent(item) != m_Root)
+        return;
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId first = m_Tree->GetFirstChild(item, cookie);
+    if (!first.IsOk() || !m_Tree->GetItemText(first).empty())
+        return;
+    ++m_LibraryReads;
+    const wxArrayString names =
+        g_FixtureLibrary ? g_FixtureLibrary->GetFixtureNames(m_Tree->GetItemText(item)) : wxArrayString();
+    m_Tree->DeleteChildren(item);
+    wxTreeItemId fixture;
+    for (size_t i = 0; i < names.GetCount(); ++i)
+    {
+        if (names[i] == "~~~")
+        {
+            if (i + 1 >= names.GetCount())
+                break;
+            fixture = m_Tree->AppendItem(item, names[++i]);
+        }
+        else if (fixture.IsOk())
+            m_Tree->AppendItem(fixture, names[i]);
+    }
+}
+
+wxTreeItemId poPickFixtures::FindLibraryItem(const wxString& manufacturer, const wxString& fixture,
+                                             const wxString& mode)
+{
+    wxTreeItemId item = m_Root;
+    const wxString path[] = {manufacturer, fixture, mode};
+    for (const wxString& name : path)
+    {
+        if (name.empty())
+            break;
+        FillManufacturer(item);
+        wxTreeItemIdValue cookie;
+        wxTreeItemId child = m_Tree->GetFirstChild(item, cookie);
+        while (child.IsOk() && m_Tree->GetItemText(child) != name)
+            child = m_Tree->GetNextChild(item, cookie);
+        if (!child.IsOk())
+            return wxTreeItemId();
+        item = child;
+    }
+    FillManufacturer(item);
+    return item;
+}
+
+void poPickFixtures::OnLibraryExpanding(wxTreeEvent& event)
+{
+    FillManufacturer(event.GetItem());
+    event.Skip();
+}
+
+void poPickFixtures::OnImportedSelected(wxListEvent&)
+{
+    const long row = SelectedRow();
+    if (row < 0)
+        return;
+    const size_t i = static_cast<size_t>(m_List->GetItemData(row));
+    if (i < pickedFixtures.GetCount())
+        m_Status->SetLabel("Matched to: " + ShownText(pickedFixtures[i]));
+}
+
+void poPickFixtures::OnActivated(wxListEvent&)
+{
+    MatchSelected(true);
+}
+
+void poPickFixtures::OnLibraryActivated(wxTreeEvent&)
+{
+    MatchSelected(true);
+}
+
+void poPickFixtures::OnMatch(wxCommandEvent&)
+{
+    MatchSelected(true);
+}
+
+void poPickFixtures::OnUnmatch(wxCommandEvent&)
+{
+    MatchSelected(false);
+}
+
+void poPickFixtures::MatchSelected(bool match)
+{
+    const long row = SelectedRow();
+    if (row < 0)
+    {
+        luPrompt::Get().ShowMessage(this, "No Imported Fixture Selected", "Message", wxOK);
+        return;
+    }
+    const size_t i = static_cast<size_t>(m_List->GetItemData(row));
+    if (i >= unknowFixtures.GetCount())
+        return;
+    if (!match)
+    {
+        if (poAdjustmentFile::HasMarker(unknowFixtures[i]))
+            SetPick(i, wxString());
+        return;
+    }
+    const wxTreeItemId item = m_Tree->GetSelection();
+    // The tree keeps its current item after the selection is cleared.
+    if (!item.IsOk() || !m_Tree->IsSelected(item))
+    {
+        luPrompt::Get().ShowMessage(this, "No Library Fixture Selected", "Message", wxOK);
+        return;
+    }
+    // A fixture without modes or a mode: below a manufacturer, no children.
+    const wxTreeItemId parent = item != m_Root ? m_Tree->GetItemParent(item) : wxTreeItemId();
+    const wxTreeItemId grandParent = parent.IsOk() && parent != m_Root ? m_Tree->GetItemParent(parent) : wxTreeItemId();
+    const bool isFixture = grandParent.IsOk() && grandParent == m_Root;
+    const bool isMode = grandParent.IsOk() && grandParent != m_Root && m_Tree->GetItemParent(grandParent) == m_Root;
+    if ((!isFixture && !isMode) || m_Tree->ItemHasChildren(item))
+    {
+        luPrompt::Get().ShowMessage(this, "Please make sure to have a fixture selected instead of a root item",
+                                    "Message", wxOK);
+        return;
+    }
+    if (isFixture)
+        SetPick(i, JoinPick(m_Tree->GetItemText(parent), m_Tree->GetItemText(item), wxString()));
+    else
+        SetPick(i, JoinPick(m_Tree->GetItemText(grandParent), m_Tree->GetItemText(parent), m_Tree->GetItemText(item)));
+}
+
 bool poPickFixtures::SetPick(size_t index, const wxString& pick)
 {
-    if (index >= m_Picks.GetCount())
+    if (index >= unknowFixtures.GetCount())
         return false;
-    m_Picks[index] = pick;
-    m_List->SetItem(static_cast<long>(index), 1, PickText(pick));
+    pickedFixtures[index] = pick;
+    const wxString name = poAdjustmentFile::WithoutMarker(unknowFixtures[index]);
+    unknowFixtures[index] = pick.empty() ? name : poAdjustmentFile::GetMatchedMarker() + name;
+    RefreshImportedList();
     return true;
+}
+
+void poPickFixtures::OnCancel(wxCommandEvent& event)
+{
+    unknowFixtures = m_GivenNames;
+    pickedFixtures = m_GivenPicks;
+    event.Skip();
 }
 
 wxString poPickFixtures::JoinPick(const wxString& manufacturer, const wxString& fixture, const wxString& mode)
@@ -110,103 +293,4 @@ wxString poPickFixtures::ModeOfLabel(const wxString& label)
     const int open = label.rfind(" (") == wxString::npos ? wxNOT_FOUND : static_cast<int>(label.rfind(" ("));
     wxString mode = open == wxNOT_FOUND ? label : label.Left(static_cast<size_t>(open));
     return mode.Trim(true).Trim(false);
-}
-
-wxString poPickFixtures::PickText(const wxString& pick)
-{
-    wxString manufacturer, fixture, mode;
-    if (!SplitPick(pick, &manufacturer, &fixture, &mode))
-        return wxString();
-    wxString text = manufacturer + " " + fixture;
-    if (!mode.empty())
-        text += " " + mode;
-    return text;
-}
-
-long poPickFixtures::SelectedRow() const
-{
-    return m_List->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-}
-
-void poPickFixtures::OnRowSelected(wxListEvent& event)
-{
-    ShowPick(event.GetIndex());
-}
-
-void poPickFixtures::ShowPick(long row)
-{
-    if (row < 0 || static_cast<size_t>(row) >= m_Picks.GetCount())
-        return;
-    wxString manufacturer, fixture, mode;
-    if (!SplitPick(m_Picks[static_cast<size_t>(row)], &manufacturer, &fixture, &mode))
-    {
-        m_ManufacturerChoice->SetSelection(wxNOT_FOUND);
-        m_FixtureChoice->Clear();
-        m_ModeChoice->Clear();
-        return;
-    }
-    m_ManufacturerChoice->SetStringSelection(manufacturer);
-    FillFixtures();
-    m_FixtureChoice->SetStringSelection(fixture);
-    FillModes();
-    for (unsigned i = 0; i < m_ModeChoice->GetCount(); ++i)
-    {
-        if (ModeOfLabel(m_ModeChoice->GetString(i)) == mode)
-        {
-            m_ModeChoice->SetSelection(static_cast<int>(i));
-            break;
-        }
-    }
-}
-
-void poPickFixtures::FillFixtures()
-{
-    m_FixtureChoice->Clear();
-    m_ModeChoice->Clear();
-    if (g_FixtureLibrary && m_ManufacturerChoice->GetSelection() != wxNOT_FOUND)
-        m_FixtureChoice->Set(g_FixtureLibrary->GetFixtureTypes(m_ManufacturerChoice->GetStringSelection()));
-}
-
-void poPickFixtures::FillModes()
-{
-    m_ModeChoice->Clear();
-    if (g_FixtureLibrary && m_ManufacturerChoice->GetSelection() != wxNOT_FOUND &&
-        m_FixtureChoice->GetSelection() != wxNOT_FOUND)
-        m_ModeChoice->Set(g_FixtureLibrary->GetModeLabels(m_ManufacturerChoice->GetStringSelection(),
-                                                          m_FixtureChoice->GetStringSelection()));
-}
-
-void poPickFixtures::OnManufacturer(wxCommandEvent&)
-{
-    FillFixtures();
-}
-
-void poPickFixtures::OnFixture(wxCommandEvent&)
-{
-    FillModes();
-    // A fixture of one mode is picked at once.
-    if (m_ModeChoice->GetCount() == 1)
-    {
-        m_ModeChoice->SetSelection(0);
-        wxCommandEvent none;
-        OnMode(none);
-    }
-}
-
-void poPickFixtures::OnMode(wxCommandEvent&)
-{
-    const long row = SelectedRow();
-    if (row < 0 || m_ModeChoice->GetSelection() == wxNOT_FOUND)
-        return;
-    SetPick(static_cast<size_t>(row),
-            JoinPick(m_ManufacturerChoice->GetStringSelection(), m_FixtureChoice->GetStringSelection(),
-                     ModeOfLabel(m_ModeChoice->GetStringSelection())));
-}
-
-void poPickFixtures::OnClear(wxCommandEvent&)
-{
-    const long row = SelectedRow();
-    if (row >= 0)
-        SetPick(static_cast<size_t>(row), wxString());
-    ShowPick(row);
 }

@@ -2,38 +2,47 @@
 
 #include <wx/arrstr.h>
 #include <wx/dialog.h>
+#include <wx/treebase.h>
 
-class wxChoice;
 class wxListCtrl;
 class wxListEvent;
+class wxStaticText;
+class wxTreeCtrl;
+class wxTreeEvent;
 
-// Lets the user choose one fixture-library mode for each of a list of
-// names (device models, imported types ...). Each pick is empty (no
-// library fixture) or manufacturer + "?" + fixture + "?" + mode. Shown
-// modally through the prompt interface, so a test can set the picks with
-// SetPick and end it. GUI thread.
+// Matches imported fixture types (device models, patch-list types) to
+// modes of the fixture library: the user selects a type on the left, a
+// fixture or mode in the library tree on the right and presses "Match";
+// "Unmatch" empties a pick. Each pick is empty or manufacturer + "?" +
+// fixture + "?" + mode; a type that starts with the matched marker is
+// matched (green), others red. The tree reads a manufacturer's fixtures
+// the first time it opens. A row acts on its own entry, so types that read
+// alike are never confused. Closed with Cancel it hands back the lists it
+// was given. Shown modally through the prompt interface, so a test can set
+// the picks with SetPick. GUI thread.
 class poPickFixtures : public wxDialog
 {
 public:
     enum
     {
-        poID_PICK_LIST = 6101,
-        poID_PICK_MANUFACTURER = 6102,
-        poID_PICK_FIXTURE = 6103,
-        poID_PICK_MODE = 6104,
-        poID_PICK_CLEAR = 6105,
+        poID_IMPORTED_LIST = 6000,
+        poID_LIBRARY_TREE = 6001,
+        poID_MATCH = 6002,
+        poID_UNMATCH = 6003,
     };
 
-    // picks holds one entry per name (missing entries start empty).
-    poPickFixtures(wxWindow* parent, const wxString& title, const wxArrayString& names,
-                   const wxArrayString& picks);
+    poPickFixtures(wxWindow* parent, const wxString& title, wxArrayString unknowFixtures,
+                   wxArrayString pickedFixtures);
     ~poPickFixtures() override;
 
     // One pick per name, in the order of the names.
-    wxArrayString GetPickedFixtures() const { return m_Picks; }
-    const wxArrayString& GetNames() const { return m_Names; }
-    // Sets the pick of the name at index; false for an index outside the
-    // names.
+    wxArrayString GetPickedFixtures() const { return pickedFixtures; }
+    // The names as the dialog was given them.
+    const wxArrayString& GetNames() const { return m_GivenNames; }
+    // The names as they stand, matched ones with the marker.
+    const wxArrayString& GetUnknownFixtures() const { return unknowFixtures; }
+    // Sets the pick of the name at index and marks it matched (unmatched
+    // for an empty pick); false for an index outside the names.
     bool SetPick(size_t index, const wxString& pick);
 
     static wxString JoinPick(const wxString& manufacturer, const wxString& fixture, const wxString& mode);
@@ -45,31 +54,43 @@ public:
     // The mode name of a library mode label "Mode (12+4)" ("" for " (4)").
     static wxString ModeOfLabel(const wxString& label);
 
+    // Match (true) or Unmatch the selected row with the selected tree
+    // item, with the dialog's messages when something is missing.
+    void MatchSelected(bool match);
+    void RefreshImportedList();
+    // Fills a manufacturer's fixtures and modes unless done before.
+    void FillManufacturer(const wxTreeItemId& item);
+    // The tree item of a path below the root ("Acme", "Spot", "Basic"),
+    // filling the manufacturer; invalid when none.
+    wxTreeItemId FindLibraryItem(const wxString& manufacturer, const wxString& fixture = wxString(),
+                                 const wxString& mode = wxString());
+
     wxListCtrl* GetList() const { return m_List; }
-    wxChoice* GetManufacturerChoice() const { return m_ManufacturerChoice; }
-    wxChoice* GetFixtureChoice() const { return m_FixtureChoice; }
-    wxChoice* GetModeChoice() const { return m_ModeChoice; }
+    wxTreeCtrl* GetTree() const { return m_Tree; }
+    wxStaticText* GetStatus() const { return m_Status; }
+    // How many times the library was asked for a manufacturer's fixtures.
+    int GetLibraryReads() const { return m_LibraryReads; }
 
 private:
-    void OnRowSelected(wxListEvent& event);
-    void OnManufacturer(wxCommandEvent& event);
-    void OnFixture(wxCommandEvent& event);
-    void OnMode(wxCommandEvent& event);
-    void OnClear(wxCommandEvent& event);
+    void OnImportedSelected(wxListEvent& event);
+    void OnActivated(wxListEvent& event);
+    void OnMatch(wxCommandEvent& event);
+    void OnUnmatch(wxCommandEvent& event);
+    void OnLibraryExpanding(wxTreeEvent& event);
+    void OnLibraryActivated(wxTreeEvent& event);
+    void OnCancel(wxCommandEvent& event);
     long SelectedRow() const;
-    // The library's lists below the chosen manufacturer and fixture.
-    void FillFixtures();
-    void FillModes();
-    // Shows the choices of a row's pick.
-    void ShowPick(long row);
-    static wxString PickText(const wxString& pick);
+    static wxString ShownText(const wxString& entry);
 
-    wxArrayString m_Names;
-    wxArrayString m_Picks;
+    wxArrayString unknowFixtures;
+    wxArrayString pickedFixtures;
+    wxArrayString m_GivenNames;
+    wxArrayString m_GivenPicks;
     wxListCtrl* m_List = nullptr;
-    wxChoice* m_ManufacturerChoice = nullptr;
-    wxChoice* m_FixtureChoice = nullptr;
-    wxChoice* m_ModeChoice = nullptr;
+    wxTreeCtrl* m_Tree = nullptr;
+    wxTreeItemId m_Root;
+    wxStaticText* m_Status = nullptr;
+    int m_LibraryReads = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -31,6 +31,7 @@
 #include "common/PoltraMainFrame/poUpdateServices.h"
 #include "common/PoltraMainFrame/Commands/poUtilityCommands.h"
 #include "common/PoltraMainFrame/ShowFile/poShowFile.h"
+#include "common/ImportFile/poImportFileWizard.h"
 #include "common/Print/poPrintSheet.h"
 #include "common/PoltraMainFrame/poSettingsDialog.h"
 #include "common/PoltraMainFrame/poSettingsStore.h"
@@ -496,6 +497,22 @@ void poMainFrame::BindCommands()
     m_RdmCommands->Bind();
     m_UtilityCommands->Bind();
     m_NetworkCommands->Bind();
+    Bind(wxEVT_MENU, &poMainFrame::OnImportPatch, this, poID_IMPORT_PATCH);
+    Bind(wxEVT_MENU, &poMainFrame::OnPrint, this, wxID_PRINT);
+}
+
+void poMainFrame::OnImportPatch(wxCommandEvent&)
+{
+    poImportFileWizard* wizard = new poImportFileWizard(this);
+    if (wizard->Run() && wizard->GetReturnCode() == wxID_OK)
+        wizard->RunImport();
+    wizard->Destroy();
+}
+
+void poMainFrame::OnPrint(wxCommandEvent&)
+{
+    if (g_PrintSheet && g_Pool)
+        g_PrintSheet->PrintObjects(g_Pool->GetList()->GetVector(), true, true);
 }
 
 void poMainFrame::BuildMenuBar()

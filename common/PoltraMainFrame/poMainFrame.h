@@ -344,6 +344,10 @@ private:
     // Edit -> "Scan Network": ten query passes of the firmware updater.
     void OnScanNetwork(wxCommandEvent& event);
     void OnCheckFirmwareUpdates(wxCommandEvent& event);
+    // File -> Import -> "Import Patch (csv or xml)": the import wizard.
+    void OnImportPatch(wxCommandEvent& event);
+    // File -> "Print": the whole show, sorted, as a preview.
+    void OnPrint(wxCommandEvent& event);
     // Enables a tool-bar button, unless its command's work is not there yet.
     void EnableWiredTool(int id, bool enable);
 

@@ -90,7 +90,6 @@ wxMenu* poFileCommands::BuildMenu()
     file->AppendSeparator();
     file->AppendSeparator();
     item(file, wxID_EXIT, "E&xit\tCtrl-q", "Quit Poltra", false);
-    poMenuItems::Disable(file, {wxID_PRINT, poID_IMPORT_PATCH});
 
     // Files that are gone since the last run leave the history, the others
     // keep their order.

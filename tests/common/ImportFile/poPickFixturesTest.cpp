@@ -1,10 +1,13 @@
 #include "common/ImportFile/poPickFixtures.h"
 
+#include "common/ImportFile/poAdjustmentFile.h"
+
 #include "tests/common/PoltraObjects/Fixture/poFixtureTestSupport.h"
 #include "tests/support/luTestApp.h"
 
-#include <wx/choice.h>
 #include <wx/listctrl.h>
+#include <wx/stattext.h>
+#include <wx/treectrl.h>
 
 #include <gtest/gtest.h>
 
@@ -20,15 +23,15 @@ wxArrayString Strings(std::initializer_list<const char*> texts)
 
 struct PickFixtures : poFixtureFixture
 {
-    // Chooses an entry as the user does: the choice changes and tells.
-    static void Choose(wxChoice* choice, const wxString& text)
+    static void SelectRow(poPickFixtures& dialog, long row)
     {
-        ASSERT_TRUE(choice->SetStringSelection(text)) << text;
-        wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
-        event.SetEventObject(choice);
-        event.SetInt(choice->GetSelection());
-        event.SetString(text);
-        choice->GetEventHandler()->ProcessEvent(event);
+        dialog.GetList()->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        luProcessPendingEvents();
+    }
+    static void Press(poPickFixtures& dialog, int id)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        dialog.GetEventHandler()->ProcessEvent(event);
     }
 };
 } // namespace
@@ -73,26 +76,53 @@ TEST(PickText, SplitsAtTheFirstAndTheLastSeparator)
         EXPECT_EQ(c.mode, poPickFixtures::ModeOfLabel(c.pick)) << c.pick;
 }
 
-TEST_F(PickFixtures, ChoosingAModePicksItForTheSelectedName)
+TEST_F(PickFixtures, MatchAndUnmatchActOnTheSelectedRowsOwnEntry)
 {
-    poPickFixtures dialog(nullptr, "Pick Fixtures", Strings({"Wash", "Beam"}),
-                          Strings({"", "Acme?Trio?Plain"}));
-    EXPECT_EQ("Pick Fixtures", dialog.GetTitle());
-    ASSERT_EQ(2, dialog.GetList()->GetItemCount());
-    EXPECT_EQ("Acme Trio Plain", dialog.GetList()->GetItemText(1, 1));
-    EXPECT_EQ(0, dialog.GetList()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+    const wxString marker = poAdjustmentFile::GetMatchedMarker();
+    // Two entries that read alike ("A?B" and "A B") stay apart.
+    poPickFixtures dialog(nullptr, "Pick Fixtures", Strings({"A?B", "A B", "Wash"}), Strings({"", "", ""}));
+    dialog.SetPick(2, "Acme?Trio?Plain");
+    ASSERT_EQ(3, dialog.GetList()->GetItemCount());
+    EXPECT_EQ("A B", dialog.GetList()->GetItemText(0));
+    EXPECT_EQ("A B", dialog.GetList()->GetItemText(1));
+    EXPECT_EQ(wxColour(255, 0, 0), dialog.GetList()->GetItemTextColour(1));
+    EXPECT_EQ(wxColour(0, 255, 0), dialog.GetList()->GetItemTextColour(2));
 
-    Choose(dialog.GetManufacturerChoice(), "Acme");
-    Choose(dialog.GetFixtureChoice(), "Pair");
-    EXPECT_EQ("Split (1+1)", dialog.GetModeChoice()->GetStringSelection())
-        << "a single mode is taken at once";
-    EXPECT_EQ(Strings({"Acme?Pair?Split", "Acme?Trio?Plain"}), dialog.GetPickedFixtures());
-    EXPECT_EQ("Acme Pair Split", dialog.GetList()->GetItemText(0, 1));
+    // Nothing selected: the dialog says what is missing.
+    Press(dialog, poPickFixtures::poID_MATCH);
+    SelectRow(dialog, 1);
+    dialog.GetTree()->UnselectAll();
+    Press(dialog, poPickFixtures::poID_MATCH);
+    dialog.GetTree()->SelectItem(dialog.FindLibraryItem("Acme"));
+    Press(dialog, poPickFixtures::poID_MATCH);
+    ASSERT_EQ(3u, m_Prompt.GetQuestions().size());
+    EXPECT_EQ("No Imported Fixture Selected", m_Prompt.GetQuestions()[0].m_Message);
+    EXPECT_EQ("No Library Fixture Selected", m_Prompt.GetQuestions()[1].m_Message);
+    EXPECT_EQ("Please make sure to have a fixture selected instead of a root item",
+              m_Prompt.GetQuestions()[2].m_Message);
 
-    // "No Fixture" empties the selected name's pick.
-    wxCommandEvent clear(wxEVT_BUTTON, poPickFixtures::poID_PICK_CLEAR);
-    dialog.GetEventHandler()->ProcessEvent(clear);
-    EXPECT_EQ("", dialog.GetPickedFixtures()[0]);
-    EXPECT_EQ("Acme?Trio?Plain", dialog.GetPickedFixtures()[1]);
-    EXPECT_FALSE(dialog.SetPick(2, "Acme?Spot?Basic"));
+    dialog.GetTree()->SelectItem(dialog.FindLibraryItem("Acme", "Pair", "Split"));
+    SelectRow(dialog, 1);
+    Press(dialog, poPickFixtures::poID_MATCH);
+    EXPECT_EQ(Strings({"", "Acme?Pair?Split", "Acme?Trio?Plain"}), dialog.GetPickedFixtures());
+    EXPECT_EQ(wxSplit("A?B|" + marker + "A B|" + marker + "Wash", '|'), dialog.GetUnknownFixtures());
+    EXPECT_EQ(wxColour(0, 255, 0), dialog.GetList()->GetItemTextColour(1));
+    SelectRow(dialog, 1);
+    EXPECT_EQ("Matched to: Acme Pair Split", dialog.GetStatus()->GetLabel());
+
+    // Unmatch restores the entry and empties its pick.
+    SelectRow(dialog, 2);
+    Press(dialog, poPickFixtures::poID_UNMATCH);
+    EXPECT_EQ(Strings({"", "Acme?Pair?Split", ""}), dialog.GetPickedFixtures());
+    EXPECT_EQ("Wash", dialog.GetUnknownFixtures()[2]);
+    // The library was asked once for the manufacturer.
+    dialog.GetTree()->Expand(dialog.FindLibraryItem("Acme"));
+    EXPECT_EQ(1, dialog.GetLibraryReads());
+    EXPECT_FALSE(dialog.SetPick(3, "Acme?Spot?Basic"));
+
+    // Cancel hands back what the dialog was given.
+    wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+    dialog.GetEventHandler()->ProcessEvent(cancel);
+    EXPECT_EQ(Strings({"", "", ""}), dialog.GetPickedFixtures());
+    EXPECT_EQ(Strings({"A?B", "A B", "Wash"}), dialog.GetUnknownFixtures());
 }

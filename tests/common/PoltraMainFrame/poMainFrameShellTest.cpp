@@ -137,7 +137,7 @@ TEST_F(MainFrameShell, OpensMaximisedWithTheEightMenus)
     const Item kItems[] = {
         {wxID_NEW, "&New", "Ctrl+N", "Create new Poltra file", true},
         {wxID_SAVEAS, "Save As", "Ctrl+Shift+S", "Save Poltra file as", true},
-        {wxID_PRINT, "Print", "", "Print the Poltra file", false},
+        {wxID_PRINT, "Print", "", "Print the Poltra file", true},
         {poID_EXPORT_CSV, "Export to csv File", "Ctrl+E", "Export Poltra file as a csv-file", true},
         {wxID_EXIT, "E&xit", "Ctrl+Q", "Quit Poltra", true},
         {poID_ADD_UNIVERSE, "Add &Universe", "Ctrl+U", "Add new universe", true},

@@ -1,0 +1,298 @@
+#include "common/ImportFile/poAdjustmentFile.h"
+
+#include <wx/filefn.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/sstream.h>
+#include <wx/wfstream.h>
+#include <wx/xml/xml.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+const char* const kRoot = "Poltrav4_Adjustment_File";
+
+// The leading decimal number of a text (an optional sign, then digits); 0
+// when there are no digits.
+long LeadingNumber(const wxString& text)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.length() && (text[i] == '-' || text[i] == '+'))
+    {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long value = 0;
+    for (; i < text.length() && text[i] >= '0' && text[i] <= '9'; ++i)
+    {
+        if (value < 100000000L)
+            value = value * 10 + (text[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+// A whole decimal number; false for anything else ("3a", "", "-").
+bool WholeNumber(const wxString& text, long* value)
+{
+    if (text.empty())
+        return false;
+    size_t i = text[0] == '-' ? 1 : 0;
+    if (i == text.length() || text.length() > 10)
+        return false;
+    for (size_t k = i; k < text.length(); ++k)
+    {
+        if (text[k] < '0' || text[k] > '9')
+            return false;
+    }
+    *value = LeadingNumber(text);
+    return true;
+}
+
+wxXmlNode* AddElement(wxXmlNode* parent, const wxString& name)
+{
+    wxXmlNode* element = new wxXmlNode(wxXML_ELEMENT_NODE, name);
+    parent->AddChild(element);
+    return element;
+}
+
+void AddAliases(wxXmlNode* root, const wxString& name, const poAdjustmentFile::AliasList& aliases)
+{
+    wxXmlNode* list = AddElement(root, name);
+    for (const poAdjustmentFile::Alias& alias : aliases)
+    {
+        wxXmlNode* element = AddElement(list, "Alias");
+        element->AddAttribute("Import_Name", alias.first);
+        element->AddAttribute("Poltra_Name", alias.second);
+    }
+}
+
+void ReadAliases(const wxXmlNode* list, poAdjustmentFile::AliasList* aliases)
+{
+    for (const wxXmlNode* child = list->GetChildren(); child; child = child->GetNext())
+    {
+        if (child->GetType() != wxXML_ELEMENT_NODE)
+            continue;
+        aliases->emplace_back(child->GetAttribute("Import_Name", wxString()),
+                              child->GetAttribute("Poltra_Name", wxString()));
+    }
+}
+} // namespace
+
+poAdjustmentFile::poAdjustmentFile(Kind kind) : m_Kind(kind)
+{
+}
+
+wxString poAdjustmentFile::GetFieldName(Field field)
+{
+    static const char* const kNames[FieldCount] = {"ID",       "Manufacturer", "Type", "Mode",
+                                                    "Universe", "Address",      "Name", "Location",
+                                                    "Info"};
+    return field >= 0 && field < FieldCount ? wxString(kNames[field]) : wxString();
+}
+
+wxString poAdjustmentFile::GetListElement(Kind kind, Field field)
+{
+    if (kind == Csv)
+        return (field == FieldInfo ? wxString("Note") : GetFieldName(field)) + "_Columns";
+    return GetFieldName(field) + "_Attributes";
+}
+
+wxString poAdjustmentFile::GetOtherKindMessage() const
+{
+    if (m_Kind == Csv)
+        return "This adjustment file is not compatible with the .csv patch files. Please create a new one.";
+    return "This adjustment file is not compatible the .xml patch files. Please create a new one.";
+}
+
+wxXmlDocument* poAdjustmentFile::BuildDocument() const
+{
+    wxXmlDocument* document = new wxXmlDocument;
+    document->SetVersion("1.0");
+    document->SetFileEncoding("UTF-8");
+    wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, kRoot);
+    document->SetRoot(root);
+    root->AddAttribute("version", "1.0");
+    root->AddAttribute("type", m_Kind == Csv ? "csv" : "xml");
+    AddAliases(root, "Universe_Aliases", m_UniverseAliases);
+    AddAliases(root, "Fixture_Aliases", m_FixtureAliases);
+    // The fields from the last to the first, as the files have always
+    // been written.
+    for (int f = FieldCount - 1; f >= 0; --f)
+    {
+        wxXmlNode* list = AddElement(root, GetListElement(m_Kind, Field(f)));
+        if (m_Kind == Csv)
+        {
+            for (int column : m_Columns[f])
+                AddElement(list, "Column")->AddAttribute("ID", wxString::Format("%d", column));
+        }
+        else
+        {
+            for (const wxString& location : m_Attributes[f])
+                AddElement(list, "Attributes")->AddAttribute("Attribute_Location", location);
+        }
+    }
+    if (m_Kind == Csv)
+    {
+        wxXmlNode* skip = AddElement(root, "Skip_Info");
+        skip->AddAttribute("skip_first", wxString::Format("%d", m_SkipFirst));
+        skip->AddAttribute("skip_last", wxString::Format("%d", m_SkipLast));
+        AddElement(root, "Separator")->AddAttribute("Char", wxString::Format("%d", int(m_Separator)));
+    }
+    return document;
+}
+
+bool poAdjustmentFile::Save(const wxString& path) const
+{
+    std::unique_ptr<wxXmlDocument> document(BuildDocument());
+    wxLogNull quiet;
+    wxFileOutputStream out(path);
+    if (!out.IsOk())
+        return false;
+    return document->Save(out, 2) && out.Close();
+}
+
+wxString poAdjustmentFile::SaveToString() const
+{
+    std::unique_ptr<wxXmlDocument> document(BuildDocument());
+    wxStringOutputStream out;
+    document->Save(out, 2);
+    return out.GetString();
+}
+
+poAdjustmentFile::LoadResult poAdjustmentFile::Load(const wxString& path)
+{
+    if (path.empty() || !wxFileExists(path))
+        return NotRead;
+    wxLogNull quiet;
+    wxXmlDocument document;
+    if (!document.Load(path))
+        return NotRead;
+    return ReadDocument(document);
+}
+
+poAdjustmentFile::LoadResult poAdjustmentFile::LoadFromString(const wxString& text)
+{
+    wxLogNull quiet;
+    wxStringInputStream in(text);
+    wxXmlDocument document;
+    if (!document.Load(in))
+        return NotRead;
+    return ReadDocument(document);
+}
+
+poAdjustmentFile::LoadResult poAdjustmentFile::ReadDocument(const wxXmlDocument& document)
+{
+    const wxXmlNode* root = document.GetRoot();
+    if (!root || root->GetName() != kRoot)
+        return NotRead;
+    wxString version;
+    if (!root->GetAttribute("version", &version) || version != "1.0")
+        return NotRead;
+    if (root->GetAttribute("type", wxString()) != (m_Kind == Csv ? "csv" : "xml"))
+        return OtherKind;
+    for (const wxXmlNode* child = root->GetChildren(); child; child = child->GetNext())
+    {
+        if (child->GetType() == wxXML_ELEMENT_NODE)
+            ReadChild(child);
+    }
+    return Loaded;
+}
+
+void poAdjustmentFile::ReadChild(const wxXmlNode* child)
+{
+    const wxString& name = child->GetName();
+    if (name == "Fixture_Aliases")
+        return ReadAliases(child, &m_FixtureAliases);
+    if (name == "Universe_Aliases")
+        return ReadAliases(child, &m_UniverseAliases);
+    if (m_Kind == Csv && name == "Separator")
+    {
+        m_Separator = static_cast<unsigned char>(LeadingNumber(child->GetAttribute("Char", "44")) & 0xff);
+        return;
+    }
+    if (m_Kind == Csv && name == "Skip_Info")
+    {
+        m_SkipFirst = static_cast<int>(std::max(0L, LeadingNumber(child->GetAttribute("skip_first", "0"))));
+        m_SkipLast = static_cast<int>(std::max(0L, LeadingNumber(child->GetAttribute("skip_last", "0"))));
+        return;
+    }
+    for (int f = 0; f < FieldCount; ++f)
+    {
+        if (name != GetListElement(m_Kind, Field(f)))
+            continue;
+        for (const wxXmlNode* item = child->GetChildren(); item; item = item->GetNext())
+        {
+            if (item->GetType() != wxXML_ELEMENT_NODE)
+                continue;
+            if (m_Kind == Xml)
+            {
+                m_Attributes[f].Add(item->GetAttribute("Attribute_Location", wxString()));
+                continue;
+            }
+            // A column that is no whole number, or a negative one, names no
+            // column of any grid: it is skipped like a missing one.
+            long column = 0;
+            if (WholeNumber(item->GetAttribute("ID", wxString()), &column) && column >= 0)
+                m_Columns[f].push_back(static_cast<int>(column));
+        }
+        return;
+    }
+}
+
+wxString poAdjustmentFile::GetMatchedMarker()
+{
+    return wxString(wxUniChar(0x00C2)) + wxUniChar(0x00A7);
+}
+
+bool poAdjustmentFile::HasMarker(const wxString& text)
+{
+    return text.StartsWith(GetMatchedMarker());
+}
+
+wxString poAdjustmentFile::WithoutMarker(const wxString& text)
+{
+    return HasMarker(text) ? text.Mid(2) : text;
+}
+
+void poAdjustmentFile::ApplyAliases(wxArrayString& entries, const AliasList& aliases, wxArrayString& picks)
+{
+    for (size_t k = 0; k < entries.GetCount() && k < picks.GetCount(); ++k)
+    {
+        if (HasMarker(entries[k]))
+            continue;
+        for (const Alias& alias : aliases)
+        {
+            if (alias.first == entries[k])
+            {
+                picks[k] = alias.second;
+                entries[k] = GetMatchedMarker() + entries[k];
+                break;
+            }
+        }
+    }
+}
+
+void poAdjustmentFile::UpdateAliases(AliasList& aliases, const wxArrayString& entries, const wxArrayString& before,
+                                     const wxArrayString& after)
+{
+    for (size_t i = 0; i < entries.GetCount() && i < before.GetCount() && i < after.GetCount(); ++i)
+    {
+        if (before[i] == after[i])
+            continue;
+        const wxString name = WithoutMarker(entries[i]);
+        bool found = false;
+        for (Alias& alias : aliases)
+        {
+            if (alias.first == name)
+            {
+                alias.second = after[i];
+                found = true;
+            }
+        }
+        if (!found)
+            aliases.emplace_back(name, after[i]);
+    }
+}

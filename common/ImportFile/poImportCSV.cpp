@@ -1,0 +1,279 @@
+#include "common/ImportFile/poImportCSV.h"
+
+#include "Library/Dialogs/luPrompt.h"
+#include "common/ImportFile/poCsvGridTable.h"
+#include "common/ImportFile/poCsvImportRun.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/Universe/poSingleTypeList.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/filedlg.h>
+#include <wx/textctrl.h>
+#include <wx/grid.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+
+namespace
+{
+const unsigned char kSeparators[] = {',', '\t', ':', ';'};
+} // namespace
+
+wxBEGIN_EVENT_TABLE(poImportCSV, poBaseDialog)
+    EVT_CHOICE(poID_SEPARATOR, poImportCSV::OnSeparatorChanged)
+    EVT_COMMAND_RANGE(poID_LEARN_FIRST, poID_LEARN_FIRST + poAdjustmentFile::FieldCount - 1, wxEVT_BUTTON,
+                      poImportCSV::OnLearn)
+    EVT_BUTTON(poID_RESET, poImportCSV::OnReset)
+    EVT_SPINCTRL(poID_SKIP_FIRST, poImportCSV::OnSkipRowsChanged)
+    EVT_SPINCTRL(poID_SKIP_LAST, poImportCSV::OnSkipRowsChanged)
+    EVT_TEXT_ENTER(poID_SKIP_FIRST, poImportCSV::OnSkipRowsEnter)
+    EVT_TEXT_ENTER(poID_SKIP_LAST, poImportCSV::OnSkipRowsEnter)
+wxEND_EVENT_TABLE()
+
+wxString poImportCSV::InitialLabel(poAdjustmentFile::Field field)
+{
+    return poAdjustmentFile::GetFieldName(field) + " Column: Unknown";
+}
+
+poImportCSV::poImportCSV(wxWindow* parent, const wxString& patchFile, const wxString& adjustmentFile)
+    : poBaseDialog(parent, wxID_ANY, _("Import CSV file"), wxDefaultPosition, wxDefaultSize,
+                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "dialogBox"),
+      m_PatchFile(patchFile), m_AdjustmentFile(adjustmentFile), m_Settings(poAdjustmentFile::Csv)
+{
+    wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
+    wxBoxSizer* separator = new wxBoxSizer(wxHORIZONTAL);
+    separator->Add(new wxStaticText(m_Panel, wxID_ANY, "Separator:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    const wxString choices[] = {",", "Tab", ":", ";"};
+    m_SeparatorChoice = new wxChoice(m_Panel, poID_SEPARATOR, wxDefaultPosition, wxDefaultSize, 4, choices);
+    separator->Add(m_SeparatorChoice, 0, wxALL, 5);
+    column->Add(separator);
+
+    m_Grid = new wxGrid(m_Panel, wxID_ANY, wxDefaultPosition, wxSize(400, 300));
+    m_Grid->SetRowLabelSize(50);
+    m_Grid->SetColLabelSize(40);
+    column->Add(m_Grid, 1, wxEXPAND | wxALL, 5);
+
+    for (int f = 0; f < poAdjustmentFile::FieldCount; ++f)
+    {
+        wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(new wxButton(m_Panel, poID_LEARN_FIRST + f, "Learn"), 0, wxALL, 2);
+        m_Labels[f] = new wxStaticText(m_Panel, wxID_ANY, InitialLabel(poAdjustmentFile::Field(f)));
+        row->Add(m_Labels[f], 1, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+        column->Add(row, 0, wxEXPAND | wxLEFT, 5);
+    }
+
+    wxFlexGridSizer* skip = new wxFlexGridSizer(2, 3, 2, 5);
+    m_SkipFirst = new wxSpinCtrl(m_Panel, poID_SKIP_FIRST, "0", wxDefaultPosition, wxDefaultSize,
+                                 wxSP_ARROW_KEYS | wxTE_PROCESS_ENTER, 0, 10000, 0);
+    m_SkipLast = new wxSpinCtrl(m_Panel, poID_SKIP_LAST, "0", wxDefaultPosition, wxDefaultSize,
+                                wxSP_ARROW_KEYS | wxTE_PROCESS_ENTER, 0, 10000, 0);
+    skip->Add(new wxStaticText(m_Panel, wxID_ANY, "Skip the first"), 0, wxALIGN_CENTER_VERTICAL);
+    skip->Add(m_SkipFirst);
+    skip->Add(new wxStaticText(m_Panel, wxID_ANY, "Rows"), 0, wxALIGN_CENTER_VERTICAL);
+    skip->Add(new wxStaticText(m_Panel, wxID_ANY, "Skip the last"), 0, wxALIGN_CENTER_VERTICAL);
+    skip->Add(m_SkipLast);
+    skip->Add(new wxStaticText(m_Panel, wxID_ANY, "Rows"), 0, wxALIGN_CENTER_VERTICAL);
+    column->Add(skip, 0, wxALL, 5);
+
+    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(m_Panel, poID_RESET, "Reset"), 0, wxALL, 5);
+    buttons->AddStretchSpacer();
+    buttons->Add(new wxButton(m_Panel, wxID_CANCEL, _("Cancel")), 0, wxALL, 5);
+    buttons->Add(new wxButton(m_Panel, wxID_OK, _("Ok")), 0, wxALL, 5);
+    column->Add(buttons, 0, wxEXPAND);
+    m_Panel->SetSizer(column);
+    FitDialog();
+    SetSize(600, -1);
+    Centre();
+
+    LoadAdjustmentFile(m_AdjustmentFile);
+    LoadCsvFile(m_PatchFile);
+    UpdateColumnHeaders();
+    const int first = m_Settings.m_SkipFirst;
+    const int last = m_Settings.m_SkipLast;
+    m_Settings.m_SkipFirst = 0;
+    m_Settings.m_SkipLast = 0;
+    SetSkippedRows(first, last);
+}
+
+poImportCSV::~poImportCSV() = default;
+
+void poImportCSV::LoadAdjustmentFile(const wxString& fileName)
+{
+    const poAdjustmentFile::LoadResult result = m_Settings.Load(fileName);
+    if (result == poAdjustmentFile::OtherKind)
+    {
+        luPrompt::Get().ShowMessage(this, m_Settings.GetOtherKindMessage(), "Message", wxOK);
+        m_AdjustmentFile.clear();
+        return;
+    }
+    if (result != poAdjustmentFile::Loaded)
+        return;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (m_Settings.m_Separator == kSeparators[i])
+            m_SeparatorChoice->SetSelection(i);
+    }
+    m_SkipFirst->SetValue(m_Settings.m_SkipFirst);
+    m_SkipLast->SetValue(m_Settings.m_SkipLast);
+    for (int f = 0; f < poAdjustmentFile::FieldCount; ++f)
+        SetColumnLabel(m_Labels[f], m_Settings.m_Columns[f]);
+}
+
+wxString poImportCSV::SaveAdjustmentFile()
+{
+    if (m_AdjustmentFile.empty())
+        m_AdjustmentFile = luPrompt::Get().SelectFile(this, "Save Adjustment File", wxString(), "adjust.adj",
+                                                      "Poltra v4 adjustment file(*.adj)|*.adj",
+                                                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (m_AdjustmentFile.empty())
+        return wxString();
+    if (!m_Settings.Save(m_AdjustmentFile))
+    {
+        luPrompt::Get().ShowMessage(
+            this, wxString::Format(_("The adjustment file \"%s\" could not be written."), m_AdjustmentFile),
+            "Error", wxOK | wxICON_ERROR);
+        return wxString();
+    }
+    return m_AdjustmentFile;
+}
+
+void poImportCSV::LoadCsvFile(const wxString& fileName)
+{
+    m_Grid->ClearSelection();
+    m_Table.ReadFile(fileName, m_Settings.m_Separator);
+    if (fileName.empty())
+        m_Table = poCsvTable();
+    // A new table each time: the grid learns the new shape from it.
+    m_Grid->SetTable(new poCsvGridTable(m_Table), true);
+    m_Grid->EnableEditing(false);
+}
+
+bool poImportCSV::DoImport()
+{
+    if (!m_Table.GetError().empty())
+    {
+        luPrompt::Get().ShowMessage(GetParent(), m_Table.GetError(), "Message", wxOK | wxICON_WARNING);
+        return false;
+    }
+    poCsvImportRun run(m_Table, m_Settings, g_Pool, g_FixtureLibrary,
+                       g_UniverseList ? &g_UniverseList->GetList() : nullptr);
+    return run.Run(GetParent(), [this] { SaveAdjustmentFile(); }) >= 0;
+}
+
+void poImportCSV::UpdateColumnHeaders()
+{
+    const int columns = m_Grid->GetNumberCols();
+    for (int c = 0; c < columns; ++c)
+        m_Grid->SetColLabelValue(c, GetColumnName(c));
+    for (int f = 0; f < poAdjustmentFile::FieldCount; ++f)
+    {
+        for (int c : m_Settings.m_Columns[f])
+        {
+            if (c >= 0 && c < columns)
+                m_Grid->SetColLabelValue(c, GetColumnName(c) + "\n" +
+                                                (f == poAdjustmentFile::FieldId ? wxString("Fixture ID")
+                                                                                : poAdjustmentFile::GetFieldName(
+                                                                                      poAdjustmentFile::Field(f))));
+        }
+    }
+    m_Grid->ForceRefresh();
+}
+
+void poImportCSV::SetColumnLabel(wxStaticText* label, const std::vector<int>& columns)
+{
+    if (columns.empty())
+        return;
+    wxString text = label->GetLabel().BeforeFirst(':') + ": ";
+    for (size_t i = 0; i < columns.size(); ++i)
+        text << (i ? ", " : "") << GetColumnName(columns[i]);
+    label->SetLabel(text);
+}
+
+void poImportCSV::Learn(poAdjustmentFile::Field field)
+{
+    const wxArrayInt selected = m_Grid->GetSelectedCols();
+    std::vector<int>& columns = m_Settings.m_Columns[field];
+    columns.assign(selected.begin(), selected.end());
+    SetColumnLabel(m_Labels[field], columns);
+    UpdateColumnHeaders();
+}
+
+void poImportCSV::OnLearn(wxCommandEvent& event)
+{
+    const int field = event.GetId() - poID_LEARN_FIRST;
+    if (field >= 0 && field < poAdjustmentFile::FieldCount)
+        Learn(poAdjustmentFile::Field(field));
+}
+
+void poImportCSV::ColourRows(int first, int count, const wxColour& colour)
+{
+    for (int row = first; row < first + count && row < m_Grid->GetNumberRows(); ++row)
+    {
+        wxGridCellAttr* attr = new wxGridCellAttr;
+        attr->SetBackgroundColour(colour);
+        m_Grid->SetRowAttr(row, attr);
+    }
+}
+
+void poImportCSV::SetSkippedRows(int first, int last)
+{
+    const int rows = m_Grid->GetNumberRows();
+    if (rows < first || rows < last)
+        return;
+    ColourRows(0, m_Settings.m_SkipFirst, *wxWHITE);
+    m_Settings.m_SkipFirst = first;
+    ColourRows(0, first, wxColour(100, 100, 100));
+    ColourRows(rows - m_Settings.m_SkipLast, m_Settings.m_SkipLast, *wxWHITE);
+    m_Settings.m_SkipLast = last;
+    ColourRows(rows - last, last, wxColour(100, 100, 100));
+    m_Grid->ForceRefresh();
+}
+
+void poImportCSV::OnSkipRowsChanged(wxSpinEvent&)
+{
+    SetSkippedRows(m_SkipFirst->GetValue(), m_SkipLast->GetValue());
+}
+
+void poImportCSV::OnSkipRowsEnter(wxCommandEvent& event)
+{
+    (event.GetId() == poID_SKIP_FIRST ? m_SkipLast : m_SkipFirst)->SetFocus();
+    SetSkippedRows(m_SkipFirst->GetValue(), m_SkipLast->GetValue());
+}
+
+void poImportCSV::ResetColumns()
+{
+    for (int f = 0; f < poAdjustmentFile::FieldCount; ++f)
+    {
+        m_Settings.m_Columns[f].clear();
+        m_Labels[f]->SetLabel(InitialLabel(poAdjustmentFile::Field(f)));
+    }
+    UpdateColumnHeaders();
+    m_SkipFirst->SetValue(0);
+    m_SkipLast->SetValue(0);
+    SetSkippedRows(0, 0);
+}
+
+void poImportCSV::OnReset(wxCommandEvent&)
+{
+    ResetColumns();
+}
+
+void poImportCSV::SetSeparator(int choice)
+{
+    if (choice < 0 || choice > 3)
+        return;
+    m_Settings.m_Separator = kSeparators[choice];
+    // The old grey rows go with the old table.
+    m_Settings.m_SkipFirst = 0;
+    m_Settings.m_SkipLast = 0;
+    LoadCsvFile(m_PatchFile);
+    ResetColumns();
+}
+
+void poImportCSV::OnSeparatorChanged(wxCommandEvent& event)
+{
+    SetSeparator(event.GetSelection());
+}

@@ -1,0 +1,287 @@
+#include "common/ImportFile/poImportRun.h"
+
+#include "Library/Dialogs/luPrompt.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luStringProperty.h"
+#include "common/CustomProperties/Patch/poMultiPatchProperty.h"
+#include "common/FixtureLibrary/poFixtureLibrary.h"
+#include "common/FixtureLibrary/poLibFixture.h"
+#include "common/ImportFile/poPickFixtures.h"
+#include "common/ImportFile/poPickUniverses.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/PoltraObjects/Universe/poUniverseHooks.h"
+#include "common/PoltraObjects/Universe/poUniverseRef.h"
+
+#include <algorithm>
+
+namespace
+{
+void SetText(poFixture* fixture, const wxString& key, const wxString& text)
+{
+    if (luStringProperty* property = dynamic_cast<luStringProperty*>(fixture->FindProperty(key)))
+        property->SetValue(text);
+}
+
+bool ShowPickFixtures(wxWindow* parent, const wxArrayString& keys, wxArrayString& picks)
+{
+    poPickFixtures dialog(parent, "Pick Fixtures", keys, picks);
+    if (luPrompt::Get().ShowModal(&dialog) != wxID_OK)
+        return false;
+    picks = dialog.GetPickedFixtures();
+    return true;
+}
+
+bool ShowPickUniverses(wxWindow* parent, const wxArrayString& universes, wxArrayString& picks,
+                       std::vector<poImportRun::UniverseChoice>& choices)
+{
+    poPickUniverses dialog(parent, "Pick Universes", universes, picks);
+    if (luPrompt::Get().ShowModal(&dialog) != wxID_OK)
+        return false;
+    picks = dialog.GetPickedUniverses();
+    choices = dialog.GetPickedChoices();
+    return true;
+}
+} // namespace
+
+poImportRun::FixturePicker poImportRun::s_PickFixtures = ShowPickFixtures;
+poImportRun::UniversePicker poImportRun::s_PickUniverses = ShowPickUniverses;
+
+poImportRun::poImportRun(poAdjustmentFile& settings, luPool* pool, poFixtureLibrary* library,
+                         luObjectWithPropertiesPool* universes)
+    : m_Settings(settings), m_Pool(pool), m_Library(library), m_UniverseList(universes)
+{
+}
+
+wxString poImportRun::MakeFixtureKey(const wxString& manufacturer, const wxString& type, const wxString& mode)
+{
+    wxString key = manufacturer;
+    if (type != manufacturer)
+        key << "?" << type;
+    if (mode != manufacturer)
+        key << "?" << mode;
+    return key;
+}
+
+void poImportRun::SplitUniverseAndAddress(const wxString& text, wxString* universe, wxString* address)
+{
+    for (const char separator : {'.', '-'})
+    {
+        const int at = text.Find(separator);
+        if (at != wxNOT_FOUND)
+        {
+            *universe = text.Left(static_cast<size_t>(at));
+            *address = text.Mid(static_cast<size_t>(at) + 1);
+            return;
+        }
+    }
+    // One absolute channel: universes of 512 counted from 1.
+    const unsigned long channel = ReadNumber(text);
+    const unsigned long number = channel == 0 ? 1 : (channel - 1) / 512 + 1;
+    *universe = wxString::Format("Universe %lu", number);
+    *address = wxString::Format("%lu", channel == 0 ? 0 : channel - (number - 1) * 512);
+}
+
+unsigned long poImportRun::ReadNumber(const wxString& text)
+{
+    size_t i = 0;
+    while (i < text.length() && (text[i] < '0' || text[i] > '9'))
+        ++i;
+    unsigned long value = 0;
+    for (; i < text.length() && text[i] >= '0' && text[i] <= '9'; ++i)
+    {
+        // Far beyond any ID or channel; it cannot wrap to a small one.
+        if (value < 100000000UL)
+            value = value * 10 + static_cast<unsigned long>(text[i] - '0');
+    }
+    return value;
+}
+
+int poImportRun::IndexOf(const wxArrayString& list, const wxString& text)
+{
+    int index = list.Index(text, true);
+    if (index == wxNOT_FOUND)
+        index = list.Index(poAdjustmentFile::GetMatchedMarker() + text, true);
+    return index;
+}
+
+void poImportRun::ListFixtureKey(const wxString& key)
+{
+    if (IndexOf(m_FixtureKeys, key) != wxNOT_FOUND)
+        return;
+    m_FixtureKeys.Add(key);
+    m_FixturePicks.Add(wxString());
+}
+
+void poImportRun::ListUniverse(const wxString& universe)
+{
+    if (universe.empty() || IndexOf(m_Universes, universe) != wxNOT_FOUND)
+        return;
+    m_Universes.Add(universe);
+    m_UniversePicks.Add(wxString());
+    m_UniverseChoices.emplace_back(-1, -1);
+}
+
+poLibFixture* poImportRun::LookUpByNames(const poImportRecord& record)
+{
+    if (!m_Library || record.m_Manufacturer.empty())
+        return nullptr;
+    const wxString cacheKey = "\n" + record.m_Key;
+    const auto cached = m_LibraryByKey.find(cacheKey);
+    if (cached != m_LibraryByKey.end())
+        return cached->second;
+    poLibFixture* found = m_Library->GetLibFixture(record.m_Manufacturer, record.m_Type, record.m_Mode.Strip(wxString::both));
+    m_LibraryByKey[cacheKey] = found;
+    return found;
+}
+
+poLibFixture* poImportRun::FindLibFixture(const poImportRecord& record)
+{
+    const int index = IndexOf(m_FixtureKeys, record.m_Key);
+    if (index == wxNOT_FOUND)
+        return m_TryLibraryNames ? LookUpByNames(record) : nullptr;
+    const wxString& pick = m_FixturePicks[static_cast<size_t>(index)];
+    if (pick.empty() || !m_Library)
+        return nullptr;
+    const auto cached = m_LibraryByKey.find(pick);
+    if (cached != m_LibraryByKey.end())
+        return cached->second;
+    wxString manufacturer, fixture, mode;
+    poLibFixture* found = nullptr;
+    if (poPickFixtures::SplitPick(pick, &manufacturer, &fixture, &mode))
+        found = m_Library->GetLibFixture(manufacturer, fixture, mode);
+    m_LibraryByKey[pick] = found;
+    return found;
+}
+
+poUniverse* poImportRun::FindUniverse(const poImportRecord& record)
+{
+    const int index = IndexOf(m_Universes, record.m_Universe);
+    if (index == wxNOT_FOUND || !m_UniverseList)
+        return nullptr;
+    const wxString& pick = m_UniversePicks[static_cast<size_t>(index)];
+    if (pick.empty())
+        return nullptr;
+    const UniverseChoice& choice = m_UniverseChoices[static_cast<size_t>(index)];
+    if (choice.first >= 0)
+    {
+        // The very universe the user chose, though another has its name.
+        if (poUniverse* universe = poUniverseRef::FindInList(m_UniverseList, choice.first, choice.second))
+            return universe;
+    }
+    return poUniverseRef::FindByName(m_UniverseList, pick);
+}
+
+unsigned poImportRun::TakeFixtureId(unsigned wanted)
+{
+    unsigned id = wanted;
+    if (id == 0)
+        id = m_NextFreeId;
+    else if (id > poFixture::MaxId)
+        id = 1;
+    for (unsigned tries = 0; tries < poFixture::MaxId && m_UsedIds.count(id); ++tries)
+        id = id >= poFixture::MaxId ? 1 : id + 1;
+    m_UsedIds.insert(id);
+    if (wanted == 0)
+        m_NextFreeId = id >= poFixture::MaxId ? 1 : id + 1;
+    return id;
+}
+
+int poImportRun::Run(wxWindow* parent, const std::function<void()>& save)
+{
+    m_Records.clear();
+    m_FixtureKeys.Clear();
+    m_FixturePicks.Clear();
+    m_Universes.Clear();
+    m_UniversePicks.Clear();
+    m_UniverseChoices.clear();
+    m_LibraryByKey.clear();
+    CollectRecords();
+
+    // The aliases change only once both dialogs are answered: Cancel in
+    // either leaves the adjustment settings as they were.
+    poAdjustmentFile::ApplyAliases(m_FixtureKeys, m_Settings.m_FixtureAliases, m_FixturePicks);
+    const wxArrayString fixturePicksBefore = m_FixturePicks;
+    if (!m_FixtureKeys.IsEmpty() && s_PickFixtures && !s_PickFixtures(parent, m_FixtureKeys, m_FixturePicks))
+        return -1;
+    m_FixturePicks.SetCount(m_FixtureKeys.GetCount());
+
+    poAdjustmentFile::ApplyAliases(m_Universes, m_Settings.m_UniverseAliases, m_UniversePicks);
+    const wxArrayString universePicksBefore = m_UniversePicks;
+    if (!m_Universes.IsEmpty() && s_PickUniverses &&
+        !s_PickUniverses(parent, m_Universes, m_UniversePicks, m_UniverseChoices))
+        return -1;
+    m_UniversePicks.SetCount(m_Universes.GetCount());
+    m_UniverseChoices.resize(m_Universes.GetCount(), UniverseChoice(-1, -1));
+
+    poAdjustmentFile::UpdateAliases(m_Settings.m_FixtureAliases, m_FixtureKeys, fixturePicksBefore,
+                                    m_FixturePicks);
+    poAdjustmentFile::UpdateAliases(m_Settings.m_UniverseAliases, m_Universes, universePicksBefore,
+                                    m_UniversePicks);
+    if (save)
+        save();
+    m_LibraryByKey.clear();
+    const size_t before = m_Pool ? m_Pool->GetCount() : 0;
+    CreateFixtures();
+    return m_Pool ? static_cast<int>(m_Pool->GetCount() - before) : 0;
+}
+
+void poImportRun::CreateFixtures()
+{
+    if (!m_Pool)
+        return;
+    m_UsedIds.clear();
+    for (luObjectWithProperties* object : *m_Pool->GetList())
+    {
+        if (const poFixture* fixture = dynamic_cast<const poFixture*>(object))
+            m_UsedIds.insert(fixture->GetFixtureId());
+    }
+    m_NextFreeId = 1;
+
+    m_Pool->BeginUpdate();
+    for (const poImportRecord& record : m_Records)
+    {
+        poLibFixture* library = FindLibFixture(record);
+        if (!library)
+            continue;
+        poFixture* fixture = new poFixture;
+        fixture->SetLibFixture(library);
+        fixture->ApplyLibraryColour(library);
+        fixture->SetManufacturer(library->m_Manufacturer);
+        fixture->SetType(library->m_Fixture);
+        fixture->SetMode(library->m_Mode);
+        fixture->SetName(record.m_Name.empty() ? library->m_Fixture : record.m_Name);
+        SetText(fixture, "GenericLocation", record.m_Location);
+        SetText(fixture, "GenericInfo", record.m_Info);
+
+        // The ID is chosen against the pool's IDs gathered once, not by a
+        // search of the pool per fixture.
+        luUIntProperty& id = fixture->GetIdProperty();
+        const unsigned flags = id.GetFlags();
+        id.SetFlags(flags & ~static_cast<unsigned>(luPROPERTY_UNIQUE));
+        id.SetValue(TakeFixtureId(static_cast<unsigned>(std::min<unsigned long>(ReadNumber(record.m_Id), 0xffffffffUL))));
+        id.SetFlags(flags);
+
+        const unsigned long address = ReadNumber(record.m_Address);
+        if (poUniverse* universe = FindUniverse(record))
+        {
+            if (address > 0)
+            {
+                wxString text;
+                const size_t parts = fixture->GetPatch()->GetPartFootprints(nullptr).size();
+                for (size_t i = 1; i < parts; ++i)
+                    text << "-,";
+                text << poUniverseRef::GetConfigText(m_UniverseList, universe->GetUniverseType(),
+                                                     static_cast<int>(universe->GetUniverseId()))
+                     << "." << address;
+                fixture->GetPatch()->SetPatchFromText(text, nullptr, nullptr);
+            }
+        }
+        fixture->RefreshPatch();
+        if (poUniverseHooks::s_PlaceNewObject)
+            poUniverseHooks::s_PlaceNewObject(fixture);
+        if (!m_Pool->Add(fixture, true))
+            delete fixture;
+    }
+    m_Pool->EndUpdate();
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "common/ImportFile/poAdjustmentFile.h"
+#include "common/ImportFile/poImportRecord.h"
+
+#include <wx/arrstr.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+class luObjectWithPropertiesPool;
+class luPool;
+class poFixtureLibrary;
+class poLibFixture;
+class poUniverse;
+class wxWindow;
+
+// The part of a patch import that CSV and XML lists share, with no window
+// of its own: the records a reader made are matched to library fixtures
+// and show universes (by the library, by the aliases of the adjustment
+// file, by the user in the pick dialogs), the new matches become aliases,
+// the adjustment file is saved, and one patched fixture per matched record
+// is created in one bulk update of the pool.
+//
+// Cancel in a pick dialog ends the run: nothing is created and the
+// adjustment file is not saved (universes the user added in the universe
+// pick dialog stay in the show).
+class poImportRun
+{
+public:
+    // (type, number) of the show universe a pick names; type -1 while the
+    // pick is known by its name only (an alias).
+    typedef std::pair<int, int> UniverseChoice;
+    // Shows the pick fixtures dialog; false when the user cancelled.
+    typedef std::function<bool(wxWindow* parent, const wxArrayString& keys, wxArrayString& picks)>
+        FixturePicker;
+    // Shows the pick universes dialog; false when the user cancelled.
+    typedef std::function<bool(wxWindow* parent, const wxArrayString& universes, wxArrayString& picks,
+                               std::vector<UniverseChoice>& choices)>
+        UniversePicker;
+
+    // The pickers used by every run; by default the modal pick dialogs
+    // shown through the prompt interface.
+    static FixturePicker s_PickFixtures;
+    static UniversePicker s_PickUniverses;
+
+    poImportRun(poAdjustmentFile& settings, luPool* pool, poFixtureLibrary* library,
+                luObjectWithPropertiesPool* universes);
+    virtual ~poImportRun() = default;
+
+    // The whole run. save writes the adjustment file once the picks are
+    // made. Returns the number of fixtures created, or -1 when the user
+    // cancelled a pick dialog.
+    int Run(wxWindow* parent, const std::function<void()>& save);
+
+    // The fixture key: the manufacturer, then "?" and the type unless it
+    // equals the manufacturer, then "?" and the mode unless it equals the
+    // manufacturer.
+    static wxString MakeFixtureKey(const wxString& manufacturer, const wxString& type, const wxString& mode);
+    // Universe and address of one text that holds both: "2.17" and "2-17"
+    // split at their first "." or "-"; a plain channel number n counts
+    // through the universes of 512 ("Universe 2" and "1" for 513).
+    static void SplitUniverseAndAddress(const wxString& text, wxString* universe, wxString* address);
+    // The leading decimal number after the characters before the first
+    // digit ("F-012" gives 12); 0 without digits.
+    static unsigned long ReadNumber(const wxString& text);
+
+    const std::vector<poImportRecord>& GetRecords() const { return m_Records; }
+    const wxArrayString& GetFixtureKeys() const { return m_FixtureKeys; }
+    const wxArrayString& GetFixturePicks() const { return m_FixturePicks; }
+    const wxArrayString& GetUniverses() const { return m_Universes; }
+    const wxArrayString& GetUniversePicks() const { return m_UniversePicks; }
+
+protected:
+    // Fills m_Records, and the fixture keys with empty picks: every key
+    // (XML), or only those the library does not resolve by their own names
+    // (CSV, which also sets m_TryLibraryNames).
+    virtual void CollectRecords() = 0;
+    // Appends a key with an empty pick unless it is listed.
+    void ListFixtureKey(const wxString& key);
+    // Appends a universe text with an empty pick unless it is listed.
+    void ListUniverse(const wxString& universe);
+    // The library fixture a record's own names give (no alias, no pick).
+    poLibFixture* LookUpByNames(const poImportRecord& record);
+
+    poAdjustmentFile& m_Settings;
+    luPool* m_Pool;
+    poFixtureLibrary* m_Library;
+    luObjectWithPropertiesPool* m_UniverseList;
+    std::vector<poImportRecord> m_Records;
+    wxArrayString m_FixtureKeys;
+    wxArrayString m_FixturePicks;
+    wxArrayString m_Universes;
+    wxArrayString m_UniversePicks;
+    std::vector<UniverseChoice> m_UniverseChoices;
+    bool m_TryLibraryNames = false;
+
+private:
+    static int IndexOf(const wxArrayString& list, const wxString& text);
+    poLibFixture* FindLibFixture(const poImportRecord& record);
+    poUniverse* FindUniverse(const poImportRecord& record);
+    void CreateFixtures();
+    // The ID a new fixture takes: the record's number when it is free, else
+    // the next free one upward (wrapping in 1 .. 10000).
+    unsigned TakeFixtureId(unsigned wanted);
+
+    std::map<wxString, poLibFixture*> m_LibraryByKey;
+    std::set<unsigned> m_UsedIds;
+    unsigned m_NextFreeId = 1;
+};

@@ -1,0 +1,216 @@
+#include "common/ImportFile/poImportXML.h"
+
+#include "Library/Dialogs/luPrompt.h"
+#include "common/ImportFile/poXmlImportRun.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/Universe/poSingleTypeList.h"
+
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/treectrl.h>
+
+namespace
+{
+// The model item a tree item shows.
+class ItemData : public wxTreeItemData
+{
+public:
+    explicit ItemData(const poXmlTreeItem* item) : m_Item(item) {}
+    const poXmlTreeItem* m_Item;
+};
+} // namespace
+
+wxBEGIN_EVENT_TABLE(poImportXML, poBaseDialog)
+    EVT_COMMAND_RANGE(poID_LEARN_FIRST, poID_LEARN_FIRST + poAdjustmentFile::FieldCount - 1, wxEVT_BUTTON,
+                      poImportXML::OnLearn)
+    EVT_BUTTON(poID_RESET, poImportXML::OnReset)
+wxEND_EVENT_TABLE()
+
+wxString poImportXML::InitialLabel(poAdjustmentFile::Field field)
+{
+    return poAdjustmentFile::GetFieldName(field) + " Attributes: Unknown";
+}
+
+poImportXML::poImportXML(wxWindow* parent, const wxString& patchFile, const wxString& adjustmentFile)
+    : poBaseDialog(parent, wxID_ANY, _("Import XML file"), wxDefaultPosition, wxDefaultSize,
+                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "dialogBox"),
+      m_PatchFile(patchFile), m_AdjustmentFile(adjustmentFile), m_Settings(poAdjustmentFile::Xml)
+{
+    wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
+    m_Tree = new wxTreeCtrl(m_Panel, wxID_ANY, wxDefaultPosition, wxSize(500, 400),
+                            wxTR_MULTIPLE | wxTR_NO_BUTTONS | wxTR_LINES_AT_ROOT);
+    column->Add(m_Tree, 1, wxEXPAND | wxALL, 5);
+    for (int f = 0; f < poAdjustmentFile::FieldCount; ++f)
+    {
+        wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(new wxButton(m_Panel, poID_LEARN_FIRST + f, "Learn"), 0, wxALL, 2);
+        m_Labels[f] = new wxStaticText(m_Panel, wxID_ANY, InitialLabel(poAdjustmentFile::Field(f)));
+        row->Add(m_Labels[f], 1, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+        column->Add(row, 0, wxEXPAND | wxLEFT, 5);
+    }
+    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(m_Panel, poID_RESET, "Reset"), 0, wxALL, 5);
+    buttons->AddStretchSpacer();
+    buttons->Add(new wxButton(m_Panel, wxID_CANCEL, _("Cancel")), 0, wxALL, 5);
+    buttons->Add(new wxButton(m_Panel, wxID_OK, _("Ok")), 0, wxALL, 5);
+    column->Add(buttons, 0, wxEXPAND | wxALL, 5);
+    m_Panel->SetSizer(column);
+    FitDialog();
+    SetSize(800, -1);
+    Centre();
+
+    LoadAdjustmentFile(m_AdjustmentFile);
+    LoadPatchFile(m_PatchFile);
+}
+
+poImportXML::~poImportXML() = default;
+
+void poImportXML::LoadAdjustmentFile(const wxString& fileName)
+{
+    const poAdjustmentFile::LoadResult result = m_Settings.Load(fileName);
+    if (result == poAdjustmentFile::OtherKind)
+    {
+        luPrompt::Get().ShowMessage(this, m_Settings.GetOtherKindMessage(), "Message", wxOK);
+        m_AdjustmentFile.clear();
+        return;
+    }
+    for (int f = 0; f < poAdjustmentFile::FieldCount; ++f)
+        ShowLocations(poAdjustmentFile::Field(f));
+}
+
+void poImportXML::ShowLocations(poAdjustmentFile::Field field)
+{
+    const wxArrayString& locations = m_Settings.m_Attributes[field];
+    if (locations.IsEmpty())
+        return;
+    wxString joined = wxJoin(locations, '\n', 0);
+    joined.Replace("\n", " and ");
+    joined.Replace("~", "->");
+    m_Labels[field]->SetLabel(m_Labels[field]->GetLabel().BeforeFirst(':') + ": " + joined);
+}
+
+wxString poImportXML::SaveAdjustmentFile()
+{
+    if (m_AdjustmentFile.empty())
+        m_AdjustmentFile = luPrompt::Get().SelectFile(this, "Save Adjustment File", wxString(), "adjust.adj",
+                                                      "Poltra v4 adjustment file(*.adj)|*.adj",
+                                                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (m_AdjustmentFile.empty())
+        return wxString();
+    if (!m_Settings.Save(m_AdjustmentFile))
+    {
+        luPrompt::Get().ShowMessage(
+            this, wxString::Format(_("The adjustment file \"%s\" could not be written."), m_AdjustmentFile),
+            "Error", wxOK | wxICON_ERROR);
+        return wxString();
+    }
+    return m_AdjustmentFile;
+}
+
+void poImportXML::LoadPatchFile(const wxString& fileName)
+{
+    m_Tree->DeleteAllItems();
+    m_PatchTree.LoadFile(fileName);
+    const poXmlTreeItem* root = m_PatchTree.GetRoot();
+    if (!root)
+        return;
+    const wxTreeItemId rootItem = m_Tree->AddRoot(root->GetText(), -1, -1, new ItemData(root));
+    for (const auto& child : root->GetChildren())
+        AddItems(rootItem, child.get());
+    m_Tree->Expand(rootItem);
+}
+
+void poImportXML::AddItems(const wxTreeItemId& parent, const poXmlTreeItem* item)
+{
+    const wxTreeItemId id = m_Tree->AppendItem(parent, item->GetText(), -1, -1, new ItemData(item));
+    m_Tree->SetItemTextColour(id, item->IsElement() ? wxColour(0, 0, 255) : wxColour(255, 0, 0));
+    for (const auto& child : item->GetChildren())
+        AddItems(id, child.get());
+}
+
+wxTreeItemId poImportXML::FindTreeItem(const wxString& location) const
+{
+    const poXmlTreeItem* wanted = m_PatchTree.FindItem(location);
+    if (!wanted || !m_Tree->GetRootItem().IsOk())
+        return wxTreeItemId();
+    // Walk down the same path in the tree control.
+    std::vector<const poXmlTreeItem*> path;
+    for (const poXmlTreeItem* item = wanted; item; item = item->GetParent())
+        path.insert(path.begin(), item);
+    wxTreeItemId id = m_Tree->GetRootItem();
+    for (size_t i = 1; i < path.size(); ++i)
+    {
+        wxTreeItemIdValue cookie;
+        wxTreeItemId child = m_Tree->GetFirstChild(id, cookie);
+        while (child.IsOk() && static_cast<ItemData*>(m_Tree->GetItemData(child))->m_Item != path[i])
+            child = m_Tree->GetNextChild(id, cookie);
+        if (!child.IsOk())
+            return wxTreeItemId();
+        id = child;
+    }
+    return id;
+}
+
+bool poImportXML::DoImport()
+{
+    if (!m_PatchTree.GetError().empty())
+    {
+        luPrompt::Get().ShowMessage(GetParent(), m_PatchTree.GetError(), "Message", wxOK | wxICON_WARNING);
+        return false;
+    }
+    poXmlImportRun run(m_PatchTree, m_Settings, g_Pool, g_FixtureLibrary,
+                       g_UniverseList ? &g_UniverseList->GetList() : nullptr);
+    wxString message;
+    if (!run.FindFixtureElement(&message))
+    {
+        luPrompt::Get().ShowMessage(GetParent(), message, "Message", wxOK);
+        return false;
+    }
+    return run.Run(GetParent(), [this] { SaveAdjustmentFile(); }) >= 0;
+}
+
+bool poImportXML::Learn(poAdjustmentFile::Field field)
+{
+    wxArrayTreeItemIds selected;
+    if (m_Tree->GetSelections(selected) == 0)
+        return true;
+    wxArrayString locations;
+    for (const wxTreeItemId& id : selected)
+    {
+        const ItemData* data = static_cast<ItemData*>(m_Tree->GetItemData(id));
+        if (!data || data->m_Item->HasChildren())
+        {
+            luPrompt::Get().ShowMessage(this, "Please make sure only attributes are selected (Red items)",
+                                        "Message", wxOK);
+            return false;
+        }
+        locations.Add(poXmlPatchTree::GetLocation(data->m_Item));
+    }
+    m_Settings.m_Attributes[field] = locations;
+    ShowLocations(field);
+    return true;
+}
+
+void poImportXML::OnLearn(wxCommandEvent& event)
+{
+    const int field = event.GetId() - poID_LEARN_FIRST;
+    if (field >= 0 && field < poAdjustmentFile::FieldCount)
+        Learn(poAdjustmentFile::Field(field));
+}
+
+void poImportXML::Reset()
+{
+    for (int f = 0; f < poAdjustmentFile::FieldCount; ++f)
+    {
+        m_Settings.m_Attributes[f].Clear();
+        m_Labels[f]->SetLabel(InitialLabel(poAdjustmentFile::Field(f)));
+    }
+}
+
+void poImportXML::OnReset(wxCommandEvent&)
+{
+    Reset();
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "common/Dialogs/poBaseDialog.h"
+#include "common/ImportFile/poAdjustmentFile.h"
+#include "common/ImportFile/poXmlPatchTree.h"
+
+#include <wx/treebase.h>
+
+class wxStaticText;
+class wxTreeCtrl;
+
+// Shows an XML patch list as a tree (elements blue, attributes and content
+// red) and learns which attributes hold each of the nine fixture fields;
+// the locations and the aliases live in an adjustment file. Built unseen
+// for an import (DoImport), or shown to teach the layout. GUI thread.
+class poImportXML : public poBaseDialog
+{
+public:
+    enum
+    {
+        poID_LEARN_FIRST = 6000, // 6000 .. 6008, one per field
+        poID_RESET = 6009,
+    };
+
+    poImportXML(wxWindow* parent, const wxString& patchFile, const wxString& adjustmentFile);
+    ~poImportXML() override;
+
+    void LoadAdjustmentFile(const wxString& fileName);
+    wxString SaveAdjustmentFile();
+    void LoadPatchFile(const wxString& fileName);
+    // The import run. False when the list was refused or the locations
+    // give no fixture element (the reason is shown), or the user cancelled.
+    bool DoImport();
+
+    // Learns the selected tree items' locations for a field; false, with
+    // the dialog's message, when an element is among them.
+    bool Learn(poAdjustmentFile::Field field);
+    void Reset();
+    // The tree item of a location, or invalid.
+    wxTreeItemId FindTreeItem(const wxString& location) const;
+
+    poAdjustmentFile& GetSettings() { return m_Settings; }
+    const wxString& GetAdjustmentFileName() const { return m_AdjustmentFile; }
+    wxTreeCtrl* GetTree() const { return m_Tree; }
+    wxStaticText* GetFieldLabel(poAdjustmentFile::Field field) const { return m_Labels[field]; }
+
+private:
+    void OnLearn(wxCommandEvent& event);
+    void OnReset(wxCommandEvent& event);
+    void AddItems(const wxTreeItemId& parent, const poXmlTreeItem* item);
+    void ShowLocations(poAdjustmentFile::Field field);
+    static wxString InitialLabel(poAdjustmentFile::Field field);
+
+    wxString m_PatchFile;
+    wxString m_AdjustmentFile;
+    poAdjustmentFile m_Settings;
+    poXmlPatchTree m_PatchTree;
+    wxTreeCtrl* m_Tree = nullptr;
+    wxStaticText* m_Labels[poAdjustmentFile::FieldCount] = {};
+
+    wxDECLARE_EVENT_TABLE();
+};

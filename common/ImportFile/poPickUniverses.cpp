@@ -1,0 +1,215 @@
+#include "common/ImportFile/poPickUniverses.h"
+
+#include "Library/Controls/luLookHelpers.h"
+#include "Library/Dialogs/luPrompt.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
+#include "common/ImportFile/poAdjustmentFile.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/Universe/poSingleTypeList.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/PoltraObjects/Universe/poUniverseRef.h"
+#include "common/Wizards/poUniverseWizard.h"
+
+#include <wx/button.h>
+#include <wx/listctrl.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+wxBEGIN_EVENT_TABLE(poPickUniverses, wxDialog)
+    EVT_LIST_ITEM_SELECTED(wxID_ANY, poPickUniverses::OnImportedSelected)
+    EVT_LIST_ITEM_ACTIVATED(wxID_ANY, poPickUniverses::OnActivated)
+    EVT_BUTTON(poID_MATCH, poPickUniverses::OnMatch)
+    EVT_BUTTON(poID_ADD_UNIVERSES, poPickUniverses::OnAddUniverses)
+    EVT_BUTTON(wxID_CANCEL, poPickUniverses::OnCancel)
+wxEND_EVENT_TABLE()
+
+poPickUniverses::poPickUniverses(wxWindow* parent, const wxString& title, wxArrayString unknown,
+                                 wxArrayString picked)
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(700, 500),
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "dialog"),
+      unknowUniverses(unknown), pickedUniverses(picked), m_GivenUniverses(unknown), m_GivenPicks(picked)
+{
+    wxASSERT_MSG(unknowUniverses.GetCount() == pickedUniverses.GetCount(),
+                 "unknowUniverses.GetCount() == pickedUniverses.GetCount()");
+    // Lists of different length are paired as far as they go.
+    pickedUniverses.SetCount(unknowUniverses.GetCount());
+    m_Choices.assign(unknowUniverses.GetCount(), Choice(-1, -1));
+
+    wxPanel* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
+                                 "panel");
+    panel->SetBackgroundColour(GetLightGreyColour());
+    panel->SetForegroundColour(GetDarkGreyColour());
+    wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(new wxStaticText(panel, wxID_ANY,
+                                 "First select an imported universe and the corresponding available universe.\n"
+                                 "Then click the 'Match' button. Fixtures using unmatched universes will be left "
+                                 "unpatched."),
+                0, wxALL, 5);
+
+    wxBoxSizer* lists = new wxBoxSizer(wxHORIZONTAL);
+    wxBoxSizer* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(new wxStaticText(panel, wxID_ANY, "Imported Universes"), 0, wxALL, 2);
+    m_ImportedList = new wxListCtrl(panel, poID_IMPORTED_LIST, wxDefaultPosition, wxSize(250, -1),
+                                    wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_NO_HEADER);
+    m_ImportedList->InsertColumn(0, _("Imported Universes"), wxLIST_FORMAT_LEFT, 200);
+    m_ImportedList->SetBackgroundColour(GetDarkGreyColour());
+    left->Add(m_ImportedList, 1, wxEXPAND | wxALL, 2);
+    wxBoxSizer* right = new wxBoxSizer(wxVERTICAL);
+    right->Add(new wxStaticText(panel, wxID_ANY, "Available Universes"), 0, wxALL, 2);
+    m_AvailableList = new wxListCtrl(panel, poID_AVAILABLE_LIST, wxDefaultPosition, wxDefaultSize,
+                                     wxLC_REPORT | wxLC_SINGLE_SEL);
+    m_AvailableList->InsertColumn(0, _("Name"), wxLIST_FORMAT_LEFT, 200);
+    m_AvailableList->InsertColumn(1, _("ID"), wxLIST_FORMAT_LEFT, 50);
+    m_AvailableList->InsertColumn(2, _("Type"), wxLIST_FORMAT_LEFT, 70);
+    m_AvailableList->SetBackgroundColour(GetDarkGreyColour());
+    right->Add(m_AvailableList, 1, wxEXPAND | wxALL, 2);
+    lists->Add(left, 1, wxEXPAND);
+    lists->Add(right, 1, wxEXPAND);
+    column->Add(lists, 1, wxEXPAND | wxALL, 3);
+
+    m_Status = new wxStaticText(panel, wxID_ANY, "No universe selected");
+    column->Add(m_Status, 0, wxALL, 5);
+
+    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(panel, poID_MATCH, "Match"), 0, wxALL, 5);
+    buttons->Add(new wxButton(panel, poID_ADD_UNIVERSES, "Add Universes"), 0, wxALL, 5);
+    buttons->AddStretchSpacer();
+    buttons->Add(new wxButton(panel, wxID_CANCEL, _("Cancel")), 0, wxALL, 5);
+    buttons->Add(new wxButton(panel, wxID_OK, _("Ok")), 0, wxALL, 5);
+    column->Add(buttons, 0, wxEXPAND);
+    panel->SetSizer(column);
+
+    wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(panel, 1, wxEXPAND);
+    SetSizer(outer);
+    SetSize(700, 500);
+    Centre();
+
+    RefreshImportedList();
+    RefreshAvailableList();
+}
+
+poPickUniverses::~poPickUniverses() = default;
+
+long poPickUniverses::FirstSelected(wxListCtrl* list)
+{
+    return list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+}
+
+void poPickUniverses::RefreshImportedList()
+{
+    const long selected = FirstSelected(m_ImportedList);
+    m_ImportedList->DeleteAllItems();
+    for (size_t i = 0; i < unknowUniverses.GetCount(); ++i)
+    {
+        const bool matched = poAdjustmentFile::HasMarker(unknowUniverses[i]);
+        const long row = m_ImportedList->InsertItem(static_cast<long>(i),
+                                                    poAdjustmentFile::WithoutMarker(unknowUniverses[i]));
+        // The row acts on its own entry, whatever other entries read.
+        m_ImportedList->SetItemData(row, static_cast<long>(i));
+        m_ImportedList->SetItemTextColour(row, matched ? wxColour(0, 255, 0) : wxColour(255, 0, 0));
+    }
+    if (selected >= 0 && selected < m_ImportedList->GetItemCount())
+        m_ImportedList->EnsureVisible(selected);
+}
+
+void poPickUniverses::RefreshAvailableList()
+{
+    const long selected = FirstSelected(m_AvailableList);
+    m_AvailableList->DeleteAllItems();
+    m_Available.clear();
+    if (g_UniverseList)
+    {
+        for (luObjectWithProperties* object : g_UniverseList->GetList())
+        {
+            const poUniverse* universe = dynamic_cast<const poUniverse*>(object);
+            if (!universe)
+                continue;
+            const int type = universe->GetUniverseType();
+            const int number = static_cast<int>(universe->GetUniverseId());
+            const long row = m_AvailableList->InsertItem(m_AvailableList->GetItemCount(), universe->GetName());
+            m_AvailableList->SetItem(row, 1, poUniverseRef::FormatNumber(type, number));
+            const char* const kTypes[] = {"sACN", "Art-Net", "Brevant"};
+            m_AvailableList->SetItem(row, 2, type >= 0 && type <= 2 ? kTypes[type] : "");
+            m_AvailableList->SetItemTextColour(row, GetLightGreyColour());
+            m_AvailableList->SetItemData(row, static_cast<long>(m_Available.size()));
+            m_Available.emplace_back(type, number);
+        }
+    }
+    if (selected >= 0 && selected < m_AvailableList->GetItemCount())
+        m_AvailableList->EnsureVisible(selected);
+}
+
+void poPickUniverses::OnImportedSelected(wxListEvent&)
+{
+    const long row = FirstSelected(m_ImportedList);
+    if (row < 0)
+        return;
+    const size_t i = static_cast<size_t>(m_ImportedList->GetItemData(row));
+    if (i >= pickedUniverses.GetCount())
+        return;
+    m_Status->SetLabel("Matched to: " + pickedUniverses[i]);
+}
+
+void poPickUniverses::OnActivated(wxListEvent&)
+{
+    MatchSelected();
+}
+
+void poPickUniverses::OnMatch(wxCommandEvent&)
+{
+    MatchSelected();
+}
+
+void poPickUniverses::MatchSelected()
+{
+    const long imported = FirstSelected(m_ImportedList);
+    if (imported < 0)
+    {
+        luPrompt::Get().ShowMessage(this, "No Imported Universe Selected", "Message", wxOK);
+        return;
+    }
+    const long available = FirstSelected(m_AvailableList);
+    if (available < 0)
+    {
+        luPrompt::Get().ShowMessage(this, "No Available Universe Selected", "Message", wxOK);
+        return;
+    }
+    MatchRow(imported, available);
+}
+
+bool poPickUniverses::MatchRow(long importedRow, long availableRow)
+{
+    if (importedRow < 0 || importedRow >= m_ImportedList->GetItemCount() || availableRow < 0 ||
+        availableRow >= m_AvailableList->GetItemCount())
+        return false;
+    const size_t i = static_cast<size_t>(m_ImportedList->GetItemData(importedRow));
+    const size_t a = static_cast<size_t>(m_AvailableList->GetItemData(availableRow));
+    if (i >= unknowUniverses.GetCount() || a >= m_Available.size())
+        return false;
+    if (!poAdjustmentFile::HasMarker(unknowUniverses[i]))
+        unknowUniverses[i] = poAdjustmentFile::GetMatchedMarker() + unknowUniverses[i];
+    pickedUniverses[i] = m_AvailableList->GetItemText(availableRow, 0);
+    m_Choices[i] = m_Available[a];
+    RefreshImportedList();
+    return true;
+}
+
+void poPickUniverses::OnAddUniverses(wxCommandEvent&)
+{
+    poUniverseWizard* wizard = new poUniverseWizard(this);
+    if (wizard->Run())
+        wizard->AddUniversesToPool(g_Pool, g_UniverseEnumerateStyle == 0 ? 0 : 1);
+    wizard->Destroy();
+    RefreshAvailableList();
+}
+
+void poPickUniverses::OnCancel(wxCommandEvent& event)
+{
+    unknowUniverses = m_GivenUniverses;
+    pickedUniverses = m_GivenPicks;
+    pickedUniverses.SetCount(unknowUniverses.GetCount());
+    m_Choices.assign(unknowUniverses.GetCount(), Choice(-1, -1));
+    event.Skip();
+}

@@ -1,0 +1,232 @@
+#include "common/ImportFile/poXmlPatchTree.h"
+
+#include <wx/ffile.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include <expat.h>
+
+#include <string>
+
+namespace
+{
+// The nesting of a document, measured before wx builds its tree: the tree
+// is built and freed by recursion, so a deep document must not reach it.
+struct DepthCheck
+{
+    XML_Parser m_Parser = nullptr;
+    int m_Depth = 0;
+    bool m_TooDeep = false;
+
+    static void OnStart(void* data, const XML_Char*, const XML_Char**)
+    {
+        DepthCheck* check = static_cast<DepthCheck*>(data);
+        if (++check->m_Depth > poXmlPatchTree::MaxDepth)
+        {
+            check->m_TooDeep = true;
+            XML_StopParser(check->m_Parser, XML_FALSE);
+        }
+    }
+    static void OnEnd(void* data, const XML_Char*)
+    {
+        --static_cast<DepthCheck*>(data)->m_Depth;
+    }
+};
+
+// Empty when the bytes parse and nest no deeper than the limit, else why.
+wxString CheckDocument(const char* data, size_t size)
+{
+    DepthCheck check;
+    check.m_Parser = XML_ParserCreate(nullptr);
+    if (!check.m_Parser)
+        return _("The patch file cannot be read.");
+    XML_SetUserData(check.m_Parser, &check);
+    XML_SetElementHandler(check.m_Parser, DepthCheck::OnStart, DepthCheck::OnEnd);
+    wxString reason;
+    const size_t kBlock = 1 << 20;
+    size_t offset = 0;
+    bool ok = true;
+    do
+    {
+        const size_t length = std::min(kBlock, size - offset);
+        const bool last = offset + length >= size;
+        ok = XML_Parse(check.m_Parser, data + offset, static_cast<int>(length), last ? XML_TRUE : XML_FALSE) ==
+             XML_STATUS_OK;
+        offset += length;
+    } while (ok && offset < size);
+    if (check.m_TooDeep)
+        reason = wxString::Format(_("The patch file nests its elements deeper than %d levels."),
+                                  poXmlPatchTree::MaxDepth);
+    else if (!ok)
+        reason = wxString::Format(_("The patch file is no readable XML: %s (line %lu)."),
+                                  wxString::FromUTF8(XML_ErrorString(XML_GetErrorCode(check.m_Parser))),
+                                  static_cast<unsigned long>(XML_GetCurrentLineNumber(check.m_Parser)));
+    XML_ParserFree(check.m_Parser);
+    return reason;
+}
+
+// The text of the first text or CDATA child.
+wxString ContentOf(const wxXmlNode* node)
+{
+    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+    {
+        if (child->GetType() == wxXML_TEXT_NODE || child->GetType() == wxXML_CDATA_SECTION_NODE)
+            return child->GetContent();
+    }
+    return wxString();
+}
+} // namespace
+
+bool poXmlPatchTree::Refuse(const wxString& reason)
+{
+    m_Root.reset();
+    m_Error = reason;
+    return false;
+}
+
+bool poXmlPatchTree::LoadFile(const wxString& path)
+{
+    m_Root.reset();
+    m_Error.clear();
+    if (path.empty())
+        return true;
+    wxFFile file;
+    {
+        wxLogNull quiet;
+        if (!file.Open(path, "rb"))
+            return Refuse(wxString::Format(_("The patch file \"%s\" cannot be opened."), path));
+    }
+    const wxFileOffset length = file.Length();
+    if (length < 0)
+        return Refuse(wxString::Format(_("The patch file \"%s\" cannot be read."), path));
+    if (static_cast<unsigned long long>(length) > MaxFileSize)
+        return Refuse(wxString::Format(_("The patch file is larger than %d MiB."), int(MaxFileSize / (1024 * 1024))));
+    std::string bytes(static_cast<size_t>(length), '\0');
+    if (length > 0 && file.Read(&bytes[0], bytes.size()) != bytes.size())
+        return Refuse(wxString::Format(_("The patch file \"%s\" cannot be read."), path));
+    return LoadBytes(bytes.data(), bytes.size());
+}
+
+bool poXmlPatchTree::LoadBytes(const char* data, size_t size)
+{
+    m_Root.reset();
+    m_Error.clear();
+    if (size > MaxFileSize)
+        return Refuse(wxString::Format(_("The patch file is larger than %d MiB."), int(MaxFileSize / (1024 * 1024))));
+    const wxString reason = CheckDocument(data, size);
+    if (!reason.empty())
+        return Refuse(reason);
+
+    wxLogNull quiet;
+    wxMemoryInputStream in(data, size);
+    wxXmlDocument document;
+    if (!document.Load(in, "UTF-8") || !document.GetRoot())
+        return Refuse(_("The patch file is no readable XML."));
+    const wxXmlNode* root = document.GetRoot();
+    m_Root = std::make_unique<poXmlTreeItem>(poXmlTreeItem::Root, root->GetName(), wxString(), nullptr);
+    for (const wxXmlAttribute* attribute = root->GetAttributes(); attribute; attribute = attribute->GetNext())
+        m_Root->AddChild(poXmlTreeItem::Attribute, attribute->GetName(), attribute->GetValue());
+    for (const wxXmlNode* child = root->GetChildren(); child; child = child->GetNext())
+        AddNode(m_Root.get(), child);
+    return true;
+}
+
+void poXmlPatchTree::AddNode(poXmlTreeItem* parent, const wxXmlNode* node)
+{
+    // Text beside elements, comments and processing instructions are not
+    // items of their own; an element's content is shown under it.
+    if (node->GetType() != wxXML_ELEMENT_NODE)
+        return;
+    poXmlTreeItem* item = parent->AddChild(poXmlTreeItem::Element, node->GetName(), wxString());
+    const wxString content = ContentOf(node);
+    if (!content.empty())
+    {
+        item->AddChild(poXmlTreeItem::Content, wxString(), content);
+        return;
+    }
+    AddChildren(item, node);
+}
+
+void poXmlPatchTree::AddChildren(poXmlTreeItem* item, const wxXmlNode* node)
+{
+    for (const wxXmlAttribute* attribute = node->GetAttributes(); attribute; attribute = attribute->GetNext())
+        item->AddChild(poXmlTreeItem::Attribute, attribute->GetName(), attribute->GetValue());
+    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+        AddNode(item, child);
+}
+
+wxString poXmlPatchTree::GetLocation(const poXmlTreeItem* item)
+{
+    if (!item)
+        return wxString();
+    wxString location;
+    if (item->GetKind() == poXmlTreeItem::Attribute)
+        location = "~" + item->GetName();
+    for (const poXmlTreeItem* above = item->GetParent(); above; above = above->GetParent())
+        location.Prepend("~" + above->GetName());
+    return location;
+}
+
+wxArrayString poXmlPatchTree::SplitLocation(const wxString& location)
+{
+    wxArrayString components;
+    if (location.empty())
+        return components;
+    wxString rest = location;
+    while (true)
+    {
+        const int last = rest.Find('~', true);
+        if (last == wxNOT_FOUND)
+        {
+            components.Insert(rest, 0);
+            break;
+        }
+        components.Insert(rest.Mid(static_cast<size_t>(last) + 1), 0);
+        rest.Truncate(static_cast<size_t>(last));
+        if (rest.empty())
+            break;
+    }
+    return components;
+}
+
+const poXmlTreeItem* poXmlPatchTree::FindChild(const poXmlTreeItem* item, const wxString& name)
+{
+    if (!item)
+        return nullptr;
+    for (const std::unique_ptr<poXmlTreeItem>& child : item->GetChildren())
+    {
+        if (child->GetKind() != poXmlTreeItem::Content && child->GetName() == name)
+            return child.get();
+    }
+    return nullptr;
+}
+
+wxString poXmlPatchTree::GetLocationValue(const poXmlTreeItem* item, const wxString& location)
+{
+    const wxArrayString components = SplitLocation(location);
+    for (const wxString& component : components)
+    {
+        item = FindChild(item, component);
+        if (!item)
+            return wxString();
+    }
+    if (!item)
+        return wxString();
+    if (!item->HasChildren())
+        return item->GetValue().Strip(wxString::both);
+    const poXmlTreeItem* first = item->GetChildren().front().get();
+    return first->GetText();
+}
+
+const poXmlTreeItem* poXmlPatchTree::FindItem(const wxString& location) const
+{
+    const wxArrayString components = SplitLocation(location);
+    if (!m_Root || components.IsEmpty() || components[0] != m_Root->GetName())
+        return nullptr;
+    const poXmlTreeItem* item = m_Root.get();
+    for (size_t i = 1; i < components.GetCount() && item; ++i)
+        item = FindChild(item, components[i]);
+    return item;
+}

@@ -1,0 +1,42 @@
+#include "common/ImportFile/poXmlPatchTree.h"
+#include "fuzz/poFuzzTargets.h"
+
+#include <wx/log.h>
+
+namespace
+{
+// Every attribute is found again at its own location, and reads back its
+// value below its element.
+void CheckItem(const poXmlPatchTree& tree, const poXmlTreeItem* item, int depth)
+{
+    poFuzzCheck(depth <= poXmlPatchTree::MaxDepth + 2, "xml tree: deeper than its limit");
+    if (item->GetKind() == poXmlTreeItem::Attribute)
+    {
+        const wxString location = poXmlPatchTree::GetLocation(item);
+        const poXmlTreeItem* found = tree.FindItem(location);
+        poFuzzCheck(found && poXmlPatchTree::GetLocation(found) == location,
+                    "xml tree: an attribute not found at its location");
+        // Names may repeat among children; the first of the name answers.
+        if (found == item && item->GetParent())
+            poFuzzCheck(poXmlPatchTree::GetLocationValue(item->GetParent(), "~" + item->GetName()) ==
+                            item->GetValue().Strip(wxString::both),
+                        "xml tree: an attribute that reads another value");
+    }
+    for (const auto& child : item->GetChildren())
+        CheckItem(tree, child.get(), depth + 1);
+}
+} // namespace
+
+// An XML patch list: refused with a reason or read into a tree whose
+// locations lead back to their items.
+int poFuzzXmlPatchTree(const uint8_t* data, size_t size)
+{
+    wxLogNull quiet;
+    poXmlPatchTree tree;
+    const bool ok = tree.LoadBytes(reinterpret_cast<const char*>(data), size);
+    poFuzzCheck(ok == tree.GetError().empty(), "xml tree: a refusal without a reason");
+    poFuzzCheck(ok == (tree.GetRoot() != nullptr), "xml tree: a tree after a refusal");
+    if (ok)
+        CheckItem(tree, tree.GetRoot(), 0);
+    return 0;
+}

@@ -1,0 +1,191 @@
+#include "common/ImportFile/poAdjustmentFile.h"
+
+#include "tests/support/luTemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A CSV adjustment as the dialog leaves it after teaching and one import.
+poAdjustmentFile CsvSettings()
+{
+    poAdjustmentFile file(poAdjustmentFile::Csv);
+    file.m_Separator = ';';
+    file.m_SkipFirst = 1;
+    file.m_SkipLast = 2;
+    file.m_Columns[poAdjustmentFile::FieldId] = {0};
+    file.m_Columns[poAdjustmentFile::FieldManufacturer] = {1};
+    file.m_Columns[poAdjustmentFile::FieldUniverse] = {4, 3};
+    file.m_Columns[poAdjustmentFile::FieldInfo] = {7};
+    file.m_FixtureAliases = {{"Acme?Spot?16ch", "Acme?Spot 2?Standard"}, {"Old~Name", ""}};
+    file.m_UniverseAliases = {{"1", "Main"}};
+    return file;
+}
+
+const char* const kCsvGolden =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Poltrav4_Adjustment_File version=\"1.0\" type=\"csv\">\n"
+    "  <Universe_Aliases>\n"
+    "    <Alias Import_Name=\"1\" Poltra_Name=\"Main\"/>\n"
+    "  </Universe_Aliases>\n"
+    "  <Fixture_Aliases>\n"
+    "    <Alias Import_Name=\"Acme?Spot?16ch\" Poltra_Name=\"Acme?Spot 2?Standard\"/>\n"
+    "    <Alias Import_Name=\"Old~Name\" Poltra_Name=\"\"/>\n"
+    "  </Fixture_Aliases>\n"
+    "  <Note_Columns>\n"
+    "    <Column ID=\"7\"/>\n"
+    "  </Note_Columns>\n"
+    "  <Location_Columns/>\n"
+    "  <Name_Columns/>\n"
+    "  <Address_Columns/>\n"
+    "  <Universe_Columns>\n"
+    "    <Column ID=\"4\"/>\n"
+    "    <Column ID=\"3\"/>\n"
+    "  </Universe_Columns>\n"
+    "  <Mode_Columns/>\n"
+    "  <Type_Columns/>\n"
+    "  <Manufacturer_Columns>\n"
+    "    <Column ID=\"1\"/>\n"
+    "  </Manufacturer_Columns>\n"
+    "  <ID_Columns>\n"
+    "    <Column ID=\"0\"/>\n"
+    "  </ID_Columns>\n"
+    "  <Skip_Info skip_first=\"1\" skip_last=\"2\"/>\n"
+    "  <Separator Char=\"59\"/>\n"
+    "</Poltrav4_Adjustment_File>\n";
+
+const char* const kXmlGolden =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Poltrav4_Adjustment_File version=\"1.0\" type=\"xml\">\n"
+    "  <Universe_Aliases/>\n"
+    "  <Fixture_Aliases>\n"
+    "    <Alias Import_Name=\"Acme?Spot\" Poltra_Name=\"Acme?Spot?Basic\"/>\n"
+    "  </Fixture_Aliases>\n"
+    "  <Info_Attributes/>\n"
+    "  <Location_Attributes/>\n"
+    "  <Name_Attributes>\n"
+    "    <Attributes Attribute_Location=\"~Patch~Fixture~First\"/>\n"
+    "    <Attributes Attribute_Location=\"~Patch~Fixture~Last\"/>\n"
+    "  </Name_Attributes>\n"
+    "  <Address_Attributes/>\n"
+    "  <Universe_Attributes/>\n"
+    "  <Mode_Attributes/>\n"
+    "  <Type_Attributes/>\n"
+    "  <Manufacturer_Attributes>\n"
+    "    <Attributes Attribute_Location=\"~Patch~Fixture~Manufacturer\"/>\n"
+    "  </Manufacturer_Attributes>\n"
+    "  <ID_Attributes/>\n"
+    "</Poltrav4_Adjustment_File>\n";
+} // namespace
+
+TEST(AdjustmentFile, CsvSettingsWriteInTheirOrderAndReadBackUnchanged)
+{
+    luTemporaryFolder folder;
+    const poAdjustmentFile settings = CsvSettings();
+    ASSERT_TRUE(settings.Save(folder.Path("a.adj")));
+    EXPECT_EQ(kCsvGolden, folder.Read("a.adj"));
+
+    poAdjustmentFile read(poAdjustmentFile::Csv);
+    ASSERT_EQ(poAdjustmentFile::Loaded, read.Load(folder.Path("a.adj")));
+    EXPECT_EQ(';', read.m_Separator);
+    EXPECT_EQ(1, read.m_SkipFirst);
+    EXPECT_EQ(2, read.m_SkipLast);
+    for (int f = 0; f < poAdjustmentFile::FieldCount; ++f)
+        EXPECT_EQ(settings.m_Columns[f], read.m_Columns[f]) << f;
+    // An import name holding "~" survives as it was.
+    EXPECT_EQ(settings.m_FixtureAliases, read.m_FixtureAliases);
+    EXPECT_EQ(settings.m_UniverseAliases, read.m_UniverseAliases);
+    ASSERT_TRUE(read.Save(folder.Path("b.adj")));
+    EXPECT_EQ(folder.Read("a.adj"), folder.Read("b.adj"));
+}
+
+TEST(AdjustmentFile, XmlSettingsWriteInTheirOrderAndReadBackUnchanged)
+{
+    luTemporaryFolder folder;
+    poAdjustmentFile settings(poAdjustmentFile::Xml);
+    settings.m_Attributes[poAdjustmentFile::FieldManufacturer].Add("~Patch~Fixture~Manufacturer");
+    settings.m_Attributes[poAdjustmentFile::FieldName].Add("~Patch~Fixture~First");
+    settings.m_Attributes[poAdjustmentFile::FieldName].Add("~Patch~Fixture~Last");
+    settings.m_FixtureAliases = {{"Acme?Spot", "Acme?Spot?Basic"}};
+    ASSERT_TRUE(settings.Save(folder.Path("x.adj")));
+    EXPECT_EQ(kXmlGolden, folder.Read("x.adj"));
+
+    poAdjustmentFile read(poAdjustmentFile::Xml);
+    ASSERT_EQ(poAdjustmentFile::Loaded, read.Load(folder.Path("x.adj")));
+    ASSERT_TRUE(read.Save(folder.Path("y.adj")));
+    EXPECT_EQ(folder.Read("x.adj"), folder.Read("y.adj"));
+}
+
+TEST(AdjustmentFile, ReadsWhatItCanAndRefusesOtherFilesQuietly)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        poAdjustmentFile::LoadResult result;
+        unsigned char separator;
+        std::vector<int> idColumns;
+    };
+    const Case kCases[] = {
+        {"another version", "<Poltrav4_Adjustment_File version=\"1.1\" type=\"csv\"><Separator Char=\"59\"/>"
+                            "</Poltrav4_Adjustment_File>",
+         poAdjustmentFile::NotRead, ',', {}},
+        {"no version", "<Poltrav4_Adjustment_File type=\"csv\"/>", poAdjustmentFile::NotRead, ',', {}},
+        {"another root", "<Adjustment version=\"1.0\" type=\"csv\"/>", poAdjustmentFile::NotRead, ',', {}},
+        {"not XML", "ID,Name", poAdjustmentFile::NotRead, ',', {}},
+        {"the other kind", "<Poltrav4_Adjustment_File version=\"1.0\" type=\"xml\"><Separator Char=\"59\"/>"
+                           "</Poltrav4_Adjustment_File>",
+         poAdjustmentFile::OtherKind, ',', {}},
+        {"no type", "<Poltrav4_Adjustment_File version=\"1.0\"/>", poAdjustmentFile::OtherKind, ',', {}},
+        {"any separator code, any order, bad columns skipped",
+         "<Poltrav4_Adjustment_File version=\"1.0\" type=\"csv\"><ID_Columns><Column ID=\"2\"/><Column/>"
+         "<Column ID=\"\"/><Column ID=\"3a\"/><Column ID=\"-1\"/><Other ID=\"5\"/></ID_Columns>"
+         "<Separator Char=\"124\"/><ID_Columns><Column ID=\"9\"/></ID_Columns></Poltrav4_Adjustment_File>",
+         poAdjustmentFile::Loaded, '|', {2, 5, 9}},
+        {"a separator without its code is the comma",
+         "<Poltrav4_Adjustment_File version=\"1.0\" type=\"csv\"><Separator/></Poltrav4_Adjustment_File>",
+         poAdjustmentFile::Loaded, ',', {}},
+    };
+    for (const Case& c : kCases)
+    {
+        poAdjustmentFile file(poAdjustmentFile::Csv);
+        EXPECT_EQ(c.result, file.LoadFromString(c.text)) << c.name;
+        EXPECT_EQ(c.separator, file.m_Separator) << c.name;
+        EXPECT_EQ(c.idColumns, file.m_Columns[poAdjustmentFile::FieldId]) << c.name;
+    }
+    poAdjustmentFile file(poAdjustmentFile::Csv);
+    EXPECT_EQ(poAdjustmentFile::NotRead, file.Load(""));
+    EXPECT_EQ(poAdjustmentFile::NotRead, file.Load("/no/such/file.adj"));
+    EXPECT_EQ("This adjustment file is not compatible with the .csv patch files. Please create a new one.",
+              file.GetOtherKindMessage());
+    EXPECT_EQ("This adjustment file is not compatible the .xml patch files. Please create a new one.",
+              poAdjustmentFile(poAdjustmentFile::Xml).GetOtherKindMessage());
+}
+
+TEST(AdjustmentFile, AliasesMarkTheirEntriesAndChangedPicksReplaceThem)
+{
+    const wxString marker = poAdjustmentFile::GetMatchedMarker();
+    EXPECT_EQ(wxString::FromUTF8("\xC3\x82\xC2\xA7"), marker);
+    poAdjustmentFile::AliasList aliases = {{"A", "M?F?D"}, {"B", "M?G?"}, {"A", "M?H?"}};
+    wxArrayString entries, picks;
+    for (const char* entry : {"A", "B", "C"})
+    {
+        entries.Add(entry);
+        picks.Add("");
+    }
+    poAdjustmentFile::ApplyAliases(entries, aliases, picks);
+    EXPECT_EQ(marker + "A", entries[0]);
+    EXPECT_EQ("M?F?D", picks[0]) << "the first alias of a name counts";
+    EXPECT_EQ(marker + "B", entries[1]);
+    EXPECT_EQ("C", entries[2]);
+    EXPECT_EQ("", picks[2]);
+
+    const wxArrayString before = picks;
+    wxArrayString after = picks;
+    after[0] = "N?X?Y"; // a changed match replaces every alias of its name
+    after[1] = "";      // an unmatch stores an empty target
+    after[2] = "N?Z?";  // a new match appends one alias
+    poAdjustmentFile::UpdateAliases(aliases, entries, before, after);
+    const poAdjustmentFile::AliasList expected = {{"A", "N?X?Y"}, {"B", ""}, {"A", "N?X?Y"}, {"C", "N?Z?"}};
+    EXPECT_EQ(expected, aliases);
+}

@@ -3,6 +3,8 @@
 // Run from the optimised build:
 //   build/run/bench/bench_receive [steady seconds] [all|artnet|unicast|multicast] [nolog]
 //   build/run/bench/bench_receive [rounds] handle [nolog]
+// (handling only: each protocol's receive thread at 1 and 1,024 universes,
+// Brevant at its 128)
 // "nolog" makes the universes without receive log (a ring of one frame), to
 // show what the log's memory costs per packet.
 //
@@ -24,15 +26,18 @@
 #include "common/Socket/Dmx/poAcnSocket.h"
 #include "common/Socket/Dmx/poArtNetReceiveThread.h"
 #include "common/Socket/Dmx/poArtNetSocket.h"
+#include "common/Socket/Dmx/poBrevantReceiveThread.h"
 #include "Library/object/luTrace.h"
 #include "tests/support/luSimAcnSender.h"
 #include "tests/support/luSimArtNetSender.h"
+#include "tests/support/luSimBrevantSender.h"
 
 #include <wx/init.h>
 
 #include <sys/resource.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +52,8 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 const int kUniverses = 1024;
+// All the universes Brevant has.
+const int kBrevantUniverses = 128;
 const double kSteadyRate = 45000; // 1,024 universes x 44 Hz
 const double kRampRates[] = {45000, 60000, 80000, 100000, 130000, 160000, 200000, 250000, 300000, 400000};
 const int kRampSeconds = 3;
@@ -56,6 +63,7 @@ enum class Protocol
     ArtNet,
     SacnUnicast,
     SacnMulticast,
+    Brevant, // handling only
 };
 
 const char* Name(Protocol protocol)
@@ -68,6 +76,8 @@ const char* Name(Protocol protocol)
         return "sACN unicast";
     case Protocol::SacnMulticast:
         return "sACN multicast";
+    case Protocol::Brevant:
+        return "Brevant";
     }
     return "";
 }
@@ -84,6 +94,22 @@ std::vector<uint8_t> BuildSacn(int universe, uint8_t level)
     frame.m_Universe = universe;
     frame.m_Levels.assign(512, level);
     return luSimAcnSender::BuildData(frame);
+}
+
+// The datagram for the index-th universe of the protocol (Art-Net from
+// port-address 0, sACN and Brevant from universe 1).
+std::vector<uint8_t> BuildPacket(Protocol protocol, int index, uint8_t level)
+{
+    switch (protocol)
+    {
+    case Protocol::ArtNet:
+        return BuildArtDmx(index, level);
+    case Protocol::Brevant:
+        return luSimBrevantSender::BuildBlock(index * 512 + 1, 512,
+                                              luSimBrevantSender::Encode(std::vector<uint8_t>(512, level)));
+    default:
+        return BuildSacn(index + 1, level);
+    }
 }
 
 // The show as the receive threads see it: the pool and its "Universe" list.
@@ -108,9 +134,9 @@ public:
         g_NetworkItemList = nullptr;
     }
 
-    void Fill(poUniverseType type, int first)
+    void Fill(poUniverseType type, int first, int count = kUniverses)
     {
-        for (int number = first; number < first + kUniverses; ++number)
+        for (int number = first; number < first + count; ++number)
         {
             poUniverse* universe = new poUniverse;
             universe->SetUniverseId(uint32_t(number));
@@ -276,23 +302,29 @@ Result Run(Protocol protocol, double rate, double seconds)
 }
 
 // The receive thread's own work without the system's: batches of 64
-// datagrams for the 1,024 universes in turn handed straight to the thread
+// datagrams for the universes in turn (1,024 datagrams a round, so one
+// universe gets every datagram of the round) handed straight to the thread
 // object (not started), as its loop hands what one read returns. Reports
 // CPU ns per datagram over rounds after a first one that finds the
 // universes.
-double HandleOnly(Protocol protocol, int rounds)
+double HandleOnly(Protocol protocol, int universes, int rounds)
 {
     Show show;
     std::unique_ptr<poDmxReceiveThread> thread;
-    if (protocol == Protocol::ArtNet)
+    switch (protocol)
     {
-        show.Fill(poUNIVERSE_TYPE_ARTNET, 0);
+    case Protocol::ArtNet:
+        show.Fill(poUNIVERSE_TYPE_ARTNET, 0, universes);
         thread.reset(new poArtNetReceiveThread(nullptr, nullptr));
-    }
-    else
-    {
-        show.Fill(poUNIVERSE_TYPE_SACN, 1);
+        break;
+    case Protocol::Brevant:
+        show.Fill(poUNIVERSE_TYPE_BREVANT, 1, universes);
+        thread.reset(new poBrevantReceiveThread(nullptr, nullptr));
+        break;
+    default:
+        show.Fill(poUNIVERSE_TYPE_SACN, 1, universes);
         thread.reset(new poACNReceiveThread(nullptr, nullptr));
+        break;
     }
     const size_t stride = poDmxReceiveThread::kBufferSize;
     std::vector<uint8_t> buffers(size_t(kUniverses) * stride);
@@ -300,8 +332,8 @@ double HandleOnly(Protocol protocol, int rounds)
     std::vector<uint32_t> senders(kUniverses, luIpv4Address::FromOctets(127, 0, 0, 2));
     for (int i = 0; i < kUniverses; ++i)
     {
-        const std::vector<uint8_t> packet =
-            protocol == Protocol::ArtNet ? BuildArtDmx(i, uint8_t(i)) : BuildSacn(i + 1, uint8_t(i));
+        const int universe = i % universes;
+        const std::vector<uint8_t> packet = BuildPacket(protocol, universe, uint8_t(universe));
         std::memcpy(&buffers[size_t(i) * stride], packet.data(), packet.size());
         sizes[size_t(i)] = packet.size();
     }
@@ -325,6 +357,37 @@ double HandleOnly(Protocol protocol, int rounds)
         std::printf("  (frames counted %llu, expected %llu)\n", static_cast<unsigned long long>(frames),
                     static_cast<unsigned long long>(uint64_t(rounds + 1) * kUniverses));
     return ns / (double(rounds) * kUniverses);
+}
+
+// The handling-only table: each protocol at one universe and at 1,024
+// (Brevant at its 128), the median of three runs each. The rings of the
+// receive log take their blocks from a pool that keeps freed ones; first
+// runs that are not counted fill that pool, so that no row pays for making
+// fresh memory present (the program's helper thread does that ahead of the
+// rings). On a virtual machine the first few passes over that memory cost
+// more again; three of them before the rows keep the order of the rows
+// from mattering.
+void HandleOnlyTable(int rounds)
+{
+    std::printf("handling only, %d rounds of %d datagrams, CPU ns per datagram (median of 3)\n", rounds,
+                kUniverses);
+    for (int warm = 0; warm < 3; ++warm)
+        HandleOnly(Protocol::SacnUnicast, kUniverses, rounds);
+    std::printf("%-15s %9s %12s %8s %8s\n", "protocol", "universes", "median ns", "min", "max");
+    for (Protocol protocol : {Protocol::ArtNet, Protocol::SacnUnicast, Protocol::Brevant})
+    {
+        const int most = protocol == Protocol::Brevant ? kBrevantUniverses : kUniverses;
+        for (int universes : {1, most})
+        {
+            double runs[3];
+            for (double& run : runs)
+                run = HandleOnly(protocol, universes, rounds);
+            std::sort(std::begin(runs), std::end(runs));
+            std::printf("%-15s %9d %12.0f %8.0f %8.0f\n", protocol == Protocol::SacnUnicast ? "sACN" : Name(protocol),
+                        universes, runs[1], runs[0], runs[2]);
+            std::fflush(stdout);
+        }
+    }
 }
 
 void PrintHeader()
@@ -360,10 +423,7 @@ int main(int argc, char** argv)
     if (std::strcmp(only, "handle") == 0)
     {
         // Rounds of 1,024 frames; the default is about 10 s at 44 Hz.
-        const int rounds = argc > 1 ? std::atoi(argv[1]) : 440;
-        std::printf("handling only, %d rounds of %d datagrams\n", rounds, kUniverses);
-        std::printf("  Art-Net: %.0f ns per datagram\n", HandleOnly(Protocol::ArtNet, rounds));
-        std::printf("  sACN:    %.0f ns per datagram\n", HandleOnly(Protocol::SacnUnicast, rounds));
+        HandleOnlyTable(argc > 1 ? std::atoi(argv[1]) : 440);
         return 0;
     }
 

@@ -51,6 +51,7 @@ luPropertyGrid::luPropertyGrid(wxWindow* parent, wxWindowID id, const wxPoint& p
     SetWindowStyle(wxPG_NO_INTERNAL_BORDER);
     SetUnspecifiedValueAppearance(wxPGCell("<..>", wxNullBitmap, wxNullColour, wxNullColour));
     Register();
+    m_RefreshEnabled = true;
     m_RefreshTimer.Start(kRefreshInterval);
 }
 
@@ -122,7 +123,7 @@ void luPropertyGrid::AddObject(luObjectWithProperties* object)
     object->AddReference(this);
     m_Objects.push_back(object);
     m_ShownSet.insert(object);
-    m_RebuildPending = true;
+    RequestRebuild();
 }
 
 bool luPropertyGrid::RemoveObject(luObjectWithProperties* object, bool removeReference)
@@ -134,7 +135,7 @@ bool luPropertyGrid::RemoveObject(luObjectWithProperties* object, bool removeRef
     if (m_ShownSet.erase(object) == 0)
         return false;
     m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), object));
-    m_RebuildPending = true;
+    RequestRebuild();
     m_ItemsStale = true;
     return true;
 }
@@ -150,7 +151,7 @@ void luPropertyGrid::ForgetObject(wxObject* object)
         {
             m_ShownSet.erase(*it);
             m_Objects.erase(it);
-            m_RebuildPending = true;
+            RequestRebuild();
             m_ItemsStale = true;
             return;
         }
@@ -465,7 +466,14 @@ void luPropertyGrid::OnObjectPropertyChanged(wxCommandEvent& event)
 {
     // The grid's own notices carry the grid as their source.
     if (event.GetClientData() != static_cast<void*>(this) && event.GetString().empty())
-        m_RebuildPending = true;
+        RequestRebuild();
+}
+
+void luPropertyGrid::RequestRebuild()
+{
+    m_RebuildPending = true;
+    if (m_RefreshEnabled && !m_RefreshTimer.IsRunning())
+        m_RefreshTimer.Start(kRefreshInterval);
 }
 
 void luPropertyGrid::OnTimer(wxTimerEvent&)
@@ -481,6 +489,15 @@ void luPropertyGrid::OnTimer(wxTimerEvent&)
             ShowObject(m_Objects.front());
         else
             ShowObjects();
+        if (!m_Objects.empty())
+            return;
+    }
+    // A grid that shows nothing has nothing to watch: its timer rests until
+    // an object comes, so that a program at rest does not wake for it.
+    if (m_Objects.empty())
+    {
+        if (!m_RebuildPending)
+            m_RefreshTimer.Stop();
         return;
     }
     for (luObjectWithProperties* object : m_Objects)

@@ -65,6 +65,9 @@ public:
     bool GetRefreshOnlyWhenShown() const { return m_RefreshOnlyWhenShown; }
     void SetRefreshOnlyWhenShown(bool onlyWhenShown) { m_RefreshOnlyWhenShown = onlyWhenShown; }
     bool IsRebuildPending() const { return m_RebuildPending; }
+    // The timer that rebuilds and refreshes the items runs: while objects
+    // are shown or a rebuild is pending.
+    bool IsWatching() const { return m_RefreshTimer.IsRunning(); }
     bool IsApplyingEdit() const { return m_ApplyingEdit; }
 
     // False between the removal of a shown object and the next rebuild:
@@ -100,11 +103,16 @@ protected:
     bool m_RebuildPending = true;
     bool m_ApplyingEdit = false;
     wxTimer m_RefreshTimer;
+    // The grid watches its objects on its timer (the full constructor).
+    bool m_RefreshEnabled = false;
     wxString m_EditableState;
     bool m_ItemsStale = false;
 
 private:
     void Register();
+    // Marks the items for a rebuild on the next timer event and wakes the
+    // timer.
+    void RequestRebuild();
     void SetExpandedState(wxPropertyGridEvent& event, bool expanded);
     // Creates the item of one property and applies its flags; null when the
     // property makes no item.

@@ -3,6 +3,7 @@
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luPoolQuery.h"
 
 poFilterList::poFilterList(wxWindow* parent, wxWindowID id, luPool* pool, luPropertyGrid* grid,
                            const wxString& title, const wxString& filter)
@@ -59,13 +60,53 @@ void poFilterList::Reload()
 
 long poFilterList::AddRow(luObjectWithProperties* object)
 {
-    const long row = InsertItem(GetItemCount(), wxString());
+    return InsertRow(GetItemCount(), object);
+}
+
+long poFilterList::InsertRow(long position, luObjectWithProperties* object)
+{
+    const long row = InsertItem(position, wxString());
     SetItemPtrData(row, reinterpret_cast<wxUIntPtr>(object));
     FillRow(row, object);
     Watch(object);
     if (object->IsSelected())
         SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     return row;
+}
+
+bool poFilterList::AddSortedRow(luObjectWithProperties* object)
+{
+    // A reload decides what the list of its own objects, or the first row
+    // of a list without fixed columns, shows.
+    if (!object || m_Shown || !m_Pool || (!m_FixedColumns && GetItemCount() == 0) || FindRow(object) >= 0)
+        return false;
+    // The pool's filter, asked of this one object.
+    luObjectWithPropertiesPool one;
+    one.Append(object);
+    luPoolQuery query(&one);
+    if (const luPoolQuery* poolQuery = m_Pool->GetQuery())
+    {
+        for (size_t i = 0; i < poolQuery->GetAliasNames().size(); ++i)
+            query.AddAlias(poolQuery->GetAliasLabels()[i], poolQuery->GetAliasNames()[i]);
+    }
+    if (query.GetResult(m_Filter)->IsEmpty())
+        return true;
+    // After the rows it does not sort before, as a stable sort would put it.
+    const int column = GetSortColumn();
+    const wxString key =
+        column >= 0 && column < static_cast<int>(GetColumnKeys().GetCount()) ? GetColumnKeys()[column] : wxString();
+    long first = 0;
+    long last = GetItemCount();
+    while (first < last)
+    {
+        const long middle = first + (last - first) / 2;
+        if (CompareObjects(GetRowObject(middle), object, key, GetSortAscending()) <= 0)
+            first = middle + 1;
+        else
+            last = middle;
+    }
+    InsertRow(first, object);
+    return true;
 }
 
 void poFilterList::FillRow(long row, luObjectWithProperties* object)
@@ -108,7 +149,7 @@ void poFilterList::OnPoolChanged(wxCommandEvent& event)
     case luID_POOL_OBJECT_ADDED:
         if (m_Updating)
             m_ReloadPending = true;
-        else
+        else if (!AddSortedRow(static_cast<luObjectWithProperties*>(event.GetClientData())))
             Reload();
         break;
     case luID_POOL_BEGIN_UPDATE:

@@ -37,6 +37,11 @@ protected:
 private:
     void OnObjectSelection(wxCommandEvent& event);
     void FillRow(long row, luObjectWithProperties* object);
+    long InsertRow(long position, luObjectWithProperties* object);
+    // An object added to the pool gets its row in sort order, without a
+    // reload of every row (a stream of a thousand new universes adds them one
+    // by one). False when only a reload can tell what the list shows.
+    bool AddSortedRow(luObjectWithProperties* object);
     // Sets each row's selection mark from its object.
     void MarkSelectedRows();
 

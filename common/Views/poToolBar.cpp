@@ -74,15 +74,25 @@ void poToolBar::UpdateIfDirty()
 
 void poToolBar::Paint(Tool& tool)
 {
-    if (!tool.m_Button)
+    wxButton* button = tool.m_Button;
+    if (!button)
         return;
-    tool.m_Button->SetLabel(tool.m_Label);
-    tool.m_Button->Enable(tool.m_Enabled);
-    tool.m_Button->SetBackgroundColour(tool.m_Enabled ? tool.m_EnabledColour : tool.m_DisabledColour);
+    // The main timer asks every second: only what differs is handed to the
+    // toolkit, which lays out and repaints a button whose label is set even
+    // to the same text.
+    if (button->GetLabel() != tool.m_Label)
+        button->SetLabel(tool.m_Label);
+    if (button->IsThisEnabled() != tool.m_Enabled)
+        button->Enable(tool.m_Enabled);
+    const wxColour& background = tool.m_Enabled ? tool.m_EnabledColour : tool.m_DisabledColour;
+    if (button->GetBackgroundColour() != background)
+        button->SetBackgroundColour(background);
     // A disabled tool whose colour does not tell its state has its label
     // dimmed, so that it does not look like one that works.
     const bool dimmed = !tool.m_Enabled && tool.m_DisabledColour == tool.m_EnabledColour;
-    tool.m_Button->SetForegroundColour(dimmed ? wxColour(100, 100, 100) : *wxBLACK);
+    const wxColour foreground = dimmed ? wxColour(100, 100, 100) : *wxBLACK;
+    if (button->GetForegroundColour() != foreground)
+        button->SetForegroundColour(foreground);
 }
 
 void poToolBar::Rebuild()

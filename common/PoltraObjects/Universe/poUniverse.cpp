@@ -219,8 +219,15 @@ void poUniverse::ShowExpectedSenders(bool show)
 
 void poUniverse::UpdateLookupKey()
 {
-    m_LookupId.store(static_cast<int>(GetUniverseId()), std::memory_order_relaxed);
-    m_LookupType.store(GetUniverseType(), std::memory_order_relaxed);
+    // Written only when it changed: the key shares its cache line with what
+    // the receive thread touches for every frame, and a store of the same
+    // value every tick would still take that line away from it.
+    const int id = static_cast<int>(GetUniverseId());
+    const int type = GetUniverseType();
+    if (m_LookupId.load(std::memory_order_relaxed) != id)
+        m_LookupId.store(id, std::memory_order_relaxed);
+    if (m_LookupType.load(std::memory_order_relaxed) != type)
+        m_LookupType.store(type, std::memory_order_relaxed);
 }
 
 void poUniverse::PrefetchForFrame(bool senderAndLog) const
@@ -571,15 +578,15 @@ int poUniverse::SetOutputLevel(int channel, int value)
 {
     if (channel < 0 || channel >= ChannelCount)
         return value;
-    if (value == -1)
+    if (value < -1 || value > 255)
+        return value;
+    const uint8_t controlled = value == -1 ? 0 : 1;
+    const uint8_t level = value == -1 ? 0 : static_cast<uint8_t>(value);
+    if (m_Controlled[channel] != controlled || m_OutputLevels[channel] != level)
     {
-        m_Controlled[channel] = 0;
-        m_OutputLevels[channel] = 0;
-    }
-    else if (value >= 0 && value <= 255)
-    {
-        m_Controlled[channel] = 1;
-        m_OutputLevels[channel] = static_cast<uint8_t>(value);
+        m_Controlled[channel] = controlled;
+        m_OutputLevels[channel] = level;
+        m_OutputTouched = true;
     }
     return value;
 }
@@ -658,6 +665,12 @@ void poUniverse::OnTick(int milliseconds)
     m_TickAccumulator += milliseconds;
     if (m_TickAccumulator >= 1000)
         OneSecondPass();
+    // Only a universe whose output was set since the last tick compares it:
+    // a tick over a thousand untouched universes reads none of their
+    // buffers.
+    if (!m_OutputTouched)
+        return;
+    m_OutputTouched = false;
     if (std::memcmp(m_OutputLevels, m_LastLevels, ChannelCount) != 0 ||
         std::memcmp(m_Controlled, m_LastControlled, ChannelCount) != 0)
         DistributeOutput();

@@ -336,6 +336,8 @@ private:
     uint8_t m_Controlled[ChannelCount] = {};
     uint8_t m_LastLevels[ChannelCount] = {};
     uint8_t m_LastControlled[ChannelCount] = {};
+    // An output level or controlled flag changed since the last tick.
+    bool m_OutputTouched = false;
     luPool* m_PatchedFixtures = nullptr;
     std::vector<int> m_ChannelFixtures[ChannelCount];
     bool m_Hex = true;

@@ -3,11 +3,20 @@
 #include <wx/thread.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
-// The universes' own millisecond clock: a small worker thread adds 5 every
-// 5 ms step unless communication is paused. Universes stamp the frames of
-// their logs with it and compute their frame rates from it.
+// The universes' own millisecond clock, in 5 ms steps, standing still while
+// communication is paused. Universes stamp the frames of their logs with it
+// and compute their frame rates from it.
+//
+// While the timer's thread runs and is not paused, the clock follows the
+// system's monotonic clock: each read counts the whole 5 ms steps since the
+// clock last started. The thread therefore does not wake every step: a
+// program left running all night at rest costs no wake-ups for it. It only
+// waits to be asked to end (Delete wakes it at once). Without a running
+// thread (tests) the clock moves by Step and AdvanceClock alone.
 //
 // The clock is one program-wide value held by the class, so that readers on
 // any thread take it with GetClock() without going through the thread
@@ -17,18 +26,19 @@ class poUniverseTimer : public wxThread
 public:
     static constexpr uint32_t StepMilliseconds = 5;
 
-    // Resets the clock to 0, not paused. The main frame runs a detached
-    // timer; tests use a joinable one.
+    // Resets the clock to 0, not paused. The main frame runs a joinable
+    // timer.
     explicit poUniverseTimer(wxThreadKind kind = wxTHREAD_DETACHED);
     ~poUniverseTimer() override;
 
     // Milliseconds counted since the timer was made. Any thread.
-    static uint32_t GetClock() { return s_Clock.load(std::memory_order_relaxed); }
+    static uint32_t GetClock();
 
-    void SetPaused(bool paused) { m_Paused.store(paused, std::memory_order_relaxed); }
+    // Freezes the clock, or lets it go on from where it stood. GUI thread.
+    void SetPaused(bool paused);
     bool IsPaused() const { return m_Paused.load(std::memory_order_relaxed); }
 
-    // One step of the thread without the sleep: the clock gains 5 ms unless
+    // One step without a running thread: the clock gains 5 ms unless
     // paused.
     void Step();
 
@@ -38,8 +48,26 @@ public:
 
 protected:
     ExitCode Entry() override;
+    void OnDelete() override;
 
 private:
-    static std::atomic<uint32_t> s_Clock;
+    // The clock's state in one word, so that a reader never sees half of a
+    // change: with kFollowing set, the low bits are the monotonic
+    // millisecond at which the clock would have read 0; otherwise the low
+    // 32 bits are the clock itself.
+    static constexpr uint64_t kFollowing = uint64_t(1) << 63;
+    static uint64_t NowMilliseconds();
+    // Switches between following the system clock and standing still,
+    // keeping the value the clock shows.
+    static void Follow(bool follow);
+
+    static std::atomic<uint64_t> s_State;
+
     std::atomic<bool> m_Paused{false};
+    // Guards the switches between following and standing still, and the
+    // thread's wait.
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    bool m_Running = false;
+    bool m_StopAsked = false;
 };

@@ -54,17 +54,35 @@ void poVRKNetTakeOverThread::SetPaused(bool paused)
     std::lock_guard<std::mutex> lock(m_PassMutex);
 }
 
+void poVRKNetTakeOverThread::Publish(std::vector<poTakeOverFeed::Node> nodes)
+{
+    const bool any = !nodes.empty();
+    m_Feed.Publish(std::move(nodes));
+    if (any && m_Dozing.load())
+    {
+        std::lock_guard<std::mutex> lock(m_WaitMutex);
+        m_Wake.notify_all();
+    }
+}
+
 void poVRKNetTakeOverThread::Run()
 {
-    std::unique_lock<std::mutex> lock(m_WaitMutex);
-    while (!m_StopRequested)
+    for (;;)
     {
-        m_Wake.wait_for(lock, std::chrono::milliseconds(kPassMilliseconds));
-        if (m_StopRequested)
-            break;
-        lock.unlock();
+        // Read before the wait lock is taken: the feed's lock is never
+        // taken inside another.
+        const bool idle = m_Feed.GetNodeCount() == 0;
+        {
+            std::unique_lock<std::mutex> lock(m_WaitMutex);
+            if (m_StopRequested)
+                break;
+            m_Dozing.store(idle);
+            m_Wake.wait_for(lock, std::chrono::milliseconds(idle ? kIdleMilliseconds : kPassMilliseconds));
+            m_Dozing.store(false);
+            if (m_StopRequested)
+                break;
+        }
         OutputStep();
-        lock.lock();
     }
 }
 

@@ -23,11 +23,17 @@ class poNodeSender;
 // needs (Publish, from the main timer) into the feed. Messages are built
 // under the feed's lock and sent after it is released, so no two locks are
 // ever nested. Stop wakes the thread at once and joins it.
+//
+// Without an online maker node a step has nothing to send: the thread then
+// steps only once a second, so that a program at rest does not wake a
+// hundred times a second for nothing, and the first publication with a
+// node wakes it at once.
 class poVRKNetTakeOverThread
 {
 public:
     static constexpr int kPassMilliseconds = 10;
     static constexpr int kRefreshMilliseconds = 1000;
+    static constexpr int kIdleMilliseconds = 1000;
     static constexpr int kRefreshing = 0x10;
     static constexpr size_t kDmxSize = 588;
     static constexpr size_t kPortDataSize = 10;
@@ -49,7 +55,7 @@ public:
     unsigned GetPassCount() const { return m_Passes.load(); }
 
     // GUI thread: what the steps send from (see poTakeOverFeed).
-    void Publish(std::vector<poTakeOverFeed::Node> nodes) { m_Feed.Publish(std::move(nodes)); }
+    void Publish(std::vector<poTakeOverFeed::Node> nodes);
     poTakeOverFeed& GetFeed() { return m_Feed; }
 
     // One step, as the thread runs it (tests drive it directly, with the
@@ -79,6 +85,8 @@ private:
     std::condition_variable m_Wake;
     std::mutex m_PassMutex;
     bool m_StopRequested = false;
+    // The thread waits the idle time (no node was published).
+    std::atomic<bool> m_Dozing{false};
     std::atomic<bool> m_Paused{false};
     std::atomic<unsigned> m_Passes{0};
     // Owned by the step.

@@ -485,6 +485,34 @@ TEST_F(ListFixture, NewObjectsInThePoolAppearInTheChosenOrder)
     EXPECT_EQ(list->GetCell(list->FindRow(added), 0), "Zoom");
 }
 
+TEST_F(ListFixture, ANewObjectTakesItsRowWithoutTheOtherRowsBeingFilledAgain)
+{
+    Show(kThreeRows);
+    // A cell written behind the list's back: only a reload writes it again.
+    ASSERT_EQ(list->GetCell(0, 0), "Beam");
+    list->SetItem(0, 1, "kept");
+    RecordingObject* added = MakeRow("Cyc", "1");
+    objects.push_back(added);
+    pool.Add(added, true);
+    EXPECT_EQ(Column(0), (std::vector<wxString>{"Beam", "Cyc", "Spot", "Wash"}));
+    EXPECT_EQ(Column(1), (std::vector<wxString>{"kept", "1", "10", "2"}));
+
+    // A list whose filter leaves the new object out gives it no row.
+    luTestObjectList* high = new luTestObjectList(frame, &pool, "GenericChannel>3");
+    frame->GetSizer()->Add(high, 1, wxEXPAND);
+    ASSERT_EQ(high->GetItemCount(), 2);
+    RecordingObject* other = MakeRow("Wash 2", "3");
+    RecordingObject* strobe = MakeRow("Strobe", "4");
+    objects.push_back(other);
+    objects.push_back(strobe);
+    pool.Add(other, true);
+    pool.Add(strobe, true);
+    ASSERT_EQ(high->GetItemCount(), 3);
+    EXPECT_EQ(high->GetCell(0, 0), "Beam");
+    EXPECT_EQ(high->GetCell(1, 0), "Spot");
+    EXPECT_EQ(high->GetCell(2, 0), "Strobe");
+}
+
 TEST_F(ListFixture, ScreenshotOfAListWithAFewRows)
 {
     Show({{"Spot 1", "1"}, {"Spot 2", "17"}, {"Wash 1", "33"}, {"Beam 1", "49"}});

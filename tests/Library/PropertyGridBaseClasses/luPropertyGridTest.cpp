@@ -134,6 +134,28 @@ TEST_F(GridFixture, ConstructionSetsUnspecifiedAppearanceAndStartsTheTimer)
     EXPECT_EQ(fresh->GetRoot()->GetChildCount(), 0u);
 }
 
+TEST_F(GridFixture, GridThatShowsNothingLetsItsTimerRestUntilAnObjectIsShown)
+{
+    luPropertyGrid* fresh = new luPropertyGrid(pane, wxID_ANY);
+    EXPECT_TRUE(fresh->IsWatching());
+    EXPECT_TRUE(luRunEventLoopUntil([fresh] { return !fresh->IsWatching(); }, 2000));
+    EXPECT_FALSE(fresh->IsRebuildPending());
+
+    luGridTestObject* object = Make();
+    object->AddCategory("Generic");
+    object->AddText("Name", "a");
+    fresh->AddObject(object);
+    EXPECT_TRUE(fresh->IsWatching());
+    EXPECT_TRUE(luRunEventLoopUntil([fresh] { return fresh->GetPropertyByName("GenericName") != nullptr; }, 2000));
+    // Shown objects are watched for changes made elsewhere.
+    luRunEventLoopFor(250);
+    EXPECT_TRUE(fresh->IsWatching());
+
+    fresh->RemoveObject(object, true);
+    EXPECT_TRUE(luRunEventLoopUntil([fresh] { return !fresh->IsWatching(); }, 2000));
+    EXPECT_EQ(fresh->GetRoot()->GetChildCount(), 0u);
+}
+
 TEST_F(GridFixture, OneObjectShowsAllItsPropertiesInOrder)
 {
     luGridTestObject* a = MakeGeneric("Node 1", "7");

@@ -4,6 +4,8 @@
 
 #include <wx/utils.h>
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 TEST(poUniverseTimerTest, StepsCountFiveMillisecondsUnlessPaused)
@@ -37,4 +39,39 @@ TEST(poUniverseTimerTest, RunningTimerAdvancesAndStopsWhenAsked)
     EXPECT_EQ(paused, poUniverseTimer::GetClock());
     EXPECT_EQ(0u, poUniverseTimer::GetClock() % poUniverseTimer::StepMilliseconds);
     EXPECT_EQ(wxTHREAD_NO_ERROR, timer.Delete(nullptr, wxTHREAD_WAIT_BLOCK));
+}
+
+// While running the clock follows the system's monotonic clock in whole
+// steps, without a step per wake-up; after a pause it goes on from where it
+// stood, not from where it would have been.
+TEST(poUniverseTimerTest, RunningClockFollowsTheSystemClockAndResumesWhereItStood)
+{
+    using Clock = std::chrono::steady_clock;
+    poUniverseTimer timer(wxTHREAD_JOINABLE);
+    ASSERT_EQ(wxTHREAD_NO_ERROR, timer.Run());
+    ASSERT_TRUE(luRunEventLoopUntil([] { return poUniverseTimer::GetClock() >= 5; }, 5000));
+    const Clock::time_point start = Clock::now();
+    const uint32_t before = poUniverseTimer::GetClock();
+    wxMilliSleep(200);
+    const uint32_t after = poUniverseTimer::GetClock();
+    const long long elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    EXPECT_GE(after - before, 200u - poUniverseTimer::StepMilliseconds);
+    EXPECT_LE(after - before, static_cast<uint32_t>(elapsed) + poUniverseTimer::StepMilliseconds);
+    EXPECT_EQ(0u, after % poUniverseTimer::StepMilliseconds);
+
+    timer.SetPaused(true);
+    const uint32_t paused = poUniverseTimer::GetClock();
+    wxMilliSleep(300);
+    EXPECT_EQ(paused, poUniverseTimer::GetClock());
+    timer.SetPaused(false);
+    EXPECT_LT(poUniverseTimer::GetClock() - paused, 300u) << "the paused time is not counted";
+    // A test's own steps still move a running clock.
+    const uint32_t stepped = poUniverseTimer::GetClock();
+    poUniverseTimer::AdvanceClock(1000);
+    EXPECT_GE(poUniverseTimer::GetClock(), stepped + 1000);
+    EXPECT_EQ(wxTHREAD_NO_ERROR, timer.Delete(nullptr, wxTHREAD_WAIT_BLOCK));
+    // Stopped, it stands still.
+    const uint32_t stopped = poUniverseTimer::GetClock();
+    wxMilliSleep(20);
+    EXPECT_EQ(stopped, poUniverseTimer::GetClock());
 }

@@ -310,6 +310,37 @@ TEST_F(TakeOver, RunningThreadSendsWhatTheGuiThreadPublishes)
     EXPECT_EQ(20, m_Sim.m_TakeOverFrames.back().m_Levels[0]);
 }
 
+// Without an online node the thread has nothing to send and steps only
+// once a second; a publication with a node brings it back to its 10 ms
+// steps, and what changes reaches the node.
+TEST_F(TakeOver, ThreadWithoutNodesStepsOnceASecondAndWakesForTheFirstNode)
+{
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(m_Thread.Start());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const unsigned idlePasses = m_Thread.GetPassCount();
+    const auto idleMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    // At 10 ms steps there would be about 30.
+    EXPECT_LE(idlePasses, static_cast<unsigned>(idleMs / poVRKNetTakeOverThread::kIdleMilliseconds + 1));
+
+    poVRKNode8* node = AddOnlineNode<poVRKNode8>("Node 8");
+    node->SetPortLevel(0, 77, 0);
+    Publish();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline &&
+           (m_Sim.m_TakeOverFrames.empty() || m_Sim.m_TakeOverFrames.back().m_Levels[0] != 77))
+    {
+        m_Sim.Process();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    m_Thread.Stop();
+    ASSERT_FALSE(m_Sim.m_TakeOverFrames.empty());
+    EXPECT_EQ(77, m_Sim.m_TakeOverFrames.back().m_Levels[0]);
+    // Every step of a turn ran: eight steps, not eight seconds.
+    EXPECT_GE(m_Thread.GetPassCount(), idlePasses + 1);
+}
+
 TEST(TakeOverFeed, TakesPlainNodesAndKeepsEachPortsSentFrameAcrossPublications)
 {
     poTakeOverFeed feed;

@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# The started program's CPU at rest and under paced Art-Net loads, read
+# from /proc. Run from the project root after an optimised build:
+#   cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOLTRA_BUILD_BENCH=ON
+#   cmake --build build/run --target Poltra bench_paced_sender
+#   bench/program_cpu.sh [build folder] [repetitions]
+#
+# Each repetition starts the built program headless (its own Xvfb, its own
+# settings folder with the loopback interface chosen, its own working
+# folder) and measures, for 10 s each:
+#   rest          the program with an empty show, before any datagram;
+#   20000/s x 4   ArtDmx at 20,000 packets/s on 4 universes;
+#   45000/s x 1024  ArtDmx at 45,000 packets/s on 1,024 universes;
+#   silent 1024 + 100 nodes  those 1,024 universes known but silent (after
+#                 their senders timed out), 100 nodes answering polls.
+# The loads run 3 s first (the program creates the universes it is sent)
+# and are measured over the next 10 s. Printed per phase: the process's CPU
+# (all its threads, from /proc/<pid>/task/*/schedstat) as % of one core,
+# for the loads also µs per datagram raw and above the resting cost, the
+# datagrams the kernel dropped for a full receive buffer (Udp
+# RcvbufErrors) and the peak memory (VmHWM). Medians of the repetitions
+# close the report.
+#
+# When `unshare -n` is allowed the whole run happens in a network namespace
+# of its own (only its loopback, so that nothing else on the machine adds
+# datagrams or takes the ports, and the UDP counters are the program's
+# alone); otherwise it runs on the shared loopback and says so.
+set -u
+
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${1:-$ROOT/build/run}"
+REPETITIONS="${2:-3}"
+case "$BUILD" in /*) ;; *) BUILD="$ROOT/$BUILD" ;; esac
+# POLTRA_PROGRAM names another build of the program (e.g. to compare).
+PROGRAM="${POLTRA_PROGRAM:-$BUILD/Poltra}"
+case "$PROGRAM" in /*) ;; *) PROGRAM="$ROOT/$PROGRAM" ;; esac
+SENDER="$BUILD/bench/bench_paced_sender"
+for file in "$PROGRAM" "$SENDER"; do
+  if [ ! -x "$file" ]; then
+    echo "missing $file: build the targets Poltra and bench_paced_sender first" >&2
+    exit 1
+  fi
+done
+
+if [ -z "${POLTRA_CPU_INSIDE:-}" ]; then
+  if unshare -n true 2>/dev/null; then
+    POLTRA_CPU_INSIDE=namespace exec unshare -n "$0" "$@"
+  elif unshare -rn true 2>/dev/null; then
+    POLTRA_CPU_INSIDE=namespace exec unshare -rn "$0" "$@"
+  fi
+  echo "note: no network namespace could be made; measuring on the shared loopback"
+  export POLTRA_CPU_INSIDE=shared
+fi
+if [ "$POLTRA_CPU_INSIDE" = namespace ]; then
+  ip link set lo up 2>/dev/null || { echo "cannot bring up loopback in the namespace" >&2; exit 1; }
+  echo "network: a namespace of its own (loopback only)"
+fi
+
+MEASURE_SECONDS=10
+WARM_SECONDS=3
+WORK="$(mktemp -d /tmp/poltra-cpu.XXXXXX)"
+XVFB_PID=""
+PROGRAM_PID=""
+cleanup() {
+  [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null && sleep 1 && kill -9 "$PROGRAM_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# Nanoseconds the process's threads have run.
+cpu_ns() {
+  local total=0 run
+  for stat in /proc/"$PROGRAM_PID"/task/*/schedstat; do
+    read -r run _ < "$stat" 2>/dev/null || continue
+    total=$((total + run))
+  done
+  echo "$total"
+}
+
+rcvbuf_errors() {
+  awk '/^Udp:/ { if (!names) { for (i = 1; i <= NF; i++) column[$i] = i; names = 1 } else print $column["RcvbufErrors"] }' /proc/net/snmp
+}
+
+peak_mb() {
+  awk '/^VmHWM:/ { printf "%.0f", $2 / 1024 }' /proc/"$PROGRAM_PID"/status
+}
+
+rss_mb() {
+  awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' /proc/"$PROGRAM_PID"/status
+}
+
+start_program() {
+  local run="$WORK/run$1"
+  mkdir -p "$run/config/VRK ziviruro" "$run/cwd"
+  printf 'NetworkInterface=lo\n' > "$run/config/VRK ziviruro/Poltrav4.conf"
+  Xvfb -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp 5>"$run/display" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 50); do [ -s "$run/display" ] && break; sleep 0.1; done
+  local display
+  display=":$(cat "$run/display")"
+  (cd "$run/cwd" && exec env DISPLAY="$display" XDG_CONFIG_HOME="$run/config" NO_AT_BRIDGE=1 \
+    GSETTINGS_BACKEND=memory "$PROGRAM" >"$run/program.log" 2>&1) &
+  PROGRAM_PID=$!
+  # Started: the window stands and the worker threads run; then a few
+  # seconds more for the first ticks and polls.
+  for _ in $(seq 100); do
+    [ "$(ls /proc/"$PROGRAM_PID"/task 2>/dev/null | wc -l)" -ge 7 ] && break
+    sleep 0.1
+  done
+  sleep 5
+}
+
+stop_program() {
+  kill "$PROGRAM_PID" 2>/dev/null
+  for _ in $(seq 30); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$PROGRAM_PID" 2>/dev/null
+  wait "$PROGRAM_PID" 2>/dev/null
+  PROGRAM_PID=""
+  kill "$XVFB_PID" 2>/dev/null
+  wait "$XVFB_PID" 2>/dev/null
+  XVFB_PID=""
+}
+
+# Prints "<cpu ns> <wall ns>" of a window of the given seconds in which
+# the command (if any) runs; the command's output goes to $WORK/sender.
+window() {
+  local seconds=$1
+  shift
+  local cpu0 wall0 cpu1 wall1
+  cpu0=$(cpu_ns)
+  wall0=$(date +%s%N)
+  if [ $# -gt 0 ]; then "$@" >"$WORK/sender"; else sleep "$seconds"; fi
+  cpu1=$(cpu_ns)
+  wall1=$(date +%s%N)
+  echo "$((cpu1 - cpu0)) $((wall1 - wall0))"
+}
+
+percent() { awk -v c="$1" -v w="$2" 'BEGIN { printf "%.2f", 100 * c / w }'; }
+
+declare -a REST_PCT LOAD4_RAW LOAD4_NET LOAD4_LOST LOAD1024_RAW LOAD1024_NET LOAD1024_LOST SILENT_PCT PEAK STEADY
+
+for rep in $(seq "$REPETITIONS"); do
+  start_program "$rep"
+  echo "repetition $rep (program $PROGRAM_PID)"
+
+  read -r cpu wall < <(window "$MEASURE_SECONDS")
+  rest_rate=$(awk -v c="$cpu" -v w="$wall" 'BEGIN { print c / w }')
+  REST_PCT+=("$(percent "$cpu" "$wall")")
+  echo "  rest: $(percent "$cpu" "$wall") % of a core"
+
+  for load in "20000 4" "45000 1024"; do
+    read -r rate universes <<<"$load"
+    "$SENDER" dmx "$rate" "$WARM_SECONDS" "$universes" >/dev/null
+    errors0=$(rcvbuf_errors)
+    read -r cpu wall < <(window "$MEASURE_SECONDS" "$SENDER" dmx "$rate" "$MEASURE_SECONDS" "$universes")
+    errors1=$(rcvbuf_errors)
+    sent=$(awk '{ print $2 }' "$WORK/sender")
+    raw=$(awk -v c="$cpu" -v n="$sent" 'BEGIN { printf "%.2f", c / n / 1000 }')
+    net=$(awk -v c="$cpu" -v w="$wall" -v r="$rest_rate" -v n="$sent" 'BEGIN { printf "%.2f", (c - r * w) / n / 1000 }')
+    lost=$((errors1 - errors0))
+    echo "  ${rate}/s x ${universes}: $(percent "$cpu" "$wall") % of a core, $raw us/datagram raw, $net above rest, $sent sent, $lost lost"
+    if [ "$universes" = 4 ]; then
+      LOAD4_RAW+=("$raw"); LOAD4_NET+=("$net"); LOAD4_LOST+=("$lost")
+    else
+      LOAD1024_RAW+=("$raw"); LOAD1024_NET+=("$net"); LOAD1024_LOST+=("$lost")
+      STEADY+=("$(rss_mb)")
+    fi
+  done
+
+  # The senders of every universe time out (7 s), then the program rests
+  # with them known while 100 nodes answer its polls.
+  sleep 9
+  read -r cpu wall < <(window "$MEASURE_SECONDS" "$SENDER" nodes 100 "$MEASURE_SECONDS")
+  SILENT_PCT+=("$(percent "$cpu" "$wall")")
+  PEAK+=("$(peak_mb)")
+  echo "  silent 1024 + 100 nodes: $(percent "$cpu" "$wall") % of a core; memory $(rss_mb) MB now, peak $(peak_mb) MB"
+  stop_program
+done
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+echo
+echo "medians of $REPETITIONS:"
+echo "  rest, empty show:            $(median "${REST_PCT[@]}") % of a core"
+echo "  20,000/s on 4 universes:     $(median "${LOAD4_RAW[@]}") us/datagram raw, $(median "${LOAD4_NET[@]}") above rest, lost $(median "${LOAD4_LOST[@]}")"
+echo "  45,000/s on 1,024 universes: $(median "${LOAD1024_RAW[@]}") us/datagram raw, $(median "${LOAD1024_NET[@]}") above rest, lost $(median "${LOAD1024_LOST[@]}")"
+echo "  1,024 silent + 100 nodes:    $(median "${SILENT_PCT[@]}") % of a core"
+echo "  memory: $(median "${STEADY[@]}") MB while streaming to 1,024 universes, peak $(median "${PEAK[@]}") MB"

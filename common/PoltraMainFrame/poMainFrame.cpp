@@ -783,7 +783,10 @@ void poMainFrame::ShutDown()
     // The show goes while the threads are paused: a universe being deleted
     // takes itself out of their tables (poReceiveThreadBase).
     ClearAll();
-    // The library fixtures go after the fixtures that point to them.
+    if (m_ControlPanel)
+        m_ControlPanel->ForgetShow();
+    // The library fixtures go after the fixtures (and the control pane's
+    // rows) that point to them.
     if (g_FixtureLibrary == m_FixtureLibrary)
         g_FixtureLibrary = nullptr;
     delete m_FixtureLibrary;

@@ -32,6 +32,9 @@ public:
     // Shows the panel of the current selection at once (nothing while the
     // pane is hidden).
     void UpdatePanel();
+    // The show is gone and its library may go next: every panel lets go of
+    // its objects and of the library modes its rows were built from.
+    void ForgetShow() { ForgetObject(nullptr); }
 
     wxWindow* GetCurrentPanel() const { return m_CurrentPanel; }
     poControlPanelFixture* GetFixturePanel() const { return m_FixturePanel; }

@@ -147,6 +147,10 @@ void poControlPanelFixture::ForgetObject(const wxObject* object)
             ForgetObject(fixture);
         if (m_ShownFixture)
             ForgetObject(m_ShownFixture);
+        // Nor do its rows keep the library modes they were built from: the
+        // library may go next (a new one, or the program closing).
+        m_LibFixture = nullptr;
+        RebuildPages();
         return;
     }
     if (object == static_cast<const wxObject*>(m_ShownFixture))

@@ -5,8 +5,29 @@
 
 namespace
 {
-// Every attribute is found again at its own location, and reads back its
-// value below its element.
+// A location names each step by kind and name and leads through the first
+// child of that name: an item below a later element of a repeated name
+// (the second <Fixture>) is reached through the first one instead.
+bool FirstOfItsNameAllTheWayUp(const poXmlTreeItem* item)
+{
+    for (; item && item->GetParent(); item = item->GetParent())
+    {
+        for (const auto& sibling : item->GetParent()->GetChildren())
+        {
+            if (sibling->GetKind() == item->GetKind() && sibling->GetName() == item->GetName())
+            {
+                if (sibling.get() != item)
+                    return false;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+// Every attribute on a path of first-named elements is found again at its
+// own location, and reads back its value below its element; any attribute
+// found is found at the location asked for.
 void CheckItem(const poXmlPatchTree& tree, const poXmlTreeItem* item, int depth)
 {
     poFuzzCheck(depth <= poXmlPatchTree::MaxDepth + 2, "xml tree: deeper than its limit");
@@ -14,8 +35,10 @@ void CheckItem(const poXmlPatchTree& tree, const poXmlTreeItem* item, int depth)
     {
         const wxString location = poXmlPatchTree::GetLocation(item);
         const poXmlTreeItem* found = tree.FindItem(location);
-        poFuzzCheck(found && poXmlPatchTree::GetLocation(found) == location,
-                    "xml tree: an attribute not found at its location");
+        if (FirstOfItsNameAllTheWayUp(item))
+            poFuzzCheck(found != nullptr, "xml tree: an attribute not found at its location");
+        poFuzzCheck(!found || poXmlPatchTree::GetLocation(found) == location,
+                    "xml tree: an item found at another location");
         // Names may repeat among children; the first of the name answers.
         if (found == item && item->GetParent())
             poFuzzCheck(poXmlPatchTree::GetLocationValue(item->GetParent(), "~" + item->GetName()) ==

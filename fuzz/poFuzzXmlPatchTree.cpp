@@ -5,16 +5,17 @@
 
 namespace
 {
-// A location names each step by kind and name and leads through the first
-// child of that name: an item below a later element of a repeated name
-// (the second <Fixture>) is reached through the first one instead.
+// A location names each step and leads through the first element or
+// attribute of that name: an item below a later one of a repeated name (the
+// second <Fixture>, or a <Fixture> beside a Fixture="" attribute) is reached
+// through the first one instead.
 bool FirstOfItsNameAllTheWayUp(const poXmlTreeItem* item)
 {
     for (; item && item->GetParent(); item = item->GetParent())
     {
         for (const auto& sibling : item->GetParent()->GetChildren())
         {
-            if (sibling->GetKind() == item->GetKind() && sibling->GetName() == item->GetName())
+            if (sibling->GetKind() != poXmlTreeItem::Content && sibling->GetName() == item->GetName())
             {
                 if (sibling.get() != item)
                     return false;

@@ -4,6 +4,7 @@
 // including the universes' hand-over of their output to the node ports.
 // Also: memory per fixture and the unique-ID search. Run from the optimised
 // build: build/bench/bench/bench_fixtures
+#include "bench/poBenchMain.h"
 #include "bench/poBenchLibrary.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
@@ -191,9 +192,5 @@ BENCHMARK(BM_UniqueIdOverAllFixtures)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    wxInitializer initializer;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return poRunBenchmarks(argc, argv);
 }

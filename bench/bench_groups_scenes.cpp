@@ -5,6 +5,7 @@
 // the groups of 100 types at 50 locations (every type at every location,
 // 5,150 groups) must stay under 200 ms. No windows.
 // Run from the optimised build: build/bench/bench/bench_groups_scenes
+#include "bench/poBenchMain.h"
 #include "bench/poBenchBigShow.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Show/poGroup.h"
@@ -122,9 +123,5 @@ BENCHMARK(BM_BuildGroupsOfTypesAtLocations)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    wxInitializer initializer;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return poRunBenchmarks(argc, argv);
 }

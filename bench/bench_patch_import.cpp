@@ -3,6 +3,7 @@
 // through aliases) in 40 universes, every universe resolved by an alias,
 // so no pick dialog opens. Timed from reading the file to the fixtures in
 // the pool; the peak memory of the process is reported with it.
+#include "bench/poBenchMain.h"
 #include "bench/poBenchLibrary.h"
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
@@ -203,9 +204,5 @@ BENCHMARK(BM_ImportXmlPatchList)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    wxInitializer initializer;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return poRunBenchmarks(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Pool queries, unique numbers and the sorted pool on a show of 10,000
 // fixtures. Run from the optimised build: build/run/bench/bench_pool
+#include "bench/poBenchMain.h"
 #include "Library/PropertyGridBaseClasses/luBoolProperty.h"
 #include "Library/PropertyGridBaseClasses/luCategoryProperty.h"
 #include "Library/PropertyGridBaseClasses/luIntProperty.h"
@@ -146,9 +147,5 @@ BENCHMARK(BM_SortedPoolInsertRandom)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    wxInitializer initializer;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return poRunBenchmarks(argc, argv);
 }

@@ -43,7 +43,10 @@ long luValueText::ReadLeadingInt(const wxString& text)
 
 double luValueText::ReadLeadingDouble(const wxString& text)
 {
-    const wxScopedCharBuffer buffer = text.utf8_str();
+    // A number is ASCII: anything else only ends it. (Converting to UTF-8
+    // would stop at a character that has no encoding, such as a lone
+    // surrogate in pasted or damaged text.)
+    const wxScopedCharBuffer buffer = text.ToAscii('_');
     const char* start = buffer.data();
     // strtod follows LC_NUMERIC; build the number in the C locale instead.
     locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));

@@ -266,6 +266,9 @@ void poFixture::LoadLibFixtureFromXml(wxXmlNode* element)
 {
     if (!element)
         return;
+    // The first "Generic" names the mode, as it gives every other property:
+    // a later one binding instead would read the patch against one mode
+    // and save the name of another.
     for (wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
     {
         if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != "Generic")
@@ -275,6 +278,7 @@ void poFixture::LoadLibFixtureFromXml(wxXmlNode* element)
         const wxString mode = child->GetAttribute("Mode", wxEmptyString);
         if (g_FixtureLibrary)
             SetLibFixture(g_FixtureLibrary->GetLibFixture(manufacturer, type, mode));
+        return;
     }
 }
 

@@ -162,6 +162,29 @@ TEST_F(Fixture, SectionSavesLoadsAndSavesTheSame)
     EXPECT_NE(nullptr, loaded->GetParameterAt(0)->GetUniverse());
 }
 
+TEST_F(Fixture, ElementWithTwoGenericChildrenTakesItsModeFromTheFirst)
+{
+    AddUniverse(poUNIVERSE_TYPE_SACN, 1);
+    // A damaged file: a second "Generic" of another mode follows the first.
+    // The properties come from the first, so the mode must as well, or the
+    // patch is read against one mode and saved under the other's name.
+    Load("<Fixtures><Fixture><Generic ID=\"1\" Manufacturer=\"Acme\" Type=\"Spot\" Mode=\"Basic\"/>"
+         "<Generic ID=\"2\" Manufacturer=\"Acme\" Type=\"Pair\" Mode=\"Split\"/>"
+         "<Patch_Information><Patch><All Patch_Mode=\"0\" Universe=\"1\" Universe_Type=\"0\" "
+         "Address=\"17\"/></Patch></Patch_Information></Fixture></Fixtures>");
+    ASSERT_EQ(1u, Fixtures().size());
+    poFixture* fixture = Fixtures()[0];
+    EXPECT_EQ(1u, fixture->GetFixtureId());
+    EXPECT_EQ(5, fixture->GetParameterCount()) << "the five parameters of Spot Basic";
+    EXPECT_EQ(16, fixture->GetParameterAt(0)->GetChannel());
+    const wxString first = Save();
+    EXPECT_TRUE(first.Contains("Type=\"Spot\" Mode=\"Basic\"")) << first;
+    m_Pool.Clear(true, true, false);
+    AddUniverse(poUNIVERSE_TYPE_SACN, 1);
+    Load("<Fixtures>" + first + "</Fixtures>");
+    EXPECT_EQ(first, Save());
+}
+
 TEST_F(Fixture, MissingModeIsKeptAsReadAndReportedOnce)
 {
     const wxString missing =

@@ -1,6 +1,7 @@
 #include "common/CustomProperties/Port/poSwitchKNPortProperty.h"
 
 #include "Library/Dialogs/luPrompt.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 #include "Library/PropertyGridBaseClasses/poButtonProperty.h"
 #include "Library/object/luTrace.h"

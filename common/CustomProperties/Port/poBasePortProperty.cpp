@@ -9,6 +9,7 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 #include "Library/object/luTrace.h"
+#include "common/CustomProperties/Port/poPortOwner.h"
 #include "common/CustomProperties/Port/poPortRdmDevice.h"
 #include "common/CustomProperties/Port/poPortXml.h"
 #include "common/PoltraMainFrame/poGlobals.h"
@@ -16,7 +17,6 @@
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Universe/poUniverseOutputBlock.h"
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
-#include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/RDM/poRdmUid.h"
 #include "common/Socket/Node/poNodeProtocol.h"
 
@@ -932,9 +932,9 @@ void poBasePortProperty::SendRdmPacket(const uint8_t* request, int portIndex)
     const size_t dataLength = request[kRdmDataLength];
     for (size_t i = 0; i < dataLength && kRdmData + i < poRdmRequest::kSize; ++i)
         data += wxString::Format("%02X", request[kRdmData + i]);
-    poVRKNode* node = dynamic_cast<poVRKNode*>(m_Owner);
+    const poPortOwner* node = dynamic_cast<const poPortOwner*>(m_Owner);
     luTrace("--> RDM Packet Send, Node Id: %d, Port: %d, PID: %04X, to %s, Subdevice %d, %s\n",
-            node ? static_cast<int>(node->GetId()) : 0, portIndex, GetU16(request + kRdmParameterId),
+            node ? static_cast<int>(node->GetPortOwnerId()) : 0, portIndex, GetU16(request + kRdmParameterId),
             awaited ? static_cast<const char*>(awaited->GetUidText().utf8_str()) : "", subDevice,
             data.empty() ? "-" : static_cast<const char*>(data.utf8_str()));
 }
@@ -982,8 +982,8 @@ bool poBasePortProperty::QueueRdmDevice(poPortRdmDevice* device)
 
 bool poBasePortProperty::SendToNode(uint8_t* message, size_t length)
 {
-    poVRKNode* node = dynamic_cast<poVRKNode*>(m_Owner);
-    return node && node->SendRequest(message, length);
+    poPortOwner* node = dynamic_cast<poPortOwner*>(m_Owner);
+    return node && node->SendPortRequest(message, length);
 }
 
 // ---------------------------------------------------------------------------

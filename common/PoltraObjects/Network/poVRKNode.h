@@ -3,6 +3,7 @@
 #include "Library/Dialogs/luDialogManager.h"
 #include "Library/PropertyGridBaseClasses/luBoolProperty.h"
 #include "Library/PropertyGridBaseClasses/luEnumProperty.h"
+#include "common/CustomProperties/Port/poPortOwner.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Network/poVRKNodeExchange.h"
 #include "common/PoltraObjects/Network/poVRKNodeRdmSequence.h"
@@ -92,7 +93,7 @@ enum
 //
 // Requests go to the node sender installed with SetNodeSender (the
 // node-protocol socket); time comes only from OnTick. GUI thread only.
-class poVRKNode : public poNetworkItem
+class poVRKNode : public poNetworkItem, public poPortOwner
 {
 public:
     static constexpr int kEchoCount = 500;
@@ -214,6 +215,9 @@ public:
     // --- Requests and answers ---
     // Frames and sends a request to the node's address; see the engine.
     bool SendRequest(uint8_t* message, size_t length, int timeout = poNodeRequestEngine::kTimeout);
+    // What the node's ports send goes out as the node's requests.
+    bool SendPortRequest(uint8_t* message, size_t length) override { return SendRequest(message, length); }
+    uint32_t GetPortOwnerId() const override { return GetId(); }
     // Every node-protocol answer that the socket assigns to this node.
     virtual void HandleReply(const uint8_t* answer, size_t length, uint32_t sender);
     // Makes the node show itself; sent beside any running exchange.

@@ -1,9 +1,11 @@
 #include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
+#include "common/CustomProperties/Port/poPortOwner.h"
 #include "common/CustomProperties/Port/poPortRdmDevice.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "tests/support/luExactBytes.h"
 #include "tests/support/luRecordingNodeSender.h"
+#include "tests/support/luTestObject.h"
 
 #include <gtest/gtest.h>
 
@@ -203,4 +205,55 @@ TEST_F(PortRdm, AnAnswerGoesToItsDeviceAndShortOnesAreDropped)
     const luExactBytes whole(packet);
     EXPECT_TRUE(m_Port->HandleRdmPacket(whole.Data(), whole.Size()));
     EXPECT_EQ(1, m_Devices[0]->m_Responses);
+}
+
+namespace
+{
+// An owner of ports that is no node: it keeps what its ports hand it.
+class RecordingPortOwner : public luTestObject, public poPortOwner
+{
+public:
+    bool SendPortRequest(uint8_t* message, size_t length) override
+    {
+        m_Sent.emplace_back(message, message + length);
+        return true;
+    }
+    uint32_t GetPortOwnerId() const override { return 7; }
+
+    std::vector<std::vector<uint8_t>> m_Sent;
+};
+} // namespace
+
+// The port reaches its owner only through what the owner offers for ports,
+// so any owner that offers it carries the port's RDM requests.
+TEST(PortOwner, APortHandsItsRdmRequestToAnOwnerThatTakesPortRequests)
+{
+    const bool savedEnabled = g_RdmEnabled;
+    const int savedMode = g_RdmMode;
+    g_RdmEnabled = true;
+    g_RdmMode = 1;
+    RecordingPortOwner owner;
+    std::unique_ptr<poBidirectionalPortProperty> port(new poBidirectionalPortProperty);
+    port->Init(&owner, "Port 1", wxPG_LABEL, 2, 0, true);
+    port->SetRdmActive(true);
+    const uint8_t kUid[6] = {0x4C, 0x53, 0x00, 0x00, 0x00, 0x07};
+    FakeDevice device(kUid);
+    ASSERT_TRUE(port->QueueRdmDevice(&device));
+    port->ProcessRdmQueue(10);
+    g_RdmEnabled = savedEnabled;
+    g_RdmMode = savedMode;
+
+    ASSERT_EQ(1u, owner.m_Sent.size());
+    const std::vector<uint8_t>& packet = owner.m_Sent[0];
+    ASSERT_EQ(266u, packet.size());
+    const uint8_t kHead[] = {
+        0, 0, 0, 0, 0, 0,                   // framing: the owner's to fill
+        0x00, 0xB2,                         // NODE_OP_RDM_PACKET
+        0x00,                               // port index
+        0x01,                               // the port's packet count
+        0x01, 24,                           // sub-start code, message length
+        0x4C, 0x53, 0x00, 0x00, 0x00, 0x07, // destination UID
+    };
+    EXPECT_EQ(std::vector<uint8_t>(kHead, kHead + sizeof(kHead)),
+              std::vector<uint8_t>(packet.begin(), packet.begin() + sizeof(kHead)));
 }

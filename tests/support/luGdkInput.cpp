@@ -6,8 +6,10 @@
 #include <gtk/gtk.h>
 
 #include <wx/defs.h>
+#include <wx/slider.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace
@@ -364,4 +366,87 @@ bool luGdkClick(wxWindow* window, const wxPoint& point)
     Dispatch(NewButton(target, GDK_BUTTON_PRESS, 0), pointer);
     Dispatch(NewButton(target, GDK_BUTTON_RELEASE, GDK_BUTTON1_MASK), pointer);
     return true;
+}
+
+luGdkDrag::luGdkDrag(wxWindow* window, const wxPoint& press) : m_Press(press), m_Last(press)
+{
+    Target target;
+    if (!FindTarget(window, press, &target))
+        return;
+    m_Window = g_object_ref(target.m_Window);
+    m_X = target.m_X;
+    m_Y = target.m_Y;
+    m_RootX = target.m_RootX;
+    m_RootY = target.m_RootY;
+    GdkDevice* pointer = gdk_seat_get_pointer(SeatOf(target.m_Window));
+    Dispatch(NewCrossing(target, GDK_ENTER_NOTIFY), pointer);
+    Dispatch(NewButton(target, GDK_BUTTON_PRESS, 0), pointer);
+}
+
+luGdkDrag::~luGdkDrag()
+{
+    Release();
+}
+
+void luGdkDrag::MoveTo(const wxPoint& point)
+{
+    if (!m_Window)
+        return;
+    m_Last = point;
+    GdkWindow* window = GDK_WINDOW(m_Window);
+    GdkEvent* event = gdk_event_new(GDK_MOTION_NOTIFY);
+    event->motion.window = GDK_WINDOW(g_object_ref(window));
+    event->motion.time = EventTime();
+    event->motion.x = m_X + (point.x - m_Press.x);
+    event->motion.y = m_Y + (point.y - m_Press.y);
+    event->motion.x_root = m_RootX + (point.x - m_Press.x);
+    event->motion.y_root = m_RootY + (point.y - m_Press.y);
+    event->motion.state = GDK_BUTTON1_MASK;
+    Dispatch(event, gdk_seat_get_pointer(SeatOf(window)));
+}
+
+void luGdkDrag::Release()
+{
+    if (!m_Window)
+        return;
+    GdkWindow* window = GDK_WINDOW(m_Window);
+    Target target;
+    target.m_Window = window;
+    target.m_X = m_X + (m_Last.x - m_Press.x);
+    target.m_Y = m_Y + (m_Last.y - m_Press.y);
+    target.m_RootX = m_RootX + (m_Last.x - m_Press.x);
+    target.m_RootY = m_RootY + (m_Last.y - m_Press.y);
+    Dispatch(NewButton(target, GDK_BUTTON_RELEASE, GDK_BUTTON1_MASK), gdk_seat_get_pointer(SeatOf(window)));
+    g_object_unref(window);
+    m_Window = nullptr;
+}
+
+bool luGdkDragSliderTo(wxSlider* slider, int level)
+{
+    const int range = slider ? slider->GetMax() - slider->GetMin() : 0;
+    if (range <= 0 || slider->HasFlag(wxSL_VERTICAL) || level < slider->GetMin() || level > slider->GetMax())
+        return false;
+    // Where a value sits, roughly: the knob travels the width less about
+    // its own length; the moves below correct the guess by what the
+    // slider reads.
+    const wxSize size = slider->GetSize();
+    const int travel = size.x > 40 ? size.x - 28 : size.x;
+    auto pixelOf = [&](int value) { return 14 + (value - slider->GetMin()) * travel / range; };
+    int x = pixelOf(slider->GetValue());
+    luGdkDrag drag(slider, wxPoint(x, size.y / 2));
+    if (!drag.IsPressed())
+        return false;
+    x = pixelOf(level);
+    for (int move = 0; move < 40; ++move)
+    {
+        drag.MoveTo(wxPoint(x, size.y / 2));
+        const int error = level - slider->GetValue();
+        if (error == 0)
+            break;
+        const int step = error * travel / range;
+        x += step != 0 ? step : (error > 0 ? 1 : -1);
+        x = std::max(0, std::min(x, size.x - 1));
+    }
+    drag.Release();
+    return slider->GetValue() == level;
 }

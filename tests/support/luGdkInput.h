@@ -3,6 +3,7 @@
 #include <wx/event.h>
 #include <wx/gdicmn.h>
 
+class wxSlider;
 class wxWindow;
 
 // Input handed to GTK's own event dispatcher as the display server hands
@@ -29,3 +30,37 @@ bool luGdkKey(wxWindow* window, int keyCode, int modifiers = wxMOD_NONE);
 // The pointer entering the window, then the left button pressed and
 // released at the point (the middle by default).
 bool luGdkClick(wxWindow* window, const wxPoint& point = wxDefaultPosition);
+
+// A drag with the left button: pressed at the point of the window, moved
+// while held (the pointer stays grabbed by the window it was pressed on,
+// as the server does), and released where it was last moved to.
+class luGdkDrag
+{
+public:
+    luGdkDrag(wxWindow* window, const wxPoint& press);
+    ~luGdkDrag();
+    luGdkDrag(const luGdkDrag&) = delete;
+    luGdkDrag& operator=(const luGdkDrag&) = delete;
+
+    // Whether the press reached a realized widget.
+    bool IsPressed() const { return m_Window != nullptr; }
+    // Moves the held pointer to the point of the window given at the press.
+    void MoveTo(const wxPoint& point);
+    // Lets the button go (the destructor does it when not done yet).
+    void Release();
+
+private:
+    void* m_Window = nullptr; // the GDK window that holds the grab
+    wxPoint m_Press;
+    wxPoint m_Last;
+    double m_X = 0;
+    double m_Y = 0;
+    double m_RootX = 0;
+    double m_RootY = 0;
+};
+
+// Drags the knob of a horizontal slider as a user does who watches the
+// slider: pressed on the knob, moved until the slider reads the level
+// (the last move at most one pixel), released. False when it cannot get
+// there.
+bool luGdkDragSliderTo(wxSlider* slider, int level);

@@ -76,3 +76,34 @@ TEST_F(ParameterRowInput, WheelAndArrowKeysOnTheSliderDriveEverySelectedFixture)
     Panel()->UpdateRowButtons();
     EXPECT_EQ("Release", intensity->GetButton()->GetLabel());
 }
+
+TEST_F(ParameterRowInput, DraggingTheKnobSetsTheLevelWhileHeldAndClampsAtTheEnds)
+{
+    poFixture* mover = AddMover(1, "a01.10");
+    SelectOnly({mover});
+    poControlPanelParameter* intensity = Row("Intensity");
+    ASSERT_NE(nullptr, intensity);
+    wxSlider* slider = intensity->GetSlider();
+    ASSERT_TRUE(luGdkDragSliderTo(slider, 200));
+    EXPECT_EQ(200, intensity->GetValue());
+    EXPECT_EQ(200, mover->FindParameter("Intensity")->GetControlLevel());
+    EXPECT_EQ(200, Out(10)) << "coarse";
+    EXPECT_EQ(200, Out(11)) << "fine";
+    EXPECT_EQ(wxColour(255, 0, 0), intensity->GetValueText()->GetForegroundColour());
+    Panel()->UpdateRowButtons();
+    EXPECT_EQ("Release", intensity->GetButton()->GetLabel());
+
+    // Dragged past either end while held, the level stops at 0 and 255.
+    const wxSize size = slider->GetSize();
+    luGdkDrag drag(slider, wxPoint(size.x / 2, size.y / 2));
+    ASSERT_TRUE(drag.IsPressed());
+    const std::pair<int, int> kPastTheEnds[] = {{size.x + 80, 255}, {-80, 0}, {2 * size.x, 255}};
+    for (const auto& move : kPastTheEnds)
+    {
+        drag.MoveTo(wxPoint(move.first, size.y / 2));
+        EXPECT_EQ(move.second, slider->GetValue()) << move.first;
+        EXPECT_EQ(move.second, Out(10)) << move.first << ": on the output while held";
+    }
+    drag.Release();
+    EXPECT_EQ(255, mover->FindParameter("Intensity")->GetControlLevel());
+}

@@ -9,6 +9,7 @@
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/PoltraObjects/Fixture/poFixtureParameter.h"
 #include "common/PoltraObjects/Network/Models/poVRKNode8.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/Socket/Dmx/poAcnSocket.h"
@@ -18,6 +19,7 @@
 #include "common/Views/poFilterList.h"
 #include "common/Views/poTabPanel.h"
 #include "tests/support/luControlDriver.h"
+#include "tests/support/luGdkInput.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luSimNode.h"
@@ -172,6 +174,17 @@ TEST_F(ControlPaneEndToEnd, FixtureAndUniverseSelectedInTheListsReachTheNode)
     drag.SetEventObject(intensity->GetSlider());
     intensity->GetSlider()->GetEventHandler()->ProcessEvent(drag);
     EXPECT_TRUE(RunUntil([&] { return Wire(10) == 200 && Wire(11) == 200; }))
+        << "coarse " << Wire(10) << ", fine " << Wire(11);
+    // A notch of the wheel over the slider moves it a page (26) up, the
+    // Left key on the focused slider a line (1) down; the node gets both.
+    ASSERT_TRUE(luGdkWheel(intensity->GetSlider(), true));
+    EXPECT_EQ(226, mover->FindParameter("Intensity")->GetControlLevel());
+    EXPECT_TRUE(RunUntil([&] { return Wire(10) == 226 && Wire(11) == 226; }))
+        << "coarse " << Wire(10) << ", fine " << Wire(11);
+    ASSERT_TRUE(luGdkFocus(intensity->GetSlider()));
+    ASSERT_TRUE(luGdkKey(intensity->GetSlider(), WXK_LEFT));
+    EXPECT_EQ(225, mover->FindParameter("Intensity")->GetControlLevel());
+    EXPECT_TRUE(RunUntil([&] { return Wire(10) == 225 && Wire(11) == 225; }))
         << "coarse " << Wire(10) << ", fine " << Wire(11);
     EXPECT_TRUE(luSaveWindowScreenshot(m_Frame, Artifact("control_end_to_end_fixture.png")));
 

@@ -5,6 +5,7 @@
 #include "common/PoltraObjects/Show/poScene.h"
 #include "common/Views/ControlPanel/poControlPanelScene.h"
 #include "common/Views/ControlPanel/poControlPanelUniverse.h"
+#include "tests/support/luGdkInput.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luTestObject.h"
 
@@ -138,6 +139,40 @@ TEST_F(UniversePanel, KeypadButtonsDoTheSameAndNextHighlightsChannelOne)
     EXPECT_TRUE(FirstCharacterRed(panel->GetCommandLine()));
     Type(panel->GetCommandLine(), WXK_LEFT);
     EXPECT_EQ((std::map<int, int>{{512, 204}}), Output());
+}
+
+TEST_F(UniversePanel, KeysFromTheKeyboardThroughGtkTypeTheCommandAndStepTheHighlight)
+{
+    poControlPanelUniverse* panel = Show();
+    wxTextCtrl* line = panel->GetCommandLine();
+    ASSERT_TRUE(luGdkFocus(line));
+    // Shift+'.' and Shift+2 on the US map the display's keyboard has, as
+    // the user types "Thru" and "@".
+    const std::pair<int, int> kTyped[] = {{'1', wxMOD_NONE}, {'.', wxMOD_SHIFT}, {'2', wxMOD_NONE},
+                                          {'4', wxMOD_NONE}, {'2', wxMOD_SHIFT}, {'5', wxMOD_NONE},
+                                          {'0', wxMOD_NONE}, {WXK_RETURN, wxMOD_NONE}};
+    for (const auto& key : kTyped)
+        ASSERT_TRUE(luGdkKey(line, key.first, key.second));
+    EXPECT_EQ("1 Thru 24 @ 50 ", line->GetValue()) << "nothing else typed into the line";
+    EXPECT_TRUE(FirstCharacterRed(line));
+    EXPECT_EQ(Range(1, 24, 127), Output());
+
+    // The arrows step a single highlighted channel from the first held
+    // one, keeping its level (127, shown as 49 %); before channel 1 comes
+    // channel 512.
+    struct Step
+    {
+        int m_Key;
+        int m_Channel;
+    };
+    const Step kSteps[] = {{WXK_RIGHT, 2}, {WXK_LEFT, 1}, {WXK_LEFT, 512}, {WXK_RIGHT, 1}};
+    for (const Step& step : kSteps)
+    {
+        ASSERT_TRUE(luGdkKey(line, step.m_Key));
+        EXPECT_EQ((std::map<int, int>{{step.m_Channel, 127}}), Output()) << step.m_Channel;
+        EXPECT_EQ(wxString::Format("Highlight Channel %d @ 49", step.m_Channel), line->GetValue());
+        EXPECT_TRUE(FirstCharacterRed(line));
+    }
 }
 
 TEST_F(UniversePanel, AnotherUniverseClearsTheCommandAndTheHeldLevels)

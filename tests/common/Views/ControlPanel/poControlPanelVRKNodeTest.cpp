@@ -7,6 +7,7 @@
 #include "common/Views/ControlPanel/poControlPanelVRKNode.h"
 #include "common/Views/ControlPanel/poControlPanelVRKSwitch8QM.h"
 #include "common/Views/poControlPanel.h"
+#include "tests/support/luGdkInput.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luSimNode.h"
 
@@ -140,6 +141,48 @@ TEST_F(NodePanel, IdentifyReachesEverySelectedNode)
         const std::vector<uint8_t> kValue = {0x00, 0x00, 0x27, 0x10};
         EXPECT_EQ(kValue, std::vector<uint8_t>(identify[0].begin() + 8, identify[0].end()));
     }
+}
+
+TEST_F(NodePanel, TestConnectionClickedStartsTheEchoTestOnEverySelectedNode)
+{
+    poVRKNode8* a = AddNode<poVRKNode8>("A", kSimA, m_SimA.get(), 8);
+    poVRKNode8* b = AddNode<poVRKNode8>("B", kSimB, m_SimB.get(), 8);
+    poVRKNode8* c = AddNode<poVRKNode8>("C", kSimC, m_SimC.get(), 8);
+    Select({c, a});
+    ASSERT_EQ(static_cast<wxWindow*>(m_Host->GetNodePanel()), m_Host->GetCurrentPanel());
+    wxWindow* button = m_Host->GetNodePanel()->FindWindow(poControlPanelVRKNode::ID_TEST_CONNECTION);
+    ASSERT_NE(nullptr, button);
+    EXPECT_EQ("Test Connection", button->GetLabel());
+    ASSERT_TRUE(luGdkClick(button));
+    EXPECT_EQ(poEXCHANGE_CONNECTION_TEST, a->GetPendingKind());
+    EXPECT_EQ(poEXCHANGE_CONNECTION_TEST, c->GetPendingKind());
+    EXPECT_EQ(poEXCHANGE_NONE, b->GetPendingKind()) << "not selected";
+    Run(30, {a, b, c}); // three ticks: an echo each
+
+    // The first echo as a node reads it: the header, zeros, the sequence
+    // number, then the sender's time (not compared) and zeros to 602 bytes.
+    const std::vector<uint8_t> kHead = {
+        0x00, 0x36, 0x93, 0x16, // node protocol identifier
+        0x00, 0x01,             // version 1
+        0x00, 0x01,             // echo
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 8-25
+        0x00, 0x01,             // sequence number 1
+    };
+    for (luSimNode* sim : {m_SimA.get(), m_SimC.get()})
+    {
+        const auto echoes = Requests(*sim, NODE_OP_ECHO);
+        ASSERT_GE(echoes.size(), 3u) << "one echo per tick";
+        ASSERT_EQ(602u, echoes[0].size());
+        EXPECT_EQ(kHead, std::vector<uint8_t>(echoes[0].begin(), echoes[0].begin() + 28));
+        EXPECT_EQ(std::vector<uint8_t>(602 - 36, 0), std::vector<uint8_t>(echoes[0].begin() + 36, echoes[0].end()));
+        for (size_t i = 1; i < echoes.size(); ++i)
+        {
+            ASSERT_EQ(602u, echoes[i].size());
+            EXPECT_EQ(0, echoes[i][26]);
+            EXPECT_EQ(i + 1, echoes[i][27]) << "the sequence counts up";
+        }
+    }
+    EXPECT_TRUE(Requests(*m_SimB, NODE_OP_ECHO).empty());
 }
 
 TEST_F(NodePanel, RdmRowsAppearOnceTheNodeReportsRdmAndSendTheirModes)

@@ -7,6 +7,7 @@
 #include "common/Views/ControlPanel/poFixtureAddressTest.h"
 
 #include "common/Views/ControlPanel/poControlPanelUniverse.h"
+#include "tests/support/luGdkInput.h"
 
 #include <wx/choice.h>
 
@@ -140,6 +141,66 @@ TEST_F(FixtureTestPage, PauseEnablesPreviousAndNext)
     Press(poControlPanelFixture::ID_STOP);
     EXPECT_FALSE(OnTestLayer(two));
     EXPECT_EQ("No Test Running", Panel()->GetTestStatusText()->GetLabel());
+}
+
+TEST_F(FixtureTestPage, PauseClickedHoldsTheAddressTestsStepWhileTheHostTicks)
+{
+    poFixture* one = AddMover(1, "a01.10");
+    poFixture* two = AddMover(2, "a01.50");
+    poFixture* three = AddMover(3, "a01.100");
+    SelectOnly({one, two, three});
+    ShowPage(poControlPanelFixture::PageTest);
+    ASSERT_TRUE(luGdkClick(TestButton(poControlPanelFixture::ID_START)));
+    ASSERT_EQ(1, Panel()->GetTestState());
+    HostTicks(51); // 2550 ms at speed 50
+    ASSERT_EQ(2u, Homed(Panel()->GetAddressTest()));
+
+    ASSERT_TRUE(luGdkClick(TestButton(poControlPanelFixture::ID_PAUSE)));
+    EXPECT_EQ(2, Panel()->GetTestState());
+    EXPECT_EQ("[Paused] Homing Fixture 2 @ " + two->GetPatchProperty().GetValueAsString(),
+              Panel()->GetTestStatusText()->GetLabel());
+    EXPECT_TRUE(TestButton(poControlPanelFixture::ID_NEXT)->IsEnabled());
+    HostTicks(200); // four steps' time
+    EXPECT_EQ(2u, Homed(Panel()->GetAddressTest())) << "held while paused";
+    EXPECT_TRUE(OnTestLayer(two));
+    EXPECT_FALSE(OnTestLayer(three));
+
+    ASSERT_TRUE(luGdkClick(TestButton(poControlPanelFixture::ID_PAUSE)));
+    EXPECT_EQ(1, Panel()->GetTestState());
+    EXPECT_EQ("Homing Fixture 2 @ " + two->GetPatchProperty().GetValueAsString(),
+              Panel()->GetTestStatusText()->GetLabel());
+    EXPECT_FALSE(TestButton(poControlPanelFixture::ID_NEXT)->IsEnabled());
+    HostTicks(51);
+    EXPECT_EQ(3u, Homed(Panel()->GetAddressTest())) << "stepping again";
+    EXPECT_TRUE(OnTestLayer(three));
+    EXPECT_FALSE(OnTestLayer(two));
+}
+
+TEST_F(FixtureTestPage, PauseClickedHoldsEverySelectedFixturesParameterTest)
+{
+    poFixture* one = AddMover(1, "a01.10");
+    poFixture* two = AddMover(2, "a01.50");
+    SelectOnly({one, two});
+    ShowPage(poControlPanelFixture::PageTest);
+    Panel()->GetTestChoice()->SetSelection(1); // the all-parameters test
+    ASSERT_TRUE(luGdkClick(TestButton(poControlPanelFixture::ID_START)));
+    ASSERT_TRUE(luGdkClick(TestButton(poControlPanelFixture::ID_PAUSE)));
+    EXPECT_EQ(1, Panel()->GetTestState()) << "a fixture test pauses inside the fixtures";
+    for (poFixture* fixture : {one, two})
+    {
+        EXPECT_EQ(TestPaused, fixture->GetTestState());
+        poFixtureParameter* held = fixture->GetTestParameter();
+        Tick(fixture, 2 * 10200 / 50); // two steps' time
+        EXPECT_EQ(held, fixture->GetTestParameter()) << "held while paused";
+    }
+    ASSERT_TRUE(luGdkClick(TestButton(poControlPanelFixture::ID_PAUSE)));
+    for (poFixture* fixture : {one, two})
+    {
+        EXPECT_EQ(TestRunning, fixture->GetTestState());
+        poFixtureParameter* held = fixture->GetTestParameter();
+        Tick(fixture, 10200 / 50 + 1);
+        EXPECT_NE(held, fixture->GetTestParameter()) << "stepping again";
+    }
 }
 
 TEST_F(FixtureTestPage, AllParametersTestShowsWhatItStartsFrom)

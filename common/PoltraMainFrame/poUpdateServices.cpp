@@ -77,8 +77,8 @@ bool poUpdateServices::CheckForFirmwareUpdates(wxWindow* parent, wxConfigBase* c
             caption, wxOK | wxCENTRE | wxICON_ERROR);
         return false;
     }
-    // The download lets timers and sockets run on; a second check started
-    // from one of them meanwhile would share nothing, but the user asked once.
+    // Timers and sockets are served while the package downloads; a check
+    // asked for again meanwhile does not start a second download.
     static bool s_Checking = false;
     if (s_Checking)
         return false;

@@ -1,5 +1,5 @@
 #include "common/PoltraMainFrame/ShowFile/poShowArchive.h"
-#include "common/PoltraMainFrame/ShowFile/poZipDirectory.h"
+#include "Library/Update/poZipDirectory.h"
 #include "fuzz/poFuzzTargets.h"
 #include "tests/support/luTemporaryFolder.h"
 

@@ -2,9 +2,14 @@
 
 #include "Library/Dialogs/luIpSettingsDialog.h"
 #include "Library/Dialogs/luPrompt.h"
+#include "Library/Update/luDownloadJob.h"
 #include "Platform/luIpv4Address.h"
+#include "common/Dialogs/poDownloadProgressDialog.h"
+#include "common/Dialogs/poFirmwareNodesDialog.h"
+#include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
 #include "common/PoltraObjects/Network/poNodeHooks.h"
+#include "common/Socket/Remote/poFirmwarePackage.h"
 
 #include <wx/confbase.h>
 #include <wx/intl.h>
@@ -45,22 +50,55 @@ poUpdateSocket::IpSettings poUpdateServices::AskIpSettings(wxWindow* parent, uin
     return settings;
 }
 
-void poUpdateServices::CheckForFirmwareUpdates(wxWindow* parent, wxConfigBase* config)
+bool poUpdateServices::CheckForFirmwareUpdates(wxWindow* parent, wxConfigBase* config)
 {
     wxString location;
     if (config)
         config->Read(kPackageLocationKey, &location);
     location.Trim(true).Trim(false);
+    const wxString caption = _("Check for Firmware Updates");
     if (location.empty())
     {
-        luPrompt::Get().ShowMessage(parent,
-                                    _("No location of the firmware package is set, so there is nothing to "
-                                      "check against.\nSet \"FirmwarePackageLocation\" in the settings file."),
-                                    _("Check for Firmware Updates"), wxOK | wxCENTRE | wxICON_INFORMATION);
-        return;
+        luPrompt::Get().ShowMessage(
+            parent,
+            _("No location of the firmware package is set, so there is nothing to "
+              "check against.\nSet \"FirmwarePackageLocation\" in the settings file."),
+            caption, wxOK | wxCENTRE | wxICON_INFORMATION);
+        return false;
     }
-    luPrompt::Get().ShowMessage(parent,
-                                _("Fetching the firmware package is not built into this version yet; nothing "
-                                  "was downloaded."),
-                                _("Check for Firmware Updates"), wxOK | wxCENTRE | wxICON_INFORMATION);
+    if (!luDownloadJob::IsValidAddress(location))
+    {
+        luPrompt::Get().ShowMessage(
+            parent,
+            wxString::Format(_("The location of the firmware package, '%s', is not an "
+                               "http or https address.\nCorrect \"%s\" in the "
+                               "settings file."),
+                             location, kPackageLocationKey),
+            caption, wxOK | wxCENTRE | wxICON_ERROR);
+        return false;
+    }
+    // Timers and sockets are served while the package downloads; a check
+    // asked for again meanwhile does not start a second download.
+    static bool s_Checking = false;
+    if (s_Checking)
+        return false;
+    s_Checking = true;
+    poFirmwarePackage::Outcome outcome;
+    {
+        poDownloadProgressDialog progress(parent, caption);
+        outcome = poFirmwarePackage::Check(location, g_NetworkItemList, &progress);
+    }
+    s_Checking = false;
+    if (!outcome.m_Examined)
+        return false;
+    if (outcome.m_Nodes.empty())
+    {
+        luPrompt::Get().ShowMessage(parent,
+                                    _("The firmware package holds no update for the nodes of this show."),
+                                    caption, wxOK | wxCENTRE | wxICON_INFORMATION);
+        return true;
+    }
+    poFirmwareNodesDialog dialog(parent, outcome.m_Nodes);
+    luPrompt::Get().ShowModal(&dialog);
+    return true;
 }

@@ -28,7 +28,10 @@ public:
     static poUpdateSocket::IpSettings AskIpSettings(wxWindow* parent, uint32_t address, uint32_t mask,
                                                     uint32_t gateway);
 
-    // "Check for Firmware Updates": says so when no package location is
-    // set.
-    static void CheckForFirmwareUpdates(wxWindow* parent, wxConfigBase* config);
+    // "Check for Firmware Updates": fetches the package from the location
+    // set, with a progress window the user may cancel, and lists the nodes
+    // of the show it can update; says so when no location is set, when it
+    // is no address, when the package holds nothing for the show's nodes
+    // and whatever went wrong. True when the package was examined.
+    static bool CheckForFirmwareUpdates(wxWindow* parent, wxConfigBase* config);
 };

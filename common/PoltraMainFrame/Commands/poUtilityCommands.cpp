@@ -38,8 +38,8 @@ wxMenu* poUtilityCommands::BuildMenu()
                         "Update to the latest fixture library");
     poMenuItems::Append(utilities, poID_CHECK_FIRMWARE_UPDATES, "Check for Firmware Updates",
                         "List the nodes the firmware package can update");
-    // Fetching and unpacking the firmware package is not built yet.
-    poMenuItems::Disable(utilities, {poID_UPDATE_FIXTURE_LIBRARY, poID_CHECK_FIRMWARE_UPDATES});
+    // The fixture library update is not built yet.
+    poMenuItems::Disable(utilities, {poID_UPDATE_FIXTURE_LIBRARY});
     return utilities;
 }
 

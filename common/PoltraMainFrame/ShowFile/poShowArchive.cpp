@@ -1,8 +1,8 @@
 #include "common/PoltraMainFrame/ShowFile/poShowArchive.h"
 
 #include "Library/Text/luWindows1252.h"
+#include "Library/Update/poZipDirectory.h"
 #include "Platform/luRegularFile.h"
-#include "common/PoltraMainFrame/ShowFile/poZipDirectory.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>

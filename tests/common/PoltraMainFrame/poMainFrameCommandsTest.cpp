@@ -127,7 +127,7 @@ TEST_F(MainFrameCommands, CommandsWhoseWorkIsNotThereYetAreShownDisabled)
         const char* label;
     };
     const Case kMenuItems[] = {
-        {poID_CHECK_FIRMWARE_UPDATES, "Check for Firmware Updates"},
+        {poID_UPDATE_FIXTURE_LIBRARY, "Update Fixture Library"},
         {poID_LOAD_LAYOUT_FIRST + 3, "Load Layout #3"},
     };
     wxMenuBar* bar = m_Frame->GetMenuBar();

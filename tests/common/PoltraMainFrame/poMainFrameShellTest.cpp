@@ -154,7 +154,7 @@ TEST_F(MainFrameShell, OpensMaximisedWithTheEightMenus)
          "Detect sACN universes on the network", true},
         {poID_SCAN_NETWORK, "Scan Network", "", "Search for unreachable nodes", true},
         {poID_CHECK_FIRMWARE_UPDATES, "Check for Firmware Updates", "",
-         "List the nodes the firmware package can update", false},
+         "List the nodes the firmware package can update", true},
         {wxID_ZOOM_FIT, "Zoom", "", "Zoom window to fit Screen", true},
         // The toolkit gives the stock item a help text of its own.
         {wxID_ABOUT, "&About", "", nullptr, true},

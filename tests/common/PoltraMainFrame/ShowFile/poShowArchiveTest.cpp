@@ -3,9 +3,9 @@
 // may and may not do.
 #include "common/PoltraMainFrame/ShowFile/poShowArchive.h"
 
+#include "Library/Update/poZipDirectory.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraMainFrame/ShowFile/poZipDirectory.h"
 #include "tests/support/luRawZip.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTemporaryFolder.h"

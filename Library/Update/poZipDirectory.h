@@ -29,7 +29,7 @@ public:
 
         // From the Unix mode of an entry made on Unix; false otherwise.
         bool IsLink() const;
-        // A FIFO, a device or a socket: nothing a show archive holds.
+        // A FIFO, a device or a socket: nothing an archive of ours holds.
         bool IsSpecial() const;
         // A name ending in "/", the Unix directory type, or the DOS
         // directory attribute.

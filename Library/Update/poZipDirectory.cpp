@@ -1,4 +1,4 @@
-#include "common/PoltraMainFrame/ShowFile/poZipDirectory.h"
+#include "Library/Update/poZipDirectory.h"
 
 namespace
 {

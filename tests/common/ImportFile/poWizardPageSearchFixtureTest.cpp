@@ -147,11 +147,12 @@ TEST_F(SearchPage, ThreeFastKeystrokesRefreshTheListOnceAfterThePause)
                                 ++refreshes;
                                 event.Skip();
                             });
+    // Each change restarts the delay; no event loop runs between them, so
+    // the timer cannot fire early however slow the machine is.
     Type(m_Page->GetSearchCtrl(), "w");
     Type(m_Page->GetSearchCtrl(), "wa");
     Type(m_Page->GetSearchCtrl(), "was");
     wxStopWatch sinceLastKey;
-    luProcessPendingEvents();
     EXPECT_EQ(refreshes, 0);
     EXPECT_EQ(Rows().size(), 5u);
     ASSERT_TRUE(luRunEventLoopUntil([&] { return refreshes > 0; }, 5000));

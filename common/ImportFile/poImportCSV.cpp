@@ -47,6 +47,9 @@ poImportCSV::poImportCSV(wxWindow* parent, const wxString& patchFile, const wxSt
     separator->Add(new wxStaticText(m_Panel, wxID_ANY, "Separator:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     const wxString choices[] = {",", "Tab", ":", ";"};
     m_SeparatorChoice = new wxChoice(m_Panel, poID_SEPARATOR, wxDefaultPosition, wxDefaultSize, 4, choices);
+    // A new layout reads with the comma until told otherwise; the choice
+    // says so rather than showing nothing.
+    m_SeparatorChoice->SetSelection(0);
     separator->Add(m_SeparatorChoice, 0, wxALL, 5);
     column->Add(separator);
 

@@ -109,9 +109,14 @@ luWizardPage* poFixtureWizard::CreatePage(int afterId, luWizardPage* previous)
     }
     case SearchOrPickPageId:
         if (m_PickOrSearch == SearchFixture)
+        {
+            // A new search page chooses its own first row; a name chosen on
+            // an earlier page must not stand when this one lists nothing.
+            m_SearchItem.clear();
             return new poWizardPageSearchFixture(
                 this, SearchPageId, previous, &m_SearchItem, _("Search for a fixture"),
                 library ? library->GetSearchList() : wxArrayString(), wxString());
+        }
         m_Manufacturers = library ? library->GetManufacturers() : wxArrayString();
         if (m_Manufacturers.empty())
             return nullptr;

@@ -11,6 +11,7 @@
 #include <wx/choice.h>
 #include <wx/radiobox.h>
 #include <wx/spinctrl.h>
+#include <wx/srchctrl.h>
 #include <wx/textctrl.h>
 #include <wx/wizard.h>
 
@@ -52,6 +53,12 @@ struct luWizardSteps
     }
 
     static void Type(wxTextCtrl* field, const wxString& text)
+    {
+        field->ChangeValue(text);
+        luSendControlEvent(field, wxEVT_TEXT, 0, text);
+    }
+
+    static void Type(wxSearchCtrl* field, const wxString& text)
     {
         field->ChangeValue(text);
         luSendControlEvent(field, wxEVT_TEXT, 0, text);

@@ -103,6 +103,11 @@ TEST_F(ImportWizard, TheCsvDialogShowsTheLearnedColumnsAndGreysSkippedRows)
     EXPECT_TRUE(dialog.GetSettings().m_Columns[poAdjustmentFile::FieldUniverse].empty());
     EXPECT_EQ(0, dialog.GetSettings().m_SkipFirst);
     EXPECT_EQ("Universe Column: Unknown", dialog.GetFieldLabel(poAdjustmentFile::FieldUniverse)->GetLabel());
+
+    // A new layout shows the comma it reads with.
+    poImportCSV fresh(nullptr, patch, wxString());
+    EXPECT_EQ(',', fresh.GetSettings().m_Separator);
+    EXPECT_EQ(0, fresh.GetSeparatorChoice()->GetSelection());
 }
 
 TEST_F(ImportWizard, TheXmlDialogLearnsAttributesOnly)

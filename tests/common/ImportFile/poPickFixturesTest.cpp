@@ -115,6 +115,7 @@ TEST_F(PickFixtures, MatchAndUnmatchActOnTheSelectedRowsOwnEntry)
     Press(dialog, poPickFixtures::poID_UNMATCH);
     EXPECT_EQ(Strings({"", "Acme?Pair?Split", ""}), dialog.GetPickedFixtures());
     EXPECT_EQ("Wash", dialog.GetUnknownFixtures()[2]);
+    EXPECT_EQ(wxColour(255, 0, 0), dialog.GetList()->GetItemTextColour(2));
     // The library was asked once for the manufacturer.
     dialog.GetTree()->Expand(dialog.FindLibraryItem("Acme"));
     EXPECT_EQ(1, dialog.GetLibraryReads());

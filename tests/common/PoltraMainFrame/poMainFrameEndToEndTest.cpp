@@ -15,6 +15,7 @@
 #include "common/Views/poListTabs.h"
 #include "common/Views/poTabPanel.h"
 #include "common/Wizards/poFixtureWizard.h"
+#include "tests/support/luControlDriver.h"
 #include "tests/support/luDialogTestHelpers.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luScriptedPrompt.h"
@@ -27,7 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/aui/aui.h>
-#include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
@@ -110,9 +111,8 @@ TEST_F(MainFrameEndToEnd, AddRemoveEnableRdmAndCheckPatch)
                                    auto* search = Shown<poWizardPageSearchFixture>(wizard);
                                    ASSERT_NE(search, nullptr);
                                    Type(search->GetSearchCtrl(), "trio");
-                                   search->ApplyFilter();
-                                   search->GetList()->SetSelection(0);
-                                   luSendControlEvent(search->GetList(), wxEVT_LISTBOX, 0);
+                                   search->RefreshList();
+                                   luClickRow(search->GetList(), 0);
                                    Screenshot(&wizard, "e2e_1_add_fixture_wizard");
                                    for (int page = 0; page < 5; ++page)
                                        luPressWizardButton(wizard, wxID_FORWARD);

@@ -1,11 +1,17 @@
 #include "common/Print/poPrintSheet.h"
 
+#include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/PoltraObjects/Show/poGroup.h"
 #include "tests/common/PoltraObjects/Fixture/poFixtureTestSupport.h"
+#include "tests/support/luScreenshot.h"
 #include "tests/support/luTestApp.h"
 
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/html/htmprint.h>
+#include <wx/image.h>
+#include <wx/print.h>
 #include <wx/utils.h>
 
 #include <gtest/gtest.h>
@@ -34,6 +40,27 @@ std::string Utf8(const wxString& text)
 {
     return std::string(text.utf8_str());
 }
+
+// Runs a command and waits for it without handling events meanwhile; its
+// output lines, or none when it failed.
+bool RunTool(const wxString& command, wxArrayString* output)
+{
+    wxArrayString lines, errors;
+    const long code = wxExecute(command, lines, errors, wxEXEC_SYNC | wxEXEC_NOEVENTS);
+    if (output)
+        *output = lines;
+    for (const wxString& line : errors)
+        ADD_FAILURE() << command << ": " << line;
+    return code == 0;
+}
+
+// Printing through the toolkit's own PostScript printer, which writes the
+// file itself, without the desktop's print operation. The printer choice
+// is the whole process's, so these tests run one process each.
+struct PrintSheetToFileAlone : PrintSheet
+{
+    PrintSheetToFileAlone() { wxPrintFactory::SetPrintFactory(new wxNativePrintFactory); }
+};
 } // namespace
 
 TEST_F(PrintSheet, TheSheetListsUniversesAndFixturesSortedAndEscaped)
@@ -72,4 +99,65 @@ TEST_F(PrintSheet, NoTitleLeavesTheHeadingEmptyAndAnEmptyListPrintsNothing)
     EXPECT_EQ("<html><body>\n<h1></h1\n><h4>Poltra Print Sheet, Printed On x</h4>\n\n<hr/>\n</html></body>\n",
               sheet.BuildDocument({}, true, "x"));
     EXPECT_FALSE(sheet.PrintObjects({}, true, true));
+}
+
+TEST_F(PrintSheetToFileAlone, EveryHeadingAndRowIsOnThePrintedPage)
+{
+    std::vector<luObjectWithProperties*> objects = SmallShow();
+    poVRKNode* node = new poVRKNode;
+    node->SetName("Truss Node");
+    node->SetId(7);
+    node->AddPort("Port 1");
+    m_Pool.Add(node, true);
+    // A device behind the node's port, as its device table reports it.
+    const uint8_t entry[8] = {0x4C, 0x55, 0x00, 0x00, 0x00, 0x2A, 0x00, 0x00};
+    poRdmDevice* device = poRdmDevice::CreateForPort(node->GetPort(0), 0, entry);
+    ASSERT_NE(nullptr, device);
+    objects = m_Pool.GetList()->GetVector();
+
+    const wxString postScript = m_Folder.Path("sheet.ps");
+    const wxString pdf = m_Folder.Path("sheet.pdf");
+    poPrintSheet sheet("/shows/Main Stage.pqm", nullptr);
+    wxPrintData* data = sheet.GetPrinting()->GetPrintData();
+    data->SetPrintMode(wxPRINT_MODE_FILE);
+    data->SetFilename(postScript);
+    data->SetPaperId(wxPAPER_A4);
+    sheet.GetPrinting()->SetPromptMode(wxHtmlEasyPrinting::Prompt_Never);
+    ASSERT_TRUE(sheet.PrintObjects(objects, false, true));
+    ASSERT_TRUE(wxFileExists(postScript));
+    ASSERT_TRUE(RunTool("ps2pdf \"" + postScript + "\" \"" + pdf + "\"", nullptr));
+    wxArrayString lines;
+    ASSERT_TRUE(RunTool("pdftotext -layout \"" + pdf + "\" -", &lines));
+    // The PostScript fonts' widths are estimated, so the extracted text may
+    // lose a blank between words; and their encoding prints "-" as a minus.
+    wxString text = wxJoin(lines, '\n');
+    text.Replace(" ", "");
+    text.Replace(wxString(wxUniChar(0x2212)), "-");
+
+    const wxString uid = device->GetValueStringByLabel("UID");
+    ASSERT_EQ("4C55-0000002A", uid);
+    // The heading, then each section's heading and its rows, one line each.
+    const wxString kSeen[] = {
+        "Main Stage",       "Poltra Print Sheet, Printed On",
+        "Universes",        "Floor sACN 16",
+        "Stage Art-Net 10", "Truss Brevant 3",
+        "Network Items",    "7 Truss Node",
+        "Port 1: Disabled", "Fixtures",
+        "1 Wash Acme Trio Plain", "2 A & <B> Acme Spot Basic",
+        "RDM Devices",      uid + " N/A",
+    };
+    for (wxString seen : kSeen)
+    {
+        seen.Replace(" ", "");
+        EXPECT_NE(wxNOT_FOUND, text.Find(seen)) << seen << "\n" << wxJoin(lines, '\n');
+    }
+    // The group is not printed.
+    EXPECT_EQ(wxNOT_FOUND, text.Find("Group")) << text;
+
+    // Page 1 as a picture, kept with the other screenshots.
+    const wxString picture = luArtifactDir() + "/print_sheet_page1";
+    ASSERT_TRUE(RunTool("pdftoppm -png -r 72 -f 1 -l 1 -singlefile \"" + pdf + "\" \"" + picture + "\"", nullptr));
+    wxImage page(picture + ".png", wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(page.IsOk());
+    EXPECT_FALSE(luImageIsBlank(page));
 }

@@ -82,11 +82,15 @@ TEST_F(FixtureWizard, ThePagesFollowTheChoices)
     EXPECT_EQ(wizard.GetTitle(), "Add Fixture");
     EXPECT_EQ(wizard.GetTemplate()->GetName(), "Fixture");
     luWizardPage* first = Build(wizard);
-    // Search is the first choice; nothing found yet names a generic profile.
+    // Search is the first choice, and the search page chooses the first
+    // fixture it lists at once.
     EXPECT_EQ(luWizardChainIds(first), (std::vector<int>{6001, 6005, 6006, 6008, 6007, 6009}));
-    EXPECT_EQ(wizard.GetTemplate()->GetManufacturer(), "Generic");
-    EXPECT_EQ(wizard.GetTemplate()->GetType(), "Profile");
-    EXPECT_EQ(wizard.GetChosenLibFixture(), nullptr);
+    const wxString firstEntry = m_Library->GetSearchList()[0];
+    EXPECT_EQ(wizard.GetSearchItem(), firstEntry);
+    ASSERT_NE(wizard.GetChosenLibFixture(), nullptr);
+    EXPECT_EQ(wizard.GetChosenLibFixture(), m_Library->GetLibFixtureByEntry(firstEntry));
+    EXPECT_EQ(wizard.GetTemplate()->GetManufacturer(), wizard.GetChosenLibFixture()->m_Manufacturer);
+    EXPECT_EQ(wizard.GetTemplate()->GetType(), wizard.GetChosenLibFixture()->m_Fixture);
 
     // Picking: manufacturer, then its first fixture, one mode.
     auto* pickOrSearch = dynamic_cast<luWizardPageRadio*>(first);
@@ -145,7 +149,7 @@ TEST_F(FixtureWizard, ReplaceModeEndsAfterTheNameWithADefinedId)
     EXPECT_EQ(wizard.GetFixture(), nullptr);
 }
 
-TEST_F(FixtureWizard, TheSearchPageFiltersByEveryWordAndWritesTheItemUnchanged)
+TEST_F(FixtureWizard, TheSearchPageFiltersByContainedTextAndWritesTheNameUnchanged)
 {
     struct Case
     {
@@ -154,32 +158,33 @@ TEST_F(FixtureWizard, TheSearchPageFiltersByEveryWordAndWritesTheItemUnchanged)
         bool matches;
     };
     const Case kCases[] = {
-        {"Acme Bar Sixteen (16)", "", true},         {"Acme Bar Sixteen (16)", "bar", true},
-        {"Acme Bar Sixteen (16)", "ACME six", true}, {"Acme Bar Sixteen (16)", "acme wash", false},
-        {"Acme Bar Sixteen (16)", "  (16) ", true},  {"Zeta Wash Compact (2)", "compact extended", false},
+        {"Acme Bar Sixteen (16)", "", true},           {"Acme Bar Sixteen (16)", "bar", true},
+        {"Acme Bar Sixteen (16)", "ACME BAR six", true}, {"Acme Bar Sixteen (16)", "acme six", false},
+        {"Acme Bar Sixteen (16)", "Acme~~~Bar", false}, {"Zeta Wash Compact (2)", "compact extended", false},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(poWizardPageSearchFixture::Matches(c.shown, c.search), c.matches)
             << c.shown << " / " << c.search;
-    EXPECT_EQ(poWizardPageSearchFixture::ShownText("Acme~~~Bar~~~Sixteen~~~(16)"), "Acme Bar Sixteen (16)");
+    EXPECT_EQ(poWizardPageSearchFixture::DisplayText("Acme~~~Bar~~~Sixteen~~~(16)"), "Acme Bar Sixteen (16)");
 
     poFixtureWizard wizard(nullptr, false);
     auto* page = dynamic_cast<poWizardPageSearchFixture*>(Page(Build(wizard), 6005));
     ASSERT_NE(page, nullptr);
-    const unsigned all = page->GetList()->GetCount();
-    EXPECT_EQ(all, m_Library->GetSearchList().size());
+    const int all = page->GetList()->GetItemCount();
+    EXPECT_EQ(static_cast<size_t>(all), m_Library->GetSearchList().size());
     // Typing filters only after the pause.
     Type(page->GetSearchCtrl(), "wash");
-    EXPECT_EQ(page->GetList()->GetCount(), all);
-    EXPECT_TRUE(luRunEventLoopUntil([&] { return page->GetList()->GetCount() == 2u; }, 5000));
-    EXPECT_EQ(page->GetList()->GetString(1), "Zeta Wash Extended (4)");
+    EXPECT_EQ(page->GetList()->GetItemCount(), all);
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return page->GetList()->GetItemCount() == 2; }, 5000));
+    EXPECT_EQ(page->GetList()->GetItemText(1), "Zeta Wash Extended (4)");
     Search(page, "extended", "Zeta~~~Wash~~~Extended~~~(4)");
     EXPECT_EQ(wizard.GetSearchItem(), "Zeta~~~Wash~~~Extended~~~(4)");
     EXPECT_EQ(wizard.GetChosenLibFixture(), m_Library->GetLibFixture("Zeta", "Wash", "Extended"));
-    // The choice stays marked when the list is filtered again.
+    // A new search chooses its first row, and the wizard follows.
     Type(page->GetSearchCtrl(), "zeta");
-    page->ApplyFilter();
-    EXPECT_EQ(page->GetList()->GetStringSelection(), "Zeta Wash Extended (4)");
+    page->RefreshList();
+    EXPECT_EQ(wizard.GetSearchItem(), "Zeta~~~Wash~~~Compact~~~(2)");
+    EXPECT_EQ(wizard.GetChosenLibFixture(), m_Library->GetLibFixture("Zeta", "Wash", "Compact"));
 }
 
 TEST_F(FixtureWizard, AddFixtureDrivenPageByPageMakesNumberedPatchedSelectedFixturesAndTheGroup)
@@ -357,6 +362,16 @@ TEST_F(FixtureWizard, AChoiceWithoutALibraryFixtureMakesNothingAndSaysSo)
     {
         SCOPED_TRACE(boundBefore);
         m_Prompt.ClearQuestions();
+        m_Folder.Put("fixture.txt", kLibrary);
+        m_Library->Reload();
+        // A library that lists no fixture to search: nothing can be found.
+        const auto emptyLibrary = [this]
+        {
+            m_Folder.Put("fixture.txt", "manufacturer = Acme\n");
+            m_Library->Reload();
+        };
+        if (!boundBefore)
+            emptyLibrary();
         poFixtureWizard wizard(nullptr, false);
         luWizardPage* first = Build(wizard);
         if (boundBefore)
@@ -367,6 +382,7 @@ TEST_F(FixtureWizard, AChoiceWithoutALibraryFixtureMakesNothingAndSaysSo)
             Choose(dynamic_cast<luWizardPageChoice*>(Page(first, 6002)), "Acme");
             Choose(dynamic_cast<luWizardPageChoice*>(Page(first, 6003)), "Bar");
             ASSERT_EQ(wizard.GetTemplate()->GetLibFixture(), Lib("Bar", "Sixteen"));
+            emptyLibrary();
             Select(dynamic_cast<luWizardPageRadio*>(first), poFixtureWizard::SearchFixture);
         }
         // Without a search item the choice is a generic profile.

@@ -14,7 +14,7 @@
 #include "tests/support/luTestWizard.h"
 
 #include <wx/choice.h>
-#include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/radiobox.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
@@ -40,20 +40,19 @@ struct poFixtureWizardFixture : poShowContentFixture, luWizardSteps
         { m_Placed.push_back(object); };
     }
 
-    // Filters the search page at once and chooses the row of that item.
-    static void Search(poWizardPageSearchFixture* page, const wxString& text, const wxString& item)
+    // Filters the search page at once and chooses the row of that name.
+    static void Search(poWizardPageSearchFixture* page, const wxString& text, const wxString& name)
     {
         Type(page->GetSearchCtrl(), text);
-        page->ApplyFilter();
-        for (unsigned row = 0; row < page->GetList()->GetCount(); ++row)
+        page->RefreshList();
+        for (long row = 0; row < page->GetList()->GetItemCount(); ++row)
         {
-            if (page->GetRowItem(static_cast<int>(row)) != item)
+            if (page->GetRowName(row) != name)
                 continue;
-            page->GetList()->SetSelection(static_cast<int>(row));
-            luSendControlEvent(page->GetList(), wxEVT_LISTBOX, static_cast<int>(row));
+            page->SelectRow(row);
             return;
         }
-        ADD_FAILURE() << "no row " << item;
+        ADD_FAILURE() << "no row " << name;
     }
 
     // A screenshot of the wizard as shown, under the artifact folder.

@@ -33,34 +33,32 @@ luBaseListPropertyGrid::luBaseListPropertyGrid(wxWindow* parent, wxWindowID id, 
 luBaseListPropertyGrid::~luBaseListPropertyGrid()
 {
     // No notice may reach the list once it is gone.
-    const std::vector<luObjectWithReference*> watched = m_Watched;
+    const std::vector<luObjectWithReference*> watched(m_Watched.begin(), m_Watched.end());
     m_Watched.clear();
     for (luObjectWithReference* object : watched)
         object->RemoveReference(this);
     ++m_QuietRows;
     wxListCtrl::DeleteAllItems();
+    m_RowObjects.clear();
 }
 
 void luBaseListPropertyGrid::Watch(luObjectWithReference* object)
 {
-    if (!object || IsWatching(object))
+    if (!object || !m_Watched.insert(object).second)
         return;
-    m_Watched.push_back(object);
     object->AddReference(this);
 }
 
 void luBaseListPropertyGrid::Unwatch(luObjectWithReference* object)
 {
-    auto it = std::find(m_Watched.begin(), m_Watched.end(), object);
-    if (it == m_Watched.end())
+    if (m_Watched.erase(object) == 0)
         return;
-    m_Watched.erase(it);
     object->RemoveReference(this);
 }
 
 bool luBaseListPropertyGrid::IsWatching(const luObjectWithReference* object) const
 {
-    return std::find(m_Watched.begin(), m_Watched.end(), object) != m_Watched.end();
+    return m_Watched.count(const_cast<luObjectWithReference*>(object)) != 0;
 }
 
 luObjectWithProperties* luBaseListPropertyGrid::GetRowObject(long row) const
@@ -70,27 +68,89 @@ luObjectWithProperties* luBaseListPropertyGrid::GetRowObject(long row) const
     return reinterpret_cast<luObjectWithProperties*>(GetItemData(row));
 }
 
-long luBaseListPropertyGrid::FindRow(const luObjectWithProperties* object) const
+void luBaseListPropertyGrid::SyncRowIndex() const
 {
-    if (!object)
-        return -1;
     const long count = GetItemCount();
+    if (!m_RowIndexStale && static_cast<long>(m_RowObjects.size()) == count)
+        return;
+    m_RowObjects.resize(static_cast<size_t>(count));
     for (long row = 0; row < count; ++row)
+        m_RowObjects[static_cast<size_t>(row)] = reinterpret_cast<luObjectWithProperties*>(GetItemData(row));
+    m_RowIndexStale = false;
+}
+
+long luBaseListPropertyGrid::FindIndexedRow(const luObjectWithReference* object, long from) const
+{
+    for (int pass = 0; pass < 2; ++pass)
     {
-        if (GetRowObject(row) == object)
-            return row;
+        SyncRowIndex();
+        const size_t count = m_RowObjects.size();
+        size_t row = static_cast<size_t>(std::max(from, 0L));
+        for (; row < count; ++row)
+        {
+            if (static_cast<const luObjectWithReference*>(m_RowObjects[row]) == object)
+                break;
+        }
+        if (row == count)
+            return -1;
+        // The control is the truth: a row that holds another object there
+        // means the index missed a change, so it is read again.
+        if (static_cast<const luObjectWithReference*>(GetRowObject(static_cast<long>(row))) == object)
+            return static_cast<long>(row);
+        m_RowIndexStale = true;
     }
     return -1;
 }
 
+long luBaseListPropertyGrid::FindRow(const luObjectWithProperties* object) const
+{
+    if (!object)
+        return -1;
+    return FindIndexedRow(object, 0);
+}
+
+long luBaseListPropertyGrid::InsertObjectRow(long position, luObjectWithProperties* object)
+{
+    SyncRowIndex();
+    const long count = GetItemCount();
+    position = std::min(std::max(position, 0L), count);
+    const long row = InsertItem(position, wxString());
+    if (row < 0)
+        return row;
+    wxListCtrl::SetItemPtrData(row, reinterpret_cast<wxUIntPtr>(object));
+    if (row <= count && static_cast<long>(m_RowObjects.size()) == count)
+        m_RowObjects.insert(m_RowObjects.begin() + row, object);
+    else
+        m_RowIndexStale = true;
+    return row;
+}
+
+bool luBaseListPropertyGrid::SetItemPtrData(long row, wxUIntPtr data)
+{
+    m_RowIndexStale = true;
+    return wxListCtrl::SetItemPtrData(row, data);
+}
+
+bool luBaseListPropertyGrid::SetItemData(long row, long data)
+{
+    m_RowIndexStale = true;
+    return wxListCtrl::SetItemData(row, data);
+}
+
 bool luBaseListPropertyGrid::DeleteRowQuietly(long row)
 {
+    SyncRowIndex();
     ++m_QuietRows;
     // The generic control keeps counting a selected row after deleting it;
     // clearing the mark first keeps its selection count right.
     SetItemState(row, 0, wxLIST_STATE_SELECTED);
+    const long count = GetItemCount();
     const bool result = wxListCtrl::DeleteItem(row);
     --m_QuietRows;
+    if (result && row >= 0 && row < count && static_cast<long>(m_RowObjects.size()) == count)
+        m_RowObjects.erase(m_RowObjects.begin() + row);
+    else if (result)
+        m_RowIndexStale = true;
     return result;
 }
 
@@ -98,10 +158,12 @@ void luBaseListPropertyGrid::DeleteRowsOf(const luObjectWithReference* object)
 {
     if (!object)
         return;
-    for (long row = GetItemCount() - 1; row >= 0; --row)
+    // Deleting a row moves the later ones up by one: the search goes on
+    // from the deleted row's place.
+    for (long row = FindIndexedRow(object, 0); row >= 0; row = FindIndexedRow(object, row))
     {
-        if (static_cast<const luObjectWithReference*>(GetRowObject(row)) == object)
-            DeleteRowQuietly(row);
+        if (!DeleteRowQuietly(row))
+            break;
     }
 }
 
@@ -242,22 +304,26 @@ void luBaseListPropertyGrid::Sort(int column, bool ascending)
     // The control clears every selection mark when it sorts, with a notice
     // per row that would deselect the objects. The marks go back onto the
     // rows of the same objects, without notices.
-    std::vector<luObjectWithProperties*> selected;
+    std::unordered_set<luObjectWithProperties*> selected;
     for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
          row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
-        selected.push_back(GetRowObject(row));
+        selected.insert(GetRowObject(row));
     const long focusedRow = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
     luObjectWithProperties* focused = focusedRow >= 0 ? GetRowObject(focusedRow) : nullptr;
 
     ++m_QuietRows;
     SortItems(CompareRows, reinterpret_cast<wxIntPtr>(&spec));
     const long count = GetItemCount();
+    // The rows moved: the index is read again in this pass.
+    m_RowObjects.resize(static_cast<size_t>(count));
+    m_RowIndexStale = false;
     for (long row = 0; row < count; ++row)
     {
         luObjectWithProperties* object = GetRowObject(row);
+        m_RowObjects[static_cast<size_t>(row)] = object;
         if (!object)
             continue;
-        const bool wasSelected = std::find(selected.begin(), selected.end(), object) != selected.end();
+        const bool wasSelected = selected.count(object) != 0;
         const long state =
             (wasSelected ? wxLIST_STATE_SELECTED : 0) | (object == focused ? wxLIST_STATE_FOCUSED : 0);
         SetItemState(row, state, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
@@ -305,9 +371,7 @@ void luBaseListPropertyGrid::OnObjectDeleted(wxCommandEvent& event)
     if (!object)
         return;
     // Only forget the object: calling it now would reach a half-destroyed object.
-    auto it = std::find(m_Watched.begin(), m_Watched.end(), object);
-    if (it != m_Watched.end())
-        m_Watched.erase(it);
+    m_Watched.erase(object);
     DeleteRowsOf(object);
 }
 

@@ -4,6 +4,7 @@
 
 #include <wx/arrstr.h>
 
+#include <unordered_set>
 #include <vector>
 
 class luObjectWithProperties;
@@ -58,6 +59,12 @@ public:
     luObjectWithProperties* GetRowObject(long row) const;
     // The first row showing the object, or -1.
     long FindRow(const luObjectWithProperties* object) const;
+    // Inserts an empty row for the object at the position (clamped to the
+    // rows there are) and returns its row; the owner fills the cells.
+    long InsertObjectRow(long position, luObjectWithProperties* object);
+    // Setting a row's item data by hand also tells the row index.
+    bool SetItemPtrData(long row, wxUIntPtr data);
+    bool SetItemData(long row, long data);
     // Deletes every row of the object without touching the object (it may
     // be half destroyed: only its address is compared).
     void DeleteRowsOf(const luObjectWithReference* object);
@@ -96,8 +103,21 @@ private:
     void OnMouseEvent(wxMouseEvent& event) { OnMouse(event); }
     void OnKeyDownEvent(wxKeyEvent& event) { OnKeyDown(event); }
     bool DeleteRowQuietly(long row);
+    // Brings the row index up to the control's rows when it may be behind.
+    void SyncRowIndex() const;
+    // The row of the object at or after the row index's entry from, or -1.
+    long FindIndexedRow(const luObjectWithReference* object, long from) const;
 
-    std::vector<luObjectWithReference*> m_Watched;
+    std::unordered_set<luObjectWithReference*> m_Watched;
+    // The object of every row in row order. Finding an object's rows reads
+    // this rather than asking the control for each row's item data, which
+    // made removing a thousand objects from a list of ten thousand take
+    // half a second. Rows inserted, deleted and sorted here keep it up to
+    // date; when the control's row count tells that rows came or went
+    // another way, or a row found here holds another object, it is read
+    // again from the control.
+    mutable std::vector<luObjectWithProperties*> m_RowObjects;
+    mutable bool m_RowIndexStale = false;
     // Set while rows are deleted on the list's own account, so the control's
     // selection notices for them do not reach the objects.
     int m_QuietRows = 0;

@@ -65,8 +65,9 @@ long poFilterList::AddRow(luObjectWithProperties* object)
 
 long poFilterList::InsertRow(long position, luObjectWithProperties* object)
 {
-    const long row = InsertItem(position, wxString());
-    SetItemPtrData(row, reinterpret_cast<wxUIntPtr>(object));
+    const long row = InsertObjectRow(position, object);
+    if (row < 0)
+        return row;
     FillRow(row, object);
     Watch(object);
     if (object->IsSelected())

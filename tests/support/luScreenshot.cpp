@@ -61,7 +61,13 @@ wxImage luGrabWindow(wxWindow* window)
     window->Update();
     luRunEventLoopFor(200);
     const wxSize size = window->GetSize();
-    if (size.x <= 0 || size.y <= 0)
+    return luGrabWidget(window->GetHandle(), size.x, size.y);
+}
+
+wxImage luGrabWidget(void* widget, int width, int height)
+{
+    const wxSize size(width, height);
+    if (!widget || size.x <= 0 || size.y <= 0)
         return wxImage();
 
     static const ToolkitDrawing drawing;
@@ -69,7 +75,7 @@ wxImage luGrabWindow(wxWindow* window)
         return wxImage();
     void* surface = drawing.m_SurfaceCreate(kCairoFormatRgb24, size.x, size.y);
     void* cairo = drawing.m_Create(surface);
-    drawing.m_WidgetDraw(window->GetHandle(), cairo);
+    drawing.m_WidgetDraw(widget, cairo);
     drawing.m_DestroyContext(cairo);
     drawing.m_Flush(surface);
 

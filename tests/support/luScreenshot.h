@@ -10,6 +10,9 @@ class wxWindow;
 // read can return an old copy of the screen once any earlier test has read
 // it, and windows of parallel tests may cover the one wanted.
 wxImage luGrabWindow(wxWindow* window);
+// The same for a toolkit widget of that size that has no window of the
+// framework around it (the toolkit's own message box).
+wxImage luGrabWidget(void* widget, int width, int height);
 // Grabs the window and saves it as PNG; false when nothing could be grabbed
 // or saved.
 bool luSaveWindowScreenshot(wxWindow* window, const wxString& path);

@@ -11,6 +11,8 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace
@@ -511,6 +513,105 @@ TEST_F(ListFixture, ANewObjectTakesItsRowWithoutTheOtherRowsBeingFilledAgain)
     EXPECT_EQ(high->GetCell(0, 0), "Beam");
     EXPECT_EQ(high->GetCell(1, 0), "Spot");
     EXPECT_EQ(high->GetCell(2, 0), "Strobe");
+}
+
+// Every row is found again at its place and every object without a row is
+// not found, after each change to the rows: sorted inserts, column sorts,
+// removals by the pool, by the list and by the object's own destruction, a
+// reload, and a row inserted behind the list's back.
+TEST_F(ListFixture, EachObjectIsFoundAtItsRowAfterEveryKindOfChange)
+{
+    Show(kThreeRows);
+    std::unique_ptr<RecordingObject> outside(MakeRow("Zed", "9"));
+    std::vector<const luObjectWithProperties*> withoutRow;
+    auto add = [this](const char* name)
+    {
+        RecordingObject* object = MakeRow(name, "1");
+        objects.push_back(object);
+        pool.Add(object, true);
+    };
+    auto object = [this](const char* name) -> RecordingObject*
+    {
+        for (RecordingObject* candidate : objects)
+        {
+            if (candidate->GetDisplayString("GenericName") == name)
+                return candidate;
+        }
+        return nullptr;
+    };
+    auto forget = [this](RecordingObject* gone)
+    { objects.erase(std::find(objects.begin(), objects.end(), gone)); };
+
+    struct Step
+    {
+        const char* m_What;
+        std::function<void()> m_Do;
+        std::vector<wxString> m_Names;
+    };
+    const Step kSteps[] = {
+        {"shown", [] {}, {"Beam", "Spot", "Wash"}},
+        {"sorted insert", [&] { add("Cyc"); }, {"Beam", "Cyc", "Spot", "Wash"}},
+        {"column sort", [&] { luClickColumn(list, 0); }, {"Wash", "Spot", "Cyc", "Beam"}},
+        {"sorted insert descending", [&] { add("Dim"); }, {"Wash", "Spot", "Dim", "Cyc", "Beam"}},
+        {"removed by the pool",
+         [&]
+         {
+             RecordingObject* spot = object("Spot");
+             withoutRow.push_back(spot);
+             forget(spot);
+             pool.Remove(spot, true, true, true);
+         },
+         {"Wash", "Dim", "Cyc", "Beam"}},
+        {"row deleted by the list",
+         [&]
+         {
+             withoutRow.push_back(object("Wash"));
+             list->DeleteItem(0, false);
+         },
+         {"Dim", "Cyc", "Beam"}},
+        {"object destroyed on its own",
+         [&]
+         {
+             RecordingObject* cyc = object("Cyc");
+             withoutRow.push_back(cyc);
+             forget(cyc);
+             delete cyc;
+             pool.Remove(cyc, false, false, false);
+         },
+         {"Dim", "Beam"}},
+        {"reload",
+         [&]
+         {
+             withoutRow.erase(std::find(withoutRow.begin(), withoutRow.end(), object("Wash")));
+             list->Refill();
+         },
+         {"Wash", "Dim", "Beam"}},
+        {"row inserted behind the list's back",
+         [&]
+         {
+             list->wxListCtrl::InsertItem(1, "Zed");
+             list->SetItemPtrData(1, reinterpret_cast<wxUIntPtr>(outside.get()));
+         },
+         {"Wash", "Zed", "Dim", "Beam"}},
+        {"sort after it", [&] { list->Sort(0, true); }, {"Beam", "Dim", "Wash", "Zed"}},
+        {"its row deleted", [&] { list->DeleteItem(3, false); }, {"Beam", "Dim", "Wash"}},
+    };
+    for (const Step& step : kSteps)
+    {
+        SCOPED_TRACE(step.m_What);
+        step.m_Do();
+        EXPECT_EQ(Column(0), step.m_Names);
+        for (long row = 0; row < list->GetItemCount(); ++row)
+        {
+            luObjectWithProperties* shown = list->GetRowObject(row);
+            ASSERT_NE(nullptr, shown);
+            EXPECT_EQ(shown->GetDisplayString("GenericName"), list->GetCell(row, 0));
+            EXPECT_EQ(list->FindRow(shown), row);
+        }
+        for (const luObjectWithProperties* gone : withoutRow)
+            EXPECT_EQ(list->FindRow(gone), -1);
+    }
+    EXPECT_EQ(list->FindRow(outside.get()), -1);
 }
 
 TEST_F(ListFixture, ScreenshotOfAListWithAFewRows)

@@ -17,6 +17,7 @@
 #include "common/Views/poToolBar.h"
 #include "common/poLog.h"
 #include "tests/support/luDialogTestHelpers.h"
+#include "tests/support/luRealMessagePrompt.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luSimNode.h"
@@ -330,6 +331,24 @@ TEST_F(MainFrameShowCommands, FileInfoAndAboutAreShown)
     Command(wxID_ABOUT);
     ASSERT_EQ(1u, m_Prompt.CountKind("message"));
     EXPECT_EQ("Poltra v4", m_Prompt.GetQuestions().back().m_Message);
+}
+
+// The About box as the program shows it: the toolkit's own message box.
+TEST_F(MainFrameShowCommands, AboutShowsTheRealMessageBoxWithTheProgramsName)
+{
+    luRealMessagePrompt real;
+    Command(wxID_ABOUT);
+    ASSERT_EQ(1, real.GetShownCount());
+    EXPECT_EQ("About", real.GetLastTitle());
+    const wxImage& picture = real.GetLastPicture();
+    ASSERT_TRUE(picture.IsOk());
+    EXPECT_GT(picture.GetWidth(), 100);
+    EXPECT_GT(picture.GetHeight(), 50);
+    // Text and a button on the box's background, not an empty frame.
+    EXPECT_GT(luCountColours(picture), 8u);
+    EXPECT_TRUE(picture.SaveFile(luArtifactDir() + "/About.png", wxBITMAP_TYPE_PNG));
+    // The scripted prompt was not asked.
+    EXPECT_EQ(0u, m_Prompt.CountKind("message"));
 }
 
 TEST_F(MainFrameShowCommands, ANewPasswordANodeTookIsKeptForTheNextStart)

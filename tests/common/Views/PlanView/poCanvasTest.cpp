@@ -10,13 +10,17 @@
 #include "common/Dialogs/poStringDialog.h"
 #include "common/Views/PlanView/poTabInfo.h"
 #include "tests/common/Views/PlanView/poCanvasWindowTestSupport.h"
+#include "tests/support/luTestApp.h"
+#include "tests/support/luWindowMapped.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -386,4 +390,113 @@ TEST_F(PlanViewCanvas, RemoveSelectedTakesOnlyWhatThisCanvasShows)
     EXPECT_TRUE(All<poFixture>().empty());
     ASSERT_EQ(1u, All<poGroup>().size());
     EXPECT_TRUE(m_Prompt.GetQuestions().empty());
+}
+
+namespace
+{
+// The letter keys as the user types them: real key presses through the test
+// display's keyboard, so that they reach the canvas by the toolkit's own way
+// (the canvas's accelerator table), not as events handed to it.
+struct PlanViewCanvasKeys : PlanViewCanvas
+{
+    void SetUp() override
+    {
+        ASSERT_TRUE(luWaitUntilMapped(m_Frame));
+        m_Frame->Raise();
+        m_Canvas->SetFocus();
+        // The test display gives the keyboard to the window under its pointer.
+        m_Simulator.MouseMove(m_Canvas->ClientToScreen(wxPoint(kWidth / 2, kHeight / 2)));
+        ASSERT_TRUE(luRunEventLoopUntil([this] { return wxWindow::FindFocus() == m_Canvas; }, 5000));
+    }
+
+    // Presses the key and waits until the canvas has handled it (or the time
+    // is up); the key stays down so that what is checked is its press.
+    bool Press(int key, const std::function<bool()>& done)
+    {
+        m_Simulator.KeyDown(key);
+        const bool handled = luRunEventLoopUntil(done, 5000);
+        m_Simulator.KeyUp(key);
+        luRunEventLoopUntil([] { return false; }, 50);
+        return handled;
+    }
+
+    wxUIActionSimulator m_Simulator;
+};
+} // namespace
+
+TEST_F(PlanViewCanvasKeys, EachOptionLetterTogglesItsOptionOnPress)
+{
+    poCanvasOptions& o = m_Canvas->Options();
+    const struct
+    {
+        int key;
+        bool poCanvasOptions::*option;
+    } cases[] = {{'g', &poCanvasOptions::m_GridOn},           {'s', &poCanvasOptions::m_SnapToGrid},
+                 {'l', &poCanvasOptions::m_DragLock},         {'m', &poCanvasOptions::m_ShowMousePosition},
+                 {'c', &poCanvasOptions::m_ShowConnections},  {'d', &poCanvasOptions::m_ShowDetails}};
+    for (const auto& c : cases)
+    {
+        const int before = o.ToBits();
+        const bool was = o.*c.option;
+        EXPECT_TRUE(Press(c.key, [&] { return o.*c.option != was; })) << static_cast<char>(c.key);
+        // Only its own option changed.
+        poCanvasOptions expected;
+        expected.FromBits(before);
+        expected.*c.option = !was;
+        EXPECT_EQ(expected.ToBits(), o.ToBits()) << static_cast<char>(c.key);
+    }
+}
+
+TEST_F(PlanViewCanvasKeys, GridLetterHidesAndShowsTheGridAtOnce)
+{
+    // A grid line 50 pixels right of the centre at zoom 1, painted from the
+    // scene picture without any other change to the view.
+    const wxPoint line(kWidth / 2 + 50, 10);
+    ASSERT_EQ(wxColour(150, 150, 150), PixelAt(Render(), line));
+    ASSERT_TRUE(Press('g', [this] { return !m_Canvas->Options().m_GridOn; }));
+    EXPECT_EQ(kBackground, PixelAt(Render(), line));
+    ASSERT_TRUE(Press('g', [this] { return m_Canvas->Options().m_GridOn; }));
+    EXPECT_EQ(wxColour(150, 150, 150), PixelAt(Render(), line));
+}
+
+TEST_F(PlanViewCanvasKeys, ZFitsTheSelectionThenEverything)
+{
+    poFixture* near = AddSpotAt(1, 0, 0);
+    AddSpotAt(2, 4000, 0);
+    near->SetSelected(true, true, 0);
+    ASSERT_TRUE(Press('z', [this] { return m_Canvas->GetFitAll(); }));
+    Settle();
+    EXPECT_FLOAT_EQ(0, m_Canvas->GetView().GetPanX()); // the selected one only
+    ASSERT_TRUE(Press('z', [this] { return !m_Canvas->GetFitAll(); }));
+    Settle();
+    EXPECT_FLOAT_EQ(2000, m_Canvas->GetView().GetPanX()); // both
+}
+
+TEST_F(PlanViewCanvasKeys, ALetterStartsTheArrangementOfTheSelection)
+{
+    poFixture* fixture = AddSpotAt(1, 0, 0);
+    fixture->SetSelected(true, true, 0);
+    int wizards = 0;
+    poCanvas::s_RunWizard = [&wizards](luWizard&)
+    {
+        ++wizards;
+        return true;
+    };
+    ASSERT_TRUE(Press('a', [this] { return m_Canvas->IsArranging(); }));
+    EXPECT_EQ(1, wizards);
+    ASSERT_EQ(1u, m_Canvas->GetArrangeObjects().GetCount());
+    EXPECT_EQ(fixture, m_Canvas->GetArrangeObjects()[0]);
+}
+
+TEST_F(PlanViewCanvasKeys, OLetterOpensTheDrawObjectWizardAndCancelAddsNothing)
+{
+    int wizards = 0;
+    poCanvas::s_RunWizard = [&wizards](luWizard&)
+    {
+        ++wizards;
+        return false; // cancelled
+    };
+    ASSERT_TRUE(Press('o', [&wizards] { return wizards > 0; }));
+    EXPECT_EQ(1, wizards);
+    EXPECT_TRUE(All<poDrawObject>().empty());
 }

@@ -17,7 +17,8 @@
 
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
+
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <functional>
@@ -394,33 +395,53 @@ TEST_F(PlanViewCanvas, RemoveSelectedTakesOnlyWhatThisCanvasShows)
 
 namespace
 {
-// The letter keys as the user types them: real key presses through the test
-// display's keyboard, so that they reach the canvas by the toolkit's own way
-// (the canvas's accelerator table), not as events handed to it.
+// The letter keys as the user types them: key events of the toolkit handed
+// to the frame's window, so that they take the toolkit's own way to the
+// focused canvas and its accelerator table, not events handed to the canvas.
+// The display's own keyboard focus is not used: suites running beside this
+// one on the same test display may take it at any moment.
 struct PlanViewCanvasKeys : PlanViewCanvas
 {
     void SetUp() override
     {
         ASSERT_TRUE(luWaitUntilMapped(m_Frame));
-        m_Frame->Raise();
         m_Canvas->SetFocus();
-        // The test display gives the keyboard to the window under its pointer.
-        m_Simulator.MouseMove(m_Canvas->ClientToScreen(wxPoint(kWidth / 2, kHeight / 2)));
-        ASSERT_TRUE(luRunEventLoopUntil([this] { return wxWindow::FindFocus() == m_Canvas; }, 5000));
+        luProcessPendingEvents();
+        ASSERT_EQ(m_Canvas->GetHandle(), gtk_window_get_focus(GTK_WINDOW(m_Frame->GetHandle())));
     }
 
-    // Presses the key and waits until the canvas has handled it (or the time
-    // is up); the key stays down so that what is checked is its press.
+    void Send(GdkEventType type, guint keyval)
+    {
+        GdkEvent* event = gdk_event_new(type);
+        event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(m_Frame->GetHandle())));
+        event->key.time = GDK_CURRENT_TIME;
+        event->key.keyval = keyval;
+        GdkDisplay* display = gdk_display_get_default();
+        GdkKeymapKey* keys = nullptr;
+        gint count = 0;
+        if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count) &&
+            count > 0)
+        {
+            event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+            event->key.group = static_cast<guint8>(keys[0].group);
+        }
+        g_free(keys);
+        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
+
+    // Presses the key (a lower-case letter, as typed without Shift) and
+    // checks, before it is released, that the canvas has acted on it.
     bool Press(int key, const std::function<bool()>& done)
     {
-        m_Simulator.KeyDown(key);
-        const bool handled = luRunEventLoopUntil(done, 5000);
-        m_Simulator.KeyUp(key);
-        luRunEventLoopUntil([] { return false; }, 50);
+        Send(GDK_KEY_PRESS, static_cast<guint>(key));
+        luProcessPendingEvents();
+        const bool handled = done();
+        Send(GDK_KEY_RELEASE, static_cast<guint>(key));
+        luProcessPendingEvents();
         return handled;
     }
-
-    wxUIActionSimulator m_Simulator;
 };
 } // namespace
 

@@ -10,13 +10,18 @@
 #include "common/Dialogs/poStringDialog.h"
 #include "common/Views/PlanView/poTabInfo.h"
 #include "tests/common/Views/PlanView/poCanvasWindowTestSupport.h"
+#include "tests/support/luTestApp.h"
+#include "tests/support/luWindowMapped.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -386,4 +391,133 @@ TEST_F(PlanViewCanvas, RemoveSelectedTakesOnlyWhatThisCanvasShows)
     EXPECT_TRUE(All<poFixture>().empty());
     ASSERT_EQ(1u, All<poGroup>().size());
     EXPECT_TRUE(m_Prompt.GetQuestions().empty());
+}
+
+namespace
+{
+// The letter keys as the user types them: key events of the toolkit handed
+// to the frame's window, so that they take the toolkit's own way to the
+// focused canvas and its accelerator table, not events handed to the canvas.
+// The display's own keyboard focus is not used: suites running beside this
+// one on the same test display may take it at any moment.
+struct PlanViewCanvasKeys : PlanViewCanvas
+{
+    void SetUp() override
+    {
+        ASSERT_TRUE(luWaitUntilMapped(m_Frame));
+        m_Canvas->SetFocus();
+        luProcessPendingEvents();
+        ASSERT_EQ(m_Canvas->GetHandle(), gtk_window_get_focus(GTK_WINDOW(m_Frame->GetHandle())));
+    }
+
+    void Send(GdkEventType type, guint keyval)
+    {
+        GdkEvent* event = gdk_event_new(type);
+        event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(m_Frame->GetHandle())));
+        event->key.time = GDK_CURRENT_TIME;
+        event->key.keyval = keyval;
+        GdkDisplay* display = gdk_display_get_default();
+        GdkKeymapKey* keys = nullptr;
+        gint count = 0;
+        if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count) &&
+            count > 0)
+        {
+            event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+            event->key.group = static_cast<guint8>(keys[0].group);
+        }
+        g_free(keys);
+        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
+
+    // Presses the key (a lower-case letter, as typed without Shift) and
+    // checks, before it is released, that the canvas has acted on it.
+    bool Press(int key, const std::function<bool()>& done)
+    {
+        Send(GDK_KEY_PRESS, static_cast<guint>(key));
+        luProcessPendingEvents();
+        const bool handled = done();
+        Send(GDK_KEY_RELEASE, static_cast<guint>(key));
+        luProcessPendingEvents();
+        return handled;
+    }
+};
+} // namespace
+
+TEST_F(PlanViewCanvasKeys, EachOptionLetterTogglesItsOptionOnPress)
+{
+    poCanvasOptions& o = m_Canvas->Options();
+    const struct
+    {
+        int key;
+        bool poCanvasOptions::*option;
+    } cases[] = {{'g', &poCanvasOptions::m_GridOn},           {'s', &poCanvasOptions::m_SnapToGrid},
+                 {'l', &poCanvasOptions::m_DragLock},         {'m', &poCanvasOptions::m_ShowMousePosition},
+                 {'c', &poCanvasOptions::m_ShowConnections},  {'d', &poCanvasOptions::m_ShowDetails}};
+    for (const auto& c : cases)
+    {
+        const int before = o.ToBits();
+        const bool was = o.*c.option;
+        EXPECT_TRUE(Press(c.key, [&] { return o.*c.option != was; })) << static_cast<char>(c.key);
+        // Only its own option changed.
+        poCanvasOptions expected;
+        expected.FromBits(before);
+        expected.*c.option = !was;
+        EXPECT_EQ(expected.ToBits(), o.ToBits()) << static_cast<char>(c.key);
+    }
+}
+
+TEST_F(PlanViewCanvasKeys, GridLetterHidesAndShowsTheGridAtOnce)
+{
+    // A grid line 50 pixels right of the centre at zoom 1, painted from the
+    // scene picture without any other change to the view.
+    const wxPoint line(kWidth / 2 + 50, 10);
+    ASSERT_EQ(wxColour(150, 150, 150), PixelAt(Render(), line));
+    ASSERT_TRUE(Press('g', [this] { return !m_Canvas->Options().m_GridOn; }));
+    EXPECT_EQ(kBackground, PixelAt(Render(), line));
+    ASSERT_TRUE(Press('g', [this] { return m_Canvas->Options().m_GridOn; }));
+    EXPECT_EQ(wxColour(150, 150, 150), PixelAt(Render(), line));
+}
+
+TEST_F(PlanViewCanvasKeys, ZFitsTheSelectionThenEverything)
+{
+    poFixture* near = AddSpotAt(1, 0, 0);
+    AddSpotAt(2, 4000, 0);
+    near->SetSelected(true, true, 0);
+    ASSERT_TRUE(Press('z', [this] { return m_Canvas->GetFitAll(); }));
+    Settle();
+    EXPECT_FLOAT_EQ(0, m_Canvas->GetView().GetPanX()); // the selected one only
+    ASSERT_TRUE(Press('z', [this] { return !m_Canvas->GetFitAll(); }));
+    Settle();
+    EXPECT_FLOAT_EQ(2000, m_Canvas->GetView().GetPanX()); // both
+}
+
+TEST_F(PlanViewCanvasKeys, ALetterStartsTheArrangementOfTheSelection)
+{
+    poFixture* fixture = AddSpotAt(1, 0, 0);
+    fixture->SetSelected(true, true, 0);
+    int wizards = 0;
+    poCanvas::s_RunWizard = [&wizards](luWizard&)
+    {
+        ++wizards;
+        return true;
+    };
+    ASSERT_TRUE(Press('a', [this] { return m_Canvas->IsArranging(); }));
+    EXPECT_EQ(1, wizards);
+    ASSERT_EQ(1u, m_Canvas->GetArrangeObjects().GetCount());
+    EXPECT_EQ(fixture, m_Canvas->GetArrangeObjects()[0]);
+}
+
+TEST_F(PlanViewCanvasKeys, OLetterOpensTheDrawObjectWizardAndCancelAddsNothing)
+{
+    int wizards = 0;
+    poCanvas::s_RunWizard = [&wizards](luWizard&)
+    {
+        ++wizards;
+        return false; // cancelled
+    };
+    ASSERT_TRUE(Press('o', [&wizards] { return wizards > 0; }));
+    EXPECT_EQ(1, wizards);
+    EXPECT_TRUE(All<poDrawObject>().empty());
 }

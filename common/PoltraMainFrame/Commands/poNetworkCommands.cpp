@@ -6,6 +6,7 @@
 #include "common/PoltraMainFrame/poMainFrame.h"
 #include "common/PoltraMainFrame/poSettingsDialog.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
@@ -74,8 +75,10 @@ void poNetworkCommands::OnRequestUniverse(poRequestUniverseEvent& event)
     const int number = event.GetNumber();
     const poUniverseType type = event.GetUniverseType();
     // Several requests for one universe may be queued before the first is
-    // handled.
-    if (FindUniverse(number, type))
+    // handled. The list's index answers at once; during a bulk update the
+    // list waits for its end, and the pool is asked instead.
+    const bool listLive = g_UniverseList && !g_UniverseList->IsSuspended();
+    if (listLive ? g_UniverseList->FindUniverse(number, type) != nullptr : FindUniverse(number, type) != nullptr)
         return;
     poUniverse* universe = new poUniverse;
     universe->SetUniverseId(static_cast<uint32_t>(number));

@@ -3,6 +3,7 @@
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/object/luTrace.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
 
 #include <atomic>
 
@@ -48,6 +49,7 @@ void poSingleTypeList::Refill()
     m_Generation = NextGeneration();
     if (m_Pool)
         m_Pool->QueryInto(&m_Objects, "GenericDescription==" + m_Type);
+    m_Index.Rebuild(m_Objects);
 }
 
 bool poSingleTypeList::Append(luObjectWithProperties* object)
@@ -58,8 +60,21 @@ bool poSingleTypeList::Append(luObjectWithProperties* object)
     if (!lock.IsOk() || m_Objects.Contains(object))
         return false;
     m_Objects.Append(object);
+    if (poUniverse* universe = dynamic_cast<poUniverse*>(object))
+        m_Index.Add(universe);
     m_Generation = NextGeneration();
     return true;
+}
+
+void poSingleTypeList::UniverseRekeyed(poUniverse* universe)
+{
+    // Most universes are not listed while their key is first set (a new
+    // one gets its number before it joins the pool): no lock for those.
+    if (!universe || !m_Index.Contains(universe))
+        return;
+    Locker lock(this);
+    if (lock.IsOk())
+        m_Index.Rekey(universe);
 }
 
 bool poSingleTypeList::RemoveObject(luObjectWithProperties* object)
@@ -70,6 +85,8 @@ bool poSingleTypeList::RemoveObject(luObjectWithProperties* object)
     bool removed = false;
     while (m_Objects.DeleteObject(object))
         removed = true;
+    if (removed)
+        m_Index.Remove(object);
     if (removed)
         m_Generation = NextGeneration();
     return removed;
@@ -101,7 +118,10 @@ void poSingleTypeList::OnPoolChanged(wxCommandEvent& event)
     {
         Locker lock(this);
         if (lock.IsOk())
+        {
             m_Objects.Clear();
+            m_Index.Clear();
+        }
         m_Generation = NextGeneration();
         break;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
+#include "common/PoltraObjects/Universe/poUniverseIndex.h"
 
 #include <wx/event.h>
 #include <wx/string.h>
@@ -8,6 +9,7 @@
 
 class luPool;
 class luObjectWithProperties;
+class poUniverse;
 
 // The pool's objects of one kind (GenericDescription equal to the type,
 // "Universe" or "Network Item"), kept in step with the pool through its
@@ -53,6 +55,16 @@ public:
     bool RemoveObject(luObjectWithProperties* object);
     bool Contains(const luObjectWithProperties* object) const { return m_Objects.Contains(object); }
 
+    // The list's first universe carrying that lookup key (see
+    // poUniverse::MatchesForThread), found through an index kept with
+    // every change of the list and every renumbering; null when none.
+    // Worker threads hold a Locker; the GUI thread takes none.
+    poUniverse* FindUniverse(int number, int type) const { return m_Index.Find(number, type); }
+    // A universe's lookup key changed: the index follows (GUI thread; takes
+    // the mutex).
+    void UniverseRekeyed(poUniverse* universe);
+    const poUniverseIndex& GetIndex() const { return m_Index; }
+
     // Readers walk it directly (see above).
     luObjectWithPropertiesPool& GetList() { return m_Objects; }
     const luObjectWithPropertiesPool& GetList() const { return m_Objects; }
@@ -70,6 +82,7 @@ public:
 
 private:
     luObjectWithPropertiesPool m_Objects;
+    poUniverseIndex m_Index;
     wxMutex m_Mutex;
     wxString m_Type;
     bool m_Suspended = false;

@@ -224,10 +224,20 @@ void poUniverse::UpdateLookupKey()
     // value every tick would still take that line away from it.
     const int id = static_cast<int>(GetUniverseId());
     const int type = GetUniverseType();
+    bool changed = false;
     if (m_LookupId.load(std::memory_order_relaxed) != id)
+    {
         m_LookupId.store(id, std::memory_order_relaxed);
+        changed = true;
+    }
     if (m_LookupType.load(std::memory_order_relaxed) != type)
+    {
         m_LookupType.store(type, std::memory_order_relaxed);
+        changed = true;
+    }
+    // The list finds its universes by this key.
+    if (changed && g_UniverseList)
+        g_UniverseList->UniverseRekeyed(this);
 }
 
 void poUniverse::PrefetchForFrame(bool senderAndLog) const
@@ -562,13 +572,7 @@ poUniverse* poUniverse::FindUniverseForThread(int number, poUniverseType type)
     poSingleTypeList::Locker lock(g_UniverseList);
     if (!lock.IsOk())
         return nullptr;
-    for (luObjectWithProperties* object : g_UniverseList->GetList())
-    {
-        poUniverse* universe = dynamic_cast<poUniverse*>(object);
-        if (universe && universe->MatchesForThread(number, type))
-            return universe;
-    }
-    return nullptr;
+    return g_UniverseList->FindUniverse(number, type);
 }
 
 // ---------------------------------------------------------------------------

@@ -183,6 +183,9 @@ public:
     // Refreshes that copy from the properties (GUI thread); done by
     // ApplyType, every property notice, loading and each tick.
     void UpdateLookupKey();
+    // That copy; -1 until the universe has an ID and a type. Any thread.
+    int GetLookupId() const { return m_LookupId.load(std::memory_order_relaxed); }
+    int GetLookupType() const { return m_LookupType.load(std::memory_order_relaxed); }
     // Asks the processor to fetch, ahead of a frame for this universe, what
     // taking the frame will touch: first (ahead = false) the universe's own
     // reception fields, then, once those have arrived, the current sender

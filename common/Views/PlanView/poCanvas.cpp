@@ -245,7 +245,7 @@ void poCanvas::OnTimer(wxTimerEvent& event)
     if (m_TickTime >= 50)
     {
         m_TickTime = 0;
-        refresh = true;
+        refresh = IsTimedRepaintDue();
     }
     if (m_View.Tick(event))
         refresh = true;
@@ -253,8 +253,14 @@ void poCanvas::OnTimer(wxTimerEvent& event)
     {
         Refresh(false);
         m_RepaintRequested = false;
+        m_InputSinceRepaint = false;
     }
     ProcessClosedDialogs();
+}
+
+bool poCanvas::IsTimedRepaintDue() const
+{
+    return !m_Objects.IsEmpty() || m_Dirty || m_InputSinceRepaint;
 }
 
 void poCanvas::OnSize(wxSizeEvent& event)
@@ -480,6 +486,7 @@ void poCanvas::ShowMenu(wxMenu& menu)
 
 void poCanvas::OnMenu(wxCommandEvent& event)
 {
+    m_InputSinceRepaint = true;
     const int id = event.GetId();
     if (id >= ID_GRID_ON && id <= ID_PAN_DOWN)
         RunCommand(id);

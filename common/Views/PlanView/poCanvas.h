@@ -137,6 +137,12 @@ public:
     const wxBitmap& GetSceneBitmap() const { return m_SceneBitmap; }
     const wxBitmap& GetOverviewBitmap() const { return m_OverviewBitmap; }
     const poCanvasButtons& GetButtons() const { return m_Buttons; }
+    // Whether the view tick repaints although nothing asked for it: while
+    // objects are shown (they draw their live state, which changes without
+    // a notice), while the scene is to be rebuilt, and after user input
+    // (the pointer position and hover are drawn). An empty canvas left
+    // alone draws the same picture again and again: it rests.
+    bool IsTimedRepaintDue() const;
 
     static bool IsDrawObject(const luObjectWithProperties* object);
 
@@ -221,6 +227,9 @@ private:
     int m_TickTime = 0;
     bool m_Dirty = true;
     bool m_RepaintRequested = true;
+    // Mouse, key or menu input reached the canvas since the tick's last
+    // repaint.
+    bool m_InputSinceRepaint = false;
     luDialogManager m_DialogManager;
 
     wxBitmap m_SceneBitmap;

@@ -28,6 +28,7 @@ void poCanvas::SetCursorForMode()
 
 void poCanvas::OnMouse(wxMouseEvent& event)
 {
+    m_InputSinceRepaint = true;
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_LEAVE_WINDOW)
     {
@@ -355,6 +356,7 @@ void poCanvas::OnCanvasButton(int index)
 
 void poCanvas::OnKeyDown(wxKeyEvent& event)
 {
+    m_InputSinceRepaint = true;
     const int key = event.GetKeyCode();
     if (key == WXK_SPACE)
     {
@@ -372,6 +374,7 @@ void poCanvas::OnKeyDown(wxKeyEvent& event)
 
 void poCanvas::OnKeyUp(wxKeyEvent& event)
 {
+    m_InputSinceRepaint = true;
     switch (event.GetKeyCode())
     {
     case WXK_SPACE:

@@ -521,3 +521,32 @@ TEST_F(PlanViewCanvasKeys, OLetterOpensTheDrawObjectWizardAndCancelAddsNothing)
     EXPECT_EQ(1, wizards);
     EXPECT_TRUE(All<poDrawObject>().empty());
 }
+
+// The view tick repaints the picture of live objects 20 times a second; a
+// plan view without objects that nobody touches paints the same picture,
+// so its tick rests until input, a change or an object comes.
+TEST_F(PlanViewCanvas, AnEmptyCanvasLeftAloneRestsUntilInputOrAnObjectComes)
+{
+    wxTimer clock(m_Canvas, 6000);
+    clock.Start(3600 * 1000); // never fires here; gives the ticks their interval
+    const auto tick = [&] {
+        wxTimerEvent event(clock);
+        m_Canvas->ProcessWindowEvent(event);
+    };
+    ASSERT_TRUE(m_Canvas->GetObjects().IsEmpty());
+    Render(); // the first paint builds the scene
+    tick();   // and the tick after it paints what was asked for
+    EXPECT_FALSE(m_Canvas->IsTimedRepaintDue());
+
+    Mouse(wxEVT_MOTION, wxPoint(200, 200));
+    EXPECT_TRUE(m_Canvas->IsTimedRepaintDue()) << "the pointer moved: its position is drawn";
+    tick();
+    EXPECT_FALSE(m_Canvas->IsTimedRepaintDue()) << "repainted once, then at rest again";
+
+    AddSpotAt(1, 100, 50);
+    ASSERT_FALSE(m_Canvas->GetObjects().IsEmpty());
+    Render();
+    tick();
+    EXPECT_TRUE(m_Canvas->IsTimedRepaintDue()) << "a shown object draws its live state on every tick";
+    clock.Stop();
+}

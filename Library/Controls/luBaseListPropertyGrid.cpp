@@ -367,7 +367,9 @@ bool luBaseListPropertyGrid::DeleteItem(long row, bool deselectObject)
 void luBaseListPropertyGrid::OnObjectDeleted(wxCommandEvent& event)
 {
     // Consumed: object and pool notices are for the list, not its parents.
-    luObjectWithReference* object = wxDynamicCast(event.GetEventObject(), luObjectWithReference);
+    // Any object may send the notice: dynamic_cast checks its class before
+    // the pointer is used as one, where wxDynamicCast casts first.
+    luObjectWithReference* object = dynamic_cast<luObjectWithReference*>(event.GetEventObject());
     if (!object)
         return;
     // Only forget the object: calling it now would reach a half-destroyed object.
@@ -391,7 +393,7 @@ void luBaseListPropertyGrid::OnPoolChanged(wxCommandEvent& event)
     }
     case luID_POOL_CLEARED:
     {
-        luPool* pool = wxDynamicCast(event.GetEventObject(), luPool);
+        luPool* pool = dynamic_cast<luPool*>(event.GetEventObject());
         if (!pool)
             return;
         // Objects the pool let go of may already be deleted: compare

@@ -39,7 +39,9 @@ void poButtonProperty::ForwardClick(luProperty* ownerProperty, wxPropertyGrid* g
 {
     if (!ownerProperty || event.GetEventType() != wxEVT_BUTTON)
         return;
-    luPropertyGrid* luGrid = wxDynamicCast(grid, luPropertyGrid);
+    // A plain wxPropertyGrid may hold the row too: test the class before the
+    // pointer is taken as ours.
+    luPropertyGrid* luGrid = dynamic_cast<luPropertyGrid*>(grid);
     // Between the removal of a shown object and the next rebuild the row
     // may belong to a property that is already gone.
     if (luGrid && !luGrid->AreItemsCurrent())

@@ -41,7 +41,7 @@ void luWizard::RefreshForwardButton()
 void luWizard::OnPageChanged(wxWizardEvent& event)
 {
     // Enter moves on from whatever page is shown.
-    if (wxButton* next = wxDynamicCast(FindForwardButton(), wxButton))
+    if (wxButton* next = dynamic_cast<wxButton*>(FindForwardButton()))
     {
         next->SetDefault();
         next->SetFocus();

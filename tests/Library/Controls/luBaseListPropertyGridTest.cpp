@@ -445,6 +445,24 @@ TEST_F(ListFixture, AClearedPoolsSurvivingObjectsAreLeftAlone)
     objects.clear();
 }
 
+TEST_F(ListFixture, NoticesFromAnObjectOfAnotherClassChangeNoRow)
+{
+    Show(kThreeRows);
+    // A notice sent by something that is neither a watched object nor a
+    // pool (here the frame) is ignored; its sender is never taken for one
+    // (UndefinedBehaviorSanitizer stops a cast that assumes the class).
+    wxCommandEvent deleted(luEVT_OBJECT_DELETED);
+    deleted.SetEventObject(frame);
+    list->GetEventHandler()->ProcessEvent(deleted);
+    wxCommandEvent cleared(luEVT_POOL_CHANGED);
+    cleared.SetInt(luID_POOL_CLEARED);
+    cleared.SetEventObject(frame);
+    list->GetEventHandler()->ProcessEvent(cleared);
+    EXPECT_EQ(list->GetItemCount(), 3);
+    for (RecordingObject* object : objects)
+        EXPECT_TRUE(list->IsWatching(object));
+}
+
 TEST_F(ListFixture, ADestroyedListReceivesNoFurtherNotices)
 {
     Show(kThreeRows);

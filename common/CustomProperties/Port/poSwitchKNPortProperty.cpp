@@ -1,14 +1,15 @@
 #include "common/CustomProperties/Port/poSwitchKNPortProperty.h"
 
 #include "Library/Dialogs/luPrompt.h"
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 #include "Library/PropertyGridBaseClasses/poButtonProperty.h"
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/Port/poPortXml.h"
+#include "common/CustomProperties/Port/poSwitchKNPortOwner.h"
 #include "common/CustomProperties/Port/poSwitchFilterTable.h"
 #include "common/CustomProperties/Port/poPortWindowHooks.h"
 #include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraObjects/Network/Models/poVRKSwitchV2.h"
 
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
@@ -94,7 +95,7 @@ void poSwitchKNPortProperty::SetChildNames()
 
 poSwitchKNPortProperty* poSwitchKNPortProperty::FindPartnerPort(int portIndex) const
 {
-    const poVRKSwitchV2* owner = dynamic_cast<const poVRKSwitchV2*>(m_Owner);
+    const poSwitchKNPortOwner* owner = dynamic_cast<const poSwitchKNPortOwner*>(m_Owner);
     return owner ? owner->GetSwitchPort(portIndex) : nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Library/PropertyGridBaseClasses/luCategoryProperty.h"
 #include "Library/PropertyGridBaseClasses/luIntProperty.h"
+#include "common/CustomProperties/Port/poSwitchKNPortOwner.h"
 #include "common/PoltraObjects/Network/Models/poVRKSwitchBase.h"
 
 #include <cstddef>
@@ -22,7 +23,7 @@ class poSwitchKNPortProperty;
 // exchanged only from firmware 2.11 on. Its poll replies carry the link
 // state of each switch port, which becomes log entries and plan-view
 // marks. Every answer is read only as far as it was received. GUI thread.
-class poVRKSwitchV2 : public poVRKSwitchBase
+class poVRKSwitchV2 : public poVRKSwitchBase, public poSwitchKNPortOwner
 {
 public:
     static constexpr size_t kConfigSize = 450;
@@ -37,7 +38,7 @@ public:
     poVRKSwitchV2();
 
     // The switch port 0..7; null for any other index.
-    poSwitchKNPortProperty* GetSwitchPort(int index) const;
+    poSwitchKNPortProperty* GetSwitchPort(int index) const override;
     // Every poll reply of the switch (size bytes): verifies a switch that is
     // not online, else logs the link changes of its ports.
     virtual void HandleLinkState(const uint8_t* reply, size_t size);

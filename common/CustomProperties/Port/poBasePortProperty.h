@@ -2,7 +2,7 @@
 
 #include "Library/PropertyGridBaseClasses/luMultiProperty.h"
 #include "common/CustomProperties/Port/poPortUniverse.h"
-#include "common/PoltraObjects/Rdm/poRdmTransportQueue.h"
+#include "common/RDM/poRdmTransportQueue.h"
 
 #include <wx/propgrid/property.h>
 

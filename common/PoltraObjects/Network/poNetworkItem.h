@@ -6,7 +6,7 @@
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
 #include "Library/PropertyGridBaseClasses/luUIntProperty.h"
 #include "Library/object/luObjectQueue.h"
-#include "common/PoltraObjects/Rdm/poRdmTransportQueue.h"
+#include "common/RDM/poRdmTransportQueue.h"
 
 #include <wx/list.h>
 

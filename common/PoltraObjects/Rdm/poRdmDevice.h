@@ -13,7 +13,7 @@
 #include "common/PoltraObjects/Network/poArtNetRdmDevice.h"
 #include "common/PoltraObjects/Fixture/poFixtureRdmDevice.h"
 #include "common/PoltraObjects/Rdm/poRdmPidCodec.h"
-#include "common/PoltraObjects/Rdm/poRdmRequest.h"
+#include "common/RDM/poRdmRequest.h"
 
 #include <wx/event.h>
 

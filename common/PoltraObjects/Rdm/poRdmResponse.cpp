@@ -1,6 +1,6 @@
 #include "common/PoltraObjects/Rdm/poRdmResponse.h"
 
-#include "common/PoltraObjects/Rdm/poRdmRequest.h"
+#include "common/RDM/poRdmRequest.h"
 
 #include <cstring>
 

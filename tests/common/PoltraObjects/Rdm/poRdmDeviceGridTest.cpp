@@ -1,6 +1,6 @@
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
-#include "common/PoltraObjects/Rdm/poRdmRequest.h"
+#include "common/RDM/poRdmRequest.h"
 #include "tests/support/luExactBytes.h"
 #include "tests/support/luGridTestFrame.h"
 #include "tests/support/luScreenshot.h"

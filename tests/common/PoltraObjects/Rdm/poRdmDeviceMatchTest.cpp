@@ -5,7 +5,7 @@
 #include "tests/common/PoltraObjects/Rdm/poRdmNodeHarness.h"
 
 #include "Library/PropertyGridBaseClasses/luUIntProperty.h"
-#include "common/PoltraObjects/Rdm/poRdmRequest.h"
+#include "common/RDM/poRdmRequest.h"
 #include "tests/support/luEventRecorder.h"
 
 #include <algorithm>

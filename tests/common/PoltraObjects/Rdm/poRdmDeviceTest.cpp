@@ -3,7 +3,7 @@
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
 #include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
-#include "common/PoltraObjects/Rdm/poRdmRequest.h"
+#include "common/RDM/poRdmRequest.h"
 #include "tests/support/luExactBytes.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luSimRdmResponder.h"

@@ -1,4 +1,4 @@
-#include "common/PoltraObjects/Rdm/poRdmRequest.h"
+#include "common/RDM/poRdmRequest.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Library/object/luObjectQueue.h"
-#include "common/PoltraObjects/Rdm/poRdmRequest.h"
+#include "common/RDM/poRdmRequest.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "common/PoltraObjects/Rdm/poRdmTransportQueue.h"
+#include "common/RDM/poRdmTransportQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
-#include "common/PoltraObjects/Rdm/poRdmHooks.h"
+#include "common/PoltraObjects/Network/poRdmHooks.h"
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/RDM/poRdmRequest.h"

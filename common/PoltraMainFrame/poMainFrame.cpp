@@ -42,7 +42,7 @@
 #include "common/PoltraObjects/Network/poNodeHooks.h"
 #include "common/PoltraObjects/Network/poNodeTemplate.h"
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
-#include "common/PoltraObjects/Rdm/poRdmHooks.h"
+#include "common/PoltraObjects/Network/poRdmHooks.h"
 #include "common/PoltraObjects/Show/poFixtureCommands.h"
 #include "common/PoltraObjects/Show/poScene.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"

@@ -1,7 +1,7 @@
 #include "tests/support/poStandInRdmDevice.h"
 
 #include "common/PoltraObjects/Network/poNetworkItem.h"
-#include "common/PoltraObjects/Rdm/poRdmHooks.h"
+#include "common/PoltraObjects/Network/poRdmHooks.h"
 
 #include <algorithm>
 #include <cstring>

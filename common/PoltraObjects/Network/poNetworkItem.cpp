@@ -5,7 +5,7 @@
 #include "common/PoltraObjects/Network/poArtNetRdmDevice.h"
 #include "common/PoltraObjects/Network/poNodeHooks.h"
 #include "common/PoltraObjects/Network/poPartnerFixture.h"
-#include "common/PoltraObjects/Rdm/poRdmHooks.h"
+#include "common/PoltraObjects/Network/poRdmHooks.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Universe/poUniverseHooks.h"

@@ -2,7 +2,7 @@
 
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
-#include "common/PoltraObjects/Rdm/poRdmHooks.h"
+#include "common/PoltraObjects/Network/poRdmHooks.h"
 #include "common/Socket/Dmx/poArtNetPacket.h"
 #include "tests/support/luSimArtNetGateway.h"
 #include "tests/support/luSimArtNetSender.h"

@@ -1,7 +1,7 @@
 #include "tests/common/PoltraObjects/Network/poNetworkItemTestSupport.h"
 
 #include "common/PoltraObjects/Network/poNodeHooks.h"
-#include "common/PoltraObjects/Rdm/poRdmHooks.h"
+#include "common/PoltraObjects/Network/poRdmHooks.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/Socket/Dmx/poArtNetPacket.h"
 #include "tests/support/luEventRecorder.h"

@@ -9,9 +9,9 @@
 class poArtNetRdmDevice;
 
 // What the network items ask of their neighbours for RDM over Art-Net: the
-// RDM device code makes the devices, the main frame lends its Art-Net
-// socket. A service that is not installed does nothing (creates nothing,
-// sends nothing). GUI thread only.
+// RDM device code (the room above) makes the devices, the main frame lends
+// its Art-Net socket. A service that is not installed does nothing (creates
+// nothing, sends nothing). GUI thread only.
 class poRdmHooks
 {
 public:

@@ -1,4 +1,4 @@
-#include "common/PoltraObjects/Rdm/poRdmHooks.h"
+#include "common/PoltraObjects/Network/poRdmHooks.h"
 
 std::function<poArtNetRdmDevice*()> poRdmHooks::s_CreateArtNetRdmDevice;
 std::function<bool(const uint8_t*, size_t, const wxString&)> poRdmHooks::s_SendArtNet;

@@ -1,8 +1,8 @@
 #include "common/RDM/poPackManSpecificFieldValue.h"
 
 #include "Library/Dialogs/luPrompt.h"
-#include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
 #include "common/RDM/poRdmLibManSpecificParameter.h"
+#include "common/RDM/poRdmManSpecificPid.h"
 
 #include <wx/intl.h>
 #include <wx/msgdlg.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/RDM/poRdmManSpecificPid.h"
+
 #include <wx/arrstr.h>
 #include <wx/propgrid/property.h>
 #include <wx/string.h>
@@ -9,7 +11,6 @@
 #include <vector>
 
 class poRdmDevice;
-struct poRdmLibManSpecificParameter;
 
 // One DMX slot of a model's footprint.
 struct poRdmSlot
@@ -29,25 +30,6 @@ struct poRdmSensor
     uint8_t m_Type = 0;
     uint8_t m_Unit = 0;
     uint8_t m_Prefix = 0;
-};
-
-// One manufacturer-specific PID of a model, with what its
-// PARAMETER_DESCRIPTION said (all 0 or empty until it arrives).
-struct poRdmManSpecificPid
-{
-    uint16_t m_Pid = 0;
-    uint8_t m_DataSize = 0;
-    uint8_t m_DataType = 0;
-    uint8_t m_CommandClass = 0;
-    uint8_t m_Type = 0;
-    uint8_t m_Unit = 0;
-    uint8_t m_Prefix = 0;
-    int32_t m_Min = 0;
-    int32_t m_Max = 0;
-    int32_t m_Default = 0;
-    wxString m_Description;
-    // Its definition in the PID library; null when the library has none.
-    const poRdmLibManSpecificParameter* m_Definition = nullptr;
 };
 
 // The model record: what every device of one manufacturer, model, software

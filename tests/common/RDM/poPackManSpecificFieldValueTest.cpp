@@ -1,6 +1,6 @@
-#include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
 #include "common/RDM/poPackManSpecificFieldValue.h"
 #include "common/RDM/poRdmLibManSpecificParameter.h"
+#include "common/RDM/poRdmManSpecificPid.h"
 #include "tests/support/luScriptedPrompt.h"
 
 #include <gtest/gtest.h>

@@ -19,7 +19,7 @@
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
-#include "common/Socket/Node/poVrknetSocket.h"
+#include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
 #include "common/poLog.h"
 #include "tests/support/luSimNode.h"
 

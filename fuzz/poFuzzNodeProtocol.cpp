@@ -5,7 +5,7 @@
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/Socket/Node/poNodeProtocol.h"
-#include "common/Socket/Node/poVrknetSocket.h"
+#include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
 #include "fuzz/poFuzzTargets.h"
 
 #include <algorithm>

@@ -64,7 +64,7 @@
 #include "common/Socket/Remote/poFileUploader.h"
 #include "common/Socket/Dmx/poRequestUniverseEvent.h"
 #include "common/Socket/Node/poVRKNetTakeOverThread.h"
-#include "common/Socket/Node/poVrknetSocket.h"
+#include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
 #include "common/Views/poChatPanel.h"
 #include "common/Views/ControlPanel/poControlPanelUniverse.h"
 #include "common/Views/poControlPanel.h"

@@ -1,7 +1,7 @@
 #include "common/Views/poChatPanel.h"
 
 #include "Library/Controls/luLookHelpers.h"
-#include "common/Socket/Node/poVrknetSocket.h"
+#include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
 
 #include <wx/button.h>
 #include <wx/intl.h>

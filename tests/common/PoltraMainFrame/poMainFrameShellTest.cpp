@@ -19,7 +19,7 @@
 #include "common/Socket/Dmx/poBrevantSocket.h"
 #include "common/Socket/Node/poNodeProtocol.h"
 #include "common/Socket/Node/poVRKNetTakeOverThread.h"
-#include "common/Socket/Node/poVrknetSocket.h"
+#include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
 #include "common/Views/poChatPanel.h"
 #include "common/poPropertyGridWithPool.h"
 #include "common/Views/poFilterList.h"

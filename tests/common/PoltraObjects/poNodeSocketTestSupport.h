@@ -3,7 +3,7 @@
 #include "Library/object/luTrace.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
-#include "common/Socket/Node/poVrknetSocket.h"
+#include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
 #include "tests/common/PoltraObjects/Network/poNetworkItemTestSupport.h"
 #include "tests/support/luTestApp.h"
 

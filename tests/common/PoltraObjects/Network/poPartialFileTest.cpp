@@ -7,7 +7,7 @@
 #include "common/PoltraMainFrame/ShowFile/poShowFile.h"
 #include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
-#include "common/Socket/Node/poVrknetSocket.h"
+#include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
 #include "tests/support/luSimNode.h"
 #include "tests/support/luTestApp.h"
 

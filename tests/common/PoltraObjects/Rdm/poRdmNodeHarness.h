@@ -7,7 +7,7 @@
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
-#include "common/Socket/Node/poVrknetSocket.h"
+#include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
 #include "tests/support/luSimNode.h"
 #include "tests/support/luTestApp.h"
 

@@ -12,7 +12,7 @@
 #include "common/PoltraObjects/Network/Models/poVRKNode8.h"
 #include "common/Socket/Node/poNodeProtocol.h"
 #include "common/Socket/Node/poVRKNetTakeOverThread.h"
-#include "common/Socket/Node/poVrknetSocket.h"
+#include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
 #include "tests/support/luSimNode.h"
 
 #include <gtest/gtest.h>

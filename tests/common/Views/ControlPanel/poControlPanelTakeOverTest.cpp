@@ -8,7 +8,7 @@
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Universe/poUniverseHooks.h"
 #include "common/Socket/Node/poVRKNetTakeOverThread.h"
-#include "common/Socket/Node/poVrknetSocket.h"
+#include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
 #include "common/Views/ControlPanel/poControlPanelParameter.h"
 #include "common/Views/ControlPanel/poUniverseCommand.h"
 #include "tests/support/luSimNode.h"

@@ -5,7 +5,7 @@
 #include "common/PoltraObjects/Network/Models/poVRKSwitch8QM.h"
 #include "common/PoltraObjects/Network/Models/poVRKVerori8RA.h"
 #include "common/Socket/Node/poNodeProtocol.h"
-#include "common/Socket/Node/poVrknetSocket.h"
+#include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
 #include "tests/support/luRecordingNodeSender.h"
 
 #include <cstring>

@@ -1,8 +1,7 @@
-#include "common/Socket/Node/poVrknetSocket.h"
+#include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/object/luTrace.h"
-#include "Platform/luIpv4Address.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
 #include "common/PoltraObjects/Network/Models/poVRKDoduvi8RA2.h"
@@ -50,34 +49,7 @@ bool poVrknetSocket::Init(luPool* pool, uint16_t localPort, uint16_t remotePort,
         m_Pool->AddReference(this);
         RefillItems();
     }
-    // No address reuse: a second program on this host must fail here.
-    if (!m_Socket.Open() || !m_Socket.Bind(bindAddress, localPort))
-    {
-        m_Socket.Close();
-        luTrace("Failed Creating Socket\n");
-        return false;
-    }
-    if (!m_Socket.SetBroadcast(true))
-        luTrace("Ip broadcast failed\n");
-    m_RemotePort = remotePort ? remotePort : m_Socket.GetLocalPort();
-    return true;
-}
-
-bool poVrknetSocket::SendTo(const uint8_t* data, size_t length, uint32_t address)
-{
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Socket.IsOpen() && m_Socket.SendTo(data, length, address, m_RemotePort);
-}
-
-bool poVrknetSocket::SendToList(const uint8_t* data, size_t length, const wxArrayString& addresses)
-{
-    for (const wxString& text : addresses)
-    {
-        uint32_t address = 0;
-        if (luIpv4Address::FromText(text, &address))
-            SendTo(data, length, address);
-    }
-    return true;
+    return poBaseSocket::Init(localPort, remotePort, bindAddress);
 }
 
 void poVrknetSocket::SendPoll(const wxArrayString& targets)
@@ -105,13 +77,8 @@ bool poVrknetSocket::OnSocketEvent()
 {
     uint8_t buffer[kReceiveBufferSize];
     luUdpSocket::Datagram datagram;
-    {
-        // Held for the one read only: other threads send through the socket.
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        if (!m_Socket.IsOpen() ||
-            m_Socket.ReadWaiting(buffer, sizeof(buffer), &datagram) != luReceiveStatus::Received)
-            return false;
-    }
+    if (!Receive(buffer, sizeof(buffer), &datagram))
+        return false;
     if (!m_Blocked && !datagram.m_Truncated)
         HandleDatagram(buffer, datagram.m_Size, datagram.m_Source);
     return true;

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
-#include "Platform/luUdpSocket.h"
-#include "common/Socket/Node/poNodeSender.h"
+#include "common/Socket/Node/poBaseSocket.h"
 
 #include <wx/arrstr.h>
 #include <wx/event.h>
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <vector>
 
 class luPool;
@@ -17,14 +15,16 @@ class poNetworkItem;
 
 // The node-protocol socket (UDP 6517): sends the nodes' requests, the poll
 // and chat messages, and hands every received answer to the network item
-// that sent it. It keeps its own list of the show's network items in step
-// with the pool's change events. The port is bound without address reuse,
-// so a second instance of the program cannot open it.
+// that sent it, discovering the maker's switches from their poll replies.
+// It keeps its own list of the show's network items in step with the
+// pool's change events. The datagram socket itself is the base's; this
+// class is the part that knows the network items and their models, which
+// is why it lives with them.
 //
 // Received datagrams are handled on the GUI thread by ProcessWaiting, which
-// the main frame calls from its timer; sending is guarded by one mutex so
-// that other threads may send too.
-class poVrknetSocket : public wxEvtHandler, public poNodeSender
+// the main frame calls from its timer; sending is guarded by the base's
+// mutex so that other threads may send too.
+class poVrknetSocket : public poBaseSocket
 {
 public:
     typedef std::function<void(const wxString& sender, const wxString& text)> ChatHandler;
@@ -36,13 +36,7 @@ public:
     // any free one) with broadcast allowed; messages go to remotePort (0:
     // the local port). False when the port cannot be bound.
     bool Init(luPool* pool, uint16_t localPort = 6517, uint16_t remotePort = 0, uint32_t bindAddress = 0);
-    bool IsOpen() const { return m_Socket.IsOpen(); }
-    uint16_t GetLocalPort() const { return m_Socket.GetLocalPort(); }
-    // The system's socket, for a watch that tells when a datagram waits.
-    int GetHandle() const { return m_Socket.GetHandle(); }
 
-    bool SendTo(const uint8_t* data, size_t length, uint32_t address) override;
-    bool SendToList(const uint8_t* data, size_t length, const wxArrayString& addresses);
     void SendPoll(const wxArrayString& targets);
     // Chat to the given address (the program uses 2.255.255.255).
     void SendChatMessage(const wxString& text, uint32_t address = 0x02FFFFFF);
@@ -80,9 +74,6 @@ private:
     // models the program knows, added to the pool; null otherwise.
     poNetworkItem* DiscoverSwitch(uint32_t sender, const uint8_t* data, size_t size);
 
-    luUdpSocket m_Socket;
-    std::mutex m_Mutex;
-    uint16_t m_RemotePort = 0;
     luPool* m_Pool = nullptr;
     luObjectWithPropertiesPool m_Items;
     bool m_Blocked = false;

@@ -1,6 +1,6 @@
 #include "Library/object/luTrace.h"
 #include "common/Socket/Node/poNodeProtocol.h"
-#include "common/Socket/Node/poVrknetSocket.h"
+#include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
 #include "tests/support/luSimNode.h"
 
 #include <gtest/gtest.h>

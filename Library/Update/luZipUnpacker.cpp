@@ -1,6 +1,7 @@
 #include "Library/Update/luZipUnpacker.h"
 
 #include "Library/Text/luWindows1252.h"
+#include "Library/Update/luZipEntryWriter.h"
 #include "Library/Update/poZipDirectory.h"
 #include "Platform/luRegularFile.h"
 
@@ -21,124 +22,11 @@
 
 namespace
 {
-constexpr size_t kCopyBufferBytes = 64 * 1024;
-
-wxString DecodeName(const poZipDirectory::Entry& entry)
-{
-    if (entry.m_Name.empty())
-        return wxString();
-    if (entry.m_Utf8Name)
-        return wxString::FromUTF8(entry.m_Name.data(), entry.m_Name.size());
-    return luWindows1252::Decode(entry.m_Name.data(), entry.m_Name.size());
-}
-
-// The name as the user should read it, also when it could not be decoded.
-wxString ShownName(const poZipDirectory::Entry& entry)
-{
-    const wxString decoded = DecodeName(entry);
-    return decoded.empty() ? wxString::From8BitData(entry.m_Name.data(), entry.m_Name.size()) : decoded;
-}
-
-wxString CannotRead(const wxString& name)
-{
-    return _("Can not read zip entry '") + name + "'.";
-}
-
 bool IsRealFolder(const wxString& path)
 {
     struct stat info;
     const wxCharBuffer name = path.fn_str();
     return name.data() && lstat(name.data(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// Makes each step of the relative folder below the target, a real folder
-// (not a link to one) at every step.
-bool MakeFolders(const wxString& target, const wxString& relative)
-{
-    wxString path = target;
-    for (const wxString& step : wxSplit(relative, '/', 0))
-    {
-        path += "/" + step;
-        const wxCharBuffer name = path.fn_str();
-        if (!name.data())
-            return false;
-        if (mkdir(name.data(), 0777) != 0 && errno != EEXIST)
-            return false;
-        if (!IsRealFolder(path))
-            return false;
-    }
-    return true;
-}
-
-bool WriteAll(int handle, const char* data, size_t size)
-{
-    while (size > 0)
-    {
-        const ssize_t n = write(handle, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-enum class WriteResult
-{
-    WRITTEN,
-    CANNOT_CREATE,
-    CANNOT_READ,
-};
-
-// Copies the open entry into a new file beside the path, then renames it
-// into place: a link already at the path is replaced, never followed. The
-// entry must give exactly the size the directory declared.
-WriteResult WriteEntry(wxZipInputStream& zip, const wxString& path, uint32_t declaredSize)
-{
-    const wxFileName file(path);
-    const wxString temporary = file.GetPath() + "/." + file.GetFullName() + ".unpacking";
-    const wxCharBuffer temporaryName = temporary.fn_str();
-    const wxCharBuffer finalName = path.fn_str();
-    if (!temporaryName.data() || !finalName.data())
-        return WriteResult::CANNOT_CREATE;
-    unlink(temporaryName.data());
-    const int handle = open(temporaryName.data(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (handle < 0)
-        return WriteResult::CANNOT_CREATE;
-
-    std::vector<char> buffer(kCopyBufferBytes);
-    uint64_t total = 0;
-    bool readOk = true;
-    bool writeOk = true;
-    for (;;)
-    {
-        zip.Read(buffer.data(), buffer.size());
-        const size_t got = zip.LastRead();
-        total += got;
-        if (total > declaredSize)
-        {
-            readOk = false;
-            break;
-        }
-        if (got > 0 && !WriteAll(handle, buffer.data(), got))
-        {
-            writeOk = false;
-            break;
-        }
-        if (got == 0 || !zip.IsOk())
-            break;
-    }
-    const wxStreamError state = zip.GetLastError();
-    if ((state != wxSTREAM_NO_ERROR && state != wxSTREAM_EOF) || total != declaredSize)
-        readOk = false;
-    if (close(handle) != 0)
-        writeOk = false;
-    if (readOk && writeOk && rename(temporaryName.data(), finalName.data()) == 0)
-        return WriteResult::WRITTEN;
-    unlink(temporaryName.data());
-    return readOk ? WriteResult::CANNOT_CREATE : WriteResult::CANNOT_READ;
 }
 
 // What the whole archive is checked for before anything is written; the
@@ -158,10 +46,10 @@ bool CheckEntries(const std::vector<poZipDirectory::Entry>& entries, const luZip
         declared += entry.m_UncompressedSize;
         wxString relative;
         if (entry.IsLink() || entry.IsSpecial() ||
-            !luZipUnpacker::MakeRelativePath(DecodeName(entry), &relative))
+            !luZipUnpacker::MakeRelativePath(luZipEntryWriter::DecodeName(entry), &relative))
         {
-            *error =
-                _("The zip file holds an entry that cannot be unpacked safely: '") + ShownName(entry) + "'.";
+            *error = _("The zip file holds an entry that cannot be unpacked safely: '") +
+                     luZipEntryWriter::ShownName(entry) + "'.";
             return false;
         }
         if (options.m_Flatten)
@@ -263,30 +151,31 @@ luZipUnpacker::Result luZipUnpacker::Unpack(const uint8_t* data, size_t size, co
         // that is missing or lies elsewhere is damage.
         if (!entry || entry->GetOffset() != raw.m_LocalHeaderOffset)
         {
-            result.m_Error = CannotRead(ShownName(raw));
+            result.m_Error = luZipEntryWriter::CannotRead(luZipEntryWriter::ShownName(raw));
             break;
         }
         const wxString& relative = targets[index];
         if (raw.IsDirectory())
         {
-            if (!relative.empty() && !MakeFolders(target, relative))
+            if (!relative.empty() && !luZipEntryWriter::MakeFolders(target, relative))
                 result.m_Error = wxString::Format(_("Can not create folder '%s'."), target + "/" + relative);
             continue;
         }
         const wxString parent = relative.Contains("/") ? relative.BeforeLast('/') : wxString();
         const wxString path = target + "/" + relative;
-        if (!parent.empty() && !MakeFolders(target, parent))
+        if (!parent.empty() && !luZipEntryWriter::MakeFolders(target, parent))
         {
             result.m_Error = _("There was a problem unzipping '") + path +
                              _("'.\nPlease make sure the folder is accessible by this application.");
             break;
         }
-        const WriteResult outcome = WriteEntry(zip, path, raw.m_UncompressedSize);
-        if (outcome == WriteResult::CANNOT_CREATE)
+        const luZipEntryWriter::WriteResult outcome =
+            luZipEntryWriter::WriteEntry(zip, path, raw.m_UncompressedSize);
+        if (outcome == luZipEntryWriter::WriteResult::CANNOT_CREATE)
             result.m_Error = _("There was a problem unzipping '") + path +
                              _("'.\nPlease make sure the folder is accessible by this application.");
-        else if (outcome == WriteResult::CANNOT_READ)
-            result.m_Error = CannotRead(ShownName(raw));
+        else if (outcome == luZipEntryWriter::WriteResult::CANNOT_READ)
+            result.m_Error = luZipEntryWriter::CannotRead(luZipEntryWriter::ShownName(raw));
         else if (written.insert(path).second)
             result.m_Files.Add(path);
     }

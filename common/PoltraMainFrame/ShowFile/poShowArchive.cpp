@@ -1,6 +1,7 @@
 #include "common/PoltraMainFrame/ShowFile/poShowArchive.h"
 
 #include "Library/Text/luWindows1252.h"
+#include "Library/Update/luZipEntryWriter.h"
 #include "Library/Update/poZipDirectory.h"
 #include "Platform/luRegularFile.h"
 
@@ -24,7 +25,6 @@ namespace
 {
 // Deeper than any library folder; a bound for folders that reach further.
 constexpr int kMaxFolderDepth = 32;
-constexpr size_t kCopyBufferBytes = 64 * 1024;
 
 bool IsRegularFile(const wxString& path)
 {
@@ -66,118 +66,6 @@ void AddLibraryFiles(const wxString& folder, int depth, wxArrayString* files)
             AddLibraryFiles(prefix + name, depth + 1, files);
 }
 
-// Makes each step of the relative folder below the target, a real folder
-// (not a link to one) at every step.
-bool MakeFolders(const wxString& target, const wxString& relative)
-{
-    wxString path = target;
-    for (const wxString& step : wxSplit(relative, '/', 0))
-    {
-        path += "/" + step;
-        const wxCharBuffer name = path.fn_str();
-        if (!name.data())
-            return false;
-        struct stat info;
-        if (lstat(name.data(), &info) != 0)
-        {
-            if (mkdir(name.data(), 0777) != 0 && errno != EEXIST)
-                return false;
-            if (lstat(name.data(), &info) != 0)
-                return false;
-        }
-        if (!S_ISDIR(info.st_mode))
-            return false;
-    }
-    return true;
-}
-
-enum class WriteResult
-{
-    WRITTEN,
-    CANNOT_CREATE,
-    CANNOT_READ,
-};
-
-bool WriteAll(int handle, const char* data, size_t size)
-{
-    while (size > 0)
-    {
-        const ssize_t n = write(handle, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Copies the open entry into a new file beside the path, then renames it
-// into place: a link already at the path is replaced, never followed.
-WriteResult WriteEntry(wxZipInputStream& zip, const wxString& path, uint32_t declaredSize)
-{
-    const wxFileName file(path);
-    const wxString temporary = file.GetPath() + "/." + file.GetFullName() + ".unpacking";
-    const wxCharBuffer temporaryName = temporary.fn_str();
-    const wxCharBuffer finalName = path.fn_str();
-    if (!temporaryName.data() || !finalName.data())
-        return WriteResult::CANNOT_CREATE;
-    unlink(temporaryName.data());
-    const int handle = open(temporaryName.data(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (handle < 0)
-        return WriteResult::CANNOT_CREATE;
-
-    std::vector<char> buffer(kCopyBufferBytes);
-    uint64_t total = 0;
-    bool readOk = true;
-    bool writeOk = true;
-    for (;;)
-    {
-        zip.Read(buffer.data(), buffer.size());
-        const size_t got = zip.LastRead();
-        total += got;
-        if (total > declaredSize)
-        {
-            readOk = false;
-            break;
-        }
-        if (got > 0 && !WriteAll(handle, buffer.data(), got))
-        {
-            writeOk = false;
-            break;
-        }
-        if (got == 0 || !zip.IsOk())
-            break;
-    }
-    const wxStreamError state = zip.GetLastError();
-    if (state != wxSTREAM_NO_ERROR && state != wxSTREAM_EOF)
-        readOk = false;
-    if (total != declaredSize)
-        readOk = false;
-    if (close(handle) != 0)
-        writeOk = false;
-    if (readOk && writeOk && rename(temporaryName.data(), finalName.data()) == 0)
-        return WriteResult::WRITTEN;
-    unlink(temporaryName.data());
-    return readOk ? WriteResult::CANNOT_CREATE : WriteResult::CANNOT_READ;
-}
-
-wxString DecodeName(const poZipDirectory::Entry& entry)
-{
-    if (entry.m_Name.empty())
-        return wxString();
-    if (entry.m_Utf8Name)
-        return wxString::FromUTF8(entry.m_Name.data(), entry.m_Name.size());
-    return luWindows1252::Decode(entry.m_Name.data(), entry.m_Name.size());
-}
-
-// The name as the user should read it, also when it could not be decoded.
-wxString ShownName(const poZipDirectory::Entry& entry, const wxString& decoded)
-{
-    return decoded.empty() ? wxString::From8BitData(entry.m_Name.data(), entry.m_Name.size()) : decoded;
-}
-
 // The entry of a library file: the archive's folder for the library, then
 // the file's path below the library folder, sub-folders kept ("fixture.txt"
 // names its includes by their relative paths).
@@ -189,10 +77,6 @@ wxString LibraryEntry(const char* archiveFolder, const wxString& libraryFolder, 
     return wxString(archiveFolder) + "/" + relative;
 }
 
-wxString CannotRead(const wxString& name)
-{
-    return _("Can not read zip entry '") + name + "'.";
-}
 } // namespace
 
 bool poShowArchive::Publish(const wxString& archivePath, const Sources& sources, const wxDateTime& time,
@@ -209,7 +93,8 @@ bool poShowArchive::Publish(const wxString& archivePath, const Sources& sources,
         items.push_back({LibraryEntry(kLibraryFolderName, sources.m_LibraryFolder, path), path});
     if (!sources.m_CustomLibraryFolder.empty())
         for (const wxString& path : ListLibraryFiles(sources.m_CustomLibraryFolder))
-            items.push_back({LibraryEntry(kCustomLibraryFolderName, sources.m_CustomLibraryFolder, path), path});
+            items.push_back(
+                {LibraryEntry(kCustomLibraryFolderName, sources.m_CustomLibraryFolder, path), path});
 
     wxLogNull quiet;
     luWindows1252 windows1252;
@@ -367,25 +252,25 @@ poShowArchive::Unpacked poShowArchive::Unpack(const uint8_t* data, size_t size, 
         {
             // The reader gave up before the directory's last entry.
             if (index < entries.size())
-                result.m_Error = CannotRead(ShownName(entries[index], DecodeName(entries[index])));
+                result.m_Error = luZipEntryWriter::CannotRead(luZipEntryWriter::ShownName(entries[index]));
             break;
         }
         if (index >= entries.size() || entry->GetOffset() != entries[index].m_LocalHeaderOffset)
         {
-            result.m_Error = CannotRead(entry->GetName());
+            result.m_Error = luZipEntryWriter::CannotRead(entry->GetName());
             break;
         }
         const poZipDirectory::Entry& raw = entries[index];
-        const wxString name = DecodeName(raw);
+        const wxString name = luZipEntryWriter::DecodeName(raw);
         wxString relative;
         if (raw.IsLink() || raw.IsSpecial() || !MakeRelativePath(name, &relative))
         {
-            result.m_Refused.Add(ShownName(raw, name));
+            result.m_Refused.Add(luZipEntryWriter::ShownName(raw));
             continue;
         }
         if (raw.IsDirectory())
         {
-            if (!MakeFolders(target, relative))
+            if (!luZipEntryWriter::MakeFolders(target, relative))
             {
                 result.m_Error = wxString::Format(_("Can not create folder '%s'."), target + "/" + relative);
                 break;
@@ -394,20 +279,21 @@ poShowArchive::Unpacked poShowArchive::Unpack(const uint8_t* data, size_t size, 
         }
         const wxString folder = relative.Contains("/") ? relative.BeforeLast('/') : wxString();
         const wxString path = target + "/" + relative;
-        if (!folder.empty() && !MakeFolders(target, folder))
+        if (!folder.empty() && !luZipEntryWriter::MakeFolders(target, folder))
         {
             result.m_Error = _("Can not create file '") + path + "'.";
             break;
         }
-        const WriteResult written = WriteEntry(zip, path, raw.m_UncompressedSize);
-        if (written == WriteResult::CANNOT_CREATE)
+        const luZipEntryWriter::WriteResult written =
+            luZipEntryWriter::WriteEntry(zip, path, raw.m_UncompressedSize);
+        if (written == luZipEntryWriter::WriteResult::CANNOT_CREATE)
         {
             result.m_Error = _("Can not create file '") + path + "'.";
             break;
         }
-        if (written == WriteResult::CANNOT_READ)
+        if (written == luZipEntryWriter::WriteResult::CANNOT_READ)
         {
-            result.m_Error = CannotRead(name);
+            result.m_Error = luZipEntryWriter::CannotRead(name);
             break;
         }
         if (relative == libraryFile)

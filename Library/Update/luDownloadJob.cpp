@@ -1,5 +1,7 @@
 #include "Library/Update/luDownloadJob.h"
 
+#include "Platform/luFileHandle.h"
+
 #include <wx/intl.h>
 
 #include <cerrno>
@@ -54,20 +56,6 @@ std::string GetPart(CURLU* url, CURLUPart part)
     return result;
 }
 
-bool WriteAll(int handle, const char* data, size_t size)
-{
-    while (size > 0)
-    {
-        const ssize_t n = write(handle, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 } // namespace
 
 luDownloadJob::~luDownloadJob()
@@ -193,7 +181,7 @@ size_t luDownloadJob::OnData(char* data, size_t size, size_t count, void* self)
         job->m_Overflow = true;
         return 0;
     }
-    if (!WriteAll(job->m_Handle, data, bytes))
+    if (!luFileHandle::WriteAll(job->m_Handle, data, bytes))
     {
         job->m_WriteFailed = true;
         return 0;

@@ -1,6 +1,7 @@
 #include "Library/Update/luZipEntryWriter.h"
 
 #include "Library/Text/luWindows1252.h"
+#include "Platform/luFileHandle.h"
 
 #include <wx/arrstr.h>
 #include <wx/filename.h>
@@ -16,21 +17,6 @@
 namespace
 {
 constexpr size_t kCopyBufferBytes = 64 * 1024;
-
-bool WriteAll(int handle, const char* data, size_t size)
-{
-    while (size > 0)
-    {
-        const ssize_t n = write(handle, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 } // namespace
 
 wxString luZipEntryWriter::DecodeName(const poZipDirectory::Entry& entry)
@@ -104,7 +90,7 @@ luZipEntryWriter::WriteResult luZipEntryWriter::WriteEntry(wxZipInputStream& zip
             readOk = false;
             break;
         }
-        if (got > 0 && !WriteAll(handle, buffer.data(), got))
+        if (got > 0 && !luFileHandle::WriteAll(handle, buffer.data(), got))
         {
             writeOk = false;
             break;

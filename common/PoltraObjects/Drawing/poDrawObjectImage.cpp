@@ -1,7 +1,6 @@
 #include "common/PoltraObjects/Drawing/poDrawObjectImage.h"
 
 #include "Platform/luRegularFile.h"
-#include "common/PoltraObjects/Drawing/poDrawObjectRectangle.h"
 
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
@@ -81,52 +80,6 @@ void poDrawObjectImage::SetFile(const wxString& path)
     m_File.SetValueFromGrid(&item, nullptr);
 }
 
-void poDrawObjectImage::OnPropertyChanged(const wxString& key)
-{
-    if (key == "Object_InformationWidth" || key == "Object_InformationLength")
-        UpdateSize();
-}
-
-void poDrawObjectImage::UpdateSize()
-{
-    SetSize(m_Width.GetValue(), m_Length.GetValue(), false);
-}
-
-void poDrawObjectImage::GetVisibleBounds(double* left, double* top, double* right, double* bottom)
-{
-    GetRotatedBounds(m_Width.GetValue(), m_Length.GetValue(), m_Rotation.GetValue(), left, top, right, bottom);
-}
-
-bool poDrawObjectImage::HitTest(double px, double py)
-{
-    int handle = 0;
-    const bool hit = poDrawObjectRectangle::RotatedBoxHitTest(this, m_Width, m_Length, m_Rotation, px, py, &handle);
-    if (handle == 1)
-        GrabHandle(1, {&m_Width, &m_Length});
-    else if (handle == 2)
-        GrabHandle(2, {&m_Rotation});
-    else if (!(IsSelected() && m_HandleGrabbed))
-        ReleaseHandle();
-    return hit;
-}
-
-void poDrawObjectImage::DragHandle(double px, double py)
-{
-    if (!poDrawObjectRectangle::RotatedBoxDrag(this, m_HandleMode, m_Width, m_Length, m_Rotation, px, py))
-        return;
-    UpdateSize();
-    AnnounceChange();
-}
-
-void poDrawObjectImage::Rotate90()
-{
-    double rotation = m_Rotation.GetValue() + 90;
-    while (rotation >= 360)
-        rotation -= 360;
-    m_Rotation.SetValue(rotation);
-    UpdateSize();
-}
-
 const wxBitmap& poDrawObjectImage::GetNoImageIcon()
 {
     static wxBitmap icon;
@@ -178,6 +131,6 @@ void poDrawObjectImage::DrawObject(wxGraphicsContext* gc, float)
     if (picture.IsOk())
         gc->DrawBitmap(picture, -width / 2, -length / 2, width, length);
     if (IsSelected())
-        poDrawObjectRectangle::DrawRotatedBoxMarks(gc, width, length);
+        DrawRotatedBoxMarks(gc, width, length);
     gc->PopState();
 }

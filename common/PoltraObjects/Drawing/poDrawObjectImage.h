@@ -1,8 +1,7 @@
 #pragma once
 
 #include "Library/PropertyGridBaseClasses/luFileProperty.h"
-#include "Library/PropertyGridBaseClasses/luFloatProperty.h"
-#include "common/PoltraObjects/Drawing/poDrawObject.h"
+#include "common/PoltraObjects/Drawing/poDrawObjectRotatedBox.h"
 
 #include <wx/bitmap.h>
 
@@ -16,7 +15,7 @@
 // a regular file of at most kMaxFileBytes; a missing, empty, oversized or
 // special file (a FIFO, a device) shows the no-image icon instead, and a
 // regular file that is no BMP shows nothing but the selection marks.
-class poDrawObjectImage : public poDrawObject
+class poDrawObjectImage : public poDrawObjectRotatedBox
 {
 public:
     static constexpr size_t kMaxFileBytes = 64u * 1024u * 1024u;
@@ -24,14 +23,8 @@ public:
     poDrawObjectImage();
     ~poDrawObjectImage() override = default;
 
-    void OnPropertyChanged(const wxString& key) override;
-    bool HitTest(double x, double y) override;
     void DrawObject(wxGraphicsContext* gc, float zoom) override;
-    void Rotate90() override;
-    void UpdateSize() override;
-    void DragHandle(double x, double y) override;
     poDrawObject* CreateNew() override;
-    void GetVisibleBounds(double* left, double* top, double* right, double* bottom) override;
 
     // Sets "File" as an edit in the property grid does: the full path is
     // kept and shown relative to the base folder.
@@ -47,9 +40,6 @@ public:
     // without one; installed by the main frame.
     static std::function<wxString()> s_ShowFolder;
 
-    luFloatProperty m_Width;
-    luFloatProperty m_Length;
-    luFloatProperty m_Rotation;
     luFileProperty m_File;
 
 private:

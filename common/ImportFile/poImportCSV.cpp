@@ -6,9 +6,7 @@
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 
-#include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/filedlg.h>
 #include <wx/textctrl.h>
 #include <wx/grid.h>
 #include <wx/panel.h>
@@ -21,26 +19,17 @@ namespace
 const unsigned char kSeparators[] = {',', '\t', ':', ';'};
 } // namespace
 
-wxBEGIN_EVENT_TABLE(poImportCSV, poBaseDialog)
+wxBEGIN_EVENT_TABLE(poImportCSV, poImportDialog)
     EVT_CHOICE(poID_SEPARATOR, poImportCSV::OnSeparatorChanged)
-    EVT_COMMAND_RANGE(poID_LEARN_FIRST, poID_LEARN_FIRST + poAdjustmentFile::FieldCount - 1, wxEVT_BUTTON,
-                      poImportCSV::OnLearn)
-    EVT_BUTTON(poID_RESET, poImportCSV::OnReset)
     EVT_SPINCTRL(poID_SKIP_FIRST, poImportCSV::OnSkipRowsChanged)
     EVT_SPINCTRL(poID_SKIP_LAST, poImportCSV::OnSkipRowsChanged)
     EVT_TEXT_ENTER(poID_SKIP_FIRST, poImportCSV::OnSkipRowsEnter)
     EVT_TEXT_ENTER(poID_SKIP_LAST, poImportCSV::OnSkipRowsEnter)
 wxEND_EVENT_TABLE()
 
-wxString poImportCSV::InitialLabel(poAdjustmentFile::Field field)
-{
-    return poAdjustmentFile::GetFieldName(field) + " Column: Unknown";
-}
-
 poImportCSV::poImportCSV(wxWindow* parent, const wxString& patchFile, const wxString& adjustmentFile)
-    : poBaseDialog(parent, wxID_ANY, _("Import CSV file"), wxDefaultPosition, wxDefaultSize,
-                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "dialogBox"),
-      m_PatchFile(patchFile), m_AdjustmentFile(adjustmentFile), m_Settings(poAdjustmentFile::Csv)
+    : poImportDialog(parent, _("Import CSV file"), patchFile, adjustmentFile, poAdjustmentFile::Csv, "Column",
+                     poID_LEARN_FIRST, poID_RESET)
 {
     wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
     wxBoxSizer* separator = new wxBoxSizer(wxHORIZONTAL);
@@ -58,14 +47,7 @@ poImportCSV::poImportCSV(wxWindow* parent, const wxString& patchFile, const wxSt
     m_Grid->SetColLabelSize(40);
     column->Add(m_Grid, 1, wxEXPAND | wxALL, 5);
 
-    for (int f = 0; f < poAdjustmentFile::FieldCount; ++f)
-    {
-        wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(new wxButton(m_Panel, poID_LEARN_FIRST + f, "Learn"), 0, wxALL, 2);
-        m_Labels[f] = new wxStaticText(m_Panel, wxID_ANY, InitialLabel(poAdjustmentFile::Field(f)));
-        row->Add(m_Labels[f], 1, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-        column->Add(row, 0, wxEXPAND | wxLEFT, 5);
-    }
+    AddLearnRows(column);
 
     wxFlexGridSizer* skip = new wxFlexGridSizer(2, 3, 2, 5);
     m_SkipFirst = new wxSpinCtrl(m_Panel, poID_SKIP_FIRST, "0", wxDefaultPosition, wxDefaultSize,
@@ -80,12 +62,7 @@ poImportCSV::poImportCSV(wxWindow* parent, const wxString& patchFile, const wxSt
     skip->Add(new wxStaticText(m_Panel, wxID_ANY, "Rows"), 0, wxALIGN_CENTER_VERTICAL);
     column->Add(skip, 0, wxALL, 5);
 
-    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(m_Panel, poID_RESET, "Reset"), 0, wxALL, 5);
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(m_Panel, wxID_CANCEL, _("Cancel")), 0, wxALL, 5);
-    buttons->Add(new wxButton(m_Panel, wxID_OK, _("Ok")), 0, wxALL, 5);
-    column->Add(buttons, 0, wxEXPAND);
+    AddButtonRow(column, wxEXPAND, 0);
     m_Panel->SetSizer(column);
     FitDialog();
     SetSize(600, -1);
@@ -105,14 +82,7 @@ poImportCSV::~poImportCSV() = default;
 
 void poImportCSV::LoadAdjustmentFile(const wxString& fileName)
 {
-    const poAdjustmentFile::LoadResult result = m_Settings.Load(fileName);
-    if (result == poAdjustmentFile::OtherKind)
-    {
-        luPrompt::Get().ShowMessage(this, m_Settings.GetOtherKindMessage(), "Message", wxOK);
-        m_AdjustmentFile.clear();
-        return;
-    }
-    if (result != poAdjustmentFile::Loaded)
+    if (ReadAdjustmentFile(fileName) != poAdjustmentFile::Loaded)
         return;
     for (int i = 0; i < 4; ++i)
     {
@@ -123,24 +93,6 @@ void poImportCSV::LoadAdjustmentFile(const wxString& fileName)
     m_SkipLast->SetValue(m_Settings.m_SkipLast);
     for (int f = 0; f < poAdjustmentFile::FieldCount; ++f)
         SetColumnLabel(m_Labels[f], m_Settings.m_Columns[f]);
-}
-
-wxString poImportCSV::SaveAdjustmentFile()
-{
-    if (m_AdjustmentFile.empty())
-        m_AdjustmentFile = luPrompt::Get().SelectFile(this, "Save Adjustment File", wxString(), "adjust.adj",
-                                                      "Poltra v4 adjustment file(*.adj)|*.adj",
-                                                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (m_AdjustmentFile.empty())
-        return wxString();
-    if (!m_Settings.Save(m_AdjustmentFile))
-    {
-        luPrompt::Get().ShowMessage(
-            this, wxString::Format(_("The adjustment file \"%s\" could not be written."), m_AdjustmentFile),
-            "Error", wxOK | wxICON_ERROR);
-        return wxString();
-    }
-    return m_AdjustmentFile;
 }
 
 void poImportCSV::LoadCsvFile(const wxString& fileName)
@@ -204,13 +156,6 @@ void poImportCSV::Learn(poAdjustmentFile::Field field)
     UpdateColumnHeaders();
 }
 
-void poImportCSV::OnLearn(wxCommandEvent& event)
-{
-    const int field = event.GetId() - poID_LEARN_FIRST;
-    if (field >= 0 && field < poAdjustmentFile::FieldCount)
-        Learn(poAdjustmentFile::Field(field));
-}
-
 void poImportCSV::ColourRows(int first, int count, const wxColour& colour)
 {
     for (int row = first; row < first + count && row < m_Grid->GetNumberRows(); ++row)
@@ -257,11 +202,6 @@ void poImportCSV::ResetColumns()
     m_SkipFirst->SetValue(0);
     m_SkipLast->SetValue(0);
     SetSkippedRows(0, 0);
-}
-
-void poImportCSV::OnReset(wxCommandEvent&)
-{
-    ResetColumns();
 }
 
 void poImportCSV::SetSeparator(int choice)

@@ -5,8 +5,6 @@
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 
-#include <wx/button.h>
-#include <wx/filedlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -23,40 +21,16 @@ public:
 };
 } // namespace
 
-wxBEGIN_EVENT_TABLE(poImportXML, poBaseDialog)
-    EVT_COMMAND_RANGE(poID_LEARN_FIRST, poID_LEARN_FIRST + poAdjustmentFile::FieldCount - 1, wxEVT_BUTTON,
-                      poImportXML::OnLearn)
-    EVT_BUTTON(poID_RESET, poImportXML::OnReset)
-wxEND_EVENT_TABLE()
-
-wxString poImportXML::InitialLabel(poAdjustmentFile::Field field)
-{
-    return poAdjustmentFile::GetFieldName(field) + " Attributes: Unknown";
-}
-
 poImportXML::poImportXML(wxWindow* parent, const wxString& patchFile, const wxString& adjustmentFile)
-    : poBaseDialog(parent, wxID_ANY, _("Import XML file"), wxDefaultPosition, wxDefaultSize,
-                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "dialogBox"),
-      m_PatchFile(patchFile), m_AdjustmentFile(adjustmentFile), m_Settings(poAdjustmentFile::Xml)
+    : poImportDialog(parent, _("Import XML file"), patchFile, adjustmentFile, poAdjustmentFile::Xml, "Attributes",
+                     poID_LEARN_FIRST, poID_RESET)
 {
     wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
     m_Tree = new wxTreeCtrl(m_Panel, wxID_ANY, wxDefaultPosition, wxSize(500, 400),
                             wxTR_MULTIPLE | wxTR_NO_BUTTONS | wxTR_LINES_AT_ROOT);
     column->Add(m_Tree, 1, wxEXPAND | wxALL, 5);
-    for (int f = 0; f < poAdjustmentFile::FieldCount; ++f)
-    {
-        wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(new wxButton(m_Panel, poID_LEARN_FIRST + f, "Learn"), 0, wxALL, 2);
-        m_Labels[f] = new wxStaticText(m_Panel, wxID_ANY, InitialLabel(poAdjustmentFile::Field(f)));
-        row->Add(m_Labels[f], 1, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-        column->Add(row, 0, wxEXPAND | wxLEFT, 5);
-    }
-    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(m_Panel, poID_RESET, "Reset"), 0, wxALL, 5);
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(m_Panel, wxID_CANCEL, _("Cancel")), 0, wxALL, 5);
-    buttons->Add(new wxButton(m_Panel, wxID_OK, _("Ok")), 0, wxALL, 5);
-    column->Add(buttons, 0, wxEXPAND | wxALL, 5);
+    AddLearnRows(column);
+    AddButtonRow(column, wxEXPAND | wxALL, 5);
     m_Panel->SetSizer(column);
     FitDialog();
     SetSize(800, -1);
@@ -70,13 +44,8 @@ poImportXML::~poImportXML() = default;
 
 void poImportXML::LoadAdjustmentFile(const wxString& fileName)
 {
-    const poAdjustmentFile::LoadResult result = m_Settings.Load(fileName);
-    if (result == poAdjustmentFile::OtherKind)
-    {
-        luPrompt::Get().ShowMessage(this, m_Settings.GetOtherKindMessage(), "Message", wxOK);
-        m_AdjustmentFile.clear();
+    if (ReadAdjustmentFile(fileName) == poAdjustmentFile::OtherKind)
         return;
-    }
     for (int f = 0; f < poAdjustmentFile::FieldCount; ++f)
         ShowLocations(poAdjustmentFile::Field(f));
 }
@@ -90,24 +59,6 @@ void poImportXML::ShowLocations(poAdjustmentFile::Field field)
     joined.Replace("\n", " and ");
     joined.Replace("~", "->");
     m_Labels[field]->SetLabel(m_Labels[field]->GetLabel().BeforeFirst(':') + ": " + joined);
-}
-
-wxString poImportXML::SaveAdjustmentFile()
-{
-    if (m_AdjustmentFile.empty())
-        m_AdjustmentFile = luPrompt::Get().SelectFile(this, "Save Adjustment File", wxString(), "adjust.adj",
-                                                      "Poltra v4 adjustment file(*.adj)|*.adj",
-                                                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (m_AdjustmentFile.empty())
-        return wxString();
-    if (!m_Settings.Save(m_AdjustmentFile))
-    {
-        luPrompt::Get().ShowMessage(
-            this, wxString::Format(_("The adjustment file \"%s\" could not be written."), m_AdjustmentFile),
-            "Error", wxOK | wxICON_ERROR);
-        return wxString();
-    }
-    return m_AdjustmentFile;
 }
 
 void poImportXML::LoadPatchFile(const wxString& fileName)
@@ -194,13 +145,6 @@ bool poImportXML::Learn(poAdjustmentFile::Field field)
     return true;
 }
 
-void poImportXML::OnLearn(wxCommandEvent& event)
-{
-    const int field = event.GetId() - poID_LEARN_FIRST;
-    if (field >= 0 && field < poAdjustmentFile::FieldCount)
-        Learn(poAdjustmentFile::Field(field));
-}
-
 void poImportXML::Reset()
 {
     for (int f = 0; f < poAdjustmentFile::FieldCount; ++f)
@@ -208,9 +152,4 @@ void poImportXML::Reset()
         m_Settings.m_Attributes[f].Clear();
         m_Labels[f]->SetLabel(InitialLabel(poAdjustmentFile::Field(f)));
     }
-}
-
-void poImportXML::OnReset(wxCommandEvent&)
-{
-    Reset();
 }

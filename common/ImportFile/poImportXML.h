@@ -1,7 +1,6 @@
 #pragma once
 
-#include "common/Dialogs/poBaseDialog.h"
-#include "common/ImportFile/poAdjustmentFile.h"
+#include "common/ImportFile/poImportDialog.h"
 #include "common/ImportFile/poXmlPatchTree.h"
 
 #include <wx/treebase.h>
@@ -13,7 +12,7 @@ class wxTreeCtrl;
 // red) and learns which attributes hold each of the nine fixture fields;
 // the locations and the aliases live in an adjustment file. Built unseen
 // for an import (DoImport), or shown to teach the layout. GUI thread.
-class poImportXML : public poBaseDialog
+class poImportXML : public poImportDialog
 {
 public:
     enum
@@ -26,7 +25,6 @@ public:
     ~poImportXML() override;
 
     void LoadAdjustmentFile(const wxString& fileName);
-    wxString SaveAdjustmentFile();
     void LoadPatchFile(const wxString& fileName);
     // The import run. False when the list was refused or the locations
     // give no fixture element (the reason is shown), or the user cancelled.
@@ -39,24 +37,14 @@ public:
     // The tree item of a location, or invalid.
     wxTreeItemId FindTreeItem(const wxString& location) const;
 
-    poAdjustmentFile& GetSettings() { return m_Settings; }
-    const wxString& GetAdjustmentFileName() const { return m_AdjustmentFile; }
     wxTreeCtrl* GetTree() const { return m_Tree; }
-    wxStaticText* GetFieldLabel(poAdjustmentFile::Field field) const { return m_Labels[field]; }
 
 private:
-    void OnLearn(wxCommandEvent& event);
-    void OnReset(wxCommandEvent& event);
+    void LearnField(poAdjustmentFile::Field field) override { Learn(field); }
+    void ResetFields() override { Reset(); }
     void AddItems(const wxTreeItemId& parent, const poXmlTreeItem* item);
     void ShowLocations(poAdjustmentFile::Field field);
-    static wxString InitialLabel(poAdjustmentFile::Field field);
 
-    wxString m_PatchFile;
-    wxString m_AdjustmentFile;
-    poAdjustmentFile m_Settings;
     poXmlPatchTree m_PatchTree;
     wxTreeCtrl* m_Tree = nullptr;
-    wxStaticText* m_Labels[poAdjustmentFile::FieldCount] = {};
-
-    wxDECLARE_EVENT_TABLE();
 };

@@ -4,12 +4,10 @@
 #include "Library/Dialogs/luPrompt.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/ImportFile/poAdjustmentFile.h"
+#include "common/ImportFile/poPickDialogLayout.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 
-#include <wx/button.h>
 #include <wx/listctrl.h>
-#include <wx/panel.h>
-#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
 
@@ -34,50 +32,16 @@ poPickFixtures::poPickFixtures(wxWindow* parent, const wxString& title, wxArrayS
     pickedFixtures.SetCount(unknowFixtures.GetCount());
     m_GivenPicks.SetCount(unknowFixtures.GetCount());
 
-    wxPanel* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
-                                 "panel");
-    panel->SetBackgroundColour(GetLightGreyColour());
-    panel->SetForegroundColour(GetDarkGreyColour());
-    wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(new wxStaticText(panel, wxID_ANY,
-                                 "First select an imported fixture and the corresponding fixture from the fixture "
-                                 "library.\nThen click the 'Match' button. Unmatched fixtures will not be imported."),
-                0, wxALL, 5);
-
-    wxBoxSizer* lists = new wxBoxSizer(wxHORIZONTAL);
-    wxBoxSizer* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(new wxStaticText(panel, wxID_ANY, "Imported Fixtures"), 0, wxALL, 2);
-    m_List = new wxListCtrl(panel, poID_IMPORTED_LIST, wxDefaultPosition, wxSize(250, -1),
-                            wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_NO_HEADER);
-    m_List->InsertColumn(0, _("Fixture"), wxLIST_FORMAT_LEFT, 300);
-    m_List->SetBackgroundColour(GetDarkGreyColour());
-    left->Add(m_List, 1, wxEXPAND | wxALL, 2);
-    wxBoxSizer* right = new wxBoxSizer(wxVERTICAL);
-    right->Add(new wxStaticText(panel, wxID_ANY, "Fixture Library"), 0, wxALL, 2);
-    m_Tree = new wxTreeCtrl(panel, poID_LIBRARY_TREE, wxDefaultPosition, wxDefaultSize,
+    poPickDialogLayout layout(this);
+    m_List = layout.CreateImportedList(poID_IMPORTED_LIST, _("Fixture"), 300);
+    m_Tree = new wxTreeCtrl(layout.GetPanel(), poID_LIBRARY_TREE, wxDefaultPosition, wxDefaultSize,
                             wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
     m_Tree->SetBackgroundColour(GetDarkGreyColour());
     m_Tree->SetForegroundColour(GetLightGreyColour());
-    right->Add(m_Tree, 1, wxEXPAND | wxALL, 2);
-    lists->Add(left, 1, wxEXPAND);
-    lists->Add(right, 1, wxEXPAND);
-    column->Add(lists, 1, wxEXPAND | wxALL, 3);
-
-    m_Status = new wxStaticText(panel, wxID_ANY, "No fixture selected");
-    column->Add(m_Status, 0, wxALL, 5);
-    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(panel, poID_MATCH, "Match"), 0, wxALL, 5);
-    buttons->Add(new wxButton(panel, poID_UNMATCH, "Unmatch"), 0, wxALL, 5);
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(panel, wxID_CANCEL, _("Cancel")), 0, wxALL, 5);
-    buttons->Add(new wxButton(panel, wxID_OK, _("Ok")), 0, wxALL, 5);
-    column->Add(buttons, 0, wxEXPAND);
-    panel->SetSizer(column);
-    wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    SetSizer(outer);
-    SetSize(700, 500);
-    CentreOnParent();
+    m_Status = layout.Finish("First select an imported fixture and the corresponding fixture from the fixture "
+                             "library.\nThen click the 'Match' button. Unmatched fixtures will not be imported.",
+                             "Imported Fixtures", m_List, "Fixture Library", m_Tree, "No fixture selected", poID_MATCH,
+                             poID_UNMATCH, "Unmatch");
 
     m_Root = m_Tree->AddRoot("Manufacturers");
     const wxArrayString manufacturers = g_FixtureLibrary ? g_FixtureLibrary->GetManufacturers() : wxArrayString();

@@ -4,16 +4,14 @@
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 #include "common/ImportFile/poAdjustmentFile.h"
+#include "common/ImportFile/poPickDialogLayout.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
 #include "common/Wizards/poUniverseWizard.h"
 
-#include <wx/button.h>
 #include <wx/listctrl.h>
-#include <wx/panel.h>
-#include <wx/sizer.h>
 #include <wx/stattext.h>
 
 wxBEGIN_EVENT_TABLE(poPickUniverses, wxDialog)
@@ -36,55 +34,19 @@ poPickUniverses::poPickUniverses(wxWindow* parent, const wxString& title, wxArra
     pickedUniverses.SetCount(unknowUniverses.GetCount());
     m_Choices.assign(unknowUniverses.GetCount(), Choice(-1, -1));
 
-    wxPanel* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
-                                 "panel");
-    panel->SetBackgroundColour(GetLightGreyColour());
-    panel->SetForegroundColour(GetDarkGreyColour());
-    wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(new wxStaticText(panel, wxID_ANY,
-                                 "First select an imported universe and the corresponding available universe.\n"
-                                 "Then click the 'Match' button. Fixtures using unmatched universes will be left "
-                                 "unpatched."),
-                0, wxALL, 5);
-
-    wxBoxSizer* lists = new wxBoxSizer(wxHORIZONTAL);
-    wxBoxSizer* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(new wxStaticText(panel, wxID_ANY, "Imported Universes"), 0, wxALL, 2);
-    m_ImportedList = new wxListCtrl(panel, poID_IMPORTED_LIST, wxDefaultPosition, wxSize(250, -1),
-                                    wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_NO_HEADER);
-    m_ImportedList->InsertColumn(0, _("Imported Universes"), wxLIST_FORMAT_LEFT, 200);
-    m_ImportedList->SetBackgroundColour(GetDarkGreyColour());
-    left->Add(m_ImportedList, 1, wxEXPAND | wxALL, 2);
-    wxBoxSizer* right = new wxBoxSizer(wxVERTICAL);
-    right->Add(new wxStaticText(panel, wxID_ANY, "Available Universes"), 0, wxALL, 2);
-    m_AvailableList = new wxListCtrl(panel, poID_AVAILABLE_LIST, wxDefaultPosition, wxDefaultSize,
+    poPickDialogLayout layout(this);
+    m_ImportedList = layout.CreateImportedList(poID_IMPORTED_LIST, _("Imported Universes"), 200);
+    m_AvailableList = new wxListCtrl(layout.GetPanel(), poID_AVAILABLE_LIST, wxDefaultPosition, wxDefaultSize,
                                      wxLC_REPORT | wxLC_SINGLE_SEL);
     m_AvailableList->InsertColumn(0, _("Name"), wxLIST_FORMAT_LEFT, 200);
     m_AvailableList->InsertColumn(1, _("ID"), wxLIST_FORMAT_LEFT, 50);
     m_AvailableList->InsertColumn(2, _("Type"), wxLIST_FORMAT_LEFT, 70);
     m_AvailableList->SetBackgroundColour(GetDarkGreyColour());
-    right->Add(m_AvailableList, 1, wxEXPAND | wxALL, 2);
-    lists->Add(left, 1, wxEXPAND);
-    lists->Add(right, 1, wxEXPAND);
-    column->Add(lists, 1, wxEXPAND | wxALL, 3);
-
-    m_Status = new wxStaticText(panel, wxID_ANY, "No universe selected");
-    column->Add(m_Status, 0, wxALL, 5);
-
-    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(panel, poID_MATCH, "Match"), 0, wxALL, 5);
-    buttons->Add(new wxButton(panel, poID_ADD_UNIVERSES, "Add Universes"), 0, wxALL, 5);
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(panel, wxID_CANCEL, _("Cancel")), 0, wxALL, 5);
-    buttons->Add(new wxButton(panel, wxID_OK, _("Ok")), 0, wxALL, 5);
-    column->Add(buttons, 0, wxEXPAND);
-    panel->SetSizer(column);
-
-    wxBoxSizer* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, 1, wxEXPAND);
-    SetSizer(outer);
-    SetSize(700, 500);
-    Centre();
+    m_Status = layout.Finish("First select an imported universe and the corresponding available universe.\n"
+                             "Then click the 'Match' button. Fixtures using unmatched universes will be left "
+                             "unpatched.",
+                             "Imported Universes", m_ImportedList, "Available Universes", m_AvailableList,
+                             "No universe selected", poID_MATCH, poID_ADD_UNIVERSES, "Add Universes");
 
     RefreshImportedList();
     RefreshAvailableList();

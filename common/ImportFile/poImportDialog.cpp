@@ -1,0 +1,92 @@
+#include "common/ImportFile/poImportDialog.h"
+
+#include "Library/Dialogs/luPrompt.h"
+
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+poImportDialog::poImportDialog(wxWindow* parent, const wxString& title, const wxString& patchFile,
+                               const wxString& adjustmentFile, poAdjustmentFile::Kind kind,
+                               const wxString& fieldWord, int learnFirstId, int resetId)
+    : poBaseDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
+                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "dialogBox"),
+      m_PatchFile(patchFile), m_AdjustmentFile(adjustmentFile), m_Settings(kind), m_FieldWord(fieldWord),
+      m_LearnFirstId(learnFirstId), m_ResetId(resetId)
+{
+    Bind(wxEVT_BUTTON, &poImportDialog::OnLearn, this, m_LearnFirstId,
+         m_LearnFirstId + poAdjustmentFile::FieldCount - 1);
+    Bind(wxEVT_BUTTON, &poImportDialog::OnReset, this, m_ResetId);
+}
+
+poImportDialog::~poImportDialog() = default;
+
+wxString poImportDialog::InitialLabel(poAdjustmentFile::Field field) const
+{
+    return poAdjustmentFile::GetFieldName(field) + " " + m_FieldWord + ": Unknown";
+}
+
+void poImportDialog::AddLearnRows(wxSizer* column)
+{
+    for (int f = 0; f < poAdjustmentFile::FieldCount; ++f)
+    {
+        wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(new wxButton(m_Panel, m_LearnFirstId + f, "Learn"), 0, wxALL, 2);
+        m_Labels[f] = new wxStaticText(m_Panel, wxID_ANY, InitialLabel(poAdjustmentFile::Field(f)));
+        row->Add(m_Labels[f], 1, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+        column->Add(row, 0, wxEXPAND | wxLEFT, 5);
+    }
+}
+
+void poImportDialog::AddButtonRow(wxSizer* column, int flags, int border)
+{
+    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(m_Panel, m_ResetId, "Reset"), 0, wxALL, 5);
+    buttons->AddStretchSpacer();
+    buttons->Add(new wxButton(m_Panel, wxID_CANCEL, _("Cancel")), 0, wxALL, 5);
+    buttons->Add(new wxButton(m_Panel, wxID_OK, _("Ok")), 0, wxALL, 5);
+    column->Add(buttons, 0, flags, border);
+}
+
+poAdjustmentFile::LoadResult poImportDialog::ReadAdjustmentFile(const wxString& fileName)
+{
+    const poAdjustmentFile::LoadResult result = m_Settings.Load(fileName);
+    if (result == poAdjustmentFile::OtherKind)
+    {
+        luPrompt::Get().ShowMessage(this, m_Settings.GetOtherKindMessage(), "Message", wxOK);
+        m_AdjustmentFile.clear();
+    }
+    return result;
+}
+
+wxString poImportDialog::SaveAdjustmentFile()
+{
+    if (m_AdjustmentFile.empty())
+        m_AdjustmentFile = luPrompt::Get().SelectFile(this, "Save Adjustment File", wxString(), "adjust.adj",
+                                                      "Poltra v4 adjustment file(*.adj)|*.adj",
+                                                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (m_AdjustmentFile.empty())
+        return wxString();
+    if (!m_Settings.Save(m_AdjustmentFile))
+    {
+        luPrompt::Get().ShowMessage(
+            this, wxString::Format(_("The adjustment file \"%s\" could not be written."), m_AdjustmentFile),
+            "Error", wxOK | wxICON_ERROR);
+        return wxString();
+    }
+    return m_AdjustmentFile;
+}
+
+void poImportDialog::OnLearn(wxCommandEvent& event)
+{
+    const int field = event.GetId() - m_LearnFirstId;
+    if (field >= 0 && field < poAdjustmentFile::FieldCount)
+        LearnField(poAdjustmentFile::Field(field));
+}
+
+void poImportDialog::OnReset(wxCommandEvent&)
+{
+    ResetFields();
+}

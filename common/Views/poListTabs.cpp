@@ -14,6 +14,11 @@ const char* const poListTabs::kRdmDeviceFilter = "GenericDescription==RDM Device
 
 bool poListTabs::IsListTabShown(wxAuiManager& manager, const wxString& filter)
 {
+    return FindListTab(manager, filter) != nullptr;
+}
+
+poFilterList* poListTabs::FindListTab(wxAuiManager& manager, const wxString& filter)
+{
     wxAuiPaneInfoArray& panes = manager.GetAllPanes();
     for (size_t i = 0; i < panes.GetCount(); ++i)
     {
@@ -22,12 +27,12 @@ bool poListTabs::IsListTabShown(wxAuiManager& manager, const wxString& filter)
             continue;
         for (size_t page = 0; page < panel->GetPageCount(); ++page)
         {
-            const poFilterList* list = dynamic_cast<poFilterList*>(panel->GetPage(page));
+            poFilterList* list = dynamic_cast<poFilterList*>(panel->GetPage(page));
             if (list && list->GetFilter() == filter)
-                return true;
+                return list;
         }
     }
-    return false;
+    return nullptr;
 }
 
 poTabPanel* poListTabs::FindFirstTabPanel(wxAuiManager& manager)

@@ -19,6 +19,8 @@ public:
     // True when a tab panel of the manager has a list tab whose filter is
     // exactly the given one.
     static bool IsListTabShown(wxAuiManager& manager, const wxString& filter = kRdmDeviceFilter);
+    // The first such list tab, or null.
+    static poFilterList* FindListTab(wxAuiManager& manager, const wxString& filter);
     // The first tab panel of the manager, docked panels before floating
     // ones; null when there is none.
     static poTabPanel* FindFirstTabPanel(wxAuiManager& manager);

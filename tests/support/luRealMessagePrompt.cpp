@@ -1,13 +1,11 @@
 #include "tests/support/luRealMessagePrompt.h"
 
 #include "tests/support/luScreenshot.h"
+#include "tests/support/luToolkitSymbol.h"
 
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
 
-#include <dlfcn.h>
-
-#include <cstring>
 
 namespace
 {
@@ -31,15 +29,15 @@ struct ToolkitBoxes
     using GetTitle = const char* (*)(void* window);
     using Respond = void (*)(void* dialog, int response);
 
-    ListToplevels m_ListToplevels = Find<ListToplevels>("gtk_window_list_toplevels");
-    FreeList m_FreeList = Find<FreeList>("g_list_free");
-    GetType m_MessageDialogType = Find<GetType>("gtk_message_dialog_get_type");
-    IsA m_IsA = Find<IsA>("g_type_check_instance_is_a");
-    GetBool m_IsMapped = Find<GetBool>("gtk_widget_get_mapped");
-    GetInt m_Width = Find<GetInt>("gtk_widget_get_allocated_width");
-    GetInt m_Height = Find<GetInt>("gtk_widget_get_allocated_height");
-    GetTitle m_Title = Find<GetTitle>("gtk_window_get_title");
-    Respond m_Respond = Find<Respond>("gtk_dialog_response");
+    ListToplevels m_ListToplevels = luFindToolkitSymbol<ListToplevels>("gtk_window_list_toplevels");
+    FreeList m_FreeList = luFindToolkitSymbol<FreeList>("g_list_free");
+    GetType m_MessageDialogType = luFindToolkitSymbol<GetType>("gtk_message_dialog_get_type");
+    IsA m_IsA = luFindToolkitSymbol<IsA>("g_type_check_instance_is_a");
+    GetBool m_IsMapped = luFindToolkitSymbol<GetBool>("gtk_widget_get_mapped");
+    GetInt m_Width = luFindToolkitSymbol<GetInt>("gtk_widget_get_allocated_width");
+    GetInt m_Height = luFindToolkitSymbol<GetInt>("gtk_widget_get_allocated_height");
+    GetTitle m_Title = luFindToolkitSymbol<GetTitle>("gtk_window_get_title");
+    Respond m_Respond = luFindToolkitSymbol<Respond>("gtk_dialog_response");
 
     bool IsComplete() const
     {
@@ -61,14 +59,6 @@ struct ToolkitBoxes
         return found;
     }
 
-    template <typename F> static F Find(const char* name)
-    {
-        void* symbol = dlsym(RTLD_DEFAULT, name);
-        F function = nullptr;
-        static_assert(sizeof(function) == sizeof(symbol), "function pointers differ from data pointers");
-        std::memcpy(&function, &symbol, sizeof(function));
-        return function;
-    }
 };
 
 const ToolkitBoxes& Boxes()

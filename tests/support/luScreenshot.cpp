@@ -1,12 +1,11 @@
 #include "tests/support/luScreenshot.h"
+#include "tests/support/luToolkitSymbol.h"
 
 #include <set>
 
 #include "tests/support/luTestApp.h"
 
 #include <wx/window.h>
-
-#include <dlfcn.h>
 
 #include <cstdint>
 #include <cstring>
@@ -24,14 +23,14 @@ struct ToolkitDrawing
     using GetData = unsigned char* (*)(void* surface);
     using GetInt = int (*)(void* surface);
 
-    WidgetDraw m_WidgetDraw = Find<WidgetDraw>("gtk_widget_draw");
-    SurfaceCreate m_SurfaceCreate = Find<SurfaceCreate>("cairo_image_surface_create");
-    Create m_Create = Find<Create>("cairo_create");
-    Destroy m_DestroyContext = Find<Destroy>("cairo_destroy");
-    Destroy m_Flush = Find<Destroy>("cairo_surface_flush");
-    Destroy m_DestroySurface = Find<Destroy>("cairo_surface_destroy");
-    GetData m_GetData = Find<GetData>("cairo_image_surface_get_data");
-    GetInt m_GetStride = Find<GetInt>("cairo_image_surface_get_stride");
+    WidgetDraw m_WidgetDraw = luFindToolkitSymbol<WidgetDraw>("gtk_widget_draw");
+    SurfaceCreate m_SurfaceCreate = luFindToolkitSymbol<SurfaceCreate>("cairo_image_surface_create");
+    Create m_Create = luFindToolkitSymbol<Create>("cairo_create");
+    Destroy m_DestroyContext = luFindToolkitSymbol<Destroy>("cairo_destroy");
+    Destroy m_Flush = luFindToolkitSymbol<Destroy>("cairo_surface_flush");
+    Destroy m_DestroySurface = luFindToolkitSymbol<Destroy>("cairo_surface_destroy");
+    GetData m_GetData = luFindToolkitSymbol<GetData>("cairo_image_surface_get_data");
+    GetInt m_GetStride = luFindToolkitSymbol<GetInt>("cairo_image_surface_get_stride");
 
     bool IsComplete() const
     {
@@ -39,14 +38,6 @@ struct ToolkitDrawing
                m_DestroySurface && m_GetData && m_GetStride;
     }
 
-    template <typename F> static F Find(const char* name)
-    {
-        void* symbol = dlsym(RTLD_DEFAULT, name);
-        F function = nullptr;
-        static_assert(sizeof(function) == sizeof(symbol), "function pointers differ from data pointers");
-        std::memcpy(&function, &symbol, sizeof(function));
-        return function;
-    }
 };
 
 // Pixels of 32 bits, 0x00RRGGBB in the machine's byte order.

@@ -15,6 +15,7 @@
 #include "common/Views/poListTabs.h"
 #include "common/Views/poTabPanel.h"
 #include "common/Wizards/poFixtureWizard.h"
+#include "tests/common/PoltraMainFrame/poStartedFrameTest.h"
 #include "tests/support/luControlDriver.h"
 #include "tests/support/luDialogTestHelpers.h"
 #include "tests/support/luScreenshot.h"
@@ -34,73 +35,14 @@
 
 namespace
 {
-// The list tab of the main window with that filter.
-poFilterList* FindList(wxAuiManager& manager, const wxString& filter)
+class MainFrameEndToEnd : public poStartedFrameTest, public luWizardSteps
 {
-    wxAuiPaneInfoArray& panes = manager.GetAllPanes();
-    for (size_t i = 0; i < panes.GetCount(); ++i)
-    {
-        poTabPanel* panel = dynamic_cast<poTabPanel*>(panes[i].window);
-        for (size_t page = 0; panel && page < panel->GetPageCount(); ++page)
-        {
-            poFilterList* list = dynamic_cast<poFilterList*>(panel->GetPage(page));
-            if (list && list->GetFilter() == filter)
-                return list;
-        }
-    }
-    return nullptr;
-}
-
-class MainFrameEndToEnd : public ::testing::Test, public luWizardSteps
-{
-protected:
-    void SetUp() override
-    {
-        m_SavedLibrary = g_FixtureLibraryLocation;
-        m_Prompt.SetDefaultMessageAnswer(wxID_NO);
-        m_Folder.Put("fixture.txt", "manufacturer = Acme\n"
-                                    "fixture = Trio, Plain\nparameter = A\nparameter = B\nparameter = C\n");
-        m_Frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", poMainFrame::Ports::AnyFree());
-        m_Frame->Show();
-        g_FixtureLibraryLocation = m_Folder.GetPath() + "/fixture.txt";
-        g_FixtureLibrary->Reload();
-        luProcessPendingEvents();
-    }
-
-    void TearDown() override
-    {
-        wxWeakRef<wxFrame> ref(m_Frame);
-        m_Frame->Close(true);
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000));
-        g_FixtureLibraryLocation = m_SavedLibrary;
-        g_RdmEnabled = false;
-    }
-
-    // What the user clicks: a menu entry or a tool-bar button.
-    void Click(int id, wxEventType type = wxEVT_MENU)
-    {
-        wxCommandEvent command(type, id);
-        command.SetEventObject(m_Frame);
-        m_Frame->GetEventHandler()->ProcessEvent(command);
-    }
-
-    void Screenshot(wxWindow* window, const char* name)
-    {
-        luRunEventLoopFor(100);
-        EXPECT_TRUE(luSaveWindowScreenshot(window, luArtifactDir() + "/" + name + ".png")) << name;
-    }
-
-    luTemporarySettings m_Settings;
-    luScriptedPrompt m_Prompt;
-    luTemporaryFolder m_Folder;
-    poMainFrame* m_Frame = nullptr;
-    wxString m_SavedLibrary;
 };
 } // namespace
 
 TEST_F(MainFrameEndToEnd, AddRemoveEnableRdmAndCheckPatch)
 {
-    poFilterList* fixtures = FindList(m_Frame->GetAuiManager(), "GenericDescription==Fixture");
+    poFilterList* fixtures = poListTabs::FindListTab(m_Frame->GetAuiManager(), "GenericDescription==Fixture");
     ASSERT_NE(nullptr, fixtures);
 
     // Add Fixture: search "trio", take every default, Finish.
@@ -138,7 +80,7 @@ TEST_F(MainFrameEndToEnd, AddRemoveEnableRdmAndCheckPatch)
     ASSERT_TRUE(luPressButton(question, wxID_YES));
     // The main timer reaps the answer within a second.
     EXPECT_TRUE(luRunEventLoopUntil([&] { return poListTabs::IsListTabShown(m_Frame->GetAuiManager()); }, 3000));
-    poFilterList* devices = FindList(m_Frame->GetAuiManager(), poListTabs::kRdmDeviceFilter);
+    poFilterList* devices = poListTabs::FindListTab(m_Frame->GetAuiManager(), poListTabs::kRdmDeviceFilter);
     ASSERT_NE(nullptr, devices);
     EXPECT_EQ("RDM Device List", devices->GetName());
     Screenshot(m_Frame, "e2e_5_rdm_device_list");

@@ -19,7 +19,9 @@
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/Views/poFilterList.h"
+#include "common/Views/poListTabs.h"
 #include "common/Views/poTabPanel.h"
+#include "tests/common/PoltraMainFrame/poStartedFrameTest.h"
 #include "tests/support/luControlDriver.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luScriptedPrompt.h"
@@ -45,23 +47,6 @@
 
 namespace
 {
-// The list tab of the main window with that filter.
-poFilterList* FindList(wxAuiManager& manager, const wxString& filter)
-{
-    wxAuiPaneInfoArray& panes = manager.GetAllPanes();
-    for (size_t i = 0; i < panes.GetCount(); ++i)
-    {
-        poTabPanel* panel = dynamic_cast<poTabPanel*>(panes[i].window);
-        for (size_t page = 0; panel && page < panel->GetPageCount(); ++page)
-        {
-            poFilterList* list = dynamic_cast<poFilterList*>(panel->GetPage(page));
-            if (list && list->GetFilter() == filter)
-                return list;
-        }
-    }
-    return nullptr;
-}
-
 // A click on the button of that id inside the window.
 void ClickButton(wxWindow* inside, int id)
 {
@@ -83,44 +68,14 @@ wxPreviewFrame* FindPreview()
     return nullptr;
 }
 
-class MainFrameImportEndToEnd : public ::testing::Test
+class MainFrameImportEndToEnd : public poStartedFrameTest
 {
 protected:
-    void SetUp() override
-    {
-        m_SavedLibrary = g_FixtureLibraryLocation;
-        m_Prompt.SetDefaultMessageAnswer(wxID_NO);
-        m_Folder.Put("fixture.txt", "manufacturer = Acme\n"
-                                    "fixture = Trio, Plain\nparameter = A\nparameter = B\nparameter = C\n");
-        m_Frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", poMainFrame::Ports::AnyFree());
-        m_Frame->Show();
-        g_FixtureLibraryLocation = m_Folder.GetPath() + "/fixture.txt";
-        g_FixtureLibrary->Reload();
-        luProcessPendingEvents();
-    }
-
     void TearDown() override
     {
         if (wxPreviewFrame* preview = FindPreview())
             preview->Close(true);
-        wxWeakRef<wxFrame> ref(m_Frame);
-        m_Frame->Close(true);
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000));
-        g_FixtureLibraryLocation = m_SavedLibrary;
-    }
-
-    // What the user clicks: a menu entry of the main window.
-    void Click(int id)
-    {
-        wxCommandEvent command(wxEVT_MENU, id);
-        command.SetEventObject(m_Frame);
-        m_Frame->GetEventHandler()->ProcessEvent(command);
-    }
-
-    void Screenshot(wxWindow* window, const char* name)
-    {
-        luRunEventLoopFor(100);
-        EXPECT_TRUE(luSaveWindowScreenshot(window, luArtifactDir() + "/" + name + ".png")) << name;
+        poStartedFrameTest::TearDown();
     }
 
     // Answers the next modal dialog by showing it for real and working it
@@ -163,12 +118,6 @@ protected:
         }
         return nullptr;
     }
-
-    luTemporarySettings m_Settings;
-    luScriptedPrompt m_Prompt;
-    luTemporaryFolder m_Folder;
-    poMainFrame* m_Frame = nullptr;
-    wxString m_SavedLibrary;
 };
 } // namespace
 
@@ -181,7 +130,7 @@ TEST_F(MainFrameImportEndToEnd, ImportPatchLearnsTheColumnsMatchesTheTypeAndList
                                                        "101,Front 1,Acme,Trio 3ch,1,1\n"
                                                        "102,Front 2,Acme,Trio 3ch,1,4\n");
     const wxString adjustment = m_Folder.Path("console.adj");
-    poFilterList* fixtures = FindList(m_Frame->GetAuiManager(), "GenericDescription==Fixture");
+    poFilterList* fixtures = poListTabs::FindListTab(m_Frame->GetAuiManager(), "GenericDescription==Fixture");
     ASSERT_NE(nullptr, fixtures);
     ASSERT_EQ(0, fixtures->GetItemCount());
 

@@ -11,13 +11,7 @@
 # into sub-folders stays covered. Paths are relative to the project root,
 # as the includes are written.
 
-# Where the models live.
-set(MODEL_FOLDERS
-  common/PoltraObjects
-  common/CustomProperties
-  common/FixtureLibrary
-  common/RDM
-  common/Socket)
+include("${CMAKE_CURRENT_LIST_DIR}/ModelSources.cmake")
 
 # What a model must not include: a folder (ending in "/", with everything
 # below it) or one header.
@@ -27,22 +21,6 @@ set(FORBIDDEN_INCLUDES
   common/Views/
   common/PoltraMainFrame/poMainFrame.h
   common/PoltraMainFrame/poSettingsDialog.h)
-
-cmake_minimum_required(VERSION 3.16)
-
-if(NOT SOURCE_DIR)
-  message(FATAL_ERROR "SOURCE_DIR names the project root")
-endif()
-# Makes an include path relative to the project root: as written when it
-# is written from the root, else resolved from the including file's folder.
-function(resolve_include file include out)
-  if(include MATCHES "^\\.")
-    get_filename_component(folder "${SOURCE_DIR}/${file}" DIRECTORY)
-    get_filename_component(absolute "${folder}/${include}" ABSOLUTE)
-    file(RELATIVE_PATH include "${SOURCE_DIR}" "${absolute}")
-  endif()
-  set(${out} "${include}" PARENT_SCOPE)
-endfunction()
 
 function(is_forbidden include out)
   set(hit FALSE)
@@ -61,26 +39,14 @@ function(is_forbidden include out)
 endfunction()
 
 set(offences "")
-foreach(folder IN LISTS MODEL_FOLDERS)
-  if(NOT IS_DIRECTORY "${SOURCE_DIR}/${folder}")
-    message(FATAL_ERROR "The model folder ${folder} does not exist: correct MODEL_FOLDERS in ${CMAKE_CURRENT_LIST_FILE}")
-  endif()
-  file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
-    "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.hpp"
-    "${SOURCE_DIR}/${folder}/*.cpp" "${SOURCE_DIR}/${folder}/*.cc" "${SOURCE_DIR}/${folder}/*.inl")
-  foreach(file IN LISTS sources)
-    file(STRINGS "${SOURCE_DIR}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
-    foreach(line IN LISTS includes)
-      if(NOT line MATCHES "#[ \t]*include[ \t]*[\"<]([^\">]+)[\">]")
-        continue()
-      endif()
-      resolve_include("${file}" "${CMAKE_MATCH_1}" include)
-      is_forbidden("${include}" forbidden)
-      if(NOT forbidden)
-        continue()
-      endif()
+model_sources(sources)
+foreach(file IN LISTS sources)
+  included_paths("${file}" includes)
+  foreach(include IN LISTS includes)
+    is_forbidden("${include}" forbidden)
+    if(forbidden)
       list(APPEND offences "${file} includes ${include}")
-    endforeach()
+    endif()
   endforeach()
 endforeach()
 

@@ -14,13 +14,7 @@
 # its place in the order when it is made. Includes outside common/ (the
 # Library and Platform layers, the toolkit) are not this check's business.
 
-# Where the models live (as in CheckModelIncludes.cmake).
-set(MODEL_FOLDERS
-  common/PoltraObjects
-  common/CustomProperties
-  common/FixtureLibrary
-  common/RDM
-  common/Socket)
+include("${CMAKE_CURRENT_LIST_DIR}/ModelSources.cmake")
 
 # The rooms, lowest first.
 set(ROOM_ORDER
@@ -54,40 +48,14 @@ set(ALLOWED_INCLUDES
   # the models read; they hold values only, no window.
   common/PoltraMainFrame/poGlobals.h)
 
-cmake_minimum_required(VERSION 3.16)
-
-if(NOT SOURCE_DIR)
-  message(FATAL_ERROR "SOURCE_DIR names the project root")
-endif()
-
 # The room of a path relative to the project root: its folder.
 function(room_of path out)
   get_filename_component(folder "${path}" DIRECTORY)
   set(${out} "${folder}" PARENT_SCOPE)
 endfunction()
 
-# Makes an include path relative to the project root: as written when it
-# is written from the root, else resolved from the including file's folder.
-function(resolve_include file include out)
-  if(include MATCHES "^\\.")
-    get_filename_component(folder "${SOURCE_DIR}/${file}" DIRECTORY)
-    get_filename_component(absolute "${folder}/${include}" ABSOLUTE)
-    file(RELATIVE_PATH include "${SOURCE_DIR}" "${absolute}")
-  endif()
-  set(${out} "${include}" PARENT_SCOPE)
-endfunction()
-
 set(offences "")
-set(sources "")
-foreach(folder IN LISTS MODEL_FOLDERS)
-  if(NOT IS_DIRECTORY "${SOURCE_DIR}/${folder}")
-    message(FATAL_ERROR "The model folder ${folder} does not exist: correct MODEL_FOLDERS in ${CMAKE_CURRENT_LIST_FILE}")
-  endif()
-  file(GLOB_RECURSE found RELATIVE "${SOURCE_DIR}"
-    "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.hpp"
-    "${SOURCE_DIR}/${folder}/*.cpp" "${SOURCE_DIR}/${folder}/*.cc" "${SOURCE_DIR}/${folder}/*.inl")
-  list(APPEND sources ${found})
-endforeach()
+model_sources(sources)
 foreach(room IN LISTS ROOM_ORDER)
   if(NOT IS_DIRECTORY "${SOURCE_DIR}/${room}")
     message(FATAL_ERROR "The room ${room} does not exist: correct ROOM_ORDER in ${CMAKE_CURRENT_LIST_FILE}")
@@ -101,12 +69,8 @@ foreach(file IN LISTS sources)
     list(APPEND offences "${file} is in ${room}, which has no place in ROOM_ORDER")
     continue()
   endif()
-  file(STRINGS "${SOURCE_DIR}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-  foreach(line IN LISTS includes)
-    if(NOT line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
-      continue()
-    endif()
-    resolve_include("${file}" "${CMAKE_MATCH_1}" include)
+  included_paths("${file}" includes)
+  foreach(include IN LISTS includes)
     if(NOT include MATCHES "^common/")
       continue()
     endif()

@@ -1,6 +1,7 @@
 #include "common/PoltraObjects/Fixture/poFixtureDrawing.h"
 
 #include "Library/Controls/luLookHelpers.h"
+#include "Platform/luTextLayoutCache.h"
 #include "common/FixtureLibrary/poLibFixture.h"
 #include "common/FixtureLibrary/poLibParameter.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
@@ -79,7 +80,9 @@ void poFixtureDrawing::DrawObject(poFixture& fixture, wxGraphicsContext* gc, flo
     // stroked in the same way.
     gc->DrawPath(tools.m_Box);
     gc->SetFont(tools.m_Font);
-    gc->DrawText(wxString(std::to_string(static_cast<int>(fixture.GetFixtureId()))), 2, 0);
+    // Thousands of numbers per scene: each keeps its laid-out text.
+    static luTextLayoutCache* numbers = new luTextLayoutCache(GetBoldFont(8));
+    numbers->DrawText(gc, std::to_string(static_cast<int>(fixture.GetFixtureId())), 2, 0, kWhite);
 }
 
 poFixtureDrawing::SymbolTools& poFixtureDrawing::Tools(wxGraphicsContext* gc, double width, double height,

@@ -2,7 +2,7 @@
 // built) give every pixel the plain graphics-context calls give: whole
 // frames compared at eight zooms, two pans, with a selection and during a
 // zoom movement.
-#include "Platform/luTextLayoutCache.h"
+#include "Library/Canvas/luSymbolTools.h"
 #include "common/PoltraObjects/Drawing/poDrawObjectLine.h"
 #include "common/PoltraObjects/Drawing/poDrawObjectRectangle.h"
 #include "common/PoltraObjects/Drawing/poDrawObjectText.h"
@@ -20,7 +20,7 @@ namespace
 {
 struct PlanViewPaint : poCanvasWindowFixture
 {
-    ~PlanViewPaint() override { luTextLayoutCache::SetEnabled(true); }
+    ~PlanViewPaint() override { luSymbolTools::SetQuick(true); }
 
     // A small plan with every kind of label: fixtures of several numbers
     // and colours, universes of each type, a node, drawings.
@@ -66,11 +66,11 @@ struct PlanViewPaint : poCanvasWindowFixture
     // The same frame drawn the quick way and the plain way.
     void ExpectSameBothWays(const std::string& what)
     {
-        luTextLayoutCache::SetEnabled(true);
+        luSymbolTools::SetQuick(true);
         const wxImage quick = Frame();
-        luTextLayoutCache::SetEnabled(false);
+        luSymbolTools::SetQuick(false);
         const wxImage plain = Frame();
-        luTextLayoutCache::SetEnabled(true);
+        luSymbolTools::SetQuick(true);
         ASSERT_TRUE(quick.IsOk() && plain.IsOk()) << what;
         const size_t bytes = static_cast<size_t>(kWidth) * kHeight * 3;
         EXPECT_EQ(0, std::memcmp(quick.GetData(), plain.GetData(), bytes)) << what;
@@ -122,7 +122,7 @@ TEST_F(PlanViewPaint, QuickLabelsGiveThePlainPixelsDuringAZoomMovement)
     for (int quick = 0; quick < 2; ++quick)
     {
         View(1.0f, 0, 0);
-        luTextLayoutCache::SetEnabled(quick == 1);
+        luSymbolTools::SetQuick(quick == 1);
         m_Canvas->SetZoom(4.0f, 400);
         wxTimer timer;
         timer.Start(50);
@@ -133,6 +133,6 @@ TEST_F(PlanViewPaint, QuickLabelsGiveThePlainPixelsDuringAZoomMovement)
         frames[quick] = Render();
         Settle();
     }
-    luTextLayoutCache::SetEnabled(true);
+    luSymbolTools::SetQuick(true);
     EXPECT_EQ(0, std::memcmp(frames[0].GetData(), frames[1].GetData(), static_cast<size_t>(kWidth) * kHeight * 3));
 }

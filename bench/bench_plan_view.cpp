@@ -77,20 +77,25 @@ struct Show
             m_Pool.Add(fixture, false);
             m_Fixtures.push_back(fixture);
         }
+        // The universes first, so that the nodes' outputs carry them rather
+        // than making universes of their own: the show holds 100.
+        for (int u = 0; u < kUniverses; ++u)
+        {
+            poUniverse* universe = new poUniverse;
+            universe->SetUniverseType(poUNIVERSE_TYPE_SACN);
+            universe->SetUniverseId(static_cast<uint32_t>(u + 1));
+            universe->ApplyType();
+            universe->SetPosition(static_cast<float>(u * 60 - 3000), -3400, false);
+            m_Pool.Add(universe, false);
+        }
+        // Each node's eight outputs carry eight of those universes.
         for (int n = 0; n < kNodes; ++n)
         {
             poVRKNode8* node = new poVRKNode8;
             node->GetIdProperty().SetValue(static_cast<uint32_t>(n + 1));
-            node->ApplyPortMacro(2, 8 * n + 1, poUNIVERSE_TYPE_SACN);
+            node->ApplyPortMacro(2, 8 * (n % 12) + 1, poUNIVERSE_TYPE_SACN);
             node->SetPosition(static_cast<float>(n * 60 - 3000), -3300, false);
             m_Pool.Add(node, false);
-        }
-        for (int u = 0; u < kUniverses; ++u)
-        {
-            poUniverse* universe = new poUniverse;
-            universe->SetUniverseId(static_cast<uint32_t>(u + 1));
-            universe->SetPosition(static_cast<float>(u * 60 - 3000), -3400, false);
-            m_Pool.Add(universe, false);
         }
         for (int d = 0; d < kDrawings; ++d)
         {

@@ -1,5 +1,6 @@
 #include "common/PoltraObjects/Fixture/poFixtureDrawing.h"
 
+#include "Library/Canvas/luSymbolTools.h"
 #include "Library/Controls/luLookHelpers.h"
 #include "common/FixtureLibrary/poLibFixture.h"
 #include "common/FixtureLibrary/poLibParameter.h"
@@ -71,48 +72,9 @@ void poFixtureDrawing::DrawObject(poFixture& fixture, wxGraphicsContext* gc, flo
     double width = 0;
     double height = 0;
     fixture.GetInnerSize(&width, &height);
-    const wxColour colour = fixture.GetColour();
-    SymbolTools& tools = Tools(gc, width, height, colour);
-    gc->SetBrush(tools.m_Fill);
-    gc->SetPen(fixture.IsSelected() ? tools.m_SelectedOutline : tools.m_Outline);
-    // The path the context's own rounded rectangle would build, filled and
-    // stroked in the same way.
-    gc->DrawPath(tools.m_Box);
-    gc->SetFont(tools.m_Font);
-    gc->DrawText(wxString(std::to_string(static_cast<int>(fixture.GetFixtureId()))), 2, 0);
-}
-
-poFixtureDrawing::SymbolTools& poFixtureDrawing::Tools(wxGraphicsContext* gc, double width, double height,
-                                                       const wxColour& colour)
-{
-    // A big plan draws thousands of symbols of a few sizes and colours in a
-    // row: the pens, brush, font and box path are made once for them, not
-    // for each symbol. They belong to the context's renderer.
-    static SymbolTools tools;
-    wxGraphicsRenderer* renderer = gc->GetRenderer();
-    if (tools.m_Renderer != renderer)
-    {
-        tools = SymbolTools();
-        tools.m_Renderer = renderer;
-        tools.m_Font = gc->CreateFont(GetBoldFont(8), kWhite);
-        tools.m_SelectedOutline = gc->CreatePen(wxPen(kOutlineGrey, 2));
-    }
-    if (!tools.m_HasBox || tools.m_Width != width || tools.m_Height != height)
-    {
-        tools.m_Box = gc->CreatePath();
-        tools.m_Box.AddRoundedRectangle(0, 0, width, height, 2);
-        tools.m_Width = width;
-        tools.m_Height = height;
-        tools.m_HasBox = true;
-    }
-    if (!tools.m_HasColour || tools.m_Colour != colour)
-    {
-        tools.m_Fill = gc->CreateBrush(wxBrush(colour));
-        tools.m_Outline = gc->CreatePen(wxPen(colour, 2));
-        tools.m_Colour = colour;
-        tools.m_HasColour = true;
-    }
-    return tools;
+    static luSymbolTools* tools = new luSymbolTools(GetBoldFont(8), kOutlineGrey);
+    tools->DrawBox(gc, width, height, fixture.GetColour(), fixture.IsSelected());
+    tools->DrawLabel(gc, std::to_string(static_cast<int>(fixture.GetFixtureId())), 2, 0);
 }
 
 void poFixtureDrawing::DrawObjectDetails(poFixture& fixture, wxGraphicsContext* gc, float zoom, int extra)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <wx/colour.h>
-#include <wx/graphics.h>
 #include <wx/string.h>
 
 class poFixture;
@@ -12,9 +10,9 @@ class wxGraphicsContext;
 // and its block header and row of levels in the fixture view. The caller
 // has moved the context's origin to the fixture's box (plan view, world
 // units) or to the block header or row (fixture view, pixels), and saves
-// and restores the context's state around each call. The symbol's pens,
-// brush, font and box are kept for the next symbol of the same size and
-// colour; the rest is made for each call. GUI thread.
+// and restores the context's state around each call. The symbol is drawn
+// with kept tools (luSymbolTools); the rest is made for each call. GUI
+// thread.
 class poFixtureDrawing
 {
 public:
@@ -47,21 +45,6 @@ public:
     static wxString GetStatusLine(const poFixture& fixture);
 
 private:
-    // What a symbol is drawn with, for the last size and colour asked.
-    struct SymbolTools
-    {
-        wxGraphicsRenderer* m_Renderer = nullptr;
-        wxGraphicsFont m_Font;
-        wxGraphicsPen m_SelectedOutline;
-        wxGraphicsPath m_Box;
-        double m_Width = 0, m_Height = 0;
-        bool m_HasBox = false;
-        wxGraphicsBrush m_Fill;
-        wxGraphicsPen m_Outline;
-        wxColour m_Colour;
-        bool m_HasColour = false;
-    };
-    static SymbolTools& Tools(wxGraphicsContext* gc, double width, double height, const wxColour& colour);
     static void DrawStatusMark(poFixture& fixture, wxGraphicsContext* gc);
     static void DrawInformationPanel(poFixture& fixture, wxGraphicsContext* gc);
     static void DrawParameterTable(poFixture& fixture, wxGraphicsContext* gc);

@@ -7,6 +7,7 @@
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/Universe/poPatchedToUniverse.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
+#include "common/PoltraObjects/Universe/poUniverseDrawing.h"
 #include "common/PoltraObjects/Universe/poUniverseHooks.h"
 #include "common/PoltraObjects/Universe/poUniverseTimer.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
@@ -31,27 +32,6 @@
 wxDEFINE_EVENT(poEVT_UNIVERSE_PATCH_CHANGED, wxCommandEvent);
 
 wxIMPLEMENT_DYNAMIC_CLASS(poUniverse, luCanvasObjectWithProperties);
-
-namespace
-{
-const wxColour kSelectedOutline(200, 200, 200);
-const wxColour kLightGrey(150, 150, 150);
-
-// Cuts a text with ".." so that it fits the width: characters kept in
-// proportion to the room over the text's width, minus one.
-wxString CutToFit(wxGraphicsContext* gc, const wxString& text, double room)
-{
-    double width = 0;
-    double height = 0;
-    gc->GetTextExtent(text, &width, &height);
-    if (width <= 0)
-        return text;
-    int keep = static_cast<int>(text.length() * (room / width)) - 1;
-    if (keep < 0)
-        keep = 0;
-    return text.Left(static_cast<size_t>(keep)) + "..";
-}
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Construction and destruction
@@ -817,121 +797,14 @@ int poUniverse::GetNextFreeAddress(luObjectWithProperties* exceptFixture)
 // ---------------------------------------------------------------------------
 // Plan view
 
-void poUniverse::DrawObject(wxGraphicsContext* gc, float)
+void poUniverse::DrawObject(wxGraphicsContext* gc, float scale)
 {
-    if (!gc)
-        return;
-    double width = 0;
-    double height = 0;
-    GetInnerSize(&width, &height);
-    const wxColour colour = m_Color.GetValue();
-    gc->SetBrush(wxBrush(colour, wxBRUSHSTYLE_SOLID));
-    gc->SetPen(wxPen(IsSelected() ? kSelectedOutline : colour, 2));
-    gc->DrawRoundedRectangle(0, 0, width, height, 2);
-
-    wxString letter;
-    switch (GetUniverseType())
-    {
-    case poUNIVERSE_TYPE_SACN:
-        letter = "S ";
-        break;
-    case poUNIVERSE_TYPE_BREVANT:
-        letter = "N ";
-        break;
-    default:
-        letter = "A ";
-        break;
-    }
-    gc->SetFont(GetBoldFont(-1), *wxWHITE);
-    gc->DrawText(letter + GetPlanViewNumber(), 2, 0);
+    poUniverseDrawing::DrawObject(*this, gc, scale);
 }
 
 void poUniverse::DrawObjectDetails(wxGraphicsContext* gc, float scale, int)
 {
-    if (!gc)
-        return;
-    const double w = GetWidth();
-    const double h = GetHeight();
-
-    if (HasControlledChannels())
-    {
-        if (IsSelected())
-        {
-            gc->SetFont(m_Font, *wxRED);
-            gc->DrawText(GetPlanViewNumber(), 2, 0);
-        }
-        else
-        {
-            double width = 0;
-            double height = 0;
-            GetInnerSize(&width, &height);
-            gc->SetBrush(*wxTRANSPARENT_BRUSH);
-            gc->SetPen(wxPen(*wxRED, 2));
-            gc->DrawRoundedRectangle(0, 0, width, height, 2);
-        }
-    }
-
-    if (scale <= 0.08f && m_Status >= poUNIVERSE_STATUS_OK)
-    {
-        gc->SetFont(GetBoldFont(2), *wxWHITE);
-        wxString name = GetName();
-        double textWidth = 0;
-        double textHeight = 0;
-        gc->GetTextExtent(name, &textWidth, &textHeight);
-        if (textWidth > w / 2 - 2)
-            name = CutToFit(gc, name, w / 2 - 5);
-        gc->DrawText(name, w / 2 - 1, 4);
-        gc->SetFont(GetBoldFont(1), *wxWHITE);
-        gc->DrawText("Sender: " + GetSenderText(), w / 2 - 1, 7);
-        gc->DrawText("Info: " + GetInfo(), w / 2 - 1, 9);
-        gc->SetPen(*wxTRANSPARENT_PEN);
-        gc->SetBrush(wxBrush(kLightGrey));
-        gc->DrawRoundedRectangle(2, 11, w - 9, h - 18, 1);
-
-        uint8_t levels[ChannelCount];
-        if (!CopyActiveSenderData(levels))
-            return;
-        gc->PushState();
-        gc->Scale(1.0 / 64, 1.0 / 64);
-        gc->SetFont(GetBoldFont(60), *wxWHITE);
-        const wxBrush white(*wxWHITE);
-        const wxBrush red(*wxRED);
-        for (int row = 0; row < 4; ++row)
-        {
-            const double y = 1090 + 500 * row;
-            gc->DrawText(wxString::Format("%d", 128 * row + 1), 160, y);
-            for (int k = 0; k < 128; ++k)
-            {
-                const int channel = 128 * row + k;
-                const bool controlled = m_Controlled[channel] != 0;
-                const int level = controlled ? m_OutputLevels[channel] : levels[channel];
-                const double barHeight = std::max(level, 2);
-                gc->SetBrush(controlled ? red : white);
-                gc->DrawRectangle(160 + 20 * k, y - barHeight - 10, 15, barHeight);
-            }
-            gc->DrawText(wxString::Format("%d", 128 * row + 128), 2580, y);
-        }
-        gc->PopState();
-        return;
-    }
-
-    if (scale < 5 && m_Status != poUNIVERSE_STATUS_NONE)
-    {
-        gc->SetBrush(wxBrush(GetLampColour(m_Status)));
-        gc->SetPen(wxPen(kLightGrey, 1));
-        gc->DrawRoundedRectangle(12, 12, 20, 20, 10);
-        if (scale < 0.3f)
-        {
-            gc->SetFont(GetBoldFont(5), *wxWHITE);
-            wxString name = GetName();
-            double textWidth = 0;
-            double textHeight = 0;
-            gc->GetTextExtent(name, &textWidth, &textHeight);
-            if (textWidth > w - 10)
-                name = CutToFit(gc, name, w - 12);
-            gc->DrawText(name, 2, 36);
-        }
-    }
+    poUniverseDrawing::DrawObjectDetails(*this, gc, scale);
 }
 
 // ---------------------------------------------------------------------------

@@ -93,6 +93,7 @@ public:
     // Main-timer hook: the one-second pass (sender expiry, status, log,
     // frame rate, Info) and the output distribution.
     void OnTick(int milliseconds) override;
+    // The plan view's symbol and detail layer (poUniverseDrawing).
     void DrawObject(wxGraphicsContext* gc, float scale) override;
     void DrawObjectDetails(wxGraphicsContext* gc, float scale, int extra) override;
     void LoadFromXml(wxXmlNode* objectElement) override;
@@ -302,6 +303,9 @@ public:
     static wxColour GetLampColour(poUniverseStatus status);
 
 private:
+    // Draws with the colour, font and levels below.
+    friend class poUniverseDrawing;
+
     void BuildProperties();
     void SetIdRadix();
     void ShowExpectedSenders(bool show);

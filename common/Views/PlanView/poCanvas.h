@@ -184,7 +184,10 @@ private:
 
     void UpdateVisibleLists();
     void UpdateOverview();
-    void CollectObjectsInRect(luObjectWithPropertiesPool* list, const wxRect& rect, bool drawings) const;
+    // The shown objects whose boxes meet rect: drawings into drawings, the
+    // rest into objects.
+    void CollectObjectsInRect(const wxRect& rect, luObjectWithPropertiesPool* objects,
+                              luObjectWithPropertiesPool* drawings) const;
     void RenderScene(wxGraphicsContext* gc, float zoom, double width, double height, double cx, double cy,
                      const luObjectWithPropertiesPool& objects, const luObjectWithPropertiesPool& drawings);
     void DrawGrid(wxGraphicsContext* gc, float zoom, double w, double h, double cx, double cy);

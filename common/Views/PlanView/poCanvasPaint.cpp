@@ -26,22 +26,21 @@ luCanvasObjectWithProperties* AsCanvasObject(luObjectWithProperties* object)
 }
 
 // The world box of an object for culling: a drawing by what it covers.
-wxRect CullBox(luObjectWithProperties* object)
+wxRect CullBox(luCanvasObjectWithProperties* object, poDrawObject* drawing)
 {
     double left = 0, top = 0, right = 0, bottom = 0;
-    if (poDrawObject* drawing = dynamic_cast<poDrawObject*>(object))
+    if (drawing)
     {
         drawing->GetVisibleBounds(&left, &top, &right, &bottom);
     }
     else
     {
-        luCanvasObjectWithProperties* canvasObject = AsCanvasObject(object);
         double x = 0, y = 0;
-        canvasObject->GetPosition(&x, &y);
-        left = x - canvasObject->GetWidth() / 2;
-        right = x + canvasObject->GetWidth() / 2;
-        top = y - canvasObject->GetHeight() / 2;
-        bottom = y + canvasObject->GetHeight() / 2;
+        object->GetPosition(&x, &y);
+        left = x - object->GetWidth() / 2;
+        right = x + object->GetWidth() / 2;
+        top = y - object->GetHeight() / 2;
+        bottom = y + object->GetHeight() / 2;
     }
     const int l = static_cast<int>(std::floor(left)), t = static_cast<int>(std::floor(top));
     return wxRect(l, t, std::max(1, static_cast<int>(std::ceil(right)) - l),
@@ -54,15 +53,21 @@ std::unique_ptr<wxGraphicsContext> ContextOn(wxMemoryDC& dc)
 }
 } // namespace
 
-void poCanvas::CollectObjectsInRect(luObjectWithPropertiesPool* list, const wxRect& rect, bool drawings) const
+// One walk over the shown objects for both lists, each object's kind and
+// box found once: the walks were a tenth of a scene render at zoom 1.
+void poCanvas::CollectObjectsInRect(const wxRect& rect, luObjectWithPropertiesPool* objects,
+                                    luObjectWithPropertiesPool* drawings) const
 {
-    list->Clear();
+    objects->Clear();
+    drawings->Clear();
     for (luObjectWithProperties* object : m_Objects)
     {
-        if (IsDrawObject(object) != drawings)
+        luCanvasObjectWithProperties* canvasObject = AsCanvasObject(object);
+        if (!canvasObject)
             continue;
-        if (CullBox(object).Intersects(rect))
-            list->Append(object);
+        poDrawObject* drawing = dynamic_cast<poDrawObject*>(object);
+        if (CullBox(canvasObject, drawing).Intersects(rect))
+            (drawing ? drawings : objects)->Append(object);
     }
 }
 
@@ -70,9 +75,7 @@ void poCanvas::UpdateVisibleLists()
 {
     if (m_View.GetClientWidth() == 0 || m_View.GetClientHeight() == 0)
         return;
-    const wxRect view = m_View.GetVisibleRect(true);
-    CollectObjectsInRect(&m_VisibleObjects, view, false);
-    CollectObjectsInRect(&m_VisibleDrawObjects, view, true);
+    CollectObjectsInRect(m_View.GetVisibleRect(true), &m_VisibleObjects, &m_VisibleDrawObjects);
 }
 
 void poCanvas::UpdateSceneCache()
@@ -114,8 +117,7 @@ void poCanvas::UpdateOverview()
                       static_cast<int>(overview.m_CentreY - overview.m_Height / 2),
                       static_cast<int>(overview.m_Width) + 1, static_cast<int>(overview.m_Height) + 1);
     luObjectWithPropertiesPool objects, drawings;
-    CollectObjectsInRect(&objects, area, false);
-    CollectObjectsInRect(&drawings, area, true);
+    CollectObjectsInRect(area, &objects, &drawings);
     wxBitmap bitmap(overview.m_PixelWidth, overview.m_PixelHeight, 24);
     if (!bitmap.IsOk())
         return;
@@ -268,6 +270,20 @@ void poCanvas::DrawGrid(wxGraphicsContext* gc, float zoom, double w, double h, d
 
 void poCanvas::DrawConnections(wxGraphicsContext* gc)
 {
+    // A line joins a selected universe or node to its partners: while
+    // neither kind is selected there is none, and the shown objects are
+    // not sorted by kind for nothing.
+    bool anySelected = false;
+    for (luObjectWithProperties* object : m_Objects)
+    {
+        if (object->IsSelected() && (dynamic_cast<poVRKNode*>(object) || dynamic_cast<poUniverse*>(object)))
+        {
+            anySelected = true;
+            break;
+        }
+    }
+    if (!anySelected)
+        return;
     std::vector<poVRKNode*> nodes;
     std::vector<poUniverse*> universes;
     for (luObjectWithProperties* object : m_Objects)
@@ -301,13 +317,16 @@ void poCanvas::DrawConnections(wxGraphicsContext* gc)
     }
 }
 
+// The list is one of CollectObjectsInRect's lists of objects: canvas
+// objects (the only ones the canvas shows), no drawings, so none is looked
+// at for its kind again in the loop that draws thousands of them.
 void poCanvas::DrawObjectsPass(wxGraphicsContext* gc, const luObjectWithPropertiesPool& list, bool moving)
 {
     const float zoom = m_View.GetZoom();
     for (luObjectWithProperties* object : list)
     {
-        luCanvasObjectWithProperties* canvasObject = AsCanvasObject(object);
-        if (canvasObject->IsMoved() != moving || IsDrawObject(object))
+        luCanvasObjectWithProperties* canvasObject = static_cast<luCanvasObjectWithProperties*>(object);
+        if (canvasObject->IsMoved() != moving)
             continue;
         gc->PushState();
         canvasObject->Draw(gc, zoom, true);

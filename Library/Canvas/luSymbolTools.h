@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Platform/luTextLayoutCache.h"
+
+#include <wx/colour.h>
+#include <wx/font.h>
+#include <wx/graphics.h>
+
+#include <string>
+
+// What a plan-view symbol is drawn with: a rounded box (radius 2) filled
+// in the object's colour and outlined 2 wide in it, or in the selection
+// outline while selected, and a white label. A big plan draws thousands of
+// symbols of a few sizes and colours in a row: the box path, pens, brush
+// and font are made once for them, not for each symbol, and each label
+// keeps its laid-out text (luTextLayoutCache). The pixels are those of
+// SetBrush, SetPen, DrawRoundedRectangle, SetFont and DrawText with the
+// same values. The tools belong to the renderer of the context they were
+// made for and are made again for another. GUI thread.
+class luSymbolTools
+{
+public:
+    luSymbolTools(const wxFont& font, const wxColour& selectedOutline);
+
+    void DrawBox(wxGraphicsContext* gc, double width, double height, const wxColour& colour, bool selected);
+    // The label in white at (x, y); text is UTF-8.
+    void DrawLabel(wxGraphicsContext* gc, const std::string& text, double x, double y);
+
+    // Off, every symbol is drawn through the plain calls (the pixel
+    // comparison of the two ways switches it, labels included). On by
+    // default.
+    static void SetQuick(bool quick);
+
+private:
+    void ForRenderer(wxGraphicsContext* gc);
+
+    const wxFont m_FontFace;
+    const wxColour m_SelectedColour;
+    luTextLayoutCache m_Labels;
+    wxGraphicsRenderer* m_Renderer = nullptr;
+    wxGraphicsFont m_Font;
+    wxGraphicsPen m_SelectedOutline;
+    wxGraphicsPath m_Box;
+    double m_Width = 0, m_Height = 0;
+    bool m_HasBox = false;
+    wxGraphicsBrush m_Fill;
+    wxGraphicsPen m_Outline;
+    wxColour m_Colour;
+    bool m_HasColour = false;
+};

@@ -93,7 +93,11 @@ rss_mb() {
 start_program() {
   local run="$WORK/run$1"
   mkdir -p "$run/config/VRK ziviruro" "$run/cwd"
-  printf 'NetworkInterface=lo\n' > "$run/config/VRK ziviruro/Poltrav4.conf"
+  # The starter library of the build: a program given through
+  # POLTRA_PROGRAM from another folder would otherwise wait in the file
+  # dialog that asks for one, and never open its sockets.
+  printf 'NetworkInterface=lo\nFixtureLibraryLocation=%s\n' "$BUILD/Fixture Library/fixture.txt" \
+    > "$run/config/VRK ziviruro/Poltrav4.conf"
   Xvfb -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp 5>"$run/display" >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 50); do [ -s "$run/display" ] && break; sleep 0.1; done
@@ -109,6 +113,9 @@ start_program() {
     sleep 0.1
   done
   sleep 5
+  if command -v ss >/dev/null && ! ss -uln 2>/dev/null | grep -q ':6454 '; then
+    echo "warning: the program does not listen on UDP 6454 (a dialog may be waiting); the loads measure nothing" >&2
+  fi
 }
 
 stop_program() {

@@ -7,6 +7,9 @@
 
 wxDEFINE_EVENT(luEVT_POOL_CHANGED, wxCommandEvent);
 
+// Starts above 0, so that 0 can stand for "never searched".
+std::atomic<uint64_t> luPool::s_SearchGeneration{1};
+
 luPool::luPool(int capacity) : m_Query(nullptr), m_Capacity(capacity)
 {
     m_Query = new luPoolQuery(&m_Objects);
@@ -36,6 +39,7 @@ bool luPool::Add(luObjectWithProperties* object, bool notify, bool keepExisting)
         items.erase(std::remove(items.begin(), items.end(), object), items.end());
     }
     m_Objects.Append(object);
+    NoteSearchKeyChanged();
     if (notify)
         SendChange(luID_POOL_OBJECT_ADDED, object);
     return true;
@@ -55,6 +59,7 @@ void luPool::Remove(luObjectWithProperties* object, bool notify, bool firstOnly,
             continue;
         }
         m_Objects.Erase(index);
+        NoteSearchKeyChanged();
         removed = true;
         if (notify)
             SendChange(luID_POOL_OBJECT_REMOVED, object);
@@ -78,6 +83,7 @@ void luPool::Clear(bool notify, bool deleteObjects, bool deselect)
         // The deselect handlers may have removed it already.
         if (!m_Objects.IsEmpty() && m_Objects[0] == object)
             m_Objects.Erase(0);
+        NoteSearchKeyChanged();
         if (deleteObjects)
             delete object;
     }

@@ -5,6 +5,9 @@
 
 #include <wx/string.h>
 
+#include <atomic>
+#include <cstdint>
+
 class luObjectWithProperties;
 class luPoolQuery;
 
@@ -55,10 +58,23 @@ public:
     bool Contains(const luObjectWithProperties* object) const { return m_Objects.Contains(object); }
     luPoolQuery* GetQuery() { return m_Query; }
 
+    // A number that moves whenever what a search of the pools finds may
+    // have changed: an object was added to or taken out of any pool, or an
+    // object reported that a key it is searched by changed. A cache of
+    // search results (or of searches that found nothing) holds while it
+    // stays the same, so a search that walks a big show need not run again
+    // each time it is asked.
+    static uint64_t GetSearchGeneration() { return s_SearchGeneration.load(std::memory_order_relaxed); }
+    // An object's key that searches compare (an address, a number) changed.
+    static void NoteSearchKeyChanged() { s_SearchGeneration.fetch_add(1, std::memory_order_relaxed); }
+
 protected:
     void SendChange(int code, luObjectWithProperties* object);
 
     luPoolQuery* m_Query;
     int m_Capacity;
     luObjectWithPropertiesPool m_Objects;
+
+private:
+    static std::atomic<uint64_t> s_SearchGeneration;
 };

@@ -338,8 +338,16 @@ wxString poNetworkItem::GetStatusText(int status)
 
 void poNetworkItem::SetIpAddress(uint32_t address)
 {
-    m_IpAddress = address;
+    AssignIpAddress(address);
     m_IpAddressText.SetValue(IpToString(address));
+}
+
+void poNetworkItem::AssignIpAddress(uint32_t address)
+{
+    if (m_IpAddress == address)
+        return;
+    m_IpAddress = address;
+    luPool::NoteSearchKeyChanged();
 }
 
 bool poNetworkItem::HasCompleteIpAddress() const
@@ -468,7 +476,7 @@ void poNetworkItem::RefreshNetworkItemAddresses()
     for (size_t i = 0; i < items.GetCount(); ++i)
     {
         if (poNetworkItem* item = AsNetworkItem(items[i]))
-            item->m_IpAddress = StringToIp(item->m_IpAddressText.GetValue());
+            item->AssignIpAddress(StringToIp(item->m_IpAddressText.GetValue()));
     }
 }
 

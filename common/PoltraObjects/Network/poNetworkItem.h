@@ -253,6 +253,9 @@ public:
 protected:
     // A new record of the device, timed out after kSenderTimeout seconds.
     void AppendSender(uint32_t address, const wxString& text, uint32_t macLow, uint32_t macHigh);
+    // Takes the address (not its text); a change tells the searches over
+    // the pools that cache what they found (senders of universes).
+    void AssignIpAddress(uint32_t address);
     // Writes a transition's entry to the program's log.
     void Log(const wxString& text, bool alert);
     // The name as the plan view writes it at small scales: bold, white,

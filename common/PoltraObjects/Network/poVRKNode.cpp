@@ -724,7 +724,7 @@ void poVRKNode::OnPropertyChanged(const wxString& key)
         }
     }
     if (key == m_IpAddressText.GetName() && HasCompleteIpAddress())
-        m_IpAddress = StringToIp(m_IpAddressText.GetValue());
+        AssignIpAddress(StringToIp(m_IpAddressText.GetValue()));
 }
 
 void poVRKNode::OnTick(int milliseconds)

@@ -664,11 +664,14 @@ void poUniverse::OneSecondPass()
 {
     // Network items are looked up outside the lock: the lookup walks the
     // pool. A receive thread may meanwhile give a record to another sender,
-    // so what is found goes back by key.
+    // so what is found goes back by key. A sender is looked up again only
+    // once the show's objects changed: a thousand universes fed by a
+    // console that is no network item would otherwise walk the whole show
+    // a thousand times a second.
     bool itemFound = false;
     if (poUniverseHooks::s_FindNetworkItem)
     {
-        for (const poUniverseSenderKey& key : m_Reception.GetUnnamedSenders())
+        for (const poUniverseSenderKey& key : m_Reception.TakeSendersToName(luPool::GetSearchGeneration()))
         {
             luObjectWithProperties* item = poUniverseHooks::s_FindNetworkItem(key.m_Address);
             if (item && m_Reception.SetNetworkItem(key, item))

@@ -19,7 +19,9 @@ class poUniverseHooks
 {
 public:
     // The network item with this IP address (first octet most significant),
-    // or null.
+    // or null. A universe asks again for an address it found nothing for
+    // only after luPool::GetSearchGeneration() moved: the service reports
+    // a change of what it finds through the pools or NoteSearchKeyChanged.
     static std::function<luObjectWithProperties*(uint32_t address)> s_FindNetworkItem;
     // Called when a universe's output changed; the node code hands the block
     // to the node ports that output the universe.

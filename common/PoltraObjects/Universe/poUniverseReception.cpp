@@ -125,14 +125,16 @@ template <typename Remove> void poUniverseReception::RemoveSendersLocked(Remove 
 // ---------------------------------------------------------------------------
 // One-second pass
 
-std::vector<poUniverseSenderKey> poUniverseReception::GetUnnamedSenders() const
+std::vector<poUniverseSenderKey> poUniverseReception::TakeSendersToName(uint64_t generation)
 {
     std::vector<poUniverseSenderKey> unnamed;
     poLock lock(m_Lock);
     for (const std::unique_ptr<poUniverseSender>& sender : m_Senders.GetRecords())
     {
-        if (!sender->m_NetworkItem)
-            unnamed.push_back(sender->GetKey());
+        if (sender->m_NetworkItem || sender->m_SearchedAt == generation)
+            continue;
+        sender->m_SearchedAt = generation;
+        unnamed.push_back(sender->GetKey());
     }
     return unnamed;
 }

@@ -83,8 +83,9 @@ public:
     }
 
     // --- One-second pass (GUI thread) ---
-    // The senders without a network item yet, by key.
-    std::vector<poUniverseSenderKey> GetUnnamedSenders() const;
+    // The senders without a network item yet that were not looked up at
+    // this search generation, by key; each is marked as looked up at it.
+    std::vector<poUniverseSenderKey> TakeSendersToName(uint64_t generation);
     // Gives the record with that key its network item; false when the
     // record went meanwhile.
     bool SetNetworkItem(const poUniverseSenderKey& key, luObjectWithProperties* item);

@@ -60,8 +60,14 @@ struct poUniverseSender
     static constexpr int32_t InitialTimeout = 7;
 
     // The show's network item with this address, or null. Looked up and
-    // read on the GUI thread only (each second while null).
+    // read on the GUI thread only (each second while null and the show's
+    // objects changed, see m_SearchedAt).
     luObjectWithProperties* m_NetworkItem = nullptr;
+    // The search generation (luPool::GetSearchGeneration) of the last
+    // lookup of the network item; 0 before the first. A console or media
+    // server that is no network item is not looked up again every second
+    // while nothing in the show changed.
+    uint64_t m_SearchedAt = 0;
     // Seconds left: 7 when created, 7 (Art-Net, Brevant) or 5 (sACN, node
     // input port) again with each frame.
     int32_t m_Timeout = InitialTimeout;

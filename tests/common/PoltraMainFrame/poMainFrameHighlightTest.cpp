@@ -20,6 +20,7 @@
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
+#include "common/Views/poListTabs.h"
 #include "tests/support/luDialogTestHelpers.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luSimNode.h"
@@ -305,4 +306,34 @@ TEST_F(MainFrameHighlight, OffSwitchesTheIdentifyOfTheSelectedRdmDevicesOffAtThe
     Command(poID_HIGHLIGHT);
     EXPECT_TRUE(TickUntil([this] { return !m_Responder->m_Root.m_Identify; }, 5000));
     EXPECT_TRUE(device->IsSelected());
+}
+
+TEST_F(MainFrameHighlight, AQuestionAnsweredBeforeItIsOnTheScreenIsActedOnAtTheNextSecond)
+{
+    // Both modeless questions of the frame: a quick Yes, then the window
+    // system's late notice that the question had come on the screen.
+    struct Case
+    {
+        const char* what;
+        int command;
+        int question;
+        bool (*done)();
+    };
+    const Case kCases[] = {
+        {"highlight", poID_HIGHLIGHT, poID_HIGHLIGHT_DIALOG, [] { return g_HighlightMode; }},
+        {"RDM device list", poID_ENABLE_RDM, poID_RDM_LIST_DIALOG,
+         [] { return poListTabs::IsListTabShown(g_MainFrame->GetAuiManager()); }},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.what);
+        Command(c.command);
+        wxDialog* question = m_Frame->GetDialogManager().Find(c.question);
+        ASSERT_NE(nullptr, question);
+        ASSERT_TRUE(luPressButton(question, wxID_YES));
+        luTakeWindowNotices();
+        EXPECT_FALSE(question->IsShown());
+        EXPECT_TRUE(TickUntil(c.done, 1000));
+        EXPECT_EQ(nullptr, m_Frame->GetDialogManager().Find(c.question));
+    }
 }

@@ -178,8 +178,7 @@ TEST(DialogManager, ADialogAnsweredBeforeItCameOnTheScreenStaysAnsweredWhenItsMa
     const Case kCases[] = {
         {"a question answered with its button", [] { return static_cast<wxDialog*>(Question(nullptr, 5)); },
          [](wxDialog* dialog) { luPressButton(dialog, wxID_YES); }, wxYES},
-        {"a question closed from the title bar",
-         [] { return static_cast<wxDialog*>(Question(nullptr, 5)); },
+        {"a question closed from the title bar", [] { return static_cast<wxDialog*>(Question(nullptr, 5)); },
          [](wxDialog* dialog) { dialog->Close(); }, wxCANCEL},
         {"any modeless dialog that hides itself", [] { return new wxDialog(nullptr, 5, "Plain"); },
          [](wxDialog* dialog)

@@ -6,7 +6,8 @@
 // and the simulated node answers between two ticks, so every step of the
 // frame happens at a known simulated time. The frame's own timer fires only
 // while the event loop runs, which the test lets it do only while a
-// question comes on the screen, before anything is counted. Only what the
+// question comes on the screen or its window notices are taken, where no
+// step is counted. Only what the
 // take-over thread sends is waited for, on the simulated node's socket.
 #include "common/PoltraMainFrame/poMainFrame.h"
 
@@ -328,11 +329,13 @@ TEST_F(MainFrameHighlight, AQuestionAnsweredBeforeItIsOnTheScreenIsActedOnAtTheN
     {
         SCOPED_TRACE(c.what);
         Command(c.command);
-        wxDialog* question = m_Frame->GetDialogManager().Find(c.question);
-        ASSERT_NE(nullptr, question);
+        wxWeakRef<wxDialog> question(m_Frame->GetDialogManager().Find(c.question));
+        ASSERT_NE(nullptr, question.get());
         ASSERT_TRUE(luPressButton(question, wxID_YES));
+        // The event loop runs here, so the frame's own timer may already
+        // have reaped the answer and destroyed the question.
         luTakeWindowNotices();
-        EXPECT_FALSE(question->IsShown());
+        EXPECT_TRUE(!question || !question->IsShown());
         EXPECT_TRUE(TickUntil(c.done, 1000));
         EXPECT_EQ(nullptr, m_Frame->GetDialogManager().Find(c.question));
     }

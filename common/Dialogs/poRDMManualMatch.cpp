@@ -13,6 +13,7 @@
 #include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Universe/poUniverseHooks.h"
+#include "common/PoltraObjects/Universe/poUniverseRef.h"
 #include "common/Wizards/poFixtureWizard.h"
 
 #include <wx/button.h>
@@ -668,9 +669,13 @@ void poRDMManualMatch::CreateFixtures()
         fixture->ApplyLibraryColour(library);
         fixture->SetName(library->m_Fixture);
         fixture->SetFixtureId(id);
-        fixture->GetPatch()->SetPatchFromText(universe->GetShortName() +
-                                                  wxString::Format(".%d", PropertyInt(device, "Address")),
-                                              nullptr, nullptr);
+        // The universe's short name is always hexadecimal; read back with
+        // Art-Net numbers in decimal it would name another universe.
+        fixture->GetPatch()->SetPatchFromText(
+            poUniverseRef::FormatShort(universe->GetUniverseType(),
+                                       static_cast<int>(universe->GetUniverseId())) +
+                wxString::Format(".%d", PropertyInt(device, "Address")),
+            nullptr, nullptr);
         fixture->RefreshPatch();
         if (!g_Pool->Add(fixture, true))
         {

@@ -245,16 +245,31 @@ int luSimNode::Process(int elapsedMs)
     while (m_Socket.ReadWaiting(buffer, sizeof(buffer), &datagram) == luReceiveStatus::Received)
     {
         ++count;
-        const std::vector<uint8_t> request(buffer, buffer + datagram.m_Size);
-        const uint16_t word = CheckHeader(request);
-        if (word == 0)
-            continue;
-        m_Received.push_back(word);
-        m_Requests.push_back(request);
-        RecordTakeOver(request);
-        Answer(request, datagram.m_Source, m_ReplyPort ? m_ReplyPort : datagram.m_SourcePort);
+        Take(buffer, datagram);
     }
     return count;
+}
+
+int luSimNode::ProcessWhenArrived(int timeoutMs)
+{
+    uint8_t buffer[kReceiveBuffer];
+    luUdpSocket::Datagram datagram;
+    if (m_Socket.Receive(buffer, sizeof(buffer), &datagram, timeoutMs) != luReceiveStatus::Received)
+        return 0;
+    Take(buffer, datagram);
+    return 1 + Process();
+}
+
+void luSimNode::Take(const uint8_t* bytes, const luUdpSocket::Datagram& datagram)
+{
+    const std::vector<uint8_t> request(bytes, bytes + datagram.m_Size);
+    const uint16_t word = CheckHeader(request);
+    if (word == 0)
+        return;
+    m_Received.push_back(word);
+    m_Requests.push_back(request);
+    RecordTakeOver(request);
+    Answer(request, datagram.m_Source, m_ReplyPort ? m_ReplyPort : datagram.m_SourcePort);
 }
 
 void luSimNode::RecordTakeOver(const std::vector<uint8_t>& request)

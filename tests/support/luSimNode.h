@@ -116,6 +116,10 @@ public:
     // responder go out when due), then reads every waiting request and
     // answers it; returns how many arrived.
     int Process(int elapsedMs = 0);
+    // Waits at most timeoutMs for a request, then answers it and whatever
+    // else has arrived, as Process() does; returns how many arrived (0 when
+    // the time ran out). For what another thread of the program sends.
+    int ProcessWhenArrived(int timeoutMs);
 
     // State.
     std::string m_Name = "Sim Node";
@@ -175,6 +179,8 @@ private:
     void Answer(const std::vector<uint8_t>& request, uint32_t to, uint16_t toPort);
     void Reply(std::vector<uint8_t> answer, uint32_t to, uint16_t toPort);
     void RecordTakeOver(const std::vector<uint8_t>& request);
+    // Records and answers one request as it arrived.
+    void Take(const uint8_t* bytes, const luUdpSocket::Datagram& datagram);
     // The answers to the three RDM requests; false: none.
     bool AnswerRdm(const std::vector<uint8_t>& request, std::vector<uint8_t>* answer, int* delayMs);
 

@@ -21,3 +21,9 @@ bool luWaitUntilMapped(wxWindow* window, int timeoutMilliseconds)
         },
         timeoutMilliseconds);
 }
+
+void luTakeWindowNotices()
+{
+    gdk_display_sync(gdk_display_get_default());
+    luProcessPendingEvents();
+}

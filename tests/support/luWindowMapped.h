@@ -7,3 +7,7 @@ class wxWindow;
 // hidden again may be shown once more by its late map notice, which makes
 // a test of hiding depend on the machine's load.
 bool luWaitUntilMapped(wxWindow* window, int timeoutMilliseconds = 2000);
+
+// Asks the X server for every notice it still owes and handles them, the
+// late map notice of a window shown and hidden again included.
+void luTakeWindowNotices();

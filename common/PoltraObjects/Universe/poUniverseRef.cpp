@@ -84,6 +84,21 @@ wxString poUniverseRef::FormatNumber(poUniverseType type, int number)
     return wxString::Format("%d", number);
 }
 
+wxString poUniverseRef::FormatShort(poUniverseType type, int number)
+{
+    switch (type)
+    {
+    case poUNIVERSE_TYPE_SACN:
+        return "s" + FormatNumber(type, number);
+    case poUNIVERSE_TYPE_ARTNET:
+        return "a" + FormatNumber(type, number);
+    case poUNIVERSE_TYPE_BREVANT:
+        return "n" + FormatNumber(type, number);
+    default:
+        return wxString();
+    }
+}
+
 bool poUniverseRef::Parse(const wxString& source, poUniverseType* typeOut, int* numberOut)
 {
     poUniverseType typeLocal = poUNIVERSE_TYPE_NONE;

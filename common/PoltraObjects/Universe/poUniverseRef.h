@@ -34,6 +34,13 @@ public:
     // The number part alone: Art-Net "%02X" while ArtNetHex is on, else
     // number + 1; the other types their number.
     static wxString FormatNumber(poUniverseType type, int number);
+    // The short form that a patch text reads back as this universe under
+    // the current ArtNetHex setting: "s5", "a0A" (with the setting off
+    // "a11", the decimal count from 1), "n3"; empty for a type that is none
+    // of the three. Unlike the universe's own short name, which is always
+    // hexadecimal, it does not name another universe when the setting is
+    // off.
+    static wxString FormatShort(poUniverseType type, int number);
     // Reads a designation, a long form "Name (5 sACN)", a short form "a0A",
     // a universe Name of the "Universe" list, "-" (no universe) or a bare
     // number of the default type. False when the text designates nothing;

@@ -164,6 +164,49 @@ TEST(DialogManager, AKeptDialogIsHandedBackOnceHiddenWithTheAnswerItWasGiven)
     }
 }
 
+TEST(DialogManager, ADialogAnsweredBeforeItCameOnTheScreenStaysAnsweredWhenItsMapNoticeComes)
+{
+    // The window system tells late that a dialog is on the screen; a quick
+    // hand (or a program answering for the user) can hide it before then.
+    struct Case
+    {
+        const char* what;
+        wxDialog* (*make)();
+        void (*answer)(wxDialog* dialog);
+        int returnCode;
+    };
+    const Case kCases[] = {
+        {"a question answered with its button", [] { return static_cast<wxDialog*>(Question(nullptr, 5)); },
+         [](wxDialog* dialog) { luPressButton(dialog, wxID_YES); }, wxYES},
+        {"a question closed from the title bar", [] { return static_cast<wxDialog*>(Question(nullptr, 5)); },
+         [](wxDialog* dialog) { dialog->Close(); }, wxCANCEL},
+        {"any modeless dialog that hides itself", [] { return new wxDialog(nullptr, 5, "Plain"); },
+         [](wxDialog* dialog)
+         {
+             dialog->SetReturnCode(wxOK);
+             dialog->Hide();
+         },
+         wxOK},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.what);
+        luDialogManager manager;
+        wxDialog* dialog = c.make();
+        manager.Add(dialog);
+        c.answer(dialog);
+        EXPECT_FALSE(dialog->IsShown());
+        luTakeWindowNotices();
+
+        EXPECT_FALSE(dialog->IsShown()) << "the map notice showed the answered dialog again";
+        wxDialog* taken = manager.TakeHidden();
+        ASSERT_EQ(taken, dialog);
+        EXPECT_EQ(taken->GetReturnCode(), c.returnCode);
+        EXPECT_EQ(manager.GetCount(), 0u);
+        DestroyNow(taken);
+    }
+}
+
 TEST(DialogManager, DestroyingTheManagerLeavesTheDialogsAlive)
 {
     wxWeakRef<wxDialog> kept;

@@ -4,6 +4,7 @@
 #include "common/CustomProperties/Port/poOutputPortProperty.h"
 #include "common/ImportFile/poPickFixtures.h"
 #include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
+#include "common/PoltraObjects/Universe/poUniverseRef.h"
 #include "tests/common/PoltraObjects/Fixture/poFixtureTestSupport.h"
 #include "tests/common/PoltraObjects/Rdm/poRdmNodeHarness.h"
 #include "tests/support/luControlDriver.h"
@@ -547,6 +548,42 @@ TEST_F(ManualMatch, CreatesOneNumberedFixturePerDevicePatchedWhereItSits)
     luPressButton(dialog, poRDMManualMatch::poID_CREATE_FIXTURES);
     EXPECT_EQ(asked, m_Prompt.CountKind("modal"));
     EXPECT_EQ(2u, Fixtures().size());
+}
+
+TEST_F(ManualMatch, FixturesOfAnArtNetPortArePatchedToItsUniverseUnderEitherHexSetting)
+{
+    // Art-Net universes are shown, and typed, in decimal counting from 1
+    // while the hex setting is off; the fixtures made from a device still
+    // land on the universe its port carries.
+    struct Case
+    {
+        bool hex;
+        int universe;
+    };
+    const Case kCases[] = {{true, 0x10}, {false, 0x10}, {false, 0}, {false, 0x1A}, {true, 0}};
+    uint64_t uid = kA;
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(wxString::Format("hex %d, Art-Net %d", c.hex, c.universe).ToStdString());
+        g_ArtNetHex = c.hex;
+        poUniverse* universe =
+            poUniverseRef::FindInList(m_Pool.GetList(), poUNIVERSE_TYPE_ARTNET, c.universe);
+        if (!universe)
+            universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, static_cast<uint32_t>(c.universe));
+        m_Rdm.CarryUniverse(c.universe, poUNIVERSE_TYPE_ARTNET);
+        Responder(++uid, 0x0201, "Wash", 33);
+        m_Rdm.DiscoverAndLoad();
+
+        poRDMManualMatch* dialog = Open();
+        Picks({{"Wash", "Acme?Spot?Basic"}});
+        ASSERT_TRUE(luPressButton(dialog, poRDMManualMatch::poID_CREATE_FIXTURES));
+        poRdmDevice* device = Device(uid);
+        ASSERT_NE(nullptr, device);
+        poFixture* fixture = device->GetFixture();
+        ASSERT_NE(nullptr, fixture);
+        EXPECT_EQ(universe, fixture->GetPatch()->GetPartUniverse(0));
+        EXPECT_EQ(33, fixture->GetPatch()->GetPartAddress(0));
+    }
 }
 
 TEST_F(ManualMatch, ModelsAreCreatedInNameOrderEachFromAFreshBlockOfIds)

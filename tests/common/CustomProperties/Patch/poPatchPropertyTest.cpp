@@ -108,6 +108,41 @@ TEST_F(PatchItem, PatchTextsWithoutReference)
     }
 }
 
+TEST_F(PatchItem, ArtNetUniverseTextsReadAsTheHexSettingShowsThem)
+{
+    // With the setting on the number is hexadecimal; off it is decimal and
+    // counts from 1, as the universes are shown ("1" is port-address 0).
+    struct Case
+    {
+        bool hex;
+        const char* text;
+        bool ok;
+        int universe; // Art-Net; -1 unpatched
+    };
+    const Case kCases[] = {
+        {true, "a01.1", true, 1},         {false, "a01.1", true, 0},
+        {true, "a0A.1", true, 10},        {false, "a0A.1", false, -1}, // no decimal number
+        {true, "a11.1", true, 0x11},      {false, "a11.1", true, 10},
+        {true, "a0.1", true, 0},          {false, "a0.1", false, -1}, // decimal counts from 1
+        {true, "0A Art-Net.1", true, 10}, {false, "13 Art-Net.1", true, 12},
+        {false, "A100.1", true, 99},      {true, "A100.1", true, 0x100},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(wxString::Format("hex %d, text '%s'", c.hex, c.text).ToStdString());
+        g_ArtNetHex = c.hex;
+        poPatchProperty* part = Part();
+        EXPECT_EQ(c.ok, part->SetFromText(c.text, nullptr, nullptr));
+        EXPECT_EQ(c.universe, part->GetUniverse());
+        if (c.ok)
+        {
+            EXPECT_EQ(poUNIVERSE_TYPE_ARTNET, part->GetUniverseType());
+            EXPECT_EQ(1, part->GetAddress());
+        }
+        DropLast();
+    }
+}
+
 namespace
 {
 struct ReferenceCase

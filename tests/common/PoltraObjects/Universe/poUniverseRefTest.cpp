@@ -108,6 +108,35 @@ TEST_F(poUniverseRefTest, FormattedTextsParseBackUnderTheSameSetting)
     }
 }
 
+TEST_F(poUniverseRefTest, ShortFormsParseBackAsTheirUniverseUnderEitherSetting)
+{
+    struct Case
+    {
+        bool hex;
+        poUniverseType type;
+        int number;
+        const char* text;
+    };
+    const Case kCases[] = {
+        {true, poUNIVERSE_TYPE_ARTNET, 0, "a00"},     {false, poUNIVERSE_TYPE_ARTNET, 0, "a1"},
+        {true, poUNIVERSE_TYPE_ARTNET, 1, "a01"},     {false, poUNIVERSE_TYPE_ARTNET, 1, "a2"},
+        {true, poUNIVERSE_TYPE_ARTNET, 0x1A, "a1A"},  {false, poUNIVERSE_TYPE_ARTNET, 0x1A, "a27"},
+        {false, poUNIVERSE_TYPE_ARTNET, 255, "a256"}, {true, poUNIVERSE_TYPE_SACN, 17, "s17"},
+        {false, poUNIVERSE_TYPE_SACN, 17, "s17"},     {false, poUNIVERSE_TYPE_BREVANT, 3, "n3"},
+    };
+    for (const Case& c : kCases)
+    {
+        g_ArtNetHex = c.hex;
+        EXPECT_EQ(c.text, poUniverseRef::FormatShort(c.type, c.number)) << c.text;
+        poUniverseType type = poUNIVERSE_TYPE_NONE;
+        int number = -1;
+        ASSERT_TRUE(poUniverseRef::Parse(c.text, &type, &number)) << c.text;
+        EXPECT_EQ(c.type, type) << c.text;
+        EXPECT_EQ(c.number, number) << c.text;
+    }
+    EXPECT_EQ("", poUniverseRef::FormatShort(poUNIVERSE_TYPE_NONE, 4));
+}
+
 TEST_F(poUniverseRefTest, TextRefHasNoDesignationUntilParsed)
 {
     poUniverseRef ref("5 sACN");

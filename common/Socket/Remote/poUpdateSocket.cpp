@@ -302,7 +302,12 @@ void poUpdateSocket::OnTimer(wxTimerEvent&)
 void poUpdateSocket::OnTick()
 {
     ++m_TickDepth;
+    const int before = m_State;
     TickStateMachine();
+    // A step that starts shows in the Note at once, not only from the next
+    // tick: a quick answer may end it before then.
+    if (m_State != before && m_CurrentNode && IsAlive(m_CurrentNode) && !GetStatusText().empty())
+        SetNote(m_CurrentNode, GetStatusText());
     if (--m_TickDepth == 0)
         FollowJob();
 }

@@ -326,15 +326,18 @@ uint64_t poCanvas::ComputeDrawnState() const
         return 0;
     const float zoom = m_View.GetZoom();
     const int extra = options.m_ShowMatrixPixels ? 1 : 0;
-    uint64_t stamp = luCanvasObjectWithProperties::MixDrawnState(0, static_cast<uint64_t>(m_VisibleObjects.GetCount()));
+    uint64_t stamp =
+        luCanvasObjectWithProperties::MixDrawnState(0, static_cast<uint64_t>(m_VisibleObjects.GetCount()));
     for (const luObjectWithPropertiesPool* list : {&m_VisibleObjects, &m_MovedObjects})
     {
         for (luObjectWithProperties* object : *list)
         {
             // Every object these lists hold is a canvas object: SetObjects
             // takes no other.
-            const luCanvasObjectWithProperties* canvasObject = static_cast<luCanvasObjectWithProperties*>(object);
-            stamp = luCanvasObjectWithProperties::MixDrawnState(stamp, canvasObject->GetDrawnState(zoom, extra));
+            const luCanvasObjectWithProperties* canvasObject =
+                static_cast<luCanvasObjectWithProperties*>(object);
+            stamp =
+                luCanvasObjectWithProperties::MixDrawnState(stamp, canvasObject->GetDrawnState(zoom, extra));
         }
     }
     return stamp;

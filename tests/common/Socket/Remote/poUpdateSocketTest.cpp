@@ -307,8 +307,11 @@ TEST_F(UpdateSocket, TheTimerRunsOnlyWhileAJobRuns)
     poUpdateSocket updater(nullptr, 6006, 0);
     ASSERT_TRUE(updater.IsOpen());
     EXPECT_FALSE(updater.IsTimerRunning()) << "idle: the event loop reads the replies";
+    // Nothing leaves the test: the scans' queries are only counted.
+    int sent = 0;
+    updater.SetBroadcastSource([] { return std::vector<uint32_t>(); });
+    updater.SetSender([&sent](const uint8_t*, size_t, uint32_t) { return ++sent > 0; });
     AddNode("VRK Poltra node8", kSimA);
-    AddSim(kSimA);
     bool runningInDialog = false;
     updater.SetIpQuestion(
         [&](wxWindow*, uint32_t, uint32_t, uint32_t)
@@ -319,10 +322,12 @@ TEST_F(UpdateSocket, TheTimerRunsOnlyWhileAJobRuns)
         });
     updater.SetIpAddress();
     EXPECT_TRUE(updater.IsTimerRunning()) << "the scan before the question";
-    const auto jobLeft = [&] { return updater.IsBusy() || updater.GetNextState() != poUpdateSocket::UPDATE_IDLE; };
+    const auto jobLeft = [&]
+    { return updater.IsBusy() || updater.GetNextState() != poUpdateSocket::UPDATE_IDLE; };
     for (int i = 0; i < 30 && jobLeft(); ++i)
         updater.OnTick();
     EXPECT_FALSE(jobLeft());
+    EXPECT_EQ(10, sent) << "one query a pass, to no interface";
     EXPECT_TRUE(runningInDialog) << "a nested tick leaves the job's timer alone";
     EXPECT_FALSE(updater.IsTimerRunning()) << "the job is done";
 

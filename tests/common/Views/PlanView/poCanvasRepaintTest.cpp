@@ -106,8 +106,7 @@ TEST_F(PlanViewRepaint, AChangeOfWhatAnObjectDrawsRepaintsOnceAndAnUnchangedObje
          },
          [](PlanViewRepaint& t, luCanvasObjectWithProperties* object)
          { t.SendArtNet(static_cast<poUniverse*>(object), poUniverseFixture::kNodeA, 51); }},
-        {"network item: its status", 1.0f,
-         [](PlanViewRepaint& t) { return t.AddItemAt(0x0A000001, 0, 0); },
+        {"network item: its status", 1.0f, [](PlanViewRepaint& t) { return t.AddItemAt(0x0A000001, 0, 0); },
          [](PlanViewRepaint&, luCanvasObjectWithProperties* object)
          { static_cast<poNetworkItem*>(object)->SetStatus(poITEM_STATUS_ONLINE); }},
         {"network item: the name a reply set", 0.2f,

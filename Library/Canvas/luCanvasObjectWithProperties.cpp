@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 wxIMPLEMENT_DYNAMIC_CLASS(luCanvasObjectWithProperties, luObjectWithProperties);
 
@@ -147,6 +148,50 @@ void luCanvasObjectWithProperties::DrawObject(wxGraphicsContext*, float) {}
 void luCanvasObjectWithProperties::DrawObjectDetails(wxGraphicsContext*, float, int) {}
 
 void luCanvasObjectWithProperties::Rotate90() {}
+
+uint64_t luCanvasObjectWithProperties::GetDrawnState(float, int) const
+{
+    return 0;
+}
+
+uint64_t luCanvasObjectWithProperties::MixDrawnState(uint64_t stamp, uint64_t value)
+{
+    // The value is spread over all bits first, so that values a small
+    // step apart (a level 127 to 128) change the stamp as much as any
+    // other; then folded in order, so that two swapped values differ too.
+    value ^= value >> 33;
+    value *= 0xFF51AFD7ED558CCDull;
+    value ^= value >> 33;
+    return (stamp ^ value) * 0x100000001B3ull + 0x9E3779B97F4A7C15ull;
+}
+
+uint64_t luCanvasObjectWithProperties::MixDrawnState(uint64_t stamp, const wxString& text)
+{
+    // Read in place: the string's own buffer, not a copy.
+    const wxStringCharType* characters = text.wx_str();
+    const size_t length = text.length();
+    stamp = MixDrawnState(stamp, static_cast<uint64_t>(length));
+    for (size_t i = 0; i < length; ++i)
+        stamp = MixDrawnState(stamp, static_cast<uint64_t>(characters[i]));
+    return stamp;
+}
+
+uint64_t luCanvasObjectWithProperties::MixDrawnState(uint64_t stamp, const uint8_t* bytes, size_t count)
+{
+    if (!bytes)
+        return MixDrawnState(stamp, uint64_t{0});
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes + i, 8);
+        stamp = MixDrawnState(stamp, word);
+    }
+    uint64_t rest = count;
+    for (; i < count; ++i)
+        rest = (rest << 8) | bytes[i];
+    return MixDrawnState(stamp, rest);
+}
 
 float luCanvasObjectWithProperties::GetEdgeDistance(float angle) const
 {

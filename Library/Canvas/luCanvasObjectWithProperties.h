@@ -5,6 +5,9 @@
 
 #include <wx/gdicmn.h>
 
+#include <cstddef>
+#include <cstdint>
+
 class wxGraphicsContext;
 
 // The base of every object the plan view draws. Adds a place (a position
@@ -33,6 +36,20 @@ public:
     virtual void DrawObject(wxGraphicsContext* gc, float scale);
     virtual void DrawObjectDetails(wxGraphicsContext* gc, float scale, int extra);
     virtual void Rotate90();
+    // A stamp of what DrawObjectDetails draws at that scale and with those
+    // extras that can change without a property notice (levels, status,
+    // link states, texts a reply sets): equal stamps draw the same picture.
+    // The plan view compares the stamps of the objects in view on its tick
+    // and repaints only when one differs, so this runs 20 times a second
+    // per object and must stay cheap: no allocation, no text built. The
+    // base draws nothing live: a constant.
+    virtual uint64_t GetDrawnState(float scale, int extra) const;
+
+    // Fold a value, the characters of a text or a run of bytes into a
+    // drawn-state stamp.
+    static uint64_t MixDrawnState(uint64_t stamp, uint64_t value);
+    static uint64_t MixDrawnState(uint64_t stamp, const wxString& text);
+    static uint64_t MixDrawnState(uint64_t stamp, const uint8_t* bytes, size_t count);
 
     // A side not larger than twice the border becomes twice the border plus
     // one. Centred, the offsets become minus half the sizes passed in.

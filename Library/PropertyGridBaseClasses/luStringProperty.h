@@ -15,6 +15,9 @@ public:
               unsigned flags = 0, const wxString& value = wxEmptyString);
 
     wxString GetValue() const { return m_Value; }
+    // The stored text itself, for a reader that must not copy it (the plan
+    // view's check of what it draws, 20 times a second).
+    const wxString& GetValueRef() const { return m_Value; }
     // Marks a changed text, then cuts it to the maximum length.
     void SetValue(const wxString& value);
     // Stores the text whole, without the changed mark.

@@ -37,6 +37,9 @@ poSoftpatchChannelDialog::poSoftpatchChannelDialog() = default;
 poSoftpatchChannelDialog::poSoftpatchChannelDialog(wxWindow* parent, int channel, const wxString& title)
     : poBaseDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, "dialogBox")
 {
+    // The value controls follow the check box on update-UI events, which
+    // the program sends only to windows that ask (see poPoltrav4App::OnInit).
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_UI_UPDATES);
     wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
     m_FixedValue = new wxCheckBox(m_Panel, ID_FIXED_VALUE, _("Fixed Value"));
     column->Add(m_FixedValue, 0, wxALL, 5);

@@ -94,6 +94,9 @@ poSoftpatchDialog::poSoftpatchDialog(wxWindow* parent, const wxString& title, co
                    wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER, "dialogBox"),
       m_Model(model)
 {
+    // The flex controls follow the mode on update-UI events, which the
+    // program sends only to windows that ask (see poPoltrav4App::OnInit).
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_UI_UPDATES);
     wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
     m_ViewParameters = nullptr;
     CreateChannelList();

@@ -70,6 +70,7 @@
 #include "common/Views/poControlPanel.h"
 #include "common/Views/poFilterList.h"
 #include "common/Views/poLogPanel.h"
+#include "common/Views/PlanView/poCanvas.h"
 #include "common/Views/PlanView/poPlanView.h"
 #include "common/Views/poTabPanel.h"
 #include "common/Views/poToolBar.h"
@@ -166,6 +167,7 @@ poMainFrame::poMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
 poMainFrame::~poMainFrame()
 {
     ShutDown();
+    poCanvas::SetTickedByHost(false);
     // The show's objects are gone, and with them their entries in the
     // history. A wizard closed just before the frame (its deletion waits
     // for idle time, queued before the frame's) may still hold a new object
@@ -193,6 +195,8 @@ void poMainFrame::Construct(const Ports& ports)
 {
     m_BaseTitle = GetTitle();
     g_MainFrame = this;
+    // The plan views tick with the main timer, not on timers of their own.
+    poCanvas::SetTickedByHost(true);
     g_CommunicationPaused = false;
     g_RdmEnabled = false;
     g_RdmDevicesFound = false;
@@ -961,6 +965,8 @@ void poMainFrame::OnTick(int milliseconds)
     poMainTimerTick::TickObjects(g_Pool, milliseconds);
     if (m_SacnDetection)
         m_SacnDetection->OnTick(milliseconds);
+    // After the objects' ticks: what they changed shows in this one.
+    poCanvas::TickAll();
     if (m_SecondCounter == 1000)
     {
         if (m_ArtNetSocket && m_ArtNetSocket->IsOpen())

@@ -25,6 +25,11 @@ void OnTerminate(int)
 bool poPoltrav4App::OnInit()
 {
     wxInitAllImageHandlers();
+    // The toolkit would otherwise send an update-UI event to every window
+    // on every idle pass, that is after each tick of the main timer, 20
+    // times a second, for windows that do nothing with it. The few that do
+    // ask for them with wxWS_EX_PROCESS_UI_UPDATES.
+    wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
     poMainFrame* frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4");
     SetTopWindow(frame);
     frame->Show(true);

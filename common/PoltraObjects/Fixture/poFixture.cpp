@@ -1008,6 +1008,11 @@ void poFixture::DrawObjectDetails(wxGraphicsContext* gc, float scale, int extra)
     poFixtureDrawing::DrawObjectDetails(*this, gc, scale, extra);
 }
 
+uint64_t poFixture::GetDrawnState(float scale, int extra) const
+{
+    return poFixtureDrawing::DrawnState(*this, scale, extra);
+}
+
 void poFixture::DrawTypeHeader(wxGraphicsContext* gc, int firstColumn)
 {
     poFixtureDrawing::DrawTypeHeader(*this, gc, firstColumn);

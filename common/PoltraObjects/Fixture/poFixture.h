@@ -212,6 +212,7 @@ public:
     // --- Drawing ---
     void DrawObject(wxGraphicsContext* gc, float scale) override;
     void DrawObjectDetails(wxGraphicsContext* gc, float scale, int extra) override;
+    uint64_t GetDrawnState(float scale, int extra) const override;
     void DrawTypeHeader(wxGraphicsContext* gc, int firstColumn);
     void DrawValueRow(wxGraphicsContext* gc, int firstColumn, int viewMode);
     void DrawLevelText(wxGraphicsContext* gc, int level, int viewMode, const poLibParameter* parameter,

@@ -93,6 +93,38 @@ void poFixtureDrawing::DrawObjectDetails(poFixture& fixture, wxGraphicsContext* 
         DrawColourPreview(fixture, gc, (extra & ShowMatrixPixels) != 0);
 }
 
+uint64_t poFixtureDrawing::DrawnState(const poFixture& fixture, float zoom, int)
+{
+    uint64_t stamp = poFixture::MixDrawnState(0, static_cast<uint64_t>(fixture.GetStatus()));
+    const poNetworkItem* partner = fixture.GetPartner();
+    stamp = poFixture::MixDrawnState(stamp, partner ? static_cast<uint64_t>(partner->GetStatus()) + 1 : 0);
+    // The panel and the colour preview read levels; farther out only the
+    // status mark is drawn. Every parameter is taken, a superset of the
+    // roles and cells the preview reads.
+    if (zoom > kPanelZoom && (zoom >= kPreviewZoom || !fixture.GetLibFixture()))
+        return stamp;
+    for (int i = 0; i < fixture.GetParameterCount(); ++i)
+    {
+        const poFixtureParameter* parameter = fixture.GetParameterAt(i);
+        const poUniverse* universe = parameter ? parameter->GetUniverse() : nullptr;
+        if (!universe)
+        {
+            stamp = poFixture::MixDrawnState(stamp, uint64_t{0});
+            continue;
+        }
+        const int channel = parameter->GetChannel();
+        const int controlled = IsReadableChannel(channel) ? universe->GetControlledLevel(channel) : -1;
+        const int live = IsReadableChannel(channel) ? universe->GetDataLevel(channel + 1) : -1;
+        // Each level is -1..255: nine bits apiece, the status above them.
+        const uint64_t levels = (static_cast<uint64_t>(parameter->GetLayerLevel(255) + 1) << 0) |
+                                (static_cast<uint64_t>(controlled + 1) << 9) |
+                                (static_cast<uint64_t>(live + 1) << 18) |
+                                (static_cast<uint64_t>(universe->GetStatus()) << 27);
+        stamp = poFixture::MixDrawnState(stamp, levels);
+    }
+    return stamp;
+}
+
 void poFixtureDrawing::DrawStatusMark(poFixture& fixture, wxGraphicsContext* gc)
 {
     if (fixture.GetStatus() == 0)

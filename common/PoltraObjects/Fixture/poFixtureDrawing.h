@@ -2,6 +2,8 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
+
 class poFixture;
 class poLibParameter;
 class wxGraphicsContext;
@@ -28,6 +30,12 @@ public:
     // name; closer than 5 the live colour preview, as one cell per matrix
     // pixel when the options ask for them.
     static void DrawObjectDetails(poFixture& fixture, wxGraphicsContext* gc, float scale, int extra);
+    // The stamp of what that detail layer shows that changes without a
+    // notice: the status, the partner's status and, where the zoom shows
+    // levels, each parameter's output, controlled and live level and its
+    // universe's status. No allocation: the plan view asks 20 times a
+    // second.
+    static uint64_t DrawnState(const poFixture& fixture, float scale, int extra);
     // The title bar and column names of a block of fixtures of this
     // fixture's mode, from the parameter column firstColumn on.
     static void DrawTypeHeader(poFixture& fixture, wxGraphicsContext* gc, int firstColumn);

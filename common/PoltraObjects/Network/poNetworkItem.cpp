@@ -730,6 +730,19 @@ void poNetworkItem::DrawName(wxGraphicsContext* gc)
     gc->DrawText(CutTextToFit(gc, GetName(), w - 10, w - 12), 2, 37);
 }
 
+uint64_t poNetworkItem::GetDrawnState(float scale, int) const
+{
+    // A partner fixture draws the pair, and its stamp holds this status.
+    if (m_Partner)
+        return 0;
+    uint64_t stamp = MixDrawnState(0, static_cast<uint64_t>(m_Status));
+    if (scale <= kFullDetailScale)
+        stamp = MixDrawnState(stamp, m_IpAddressText.GetValueRef());
+    if (scale < kNameScale)
+        stamp = MixDrawnState(stamp, m_Name.GetValueRef());
+    return stamp;
+}
+
 void poNetworkItem::GetExtraInfo(wxGraphicsContext* gc, float)
 {
     if (gc)

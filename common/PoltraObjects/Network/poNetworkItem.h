@@ -82,6 +82,9 @@ public:
     void DrawObjectDetails(wxGraphicsContext* gc, float scale, int extra) override;
     // Draws into the detail box (origin at its top-left corner).
     virtual void GetExtraInfo(wxGraphicsContext* gc, float scale);
+    // The status lamp and text, the name and the address the details draw
+    // at that scale (a reply sets them, at times without a notice).
+    uint64_t GetDrawnState(float scale, int extra) const override;
     // Scale values of the plan view up to which the details are drawn.
     static constexpr float kFullDetailScale = 0.08f;
     static constexpr float kNameScale = 0.3f;

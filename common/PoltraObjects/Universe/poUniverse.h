@@ -96,6 +96,10 @@ public:
     // The plan view's symbol and detail layer (poUniverseDrawing).
     void DrawObject(wxGraphicsContext* gc, float scale) override;
     void DrawObjectDetails(wxGraphicsContext* gc, float scale, int extra) override;
+    // The status, whether channels are controlled and, fully zoomed in,
+    // the levels, senders and Info the panel shows: all change without a
+    // property notice.
+    uint64_t GetDrawnState(float scale, int extra) const override;
     void LoadFromXml(wxXmlNode* objectElement) override;
     void Send(wxEventType type, void* clientData = nullptr, int value = -1,
               const wxString& text = wxEmptyString) override;

@@ -67,7 +67,7 @@ poUpdateSocket::poUpdateSocket(wxWindow* frame, int id, uint16_t port)
         m_SourceHandler = new UpdateSourceHandler(this);
         m_Source = wxEventLoopBase::AddSourceForFD(m_Socket.GetHandle(), m_SourceHandler, wxEVENT_SOURCE_INPUT);
     }
-    m_Timer.Start(kTimerInterval);
+    FollowJob();
 }
 
 poUpdateSocket::~poUpdateSocket()
@@ -79,9 +79,17 @@ poUpdateSocket::~poUpdateSocket()
 
 void poUpdateSocket::SetTimerRunning(bool running)
 {
-    if (running)
+    m_TimerAllowed = running;
+    FollowJob();
+}
+
+void poUpdateSocket::FollowJob()
+{
+    const bool job = m_State != UPDATE_IDLE || m_NextState != UPDATE_IDLE;
+    const bool wanted = m_TimerAllowed && (job || !m_Source);
+    if (wanted && !m_Timer.IsRunning())
         m_Timer.Start(kTimerInterval);
-    else
+    else if (!wanted && m_Timer.IsRunning())
         m_Timer.Stop();
 }
 
@@ -92,6 +100,7 @@ void poUpdateSocket::StartScan(int passes)
     m_State = UPDATE_SCANNING;
     m_Retries = passes;
     m_Wait = 0;
+    FollowJob();
 }
 
 // ---------------------------------------------------------------------------
@@ -291,6 +300,19 @@ void poUpdateSocket::OnTimer(wxTimerEvent&)
 }
 
 void poUpdateSocket::OnTick()
+{
+    ++m_TickDepth;
+    const int before = m_State;
+    TickStateMachine();
+    // A step that starts shows in the Note at once, not only from the next
+    // tick: a quick answer may end it before then.
+    if (m_State != before && m_CurrentNode && IsAlive(m_CurrentNode) && !GetStatusText().empty())
+        SetNote(m_CurrentNode, GetStatusText());
+    if (--m_TickDepth == 0)
+        FollowJob();
+}
+
+void poUpdateSocket::TickStateMachine()
 {
     if (m_State != UPDATE_IDLE && m_CurrentNode)
     {

@@ -27,7 +27,8 @@ class wxWindow;
 // answers again), showing the step in each node's "Note".
 //
 // Everything runs on the GUI thread: a 100 ms timer drives the state
-// machine and replies are read as they arrive. Every state ends: each step
+// machine while a job runs (it rests in between, so that an idle program
+// is not woken ten times a second) and replies are read as they arrive. Every state ends: each step
 // is repeated a bounded number of times, a device that does not come back
 // after its reset is given up after 60 s. Questions go through the prompt
 // (luPrompt) and the IP question hook; tests drive the ticks and the reads
@@ -83,8 +84,9 @@ public:
     // Where a request goes instead of the socket (tests); true when sent.
     typedef std::function<bool(const uint8_t* data, size_t size, uint32_t address)> Sender;
 
-    // Opens the socket on port (0: a free one) of every local address and
-    // starts the timer. A socket that cannot be made or set up is reported
+    // Opens the socket on port (0: a free one) of every local address. The
+    // timer runs only while a job runs, or always when the event loop
+    // cannot watch the socket (it then reads the replies). A socket that cannot be made or set up is reported
     // ("socket error", "ip broadcast failed", "ip reuse failed") and
     // construction goes on.
     poUpdateSocket(wxWindow* frame, int id, uint16_t port = kPort);
@@ -113,10 +115,13 @@ public:
     static constexpr uint32_t kWideBroadcast = 0xFFFFFFFFu;
     // One datagram through the socket; true when the system took it.
     bool SendTo(const uint8_t* data, size_t size, uint32_t address, uint16_t port);
-    // Stops or restarts the 100 ms timer (tests tick themselves).
+    // Keeps the 100 ms timer stopped (tests tick themselves), or lets it
+    // run again while a job runs.
     void SetTimerRunning(bool running);
+    bool IsTimerRunning() const { return m_Timer.IsRunning(); }
 
-    // One tick of the state machine.
+    // One tick of the state machine; after it the timer rests when no job
+    // is left.
     void OnTick();
     // Reads and handles every datagram waiting on the socket; returns how
     // many were read.
@@ -148,6 +153,10 @@ public:
 
 private:
     void OnTimer(wxTimerEvent& event);
+    void TickStateMachine();
+    // Runs the timer while a job runs (or the loop cannot watch the
+    // socket), stops it otherwise.
+    void FollowJob();
     void Step();
     void StepFirmware();
     void Send(const std::vector<uint8_t>& request, uint32_t address);
@@ -185,6 +194,11 @@ private:
     wxWindow* m_Frame;
     int m_Id;
     wxTimer m_Timer;
+    // False while a test ticks by hand.
+    bool m_TimerAllowed = true;
+    // Ticks under way: a dialog a step opens runs nested ticks, which must
+    // not stop the timer of the job the outer tick goes on with.
+    int m_TickDepth = 0;
     luUdpSocket m_Socket;
     wxEventLoopSource* m_Source = nullptr;
     wxEventLoopSourceHandler* m_SourceHandler = nullptr;

@@ -73,6 +73,9 @@ poControlPanelFixture::poControlPanelFixture() = default;
 poControlPanelFixture::poControlPanelFixture(wxWindow* parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel")
 {
+    // The program sends update-UI events only to windows that ask (see
+    // poPoltrav4App::OnInit); the row buttons follow their levels on them.
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_UI_UPDATES);
     SetForegroundColour(parent->GetForegroundColour());
     SetBackgroundColour(parent->GetBackgroundColour());
     m_TitleText = new wxStaticText(this, wxID_STATIC, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 std::function<bool(luWizard& wizard)> poCanvas::s_RunWizard;
 std::function<void(wxWindow* window, wxMenu& menu)> poCanvas::s_PopupMenu;
@@ -32,6 +33,15 @@ luCanvasObjectWithProperties* AsCanvasObject(luObjectWithProperties* object)
 {
     return dynamic_cast<luCanvasObjectWithProperties*>(object);
 }
+
+// Every canvas there is, for the host's ticks; GUI thread.
+std::vector<poCanvas*>& AllCanvases()
+{
+    static std::vector<poCanvas*> canvases;
+    return canvases;
+}
+
+bool g_TickedByHost = false;
 
 bool RunWizard(luWizard& wizard)
 {
@@ -79,11 +89,18 @@ poCanvas::poCanvas(wxWindow* parent, int id, const wxString&)
     for (int i = 0; i < 9; ++i)
         entries[i].Set(wxACCEL_NORMAL, keys[i].m_Key, keys[i].m_Command);
     SetAcceleratorTable(wxAcceleratorTable(9, entries));
+    // Started once in any case: the interval is what the host's ticks
+    // carry.
     m_Timer.Start(50);
+    if (g_TickedByHost)
+        m_Timer.Stop();
+    AllCanvases().push_back(this);
 }
 
 poCanvas::~poCanvas()
 {
+    std::vector<poCanvas*>& canvases = AllCanvases();
+    canvases.erase(std::remove(canvases.begin(), canvases.end(), this), canvases.end());
     m_Timer.Stop();
     ReleaseObjects();
     m_SelectedObjects.Clear();
@@ -252,15 +269,78 @@ void poCanvas::OnTimer(wxTimerEvent& event)
     if (refresh || m_RepaintRequested)
     {
         Refresh(false);
+        ++m_TickRepaints;
         m_RepaintRequested = false;
         m_InputSinceRepaint = false;
+        m_DrawnState = ComputeDrawnState();
     }
     ProcessClosedDialogs();
 }
 
+void poCanvas::SetTickedByHost(bool byHost)
+{
+    g_TickedByHost = byHost;
+    for (poCanvas* canvas : AllCanvases())
+    {
+        if (byHost)
+            canvas->m_Timer.Stop();
+        else if (!canvas->m_Timer.IsRunning())
+            canvas->m_Timer.Start(50);
+    }
+}
+
+bool poCanvas::IsTickedByHost()
+{
+    return g_TickedByHost;
+}
+
+void poCanvas::TickAll()
+{
+    // A copy: a tick may close a dialog whose end destroys a canvas.
+    const std::vector<poCanvas*> canvases = AllCanvases();
+    for (poCanvas* canvas : canvases)
+    {
+        const std::vector<poCanvas*>& live = AllCanvases();
+        if (std::find(live.begin(), live.end(), canvas) == live.end())
+            continue;
+        wxTimerEvent tick(canvas->m_Timer);
+        canvas->ProcessWindowEvent(tick);
+    }
+}
+
 bool poCanvas::IsTimedRepaintDue() const
 {
-    return !m_Objects.IsEmpty() || m_Dirty || m_InputSinceRepaint;
+    // A canvas out of sight paints nothing (and so keeps a pending
+    // rebuild); the toolkit paints it whole when it shows again.
+    if (!IsShownOnScreen())
+        return false;
+    return m_Dirty || m_InputSinceRepaint || ComputeDrawnState() != m_DrawnState;
+}
+
+uint64_t poCanvas::ComputeDrawnState() const
+{
+    // Only the details layer is drawn live from the objects' state; the
+    // symbols come from the scene picture, which a notice rebuilds.
+    const poCanvasOptions& options = m_View.Options();
+    if (!options.m_ShowDetails)
+        return 0;
+    const float zoom = m_View.GetZoom();
+    const int extra = options.m_ShowMatrixPixels ? 1 : 0;
+    uint64_t stamp =
+        luCanvasObjectWithProperties::MixDrawnState(0, static_cast<uint64_t>(m_VisibleObjects.GetCount()));
+    for (const luObjectWithPropertiesPool* list : {&m_VisibleObjects, &m_MovedObjects})
+    {
+        for (luObjectWithProperties* object : *list)
+        {
+            // Every object these lists hold is a canvas object: SetObjects
+            // takes no other.
+            const luCanvasObjectWithProperties* canvasObject =
+                static_cast<luCanvasObjectWithProperties*>(object);
+            stamp =
+                luCanvasObjectWithProperties::MixDrawnState(stamp, canvasObject->GetDrawnState(zoom, extra));
+        }
+    }
+    return stamp;
 }
 
 void poCanvas::OnSize(wxSizeEvent& event)

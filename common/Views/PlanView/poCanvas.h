@@ -10,6 +10,7 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -138,13 +139,29 @@ public:
     const wxBitmap& GetOverviewBitmap() const { return m_OverviewBitmap; }
     const poCanvasButtons& GetButtons() const { return m_Buttons; }
     // Whether the view tick repaints although nothing asked for it: while
-    // objects are shown (they draw their live state, which changes without
-    // a notice), while the scene is to be rebuilt, and after user input
-    // (the pointer position and hover are drawn). An empty canvas left
-    // alone draws the same picture again and again: it rests.
+    // the scene is to be rebuilt, after user input (the pointer position
+    // and hover are drawn), and when what an object in view draws live has
+    // changed without a notice (levels, status: its drawn-state stamp
+    // differs from the one of the last repaint). A canvas whose objects
+    // stay as they are, left alone, draws the same picture: it rests.
     bool IsTimedRepaintDue() const;
+    // The stamps of the objects in view folded together, as the details
+    // layer would draw them now; constant while that layer is hidden.
+    uint64_t ComputeDrawnState() const;
+    // How many repaints the view tick asked for since the canvas was made.
+    int GetTickRepaintCount() const { return m_TickRepaints; }
 
     static bool IsDrawObject(const luObjectWithProperties* object);
+
+    // The view tick (animation, repaints, closed dialogs) comes every 50 ms
+    // from the canvas's own timer, or, once a host says it ticks them, from
+    // the host's TickAll on its own 50 ms timer: a program whose main timer
+    // ticks anyway is then not woken by a second one out of step with it.
+    static void SetTickedByHost(bool byHost);
+    static bool IsTickedByHost();
+    // One view tick of every canvas there is.
+    static void TickAll();
+    bool IsOwnTimerRunning() const { return m_Timer.IsRunning(); }
 
     // How the canvas runs its wizards and pops up its menus; tests answer
     // them. The wizard runner returns true when the wizard ended with OK.
@@ -233,6 +250,9 @@ private:
     // Mouse, key or menu input reached the canvas since the tick's last
     // repaint.
     bool m_InputSinceRepaint = false;
+    // ComputeDrawnState() when the tick last repainted.
+    uint64_t m_DrawnState = 0;
+    int m_TickRepaints = 0;
     luDialogManager m_DialogManager;
 
     wxBitmap m_SceneBitmap;

@@ -13,6 +13,7 @@
 #include "tests/support/luGridTestFrame.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luTestApp.h"
+#include "tests/support/luUpdateUIModeScope.h"
 #include "tests/support/luWindowMapped.h"
 
 #include <wx/checkbox.h>
@@ -384,6 +385,36 @@ TEST_F(SoftpatchDialog, ChannelDialogKeepsALevelWithinItsRange)
         EXPECT_EQ("Channel", dialog->m_ValueLabel->GetLabel());
         dialog->Destroy();
     }
+}
+
+// The program sends update-UI events only to windows that ask for them;
+// both editors ask, so the idle pass still sets their controls.
+TEST_F(SoftpatchDialog, TheIdlePassFollowsTheChoicesInTheProgramsUpdateMode)
+{
+    const luUpdateUIModeScope mode;
+    poVRKNode* node = AddNode(2, "o,sp,s1,s2");
+    poSoftpatchDialog* dialog = Press(node);
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(dialog->IsShownOnScreen());
+    for (int flexMode : {3, 0, 2})
+    {
+        dialog->m_FlexModeChoice->SetSelection(flexMode);
+        wxTheApp->ProcessIdle();
+        EXPECT_EQ(flexMode >= 2, dialog->m_FlexUniverseBox->IsEnabled()) << flexMode;
+        EXPECT_EQ(flexMode >= 2, dialog->m_FlexChannelSpin->IsEnabled()) << flexMode;
+    }
+    dialog->Close();
+
+    poSoftpatchChannelDialog* channel = new poSoftpatchChannelDialog(frame, 40, "");
+    channel->Show();
+    for (bool fixed : {true, false})
+    {
+        channel->m_FixedValue->SetValue(fixed);
+        wxTheApp->ProcessIdle();
+        EXPECT_EQ(!fixed, channel->m_AutoIncrement->IsEnabled()) << fixed;
+        EXPECT_EQ(fixed ? "Value" : "Channel", channel->m_ValueLabel->GetLabel()) << fixed;
+    }
+    channel->Destroy();
 }
 
 TEST_F(SoftpatchDialog, DualCustomOffsetsFollowTheirSpinControls)

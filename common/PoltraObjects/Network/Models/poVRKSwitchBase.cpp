@@ -129,3 +129,11 @@ void poVRKSwitchBase::DrawObjectDetails(wxGraphicsContext* gc, float scale, int 
     if (scale < kNameScale)
         DrawName(gc);
 }
+
+uint64_t poVRKSwitchBase::GetDrawnState(float scale, int extra) const
+{
+    const uint64_t stamp = poVRKNodeV2::GetDrawnState(scale, extra);
+    if (scale >= kLampScale)
+        return stamp;
+    return MixDrawnState(stamp, m_LinkStates, kSwitchPorts);
+}

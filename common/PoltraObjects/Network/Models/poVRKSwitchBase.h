@@ -27,6 +27,8 @@ public:
     void ReadConfiguration() override;
     void VerifyConfiguration() override;
     void DrawObjectDetails(wxGraphicsContext* gc, float scale, int extra) override;
+    // Adds the link states the marks show.
+    uint64_t GetDrawnState(float scale, int extra) const override;
 
     // The last link state of the switch port 0..7; 0 for any other index.
     uint8_t GetLinkState(int index) const;

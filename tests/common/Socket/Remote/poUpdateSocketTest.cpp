@@ -298,3 +298,40 @@ TEST_F(UpdateSocket, BusyOrNothingSelectedIsSaidAndChangesNothing)
     EXPECT_EQ("Update Firmware", m_Prompt.GetQuestions()[1].m_Caption);
     EXPECT_EQ(0, m_Updater.GetNextState());
 }
+
+// An idle updater does not wake the program ten times a second: its timer
+// runs while a job runs, through the ticks of a dialog a step opens, and
+// rests again when the job is done.
+TEST_F(UpdateSocket, TheTimerRunsOnlyWhileAJobRuns)
+{
+    poUpdateSocket updater(nullptr, 6006, 0);
+    ASSERT_TRUE(updater.IsOpen());
+    EXPECT_FALSE(updater.IsTimerRunning()) << "idle: the event loop reads the replies";
+    // Nothing leaves the test: the scans' queries are only counted.
+    int sent = 0;
+    updater.SetBroadcastSource([] { return std::vector<uint32_t>(); });
+    updater.SetSender([&sent](const uint8_t*, size_t, uint32_t) { return ++sent > 0; });
+    AddNode("VRK Poltra node8", kSimA);
+    bool runningInDialog = false;
+    updater.SetIpQuestion(
+        [&](wxWindow*, uint32_t, uint32_t, uint32_t)
+        {
+            updater.OnTick(); // a tick of the dialog's own loop
+            runningInDialog = updater.IsTimerRunning();
+            return poUpdateSocket::IpSettings(); // cancelled
+        });
+    updater.SetIpAddress();
+    EXPECT_TRUE(updater.IsTimerRunning()) << "the scan before the question";
+    const auto jobLeft = [&]
+    { return updater.IsBusy() || updater.GetNextState() != poUpdateSocket::UPDATE_IDLE; };
+    for (int i = 0; i < 30 && jobLeft(); ++i)
+        updater.OnTick();
+    EXPECT_FALSE(jobLeft());
+    EXPECT_EQ(10, sent) << "one query a pass, to no interface";
+    EXPECT_TRUE(runningInDialog) << "a nested tick leaves the job's timer alone";
+    EXPECT_FALSE(updater.IsTimerRunning()) << "the job is done";
+
+    updater.SetTimerRunning(false);
+    updater.StartScan(2);
+    EXPECT_FALSE(updater.IsTimerRunning()) << "a test that ticks by hand keeps it stopped";
+}

@@ -8,6 +8,7 @@
 #include "common/Views/ControlPanel/poControlPanelIntensityParameter.h"
 #include "common/Views/ControlPanel/poControlPanelPanTiltParameter.h"
 #include "tests/support/luScreenshot.h"
+#include "tests/support/luUpdateUIModeScope.h"
 
 #include <wx/choice.h>
 #include <wx/panel.h>
@@ -51,6 +52,21 @@ TEST_F(FixturePanel, SliderWritesTheControlLayerAndBothChannelsOfEverySelectedFi
     EXPECT_EQ(wxColour(255, 0, 0), intensity->GetValueText()->GetForegroundColour());
     EXPECT_EQ("200", intensity->GetValueText()->GetLabel());
     Panel()->UpdateRowButtons();
+    EXPECT_EQ("Release", intensity->GetButton()->GetLabel());
+}
+
+// The program sends update-UI events only to windows that ask for them;
+// the panel asks, so the idle pass still turns a row's button.
+TEST_F(FixturePanel, TheIdlePassTurnsTheRowButtonInTheProgramsUpdateMode)
+{
+    const luUpdateUIModeScope mode;
+    ShowMover();
+    poControlPanelParameter* intensity = Row("Intensity");
+    ASSERT_NE(nullptr, intensity);
+    ASSERT_TRUE(Panel()->IsShownOnScreen());
+    DragSlider(intensity->GetSlider(), 200);
+    intensity->GetButton()->SetLabel("Default");
+    wxTheApp->ProcessIdle();
     EXPECT_EQ("Release", intensity->GetButton()->GetLabel());
 }
 

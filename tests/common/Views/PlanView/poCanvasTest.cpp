@@ -522,9 +522,8 @@ TEST_F(PlanViewCanvasKeys, OLetterOpensTheDrawObjectWizardAndCancelAddsNothing)
     EXPECT_TRUE(All<poDrawObject>().empty());
 }
 
-// The view tick repaints the picture of live objects 20 times a second; a
-// plan view without objects that nobody touches paints the same picture,
-// so its tick rests until input, a change or an object comes.
+// A plan view without objects that nobody touches paints the same
+// picture, so its tick rests until input, a change or an object comes.
 TEST_F(PlanViewCanvas, AnEmptyCanvasLeftAloneRestsUntilInputOrAnObjectComes)
 {
     wxTimer clock(m_Canvas, 6000);
@@ -545,8 +544,9 @@ TEST_F(PlanViewCanvas, AnEmptyCanvasLeftAloneRestsUntilInputOrAnObjectComes)
 
     AddSpotAt(1, 100, 50);
     ASSERT_FALSE(m_Canvas->GetObjects().IsEmpty());
+    EXPECT_TRUE(m_Canvas->IsTimedRepaintDue()) << "a new object is drawn";
     Render();
     tick();
-    EXPECT_TRUE(m_Canvas->IsTimedRepaintDue()) << "a shown object draws its live state on every tick";
+    EXPECT_FALSE(m_Canvas->IsTimedRepaintDue()) << "an object whose live state stays as it is rests too";
     clock.Stop();
 }

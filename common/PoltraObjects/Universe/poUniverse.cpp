@@ -812,32 +812,7 @@ void poUniverse::DrawObjectDetails(wxGraphicsContext* gc, float scale, int)
 
 uint64_t poUniverse::GetDrawnState(float scale, int) const
 {
-    // No channel controlled compares equal to a zeroed block: one quick
-    // compare instead of a loop over 512 flags, for each universe in view
-    // on each tick.
-    static const uint8_t kNoneControlled[ChannelCount] = {};
-    uint64_t stamp = MixDrawnState(0, static_cast<uint64_t>(m_Status));
-    stamp = MixDrawnState(stamp, std::memcmp(m_Controlled, kNoneControlled, ChannelCount) != 0 ? 1u : 0u);
-    if (scale < 0.3f)
-        stamp = MixDrawnState(stamp, m_Name.GetValueRef());
-    if (scale > 0.08f || m_Status < poUNIVERSE_STATUS_OK)
-        return stamp;
-    // The panel: levels (controlled or received), Info and the senders,
-    // told apart by their count and the active one's address and priority.
-    uint8_t levels[ChannelCount];
-    stamp = MixDrawnState(stamp, CopyActiveSenderData(levels) ? 1u : 0u);
-    stamp = MixDrawnState(stamp, levels, ChannelCount);
-    stamp = MixDrawnState(stamp, m_Controlled, ChannelCount);
-    stamp = MixDrawnState(stamp, m_OutputLevels, ChannelCount);
-    stamp = MixDrawnState(stamp, m_Info.GetValueRef());
-    Locker lock(this);
-    stamp = MixDrawnState(stamp, static_cast<uint64_t>(GetSenderCount()));
-    if (const poUniverseSender* sender = GetActiveSender())
-    {
-        stamp = MixDrawnState(stamp, sender->m_Address);
-        stamp = MixDrawnState(stamp, static_cast<uint64_t>(static_cast<int64_t>(sender->m_Priority)));
-    }
-    return stamp;
+    return poUniverseDrawing::DrawnState(*this, scale);
 }
 
 // ---------------------------------------------------------------------------

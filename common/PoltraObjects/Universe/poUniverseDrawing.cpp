@@ -9,6 +9,7 @@
 #include <wx/pen.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace
@@ -151,4 +152,35 @@ void poUniverseDrawing::DrawLevels(poUniverse& universe, wxGraphicsContext* gc)
         gc->DrawText(wxString::Format("%d", 128 * row + 128), 2580, y);
     }
     gc->PopState();
+}
+
+uint64_t poUniverseDrawing::DrawnState(const poUniverse& universe, float scale)
+{
+    // No channel controlled compares equal to a zeroed block: one quick
+    // compare instead of a loop over 512 flags, for each universe in view
+    // on each tick.
+    static const uint8_t kNoneControlled[poUniverse::ChannelCount] = {};
+    uint64_t stamp = poUniverse::MixDrawnState(0, static_cast<uint64_t>(universe.m_Status));
+    const bool controlled = std::memcmp(universe.m_Controlled, kNoneControlled, poUniverse::ChannelCount) != 0;
+    stamp = poUniverse::MixDrawnState(stamp, controlled ? 1u : 0u);
+    if (scale < 0.3f)
+        stamp = poUniverse::MixDrawnState(stamp, universe.m_Name.GetValueRef());
+    if (scale > 0.08f || universe.m_Status < poUNIVERSE_STATUS_OK)
+        return stamp;
+    // The panel: levels (controlled or received), Info and the senders,
+    // told apart by their count and the active one's address and priority.
+    uint8_t levels[poUniverse::ChannelCount];
+    stamp = poUniverse::MixDrawnState(stamp, universe.CopyActiveSenderData(levels) ? 1u : 0u);
+    stamp = poUniverse::MixDrawnState(stamp, levels, poUniverse::ChannelCount);
+    stamp = poUniverse::MixDrawnState(stamp, universe.m_Controlled, poUniverse::ChannelCount);
+    stamp = poUniverse::MixDrawnState(stamp, universe.m_OutputLevels, poUniverse::ChannelCount);
+    stamp = poUniverse::MixDrawnState(stamp, universe.m_Info.GetValueRef());
+    poUniverse::Locker lock(&universe);
+    stamp = poUniverse::MixDrawnState(stamp, static_cast<uint64_t>(universe.GetSenderCount()));
+    if (const poUniverseSender* sender = universe.GetActiveSender())
+    {
+        stamp = poUniverse::MixDrawnState(stamp, sender->m_Address);
+        stamp = poUniverse::MixDrawnState(stamp, static_cast<uint64_t>(static_cast<int64_t>(sender->m_Priority)));
+    }
+    return stamp;
 }

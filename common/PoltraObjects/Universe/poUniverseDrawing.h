@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class poUniverse;
 class wxGraphicsContext;
 
@@ -17,6 +19,10 @@ public:
     // in the name, senders, info and every level as a bar; closer than 5
     // the status lamp, closer than 0.3 with the name.
     static void DrawObjectDetails(poUniverse& universe, wxGraphicsContext* gc, float scale);
+    // A stamp of what the detail layer at that zoom shows that can change
+    // without a property notice (status, controlled channels, levels,
+    // senders), so the plan view repaints only when it differs.
+    static uint64_t DrawnState(const poUniverse& universe, float scale);
 
 private:
     static void DrawLevels(poUniverse& universe, wxGraphicsContext* gc);

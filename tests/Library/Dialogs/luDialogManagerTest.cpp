@@ -113,36 +113,43 @@ TEST(DialogManager, AnswersComeBackOnePerCallInTheOrderTheQuestionsWereAdded)
     DestroyNow(second);
 }
 
+namespace
+{
+// The ways a kept dialog is answered, with the code each leaves.
+struct AnswerCase
+{
+    const char* what;
+    wxDialog* (*make)();
+    void (*answer)(wxDialog* dialog);
+    int returnCode;
+};
+const AnswerCase kAnswers[] = {
+    {"the owner answers a kept question itself",
+     [] { return static_cast<wxDialog*>(Question(nullptr, 5)); },
+     [](wxDialog* dialog)
+     {
+         dialog->SetReturnCode(wxNO);
+         dialog->Show(false);
+     },
+     wxNO},
+    {"a question answered with its button", [] { return static_cast<wxDialog*>(Question(nullptr, 5)); },
+     [](wxDialog* dialog) { luPressButton(dialog, wxID_YES); }, wxYES},
+    {"a question closed from the title bar answers neither yes nor no",
+     [] { return static_cast<wxDialog*>(Question(nullptr, 5)); },
+     [](wxDialog* dialog) { dialog->Close(); }, wxCANCEL},
+    {"any modeless dialog that hides itself", [] { return new wxDialog(nullptr, 5, "Plain"); },
+     [](wxDialog* dialog)
+     {
+         dialog->SetReturnCode(wxOK);
+         dialog->Hide();
+     },
+     wxOK},
+};
+} // namespace
+
 TEST(DialogManager, AKeptDialogIsHandedBackOnceHiddenWithTheAnswerItWasGiven)
 {
-    struct Case
-    {
-        const char* what;
-        wxDialog* (*make)();
-        void (*answer)(wxDialog* dialog);
-        int returnCode;
-    };
-    const Case kCases[] = {
-        {"the owner answers a kept question itself",
-         [] { return static_cast<wxDialog*>(Question(nullptr, 5)); },
-         [](wxDialog* dialog)
-         {
-             dialog->SetReturnCode(wxNO);
-             dialog->Show(false);
-         },
-         wxNO},
-        {"a question closed from the title bar answers neither yes nor no",
-         [] { return static_cast<wxDialog*>(Question(nullptr, 5)); },
-         [](wxDialog* dialog) { dialog->Close(); }, wxCANCEL},
-        {"any modeless dialog that hides itself", [] { return new wxDialog(nullptr, 5, "Plain"); },
-         [](wxDialog* dialog)
-         {
-             dialog->SetReturnCode(wxOK);
-             dialog->Hide();
-         },
-         wxOK},
-    };
-    for (const Case& c : kCases)
+    for (const AnswerCase& c : kAnswers)
     {
         SCOPED_TRACE(c.what);
         luDialogManager manager;
@@ -168,27 +175,7 @@ TEST(DialogManager, ADialogAnsweredBeforeItCameOnTheScreenStaysAnsweredWhenItsMa
 {
     // The window system tells late that a dialog is on the screen; a quick
     // hand (or a program answering for the user) can hide it before then.
-    struct Case
-    {
-        const char* what;
-        wxDialog* (*make)();
-        void (*answer)(wxDialog* dialog);
-        int returnCode;
-    };
-    const Case kCases[] = {
-        {"a question answered with its button", [] { return static_cast<wxDialog*>(Question(nullptr, 5)); },
-         [](wxDialog* dialog) { luPressButton(dialog, wxID_YES); }, wxYES},
-        {"a question closed from the title bar", [] { return static_cast<wxDialog*>(Question(nullptr, 5)); },
-         [](wxDialog* dialog) { dialog->Close(); }, wxCANCEL},
-        {"any modeless dialog that hides itself", [] { return new wxDialog(nullptr, 5, "Plain"); },
-         [](wxDialog* dialog)
-         {
-             dialog->SetReturnCode(wxOK);
-             dialog->Hide();
-         },
-         wxOK},
-    };
-    for (const Case& c : kCases)
+    for (const AnswerCase& c : kAnswers)
     {
         SCOPED_TRACE(c.what);
         luDialogManager manager;

@@ -1092,15 +1092,7 @@ void poRdmDevice::HandleParameterDescription(const poRdmPidCodec::ParameterDescr
     poRdmManSpecificPid* entry = m_LibDevice->FindManSpecificPid(d.m_Pid);
     if (!entry)
         return;
-    entry->m_DataSize = d.m_DataSize;
-    entry->m_DataType = d.m_DataType;
-    entry->m_CommandClass = d.m_CommandClass;
-    entry->m_Type = d.m_Type;
-    entry->m_Unit = d.m_Unit;
-    entry->m_Prefix = d.m_Prefix;
-    entry->m_Min = d.m_Min;
-    entry->m_Max = d.m_Max;
-    entry->m_Default = d.m_Default;
+    static_cast<poRdmParameterDescription&>(*entry) = d;
     entry->m_Description = DescriptionText(d.m_Description);
     luTrace("DataType: %2X\n", entry->m_DataType);
     luTrace("Min: %d, Max: %d\n", entry->m_Min, entry->m_Max);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/RDM/poRdmParameterDescription.h"
+
 #include <wx/string.h>
 
 #include <cstddef>
@@ -76,20 +78,7 @@ public:
         uint16_t m_SubDeviceCount = 0;
         uint8_t m_SensorCount = 0;
     };
-    struct ParameterDescription
-    {
-        uint16_t m_Pid = 0;
-        uint8_t m_DataSize = 0;
-        uint8_t m_DataType = 0;
-        uint8_t m_CommandClass = 0;
-        uint8_t m_Type = 0;
-        uint8_t m_Unit = 0;
-        uint8_t m_Prefix = 0;
-        int32_t m_Min = 0;
-        int32_t m_Max = 0;
-        int32_t m_Default = 0;
-        wxString m_Description;
-    };
+    using ParameterDescription = poRdmParameterDescription;
     // DMX_PERSONALITY, CURVE and LOCK_STATE: the current one of a count.
     struct Selection
     {

@@ -208,6 +208,8 @@ wxThread::ExitCode poDmxReceiveThread::Entry()
             if (total == 0)
                 break;
         }
+        // The thread may now sleep for long: what it used is known at once.
+        SampleCpuTime();
     }
     SampleCpuTime();
     return nullptr;

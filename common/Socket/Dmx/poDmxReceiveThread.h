@@ -39,9 +39,10 @@ public:
     // this long while packets for it keep arriving (in case the request was
     // dropped, for instance during a pause).
     static constexpr uint32_t kRequestRetryMs = 2000;
-    // The thread wakes at least this often when nothing arrives; stopping
-    // does not wait for it (the socket is woken).
-    static constexpr int kReceiveTimeoutMs = 500;
+    // Without traffic the thread sleeps until a datagram comes or Stop
+    // wakes its socket: a thread that woke now and then to look would cost
+    // a laptop left running all night its deepest sleep.
+    static constexpr int kReceiveTimeoutMs = -1;
     // While datagrams keep coming, the thread lets them gather for this long
     // and then reads all that wait, instead of waking for every one: a busy
     // network then costs one wake-up per batch, not one per packet. It is

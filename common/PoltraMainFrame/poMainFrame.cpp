@@ -10,6 +10,7 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
 #include "Library/object/luTrace.h"
+#include "Platform/luIdleEventFilter.h"
 #include "common/CustomProperties/Patch/poMultiPatchProperty.h"
 #include "common/Dialogs/poLoadLastShowDialog.h"
 #include "common/Dialogs/poLoadingShowDialog.h"
@@ -121,7 +122,13 @@ class VrknetSourceHandler : public wxEventLoopSourceHandler
 {
 public:
     explicit VrknetSourceHandler(std::function<void()> onRead) : m_OnRead(std::move(onRead)) {}
-    void OnReadWaiting() override { m_OnRead(); }
+    void OnReadWaiting() override
+    {
+        m_OnRead();
+        // What an answer changed, windows finish when idle; the main timer
+        // no longer makes an idle pass on every tick.
+        wxWakeUpIdle();
+    }
     void OnWriteWaiting() override {}
     void OnExceptionWaiting() override {}
 
@@ -142,7 +149,6 @@ wxBEGIN_EVENT_TABLE(poMainFrame, wxFrame)
     EVT_MENU(wxID_ZOOM_FIT, poMainFrame::OnZoom)
     EVT_MENU(poID_SCAN_NETWORK, poMainFrame::OnScanNetwork)
     EVT_MENU(poID_CHECK_FIRMWARE_UPDATES, poMainFrame::OnCheckFirmwareUpdates)
-    EVT_TIMER(poID_MAIN_TIMER, poMainFrame::OnTimer)
 wxEND_EVENT_TABLE()
     // clang-format on
 
@@ -150,7 +156,7 @@ wxEND_EVENT_TABLE()
                              const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style, "frame"), m_UpdateSocket(this, poID_UPDATE_SOCKET, Ports().m_Update),
       m_FileHistory(10, poID_RECENT_FILE_FIRST), m_WebServerController(this, poID_WEB_SERVER),
-      m_Timer(this, poID_MAIN_TIMER)
+      m_Timer([this] { OnTimer(); })
 {
     Construct(Ports());
 }
@@ -159,7 +165,7 @@ poMainFrame::poMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
     : wxFrame(parent, id, title, wxDefaultPosition, wxSize(1200, 700),
               wxDEFAULT_FRAME_STYLE | wxSUNKEN_BORDER, "frame"),
       m_UpdateSocket(this, poID_UPDATE_SOCKET, ports.m_Update), m_FileHistory(10, poID_RECENT_FILE_FIRST),
-      m_WebServerController(this, poID_WEB_SERVER), m_Timer(this, poID_MAIN_TIMER)
+      m_WebServerController(this, poID_WEB_SERVER), m_Timer([this] { OnTimer(); })
 {
     Construct(ports);
 }
@@ -932,9 +938,14 @@ void poMainFrame::OnMenuExit(wxCommandEvent&)
     Close(false);
 }
 
-void poMainFrame::OnTimer(wxTimerEvent& event)
+void poMainFrame::OnTimer()
 {
-    OnTick(event.GetInterval() > 0 ? event.GetInterval() : kTimerInterval);
+    OnTick(kTimerInterval);
+    // The timer makes an idle pass after a tick that told a window
+    // something; every second's tick makes one as well, for what changed
+    // without an event.
+    if (m_SecondCounter == 0)
+        wxWakeUpIdle();
 }
 
 void poMainFrame::OnVrknetSocket()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Library/Dialogs/luDialogManager.h"
+#include "Platform/luLoopTimer.h"
 #include "common/PoltraMainFrame/poNewObjectPlacer.h"
 #include "common/Socket/Remote/poUpdateSocket.h"
 #include "common/WebServer/poWebServerController.h"
@@ -67,7 +68,6 @@ enum
     poID_WEB_SERVER = 6006,
     poID_RECENT_FILE_FIRST = 6023,
     poID_RECENT_FILE_LAST = 6032,
-    poID_MAIN_TIMER = 6051,
     poID_LOG = 6052,
     poID_CHAT = 6053,
     poID_HIGHLIGHT_DIALOG = 6092,
@@ -336,7 +336,7 @@ private:
     void ShowPane(wxWindow* window);
 
     void OnClose(wxCloseEvent& event);
-    void OnTimer(wxTimerEvent& event);
+    void OnTimer();
     void OnVrknetSocket();
     void OnMenuExit(wxCommandEvent& event);
     void OnShowPane(wxCommandEvent& event);
@@ -382,7 +382,7 @@ private:
     wxEventLoopSource* m_VrknetSource = nullptr;
     wxEventLoopSourceHandler* m_VrknetHandler = nullptr;
     luDialogManager m_DialogManager;
-    wxTimer m_Timer;
+    luLoopTimer m_Timer;
     int m_SecondCounter = 0;
     int m_FiveSecondCounter = 0;
     bool m_NetworkItemsModified = false;

@@ -1,6 +1,7 @@
 #include "common/PoltraMainFrame/poPoltrav4App.h"
 
 #include "common/PoltraMainFrame/poMainFrame.h"
+#include "Platform/luIdleEventFilter.h"
 #include "Library/object/luTrace.h"
 
 #include "common/PoltraMainFrame/poGlobals.h"
@@ -30,6 +31,8 @@ bool poPoltrav4App::OnInit()
     // times a second, for windows that do nothing with it. The few that do
     // ask for them with wxWS_EX_PROCESS_UI_UPDATES.
     wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
+    // Idle events likewise, before the first window is made.
+    luIdleEventFilter::Install();
     poMainFrame* frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4");
     SetTopWindow(frame);
     frame->Show(true);

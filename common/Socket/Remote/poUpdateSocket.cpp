@@ -10,6 +10,7 @@
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 
+#include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>
 #include <wx/filedlg.h>
@@ -28,7 +29,12 @@ class UpdateSourceHandler : public wxEventLoopSourceHandler
 {
 public:
     explicit UpdateSourceHandler(poUpdateSocket* owner) : m_Owner(owner) {}
-    void OnReadWaiting() override { m_Owner->ProcessWaiting(); }
+    void OnReadWaiting() override
+    {
+        m_Owner->ProcessWaiting();
+        // Progress shown in windows is finished when idle.
+        wxWakeUpIdle();
+    }
     void OnWriteWaiting() override {}
     void OnExceptionWaiting() override {}
 

@@ -303,8 +303,11 @@ void poCanvas::TickAll()
         const std::vector<poCanvas*>& live = AllCanvases();
         if (std::find(live.begin(), live.end(), canvas) == live.end())
             continue;
+        // Called, not sent: a tick that finds nothing to repaint passes no
+        // event through the toolkit, so the host sees that it changed
+        // nothing.
         wxTimerEvent tick(canvas->m_Timer);
-        canvas->ProcessWindowEvent(tick);
+        canvas->OnTimer(tick);
     }
 }
 

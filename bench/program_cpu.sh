@@ -10,7 +10,11 @@
 # folder) and measures, for 10 s each:
 #   rest          the program with an empty show, before any datagram;
 #   20000/s x 4   ArtDmx at 20,000 packets/s on 4 universes;
-#   45000/s x 1024  ArtDmx at 45,000 packets/s on 1,024 universes;
+#   45000/s x 1024  ArtDmx at 45,000 packets/s on 1,024 universes, twice:
+#                 while the universes' logs first fill their memory budget
+#                 (every frame lands in memory the program has not used
+#                 before, which the system must first make present), and
+#                 steady, once the logs are full and reuse their memory;
 #   silent 1024 + 100 nodes  those 1,024 universes known but silent (after
 #                 their senders timed out), 100 nodes answering polls.
 # The loads run 3 s first (the program creates the universes it is sent)
@@ -19,7 +23,8 @@
 # for the loads also µs per datagram raw and above the resting cost, the
 # datagrams the kernel dropped for a full receive buffer (Udp
 # RcvbufErrors) and the peak memory (VmHWM). Medians of the repetitions
-# close the report.
+# close the report, with what this machine takes to make a fresh page of
+# memory present (on a virtual machine far more than on bare hardware).
 #
 # When `unshare -n` is allowed the whole run happens in a network namespace
 # of its own (only its loopback, so that nothing else on the machine adds
@@ -58,6 +63,9 @@ fi
 
 MEASURE_SECONDS=10
 WARM_SECONDS=3
+# At 45,000 frames/s the logs take about 23 MB/s: their 384 MiB budget is
+# full some 17 s after the stream starts.
+FILL_SECONDS=15
 WORK="$(mktemp -d /tmp/poltra-cpu.XXXXXX)"
 XVFB_PID=""
 PROGRAM_PID=""
@@ -146,6 +154,19 @@ window() {
 percent() { awk -v c="$1" -v w="$2" 'BEGIN { printf "%.2f", 100 * c / w }'; }
 
 declare -a REST_PCT LOAD4_RAW LOAD4_NET LOAD4_LOST LOAD1024_RAW LOAD1024_NET LOAD1024_LOST SILENT_PCT PEAK STEADY
+declare -a FULL1024_RAW FULL1024_NET FULL1024_LOST
+
+# Prints "<raw> <above rest> <sent> <lost>" of one measured window of the
+# sender at the rate on the universes.
+measure_load() {
+  local rate=$1 universes=$2 errors0 errors1 cpu wall sent
+  errors0=$(rcvbuf_errors)
+  read -r cpu wall < <(window "$MEASURE_SECONDS" "$SENDER" dmx "$rate" "$MEASURE_SECONDS" "$universes")
+  errors1=$(rcvbuf_errors)
+  sent=$(awk '{ print $2 }' "$WORK/sender")
+  awk -v c="$cpu" -v w="$wall" -v r="$rest_rate" -v n="$sent" -v l="$((errors1 - errors0))" \
+    'BEGIN { printf "%.2f %.2f %d %d %.2f\n", c / n / 1000, (c - r * w) / n / 1000, n, l, 100 * c / w }'
+}
 
 for rep in $(seq "$REPETITIONS"); do
   start_program "$rep"
@@ -159,18 +180,18 @@ for rep in $(seq "$REPETITIONS"); do
   for load in "20000 4" "45000 1024"; do
     read -r rate universes <<<"$load"
     "$SENDER" dmx "$rate" "$WARM_SECONDS" "$universes" >/dev/null
-    errors0=$(rcvbuf_errors)
-    read -r cpu wall < <(window "$MEASURE_SECONDS" "$SENDER" dmx "$rate" "$MEASURE_SECONDS" "$universes")
-    errors1=$(rcvbuf_errors)
-    sent=$(awk '{ print $2 }' "$WORK/sender")
-    raw=$(awk -v c="$cpu" -v n="$sent" 'BEGIN { printf "%.2f", c / n / 1000 }')
-    net=$(awk -v c="$cpu" -v w="$wall" -v r="$rest_rate" -v n="$sent" 'BEGIN { printf "%.2f", (c - r * w) / n / 1000 }')
-    lost=$((errors1 - errors0))
-    echo "  ${rate}/s x ${universes}: $(percent "$cpu" "$wall") % of a core, $raw us/datagram raw, $net above rest, $sent sent, $lost lost"
+    read -r raw net sent lost pct < <(measure_load "$rate" "$universes")
+    label="${rate}/s x ${universes}"
+    [ "$universes" = 4 ] || label="$label, logs filling"
+    echo "  $label: $pct % of a core, $raw us/datagram raw, $net above rest, $sent sent, $lost lost"
     if [ "$universes" = 4 ]; then
       LOAD4_RAW+=("$raw"); LOAD4_NET+=("$net"); LOAD4_LOST+=("$lost")
     else
       LOAD1024_RAW+=("$raw"); LOAD1024_NET+=("$net"); LOAD1024_LOST+=("$lost")
+      "$SENDER" dmx "$rate" "$FILL_SECONDS" "$universes" >/dev/null
+      read -r raw net sent lost pct < <(measure_load "$rate" "$universes")
+      echo "  ${rate}/s x ${universes}, logs full: $pct % of a core, $raw us/datagram raw, $net above rest, $sent sent, $lost lost"
+      FULL1024_RAW+=("$raw"); FULL1024_NET+=("$net"); FULL1024_LOST+=("$lost")
       STEADY+=("$(rss_mb)")
     fi
   done
@@ -191,6 +212,18 @@ echo
 echo "medians of $REPETITIONS:"
 echo "  rest, empty show:            $(median "${REST_PCT[@]}") % of a core"
 echo "  20,000/s on 4 universes:     $(median "${LOAD4_RAW[@]}") us/datagram raw, $(median "${LOAD4_NET[@]}") above rest, lost $(median "${LOAD4_LOST[@]}")"
-echo "  45,000/s on 1,024 universes: $(median "${LOAD1024_RAW[@]}") us/datagram raw, $(median "${LOAD1024_NET[@]}") above rest, lost $(median "${LOAD1024_LOST[@]}")"
+echo "  45,000/s on 1,024 universes, logs filling: $(median "${LOAD1024_RAW[@]}") us/datagram raw, $(median "${LOAD1024_NET[@]}") above rest, lost $(median "${LOAD1024_LOST[@]}")"
+echo "  45,000/s on 1,024 universes, logs full:    $(median "${FULL1024_RAW[@]}") us/datagram raw, $(median "${FULL1024_NET[@]}") above rest, lost $(median "${FULL1024_LOST[@]}")"
 echo "  1,024 silent + 100 nodes:    $(median "${SILENT_PCT[@]}") % of a core"
 echo "  memory: $(median "${STEADY[@]}") MB while streaming to 1,024 universes, peak $(median "${PEAK[@]}") MB"
+# The logs' first fill pays for every fresh page once: 384 MiB are 98,304
+# pages, at 45,000 frames/s one page per ~8 frames.
+page_us=$(python3 -c '
+import mmap, time
+size = 64 << 20
+memory = mmap.mmap(-1, size)
+start = time.perf_counter()
+for offset in range(0, size, 4096):
+    memory[offset] = 1
+print("%.2f" % ((time.perf_counter() - start) / (size / 4096) * 1e6))' 2>/dev/null || echo "?")
+echo "  this machine makes a fresh 4 KiB page present in $page_us us"

@@ -23,8 +23,11 @@ public:
     static constexpr int BlockEntries = 128;
 
     // The memory all rings of the program may hold together by default. A
-    // flood of frames for thousands of universes must not exhaust memory.
-    static constexpr size_t DefaultMemoryBudget = size_t(512) * 1024 * 1024;
+    // flood of frames for thousands of universes must not exhaust memory:
+    // with a thousand universes streaming, the program as a whole stays
+    // under 600 MB (some 17 s of history each; fewer universes keep their
+    // full log time).
+    static constexpr size_t DefaultMemoryBudget = size_t(384) * 1024 * 1024;
 
     poUniverseLog();
     ~poUniverseLog();

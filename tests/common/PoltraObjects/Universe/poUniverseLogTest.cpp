@@ -164,9 +164,9 @@ void WriteNumbered(poUniverseLog& log, int first, int count)
 }
 } // namespace
 
-TEST(poUniverseLogTest, DefaultBudgetIs512MiB)
+TEST(poUniverseLogTest, DefaultBudgetIs384MiB)
 {
-    EXPECT_EQ(size_t(512) * 1024 * 1024, poUniverseLog::DefaultMemoryBudget);
+    EXPECT_EQ(size_t(384) * 1024 * 1024, poUniverseLog::DefaultMemoryBudget);
 }
 
 TEST(poUniverseLogTest, RingsShareOneBudgetAndWrapWhenItIsSpent)

@@ -2,6 +2,7 @@
 
 #include "Library/Dialogs/luDialogManager.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
+#include "Platform/luSymbolPatchCache.h"
 #include "common/Views/PlanView/poCanvasArrangement.h"
 #include "common/Views/PlanView/poCanvasButtons.h"
 #include "common/Views/PlanView/poCanvasView.h"
@@ -256,6 +257,8 @@ private:
     luDialogManager m_DialogManager;
 
     wxBitmap m_SceneBitmap;
+    // The scene's symbols as its last render drew them.
+    luSymbolPatchCache m_SceneSymbols;
     wxBitmap m_OverviewBitmap;
     poCanvasOverview m_Overview;
 

@@ -97,8 +97,13 @@ void poCanvas::UpdateSceneCache()
     wxMemoryDC dc(m_SceneBitmap);
     std::unique_ptr<wxGraphicsContext> gc = ContextOn(dc);
     if (gc)
+    {
+        // A scene drawn again mostly draws the symbols of the last one in
+        // their places: those come from its kept pixels.
+        luSymbolPatchCache::Scope keep(&m_SceneSymbols);
         RenderScene(gc.get(), m_View.GetZoomTarget(), w, h, m_View.GetPanXTarget(), m_View.GetPanYTarget(),
                     m_VisibleObjects, m_VisibleDrawObjects);
+    }
     gc.reset();
     dc.SelectObject(wxNullBitmap);
 }

@@ -122,8 +122,24 @@ void luSymbolPatchCache::Sweep()
             continue;
         }
         m_Bytes -= PatchBytes(it->second);
+        Recycle(it->second);
         it = m_Patches.erase(it);
     }
+}
+
+// A render after a pan or a zoom drops every patch and keeps as many new
+// ones of the same size: their buffers are used again rather than freed
+// and allocated.
+void luSymbolPatchCache::Recycle(Patch& patch)
+{
+    const size_t bytes = (patch.before.capacity() + patch.after.capacity()) * 4;
+    if (m_SpareBytes + bytes > kMaxSpareBytes)
+        return;
+    m_SpareBytes += bytes;
+    patch.before.clear();
+    patch.after.clear();
+    m_Spare.push_back(std::move(patch.before));
+    m_Spare.push_back(std::move(patch.after));
 }
 
 // A kept patch whose starting bytes are those under it now gives the
@@ -159,7 +175,17 @@ void luSymbolPatchCache::Keep(void* surface, std::string&& key, const Patch& whe
         draw();
         return;
     }
-    Patch& patch = found != m_Patches.end() ? found->second : m_Patches[std::move(key)];
+    const bool fresh = found == m_Patches.end();
+    Patch& patch = fresh ? m_Patches[std::move(key)] : found->second;
+    if (fresh && m_Spare.size() >= 2)
+    {
+        // The buffers of a dropped patch, most likely of the same size.
+        patch.before.swap(m_Spare.back());
+        m_Spare.pop_back();
+        patch.after.swap(m_Spare.back());
+        m_Spare.pop_back();
+        m_SpareBytes -= (patch.before.capacity() + patch.after.capacity()) * 4;
+    }
     m_Bytes -= replaced;
     patch.x = where.x, patch.y = where.y, patch.width = where.width, patch.height = where.height;
     cairo_surface_flush(target);
@@ -186,13 +212,15 @@ bool luSymbolPatchCache::Draw(wxGraphicsContext* gc, const std::string& key, con
     if (found != m_Patches.end() && Copy(target, found->second))
         return true;
 
-    // The device pixels of the box, with two to spare for antialiasing.
+    // The device pixels of the box, with one to spare: antialiasing
+    // covers no pixel the shapes do not reach, but hinting may move a
+    // glyph by a fraction of one.
     const Box b = box();
     double x0 = b.left, y0 = b.top, x1 = b.right, y1 = b.bottom;
     cairo_user_to_device(cr, &x0, &y0);
     cairo_user_to_device(cr, &x1, &y1);
-    double left = std::floor(std::min(x0, x1)) - 2, top = std::floor(std::min(y0, y1)) - 2;
-    double right = std::ceil(std::max(x0, x1)) + 2, bottom = std::ceil(std::max(y0, y1)) + 2;
+    double left = std::floor(std::min(x0, x1)) - 1, top = std::floor(std::min(y0, y1)) - 1;
+    double right = std::ceil(std::max(x0, x1)) + 1, bottom = std::ceil(std::max(y0, y1)) + 1;
     // A symbol at the surface's edge keeps the part of its patch on the
     // surface: nothing is drawn beyond it, and the key holds the surface's
     // size, so the same draw clips the same way.

@@ -67,7 +67,7 @@ public:
     bool Draw(wxGraphicsContext* gc, const std::string& key, const std::function<Box()>& box,
               const std::function<void()>& draw);
 
-    // The pixels kept now and, for tests and the bench, how many symbols
+    // The pixels kept now (spare buffers not counted) and, for tests and the bench, how many symbols
     // came from the cache since it was made.
     size_t GetBytes() const { return m_Bytes; }
     size_t GetCount() const { return m_Patches.size(); }
@@ -87,11 +87,17 @@ private:
     static constexpr size_t kMaxBytes = 64u << 20;
 
     void Sweep();
+    void Recycle(Patch& patch);
     bool Copy(void* surface, Patch& patch);
     void Keep(void* surface, std::string&& key, const Patch& where, const std::function<void()>& draw);
     size_t PatchBytes(const Patch& patch) const { return (patch.before.size() + patch.after.size()) * 4; }
 
+    // Buffers of dropped patches kept for new ones, up to this much.
+    static constexpr size_t kMaxSpareBytes = 32u << 20;
+
     std::unordered_map<std::string, Patch> m_Patches;
+    std::vector<std::vector<uint32_t>> m_Spare;
+    size_t m_SpareBytes = 0;
     size_t m_Bytes = 0;
     uint64_t m_Render = 0;
     uint64_t m_Copied = 0;

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <typeinfo>
+#include <vector>
 
 namespace
 {
@@ -47,6 +49,34 @@ wxRect CullBox(luCanvasObjectWithProperties* object, poDrawObject* drawing)
                   std::max(1, static_cast<int>(std::ceil(bottom)) - t));
 }
 
+// What an object is to the walks, by its dynamic type: a canvas object,
+// a drawing. Found once per type, as a plan holds thousands of objects of
+// a few types and a dynamic_cast per object was a tenth of a scene render.
+struct ObjectKind
+{
+    bool canvas;
+    bool drawing;
+};
+
+ObjectKind KindOf(luObjectWithProperties* object)
+{
+    struct Known
+    {
+        const std::type_info* type;
+        ObjectKind kind;
+    };
+    static std::vector<Known> known;
+    const std::type_info& type = typeid(*object);
+    for (const Known& entry : known)
+    {
+        if (*entry.type == type)
+            return entry.kind;
+    }
+    const ObjectKind kind{AsCanvasObject(object) != nullptr, dynamic_cast<poDrawObject*>(object) != nullptr};
+    known.push_back({&type, kind});
+    return kind;
+}
+
 std::unique_ptr<wxGraphicsContext> ContextOn(wxMemoryDC& dc)
 {
     return std::unique_ptr<wxGraphicsContext>(wxGraphicsContext::Create(dc));
@@ -62,10 +92,11 @@ void poCanvas::CollectObjectsInRect(const wxRect& rect, luObjectWithPropertiesPo
     drawings->Clear();
     for (luObjectWithProperties* object : m_Objects)
     {
-        luCanvasObjectWithProperties* canvasObject = AsCanvasObject(object);
-        if (!canvasObject)
+        const ObjectKind kind = KindOf(object);
+        if (!kind.canvas)
             continue;
-        poDrawObject* drawing = dynamic_cast<poDrawObject*>(object);
+        luCanvasObjectWithProperties* canvasObject = static_cast<luCanvasObjectWithProperties*>(object);
+        poDrawObject* drawing = kind.drawing ? static_cast<poDrawObject*>(canvasObject) : nullptr;
         if (CullBox(canvasObject, drawing).Intersects(rect))
             (drawing ? drawings : objects)->Append(object);
     }

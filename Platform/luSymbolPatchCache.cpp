@@ -143,20 +143,27 @@ void luSymbolPatchCache::Recycle(Patch& patch)
 }
 
 // A kept patch whose starting bytes are those under it now gives the
-// bytes the draw would: its after is copied in.
+// bytes the draw would: its after is copied in. Each row is compared and
+// copied while it is at hand; at the first row that differs, the rows
+// already copied get their starting bytes back.
 bool luSymbolPatchCache::Copy(void* surface, Patch& patch)
 {
     cairo_surface_t* target = static_cast<cairo_surface_t*>(surface);
     cairo_surface_flush(target);
+    const size_t rowBytes = patch.width * 4u;
     for (int row = 0; row < patch.height; ++row)
     {
-        if (std::memcmp(patch.before.data() + static_cast<size_t>(row) * patch.width,
-                        Row(target, patch.y + row, patch.x), patch.width * 4u) != 0)
+        const size_t offset = static_cast<size_t>(row) * patch.width;
+        uint32_t* pixels = Row(target, patch.y + row, patch.x);
+        if (std::memcmp(patch.before.data() + offset, pixels, rowBytes) != 0)
+        {
+            for (int back = 0; back < row; ++back)
+                std::memcpy(Row(target, patch.y + back, patch.x),
+                            patch.before.data() + static_cast<size_t>(back) * patch.width, rowBytes);
             return false;
+        }
+        std::memcpy(pixels, patch.after.data() + offset, rowBytes);
     }
-    for (int row = 0; row < patch.height; ++row)
-        std::memcpy(Row(target, patch.y + row, patch.x),
-                    patch.after.data() + static_cast<size_t>(row) * patch.width, patch.width * 4u);
     cairo_surface_mark_dirty_rectangle(target, patch.x, patch.y, patch.width, patch.height);
     patch.used = m_Render;
     ++m_Copied;

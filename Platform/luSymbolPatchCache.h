@@ -93,7 +93,7 @@ private:
     size_t PatchBytes(const Patch& patch) const { return (patch.before.size() + patch.after.size()) * 4; }
 
     // Buffers of dropped patches kept for new ones, up to this much.
-    static constexpr size_t kMaxSpareBytes = 32u << 20;
+    static constexpr size_t kMaxSpareBytes = 16u << 20;
 
     std::unordered_map<std::string, Patch> m_Patches;
     std::vector<std::vector<uint32_t>> m_Spare;

@@ -11,13 +11,16 @@
 namespace
 {
 bool g_Quick = true;
+// Tools made later never share an id with tools gone, as they may share
+// an address: a kept symbol names its tools by id.
+uint64_t g_LastId = 0;
 const wxColour kWhite(255, 255, 255);
 constexpr double kRadius = 2;
 constexpr int kOutlineWidth = 2;
 } // namespace
 
 luSymbolTools::luSymbolTools(const wxFont& font, const wxColour& selectedOutline)
-    : m_FontFace(font), m_SelectedColour(selectedOutline), m_Labels(font)
+    : m_FontFace(font), m_SelectedColour(selectedOutline), m_Labels(font), m_Id(++g_LastId)
 {
 }
 
@@ -97,14 +100,14 @@ std::string luSymbolTools::PatchKey(double width, double height, const wxColour&
 {
     struct
     {
-        const luSymbolTools* tools;
+        uint64_t tools;
         uint64_t generation;
         double width, height, x, y;
         uint32_t colour;
         uint32_t selected;
     } part;
     std::memset(&part, 0, sizeof(part));
-    part.tools = this;
+    part.tools = m_Id;
     part.generation = m_Labels.GetGeneration();
     part.width = width, part.height = height, part.x = x, part.y = y;
     part.colour = (static_cast<uint32_t>(colour.Red()) << 24) |
@@ -132,8 +135,9 @@ void luSymbolTools::DrawSymbol(wxGraphicsContext* gc, double width, double heigh
     }
     const auto box = [&]()
     {
-        luSymbolPatchCache::Box b{-kOutlineWidth, -kOutlineWidth, width + kOutlineWidth,
-                                  height + kOutlineWidth};
+        // The outline reaches half its width out of the box.
+        const double out = kOutlineWidth / 2.0;
+        luSymbolPatchCache::Box b{-out, -out, width + out, height + out};
         double left = 0, top = 0, right = 0, bottom = 0;
         m_Labels.GetTextBox(label, x, y, &left, &top, &right, &bottom);
         b.left = std::min(b.left, left), b.top = std::min(b.top, top);

@@ -6,6 +6,7 @@
 #include <wx/font.h>
 #include <wx/graphics.h>
 
+#include <cstdint>
 #include <string>
 
 // What a plan-view symbol is drawn with: a rounded box (radius 2) filled
@@ -47,6 +48,7 @@ private:
     const wxFont m_FontFace;
     const wxColour m_SelectedColour;
     luTextLayoutCache m_Labels;
+    const uint64_t m_Id;
     wxGraphicsRenderer* m_Renderer = nullptr;
     wxGraphicsFont m_Font;
     wxGraphicsPen m_SelectedOutline;

@@ -28,8 +28,11 @@ class wxGraphicsContext;
 // what that render did not use, so the cache holds one scene's symbols.
 // Without a Scope, symbols are drawn as ever.
 //
-// The bench figure behind it: a scene re-render at zoom 1 (720 symbols in
-// view) went from about 14 ms to the limit's side of 10 ms. GUI thread.
+// The bench figures behind it (bench_plan_view, same load): a scene
+// drawn again at zoom 1 (720 symbols in view) went from 15-17 ms to 4-7
+// ms, with all 10,400 objects in view from 96-141 ms to 22-32 ms. A
+// render at a new place costs about a tenth more than before for keeping
+// the patches. GUI thread.
 class luSymbolPatchCache
 {
 public:

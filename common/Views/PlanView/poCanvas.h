@@ -138,6 +138,8 @@ public:
     void SetArrangeSettings(const poArrangeSettings& settings) { m_Arrange = settings; }
     const wxBitmap& GetSceneBitmap() const { return m_SceneBitmap; }
     const wxBitmap& GetOverviewBitmap() const { return m_OverviewBitmap; }
+    // The symbols the scene keeps from its last render (tests, bench).
+    const luSymbolPatchCache& GetSceneSymbols() const { return m_SceneSymbols; }
     const poCanvasButtons& GetButtons() const { return m_Buttons; }
     // Whether the view tick repaints although nothing asked for it: while
     // the scene is to be rebuilt, after user input (the pointer position

@@ -93,11 +93,11 @@ void Read(cairo_surface_t* target, int x, int y, int width, int height, std::vec
 }
 } // namespace
 
-luSymbolPatchCache::Scope::Scope(luSymbolPatchCache* cache) : m_Cache(cache), m_Outer(g_Current)
+luSymbolPatchCache::Scope::Scope(luSymbolPatchCache* cache, bool keep) : m_Cache(cache), m_Outer(g_Current)
 {
     if (m_Cache)
         ++m_Cache->m_Render;
-    g_Current = m_Cache;
+    g_Current = keep ? m_Cache : nullptr;
 }
 
 luSymbolPatchCache::Scope::~Scope()

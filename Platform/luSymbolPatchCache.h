@@ -43,7 +43,10 @@ public:
     class Scope
     {
     public:
-        explicit Scope(luSymbolPatchCache* cache);
+        // keep false: the render draws every symbol and keeps none (a
+        // render at a new place, whose symbols the next render at another
+        // place could not use), and the cache drops what it held.
+        explicit Scope(luSymbolPatchCache* cache, bool keep = true);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;

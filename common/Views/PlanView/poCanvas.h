@@ -259,8 +259,10 @@ private:
     luDialogManager m_DialogManager;
 
     wxBitmap m_SceneBitmap;
-    // The scene's symbols as its last render drew them.
+    // The scene's symbols as its last render drew them, and the place
+    // (zoom, pan, size) of that render.
     luSymbolPatchCache m_SceneSymbols;
+    double m_ScenePlace[5] = {0, 0, 0, 0, 0};
     wxBitmap m_OverviewBitmap;
     poCanvasOverview m_Overview;
 

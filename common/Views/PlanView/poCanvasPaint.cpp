@@ -129,9 +129,15 @@ void poCanvas::UpdateSceneCache()
     std::unique_ptr<wxGraphicsContext> gc = ContextOn(dc);
     if (gc)
     {
-        // A scene drawn again mostly draws the symbols of the last one in
-        // their places: those come from its kept pixels.
-        luSymbolPatchCache::Scope keep(&m_SceneSymbols);
+        // A scene drawn again in its place mostly draws the symbols of the
+        // last render: those come from its kept pixels. A render at a new
+        // place (a zoom, a pan) keeps none: it would pay for keeping what
+        // the next zoom or pan step cannot use.
+        const double place[5] = {m_View.GetZoomTarget(), m_View.GetPanXTarget(), m_View.GetPanYTarget(),
+                                 static_cast<double>(w), static_cast<double>(h)};
+        const bool samePlace = std::equal(place, place + 5, m_ScenePlace);
+        std::copy(place, place + 5, m_ScenePlace);
+        luSymbolPatchCache::Scope keep(&m_SceneSymbols, samePlace);
         RenderScene(gc.get(), m_View.GetZoomTarget(), w, h, m_View.GetPanXTarget(), m_View.GetPanYTarget(),
                     m_VisibleObjects, m_VisibleDrawObjects);
     }

@@ -146,7 +146,12 @@ TEST_F(PlanViewPaint, AScenePaintedAgainCopiesItsSymbolsAndGivesThePlainPixels)
     {
         const std::string what = "zoom " + std::to_string(zoom);
         View(zoom, 13.3, -7.6);
+        // The render at the new place keeps nothing, the next one keeps
+        // its symbols, the one after copies them.
+        EXPECT_EQ(0u, m_Canvas->GetSceneSymbols().GetCount()) << what;
+        Frame();
         const uint64_t before = m_Canvas->GetSceneSymbols().GetCopied();
+        EXPECT_GE(m_Canvas->GetSceneSymbols().GetCount(), 12u) << what;
         const wxImage again = Frame();
         // Every symbol of the scene came from the render before.
         EXPECT_GE(m_Canvas->GetSceneSymbols().GetCount(), 12u) << what;
@@ -160,6 +165,7 @@ TEST_F(PlanViewPaint, AScenePaintedAgainCopiesItsSymbolsAndGivesThePlainPixels)
     // A recoloured fixture and a renumbered one are drawn anew, the rest
     // copied.
     View(1.0f, 0, 0);
+    Frame();
     m_Fixtures[58]->SetColour(wxColour(250, 250, 0));
     m_Fixtures[59]->SetFixtureId(4242);
     const uint64_t before = m_Canvas->GetSceneSymbols().GetCopied();

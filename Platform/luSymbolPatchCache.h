@@ -28,11 +28,14 @@ class wxGraphicsContext;
 // what that render did not use, so the cache holds one scene's symbols.
 // Without a Scope, symbols are drawn as ever.
 //
+// Keeping costs about a tenth of a render (the patch read before and
+// after each draw): the canvas keeps only when it renders the scene in the
+// place of its last render, not during zoom and pan steps.
+//
 // The bench figures behind it (bench_plan_view, same load): a scene
-// drawn again at zoom 1 (720 symbols in view) went from 15-17 ms to 4-7
-// ms, with all 10,400 objects in view from 96-141 ms to 22-32 ms. A
-// render at a new place costs about a tenth more than before for keeping
-// the patches. GUI thread.
+// drawn again at zoom 1 (720 symbols in view) went from 13-21 ms to 4-8
+// ms, with all 10,400 objects in view from 87-153 ms to 21-34 ms. GUI
+// thread.
 class luSymbolPatchCache
 {
 public:

@@ -7,6 +7,8 @@
 #include <wx/fontutil.h>
 #include <wx/graphics.h>
 
+#include <algorithm>
+
 namespace
 {
 bool g_Enabled = true;
@@ -98,6 +100,7 @@ bool luTextLayoutCache::Prepare(void* cairoContext)
     m_SurfaceOptions = surfaceOptions;
     m_ContextOptions = contextOptions;
     m_FontScaling = scaling;
+    ++m_Generation;
     m_ScaledFont = scaling == 1.0f ? m_Font : m_Font.Scaled(scaling);
     return true;
 }
@@ -120,6 +123,39 @@ PangoLayout* luTextLayoutCache::LayoutFor(const std::string& text)
     m_Font.GTKSetPangoAttrs(layout);
     m_Layouts.emplace(text, layout);
     return layout;
+}
+
+bool luTextLayoutCache::IsReady(wxGraphicsContext* gc)
+{
+    void* native = gc && g_Enabled && m_Font.IsOk() && IsCairo(gc) ? gc->GetNativeContext() : nullptr;
+    return native && Prepare(native);
+}
+
+void luTextLayoutCache::GetTextBox(const std::string& text, double x, double y, double* left, double* top,
+                                   double* right, double* bottom)
+{
+    *left = *right = x;
+    *top = *bottom = y;
+    if (!m_Context || text.empty())
+        return;
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(LayoutFor(text), &ink, &logical);
+    const double scale = PANGO_SCALE;
+    *left = x + std::min(ink.x, logical.x) / scale;
+    *top = y + std::min(ink.y, logical.y) / scale;
+    *right = x + std::max(ink.x + ink.width, logical.x + logical.width) / scale;
+    *bottom = y + std::max(ink.y + ink.height, logical.y + logical.height) / scale;
+}
+
+void luTextLayoutCache::LeaveAsDrawn(wxGraphicsContext* gc, const std::string& text, double x, double y,
+                                     const wxColour& colour)
+{
+    if (text.empty())
+        return;
+    cairo_t* cr = static_cast<cairo_t*>(gc->GetNativeContext());
+    cairo_set_source_rgba(cr, colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0,
+                          colour.Alpha() / 255.0);
+    cairo_move_to(cr, x, y);
 }
 
 void luTextLayoutCache::DrawText(wxGraphicsContext* gc, const std::string& text, double x, double y,

@@ -2,6 +2,7 @@
 
 #include <wx/font.h>
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -37,6 +38,23 @@ public:
     // the context's own state is as after DrawText. text is UTF-8.
     void DrawText(wxGraphicsContext* gc, const std::string& text, double x, double y, const wxColour& colour);
 
+    // Whether DrawText on this context uses a kept layout, the Pango
+    // context made ready for it. The generation changes whenever that
+    // Pango context is made afresh, that is whenever a label's pixels may
+    // change for reasons other than the cairo_t's matrix.
+    bool IsReady(wxGraphicsContext* gc);
+    uint64_t GetGeneration() const { return m_Generation; }
+    // The box, in the context's units, that holds the ink and the logical
+    // extent of the text as DrawText draws it at (x, y); IsReady first.
+    void GetTextBox(const std::string& text, double x, double y, double* left, double* top, double* right,
+                    double* bottom);
+
+    // The cairo_t as DrawText(text, x, y, colour) leaves it, for a text
+    // whose pixels were put in place otherwise: its source the colour, its
+    // current point (x, y). IsReady first.
+    void LeaveAsDrawn(wxGraphicsContext* gc, const std::string& text, double x, double y,
+                      const wxColour& colour);
+
     // Off, every call goes through DrawText (the pixel comparison of the
     // two ways switches it). On by default.
     static void SetEnabled(bool enabled);
@@ -62,5 +80,6 @@ private:
     cairo_font_options_t* m_ContextOptions = nullptr;
     float m_FontScaling = 0;
     wxFont m_ScaledFont;
+    uint64_t m_Generation = 0;
     std::unordered_map<std::string, PangoLayout*> m_Layouts;
 };

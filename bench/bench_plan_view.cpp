@@ -1,7 +1,8 @@
 // The plan view of a big show at 1920 × 1080: 10,000 fixtures, 100 nodes,
 // 100 universes and 200 drawings. Frames drawn at rest, during a zoom
 // movement and during a drag of 100 fixtures; the scene picture rendered
-// with everything in view and at zoom 1; a click on empty space; a band
+// with everything in view and at zoom 1, again in place and at a new
+// place; a click on empty space; a band
 // over all 10,000; the memory the show and the view take. Run from the
 // optimised build under Xvfb:
 //   xvfb-run -a -s "-screen 0 2000x1200x24" build/run/bench/bench_plan_view
@@ -281,6 +282,24 @@ void BM_SceneRenderZoom1(benchmark::State& state)
     state.counters["visible"] = static_cast<double>(show.m_Canvas->GetVisibleObjects().GetCount());
 }
 BENCHMARK(BM_SceneRenderZoom1)->Unit(benchmark::kMillisecond);
+
+// The same at a place the last render did not draw (a pan by a fraction
+// of a pixel, back and forth): no symbol can come from the kept pixels of
+// the render before, as after a zoom or a pan.
+void BM_SceneRenderZoom1NewPlace(benchmark::State& state)
+{
+    Show& show = TheShow();
+    show.View(1.0f);
+    double pan = 0.5;
+    for (auto _ : state)
+    {
+        show.m_Canvas->PanBy(pan, 0, 0);
+        pan = -pan;
+        show.m_Canvas->UpdateSceneCache();
+    }
+    show.View(1.0f);
+}
+BENCHMARK(BM_SceneRenderZoom1NewPlace)->Unit(benchmark::kMillisecond);
 
 void BM_HitTestEmptySpace(benchmark::State& state)
 {

@@ -6,6 +6,7 @@
 #include <wx/font.h>
 #include <wx/graphics.h>
 
+#include <cstdint>
 #include <string>
 
 // What a plan-view symbol is drawn with: a rounded box (radius 2) filled
@@ -26,6 +27,13 @@ public:
     // The label in white at (x, y); text is UTF-8.
     void DrawLabel(wxGraphicsContext* gc, const std::string& text, double x, double y);
 
+    // The box and its label together. While a scene keeps its symbols
+    // (luSymbolPatchCache::Scope), a symbol that was drawn at the same
+    // place onto the same pixels in the scene's last render is copied from
+    // there.
+    void DrawSymbol(wxGraphicsContext* gc, double width, double height, const wxColour& colour, bool selected,
+                    const std::string& label, double x, double y);
+
     // Off, every symbol is drawn through the plain calls (the pixel
     // comparison of the two ways switches it, labels included). On by
     // default.
@@ -33,10 +41,14 @@ public:
 
 private:
     void ForRenderer(wxGraphicsContext* gc);
+    void ForColour(wxGraphicsContext* gc, const wxColour& colour);
+    std::string PatchKey(double width, double height, const wxColour& colour, bool selected,
+                         const std::string& label, double x, double y) const;
 
     const wxFont m_FontFace;
     const wxColour m_SelectedColour;
     luTextLayoutCache m_Labels;
+    const uint64_t m_Id;
     wxGraphicsRenderer* m_Renderer = nullptr;
     wxGraphicsFont m_Font;
     wxGraphicsPen m_SelectedOutline;

@@ -73,8 +73,8 @@ void poFixtureDrawing::DrawObject(poFixture& fixture, wxGraphicsContext* gc, flo
     double height = 0;
     fixture.GetInnerSize(&width, &height);
     static luSymbolTools* tools = new luSymbolTools(GetBoldFont(8), kOutlineGrey);
-    tools->DrawBox(gc, width, height, fixture.GetColour(), fixture.IsSelected());
-    tools->DrawLabel(gc, std::to_string(static_cast<int>(fixture.GetFixtureId())), 2, 0);
+    tools->DrawSymbol(gc, width, height, fixture.GetColour(), fixture.IsSelected(),
+                      std::to_string(static_cast<int>(fixture.GetFixtureId())), 2, 0);
 }
 
 void poFixtureDrawing::DrawObjectDetails(poFixture& fixture, wxGraphicsContext* gc, float zoom, int extra)

@@ -54,9 +54,9 @@ void poUniverseDrawing::DrawObject(poUniverse& universe, wxGraphicsContext* gc, 
     double height = 0;
     universe.GetInnerSize(&width, &height);
     static luSymbolTools* tools = new luSymbolTools(GetBoldFont(-1), kSelectedOutline);
-    tools->DrawBox(gc, width, height, universe.m_Color.GetValue(), universe.IsSelected());
     const wxString number = universe.GetPlanViewNumber();
-    tools->DrawLabel(gc, TypeLetter(universe.GetUniverseType()) + number.utf8_string(), 2, 0);
+    tools->DrawSymbol(gc, width, height, universe.m_Color.GetValue(), universe.IsSelected(),
+                      TypeLetter(universe.GetUniverseType()) + number.utf8_string(), 2, 0);
 }
 
 void poUniverseDrawing::DrawObjectDetails(poUniverse& universe, wxGraphicsContext* gc, float scale)

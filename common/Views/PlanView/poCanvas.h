@@ -2,6 +2,7 @@
 
 #include "Library/Dialogs/luDialogManager.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
+#include "Platform/luSymbolPatchCache.h"
 #include "common/Views/PlanView/poCanvasArrangement.h"
 #include "common/Views/PlanView/poCanvasButtons.h"
 #include "common/Views/PlanView/poCanvasView.h"
@@ -137,6 +138,8 @@ public:
     void SetArrangeSettings(const poArrangeSettings& settings) { m_Arrange = settings; }
     const wxBitmap& GetSceneBitmap() const { return m_SceneBitmap; }
     const wxBitmap& GetOverviewBitmap() const { return m_OverviewBitmap; }
+    // The symbols the scene keeps from its last render (tests, bench).
+    const luSymbolPatchCache& GetSceneSymbols() const { return m_SceneSymbols; }
     const poCanvasButtons& GetButtons() const { return m_Buttons; }
     // Whether the view tick repaints although nothing asked for it: while
     // the scene is to be rebuilt, after user input (the pointer position
@@ -256,6 +259,10 @@ private:
     luDialogManager m_DialogManager;
 
     wxBitmap m_SceneBitmap;
+    // The scene's symbols as its last render drew them, and the place
+    // (zoom, pan, size) of that render.
+    luSymbolPatchCache m_SceneSymbols;
+    double m_ScenePlace[5] = {0, 0, 0, 0, 0};
     wxBitmap m_OverviewBitmap;
     poCanvasOverview m_Overview;
 

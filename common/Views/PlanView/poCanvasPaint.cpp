@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <typeinfo>
+#include <vector>
 
 namespace
 {
@@ -47,6 +49,34 @@ wxRect CullBox(luCanvasObjectWithProperties* object, poDrawObject* drawing)
                   std::max(1, static_cast<int>(std::ceil(bottom)) - t));
 }
 
+// What an object is to the walks, by its dynamic type: a canvas object,
+// a drawing. Found once per type, as a plan holds thousands of objects of
+// a few types and a dynamic_cast per object was a tenth of a scene render.
+struct ObjectKind
+{
+    bool canvas;
+    bool drawing;
+};
+
+ObjectKind KindOf(luObjectWithProperties* object)
+{
+    struct Known
+    {
+        const std::type_info* type;
+        ObjectKind kind;
+    };
+    static std::vector<Known> known;
+    const std::type_info& type = typeid(*object);
+    for (const Known& entry : known)
+    {
+        if (*entry.type == type)
+            return entry.kind;
+    }
+    const ObjectKind kind{AsCanvasObject(object) != nullptr, dynamic_cast<poDrawObject*>(object) != nullptr};
+    known.push_back({&type, kind});
+    return kind;
+}
+
 std::unique_ptr<wxGraphicsContext> ContextOn(wxMemoryDC& dc)
 {
     return std::unique_ptr<wxGraphicsContext>(wxGraphicsContext::Create(dc));
@@ -62,10 +92,11 @@ void poCanvas::CollectObjectsInRect(const wxRect& rect, luObjectWithPropertiesPo
     drawings->Clear();
     for (luObjectWithProperties* object : m_Objects)
     {
-        luCanvasObjectWithProperties* canvasObject = AsCanvasObject(object);
-        if (!canvasObject)
+        const ObjectKind kind = KindOf(object);
+        if (!kind.canvas)
             continue;
-        poDrawObject* drawing = dynamic_cast<poDrawObject*>(object);
+        luCanvasObjectWithProperties* canvasObject = static_cast<luCanvasObjectWithProperties*>(object);
+        poDrawObject* drawing = kind.drawing ? static_cast<poDrawObject*>(canvasObject) : nullptr;
         if (CullBox(canvasObject, drawing).Intersects(rect))
             (drawing ? drawings : objects)->Append(object);
     }
@@ -97,8 +128,19 @@ void poCanvas::UpdateSceneCache()
     wxMemoryDC dc(m_SceneBitmap);
     std::unique_ptr<wxGraphicsContext> gc = ContextOn(dc);
     if (gc)
+    {
+        // A scene drawn again in its place mostly draws the symbols of the
+        // last render: those come from its kept pixels. A render at a new
+        // place (a zoom, a pan) keeps none: it would pay for keeping what
+        // the next zoom or pan step cannot use.
+        const double place[5] = {m_View.GetZoomTarget(), m_View.GetPanXTarget(), m_View.GetPanYTarget(),
+                                 static_cast<double>(w), static_cast<double>(h)};
+        const bool samePlace = std::equal(place, place + 5, m_ScenePlace);
+        std::copy(place, place + 5, m_ScenePlace);
+        luSymbolPatchCache::Scope keep(&m_SceneSymbols, samePlace);
         RenderScene(gc.get(), m_View.GetZoomTarget(), w, h, m_View.GetPanXTarget(), m_View.GetPanYTarget(),
                     m_VisibleObjects, m_VisibleDrawObjects);
+    }
     gc.reset();
     dc.SelectObject(wxNullBitmap);
 }

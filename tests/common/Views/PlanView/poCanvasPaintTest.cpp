@@ -136,3 +136,43 @@ TEST_F(PlanViewPaint, QuickLabelsGiveThePlainPixelsDuringAZoomMovement)
     luSymbolTools::SetQuick(true);
     EXPECT_EQ(0, std::memcmp(frames[0].GetData(), frames[1].GetData(), static_cast<size_t>(kWidth) * kHeight * 3));
 }
+
+TEST_F(PlanViewPaint, AScenePaintedAgainCopiesItsSymbolsAndGivesThePlainPixels)
+{
+    BuildPlan();
+    const size_t bytes = static_cast<size_t>(kWidth) * kHeight * 3;
+    const float zooms[] = {1.0f, 0.5f, 4.0f};
+    for (float zoom : zooms)
+    {
+        const std::string what = "zoom " + std::to_string(zoom);
+        View(zoom, 13.3, -7.6);
+        // The render at the new place keeps nothing, the next one keeps
+        // its symbols, the one after copies them.
+        EXPECT_EQ(0u, m_Canvas->GetSceneSymbols().GetCount()) << what;
+        Frame();
+        const uint64_t before = m_Canvas->GetSceneSymbols().GetCopied();
+        EXPECT_GE(m_Canvas->GetSceneSymbols().GetCount(), 12u) << what;
+        const wxImage again = Frame();
+        // Every symbol of the scene came from the render before.
+        EXPECT_GE(m_Canvas->GetSceneSymbols().GetCount(), 12u) << what;
+        EXPECT_EQ(m_Canvas->GetSceneSymbols().GetCount(), m_Canvas->GetSceneSymbols().GetCopied() - before)
+            << what;
+        luSymbolTools::SetQuick(false);
+        const wxImage plain = Frame();
+        luSymbolTools::SetQuick(true);
+        EXPECT_EQ(0, std::memcmp(again.GetData(), plain.GetData(), bytes)) << what;
+    }
+    // A recoloured fixture and a renumbered one are drawn anew, the rest
+    // copied.
+    View(1.0f, 0, 0);
+    Frame();
+    m_Fixtures[58]->SetColour(wxColour(250, 250, 0));
+    m_Fixtures[59]->SetFixtureId(4242);
+    const uint64_t before = m_Canvas->GetSceneSymbols().GetCopied();
+    const wxImage changed = Frame();
+    EXPECT_EQ(m_Canvas->GetSceneSymbols().GetCount() - 2, m_Canvas->GetSceneSymbols().GetCopied() - before);
+    luSymbolTools::SetQuick(false);
+    const wxImage plain = Frame();
+    luSymbolTools::SetQuick(true);
+    EXPECT_EQ(0, std::memcmp(changed.GetData(), plain.GetData(), bytes));
+}

@@ -644,6 +644,14 @@ void poUniverse::UpdateInfoText()
 
 void poUniverse::OnTick(int milliseconds)
 {
+    // A show of a thousand universes of which a few stream: the silent
+    // ones cost the tick this check and nothing more.
+    if (m_Resting && !m_OutputTouched && !m_Reception.HasNewSender())
+    {
+        RestTick(milliseconds);
+        return;
+    }
+    m_Resting = false;
     // Catches renumbering that reached the properties without a notice.
     UpdateLookupKey();
     m_TickAccumulator += milliseconds;
@@ -658,6 +666,32 @@ void poUniverse::OnTick(int milliseconds)
     if (std::memcmp(m_OutputLevels, m_LastLevels, ChannelCount) != 0 ||
         std::memcmp(m_Controlled, m_LastControlled, ChannelCount) != 0)
         DistributeOutput();
+}
+
+void poUniverse::PrefetchForTick() const
+{
+    __builtin_prefetch(&m_TickAccumulator, 1);
+    m_Reception.PrefetchNewSenderNotice();
+}
+
+void poUniverse::RestTick(int milliseconds)
+{
+    m_TickAccumulator += milliseconds;
+    if (m_TickAccumulator < 1000)
+        return;
+    // Renumbering without a notice is caught within the second.
+    UpdateLookupKey();
+    // Info that something else set goes back to "-" as a pass would.
+    if (m_Info.GetValue() != "-")
+    {
+        m_Resting = false;
+        OneSecondPass();
+        return;
+    }
+    // All a pass would change of a universe that stays without senders:
+    // the rate of the next frames counts from here.
+    m_LastRateTime = poUniverseTimer::GetClock();
+    m_TickAccumulator = 0;
 }
 
 void poUniverse::OneSecondPass()
@@ -740,6 +774,10 @@ void poUniverse::OneSecondPass()
         Announce();
     }
     m_TickAccumulator = 0;
+    // Without senders (and so without frames to come but from a new one)
+    // the next pass would change nothing but the rate's start: the status
+    // is Lost or None and stays, Info is "-", the rate was 0.
+    m_Resting = senderCount == 0 && frames == 0;
 }
 
 void poUniverse::Announce()

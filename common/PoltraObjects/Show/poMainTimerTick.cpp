@@ -3,6 +3,7 @@
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/PoltraObjects/Network/poNodeIdIndex.h"
+#include "common/PoltraObjects/Universe/poRestingObjects.h"
 
 namespace
 {
@@ -19,8 +20,12 @@ void poMainTimerTick::TickObjects(luPool* pool, int milliseconds)
 {
     // A node renumbered since the last tick is found by its new ID.
     poNodeIdIndex::Invalidate();
+    const bool visitResting = poRestingObjects::BeginTick(milliseconds);
     if (!pool)
         return;
+    // Between the ticks that visit them, resting objects are not fetched
+    // either: a show of a thousand silent universes costs a look-up each.
+    const bool skipResting = !visitResting && !poRestingObjects::IsEmpty();
     // By index over the live list, count read each time: an object's tick
     // may take objects out of the pool, which must not leave a dangling
     // iterator.
@@ -28,9 +33,20 @@ void poMainTimerTick::TickObjects(luPool* pool, int milliseconds)
     for (size_t i = 0; i < objects->GetCount(); ++i)
     {
         if (i + kFirstLineAhead < objects->GetCount())
-            __builtin_prefetch((*objects)[i + kFirstLineAhead]);
+        {
+            luObjectWithProperties* ahead = (*objects)[i + kFirstLineAhead];
+            if (!skipResting || !poRestingObjects::IsResting(ahead))
+                __builtin_prefetch(ahead);
+        }
         if (i + kTickDataAhead < objects->GetCount())
-            (*objects)[i + kTickDataAhead]->PrefetchForTick();
-        (*objects)[i]->OnTick(milliseconds);
+        {
+            luObjectWithProperties* ahead = (*objects)[i + kTickDataAhead];
+            if (!skipResting || !poRestingObjects::IsResting(ahead))
+                ahead->PrefetchForTick();
+        }
+        int elapsed = milliseconds;
+        if (poRestingObjects::Skips((*objects)[i], &elapsed))
+            continue;
+        (*objects)[i]->OnTick(elapsed);
     }
 }

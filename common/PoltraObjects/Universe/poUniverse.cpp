@@ -6,6 +6,7 @@
 #include "Library/Controls/luLookHelpers.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/Universe/poPatchedToUniverse.h"
+#include "common/PoltraObjects/Universe/poRestingObjects.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverseDrawing.h"
 #include "common/PoltraObjects/Universe/poUniverseHooks.h"
@@ -126,6 +127,7 @@ void poUniverse::BuildProperties()
 
 poUniverse::~poUniverse()
 {
+    poRestingObjects::Forget(this);
     if (!m_Complete)
         return;
 
@@ -571,6 +573,12 @@ int poUniverse::SetOutputLevel(int channel, int value)
         m_Controlled[channel] = controlled;
         m_OutputLevels[channel] = level;
         m_OutputTouched = true;
+        // Distributed at the next tick, not at the next second.
+        if (m_Resting)
+        {
+            m_Resting = false;
+            m_TickAccumulator += poRestingObjects::Wake(this);
+        }
     }
     return value;
 }
@@ -651,7 +659,12 @@ void poUniverse::OnTick(int milliseconds)
         RestTick(milliseconds);
         return;
     }
-    m_Resting = false;
+    if (m_Resting)
+    {
+        // Back to every tick, with the time of the ticks it was not given.
+        m_Resting = false;
+        milliseconds += poRestingObjects::Wake(this);
+    }
     // Catches renumbering that reached the properties without a notice.
     UpdateLookupKey();
     m_TickAccumulator += milliseconds;
@@ -778,6 +791,8 @@ void poUniverse::OneSecondPass()
     // the next pass would change nothing but the rate's start: the status
     // is Lost or None and stays, Info is "-", the rate was 0.
     m_Resting = senderCount == 0 && frames == 0;
+    if (m_Resting)
+        poRestingObjects::Rest(this);
 }
 
 void poUniverse::Announce()

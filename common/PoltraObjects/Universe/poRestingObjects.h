@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+class luObjectWithProperties;
+
+// The show objects that have nothing to do from tick to tick (a universe
+// without senders), so that the main timer's pass over a show of a
+// thousand silent universes does not visit each of them twenty times a
+// second. A resting object is ticked once per second of tick time, at the
+// ticks where the sum of the ticks' milliseconds crosses a whole second,
+// and is then handed the milliseconds of every tick since it was last
+// ticked, so that its own count of time stays whole. An object that
+// something woke (Wake) is ticked at every tick again.
+//
+// The pass of the main timer asks BeginTick once, then Skips for each
+// object. GUI thread only; an object that rests must Forget itself when it
+// goes.
+class poRestingObjects
+{
+public:
+    // From now on the object is ticked once a second (it rests).
+    static void Rest(const luObjectWithProperties* object);
+    // Back to every tick; returns the milliseconds of the ticks it missed
+    // since it was last ticked (0 when it did not rest).
+    static int Wake(const luObjectWithProperties* object);
+    // The object goes: it rests no more.
+    static void Forget(const luObjectWithProperties* object);
+    static bool IsResting(const luObjectWithProperties* object);
+
+    // A tick of that many milliseconds begins; true when resting objects
+    // are ticked at this one.
+    static bool BeginTick(int milliseconds);
+    // For each object of the pass, after BeginTick: true when the object
+    // rests and is not ticked at this tick. Otherwise *milliseconds is
+    // what its OnTick is handed: the tick's own, or for a resting object
+    // at its once-a-second tick the milliseconds since it was last ticked.
+    static bool Skips(const luObjectWithProperties* object, int* milliseconds);
+    // Nothing rests (the pass looks up no object).
+    static bool IsEmpty();
+
+private:
+    struct State
+    {
+        // Milliseconds of all ticks begun.
+        uint64_t m_Elapsed = 0;
+        bool m_VisitResting = false;
+        // Each resting object with m_Elapsed when it was last ticked.
+        std::unordered_map<const luObjectWithProperties*, uint64_t> m_LastTicked;
+    };
+    static State& TheState();
+};

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 class luObjectWithProperties;
 
@@ -41,13 +42,27 @@ public:
     static bool IsEmpty();
 
 private:
+    // Open addressing with linear probing over a power-of-two table kept
+    // at most half full: a look-up for each object of each tick reads a
+    // slot or two of one small array instead of a chain of heap nodes.
+    struct Slot
+    {
+        const luObjectWithProperties* m_Object = nullptr;
+        // m_Elapsed when the object was last ticked.
+        uint64_t m_LastTicked = 0;
+    };
     struct State
     {
         // Milliseconds of all ticks begun.
         uint64_t m_Elapsed = 0;
         bool m_VisitResting = false;
-        // Each resting object with m_Elapsed when it was last ticked.
-        std::unordered_map<const luObjectWithProperties*, uint64_t> m_LastTicked;
+        size_t m_Count = 0;
+        std::vector<Slot> m_Slots;
     };
     static State& TheState();
+    static size_t Home(const State& state, const luObjectWithProperties* object);
+    // The slot of the object, or null.
+    static Slot* Find(State& state, const luObjectWithProperties* object);
+    static void Erase(State& state, Slot* slot);
+    static void Grow(State& state);
 };

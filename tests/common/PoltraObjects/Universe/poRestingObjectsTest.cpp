@@ -97,3 +97,25 @@ TEST_F(poRestingObjectsTest, AnObjectThatGoesRestsNoMore)
     Ticks(2);
     EXPECT_EQ(2u, m_Resting.m_Ticks.size());
 }
+
+TEST_F(poRestingObjectsTest, ManyObjectsRestAndWakeInAnyOrderAndEachIsKnownAsItIs)
+{
+    // Keys only: the table never reads through them.
+    std::vector<char> memory(16 * 700);
+    auto object = [&](size_t n) { return reinterpret_cast<const luObjectWithProperties*>(&memory[16 * n]); };
+    for (size_t n = 0; n < 700; ++n)
+        poRestingObjects::Rest(object(n));
+    // Every third goes, then every fifth wakes, some twice.
+    for (size_t n = 0; n < 700; n += 3)
+        poRestingObjects::Forget(object(n));
+    for (size_t n = 0; n < 700; n += 5)
+        poRestingObjects::Wake(object(n));
+    for (size_t n = 0; n < 700; ++n)
+    {
+        const bool resting = n % 3 != 0 && n % 5 != 0;
+        EXPECT_EQ(resting, poRestingObjects::IsResting(object(n))) << n;
+    }
+    for (size_t n = 0; n < 700; ++n)
+        poRestingObjects::Forget(object(n));
+    EXPECT_TRUE(poRestingObjects::IsEmpty());
+}

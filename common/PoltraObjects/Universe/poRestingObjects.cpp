@@ -50,6 +50,7 @@ void poRestingObjects::Erase(State& state, Slot* slot)
     size_t gap = static_cast<size_t>(slot - state.m_Slots.data());
     state.m_Slots[gap] = Slot();
     --state.m_Count;
+    ++state.m_Changes;
     for (size_t i = (gap + 1) & mask; state.m_Slots[i].m_Object; i = (i + 1) & mask)
     {
         const size_t home = Home(state, state.m_Slots[i].m_Object);
@@ -103,6 +104,7 @@ void poRestingObjects::Rest(const luObjectWithProperties* object)
     state.m_Slots[i].m_Object = object;
     state.m_Slots[i].m_LastTicked = state.m_Elapsed;
     ++state.m_Count;
+    ++state.m_Changes;
 }
 
 int poRestingObjects::Wake(const luObjectWithProperties* object)

@@ -40,6 +40,9 @@ public:
     static bool Skips(const luObjectWithProperties* object, int* milliseconds);
     // Nothing rests (the pass looks up no object).
     static bool IsEmpty();
+    // Moves whenever an object begins or ends resting, so that a list of
+    // the objects that do not rest knows when it is out of date.
+    static uint64_t GetChangeCount() { return TheState().m_Changes; }
 
 private:
     // Open addressing with linear probing over a power-of-two table kept
@@ -57,6 +60,7 @@ private:
         uint64_t m_Elapsed = 0;
         bool m_VisitResting = false;
         size_t m_Count = 0;
+        uint64_t m_Changes = 0;
         std::vector<Slot> m_Slots;
     };
     static State& TheState();

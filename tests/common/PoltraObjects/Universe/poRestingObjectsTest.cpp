@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -15,7 +16,12 @@ class TickCounter : public luTestObject
 {
 public:
     ~TickCounter() override { poRestingObjects::Forget(this); }
-    void OnTick(int milliseconds) override { m_Ticks.push_back(milliseconds); }
+    void OnTick(int milliseconds) override
+    {
+        m_Ticks.push_back(milliseconds);
+        if (m_OnTick)
+            m_OnTick();
+    }
     int Total() const
     {
         int total = 0;
@@ -24,6 +30,7 @@ public:
         return total;
     }
     std::vector<int> m_Ticks;
+    std::function<void()> m_OnTick;
 };
 
 struct poRestingObjectsTest : ::testing::Test
@@ -118,4 +125,38 @@ TEST_F(poRestingObjectsTest, ManyObjectsRestAndWakeInAnyOrderAndEachIsKnownAsItI
     for (size_t n = 0; n < 700; ++n)
         poRestingObjects::Forget(object(n));
     EXPECT_TRUE(poRestingObjects::IsEmpty());
+}
+
+TEST_F(poRestingObjectsTest, AnObjectWokenByAnEarlierObjectsTickTicksInTheSameTick)
+{
+    poRestingObjects::Rest(&m_Resting);
+    Ticks(3);
+    EXPECT_TRUE(m_Resting.m_Ticks.empty());
+    m_Before.m_OnTick = [this]
+    {
+        poRestingObjects::Wake(&m_Resting);
+        m_Before.m_OnTick = nullptr;
+    };
+    Ticks(1);
+    EXPECT_EQ(std::vector<int>{50}, m_Resting.m_Ticks);
+    EXPECT_EQ(4u, m_After.m_Ticks.size());
+}
+
+TEST_F(poRestingObjectsTest, AnObjectTakenOutOfThePoolByATickIsNotTickedAndTheOthersAre)
+{
+    TickCounter* last = new TickCounter;
+    m_Pool.Add(last, false);
+    poRestingObjects::Rest(&m_Resting);
+    Ticks(2);
+    // The first object's tick takes the last one out and deletes it.
+    m_Before.m_OnTick = [this, last]
+    {
+        m_Pool.Remove(last, false, true, true);
+        m_Before.m_OnTick = nullptr;
+    };
+    Ticks(1);
+    EXPECT_EQ(3u, m_After.m_Ticks.size());
+    EXPECT_EQ(2u, m_Pool.GetCount() - 1) << "the last one went";
+    Ticks(1);
+    EXPECT_EQ(4u, m_After.m_Ticks.size());
 }

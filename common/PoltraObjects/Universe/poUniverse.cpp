@@ -694,8 +694,10 @@ void poUniverse::RestTick(int milliseconds)
         return;
     // Renumbering without a notice is caught within the second.
     UpdateLookupKey();
-    // Info that something else set goes back to "-" as a pass would.
-    if (m_Info.GetValue() != "-")
+    // Info that something else set goes back to "-" as a pass would. By
+    // reference: a thousand resting universes copy no text each second.
+    static const wxString kNoInfo("-");
+    if (m_Info.GetValueRef() != kNoInfo)
     {
         m_Resting = false;
         OneSecondPass();

@@ -18,6 +18,8 @@ luPool::luPool(int capacity) : m_Query(nullptr), m_Capacity(capacity)
 luPool::~luPool()
 {
     m_Objects.Clear();
+    // A new pool may take this one's address.
+    NoteSearchKeyChanged();
     delete m_Query;
     m_Query = nullptr;
 }
@@ -112,6 +114,9 @@ void luPool::BeginUpdate()
 
 void luPool::EndUpdate()
 {
+    // A bulk update may have changed the list in place (objects taken out
+    // and deleted): what searches cached may be gone.
+    NoteSearchKeyChanged();
     SendChange(luID_POOL_END_UPDATE, nullptr);
 }
 

@@ -59,8 +59,9 @@ public:
     luPoolQuery* GetQuery() { return m_Query; }
 
     // A number that moves whenever what a search of the pools finds may
-    // have changed: an object was added to or taken out of any pool, or an
-    // object reported that a key it is searched by changed. A cache of
+    // have changed: an object was added to or taken out of any pool, a
+    // pool ended a bulk update or went, or an object reported that a key it
+    // is searched by changed. A cache of
     // search results (or of searches that found nothing) holds while it
     // stays the same, so a search that walks a big show need not run again
     // each time it is asked.

@@ -964,7 +964,7 @@ void poMainFrame::OnTick(int milliseconds)
     OnVrknetSocket();
     // The take-over thread sends what the show holds now.
     if (m_TakeOverThread && g_NetworkItemList)
-        m_TakeOverThread->Publish(poTakeOverSnapshot::Build(g_NetworkItemList->GetList()));
+        m_TakeOverThread->Publish(poTakeOverSnapshot::Build(*g_NetworkItemList));
     if (g_InequalityHoldOff > 0)
         g_InequalityHoldOff -= milliseconds;
     m_NetworkItemsModified = false;

@@ -3,6 +3,7 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/Network/poArtNetRdmDevice.h"
+#include "common/PoltraObjects/Network/poNetworkItemIndex.h"
 #include "common/PoltraObjects/Network/poNodeHooks.h"
 #include "common/PoltraObjects/Network/poPartnerFixture.h"
 #include "common/PoltraObjects/Network/poRdmHooks.h"
@@ -209,12 +210,8 @@ bool poNetworkItem::MarkDuplicateSenderIp(uint32_t address)
 {
     if (!g_Pool)
         return false;
-    const luObjectWithPropertiesPool* objects = g_Pool->GetList();
-    for (size_t i = 0; i < objects->GetCount(); ++i)
+    for (poNetworkItem* item : poNetworkItemIndex::ItemsOf(g_Pool))
     {
-        poNetworkItem* item = AsNetworkItem((*objects)[i]);
-        if (!item)
-            continue;
         for (poNetworkItemSender* sender : item->m_Senders)
         {
             if (sender->m_Address == address)
@@ -393,11 +390,9 @@ poNetworkItem* poNetworkItem::FindByIp(uint32_t address, uint32_t macLow, uint32
     if (!g_Pool)
         return nullptr;
     const bool anyMac = macLow == 0 && macHigh == 0;
-    const luObjectWithPropertiesPool* objects = g_Pool->GetList();
-    for (size_t i = 0; i < objects->GetCount(); ++i)
+    for (poNetworkItem* item : poNetworkItemIndex::ItemsOf(g_Pool))
     {
-        poNetworkItem* item = AsNetworkItem((*objects)[i]);
-        if (item && item->m_IpAddress == address &&
+        if (item->m_IpAddress == address &&
             (anyMac || (item->m_MacLow == macLow && item->m_MacHigh == macHigh)))
             return item;
     }
@@ -409,11 +404,9 @@ poNetworkItem* poNetworkItem::FindByIpAndMac(uint32_t address, uint32_t macLow, 
     if (!g_Pool)
         return nullptr;
     const bool noMac = macLow == 0 && macHigh == 0;
-    const luObjectWithPropertiesPool* objects = g_Pool->GetList();
-    for (size_t i = 0; i < objects->GetCount(); ++i)
+    for (poNetworkItem* item : poNetworkItemIndex::ItemsOf(g_Pool))
     {
-        poNetworkItem* item = AsNetworkItem((*objects)[i]);
-        if (!item || item->m_IpAddress != address)
+        if (item->m_IpAddress != address)
             continue;
         const bool itemNoMac = item->m_MacLow == 0 && item->m_MacHigh == 0;
         if (noMac || itemNoMac || (item->m_MacLow == macLow && item->m_MacHigh == macHigh))

@@ -3,6 +3,7 @@
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 #include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/PoltraObjects/Universe/poSingleTypeList.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,14 +11,52 @@
 static_assert(poTakeOverFeed::kChannels == poBasePortProperty::kChannels, "one frame size");
 static_assert(poTakeOverFeed::kMaskBytes == poBasePortProperty::kMaskBytes, "one mask size");
 
+void poTakeOverSnapshot::CollectNodes(const luObjectWithPropertiesPool& items, std::vector<poVRKNode*>* nodes)
+{
+    for (luObjectWithProperties* item : items)
+    {
+        if (poVRKNode* node = dynamic_cast<poVRKNode*>(item))
+            nodes->push_back(node);
+    }
+}
+
 std::vector<poTakeOverFeed::Node> poTakeOverSnapshot::Build(const luObjectWithPropertiesPool& items)
+{
+    std::vector<poVRKNode*> nodes;
+    CollectNodes(items, &nodes);
+    return BuildFromNodes(nodes);
+}
+
+std::vector<poTakeOverFeed::Node> poTakeOverSnapshot::Build(const poSingleTypeList& list)
+{
+    // GUI thread, as the list's changes.
+    struct Cache
+    {
+        const poSingleTypeList* m_List = nullptr;
+        // Generations start at 1.
+        unsigned m_Generation = 0;
+        size_t m_Count = 0;
+        std::vector<poVRKNode*> m_Nodes;
+    };
+    static Cache cache;
+    if (cache.m_List != &list || cache.m_Generation != list.GetGeneration() || cache.m_Count != list.GetCount())
+    {
+        cache.m_List = &list;
+        cache.m_Generation = list.GetGeneration();
+        cache.m_Count = list.GetCount();
+        cache.m_Nodes.clear();
+        CollectNodes(list.GetList(), &cache.m_Nodes);
+    }
+    return BuildFromNodes(cache.m_Nodes);
+}
+
+std::vector<poTakeOverFeed::Node> poTakeOverSnapshot::BuildFromNodes(const std::vector<poVRKNode*>& candidates)
 {
     std::vector<poTakeOverFeed::Node> nodes;
     uint8_t message[poBasePortProperty::kTakeOverSize];
-    for (luObjectWithProperties* item : items)
+    for (poVRKNode* node : candidates)
     {
-        poVRKNode* node = dynamic_cast<poVRKNode*>(item);
-        if (!node || !node->SpeaksNodeProtocol() || node->GetStatus() != poITEM_STATUS_ONLINE)
+        if (!node->SpeaksNodeProtocol() || node->GetStatus() != poITEM_STATUS_ONLINE)
             continue;
         poTakeOverFeed::Node published;
         published.m_Key = reinterpret_cast<uintptr_t>(node);

@@ -5,6 +5,8 @@
 #include <vector>
 
 class luObjectWithPropertiesPool;
+class poSingleTypeList;
+class poVRKNode;
 
 // The picture of the show that the take-over thread sends from, taken on
 // the GUI thread: for every online maker node of the items its address and,
@@ -15,4 +17,12 @@ class poTakeOverSnapshot
 {
 public:
     static std::vector<poTakeOverFeed::Node> Build(const luObjectWithPropertiesPool& items);
+    // The same from the "Network Item" list: which of its items are maker
+    // nodes is worked out again only when the list changed (its generation
+    // or count), not for each of a hundred items twenty times a second.
+    static std::vector<poTakeOverFeed::Node> Build(const poSingleTypeList& list);
+
+private:
+    static std::vector<poTakeOverFeed::Node> BuildFromNodes(const std::vector<poVRKNode*>& nodes);
+    static void CollectNodes(const luObjectWithPropertiesPool& items, std::vector<poVRKNode*>* nodes);
 };

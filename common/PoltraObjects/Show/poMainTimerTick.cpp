@@ -3,6 +3,9 @@
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/PoltraObjects/Network/poNodeIdIndex.h"
+#include "common/PoltraObjects/Universe/poRestingObjects.h"
+
+#include <vector>
 
 namespace
 {
@@ -13,24 +16,102 @@ namespace
 // (bench_fixtures, every parameter fading).
 const size_t kFirstLineAhead = 8;
 const size_t kTickDataAhead = 4;
+
+// The places in the pool's list of the objects that do not rest, in list
+// order, as they were when the pool and the resting objects were last
+// as now. A tick between the once-a-second ones walks only these: a
+// look-up per object of a thousand resting universes costs more than
+// their ticks once did.
+struct AwakeList
+{
+    const luPool* m_Pool = nullptr;
+    uint64_t m_Generation = 0;
+    size_t m_Count = 0;
+    uint64_t m_RestChanges = 0;
+    std::vector<size_t> m_Places;
+};
+
+AwakeList& TheAwakeList()
+{
+    static AwakeList list;
+    return list;
+}
+
+const AwakeList& CurrentAwakeList(const luPool* pool)
+{
+    AwakeList& list = TheAwakeList();
+    const uint64_t generation = luPool::GetSearchGeneration();
+    const uint64_t restChanges = poRestingObjects::GetChangeCount();
+    if (list.m_Pool == pool && list.m_Generation == generation && list.m_Count == pool->GetCount() &&
+        list.m_RestChanges == restChanges)
+        return list;
+    list.m_Pool = pool;
+    list.m_Generation = generation;
+    list.m_Count = pool->GetCount();
+    list.m_RestChanges = restChanges;
+    list.m_Places.clear();
+    const luObjectWithPropertiesPool* objects = pool->GetList();
+    for (size_t i = 0; i < objects->GetCount(); ++i)
+    {
+        if (!poRestingObjects::IsResting((*objects)[i]))
+            list.m_Places.push_back(i);
+    }
+    return list;
+}
+
+// Every object from the place on, by index over the live list, count read
+// each time: an object's tick may take objects out of the pool, which
+// must not leave a dangling iterator. Resting objects are looked up.
+void TickFrom(luPool* pool, size_t first, int milliseconds)
+{
+    luObjectWithPropertiesPool* objects = pool->GetList();
+    for (size_t i = first; i < objects->GetCount(); ++i)
+    {
+        if (i + kFirstLineAhead < objects->GetCount())
+            __builtin_prefetch((*objects)[i + kFirstLineAhead]);
+        if (i + kTickDataAhead < objects->GetCount())
+            (*objects)[i + kTickDataAhead]->PrefetchForTick();
+        int elapsed = milliseconds;
+        if (poRestingObjects::Skips((*objects)[i], &elapsed))
+            continue;
+        (*objects)[i]->OnTick(elapsed);
+    }
+}
 } // namespace
 
 void poMainTimerTick::TickObjects(luPool* pool, int milliseconds)
 {
     // A node renumbered since the last tick is found by its new ID.
     poNodeIdIndex::Invalidate();
+    const bool visitResting = poRestingObjects::BeginTick(milliseconds);
     if (!pool)
         return;
-    // By index over the live list, count read each time: an object's tick
-    // may take objects out of the pool, which must not leave a dangling
-    // iterator.
-    luObjectWithPropertiesPool* objects = pool->GetList();
-    for (size_t i = 0; i < objects->GetCount(); ++i)
+    if (visitResting || poRestingObjects::IsEmpty())
     {
-        if (i + kFirstLineAhead < objects->GetCount())
-            __builtin_prefetch((*objects)[i + kFirstLineAhead]);
-        if (i + kTickDataAhead < objects->GetCount())
-            (*objects)[i + kTickDataAhead]->PrefetchForTick();
-        (*objects)[i]->OnTick(milliseconds);
+        TickFrom(pool, 0, milliseconds);
+        return;
+    }
+    const AwakeList& awake = CurrentAwakeList(pool);
+    // A copy: a tick may make the list out of date, and it is then
+    // rebuilt at the next tick, not under this loop.
+    const std::vector<size_t> places = awake.m_Places;
+    const uint64_t generation = awake.m_Generation;
+    const uint64_t restChanges = awake.m_RestChanges;
+    luObjectWithPropertiesPool* objects = pool->GetList();
+    for (size_t k = 0; k < places.size(); ++k)
+    {
+        // An object's tick changed the pool or woke or laid an object to
+        // rest: the rest of the pass goes by the live list, from the place
+        // after the object ticked last (a woken object may lie between).
+        if (luPool::GetSearchGeneration() != generation || poRestingObjects::GetChangeCount() != restChanges)
+        {
+            TickFrom(pool, k == 0 ? 0 : places[k - 1] + 1, milliseconds);
+            return;
+        }
+        if (k + kFirstLineAhead < places.size())
+            __builtin_prefetch((*objects)[places[k + kFirstLineAhead]]);
+        if (k + kTickDataAhead < places.size())
+            (*objects)[places[k + kTickDataAhead]]->PrefetchForTick();
+        (*objects)[places[k]]->OnTick(milliseconds);
     }
 }

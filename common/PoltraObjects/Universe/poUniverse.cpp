@@ -6,6 +6,7 @@
 #include "Library/Controls/luLookHelpers.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/Universe/poPatchedToUniverse.h"
+#include "common/PoltraObjects/Universe/poRestingObjects.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverseDrawing.h"
 #include "common/PoltraObjects/Universe/poUniverseHooks.h"
@@ -126,6 +127,7 @@ void poUniverse::BuildProperties()
 
 poUniverse::~poUniverse()
 {
+    poRestingObjects::Forget(this);
     if (!m_Complete)
         return;
 
@@ -571,6 +573,12 @@ int poUniverse::SetOutputLevel(int channel, int value)
         m_Controlled[channel] = controlled;
         m_OutputLevels[channel] = level;
         m_OutputTouched = true;
+        // Distributed at the next tick, not at the next second.
+        if (m_Resting)
+        {
+            m_Resting = false;
+            m_TickAccumulator += poRestingObjects::Wake(this);
+        }
     }
     return value;
 }
@@ -644,6 +652,19 @@ void poUniverse::UpdateInfoText()
 
 void poUniverse::OnTick(int milliseconds)
 {
+    // A show of a thousand universes of which a few stream: the silent
+    // ones cost the tick this check and nothing more.
+    if (m_Resting && !m_OutputTouched && !m_Reception.HasNewSender())
+    {
+        RestTick(milliseconds);
+        return;
+    }
+    if (m_Resting)
+    {
+        // Back to every tick, with the time of the ticks it was not given.
+        m_Resting = false;
+        milliseconds += poRestingObjects::Wake(this);
+    }
     // Catches renumbering that reached the properties without a notice.
     UpdateLookupKey();
     m_TickAccumulator += milliseconds;
@@ -658,6 +679,34 @@ void poUniverse::OnTick(int milliseconds)
     if (std::memcmp(m_OutputLevels, m_LastLevels, ChannelCount) != 0 ||
         std::memcmp(m_Controlled, m_LastControlled, ChannelCount) != 0)
         DistributeOutput();
+}
+
+void poUniverse::PrefetchForTick() const
+{
+    __builtin_prefetch(&m_TickAccumulator, 1);
+    m_Reception.PrefetchNewSenderNotice();
+}
+
+void poUniverse::RestTick(int milliseconds)
+{
+    m_TickAccumulator += milliseconds;
+    if (m_TickAccumulator < 1000)
+        return;
+    // Renumbering without a notice is caught within the second.
+    UpdateLookupKey();
+    // Info that something else set goes back to "-" as a pass would. By
+    // reference: a thousand resting universes copy no text each second.
+    static const wxString kNoInfo("-");
+    if (m_Info.GetValueRef() != kNoInfo)
+    {
+        m_Resting = false;
+        OneSecondPass();
+        return;
+    }
+    // All a pass would change of a universe that stays without senders:
+    // the rate of the next frames counts from here.
+    m_LastRateTime = poUniverseTimer::GetClock();
+    m_TickAccumulator = 0;
 }
 
 void poUniverse::OneSecondPass()
@@ -740,6 +789,12 @@ void poUniverse::OneSecondPass()
         Announce();
     }
     m_TickAccumulator = 0;
+    // Without senders (and so without frames to come but from a new one)
+    // the next pass would change nothing but the rate's start: the status
+    // is Lost or None and stays, Info is "-", the rate was 0.
+    m_Resting = senderCount == 0 && frames == 0;
+    if (m_Resting)
+        poRestingObjects::Rest(this);
 }
 
 void poUniverse::Announce()

@@ -91,8 +91,15 @@ public:
     void OnContextMenuCommand(wxCommandEvent& command, wxWindow* window) override;
     void OnPropertyChanged(const wxString& key) override;
     // Main-timer hook: the one-second pass (sender expiry, status, log,
-    // frame rate, Info) and the output distribution.
+    // frame rate, Info) and the output distribution. A universe whose pass
+    // left it without senders and frames rests: until a sender comes or
+    // its output is set, a tick only counts time, and its second does only
+    // what such a pass would change (the rate's start, the lookup key).
     void OnTick(int milliseconds) override;
+    void PrefetchForTick() const override;
+    // No senders nor frames at the last pass, and nothing come since that
+    // the tick noticed.
+    bool IsResting() const { return m_Resting; }
     // The plan view's symbol and detail layer (poUniverseDrawing).
     void DrawObject(wxGraphicsContext* gc, float scale) override;
     void DrawObjectDetails(wxGraphicsContext* gc, float scale, int extra) override;
@@ -315,6 +322,8 @@ private:
     void ShowExpectedSenders(bool show);
     bool IsSacn() const { return GetUniverseType() == poUNIVERSE_TYPE_SACN; }
     void OneSecondPass();
+    // The tick of a resting universe.
+    void RestTick(int milliseconds);
     // Joins the multicast group of an sACN universe's ID, leaving the one
     // it joined before; leaves it for other types.
     void FollowAcnGroup();
@@ -343,12 +352,14 @@ private:
     int m_FramesPerSecond = 0;
     uint32_t m_LastRateTime = 0;
     int m_TickAccumulator = 0;
+    // An output level or controlled flag changed since the last tick.
+    bool m_OutputTouched = false;
+    // See IsResting; beside what the tick reads of a resting universe.
+    bool m_Resting = false;
     uint8_t m_OutputLevels[ChannelCount] = {};
     uint8_t m_Controlled[ChannelCount] = {};
     uint8_t m_LastLevels[ChannelCount] = {};
     uint8_t m_LastControlled[ChannelCount] = {};
-    // An output level or controlled flag changed since the last tick.
-    bool m_OutputTouched = false;
     luPool* m_PatchedFixtures = nullptr;
     std::vector<int> m_ChannelFixtures[ChannelCount];
     bool m_Hex = true;

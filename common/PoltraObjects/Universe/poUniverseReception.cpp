@@ -37,6 +37,7 @@ void poUniverseReception::UpdateSenderLocked(const poUniverseSenderKey& key)
     // From now on each sender keeps its own frames.
     KeepSenderDataLocked();
     m_CurrentSender = m_Senders.Add(key);
+    m_SenderAdded.store(true, std::memory_order_relaxed);
 }
 
 void poUniverseReception::ReceiveData(const uint8_t* data, int length, uint32_t address, int timeout,
@@ -153,6 +154,8 @@ poUniverseReception::SecondSummary poUniverseReception::PassSecond()
 {
     SecondSummary summary;
     poLock lock(m_Lock);
+    // Under the lock, as the adds: a sender added after this is noticed.
+    m_SenderAdded.store(false, std::memory_order_relaxed);
     for (const std::unique_ptr<poUniverseSender>& sender : m_Senders.GetRecords())
         --sender->m_Timeout;
     RemoveSendersLocked([](const poUniverseSender& sender) { return sender.m_Timeout <= 0; });

@@ -91,8 +91,14 @@ public:
     // record went meanwhile.
     bool SetNetworkItem(const poUniverseSenderKey& key, luObjectWithProperties* item);
     // Counts a second off every sender, drops the expired ones and takes
-    // the frame counter (starting it again at 0).
+    // the frame counter (starting it again at 0). Clears the new-sender
+    // notice in the same hold of the lock.
     SecondSummary PassSecond();
+    // A sender record was added since the last PassSecond (a frame or
+    // UpdateSender from a sender the universe did not have). Any thread,
+    // without the lock: a resting universe checks only this each tick.
+    bool HasNewSender() const { return m_SenderAdded.load(std::memory_order_relaxed); }
+    void PrefetchNewSenderNotice() const { __builtin_prefetch(&m_SenderAdded); }
     // The status for that many senders; previous is the status before.
     static poUniverseStatus ComputeStatus(poUniverseStatus previous, size_t senders, bool equalPriorities,
                                           bool sacn, unsigned expectedSenders);
@@ -174,4 +180,8 @@ private:
     std::atomic<const void*> m_NextSlotHint{nullptr};
     uint8_t m_Highlight[ChannelCount] = {};
     uint8_t m_PreviousFrame[ChannelCount] = {};
+    // Set under the lock when a record is added, cleared by PassSecond;
+    // read by the GUI thread's tick without it. Away from the fields a
+    // frame writes: a known sender's frames never touch it.
+    std::atomic<bool> m_SenderAdded{false};
 };

@@ -4,51 +4,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <new>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace
 {
 const uint8_t kSilentFrame[poUniverseLogEntry::ChannelCount] = {};
-
-// Stores a frame into its entry past the caches. A full ring overwrites
-// entries that were written minutes ago and are in no cache: an ordinary
-// store would first read each of the entry's lines from memory, only to
-// write them over. Streaming stores write whole lines without reading
-// them; only the entry's first and last partial lines are written the
-// ordinary way. The fence makes the entry visible to whoever takes the
-// universe's lock next, like an ordinary store.
-void StoreEntry(poUniverseLogEntry* entry, uint32_t time, const uint8_t* data, int length)
-{
-    constexpr size_t kSize = sizeof(poUniverseLogEntry);
-    alignas(64) uint8_t staged[kSize];
-    std::memcpy(staged + offsetof(poUniverseLogEntry, m_Time), &time, sizeof(time));
-    uint8_t* levels = staged + offsetof(poUniverseLogEntry, m_Data);
-    std::memcpy(levels, data, static_cast<size_t>(length));
-    std::memset(levels + length, 0, static_cast<size_t>(poUniverseLogEntry::ChannelCount - length));
-    uint8_t* to = reinterpret_cast<uint8_t*>(entry);
-#if defined(__SSE2__)
-    size_t at = (64 - (reinterpret_cast<uintptr_t>(to) & 63)) & 63;
-    at = std::min(at, kSize);
-    std::memcpy(to, staged, at);
-    for (; at + 64 <= kSize; at += 64)
-    {
-        for (size_t part = 0; part < 64; part += 16)
-            _mm_stream_si128(reinterpret_cast<__m128i*>(to + at + part),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(staged + at + part)));
-    }
-    std::memcpy(to + at, staged + at, kSize - at);
-    _mm_sfence();
-#else
-    std::memcpy(to, staged, kSize);
-#endif
-}
 } // namespace
 
 std::atomic<size_t> poUniverseLog::s_MemoryBudget{poUniverseLog::DefaultMemoryBudget};
@@ -219,7 +180,9 @@ const uint8_t* poUniverseLog::Write(uint32_t time, const uint8_t* data, int leng
     }
     if (m_Count < m_Capacity)
         ++m_Count;
-    StoreEntry(entry, time, data, length);
+    entry->m_Time = time;
+    std::memcpy(entry->m_Data, data, static_cast<size_t>(length));
+    std::memset(entry->m_Data + length, 0, static_cast<size_t>(poUniverseLogEntry::ChannelCount - length));
     m_Current = entry->m_Data;
     if (++m_Head >= m_Capacity)
         m_Head = 0;

@@ -67,9 +67,8 @@ public:
     void EndSource(uint32_t address, const uint8_t* cid);
     // Deletes the records of that address, whatever their CID.
     void RemoveSender(uint32_t address);
-    // Prefetches the current sender and the ends of the log's next entry as
-    // the last frame left them (the log streams the rest of the entry past
-    // the caches). Only a hint: reads nothing through them.
+    // Prefetches the current sender and the log's next entry as the last
+    // frame left them. Only a hint: reads nothing through them.
     void PrefetchSenderAndLog() const
     {
         // The sender's own copy of the frame is written only while the
@@ -78,8 +77,8 @@ public:
             __builtin_prefetch(sender, 1);
         if (const char* slot = static_cast<const char*>(m_NextSlotHint.load(std::memory_order_relaxed)))
         {
-            __builtin_prefetch(slot, 1);
-            __builtin_prefetch(slot + sizeof(poUniverseLogEntry) - 1, 1);
+            for (size_t offset = 0; offset < sizeof(poUniverseLogEntry) + 63; offset += 64)
+                __builtin_prefetch(slot + offset, 1);
         }
     }
 

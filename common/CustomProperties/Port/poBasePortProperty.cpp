@@ -384,7 +384,9 @@ bool poBasePortProperty::SetUniverseFromText(const wxString& text, poPortUnivers
                                          poUniverseRef::FormatNumber(type, 255));
         return false;
     }
-    if (parsed && type != poUNIVERSE_TYPE_NONE && number != -1 &&
+    // "s-1" parses as sACN universe -1, which the message can only send as
+    // no universe at all: refused like any other number beyond the word.
+    if (parsed && type != poUNIVERSE_TYPE_NONE &&
         !DecodeUniverse(EncodeUniverse(type, number)).Is(number, type))
     {
         // Brevant and sACN share the message's universe word with the other

@@ -164,8 +164,18 @@ bool poBidirectionalPortProperty::SetConfigString(const wxString& text)
         }
         else if (Is(items[0], 'v'))
         {
+            const int area = poPortXml::ReadNumber(items[1]);
+            if (!IsAreaOnTheWire(area))
+            {
+                // The message carries the area in 16 bits: a larger one would
+                // reach the node as another area.
+                m_LastRefusal = wxString::Format(_("Area ID %d cannot be used on a node port: "
+                                                   "node ports carry area IDs 0 to 65535."),
+                                                 area);
+                return false;
+            }
             m_Type = poPORT_TYPE_ORBALIS;
-            m_GroupId = poPortXml::ReadNumber(items[1]);
+            m_GroupId = area;
         }
         else
             m_Type = poPORT_TYPE_DISABLED;
@@ -436,7 +446,12 @@ bool poBidirectionalPortProperty::LoadXmlAttribute(wxXmlNode* categoryElement)
             m_Type = t;
     }
     if (m_Type == poPORT_TYPE_ORBALIS)
-        m_GroupId = poPortXml::NumberAttribute(port, "GroupID", m_GroupId);
+    {
+        // An area the message cannot carry is not taken from a file either.
+        const int area = poPortXml::NumberAttribute(port, "GroupID", m_GroupId);
+        if (IsAreaOnTheWire(area))
+            m_GroupId = area;
+    }
     else if (m_Type == poPORT_TYPE_INPUT)
     {
         const wxString mode = poPortXml::Attribute(port, "Mode", wxString());

@@ -82,6 +82,8 @@ protected:
 
 private:
     void ResetSettings();
+    // The message's area word is 16 bits wide.
+    static bool IsAreaOnTheWire(int area) { return area >= 0 && area <= 0xFFFF; }
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(poBidirectionalPortProperty);
 };

@@ -501,6 +501,7 @@ TEST(PortUniverseText, UniversesBeyondTheMessagesUniverseWordAreRefused)
     const Case kCases[] = {
         {"n1", true},      {"n256", true},     {"n257", false}, {"n300", false},
         {"s64767", true},  {"s64768", false},  {"s0", true},    {"a0FF", true},
+        {"s-1", false},    {"n-1", false},     {"n0", false},
     };
     for (const Case& c : kCases)
     {
@@ -516,6 +517,33 @@ TEST(PortUniverseText, UniversesBeyondTheMessagesUniverseWordAreRefused)
         else
             EXPECT_TRUE(port->MatchesPortConfig(after, sizeof(after))) << c.universe << ": sent as another universe";
     }
+}
+
+TEST(PortUniverseText, AnAreaBeyondTheMessagesAreaWordIsRefusedFromTextAndNotTakenFromAFile)
+{
+    // Orbalis, area 0x1234: type 4 at byte 9, the area big-endian at 12.
+    for (const char* area : {"65536", "144442", "-1"})
+    {
+        std::unique_ptr<poBidirectionalPortProperty> port(NewBidirectional(2, "v, 4660"));
+        EXPECT_FALSE(port->SetConfigString(wxString("v, ") + area)) << area;
+        EXPECT_FALSE(port->GetLastRefusal().empty()) << area;
+        uint8_t message[poBasePortProperty::kOutputLength] = {};
+        port->WritePortConfig(0, message);
+        EXPECT_EQ(4, message[9]) << area;
+        EXPECT_EQ(0x12, message[12]) << area;
+        EXPECT_EQ(0x34, message[13]) << area;
+
+        wxXmlNode category(wxXML_ELEMENT_NODE, "Ports");
+        wxXmlNode* element = new wxXmlNode(&category, wxXML_ELEMENT_NODE, "Port_1");
+        element->AddAttribute("Type", "Orbalis");
+        element->AddAttribute("GroupID", area);
+        std::unique_ptr<poBidirectionalPortProperty> opened(NewBidirectional(2, "-"));
+        ASSERT_TRUE(opened->LoadXmlAttribute(&category)) << area;
+        EXPECT_EQ("v, 0", opened->GetConfigString()) << area << ": the area is not sent cut to 16 bits";
+    }
+    std::unique_ptr<poBidirectionalPortProperty> port(NewBidirectional(2, "-"));
+    EXPECT_TRUE(port->SetConfigString("v, 65535"));
+    EXPECT_EQ("v, 65535", port->GetConfigString());
 }
 
 TEST(PortUniverseText, AnInputPortRefusingAUniverseKeepsItsMode)

@@ -286,10 +286,10 @@ BENCHMARK(BM_SceneRenderZoom1)->Unit(benchmark::kMillisecond);
 // The same at a place the last render did not draw (a pan by a fraction
 // of a pixel, back and forth): no symbol can come from the kept pixels of
 // the render before, as after a zoom or a pan.
-void BM_SceneRenderZoom1NewPlace(benchmark::State& state)
+void SceneRenderNewPlace(benchmark::State& state, float zoom)
 {
     Show& show = TheShow();
-    show.View(1.0f);
+    show.View(zoom);
     double pan = 0.5;
     for (auto _ : state)
     {
@@ -298,6 +298,17 @@ void BM_SceneRenderZoom1NewPlace(benchmark::State& state)
         show.m_Canvas->UpdateSceneCache();
     }
     show.View(1.0f);
+}
+
+void BM_SceneRenderAllInViewNewPlace(benchmark::State& state)
+{
+    SceneRenderNewPlace(state, 10.0f);
+}
+BENCHMARK(BM_SceneRenderAllInViewNewPlace)->Unit(benchmark::kMillisecond);
+
+void BM_SceneRenderZoom1NewPlace(benchmark::State& state)
+{
+    SceneRenderNewPlace(state, 1.0f);
 }
 BENCHMARK(BM_SceneRenderZoom1NewPlace)->Unit(benchmark::kMillisecond);
 

@@ -17,6 +17,8 @@ uint64_t g_LastId = 0;
 const wxColour kWhite(255, 255, 255);
 constexpr double kRadius = 2;
 constexpr int kOutlineWidth = 2;
+// How far the outline reaches out of the box.
+constexpr double kRim = kOutlineWidth / 2.0;
 } // namespace
 
 luSymbolTools::luSymbolTools(const wxFont& font, const wxColour& selectedOutline)
@@ -54,14 +56,29 @@ void luSymbolTools::ForColour(wxGraphicsContext* gc, const wxColour& colour)
     }
 }
 
+bool luSymbolTools::OutlineIsRim(const wxColour& colour, bool selected)
+{
+    return !selected && colour.Alpha() == wxALPHA_OPAQUE;
+}
+
 void luSymbolTools::DrawBox(wxGraphicsContext* gc, double width, double height, const wxColour& colour,
                             bool selected)
 {
+    const bool rim = OutlineIsRim(colour, selected);
     if (!g_Quick)
     {
         gc->SetBrush(wxBrush(colour, wxBRUSHSTYLE_SOLID));
+        if (rim)
+        {
+            gc->SetPen(*wxTRANSPARENT_PEN);
+            gc->DrawRoundedRectangle(-kRim, -kRim, width + 2 * kRim, height + 2 * kRim, kRadius + kRim);
+        }
+        else
+        {
+            gc->SetPen(wxPen(selected ? m_SelectedColour : colour, kOutlineWidth));
+            gc->DrawRoundedRectangle(0, 0, width, height, kRadius);
+        }
         gc->SetPen(wxPen(selected ? m_SelectedColour : colour, kOutlineWidth));
-        gc->DrawRoundedRectangle(0, 0, width, height, kRadius);
         return;
     }
     ForColour(gc, colour);
@@ -69,15 +86,20 @@ void luSymbolTools::DrawBox(wxGraphicsContext* gc, double width, double height, 
     {
         m_Box = gc->CreatePath();
         m_Box.AddRoundedRectangle(0, 0, width, height, kRadius);
+        m_Outer = gc->CreatePath();
+        m_Outer.AddRoundedRectangle(-kRim, -kRim, width + 2 * kRim, height + 2 * kRim, kRadius + kRim);
         m_Width = width;
         m_Height = height;
         m_HasBox = true;
     }
     gc->SetBrush(m_Fill);
     gc->SetPen(selected ? m_SelectedOutline : m_Outline);
-    // The path the context's own rounded rectangle would build, filled and
-    // stroked in the same way.
-    gc->DrawPath(m_Box);
+    // The paths the context's own rounded rectangles would build, filled
+    // and stroked in the same way.
+    if (rim)
+        gc->FillPath(m_Outer);
+    else
+        gc->DrawPath(m_Box);
 }
 
 void luSymbolTools::DrawLabel(wxGraphicsContext* gc, const std::string& text, double x, double y)
@@ -135,9 +157,7 @@ void luSymbolTools::DrawSymbol(wxGraphicsContext* gc, double width, double heigh
     }
     const auto box = [&]()
     {
-        // The outline reaches half its width out of the box.
-        const double out = kOutlineWidth / 2.0;
-        luSymbolPatchCache::Box b{-out, -out, width + out, height + out};
+        luSymbolPatchCache::Box b{-kRim, -kRim, width + kRim, height + kRim};
         double left = 0, top = 0, right = 0, bottom = 0;
         m_Labels.GetTextBox(label, x, y, &left, &top, &right, &bottom);
         b.left = std::min(b.left, left), b.top = std::min(b.top, top);

@@ -11,7 +11,11 @@
 
 // What a plan-view symbol is drawn with: a rounded box (radius 2) filled
 // in the object's colour and outlined 2 wide in it, or in the selection
-// outline while selected, and a white label. A big plan draws thousands of
+// outline while selected, and a white label. An opaque box outlined in its
+// own colour is the same shape as the box grown by the outline's outer
+// half (radius 3), and is filled as that: stroking the outline was the
+// dearest part of drawing a symbol (a scene at zoom 1 drew about a third
+// faster without it). A big plan draws thousands of
 // symbols of a few sizes and colours in a row: the box path, pens, brush
 // and font are made once for them, not for each symbol, and each label
 // keeps its laid-out text (luTextLayoutCache). The pixels are those of
@@ -40,6 +44,8 @@ public:
     static void SetQuick(bool quick);
 
 private:
+    // The box is filled grown by its outline, not filled and outlined.
+    static bool OutlineIsRim(const wxColour& colour, bool selected);
     void ForRenderer(wxGraphicsContext* gc);
     void ForColour(wxGraphicsContext* gc, const wxColour& colour);
     std::string PatchKey(double width, double height, const wxColour& colour, bool selected,
@@ -53,6 +59,7 @@ private:
     wxGraphicsFont m_Font;
     wxGraphicsPen m_SelectedOutline;
     wxGraphicsPath m_Box;
+    wxGraphicsPath m_Outer;
     double m_Width = 0, m_Height = 0;
     bool m_HasBox = false;
     wxGraphicsBrush m_Fill;

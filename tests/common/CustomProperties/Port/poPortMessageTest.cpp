@@ -499,9 +499,8 @@ TEST(PortUniverseText, UniversesBeyondTheMessagesUniverseWordAreRefused)
         bool taken;
     };
     const Case kCases[] = {
-        {"n1", true},      {"n256", true},     {"n257", false}, {"n300", false},
-        {"s64767", true},  {"s64768", false},  {"s0", true},    {"a0FF", true},
-        {"s-1", false},    {"n-1", false},     {"n0", false},
+        {"n1", true}, {"n256", true}, {"n257", false}, {"n300", false}, {"s64767", true}, {"s64768", false},
+        {"s0", true}, {"a0FF", true}, {"s-1", false},  {"n-1", false},  {"n0", false},
     };
     for (const Case& c : kCases)
     {
@@ -515,7 +514,8 @@ TEST(PortUniverseText, UniversesBeyondTheMessagesUniverseWordAreRefused)
         if (!c.taken)
             EXPECT_EQ(0, std::memcmp(before, after, sizeof(before))) << c.universe << ": the port changed";
         else
-            EXPECT_TRUE(port->MatchesPortConfig(after, sizeof(after))) << c.universe << ": sent as another universe";
+            EXPECT_TRUE(port->MatchesPortConfig(after, sizeof(after)))
+                << c.universe << ": sent as another universe";
     }
 }
 

@@ -40,7 +40,8 @@ constexpr size_t kPortByte = poVRKNodeExchange::kPortByte;
 constexpr size_t kBlockByte = poVRKNodeExchange::kBlockByte;
 } // namespace
 
-poVRKNode::poVRKNode() : m_Exchange(*this), m_RdmSequence(*this), m_RdmDevices(new luPool(luPool::MaxCapacity))
+poVRKNode::poVRKNode()
+    : m_Exchange(*this), m_RdmSequence(*this), m_RdmDevices(new luPool(luPool::MaxCapacity))
 {
     m_Id.SetFlags(luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER);
     m_Name.SetFlags(luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER);
@@ -95,7 +96,8 @@ poVRKNode::~poVRKNode()
         // left pointing here whether or not a hook is installed.
         if (poPortRdmDevice* portDevice = dynamic_cast<poPortRdmDevice*>(device))
             portDevice->DetachNode();
-        else if (device->GetDisplayString("GenericDescription") == "RDM Device" && poNodeHooks::s_DetachRdmDevice)
+        else if (device->GetDisplayString("GenericDescription") == "RDM Device" &&
+                 poNodeHooks::s_DetachRdmDevice)
             poNodeHooks::s_DetachRdmDevice(device);
     }
     delete m_RdmDevices;
@@ -148,7 +150,10 @@ void poVRKNode::HideNodeSettings(int settings)
     if (settings & (poHIDE_BACKLIGHT | poHIDE_BACKLIGHT_OFF))
         m_Backlight.SetFlags(luPROPERTY_HIDDEN);
     if (settings & poHIDE_BACKLIGHT_OFF)
+    {
+        m_BacklightOff = true;
         m_Backlight.SetValue(0);
+    }
     if (settings & poHIDE_GENERATION)
         m_Generation.SetFlags(luPROPERTY_HIDDEN);
 }
@@ -323,6 +328,11 @@ void poVRKNode::LoadFromXml(wxXmlNode* objectElement)
         }
     }
     poNetworkItem::LoadFromXml(objectElement);
+    // A model without a backlight keeps it off whatever the file holds: its
+    // own saved 0 is no choice of the list and would read as "Always On",
+    // which the node would then be sent.
+    if (m_BacklightOff)
+        m_Backlight.SetValue(0);
 }
 
 void poVRKNode::SetGeneration(int generation)

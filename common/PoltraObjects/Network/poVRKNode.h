@@ -375,6 +375,8 @@ protected:
     luBoolProperty m_Lock;
     luUIntProperty m_Generation;
     luEnumProperty m_Backlight;
+    // The model has no backlight: the setting stays 0.
+    bool m_BacklightOff = false;
     luCategoryProperty m_PortCategory;
 
     std::vector<poBasePortProperty*> m_OwnedPorts;

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace poNodeProtocol;
 
@@ -581,6 +582,62 @@ TEST_F(NodeModels, AFirstGenerationPortAnswerMakesTheWholeNodeFirstGenerationAnd
     EXPECT_EQ(10, GetU16(message + 14));
     EXPECT_EQ(0x0302, GetU16(message + 20));
     EXPECT_EQ(20, GetU16(message + 22));
+}
+
+TEST_F(NodeModels, ABacklightIsKeptThroughSaveAndOpenAndAModelWithoutOneKeepsItOff)
+{
+    struct Case
+    {
+        const char* type;
+        const char* fileValue; // what the file says, or null for what the node saved
+        int expected;
+    };
+    const Case kCases[] = {
+        {"VRK Poltra node4", nullptr, 0}, {"VRK Poltra node4", "3", 0}, {"VRK Poltra Pellow", nullptr, 0},
+        {"VRK Poltra node3", nullptr, 4}, {"VRK Poltra node3", "6", 6},
+    };
+    for (const Case& c : kCases)
+    {
+        poVRKNode* node = AddNode(c.type);
+        if (c.expected != 0)
+            node->SetBacklight(4);
+        std::unique_ptr<wxXmlNode> section(new wxXmlNode(wxXML_ELEMENT_NODE, "NetworkItems"));
+        node->SaveToXml(section.get());
+        m_Pool.Remove(node, true, true, true);
+        if (c.fileValue)
+        {
+            // The node's own element, its "Backlight" attribute rewritten.
+            std::vector<wxXmlNode*> elements{section.get()};
+            for (size_t i = 0; i < elements.size(); ++i)
+            {
+                for (wxXmlNode* child = elements[i]->GetChildren(); child; child = child->GetNext())
+                    elements.push_back(child);
+                if (elements[i]->HasAttribute("Backlight"))
+                {
+                    elements[i]->DeleteAttribute("Backlight");
+                    elements[i]->AddAttribute("Backlight", c.fileValue);
+                }
+            }
+        }
+        poNetworkItemFactory::LoadNetworkItemsFromXml(section.get(), false);
+        poVRKNode* opened = nullptr;
+        for (size_t i = 0; i < m_Pool.GetCount() && !opened; ++i)
+            opened = dynamic_cast<poVRKNode*>(m_Pool.GetList()->Item(i));
+        ASSERT_NE(nullptr, opened) << c.type;
+        EXPECT_EQ(c.expected, opened->GetBacklight())
+            << c.type << " " << (c.fileValue ? c.fileValue : "saved");
+        // Saved again, it reads back the same.
+        std::unique_ptr<wxXmlNode> again(new wxXmlNode(wxXML_ELEMENT_NODE, "NetworkItems"));
+        opened->SaveToXml(again.get());
+        m_Pool.Remove(opened, true, true, true);
+        poNetworkItemFactory::LoadNetworkItemsFromXml(again.get(), false);
+        opened = nullptr;
+        for (size_t i = 0; i < m_Pool.GetCount() && !opened; ++i)
+            opened = dynamic_cast<poVRKNode*>(m_Pool.GetList()->Item(i));
+        ASSERT_NE(nullptr, opened) << c.type;
+        EXPECT_EQ(c.expected, opened->GetBacklight()) << c.type << " reopened";
+        m_Pool.Remove(opened, true, true, true);
+    }
 }
 
 TEST_F(NodeModels, FirstGenerationProgramsWithoutLogInAndHasNoPassword)

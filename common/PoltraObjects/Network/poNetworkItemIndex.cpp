@@ -2,16 +2,14 @@
 
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luPoolStamp.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 
 namespace
 {
 struct Cache
 {
-    const luPool* m_Pool = nullptr;
-    // 0: never built (the search generation starts above it).
-    uint64_t m_Generation = 0;
-    size_t m_PoolCount = 0;
+    luPoolStamp m_Stamp;
     std::vector<poNetworkItem*> m_Items;
 };
 
@@ -25,14 +23,10 @@ Cache& TheCache()
 const std::vector<poNetworkItem*>& poNetworkItemIndex::ItemsOf(const luPool* pool)
 {
     Cache& cache = TheCache();
-    const uint64_t generation = luPool::GetSearchGeneration();
-    const size_t count = pool ? pool->GetCount() : 0;
-    if (cache.m_Pool == pool && cache.m_Generation == generation && cache.m_PoolCount == count)
+    if (cache.m_Stamp.Matches(pool))
         return cache.m_Items;
     cache.m_Items.clear();
-    cache.m_Pool = pool;
-    cache.m_Generation = generation;
-    cache.m_PoolCount = count;
+    cache.m_Stamp.Take(pool);
     if (!pool)
         return cache.m_Items;
     // The language's own check of the real class: the wx class info of

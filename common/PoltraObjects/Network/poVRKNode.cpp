@@ -40,8 +40,7 @@ constexpr size_t kPortByte = poVRKNodeExchange::kPortByte;
 constexpr size_t kBlockByte = poVRKNodeExchange::kBlockByte;
 } // namespace
 
-poVRKNode::poVRKNode()
-    : m_Exchange(*this), m_RdmSequence(*this), m_RdmDevices(new luPool(luPool::MaxCapacity))
+poVRKNode::poVRKNode() : m_Exchange(*this), m_RdmSequence(*this), m_RdmDevices(new luPool(luPool::MaxCapacity))
 {
     m_Id.SetFlags(luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER);
     m_Name.SetFlags(luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER);
@@ -96,8 +95,7 @@ poVRKNode::~poVRKNode()
         // left pointing here whether or not a hook is installed.
         if (poPortRdmDevice* portDevice = dynamic_cast<poPortRdmDevice*>(device))
             portDevice->DetachNode();
-        else if (device->GetDisplayString("GenericDescription") == "RDM Device" &&
-                 poNodeHooks::s_DetachRdmDevice)
+        else if (device->GetDisplayString("GenericDescription") == "RDM Device" && poNodeHooks::s_DetachRdmDevice)
             poNodeHooks::s_DetachRdmDevice(device);
     }
     delete m_RdmDevices;

@@ -2,6 +2,7 @@
 
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luPoolStamp.h"
 #include "common/PoltraObjects/Network/poNodeIdIndex.h"
 #include "common/PoltraObjects/Universe/poRestingObjects.h"
 
@@ -24,9 +25,7 @@ const size_t kTickDataAhead = 4;
 // their ticks once did.
 struct AwakeList
 {
-    const luPool* m_Pool = nullptr;
-    uint64_t m_Generation = 0;
-    size_t m_Count = 0;
+    luPoolStamp m_Stamp;
     uint64_t m_RestChanges = 0;
     std::vector<size_t> m_Places;
 };
@@ -40,14 +39,10 @@ AwakeList& TheAwakeList()
 const AwakeList& CurrentAwakeList(const luPool* pool)
 {
     AwakeList& list = TheAwakeList();
-    const uint64_t generation = luPool::GetSearchGeneration();
     const uint64_t restChanges = poRestingObjects::GetChangeCount();
-    if (list.m_Pool == pool && list.m_Generation == generation && list.m_Count == pool->GetCount() &&
-        list.m_RestChanges == restChanges)
+    if (list.m_Stamp.Matches(pool) && list.m_RestChanges == restChanges)
         return list;
-    list.m_Pool = pool;
-    list.m_Generation = generation;
-    list.m_Count = pool->GetCount();
+    list.m_Stamp.Take(pool);
     list.m_RestChanges = restChanges;
     list.m_Places.clear();
     const luObjectWithPropertiesPool* objects = pool->GetList();
@@ -95,7 +90,7 @@ void poMainTimerTick::TickObjects(luPool* pool, int milliseconds)
     // A copy: a tick may make the list out of date, and it is then
     // rebuilt at the next tick, not under this loop.
     const std::vector<size_t> places = awake.m_Places;
-    const uint64_t generation = awake.m_Generation;
+    const uint64_t generation = awake.m_Stamp.GetGeneration();
     const uint64_t restChanges = awake.m_RestChanges;
     luObjectWithPropertiesPool* objects = pool->GetList();
     for (size_t k = 0; k < places.size(); ++k)

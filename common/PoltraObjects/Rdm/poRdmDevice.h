@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -28,7 +27,6 @@ class poBasePortProperty;
 class poFixture;
 class poNetworkItem;
 class poRdmLibDevice;
-class poRdmResponse;
 class wxImageList;
 
 // A response changed what the RDM device panel shows. Event object: the
@@ -39,7 +37,8 @@ wxDECLARE_EVENT(poEVT_RDM_DEVICE_RESPONSE, wxCommandEvent);
 // found behind a node port or another maker's Art-Net gateway. It queues
 // its own requests (one 256-byte record each), runs the property-load
 // sequence on its ticks, and fills its properties, its model record and
-// its sub-devices from the responses its transport hands it. Devices are
+// its sub-devices from the responses its transport hands it (read by a
+// poRdmResponseHandler made for each response). Devices are
 // not saved with the show; discovery finds them again. GUI thread only.
 class poRdmDevice : public luObjectWithProperties,
                     public poPortRdmDevice,
@@ -257,48 +256,17 @@ public:
     int m_IdentifyMode = 0;
 
 private:
+    // Reads the device's responses into its state, values and properties.
+    friend class poRdmResponseHandler;
+
     bool QueueRequest(uint8_t commandClass, uint16_t pid, const uint8_t* data, size_t length);
     bool GetIfSupported(uint16_t pid);
     void StatusSecond();
     void RunRequestEngine(int milliseconds);
     void Announce();
-    // The reply to the request in flight failed its checks or was refused.
-    void CountAsNack();
-    void HandleGetResponse(const poRdmResponse& response);
-    void HandleSetResponse(const poRdmResponse& response);
-    void HandleAckTimer(const poRdmResponse& response);
-    void HandleNack(const poRdmResponse& response, bool isSet);
-    // False when the response's data is too short for the PID.
-    bool HandleGetPid(const poRdmResponse& response);
-    // The decoded answers (poRdmPidCodec) go into the device's values, its
-    // properties and, for the owner, its model record.
-    void HandleSupportedParameters(const std::vector<uint16_t>& pids);
-    void HandleParameterDescription(const poRdmPidCodec::ParameterDescription& description);
-    void HandleDeviceInfo(const poRdmPidCodec::DeviceInfo& info);
-    void HandleModelText(uint16_t pid, const wxString& text);
-    void HandlePersonality(const poRdmPidCodec::Selection& personality);
-    void HandlePersonalityDescription(const poRdmPidCodec::PersonalityDescription& description);
-    void HandleSlots(uint16_t pid, const uint8_t* data, size_t length);
-    void HandleSensorDefinition(const poRdmPidCodec::SensorDefinition& definition);
-    void HandleCurve(const poRdmPidCodec::Selection& curve);
-    void HandleCurveDescription(const poRdmPidCodec::IndexedText& description);
-    void HandleLockState(const poRdmPidCodec::Selection& lock);
-    // The settings of one byte that a GET reads (lamp, display, pan and
-    // tilt); false for any other PID.
-    bool HandleOneByteSetting(uint16_t pid, uint8_t value);
-    void HandleManSpecificValue(const poRdmResponse& response);
-    wxString FormatManSpecificValue(const poRdmResponse& response);
-    void CreateSubDevices(int count);
-    // Sub-devices of this UID without a living root, by sub-device number.
-    std::map<int, poRdmDevice*> FindOrphanedSubDevices() const;
-    void AdoptSubDevice(poRdmDevice* sub);
     void AttachLibDevice(poRdmLibDevice* record);
     void DetachLibDevice();
     bool IsOwner() const { return m_LibDevice && m_IsLibOwner; }
-    void ShowCategory(luCategoryProperty& category);
-    void ShowProperty(luProperty& property);
-    void PostResponse(int pid);
-    void SendResponse(void* pid);
     void ApplyModeChoices();
     // "Fixture ID" was edited: the earlier fixture lets go, the fixture of
     // the new ID is matched.
@@ -316,8 +284,6 @@ private:
     // False, with the reason in refusal (when given), for a label longer
     // than DEVICE_LABEL carries.
     bool SendLabel(const wxString& label, wxString* refusal);
-    // A SET the device refused: the grid gets the device's value back.
-    void AskAgainAfterRefusal(uint16_t pid);
     // A two-byte SET (high byte first) of a DMX address 1..512; 0 means
     // "none", and neither it nor a value past 512 is sent.
     bool SendWord(uint16_t pid, unsigned value);

@@ -268,7 +268,9 @@ TEST_F(poRdmDeviceTest, LoadingEndsWithEveryPropertyTheResponderOffers)
     for (uint16_t pid : responder.RequestedPids())
     {
         if (pid != 0x0060 && pid != 0x00C0 && pid != 0x0050)
+        {
             EXPECT_NE(supported.end(), std::find(supported.begin(), supported.end(), pid)) << std::hex << pid;
+        }
     }
 }
 

@@ -16,9 +16,11 @@
 #                 before, which the system must first make present), and
 #                 steady, once the logs are full and reuse their memory;
 #   silent 1024 + 100 nodes  those 1,024 universes known but silent (after
-#                 their senders timed out), 100 nodes answering polls.
+#                 their senders timed out), 100 nodes known and answering
+#                 polls.
 # The loads run 3 s first (the program creates the universes it is sent)
-# and are measured over the next 10 s. Printed per phase: the process's CPU
+# and are measured over the next 10 s; so do the nodes (the program first
+# finds them and adds them to the show, which is no resting). Printed per phase: the process's CPU
 # (all its threads, from /proc/<pid>/task/*/schedstat) as % of one core,
 # for the loads also µs per datagram raw and above the resting cost, the
 # datagrams the kernel dropped for a full receive buffer (Udp
@@ -197,8 +199,9 @@ for rep in $(seq "$REPETITIONS"); do
   done
 
   # The senders of every universe time out (7 s), then the program rests
-  # with them known while 100 nodes answer its polls.
+  # with them known while 100 nodes, found first, answer its polls.
   sleep 9
+  "$SENDER" nodes 100 "$WARM_SECONDS" >/dev/null
   read -r cpu wall < <(window "$MEASURE_SECONDS" "$SENDER" nodes 100 "$MEASURE_SECONDS")
   SILENT_PCT+=("$(percent "$cpu" "$wall")")
   PEAK+=("$(peak_mb)")

@@ -20,8 +20,9 @@
 #                 polls.
 # The loads run 3 s first (the program creates the universes it is sent)
 # and are measured over the next 10 s; so do the nodes (the program first
-# finds them and adds them to the show, which is no resting). Printed per phase: the process's CPU
-# (all its threads, from /proc/<pid>/task/*/schedstat) as % of one core,
+# finds them and adds them to the show, which is no resting). Printed per
+# phase: the process's CPU (all its threads, from
+# /proc/<pid>/task/*/schedstat) as % of one core,
 # for the loads also µs per datagram raw and above the resting cost, the
 # datagrams the kernel dropped for a full receive buffer (Udp
 # RcvbufErrors) and the peak memory (VmHWM). Medians of the repetitions

@@ -23,7 +23,8 @@
 # finds them and adds them to the show, which is no resting). Printed per
 # phase: the process's CPU (all its threads, from
 # /proc/<pid>/task/*/schedstat) as % of one core,
-# for the loads also µs per datagram raw and above the resting cost, the
+# for the loads also µs per datagram raw and above the resting cost (the
+# raw figure split into the program's own code and the kernel's), the
 # datagrams the kernel dropped for a full receive buffer (Udp
 # RcvbufErrors) and the peak memory (VmHWM). Medians of the repetitions
 # close the report, with what this machine takes to make a fresh page of
@@ -88,6 +89,13 @@ cpu_ns() {
   done
   echo "$total"
 }
+
+# Clock ticks the process has spent in its own code and in the kernel
+# (all threads): "<user> <system>".
+user_system_ticks() {
+  sed 's/^.*) //' /proc/"$PROGRAM_PID"/stat | awk '{ print $12, $13 }'
+}
+TICK_US=$((1000000 / $(getconf CLK_TCK)))
 
 rcvbuf_errors() {
   awk '/^Udp:/ { if (!names) { for (i = 1; i <= NF; i++) column[$i] = i; names = 1 } else print $column["RcvbufErrors"] }' /proc/net/snmp
@@ -158,17 +166,24 @@ percent() { awk -v c="$1" -v w="$2" 'BEGIN { printf "%.2f", 100 * c / w }'; }
 
 declare -a REST_PCT LOAD4_RAW LOAD4_NET LOAD4_LOST LOAD1024_RAW LOAD1024_NET LOAD1024_LOST SILENT_PCT PEAK STEADY
 declare -a FULL1024_RAW FULL1024_NET FULL1024_LOST
+declare -a LOAD4_USER LOAD4_SYSTEM LOAD1024_USER LOAD1024_SYSTEM FULL1024_USER FULL1024_SYSTEM
 
-# Prints "<raw> <above rest> <sent> <lost>" of one measured window of the
-# sender at the rate on the universes.
+# Prints "<raw> <above rest> <sent> <lost> <% of a core> <user> <system>"
+# of one measured window of the sender at the rate on the universes; user
+# and system split the raw µs per datagram between the program's own code
+# and the kernel's (receive path, wake-ups, page faults), as the kernel's
+# tick sampling apportions them.
 measure_load() {
-  local rate=$1 universes=$2 errors0 errors1 cpu wall sent
+  local rate=$1 universes=$2 errors0 errors1 cpu wall sent user0 system0 user1 system1
   errors0=$(rcvbuf_errors)
+  read -r user0 system0 < <(user_system_ticks)
   read -r cpu wall < <(window "$MEASURE_SECONDS" "$SENDER" dmx "$rate" "$MEASURE_SECONDS" "$universes")
+  read -r user1 system1 < <(user_system_ticks)
   errors1=$(rcvbuf_errors)
   sent=$(awk '{ print $2 }' "$WORK/sender")
   awk -v c="$cpu" -v w="$wall" -v r="$rest_rate" -v n="$sent" -v l="$((errors1 - errors0))" \
-    'BEGIN { printf "%.2f %.2f %d %d %.2f\n", c / n / 1000, (c - r * w) / n / 1000, n, l, 100 * c / w }'
+    -v u="$((user1 - user0))" -v s="$((system1 - system0))" -v t="$TICK_US" \
+    'BEGIN { printf "%.2f %.2f %d %d %.2f %.2f %.2f\n", c / n / 1000, (c - r * w) / n / 1000, n, l, 100 * c / w, u * t / n, s * t / n }'
 }
 
 for rep in $(seq "$REPETITIONS"); do
@@ -183,18 +198,20 @@ for rep in $(seq "$REPETITIONS"); do
   for load in "20000 4" "45000 1024"; do
     read -r rate universes <<<"$load"
     "$SENDER" dmx "$rate" "$WARM_SECONDS" "$universes" >/dev/null
-    read -r raw net sent lost pct < <(measure_load "$rate" "$universes")
+    read -r raw net sent lost pct user system < <(measure_load "$rate" "$universes")
     label="${rate}/s x ${universes}"
     [ "$universes" = 4 ] || label="$label, logs filling"
-    echo "  $label: $pct % of a core, $raw us/datagram raw, $net above rest, $sent sent, $lost lost"
+    echo "  $label: $pct % of a core, $raw us/datagram raw (user $user, system $system), $net above rest, $sent sent, $lost lost"
     if [ "$universes" = 4 ]; then
-      LOAD4_RAW+=("$raw"); LOAD4_NET+=("$net"); LOAD4_LOST+=("$lost")
+      LOAD4_RAW+=("$raw"); LOAD4_NET+=("$net"); LOAD4_LOST+=("$lost"); LOAD4_USER+=("$user"); LOAD4_SYSTEM+=("$system")
     else
       LOAD1024_RAW+=("$raw"); LOAD1024_NET+=("$net"); LOAD1024_LOST+=("$lost")
+      LOAD1024_USER+=("$user"); LOAD1024_SYSTEM+=("$system")
       "$SENDER" dmx "$rate" "$FILL_SECONDS" "$universes" >/dev/null
-      read -r raw net sent lost pct < <(measure_load "$rate" "$universes")
-      echo "  ${rate}/s x ${universes}, logs full: $pct % of a core, $raw us/datagram raw, $net above rest, $sent sent, $lost lost"
+      read -r raw net sent lost pct user system < <(measure_load "$rate" "$universes")
+      echo "  ${rate}/s x ${universes}, logs full: $pct % of a core, $raw us/datagram raw (user $user, system $system), $net above rest, $sent sent, $lost lost"
       FULL1024_RAW+=("$raw"); FULL1024_NET+=("$net"); FULL1024_LOST+=("$lost")
+      FULL1024_USER+=("$user"); FULL1024_SYSTEM+=("$system")
       STEADY+=("$(rss_mb)")
     fi
   done
@@ -218,6 +235,10 @@ echo "  rest, empty show:            $(median "${REST_PCT[@]}") % of a core"
 echo "  20,000/s on 4 universes:     $(median "${LOAD4_RAW[@]}") us/datagram raw, $(median "${LOAD4_NET[@]}") above rest, lost $(median "${LOAD4_LOST[@]}")"
 echo "  45,000/s on 1,024 universes, logs filling: $(median "${LOAD1024_RAW[@]}") us/datagram raw, $(median "${LOAD1024_NET[@]}") above rest, lost $(median "${LOAD1024_LOST[@]}")"
 echo "  45,000/s on 1,024 universes, logs full:    $(median "${FULL1024_RAW[@]}") us/datagram raw, $(median "${FULL1024_NET[@]}") above rest, lost $(median "${FULL1024_LOST[@]}")"
+echo "  of the raw figures, in the program's own code / in the kernel (µs per datagram):"
+echo "    20,000/s on 4:             $(median "${LOAD4_USER[@]}") / $(median "${LOAD4_SYSTEM[@]}")"
+echo "    45,000/s on 1,024 filling: $(median "${LOAD1024_USER[@]}") / $(median "${LOAD1024_SYSTEM[@]}")"
+echo "    45,000/s on 1,024 full:    $(median "${FULL1024_USER[@]}") / $(median "${FULL1024_SYSTEM[@]}")"
 echo "  1,024 silent + 100 nodes:    $(median "${SILENT_PCT[@]}") % of a core"
 echo "  memory: $(median "${STEADY[@]}") MB while streaming to 1,024 universes, peak $(median "${PEAK[@]}") MB"
 # The logs' first fill pays for every fresh page once: 384 MiB are 98,304

@@ -65,6 +65,8 @@ public:
                               size_t count);
     // Ends the receive that waits now, or the next one, at once.
     void WakeReceiver() { m_Memberships.Wake(); }
+    // Its sockets keep the system's default receive buffer: 0, as unknown.
+    size_t GetReceiveBufferBytes() const { return 0; }
 
     poStandardBaseSocket* GetSocket() const { return m_Socket.get(); }
     wxWindow* GetFrame() const { return m_Frame; }

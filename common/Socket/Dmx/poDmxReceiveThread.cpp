@@ -193,7 +193,7 @@ wxThread::ExitCode poDmxReceiveThread::Entry()
         {
             if (m_Stop.load(std::memory_order_acquire))
                 break;
-            wxMicroSleep(total >= kLargeBatch ? kBatchMicroseconds / 4 : kBatchMicroseconds);
+            wxMicroSleep(BatchPauseMicroseconds(total, GetReceiveBufferBytes()));
             total = 0;
             for (;;)
             {
@@ -213,6 +213,12 @@ wxThread::ExitCode poDmxReceiveThread::Entry()
     }
     SampleCpuTime();
     return nullptr;
+}
+
+int poDmxReceiveThread::BatchPauseMicroseconds(size_t lastBatch, size_t receiveBufferBytes)
+{
+    const int pause = receiveBufferBytes >= kRoomyReceiveBuffer ? kRoomyBatchMicroseconds : kBatchMicroseconds;
+    return lastBatch >= kLargeBatch ? pause / 4 : pause;
 }
 
 void poDmxReceiveThread::HandleRead(const uint8_t* data, size_t size, uint32_t sender)

@@ -48,6 +48,12 @@ public:
     // network then costs one wake-up per batch, not one per packet. It is
     // the most a frame waits before its universe has it.
     static constexpr int kBatchMicroseconds = 5000;
+    // The pause when the socket was granted its whole large receive buffer
+    // (the system then reports this many bytes or more): half the wake-ups,
+    // still well inside a DMX frame's 23 ms. A default buffer (some 400 KB)
+    // holds only about 5 ms of 45,000 datagrams a second.
+    static constexpr int kRoomyBatchMicroseconds = 10000;
+    static constexpr size_t kRoomyReceiveBuffer = size_t(8) * 1024 * 1024;
     // After a batch this large the next pause is a quarter as long, so that
     // a flood does not fill the socket's receive buffer.
     static constexpr size_t kLargeBatch = 256;
@@ -111,6 +117,9 @@ public:
     // table mutex per kBatchCount, with what the next ones will touch
     // prefetched. The thread calls it; benchmarks and tests may call it.
     void HandleBatch(const uint8_t* buffers, const size_t* sizes, const uint32_t* senders, size_t count);
+    // The pause before the next read of a batch, after one of lastBatch
+    // datagrams, on a socket granted receiveBufferBytes (0: unknown).
+    static int BatchPauseMicroseconds(size_t lastBatch, size_t receiveBufferBytes);
 
 protected:
     // Numbers firstNumber .. firstNumber + count - 1 have table entries.
@@ -128,6 +137,9 @@ protected:
     virtual size_t ReceiveWaiting(uint8_t* buffers, size_t* sizes, uint32_t* senders, size_t count) = 0;
     // Ends the receive that waits now, or the next one.
     virtual void WakeReceiver() = 0;
+    // The receive buffer its socket was granted (see
+    // poStandardBaseSocket::GetReceiveBufferBytes); 0 when unknown.
+    virtual size_t GetReceiveBufferBytes() const { return 0; }
     // The universe number a datagram is most likely for, read without any
     // check beyond its length; -1 when it tells none. Only used to prefetch.
     virtual int PeekUniverseNumber(const uint8_t* data, size_t size) const;

@@ -30,6 +30,7 @@ protected:
         if (m_Socket)
             m_Socket->WakeReceiver();
     }
+    size_t GetReceiveBufferBytes() const override { return m_Socket ? m_Socket->GetReceiveBufferBytes() : 0; }
 
 private:
     Socket* m_Socket;

@@ -17,6 +17,7 @@ bool poStandardBaseSocket::Init(uint16_t localPort, uint16_t remotePort, bool re
     m_Socket.Close();
     m_Open = false;
     m_Initialised = false;
+    m_ReceiveBufferBytes.store(0, std::memory_order_relaxed);
     m_LocalPort = localPort;
     m_RemotePort = remotePort != 0 ? remotePort : localPort;
     if (!m_Socket.Open())
@@ -36,7 +37,8 @@ bool poStandardBaseSocket::Init(uint16_t localPort, uint16_t remotePort, bool re
         return false;
     }
     // Silently smaller when the system does not grant it.
-    m_Socket.SetReceiveBufferSize(luUdpSocket::kLargeReceiveBuffer);
+    const int granted = m_Socket.SetReceiveBufferSize(luUdpSocket::kLargeReceiveBuffer);
+    m_ReceiveBufferBytes.store(granted > 0 ? size_t(granted) : 0, std::memory_order_relaxed);
     if (!m_Socket.Bind(luIpv4Address::kAny, localPort))
     {
         luTrace("Failed to bind Socket\n");

@@ -7,6 +7,7 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -79,6 +80,10 @@ public:
     bool IsOpen() const { return m_Initialised; }
     uint16_t GetLocalPort() const { return m_LocalPort; }
     uint16_t GetRemotePort() const { return m_RemotePort; }
+    // The receive buffer the system granted at the last Init, in its own
+    // count (Linux reports twice what it holds for datagrams); 0 before.
+    // Any thread: a receive thread reads it to pace its reads.
+    size_t GetReceiveBufferBytes() const { return m_ReceiveBufferBytes.load(std::memory_order_relaxed); }
     wxWindow* GetFrame() const { return m_Frame; }
     int GetId() const { return m_Id; }
     luUdpSocket& GetUdpSocket() { return m_Socket; }
@@ -91,6 +96,7 @@ protected:
     luUdpSocket m_Socket;
     bool m_Open = false; // a socket was created and must be closed
     bool m_Initialised = false;
+    std::atomic<size_t> m_ReceiveBufferBytes{0};
     luWakePipe m_Wake;
 };
 

@@ -92,7 +92,9 @@ protected:
     void TearDown() override
     {
         if (m_Frame)
+        {
             EXPECT_TRUE(CloseAndWait(m_Frame));
+        }
     }
 
     void Start()
@@ -168,7 +170,9 @@ TEST_F(MainFrameShell, OpensMaximisedWithTheEightMenus)
         std::unique_ptr<wxAcceleratorEntry> accelerator(menuItem->GetAccel());
         EXPECT_EQ(item.accelerator, accelerator ? accelerator->ToString() : wxString());
         if (item.help)
+        {
             EXPECT_EQ(item.help, menuItem->GetHelp());
+        }
         EXPECT_EQ(item.enabled, menuItem->IsEnabled());
     }
     // An empty history shows "Open Recent" disabled.

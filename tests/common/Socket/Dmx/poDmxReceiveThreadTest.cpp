@@ -214,6 +214,31 @@ TEST_F(poDmxReceiveThreadTest, BurstsAreReadInBatchesWithoutLoss)
     EXPECT_EQ(0, universes[8]->GetDataLevel(128));
 }
 
+TEST(DmxReceiveThreadPacing, BatchPauseFollowsTheGrantedBufferAndTheLastBatch)
+{
+    const size_t kDefaultBuffer = 425984; // what Linux grants by default
+    const size_t kRoomy = size_t(8) * 1024 * 1024;
+    struct Case
+    {
+        size_t lastBatch;
+        size_t buffer;
+        int pause;
+    };
+    const Case kCases[] = {
+        {0, 0, 5000},                    // buffer unknown
+        {255, kDefaultBuffer, 5000},     // a default buffer
+        {256, kDefaultBuffer, 1250},     // after a large batch, a quarter
+        {0, kRoomy - 1, 5000},           // not the whole large buffer
+        {1, kRoomy, 10000},              // the whole large buffer
+        {100000, kRoomy * 2, 2500},      // a flood on a roomy buffer
+    };
+    for (const Case& item : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << item.lastBatch << " after, buffer " << item.buffer);
+        EXPECT_EQ(item.pause, poDmxReceiveThread::BatchPauseMicroseconds(item.lastBatch, item.buffer));
+    }
+}
+
 TEST_F(poDmxReceiveThreadTest, PauseReturnsOnlyWhenNoThreadTouchesAUniverseAnyMore)
 {
     std::vector<poUniverse*> universes;

@@ -45,6 +45,18 @@ TEST(StandardBaseSocket, RemotePortZeroMeansTheLocalPort)
     EXPECT_EQ(address, luIpv4Address::kLoopback);
 }
 
+TEST(StandardBaseSocket, ReportsTheReceiveBufferTheSystemGranted)
+{
+    poStandardBaseSocket socket(nullptr, 6001);
+    EXPECT_EQ(0u, socket.GetReceiveBufferBytes());
+    ASSERT_TRUE(socket.Init(0, 0, true));
+    int granted = 0;
+    socklen_t length = sizeof(granted);
+    ASSERT_EQ(0, getsockopt(socket.GetUdpSocket().GetHandle(), SOL_SOCKET, SO_RCVBUF, &granted, &length));
+    EXPECT_GT(granted, 0);
+    EXPECT_EQ(size_t(granted), socket.GetReceiveBufferBytes());
+}
+
 TEST(StandardBaseSocket, ReceiveTakesOneByteLessThanTheBuffer)
 {
     poStandardBaseSocket socket(nullptr, 6001);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/luUdpSocket.h"
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
 #include "common/PoltraObjects/Universe/poReceiveThreadBase.h"
 
@@ -49,11 +50,12 @@ public:
     // the most a frame waits before its universe has it.
     static constexpr int kBatchMicroseconds = 5000;
     // The pause when the socket was granted its whole large receive buffer
-    // (the system then reports this many bytes or more): half the wake-ups,
-    // still well inside a DMX frame's 23 ms. A default buffer (some 400 KB)
-    // holds only about 5 ms of 45,000 datagrams a second.
+    // (the system then reports this many bytes or more, twice what was
+    // asked, as Linux counts): half the wake-ups, still well inside a DMX
+    // frame's 23 ms. A default buffer (some 400 KB) holds only about 5 ms
+    // of 45,000 datagrams a second.
     static constexpr int kRoomyBatchMicroseconds = 10000;
-    static constexpr size_t kRoomyReceiveBuffer = size_t(8) * 1024 * 1024;
+    static constexpr size_t kRoomyReceiveBuffer = size_t(2) * luUdpSocket::kLargeReceiveBuffer;
     // After a batch this large the next pause is a quarter as long, so that
     // a flood does not fill the socket's receive buffer.
     static constexpr size_t kLargeBatch = 256;

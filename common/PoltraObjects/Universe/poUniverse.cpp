@@ -573,6 +573,7 @@ int poUniverse::SetOutputLevel(int channel, int value)
         m_Controlled[channel] = controlled;
         m_OutputLevels[channel] = level;
         m_OutputTouched = true;
+        m_OutputSetSincePass = true;
         // Distributed at the next tick, not at the next second.
         if (m_Resting)
         {
@@ -652,12 +653,26 @@ void poUniverse::UpdateInfoText()
 
 void poUniverse::OnTick(int milliseconds)
 {
-    // A show of a thousand universes of which a few stream: the silent
-    // ones cost the tick this check and nothing more.
-    if (m_Resting && !m_OutputTouched && !m_Reception.HasNewSender())
+    // A show of a thousand universes: between their passes they cost the
+    // main timer nothing, and at their once-a-second tick the silent ones
+    // this check.
+    if (m_Resting && !m_OutputTouched)
     {
-        RestTick(milliseconds);
-        return;
+        if (m_RestingWithSenders)
+        {
+            // A new sender waits for the pass, as it would awake.
+            m_TickAccumulator += milliseconds;
+            if (m_TickAccumulator < 1000)
+                return;
+            UpdateLookupKey();
+            OneSecondPass();
+            return;
+        }
+        if (!m_Reception.HasNewSender())
+        {
+            RestTick(milliseconds);
+            return;
+        }
     }
     if (m_Resting)
     {
@@ -789,12 +804,25 @@ void poUniverse::OneSecondPass()
         Announce();
     }
     m_TickAccumulator = 0;
-    // Without senders (and so without frames to come but from a new one)
-    // the next pass would change nothing but the rate's start: the status
-    // is Lost or None and stays, Info is "-", the rate was 0.
-    m_Resting = senderCount == 0 && frames == 0;
-    if (m_Resting)
-        poRestingObjects::Rest(this);
+    // Until the next pass the ticks would only count time: the universe
+    // rests (an output level set meanwhile wakes it). Without senders (and
+    // so without frames to come but from a new one) even the next pass
+    // would change nothing but the rate's start: the status is Lost or
+    // None and stays, Info is "-", the rate was 0.
+    // One whose output was set in the second past is likely driven (a
+    // scene, a fader) and would only be woken again: it stays awake.
+    const bool silent = senderCount == 0 && frames == 0;
+    const bool driven = m_OutputSetSincePass;
+    m_OutputSetSincePass = false;
+    if (!silent && driven)
+    {
+        m_Resting = false;
+        poRestingObjects::Wake(this);
+        return;
+    }
+    m_RestingWithSenders = !silent;
+    m_Resting = true;
+    poRestingObjects::Rest(this);
 }
 
 void poUniverse::Announce()

@@ -91,14 +91,17 @@ public:
     void OnContextMenuCommand(wxCommandEvent& command, wxWindow* window) override;
     void OnPropertyChanged(const wxString& key) override;
     // Main-timer hook: the one-second pass (sender expiry, status, log,
-    // frame rate, Info) and the output distribution. A universe whose pass
-    // left it without senders and frames rests: until a sender comes or
-    // its output is set, a tick only counts time, and its second does only
-    // what such a pass would change (the rate's start, the lookup key).
+    // frame rate, Info) and the output distribution. Between its passes a
+    // universe whose output was not set has nothing to do, so it rests:
+    // the main timer ticks it once a second with the time it missed. One
+    // that streams runs its pass then. One that the pass left without
+    // senders and frames does only what such a pass would change (the
+    // rate's start, the lookup key) until a sender comes. Setting an
+    // output level wakes a universe for the next tick.
     void OnTick(int milliseconds) override;
     void PrefetchForTick() const override;
-    // No senders nor frames at the last pass, and nothing come since that
-    // the tick noticed.
+    // Ticked once a second until its output is set (or, without senders,
+    // a sender comes).
     bool IsResting() const { return m_Resting; }
     // The plan view's symbol and detail layer (poUniverseDrawing).
     void DrawObject(wxGraphicsContext* gc, float scale) override;
@@ -322,7 +325,7 @@ private:
     void ShowExpectedSenders(bool show);
     bool IsSacn() const { return GetUniverseType() == poUNIVERSE_TYPE_SACN; }
     void OneSecondPass();
-    // The tick of a resting universe.
+    // The tick of a resting universe without senders.
     void RestTick(int milliseconds);
     // Joins the multicast group of an sACN universe's ID, leaving the one
     // it joined before; leaves it for other types.
@@ -352,10 +355,14 @@ private:
     int m_FramesPerSecond = 0;
     uint32_t m_LastRateTime = 0;
     int m_TickAccumulator = 0;
-    // An output level or controlled flag changed since the last tick.
+    // An output level or controlled flag changed since the last tick, and
+    // since the last pass.
     bool m_OutputTouched = false;
+    bool m_OutputSetSincePass = false;
     // See IsResting; beside what the tick reads of a resting universe.
     bool m_Resting = false;
+    // It rests with senders: its ticks run the pass once its second is full.
+    bool m_RestingWithSenders = false;
     uint8_t m_OutputLevels[ChannelCount] = {};
     uint8_t m_Controlled[ChannelCount] = {};
     uint8_t m_LastLevels[ChannelCount] = {};

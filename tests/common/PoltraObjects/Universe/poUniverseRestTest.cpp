@@ -1,12 +1,16 @@
 #include "tests/common/PoltraObjects/Universe/poUniverseTestSupport.h"
 
 #include "common/PoltraObjects/Show/poMainTimerTick.h"
+#include "common/PoltraObjects/Universe/poRestingObjects.h"
+#include "common/PoltraObjects/Universe/poUniverseHooks.h"
 
 #include <vector>
 
-// A universe without senders rests: its ticks count time and nothing else
-// until a sender or an output level comes. What it shows and logs is the
-// same as if every tick had run the full pass.
+// Between its one-second passes a universe rests: the main timer ticks it
+// once a second. One that streams runs its pass then; one without senders
+// counts time and nothing else until a sender comes. An output level wakes
+// either. What it shows and logs is the same as if every tick had run the
+// full pass.
 typedef poUniverseFixture poUniverseRestTest;
 
 namespace
@@ -28,11 +32,12 @@ TEST_F(poUniverseRestTest, AUniverseRestsOnceItsSendersTimedOutAndWakesInStepFor
     SendArtNet(universe, kNodeA, 10);
     Pass(universe);
     EXPECT_EQ(poUNIVERSE_STATUS_OK, universe->GetStatus());
-    EXPECT_FALSE(universe->IsResting());
+    EXPECT_TRUE(universe->IsResting()) << "with a sender it rests until its next pass";
 
-    // The sender's 7 seconds run out in the seventh pass; it rests then.
+    // The sender's 7 seconds run out in the seventh pass; from then on it
+    // rests without senders.
     Pass(universe, 5);
-    EXPECT_FALSE(universe->IsResting());
+    EXPECT_EQ(poUNIVERSE_STATUS_OK, universe->GetStatus());
     Pass(universe);
     EXPECT_EQ(poUNIVERSE_STATUS_LOST, universe->GetStatus());
     EXPECT_EQ("-", universe->GetInfo());
@@ -62,6 +67,13 @@ TEST_F(poUniverseRestTest, SendersStillTimeOutInATickOfTheShowWhileOtherUniverse
     poUniverse* silent = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1, "Silent");
     poUniverse* fed = AddUniverse(poUNIVERSE_TYPE_ARTNET, 2, "Fed");
     poUniverse* sacn = AddUniverse(poUNIVERSE_TYPE_SACN, 3, "Fed sACN");
+    // Starts on a whole second of tick time, whatever ran before: the
+    // passes then fall on the ticks that visit the resting universes (one
+    // that begins to rest in mid-second has its next pass a second after
+    // the next such tick, never before).
+    while (!poRestingObjects::BeginTick(50))
+    {
+    }
     auto second = [&]
     {
         for (int i = 0; i < 20; ++i)
@@ -112,20 +124,101 @@ TEST_F(poUniverseRestTest, TheRateOfTheFirstSecondAfterARestCountsOnlyThatSecond
 
 TEST_F(poUniverseRestTest, AnOutputLevelSetOnARestingUniverseIsDistributedAtTheNextTick)
 {
-    std::vector<poUniverseOutputBlock> blocks;
-    poUniverseHooks::s_HandOutput = [&](const poUniverseOutputBlock& block) { blocks.push_back(block); };
-    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 4);
-    Pass(universe);
-    ASSERT_TRUE(universe->IsResting());
-    universe->SetOutputLevel(10, 77);
-    Ticks(universe, 1);
-    ASSERT_EQ(1u, blocks.size());
-    EXPECT_EQ(1, blocks[0].m_Controlled[10]);
-    EXPECT_EQ(77, blocks[0].m_Levels[10]);
-    // Still without senders: it rests again after its next pass.
-    Ticks(universe, 20);
+    for (const bool streaming : {false, true})
+    {
+        SCOPED_TRACE(streaming ? "streaming" : "silent");
+        std::vector<poUniverseOutputBlock> blocks;
+        poUniverseHooks::s_HandOutput = [&](const poUniverseOutputBlock& block) { blocks.push_back(block); };
+        poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, streaming ? 5 : 4);
+        if (streaming)
+            SendArtNet(universe, kNodeA, 3);
+        Pass(universe);
+        ASSERT_TRUE(universe->IsResting());
+        universe->SetOutputLevel(10, 77);
+        EXPECT_FALSE(universe->IsResting());
+        Ticks(universe, 1);
+        ASSERT_EQ(1u, blocks.size());
+        EXPECT_EQ(1, blocks[0].m_Controlled[10]);
+        EXPECT_EQ(77, blocks[0].m_Levels[10]);
+        // Set once in the second past: it counts as driven and stays
+        // awake through its next pass (with senders); the pass after a
+        // second without levels lays it to rest again.
+        for (int second = 0; second < 2; ++second)
+        {
+            if (streaming)
+                SendArtNet(universe, kNodeA, 3);
+            Ticks(universe, 20);
+        }
+        EXPECT_TRUE(universe->IsResting());
+        EXPECT_EQ(1u, blocks.size());
+        poUniverseHooks::s_HandOutput = nullptr;
+    }
+}
+
+TEST_F(poUniverseRestTest, AStreamingUniverseInATickOfTheShowIsTickedOnlyAtItsPassesAndShowsWhatEveryTickWould)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);
+    poUniverse* driven = AddUniverse(poUNIVERSE_TYPE_ARTNET, 2, "Driven");
+    std::vector<int> distributed;
+    poUniverseHooks::s_HandOutput = [&](const poUniverseOutputBlock& block) { distributed.push_back(block.m_Levels[0]); };
+    const std::vector<uint8_t> packet = ArtDmx(9, 24);
+    // Starts on a whole second of tick time, whatever ran before: the
+    // universes' first passes then fall on the ticks that visit the
+    // resting ones.
+    while (!poRestingObjects::BeginTick(50))
+    {
+    }
+    int tick = 0;
+    // 44 frames a second (a frame at 11 of every 20 ticks, four each),
+    // and the driven universe's first level set anew at every tick.
+    auto seconds = [&](int count, bool frames)
+    {
+        for (int i = 0; i < count * 20; ++i, ++tick)
+        {
+            poUniverseTimer::AdvanceClock(50);
+            if (frames && tick % 20 < 11)
+            {
+                for (poUniverse* target : {universe, driven})
+                {
+                    target->UpdateSender(kNodeA);
+                    for (int frame = 0; frame < 4; ++frame)
+                        target->ReceiveArtNetData(packet.data(), packet.size(), kNodeA, 0);
+                }
+            }
+            driven->SetOutputLevel(0, tick % 256);
+            poMainTimerTick::TickObjects(&m_Pool, 50);
+        }
+    };
+    seconds(3, true);
     EXPECT_TRUE(universe->IsResting());
-    EXPECT_EQ(1u, blocks.size());
+    EXPECT_TRUE(poRestingObjects::IsResting(universe));
+    EXPECT_FALSE(driven->IsResting()) << "a universe whose output changes every tick stays awake";
+    EXPECT_FALSE(poRestingObjects::IsResting(driven));
+    // Every tick's level went out at that tick.
+    ASSERT_EQ(60u, distributed.size());
+    for (size_t i = 0; i < distributed.size(); ++i)
+        EXPECT_EQ(static_cast<int>(i % 256), distributed[i]) << i;
+
+    for (poUniverse* target : {universe, driven})
+    {
+        EXPECT_EQ(poUNIVERSE_STATUS_OK, target->GetStatus());
+        EXPECT_EQ(44, target->GetFramesPerSecond());
+        EXPECT_EQ("24 Channels, 44 Fps", target->GetInfo());
+    }
+    EXPECT_EQ((std::vector<wxString>{"Detected", "Detected"}), LogTexts());
+
+    // The sender stops: its 7 s run out at the seventh pass after its
+    // last frame, the sixth second without frames, also for the universe
+    // that rests.
+    seconds(5, false);
+    EXPECT_EQ(poUNIVERSE_STATUS_OK, universe->GetStatus());
+    EXPECT_EQ(poUNIVERSE_STATUS_OK, driven->GetStatus());
+    seconds(1, false);
+    EXPECT_EQ(poUNIVERSE_STATUS_LOST, universe->GetStatus());
+    EXPECT_EQ(poUNIVERSE_STATUS_LOST, driven->GetStatus());
+    EXPECT_EQ("-", universe->GetInfo());
+    EXPECT_TRUE(universe->IsResting());
+    poUniverseHooks::s_HandOutput = nullptr;
 }
 
 TEST_F(poUniverseRestTest, ARestingUniverseRenumberedWithoutANoticeIsFoundByItsNewNumberWithinASecond)

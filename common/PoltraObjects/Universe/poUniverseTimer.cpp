@@ -3,6 +3,7 @@
 #include <chrono>
 
 std::atomic<uint64_t> poUniverseTimer::s_State{0};
+thread_local uint64_t poUniverseTimer::t_Held = 0;
 
 poUniverseTimer::poUniverseTimer(wxThreadKind kind) : wxThread(kind)
 {
@@ -22,12 +23,25 @@ uint64_t poUniverseTimer::NowMilliseconds()
 
 uint32_t poUniverseTimer::GetClock()
 {
+    if (const uint64_t held = t_Held)
+        return static_cast<uint32_t>(held);
     const uint64_t state = s_State.load(std::memory_order_relaxed);
     if ((state & kFollowing) == 0)
         return static_cast<uint32_t>(state);
     // Whole steps only, as a thread that added 5 per step would show.
     const uint64_t elapsed = NowMilliseconds() - (state & ~kFollowing);
     return static_cast<uint32_t>(elapsed - elapsed % StepMilliseconds);
+}
+
+void poUniverseTimer::HoldClock()
+{
+    t_Held = 0;
+    t_Held = kHeld | GetClock();
+}
+
+void poUniverseTimer::ReleaseClock()
+{
+    t_Held = 0;
 }
 
 void poUniverseTimer::Follow(bool follow)

@@ -34,6 +34,14 @@ public:
     // Milliseconds counted since the timer was made. Any thread.
     static uint32_t GetClock();
 
+    // From HoldClock to ReleaseClock, GetClock on the calling thread gives
+    // the clock as it was at HoldClock. A receive thread holds it while it
+    // handles the datagrams of one read: they gathered over a pause far
+    // longer than handling them takes, and reading the system clock again
+    // for each of them costs more than the rest of a frame's bookkeeping.
+    static void HoldClock();
+    static void ReleaseClock();
+
     // Freezes the clock, or lets it go on from where it stood. GUI thread.
     void SetPaused(bool paused);
     bool IsPaused() const { return m_Paused.load(std::memory_order_relaxed); }
@@ -62,6 +70,9 @@ private:
     static void Follow(bool follow);
 
     static std::atomic<uint64_t> s_State;
+    // kHeld with the held clock in the low 32 bits, or 0.
+    static constexpr uint64_t kHeld = uint64_t(1) << 32;
+    static thread_local uint64_t t_Held;
 
     std::atomic<bool> m_Paused{false};
     // Guards the switches between following and standing still, and the

@@ -1,6 +1,7 @@
 #include "common/Socket/Dmx/poDmxReceiveThread.h"
 
 #include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/PoltraObjects/Universe/poUniverseTimer.h"
 #include "common/Socket/Dmx/poRequestUniverseEvent.h"
 
 #include <wx/event.h>
@@ -12,6 +13,18 @@
 #include <ctime>
 
 thread_local const poDmxReceiveThread* poDmxReceiveThread::s_TableHolder = nullptr;
+
+namespace
+{
+// Holds the universe clock on this thread while it lives.
+struct HeldUniverseClock
+{
+    HeldUniverseClock() { poUniverseTimer::HoldClock(); }
+    ~HeldUniverseClock() { poUniverseTimer::ReleaseClock(); }
+    HeldUniverseClock(const HeldUniverseClock&) = delete;
+    HeldUniverseClock& operator=(const HeldUniverseClock&) = delete;
+};
+} // namespace
 
 poDmxReceiveThread::poDmxReceiveThread(wxEvtHandler* frame, poUniverseType type, int firstNumber, int count)
     : wxThread(wxTHREAD_JOINABLE), m_Frame(frame), m_Type(type), m_FirstNumber(firstNumber),
@@ -267,6 +280,8 @@ void poDmxReceiveThread::HandlePart(const uint8_t* buffers, const size_t* sizes,
     // makes a hint stale.
     poUniverse* universes[kBatchCount];
     std::lock_guard<std::mutex> lock(m_TableMutex);
+    // The datagrams of one read share one time stamp.
+    const HeldUniverseClock clock;
     s_TableHolder = this;
     for (size_t i = 0; i < count; ++i)
     {

@@ -5,6 +5,7 @@
 #include <wx/utils.h>
 
 #include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -74,4 +75,31 @@ TEST(poUniverseTimerTest, RunningClockFollowsTheSystemClockAndResumesWhereItStoo
     const uint32_t stopped = poUniverseTimer::GetClock();
     wxMilliSleep(20);
     EXPECT_EQ(stopped, poUniverseTimer::GetClock());
+}
+
+TEST(poUniverseTimerTest, AHeldClockStandsStillForTheHoldingThreadOnlyUntilReleased)
+{
+    poUniverseTimer timer(wxTHREAD_JOINABLE);
+    poUniverseTimer::AdvanceClock(100);
+    poUniverseTimer::HoldClock();
+    poUniverseTimer::AdvanceClock(50);
+    EXPECT_EQ(100u, poUniverseTimer::GetClock());
+    uint32_t seenElsewhere = 0;
+    std::thread other([&] { seenElsewhere = poUniverseTimer::GetClock(); });
+    other.join();
+    EXPECT_EQ(150u, seenElsewhere);
+    // Held again: the clock of now, not the one held before.
+    poUniverseTimer::HoldClock();
+    EXPECT_EQ(150u, poUniverseTimer::GetClock());
+    poUniverseTimer::ReleaseClock();
+    poUniverseTimer::AdvanceClock(5);
+    EXPECT_EQ(155u, poUniverseTimer::GetClock());
+
+    // A clock of 0 is held as well.
+    poUniverseTimer restarted(wxTHREAD_JOINABLE);
+    poUniverseTimer::HoldClock();
+    poUniverseTimer::AdvanceClock(5);
+    EXPECT_EQ(0u, poUniverseTimer::GetClock());
+    poUniverseTimer::ReleaseClock();
+    EXPECT_EQ(5u, poUniverseTimer::GetClock());
 }

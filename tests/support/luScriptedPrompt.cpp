@@ -19,7 +19,7 @@ size_t luScriptedPrompt::CountKind(const wxString& kind) const
 
 int luScriptedPrompt::ShowMessage(wxWindow*, const wxString& message, const wxString& caption, long style)
 {
-    m_Questions.push_back(Question{"message", message, caption, style});
+    m_Questions.push_back(Question{"message", message, caption, style, wxString(), wxString()});
     if (m_MessageAnswers.empty())
         return m_DefaultMessageAnswer;
     const int answer = m_MessageAnswers.front();
@@ -55,7 +55,7 @@ wxString luScriptedPrompt::SelectFolder(wxWindow*, const wxString& message, cons
 bool luScriptedPrompt::EnterText(wxWindow*, const wxString& message, const wxString& caption, wxString& value,
                                  bool)
 {
-    m_Questions.push_back(Question{"text", message, caption, 0});
+    m_Questions.push_back(Question{"text", message, caption, 0, wxString(), wxString()});
     bool had = false;
     wxString text = NextText(&had);
     if (!had || text.empty())
@@ -66,7 +66,7 @@ bool luScriptedPrompt::EnterText(wxWindow*, const wxString& message, const wxStr
 
 int luScriptedPrompt::ShowModal(wxDialog* dialog)
 {
-    m_Questions.push_back(Question{"modal", wxString(), wxString(), 0});
+    m_Questions.push_back(Question{"modal", wxString(), wxString(), 0, wxString(), wxString()});
     if (m_ModalAnswers.empty())
         return wxID_CANCEL;
     auto answer = m_ModalAnswers.front();

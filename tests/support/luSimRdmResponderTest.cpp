@@ -136,7 +136,9 @@ TEST_F(SimRdmResponder, EveryRequestIsCheckedAndRecorded)
         EXPECT_EQ(c.malformed, m_Responder.m_Malformed);
         ASSERT_EQ(c.recorded, m_Responder.m_Requests.size());
         if (c.bytes != other)
+        {
             EXPECT_EQ(c.bytes, m_Responder.m_Requests.back()) << "recorded as received";
+        }
     }
     EXPECT_EQ("All", m_Responder.m_Root.m_DeviceLabel) << "a broadcast is carried out, not answered";
 }

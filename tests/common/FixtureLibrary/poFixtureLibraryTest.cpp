@@ -320,7 +320,9 @@ TEST_F(FixtureLibrary, BrokenFilesAreReportedOnceAndTheRestLoads)
         else if (wxString(c.m_Behaviour) == "a directory")
             wxFileName::Mkdir(bad, 0700);
         else if (wxString(c.m_Behaviour) == "a FIFO")
+        {
             ASSERT_EQ(mkfifo(bad.fn_str(), 0600), 0);
+        }
         folder.Put("fixture.txt", "manufacturer = Good\nfixture = First, A\nparameter = Dim\n"
                                     "#include = \"bad.txt\"\n"
                                     "manufacturer = After\nfixture = Late, B\nparameter = Dim\n");

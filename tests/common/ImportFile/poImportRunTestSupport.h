@@ -67,7 +67,9 @@ struct poImportRunFixture : poFixtureFixture
                 {
                     const auto found = byText.find(imported->GetItemText(row));
                     if (found != byText.end())
+                    {
                         EXPECT_TRUE(pick->MatchRow(row, found->second));
+                    }
                 }
                 return button;
             });

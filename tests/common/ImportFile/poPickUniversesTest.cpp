@@ -120,7 +120,9 @@ TEST_F(PickUniverses, AddUniversesListsTheNewUniversesNamedInTheShowsStyle)
         EXPECT_EQ(c.ids, std::vector<wxString>(ids.begin() + static_cast<long>(c.from), ids.end()));
         EXPECT_EQ(std::vector<wxString>(static_cast<size_t>(c.count), "sACN"), Column(available, 2));
         if (c.style == 1 && c.count == 3)
+        {
             EXPECT_TRUE(luSaveWindowScreenshot(&dialog, luArtifactDir() + "/pick_universes_added.png"));
+        }
     }
 }
 

@@ -115,7 +115,9 @@ TEST_F(MainFrameCommands, EveryEnabledMenuItemAndToolHasAHandler)
         const poToolBar::Tool& tool = tools->GetTool(i);
         SCOPED_TRACE(tool.m_Label);
         if (tool.m_Button->IsEnabled())
+        {
             EXPECT_TRUE(HasHandler(m_Frame, wxEVT_BUTTON, tool.m_Id));
+        }
     }
 }
 

@@ -40,7 +40,9 @@ protected:
     void TearDown() override
     {
         if (m_Frame)
+        {
             EXPECT_TRUE(Close());
+        }
     }
 
     // The frame on free ports; its own timer is stopped, the test ticks.

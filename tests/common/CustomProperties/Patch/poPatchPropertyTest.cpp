@@ -95,7 +95,9 @@ TEST_F(PatchItem, PatchTextsWithoutReference)
         poPatchProperty* part = Part();
         g_OnlyAllowValidPatch = true;
         if (*c.m_Start)
+        {
             ASSERT_TRUE(part->SetFromText(c.m_Start, nullptr, nullptr));
+        }
         g_OnlyAllowValidPatch = c.m_ValidOnly;
         EXPECT_EQ(c.m_Ok, part->SetFromText(c.m_Text, nullptr, nullptr));
         EXPECT_EQ(c.m_Mode, part->GetPatchMode());

@@ -184,7 +184,9 @@ TEST_F(OutputPortGrid, EachModeAndGenerationShowsItsRowsAndModes)
             // The port row always shows the summary, "Disabled" included.
             EXPECT_EQ(Port(node)->GetSummaryString(), Text("")) << g.generation << " mode " << c.mode;
             if (c.mode == poOUTPUT_DISABLED)
+            {
                 EXPECT_EQ("Disabled", Text(""));
+            }
         }
         node->SetSelected(false, false, 0);
         m_Pool.Remove(node, true, true, true);

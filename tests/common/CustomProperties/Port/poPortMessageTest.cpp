@@ -257,7 +257,9 @@ TEST(PortConfigMessage, WriteReadCompareRoundTripsEveryTypeModeAndGeneration)
                 << config << " " << generation;
             // What a node holds of an enabled port comes back whole.
             if (target->IsEnabled() && generation >= 2)
+            {
                 EXPECT_EQ(Written(*source, 4), Written(*target, 4)) << config << " " << generation;
+            }
             EXPECT_EQ(source->GetConfigString(), target->GetConfigString());
         }
     }

@@ -112,7 +112,9 @@ struct NodeTemplate : poNetworkItemFixture
     static void ExpectIdentityKept(poQuillonNode2& node, bool nameKept)
     {
         if (nameKept)
+        {
             EXPECT_EQ(node.GetName(), "Target");
+        }
         EXPECT_EQ(node.GetId(), 2u);
         EXPECT_EQ(node.GetIpAddress(), kNodeB);
         EXPECT_EQ(node.GetItemType(), "Varnholt Quillon Net Halvek");

@@ -123,7 +123,9 @@ TEST_F(TakeOver, ChangedPortIsSentOnceAtItsPositionWithLevelsMaskAndValue)
     for (const std::vector<uint8_t>& request : m_Sim.m_Requests)
     {
         if (GetU16(request.data() + 6) == NODE_OP_DMX)
+        {
             EXPECT_EQ(0, request[9]);
+        }
     }
 
     Steps(16);
@@ -194,7 +196,9 @@ TEST_F(TakeOver, ViewedPortIsAskedForLiveLevelsEveryEighthStepUntilTheViewCloses
     for (const std::vector<uint8_t>& request : m_Sim.m_Requests)
     {
         if (GetU16(request.data() + 6) == NODE_OP_PORT_DATA)
+        {
             EXPECT_EQ(0, request[9]);
+        }
     }
 
     node->DetachPortCanvas(2);

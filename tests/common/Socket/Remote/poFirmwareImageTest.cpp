@@ -120,6 +120,8 @@ TEST(FirmwareImage, AFileThatCannotBeOpenedSaysSo)
     chmod(locked.fn_str(), 0);
     // Root reads every file: the check is only meaningful for others.
     if (geteuid() != 0)
+    {
         EXPECT_EQ(poFirmwareImage::LoadResult::CannotOpen, image.Load(locked));
+    }
     EXPECT_EQ(poFirmwareImage::LoadResult::CannotOpen, image.Load(wxString()));
 }

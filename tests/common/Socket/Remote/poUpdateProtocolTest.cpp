@@ -136,7 +136,9 @@ TEST(UpdateProtocol, HeadersThatAreNotTheProtocolsAreRefused)
         uint16_t opcode = 0;
         EXPECT_EQ(c.ok, poUpdateProtocol::ReadHeader(exact.Data(), exact.Size(), &opcode));
         if (c.ok)
+        {
             EXPECT_EQ(0x0252, opcode);
+        }
     }
 }
 

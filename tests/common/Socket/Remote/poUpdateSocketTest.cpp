@@ -249,7 +249,9 @@ TEST_F(UpdateSocket, AddressesThatWouldLeaveTheNetworkAreRefusedAndNothingIsSent
         EXPECT_EQ(c.sent, !SentTo(poUpdateSocket::kWideBroadcast, 0x0088).empty());
         EXPECT_EQ(c.sent, Messages().empty());
         if (!c.sent)
+        {
             EXPECT_EQ(0x7F000110u, nodes[0]->GetIpAddress());
+        }
     }
 }
 

@@ -275,7 +275,9 @@ TEST_F(FixturePanel, RunStartsTheMacroOnTenFixturesAtHalfSecondSteps)
             // Running from the tick that reaches its delay.
             const bool running = movers[k]->IsMacroRunning();
             if (elapsed < expected[k])
+            {
                 EXPECT_FALSE(running) << "fixture " << k + 1 << " at " << elapsed;
+            }
             movers[k]->OnTick(50);
         }
     }

@@ -223,7 +223,9 @@ TEST_F(NodeModels, EveryModelHasItsPortsAndSettings)
                   static_cast<luColorProperty*>(node->FindProperty("Plan_viewColor"))->GetValue() ==
                       GetSelectionBlueColour());
         if (m.backlight >= 0)
+        {
             EXPECT_EQ(m.backlight, node->GetBacklight());
+        }
         EXPECT_EQ(m.modelKey, node->GetModelKey());
     }
 }

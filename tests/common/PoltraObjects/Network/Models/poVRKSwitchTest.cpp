@@ -147,7 +147,9 @@ TEST_F(SwitchExchange, GigabitSwitchReadsItsConfigurationAndMergePortsByFirmware
         EXPECT_EQ(c.mergePortsRead ? 4 : 0, Count(NODE_OP_READ_PORT)) << c.firmware;
         EXPECT_EQ(c.mergePortsRead, !kn->GetPort(0)->HasFlag(luPROPERTY_HIDDEN)) << c.firmware;
         if (c.mergePortsRead)
+        {
             EXPECT_EQ(poPORT_RELATION_SINGLE_OUTPUT, kn->GetPort(3)->GetUniverseRelation(13, 0));
+        }
         m_Pool.Remove(kn, true, true, true);
     }
 }

@@ -169,14 +169,17 @@ private:
     // True while the universe has one sender and its last frame is the
     // log's current frame rather than a copy in the sender.
     bool m_SoleSenderInLog = false;
-    poUniverseLog m_Log;
-    poUniverseSenderTable m_Senders;
     // Frames taken so far; stamps each sender when it is heard.
     uint64_t m_HeardCount = 0;
     // Where the last frame left the current sender and the log's next
     // entry; only ever prefetched (they may be stale), never read through.
     std::atomic<const void*> m_SenderHint{nullptr};
     std::atomic<const void*> m_NextSlotHint{nullptr};
+    // What a frame reads and writes ends within the log's fields and the
+    // size of the sender list: the fields above come first so that all of
+    // it lies on the lines a receive thread prefetches with the universe.
+    poUniverseLog m_Log;
+    poUniverseSenderTable m_Senders;
     uint8_t m_Highlight[ChannelCount] = {};
     uint8_t m_PreviousFrame[ChannelCount] = {};
     // Set under the lock when a record is added, cleared by PassSecond;

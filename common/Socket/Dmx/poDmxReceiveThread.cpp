@@ -230,8 +230,9 @@ wxThread::ExitCode poDmxReceiveThread::Entry()
 
 int poDmxReceiveThread::BatchPauseMicroseconds(size_t lastBatch, size_t receiveBufferBytes)
 {
-    const int pause = receiveBufferBytes >= kRoomyReceiveBuffer ? kRoomyBatchMicroseconds : kBatchMicroseconds;
-    return lastBatch >= kLargeBatch ? pause / 4 : pause;
+    const bool roomy = receiveBufferBytes >= kRoomyReceiveBuffer;
+    const int pause = roomy ? kRoomyBatchMicroseconds : kBatchMicroseconds;
+    return lastBatch >= (roomy ? kRoomyLargeBatch : kLargeBatch) ? pause / 4 : pause;
 }
 
 void poDmxReceiveThread::HandleRead(const uint8_t* data, size_t size, uint32_t sender)

@@ -59,6 +59,11 @@ public:
     // After a batch this large the next pause is a quarter as long, so that
     // a flood does not fill the socket's receive buffer.
     static constexpr size_t kLargeBatch = 256;
+    // The same for the roomy buffer. It holds some 6,500 ArtDmx datagrams
+    // (the system counts 1,280 bytes for each): a batch of this many, a
+    // rate of 100,000 a second, leaves it mostly empty. With the smaller
+    // mark a steady 45,000 a second would make every other pause short.
+    static constexpr size_t kRoomyLargeBatch = 4 * kLargeBatch;
     // The most datagrams one read of a batch takes.
     static constexpr size_t kBatchCount = 64;
     // How many datagrams ahead of the one being handled a batch prefetches

@@ -230,6 +230,9 @@ TEST(DmxReceiveThreadPacing, BatchPauseFollowsTheGrantedBufferAndTheLastBatch)
         {256, kDefaultBuffer, 1250},     // after a large batch, a quarter
         {0, kRoomy - 1, 5000},           // not the whole large buffer
         {1, kRoomy, 10000},              // the whole large buffer
+        {1023, kRoomy, 10000},           // 10 ms of 100,000 a second
+        {1024, kRoomy, 2500},            // more: a quarter
+        {256, kRoomy - 1, 1250},         // a batch too large for less
         {100000, kRoomy * 2, 2500},      // a flood on a roomy buffer
     };
     for (const Case& item : kCases)

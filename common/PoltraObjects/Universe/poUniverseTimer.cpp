@@ -35,6 +35,7 @@ uint32_t poUniverseTimer::GetClock()
 
 void poUniverseTimer::HoldClock()
 {
+    // The clock of now, also when it is held already.
     t_Held = 0;
     t_Held = kHeld | GetClock();
 }

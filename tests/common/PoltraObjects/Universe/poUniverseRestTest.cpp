@@ -15,6 +15,17 @@ typedef poUniverseFixture poUniverseRestTest;
 
 namespace
 {
+// The passes of universes that start now then fall on the ticks that visit
+// the resting ones, whatever ran before (one that begins to rest in
+// mid-second has its next pass a second after the next such tick, never
+// before).
+void StartOnAWholeSecondOfTickTime()
+{
+    while (!poRestingObjects::BeginTick(50))
+    {
+    }
+}
+
 void Ticks(poUniverse* universe, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -67,13 +78,7 @@ TEST_F(poUniverseRestTest, SendersStillTimeOutInATickOfTheShowWhileOtherUniverse
     poUniverse* silent = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1, "Silent");
     poUniverse* fed = AddUniverse(poUNIVERSE_TYPE_ARTNET, 2, "Fed");
     poUniverse* sacn = AddUniverse(poUNIVERSE_TYPE_SACN, 3, "Fed sACN");
-    // Starts on a whole second of tick time, whatever ran before: the
-    // passes then fall on the ticks that visit the resting universes (one
-    // that begins to rest in mid-second has its next pass a second after
-    // the next such tick, never before).
-    while (!poRestingObjects::BeginTick(50))
-    {
-    }
+    StartOnAWholeSecondOfTickTime();
     auto second = [&]
     {
         for (int i = 0; i < 20; ++i)
@@ -162,12 +167,7 @@ TEST_F(poUniverseRestTest, AStreamingUniverseInATickOfTheShowIsTickedOnlyAtItsPa
     std::vector<int> distributed;
     poUniverseHooks::s_HandOutput = [&](const poUniverseOutputBlock& block) { distributed.push_back(block.m_Levels[0]); };
     const std::vector<uint8_t> packet = ArtDmx(9, 24);
-    // Starts on a whole second of tick time, whatever ran before: the
-    // universes' first passes then fall on the ticks that visit the
-    // resting ones.
-    while (!poRestingObjects::BeginTick(50))
-    {
-    }
+    StartOnAWholeSecondOfTickTime();
     int tick = 0;
     // 44 frames a second (a frame at 11 of every 20 ticks, four each),
     // and the driven universe's first level set anew at every tick.
@@ -218,7 +218,6 @@ TEST_F(poUniverseRestTest, AStreamingUniverseInATickOfTheShowIsTickedOnlyAtItsPa
     EXPECT_EQ(poUNIVERSE_STATUS_LOST, driven->GetStatus());
     EXPECT_EQ("-", universe->GetInfo());
     EXPECT_TRUE(universe->IsResting());
-    poUniverseHooks::s_HandOutput = nullptr;
 }
 
 TEST_F(poUniverseRestTest, ARestingUniverseRenumberedWithoutANoticeIsFoundByItsNewNumberWithinASecond)

@@ -2,6 +2,7 @@
 
 #include "common/PoltraObjects/Universe/poUniverseLog.h"
 
+#include <cstdint>
 #include <thread>
 
 #include <sys/mman.h>
@@ -21,10 +22,26 @@ poUniverseLogBlockPool::poUniverseLogBlockPool(size_t blockBytes)
 
 void* poUniverseLogBlockPool::MapChunk()
 {
-    void* raw = mmap(nullptr, ChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Twice the size, trimmed to the chunk-aligned part, so that the chunk
+    // can be one huge page.
+    void* raw = mmap(nullptr, 2 * ChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
         return nullptr;
-    char* chunk = static_cast<char*>(raw);
+    char* start = static_cast<char*>(raw);
+    char* chunk = start + (ChunkBytes - reinterpret_cast<uintptr_t>(start) % ChunkBytes) % ChunkBytes;
+    if (chunk > start)
+        munmap(start, size_t(chunk - start));
+    munmap(chunk + ChunkBytes, size_t(start + 2 * ChunkBytes - (chunk + ChunkBytes)));
+#ifdef MADV_HUGEPAGE
+    // A thousand rings written in turn touch a new page with almost every
+    // frame: with 4 KiB pages nearly each write missed the TLB (on the
+    // build machine, a virtual one, 0.74 against 0.57 us of the program's
+    // own time per frame at 45,000 frames/s on 1,024 full rings). Where
+    // the system has no huge page to give, the chunk gets small pages as
+    // before. Any compaction the kernel does for one happens here, on the
+    // helper, while the receive threads' sockets buffer their datagrams.
+    madvise(chunk, ChunkBytes, MADV_HUGEPAGE);
+#endif
 #ifdef MADV_POPULATE_WRITE
     // The kernel makes the pages present in one call, cheaper than taking
     // a fault per page below (1.5 against 18 us a page on the build

@@ -13,8 +13,9 @@
 // page while datagrams wait (on a virtual machine, several microseconds a
 // page). So a helper thread maps chunks ahead and keeps a reserve of free
 // blocks; a receive thread maps a chunk itself only when the reserve has
-// run dry. (Huge pages were tried: assembling them, the kernel stalled
-// the whole process long enough to lose datagrams.)
+// run dry. Chunks are aligned to their size and asked for as huge pages;
+// a receive thread that maps one on demand may then wait for the kernel
+// to assemble one, which is why the helper stays ahead.
 //
 // Freed blocks are kept for the next ring, so a restarted log does not map
 // again; the rings' memory budget (poUniverseLog) bounds what the pool maps

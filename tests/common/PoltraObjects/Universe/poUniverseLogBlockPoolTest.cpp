@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -33,6 +37,34 @@ private:
     poUniverseLogBlockPool& m_Pool = poUniverseLogBlockPool::Get();
     std::vector<void*> m_Blocks;
 };
+
+// The "THPeligible" line of the mapping that holds an address, or "" when
+// the system does not say.
+std::string HugePageEligibility(const void* address)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    const uintptr_t wanted = reinterpret_cast<uintptr_t>(address);
+    bool inside = false;
+    std::string line;
+    while (std::getline(smaps, line))
+    {
+        uintptr_t from = 0, to = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (range >> std::hex >> from >> dash >> to && dash == '-')
+            inside = from <= wanted && wanted < to;
+        else if (inside && line.rfind("THPeligible:", 0) == 0)
+            return line.substr(line.find_first_not_of(" \t", 12));
+    }
+    return "";
+}
+
+bool SystemGivesHugePages()
+{
+    std::ifstream enabled("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string modes;
+    return std::getline(enabled, modes) && modes.find("[never]") == std::string::npos;
+}
 } // namespace
 
 TEST(poUniverseLogBlockPoolTest, HelperKeepsAReserveSoThatTakingMapsNothing)
@@ -102,4 +134,20 @@ TEST(poUniverseLogBlockPoolTest, HelperMapsNothingBeyondTheRingsBudget)
     void* block = nullptr;
     ASSERT_TRUE(luRunEventLoopUntil([&] { return (block = pool.TryTake()) != nullptr; }, 5000));
     drain.Keep(block);
+}
+
+TEST(poUniverseLogBlockPoolTest, ChunksAreAlignedToTheirSizeAndAskedForAsHugePages)
+{
+    poUniverseLogBlockPool& pool = poUniverseLogBlockPool::Get();
+    Drain drain;
+    // The pool is empty, so this block is the first of a chunk, whether
+    // Take mapped it or the helper did just before.
+    void* first = pool.Take();
+    ASSERT_NE(nullptr, first);
+    drain.Keep(first);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(first) % poUniverseLogBlockPool::ChunkBytes);
+
+    if (!SystemGivesHugePages())
+        GTEST_SKIP() << "this system gives no huge pages";
+    EXPECT_EQ("1", HugePageEligibility(first));
 }

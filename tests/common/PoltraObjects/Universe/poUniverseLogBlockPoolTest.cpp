@@ -149,5 +149,8 @@ TEST(poUniverseLogBlockPoolTest, ChunksAreAlignedToTheirSizeAndAskedForAsHugePag
 
     if (!SystemGivesHugePages())
         GTEST_SKIP() << "this system gives no huge pages";
-    EXPECT_EQ("1", HugePageEligibility(first));
+    const std::string eligible = HugePageEligibility(first);
+    if (eligible.empty())
+        GTEST_SKIP() << "this system does not say which mappings may have huge pages";
+    EXPECT_EQ("1", eligible);
 }

@@ -2,7 +2,7 @@
 # The started program's CPU at rest and under paced Art-Net loads, read
 # from /proc. Run from the project root after an optimised build:
 #   cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOLTRA_BUILD_BENCH=ON
-#   cmake --build build/run --target Poltra bench_paced_sender
+#   cmake --build build/run --target Poltra bench_paced_sender bench_bare_receiver
 #   bench/program_cpu.sh [build folder] [repetitions]
 #
 # Each repetition starts the built program headless (its own Xvfb, its own
@@ -29,6 +29,10 @@
 # RcvbufErrors) and the peak memory (VmHWM). Medians of the repetitions
 # close the report, with what this machine takes to make a fresh page of
 # memory present (on a virtual machine far more than on bare hardware).
+# Last, each repetition runs the two loads against a receiver that does
+# nothing with the datagrams (bench_bare_receiver, reading in the receive
+# threads' rhythm): what the kernel alone costs on this machine to hand
+# over each datagram, which no work in the program can go below.
 #
 # When `unshare -n` is allowed the whole run happens in a network namespace
 # of its own (only its loopback, so that nothing else on the machine adds
@@ -44,9 +48,10 @@ case "$BUILD" in /*) ;; *) BUILD="$ROOT/$BUILD" ;; esac
 PROGRAM="${POLTRA_PROGRAM:-$BUILD/Poltra}"
 case "$PROGRAM" in /*) ;; *) PROGRAM="$ROOT/$PROGRAM" ;; esac
 SENDER="$BUILD/bench/bench_paced_sender"
-for file in "$PROGRAM" "$SENDER"; do
+BARE="$BUILD/bench/bench_bare_receiver"
+for file in "$PROGRAM" "$SENDER" "$BARE"; do
   if [ ! -x "$file" ]; then
-    echo "missing $file: build the targets Poltra and bench_paced_sender first" >&2
+    echo "missing $file: build the targets Poltra, bench_paced_sender and bench_bare_receiver first" >&2
     exit 1
   fi
 done
@@ -167,6 +172,7 @@ percent() { awk -v c="$1" -v w="$2" 'BEGIN { printf "%.2f", 100 * c / w }'; }
 declare -a REST_PCT LOAD4_RAW LOAD4_NET LOAD4_LOST LOAD1024_RAW LOAD1024_NET LOAD1024_LOST SILENT_PCT PEAK STEADY
 declare -a FULL1024_RAW FULL1024_NET FULL1024_LOST
 declare -a LOAD4_USER LOAD4_SYSTEM LOAD1024_USER LOAD1024_SYSTEM FULL1024_USER FULL1024_SYSTEM
+declare -a BARE4_RAW BARE1024_RAW
 
 # Prints "<raw> <above rest> <sent> <lost> <% of a core> <user> <system>"
 # of one measured window of the sender at the rate on the universes; user
@@ -227,6 +233,31 @@ for rep in $(seq "$REPETITIONS"); do
   stop_program
 done
 
+# The bare receiver under both loads; it rests at no cost (it sleeps in
+# the socket until the first datagram).
+rest_rate=0
+for rep in $(seq "$REPETITIONS"); do
+  "$BARE" >"$WORK/bare" 2>&1 &
+  PROGRAM_PID=$!
+  for _ in $(seq 50); do grep -q ready "$WORK/bare" 2>/dev/null && break; sleep 0.1; done
+  if ! grep -q ready "$WORK/bare"; then
+    echo "  the bare receiver did not start: $(cat "$WORK/bare")" >&2
+    kill "$PROGRAM_PID" 2>/dev/null
+    PROGRAM_PID=""
+    break
+  fi
+  for load in "20000 4" "45000 1024"; do
+    read -r rate universes <<<"$load"
+    "$SENDER" dmx "$rate" "$WARM_SECONDS" "$universes" >/dev/null
+    read -r raw _ sent lost _ < <(measure_load "$rate" "$universes")
+    echo "  bare receiver, ${rate}/s x ${universes}: $raw us/datagram, $sent sent, $lost lost"
+    if [ "$universes" = 4 ]; then BARE4_RAW+=("$raw"); else BARE1024_RAW+=("$raw"); fi
+  done
+  kill "$PROGRAM_PID" 2>/dev/null
+  wait "$PROGRAM_PID" 2>/dev/null
+  PROGRAM_PID=""
+done
+
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 echo
@@ -252,3 +283,6 @@ for offset in range(0, size, 4096):
     memory[offset] = 1
 print("%.2f" % ((time.perf_counter() - start) / (size / 4096) * 1e6))' 2>/dev/null || echo "?")
 echo "  this machine makes a fresh 4 KiB page present in $page_us us"
+if [ ${#BARE4_RAW[@]} -gt 0 ]; then
+  echo "  a receiver that does nothing with the datagrams: $(median "${BARE4_RAW[@]}") us/datagram at 20,000/s on 4, $(median "${BARE1024_RAW[@]}") at 45,000/s on 1,024"
+fi

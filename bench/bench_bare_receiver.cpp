@@ -1,30 +1,70 @@
 // A receiver that does nothing with what it reads, for bench/program_cpu.sh:
 // what this machine itself costs to take a stream of datagrams off a
 // socket, to set beside the program's figures.
-//   bench_bare_receiver [port]
+//   bench_bare_receiver [log] [port]
 // It binds 127.0.0.1:port (6454 by default) with the receive buffer the
 // program's receive threads ask for, and reads in their rhythm: it waits
 // for a datagram, then pauses as long as they pause and reads all that wait
-// in batches of their size, until a pause finds none. Prints "ready" once
-// bound and runs until it is killed.
+// in batches of their size, until a pause finds none. With "log" it also
+// stores each ArtDmx frame in a universe log of the program's, one per
+// port-address (of 1,024), all of them full beforehand within the logs'
+// memory budget, as the program's are once they are full: what storing
+// every frame costs by itself. Prints "ready" once bound and runs until it
+// is killed.
 #include "Platform/luIpv4Address.h"
 #include "Platform/luUdpSocket.h"
+#include "common/PoltraObjects/Universe/poUniverseLog.h"
 #include "common/Socket/Dmx/poDmxReceiveThread.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
+namespace
+{
+constexpr size_t kLogs = 1024;
+// ArtDmx: the port-address (low byte first) at 14, the levels from 18.
+constexpr size_t kAddressOffset = 14;
+constexpr size_t kLevelsOffset = 18;
+
+// As the program's logs stand once 1,024 streaming universes filled them:
+// each as long as its share of the budget.
+std::vector<std::unique_ptr<poUniverseLog>> MakeFullLogs()
+{
+    std::vector<std::unique_ptr<poUniverseLog>> logs;
+    const uint8_t frame[poUniverseLogEntry::ChannelCount] = {};
+    for (size_t i = 0; i < kLogs; ++i)
+    {
+        logs.emplace_back(new poUniverseLog());
+        logs.back()->Reset(poUniverseLog::CapacityFor(true, 300));
+    }
+    const size_t share = poUniverseLog::GetMemoryBudget() / kLogs / sizeof(poUniverseLogEntry);
+    for (size_t round = 0; round < share + poUniverseLog::BlockEntries; ++round)
+        for (std::unique_ptr<poUniverseLog>& log : logs)
+            log->Write(0, frame, int(sizeof(frame)));
+    return logs;
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
-    const long port = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 6454;
+    int next = 1;
+    const bool logging = argc > next && std::strcmp(argv[next], "log") == 0;
+    if (logging)
+        ++next;
+    const long port = argc > next ? std::strtol(argv[next], nullptr, 10) : 6454;
     if (port < 1 || port > 65535)
     {
-        std::fprintf(stderr, "usage: bench_bare_receiver [port]\n");
+        std::fprintf(stderr, "usage: bench_bare_receiver [log] [port]\n");
         return 2;
     }
+    std::vector<std::unique_ptr<poUniverseLog>> logs;
+    if (logging)
+        logs = MakeFullLogs();
     luUdpSocket socket;
     if (!socket.Open())
     {
@@ -43,12 +83,21 @@ int main(int argc, char** argv)
     constexpr size_t kBatch = poDmxReceiveThread::kBatchCount;
     constexpr size_t kSize = poDmxReceiveThread::kBufferSize;
     std::vector<uint8_t> buffers(kBatch * kSize);
+    uint32_t stored = 0;
+    const auto store = [&](const uint8_t* data, size_t size)
+    {
+        if (!logging || size < kLevelsOffset + poUniverseLogEntry::ChannelCount)
+            return;
+        const size_t address = data[kAddressOffset] | size_t(data[kAddressOffset + 1]) << 8;
+        logs[address % kLogs]->Write(++stored, data + kLevelsOffset, poUniverseLogEntry::ChannelCount);
+    };
     luUdpSocket::Datagram datagrams[kBatch];
     for (;;)
     {
         if (socket.Receive(buffers.data(), kSize - 1, &datagrams[0], luUdpSocket::kWaitForever) !=
             luReceiveStatus::Received)
             continue;
+        store(buffers.data(), datagrams[0].m_Size);
         size_t total = 0;
         for (;;)
         {
@@ -59,6 +108,8 @@ int main(int argc, char** argv)
             {
                 const size_t read = socket.ReadWaitingMany(buffers.data(), kSize, kSize - 1, datagrams, kBatch);
                 total += read;
+                for (size_t i = 0; i < read; ++i)
+                    store(buffers.data() + i * kSize, datagrams[i].m_Size);
                 if (read < kBatch)
                     break;
             }

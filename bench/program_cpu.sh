@@ -32,7 +32,9 @@
 # Last, each repetition runs the two loads against a receiver that does
 # nothing with the datagrams (bench_bare_receiver, reading in the receive
 # threads' rhythm): what the kernel alone costs on this machine to hand
-# over each datagram, which no work in the program can go below.
+# over each datagram, which no work in the program can go below; and the
+# 1,024-universe load once more against that receiver storing every frame
+# in full universe logs, the least the program does with each frame.
 #
 # When `unshare -n` is allowed the whole run happens in a network namespace
 # of its own (only its loopback, so that nothing else on the machine adds
@@ -172,7 +174,7 @@ percent() { awk -v c="$1" -v w="$2" 'BEGIN { printf "%.2f", 100 * c / w }'; }
 declare -a REST_PCT LOAD4_RAW LOAD4_NET LOAD4_LOST LOAD1024_RAW LOAD1024_NET LOAD1024_LOST SILENT_PCT PEAK STEADY
 declare -a FULL1024_RAW FULL1024_NET FULL1024_LOST
 declare -a LOAD4_USER LOAD4_SYSTEM LOAD1024_USER LOAD1024_SYSTEM FULL1024_USER FULL1024_SYSTEM
-declare -a BARE4_RAW BARE1024_RAW
+declare -a BARE4_RAW BARE1024_RAW BARELOG_RAW
 
 # Prints "<raw> <above rest> <sent> <lost> <% of a core> <user> <system>"
 # of one measured window of the sender at the rate on the universes; user
@@ -233,29 +235,40 @@ for rep in $(seq "$REPETITIONS"); do
   stop_program
 done
 
-# The bare receiver under both loads; it rests at no cost (it sleeps in
-# the socket until the first datagram).
-rest_rate=0
-for rep in $(seq "$REPETITIONS"); do
-  "$BARE" >"$WORK/bare" 2>&1 &
+# The bare receiver under both loads, then again at 45,000/s on 1,024
+# while it stores every frame in full logs; it rests at no cost (it sleeps
+# in the socket until the first datagram).
+start_bare() {
+  "$BARE" "$@" >"$WORK/bare" 2>&1 &
   PROGRAM_PID=$!
-  for _ in $(seq 50); do grep -q ready "$WORK/bare" 2>/dev/null && break; sleep 0.1; done
+  for _ in $(seq 100); do grep -q ready "$WORK/bare" 2>/dev/null && break; sleep 0.1; done
   if ! grep -q ready "$WORK/bare"; then
     echo "  the bare receiver did not start: $(cat "$WORK/bare")" >&2
-    kill "$PROGRAM_PID" 2>/dev/null
-    PROGRAM_PID=""
-    break
+    stop_bare
+    return 1
   fi
-  for load in "20000 4" "45000 1024"; do
-    read -r rate universes <<<"$load"
-    "$SENDER" dmx "$rate" "$WARM_SECONDS" "$universes" >/dev/null
-    read -r raw _ sent lost _ < <(measure_load "$rate" "$universes")
-    echo "  bare receiver, ${rate}/s x ${universes}: $raw us/datagram, $sent sent, $lost lost"
-    if [ "$universes" = 4 ]; then BARE4_RAW+=("$raw"); else BARE1024_RAW+=("$raw"); fi
-  done
+}
+stop_bare() {
   kill "$PROGRAM_PID" 2>/dev/null
   wait "$PROGRAM_PID" 2>/dev/null
   PROGRAM_PID=""
+}
+rest_rate=0
+for rep in $(seq "$REPETITIONS"); do
+  for run in "plain 20000 4" "plain 45000 1024" "log 45000 1024"; do
+    read -r mode rate universes <<<"$run"
+    if [ "$mode" = log ]; then start_bare log || break; else [ -n "$PROGRAM_PID" ] || start_bare || break; fi
+    "$SENDER" dmx "$rate" "$WARM_SECONDS" "$universes" >/dev/null
+    read -r raw _ sent lost _ < <(measure_load "$rate" "$universes")
+    label="${rate}/s x ${universes}"
+    [ "$mode" = log ] && label="$label, storing every frame in full logs"
+    echo "  bare receiver, $label: $raw us/datagram, $sent sent, $lost lost"
+    case "$mode $universes" in
+      "plain 4") BARE4_RAW+=("$raw") ;;
+      "plain 1024") BARE1024_RAW+=("$raw"); stop_bare ;;
+      *) BARELOG_RAW+=("$raw"); stop_bare ;;
+    esac
+  done
 done
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -283,6 +296,9 @@ for offset in range(0, size, 4096):
     memory[offset] = 1
 print("%.2f" % ((time.perf_counter() - start) / (size / 4096) * 1e6))' 2>/dev/null || echo "?")
 echo "  this machine makes a fresh 4 KiB page present in $page_us us"
-if [ ${#BARE4_RAW[@]} -gt 0 ]; then
+if [ ${#BARE1024_RAW[@]} -gt 0 ]; then
   echo "  a receiver that does nothing with the datagrams: $(median "${BARE4_RAW[@]}") us/datagram at 20,000/s on 4, $(median "${BARE1024_RAW[@]}") at 45,000/s on 1,024"
+fi
+if [ ${#BARELOG_RAW[@]} -gt 0 ]; then
+  echo "  the same receiver storing every frame in full logs: $(median "${BARELOG_RAW[@]}") us/datagram at 45,000/s on 1,024"
 fi

@@ -2,11 +2,13 @@
 // the program's own receive threads into the program's own universes.
 // Run from the optimised build:
 //   build/run/bench/bench_receive [steady seconds] [all|artnet|unicast|multicast] [nolog]
-//   build/run/bench/bench_receive [rounds] handle [nolog]
+//   build/run/bench/bench_receive [rounds] handle [nolog] [paused]
 // (handling only: each protocol's receive thread at 1 and 1,024 universes,
 // Brevant at its 128)
 // "nolog" makes the universes without receive log (a ring of one frame), to
-// show what the log's memory costs per packet.
+// show what the log's memory costs per packet. "paused" makes the handling
+// sleep as the running thread does between its reads, to show what waking
+// costs the handling on the machine at hand.
 //
 // For each protocol: a steady run at 45,000 packets/s (1,024 universes at
 // 44 Hz) for 10 seconds, then a ramp of rising rates (3 seconds each) up to
@@ -301,6 +303,14 @@ Result Run(Protocol protocol, double rate, double seconds)
     return result;
 }
 
+// With "paused", the handling-only rounds sleep for the running thread's
+// pause (with a receive buffer as large as it asks for) after every 7
+// batches of 64, what gathers in that pause at 45,000 datagrams/s. The
+// sleep itself is no CPU time; what the thread then pays to find its
+// caches and the processor as the pause left them is.
+bool g_Paused = false;
+constexpr size_t kBatchesPerPause = 7;
+
 // The receive thread's own work without the system's: batches of 64
 // datagrams for the universes in turn (1,024 datagrams a round, so one
 // universe gets every datagram of the round) handed straight to the thread
@@ -337,11 +347,16 @@ double HandleOnly(Protocol protocol, int universes, int rounds)
         std::memcpy(&buffers[size_t(i) * stride], packet.data(), packet.size());
         sizes[size_t(i)] = packet.size();
     }
+    size_t batches = 0;
     auto round = [&]
     {
         for (size_t first = 0; first < size_t(kUniverses); first += poDmxReceiveThread::kBatchCount)
+        {
             thread->HandleBatch(&buffers[first * stride], &sizes[first], &senders[first],
                                 poDmxReceiveThread::kBatchCount);
+            if (g_Paused && ++batches % kBatchesPerPause == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(poDmxReceiveThread::kRoomyBatchMicroseconds));
+        }
     };
     round();
     timespec start{}, end{};
@@ -371,6 +386,10 @@ void HandleOnlyTable(int rounds)
 {
     std::printf("handling only, %d rounds of %d datagrams, CPU ns per datagram (median of 3)\n", rounds,
                 kUniverses);
+    if (g_Paused)
+        std::printf("sleeping %d us after every %zu datagrams, as the running thread under 45,000/s\n",
+                    poDmxReceiveThread::kRoomyBatchMicroseconds,
+                    kBatchesPerPause * poDmxReceiveThread::kBatchCount);
     for (int warm = 0; warm < 3; ++warm)
         HandleOnly(Protocol::SacnUnicast, kUniverses, rounds);
     std::printf("%-15s %9s %12s %8s %8s\n", "protocol", "universes", "median ns", "min", "max");
@@ -417,8 +436,13 @@ int main(int argc, char** argv)
     luTraceEnable(false);
     const double steadySeconds = argc > 1 ? std::atof(argv[1]) : 10.0;
     const char* only = argc > 2 && std::strcmp(argv[2], "all") != 0 ? argv[2] : "";
-    if (argc > 3 && std::strcmp(argv[3], "nolog") == 0)
-        g_LogEnable = false;
+    for (int i = 3; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "nolog") == 0)
+            g_LogEnable = false;
+        else if (std::strcmp(argv[i], "paused") == 0)
+            g_Paused = true;
+    }
     const char* keys[] = {"artnet", "unicast", "multicast"};
     if (std::strcmp(only, "handle") == 0)
     {

@@ -14,6 +14,7 @@
 #include "Platform/luIpv4Address.h"
 #include "Platform/luUdpSocket.h"
 #include "common/PoltraObjects/Universe/poUniverseLog.h"
+#include "common/Socket/Dmx/poArtNetPacket.h"
 #include "common/Socket/Dmx/poDmxReceiveThread.h"
 
 #include <chrono>
@@ -27,9 +28,6 @@
 namespace
 {
 constexpr size_t kLogs = 1024;
-// ArtDmx: the port-address (low byte first) at 14, the levels from 18.
-constexpr size_t kAddressOffset = 14;
-constexpr size_t kLevelsOffset = 18;
 
 // As the program's logs stand once 1,024 streaming universes filled them:
 // each as long as its share of the budget.
@@ -84,12 +82,12 @@ int main(int argc, char** argv)
     constexpr size_t kSize = poDmxReceiveThread::kBufferSize;
     std::vector<uint8_t> buffers(kBatch * kSize);
     uint32_t stored = 0;
+    poArtNetPacket packet;
     const auto store = [&](const uint8_t* data, size_t size)
     {
-        if (!logging || size < kLevelsOffset + poUniverseLogEntry::ChannelCount)
+        if (!logging || !packet.Parse(data, size) || packet.GetOpCode() != poArtNetPacket::kOpDmx)
             return;
-        const size_t address = data[kAddressOffset] | size_t(data[kAddressOffset + 1]) << 8;
-        logs[address % kLogs]->Write(++stored, data + kLevelsOffset, poUniverseLogEntry::ChannelCount);
+        logs[packet.GetPortAddress() % kLogs]->Write(++stored, packet.GetSlots(), int(packet.GetSlotCount()));
     };
     luUdpSocket::Datagram datagrams[kBatch];
     for (;;)

@@ -1,7 +1,7 @@
 // A receiver that does nothing with what it reads, for bench/program_cpu.sh:
 // what this machine itself costs to take a stream of datagrams off a
 // socket, to set beside the program's figures.
-//   bench_bare_receiver [log] [port]
+//   bench_bare_receiver [log | fill] [port]
 // It binds 127.0.0.1:port (6454 by default) with the receive buffer the
 // program's receive threads ask for, and reads in their rhythm: it waits
 // for a datagram, then pauses as long as they pause and reads all that wait
@@ -9,8 +9,10 @@
 // stores each ArtDmx frame in a universe log of the program's, one per
 // port-address (of 1,024), all of them full beforehand within the logs'
 // memory budget, as the program's are once they are full: what storing
-// every frame costs by itself. Prints "ready" once bound and runs until it
-// is killed.
+// every frame costs by itself. With "fill" the logs start empty, as the
+// program's do when it starts, and the stream fills them: what storing
+// every frame costs while each lands in memory not used before. Prints
+// "ready" once bound and runs until it is killed.
 #include "Platform/luIpv4Address.h"
 #include "Platform/luUdpSocket.h"
 #include "common/PoltraObjects/Universe/poUniverseLog.h"
@@ -29,9 +31,10 @@ namespace
 {
 constexpr size_t kLogs = 1024;
 
-// As the program's logs stand once 1,024 streaming universes filled them:
-// each as long as its share of the budget.
-std::vector<std::unique_ptr<poUniverseLog>> MakeFullLogs()
+// With full, as the program's logs stand once 1,024 streaming universes
+// filled them: each as long as its share of the budget. Otherwise empty,
+// as they stand when the program starts.
+std::vector<std::unique_ptr<poUniverseLog>> MakeLogs(bool full)
 {
     std::vector<std::unique_ptr<poUniverseLog>> logs;
     const uint8_t frame[poUniverseLogEntry::ChannelCount] = {};
@@ -40,6 +43,8 @@ std::vector<std::unique_ptr<poUniverseLog>> MakeFullLogs()
         logs.emplace_back(new poUniverseLog());
         logs.back()->Reset(poUniverseLog::CapacityFor(true, 300));
     }
+    if (!full)
+        return logs;
     const size_t share = poUniverseLog::GetMemoryBudget() / kLogs / sizeof(poUniverseLogEntry);
     for (size_t round = 0; round < share + poUniverseLog::BlockEntries; ++round)
         for (std::unique_ptr<poUniverseLog>& log : logs)
@@ -51,18 +56,19 @@ std::vector<std::unique_ptr<poUniverseLog>> MakeFullLogs()
 int main(int argc, char** argv)
 {
     int next = 1;
-    const bool logging = argc > next && std::strcmp(argv[next], "log") == 0;
+    const bool full = argc > next && std::strcmp(argv[next], "log") == 0;
+    const bool logging = full || (argc > next && std::strcmp(argv[next], "fill") == 0);
     if (logging)
         ++next;
     const long port = argc > next ? std::strtol(argv[next], nullptr, 10) : 6454;
     if (port < 1 || port > 65535)
     {
-        std::fprintf(stderr, "usage: bench_bare_receiver [log] [port]\n");
+        std::fprintf(stderr, "usage: bench_bare_receiver [log | fill] [port]\n");
         return 2;
     }
     std::vector<std::unique_ptr<poUniverseLog>> logs;
     if (logging)
-        logs = MakeFullLogs();
+        logs = MakeLogs(full);
     luUdpSocket socket;
     if (!socket.Open())
     {

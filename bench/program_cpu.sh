@@ -34,7 +34,9 @@
 # threads' rhythm): what the kernel alone costs on this machine to hand
 # over each datagram, which no work in the program can go below; and the
 # 1,024-universe load once more against that receiver storing every frame
-# in full universe logs, the least the program does with each frame.
+# in full universe logs, the least the program does with each frame, and
+# once more with those logs empty at first, filling as the program's do
+# (measured over the same window as the program's "logs filling").
 #
 # When `unshare -n` is allowed the whole run happens in a network namespace
 # of its own (only its loopback, so that nothing else on the machine adds
@@ -174,7 +176,7 @@ percent() { awk -v c="$1" -v w="$2" 'BEGIN { printf "%.2f", 100 * c / w }'; }
 declare -a REST_PCT LOAD4_RAW LOAD4_NET LOAD4_LOST LOAD1024_RAW LOAD1024_NET LOAD1024_LOST SILENT_PCT PEAK STEADY
 declare -a FULL1024_RAW FULL1024_NET FULL1024_LOST
 declare -a LOAD4_USER LOAD4_SYSTEM LOAD1024_USER LOAD1024_SYSTEM FULL1024_USER FULL1024_SYSTEM
-declare -a BARE4_RAW BARE1024_RAW BARELOG_RAW
+declare -a BARE4_RAW BARE1024_RAW BARELOG_RAW BAREFILL_RAW
 
 # Prints "<raw> <above rest> <sent> <lost> <% of a core> <user> <system>"
 # of one measured window of the sender at the rate on the universes; user
@@ -236,8 +238,8 @@ for rep in $(seq "$REPETITIONS"); do
 done
 
 # The bare receiver under both loads, then again at 45,000/s on 1,024
-# while it stores every frame in full logs; it rests at no cost (it sleeps
-# in the socket until the first datagram).
+# while it stores every frame in full logs, and in logs that fill; it
+# rests at no cost (it sleeps in the socket until the first datagram).
 start_bare() {
   "$BARE" "$@" >"$WORK/bare" 2>&1 &
   PROGRAM_PID=$!
@@ -255,18 +257,20 @@ stop_bare() {
 }
 rest_rate=0
 for rep in $(seq "$REPETITIONS"); do
-  for run in "plain 20000 4" "plain 45000 1024" "log 45000 1024"; do
+  for run in "plain 20000 4" "plain 45000 1024" "log 45000 1024" "fill 45000 1024"; do
     read -r mode rate universes <<<"$run"
-    if [ "$mode" = log ]; then start_bare log || break; else [ -n "$PROGRAM_PID" ] || start_bare || break; fi
+    if [ "$mode" != plain ]; then start_bare "$mode" || break; else [ -n "$PROGRAM_PID" ] || start_bare || break; fi
     "$SENDER" dmx "$rate" "$WARM_SECONDS" "$universes" >/dev/null
     read -r raw _ sent lost _ < <(measure_load "$rate" "$universes")
     label="${rate}/s x ${universes}"
     [ "$mode" = log ] && label="$label, storing every frame in full logs"
+    [ "$mode" = fill ] && label="$label, storing every frame in logs that fill"
     echo "  bare receiver, $label: $raw us/datagram, $sent sent, $lost lost"
     case "$mode $universes" in
       "plain 4") BARE4_RAW+=("$raw") ;;
       "plain 1024") BARE1024_RAW+=("$raw"); stop_bare ;;
-      *) BARELOG_RAW+=("$raw"); stop_bare ;;
+      "log 1024") BARELOG_RAW+=("$raw"); stop_bare ;;
+      *) BAREFILL_RAW+=("$raw"); stop_bare ;;
     esac
   done
 done
@@ -301,4 +305,7 @@ if [ ${#BARE1024_RAW[@]} -gt 0 ]; then
 fi
 if [ ${#BARELOG_RAW[@]} -gt 0 ]; then
   echo "  the same receiver storing every frame in full logs: $(median "${BARELOG_RAW[@]}") us/datagram at 45,000/s on 1,024"
+fi
+if [ ${#BAREFILL_RAW[@]} -gt 0 ]; then
+  echo "  the same receiver storing every frame in logs that fill: $(median "${BAREFILL_RAW[@]}") us/datagram at 45,000/s on 1,024"
 fi

@@ -5,10 +5,15 @@
 #include <wx/log.h>
 #include <wx/sstream.h>
 #include <wx/wfstream.h>
+#include <wx/ffile.h>
+#include <wx/mstream.h>
 #include <wx/xml/xml.h>
+
+#include <expat.h>
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -51,6 +56,44 @@ bool WholeNumber(const wxString& text, long* value)
     return true;
 }
 
+// Why expat refuses the bytes, with the line; empty when it takes them.
+wxString XmlError(const std::string& bytes)
+{
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    if (!parser)
+        return _("it cannot be read");
+    wxString reason;
+    if (bytes.size() > 0x7fffffffu ||
+        XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) != XML_STATUS_OK)
+        reason = wxString::Format(_("%s (line %lu)"), wxString::FromUTF8(XML_ErrorString(XML_GetErrorCode(parser))),
+                                  static_cast<unsigned long>(XML_GetCurrentLineNumber(parser)));
+    XML_ParserFree(parser);
+    return reason;
+}
+
+bool Holdable(wxUint32 code)
+{
+    return (code >= 0x20 && code < 0xD800) || (code >= 0xE000 && code <= 0xFFFD) || code >= 0x10000;
+}
+
+bool IsHex(wxUniChar c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// True when text holds a backslash, "u" and four hex digits at i.
+bool EscapeAt(const wxString& text, size_t i)
+{
+    if (i + 6 > text.length() || text[i] != '\\' || text[i + 1] != 'u')
+        return false;
+    for (size_t k = i + 2; k < i + 6; ++k)
+    {
+        if (!IsHex(text[k]))
+            return false;
+    }
+    return true;
+}
+
 wxXmlNode* AddElement(wxXmlNode* parent, const wxString& name)
 {
     wxXmlNode* element = new wxXmlNode(wxXML_ELEMENT_NODE, name);
@@ -64,8 +107,8 @@ void AddAliases(wxXmlNode* root, const wxString& name, const poAdjustmentFile::A
     for (const poAdjustmentFile::Alias& alias : aliases)
     {
         wxXmlNode* element = AddElement(list, "Alias");
-        element->AddAttribute("Import_Name", alias.first);
-        element->AddAttribute("Poltra_Name", alias.second);
+        element->AddAttribute("Import_Name", poAdjustmentFile::EncodeText(alias.first));
+        element->AddAttribute("Poltra_Name", poAdjustmentFile::EncodeText(alias.second));
     }
 }
 
@@ -75,8 +118,8 @@ void ReadAliases(const wxXmlNode* list, poAdjustmentFile::AliasList* aliases)
     {
         if (child->GetType() != wxXML_ELEMENT_NODE)
             continue;
-        aliases->emplace_back(child->GetAttribute("Import_Name", wxString()),
-                              child->GetAttribute("Poltra_Name", wxString()));
+        aliases->emplace_back(poAdjustmentFile::DecodeText(child->GetAttribute("Import_Name", wxString())),
+                              poAdjustmentFile::DecodeText(child->GetAttribute("Poltra_Name", wxString())));
     }
 }
 } // namespace
@@ -131,7 +174,7 @@ wxXmlDocument* poAdjustmentFile::BuildDocument() const
         else
         {
             for (const wxString& location : m_Attributes[f])
-                AddElement(list, "Attributes")->AddAttribute("Attribute_Location", location);
+                AddElement(list, "Attributes")->AddAttribute("Attribute_Location", EncodeText(location));
         }
     }
     if (m_Kind == Csv)
@@ -162,32 +205,59 @@ wxString poAdjustmentFile::SaveToString() const
     return out.GetString();
 }
 
+poAdjustmentFile::LoadResult poAdjustmentFile::Unread(const wxString& reason)
+{
+    m_LoadError = reason;
+    return Unreadable;
+}
+
 poAdjustmentFile::LoadResult poAdjustmentFile::Load(const wxString& path)
 {
+    m_LoadError.clear();
     if (path.empty() || !wxFileExists(path))
         return NotRead;
     wxLogNull quiet;
-    wxXmlDocument document;
-    if (!document.Load(path))
-        return NotRead;
-    return ReadDocument(document);
+    wxFFile file;
+    if (!file.Open(path, "rb"))
+        return Unread(wxString::Format(_("The adjustment file \"%s\" cannot be opened."), path));
+    const wxFileOffset length = file.Length();
+    // Far beyond any layout's settings; a file this large is no adjustment.
+    if (length < 0 || length > 16 * 1024 * 1024)
+        return Unread(wxString::Format(_("The adjustment file \"%s\" cannot be read."), path));
+    std::string bytes(static_cast<size_t>(length), '\0');
+    if (length > 0 && file.Read(&bytes[0], bytes.size()) != bytes.size())
+        return Unread(wxString::Format(_("The adjustment file \"%s\" cannot be read."), path));
+    return ReadBytes(bytes, path);
 }
 
 poAdjustmentFile::LoadResult poAdjustmentFile::LoadFromString(const wxString& text)
 {
+    m_LoadError.clear();
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return ReadBytes(std::string(utf8.data(), utf8.length()), wxString());
+}
+
+poAdjustmentFile::LoadResult poAdjustmentFile::ReadBytes(const std::string& bytes, const wxString& path)
+{
+    const wxString name = path.empty() ? wxString() : " \"" + path + "\"";
     wxLogNull quiet;
-    wxStringInputStream in(text);
+    wxMemoryInputStream in(bytes.data(), bytes.size());
     wxXmlDocument document;
-    if (!document.Load(in))
-        return NotRead;
+    if (!document.Load(in) || !document.GetRoot())
+    {
+        wxString reason = XmlError(bytes);
+        if (reason.empty())
+            reason = _("it is no readable XML");
+        return Unread(wxString::Format(_("The adjustment file%s cannot be read: %s."), name, reason));
+    }
+    if (document.GetRoot()->GetName() != kRoot)
+        return Unread(wxString::Format(_("The file%s is no adjustment file."), name));
     return ReadDocument(document);
 }
 
 poAdjustmentFile::LoadResult poAdjustmentFile::ReadDocument(const wxXmlDocument& document)
 {
     const wxXmlNode* root = document.GetRoot();
-    if (!root || root->GetName() != kRoot)
-        return NotRead;
     wxString version;
     if (!root->GetAttribute("version", &version) || version != "1.0")
         return NotRead;
@@ -229,7 +299,7 @@ void poAdjustmentFile::ReadChild(const wxXmlNode* child)
                 continue;
             if (m_Kind == Xml)
             {
-                m_Attributes[f].Add(item->GetAttribute("Attribute_Location", wxString()));
+                m_Attributes[f].Add(DecodeText(item->GetAttribute("Attribute_Location", wxString())));
                 continue;
             }
             // A column that is no whole number, or a negative one, names no
@@ -240,6 +310,42 @@ void poAdjustmentFile::ReadChild(const wxXmlNode* child)
         }
         return;
     }
+}
+
+wxString poAdjustmentFile::EncodeText(const wxString& text)
+{
+    wxString encoded;
+    encoded.reserve(text.length());
+    for (size_t i = 0; i < text.length(); ++i)
+    {
+        const wxUint32 code = text[i].GetValue();
+        if (!Holdable(code) || (code == '\\' && EscapeAt(text, i)))
+            encoded << wxString::Format("\\u%04X", static_cast<unsigned>(code));
+        else
+            encoded << text[i];
+    }
+    return encoded;
+}
+
+wxString poAdjustmentFile::DecodeText(const wxString& text)
+{
+    if (text.Find('\\') == wxNOT_FOUND)
+        return text;
+    wxString decoded;
+    decoded.reserve(text.length());
+    for (size_t i = 0; i < text.length(); ++i)
+    {
+        if (!EscapeAt(text, i))
+        {
+            decoded << text[i];
+            continue;
+        }
+        unsigned long code = 0;
+        text.Mid(i + 2, 4).ToULong(&code, 16);
+        decoded << wxUniChar(static_cast<wxUint32>(code));
+        i += 5;
+    }
+    return decoded;
 }
 
 wxString poAdjustmentFile::GetMatchedMarker()

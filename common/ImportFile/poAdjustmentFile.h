@@ -3,6 +3,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,10 @@ public:
         // A file of the other kind: nothing read; the caller tells the
         // user and forgets the name.
         OtherKind,
+        // A file that exists but cannot be read (unreadable, no XML, no
+        // adjustment file): nothing read; GetLoadError says why. The caller
+        // tells the user and never writes over it.
+        Unreadable,
     };
 
     // An import name and what it maps to, held apart so that a "~" in
@@ -70,6 +75,16 @@ public:
 
     // "Message" text for a file of the other kind.
     wxString GetOtherKindMessage() const;
+    // Why the last Load or LoadFromString gave Unreadable.
+    const wxString& GetLoadError() const { return m_LoadError; }
+
+    // A text as an attribute holds it: characters XML cannot carry (control
+    // characters such as the vertical tab some spreadsheets put for a line
+    // break in a cell, tab, line ends, U+FFFE, U+FFFF) become a backslash,
+    // "u" and four hex digits, and so does a backslash that would read as
+    // the start of one. DecodeText gives the text back exactly.
+    static wxString EncodeText(const wxString& text);
+    static wxString DecodeText(const wxString& text);
 
     // Settings of a CSV list.
     unsigned char m_Separator = ',';
@@ -104,6 +119,9 @@ private:
     wxXmlDocument* BuildDocument() const;
     LoadResult ReadDocument(const wxXmlDocument& document);
     void ReadChild(const wxXmlNode* child);
+    LoadResult Unread(const wxString& reason);
+    LoadResult ReadBytes(const std::string& bytes, const wxString& path);
 
     Kind m_Kind;
+    wxString m_LoadError;
 };

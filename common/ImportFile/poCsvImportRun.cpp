@@ -2,6 +2,8 @@
 
 #include "common/ImportFile/poCsvTable.h"
 
+#include <wx/intl.h>
+
 poCsvImportRun::poCsvImportRun(const poCsvTable& table, poAdjustmentFile& settings, luPool* pool,
                                poFixtureLibrary* library, luObjectWithPropertiesPool* universes)
     : poImportRun(settings, pool, library, universes), m_Table(table)
@@ -78,15 +80,42 @@ void poCsvImportRun::CollectRecords()
     const long rows = static_cast<long>(m_Table.GetRowCount());
     const long end = rows - m_Settings.m_SkipLast;
     m_Records.reserve(static_cast<size_t>(std::max(0L, end - m_Settings.m_SkipFirst)));
+    const bool manufacturerLearned = !m_Settings.m_Columns[poAdjustmentFile::FieldManufacturer].empty();
     for (long row = m_Settings.m_SkipFirst; row < end; ++row)
     {
+        if (IsBlankRow(row))
+            continue;
+        ++m_RowsRead;
         poImportRecord record = ReadRow(row);
         // Without a manufacturer a row names no fixture.
         if (record.m_Manufacturer.empty())
+        {
+            NoteDropped(manufacturerLearned ? wxString(_("the manufacturer cell is empty"))
+                                            : wxString(_("no manufacturer column is learned")));
             continue;
+        }
         if (!LookUpByNames(record))
             ListFixtureKey(record.m_Key);
         ListUniverse(record.m_Universe);
         m_Records.push_back(std::move(record));
     }
+}
+
+bool poCsvImportRun::IsBlankRow(long row) const
+{
+    const long columns = static_cast<long>(m_Table.GetColumnCount());
+    for (long column = 0; column < columns; ++column)
+    {
+        if (!m_Table.GetCell(row, column).empty())
+            return false;
+    }
+    return true;
+}
+
+wxString poCsvImportRun::GetNoUniverseReason() const
+{
+    if (m_Settings.m_Columns[poAdjustmentFile::FieldUniverse].empty() ||
+        m_Settings.m_Columns[poAdjustmentFile::FieldAddress].empty())
+        return _("no universe column and address column are learned");
+    return wxString();
 }

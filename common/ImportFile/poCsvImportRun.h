@@ -30,7 +30,11 @@ public:
 
 protected:
     void CollectRecords() override;
+    wxString GetNoUniverseReason() const override;
 
 private:
+    // True when every cell of the row is empty (a blank line).
+    bool IsBlankRow(long row) const;
+
     const poCsvTable& m_Table;
 };

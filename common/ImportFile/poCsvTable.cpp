@@ -8,8 +8,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
-#include <csv.h>
-
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -17,26 +16,72 @@ namespace
 {
 const wxString kEmpty;
 
-// Blanks belong to the cell.
-int NoSpace(unsigned char)
+bool EndsCell(char c, unsigned char separator)
 {
-    return 0;
+    return c == '\n' || c == '\r' || static_cast<unsigned char>(c) == separator;
 }
 } // namespace
 
-// What libcsv's callbacks fill: the rows so far, and whether a limit was
-// passed (the rest of the input is then not parsed).
+// Splits the bytes into rows of decoded cells in one pass. Where each
+// quoted cell closes is found from the runs of quotes, worked out once, so
+// that a file of quotes that never close costs no more than any other.
 struct poCsvTable::Reader
 {
-    std::vector<std::vector<wxString>>* m_Rows;
-    std::vector<wxString> m_Row;
+    const char* m_Data = nullptr;
+    size_t m_Size = 0;
+    unsigned char m_Separator = ',';
     bool m_Utf8 = true;
+    std::vector<std::vector<wxString>> m_Rows;
+    std::vector<wxString> m_Row;
     size_t m_Cells = 0;
     size_t m_Columns = 1;
     wxString m_Error;
-    // The last row end was the one csv_fini reports for a last line
-    // without a line end.
-    bool m_EndedAtFinish = false;
+
+    // The maximal runs of quote characters: where each starts, where it
+    // ends (one past), and the first run from it on whose length is odd.
+    std::vector<size_t> m_RunStart;
+    std::vector<size_t> m_RunEnd;
+    std::vector<size_t> m_NextOddRun;
+
+    void FindQuoteRuns()
+    {
+        for (size_t i = 0; i < m_Size; ++i)
+        {
+            if (m_Data[i] != '"')
+                continue;
+            size_t end = i;
+            while (end < m_Size && m_Data[end] == '"')
+                ++end;
+            m_RunStart.push_back(i);
+            m_RunEnd.push_back(end);
+            i = end - 1;
+        }
+        const size_t runs = m_RunStart.size();
+        m_NextOddRun.assign(runs + 1, runs);
+        for (size_t r = runs; r-- > 0;)
+            m_NextOddRun[r] = (m_RunEnd[r] - m_RunStart[r]) % 2 ? r : m_NextOddRun[r + 1];
+    }
+
+    // For a cell that starts with the quote at the start of run r: the
+    // position of its closing quote when the cell is quoted as spreadsheets
+    // write it (inside, every quote doubled; the closing quote followed by
+    // the separator, a line end or the end of the file); else npos, and
+    // the quote is an ordinary character.
+    size_t ClosingQuote(size_t r) const
+    {
+        // The opening quote taken, an odd rest of its own run ends in the
+        // closing quote; else the first later run of odd length does.
+        size_t close = std::string::npos;
+        if ((m_RunEnd[r] - m_RunStart[r] - 1) % 2)
+            close = m_RunEnd[r] - 1;
+        else if (m_NextOddRun[r + 1] < m_RunStart.size())
+            close = m_RunEnd[m_NextOddRun[r + 1]] - 1;
+        if (close == std::string::npos)
+            return close;
+        if (close + 1 < m_Size && !EndsCell(m_Data[close + 1], m_Separator))
+            return std::string::npos;
+        return close;
+    }
 
     wxString Decode(const char* bytes, size_t size) const
     {
@@ -47,40 +92,90 @@ struct poCsvTable::Reader
         return luWindows1252::Decode(bytes, size);
     }
 
-    static void OnCell(void* bytes, size_t size, void* data)
+    bool AddCell(const char* bytes, size_t size)
     {
-        Reader* reader = static_cast<Reader*>(data);
-        if (!reader->m_Error.empty())
-            return;
-        if (reader->m_Row.size() >= MaxColumns)
+        if (m_Row.size() >= MaxColumns)
         {
-            reader->m_Error = wxString::Format(_("The patch file has more than %d columns."), int(MaxColumns));
-            return;
+            m_Error = wxString::Format(_("The patch file has more than %d columns."), int(MaxColumns));
+            return false;
         }
-        if (++reader->m_Cells > MaxCells)
+        if (++m_Cells > MaxCells)
         {
-            reader->m_Error = wxString::Format(_("The patch file has more than %d cells."), int(MaxCells));
-            return;
+            m_Error = wxString::Format(_("The patch file has more than %d cells."), int(MaxCells));
+            return false;
         }
-        reader->m_Row.push_back(reader->Decode(static_cast<const char*>(bytes), bytes ? size : 0));
+        m_Row.push_back(Decode(bytes, size));
+        return true;
     }
 
-    static void OnRowEnd(int character, void* data)
+    bool EndRow()
     {
-        Reader* reader = static_cast<Reader*>(data);
-        if (!reader->m_Error.empty())
-            return;
-        reader->m_EndedAtFinish = character == -1;
         // The row that this line end opens must fit too.
-        if (reader->m_Rows->size() + 2 > MaxRows)
+        if (m_Rows.size() + 2 > MaxRows)
         {
-            reader->m_Error = wxString::Format(_("The patch file has more than %d rows."), int(MaxRows));
-            return;
+            m_Error = wxString::Format(_("The patch file has more than %d rows."), int(MaxRows));
+            return false;
         }
-        if (reader->m_Row.size() > reader->m_Columns)
-            reader->m_Columns = reader->m_Row.size();
-        reader->m_Rows->push_back(std::move(reader->m_Row));
-        reader->m_Row.clear();
+        m_Columns = std::max(m_Columns, m_Row.size());
+        m_Rows.push_back(std::move(m_Row));
+        m_Row.clear();
+        return true;
+    }
+
+    bool Read()
+    {
+        FindQuoteRuns();
+        size_t run = 0;
+        size_t i = 0;
+        std::string unquoted;
+        while (true)
+        {
+            // One cell from i.
+            const size_t start = i;
+            size_t close = std::string::npos;
+            if (i < m_Size && m_Data[i] == '"')
+            {
+                while (m_RunStart[run] < i)
+                    ++run;
+                close = ClosingQuote(run);
+            }
+            if (close != std::string::npos)
+            {
+                unquoted.clear();
+                for (size_t k = start + 1; k < close; ++k)
+                {
+                    unquoted += m_Data[k];
+                    if (m_Data[k] == '"')
+                        ++k;
+                }
+                if (!AddCell(unquoted.data(), unquoted.size()))
+                    return false;
+                i = close + 1;
+            }
+            else
+            {
+                while (i < m_Size && !EndsCell(m_Data[i], m_Separator))
+                    ++i;
+                if (!AddCell(m_Data + start, i - start))
+                    return false;
+            }
+            if (i >= m_Size)
+                return EndRow();
+            const char end = m_Data[i++];
+            if ((end == '\n' || end == '\r') && !EndRow())
+                return false;
+            if (i >= m_Size && static_cast<unsigned char>(end) == m_Separator)
+            {
+                // A separator at the very end leaves an empty last cell.
+                return AddCell(nullptr, 0) && EndRow();
+            }
+            if (i >= m_Size)
+            {
+                // The row the last line end opened.
+                m_Rows.emplace_back();
+                return true;
+            }
+        }
     }
 };
 
@@ -154,52 +249,17 @@ bool poCsvTable::ReadBytes(const char* data, size_t size, unsigned char separato
         size -= 3;
     }
 
-    std::vector<std::vector<wxString>> rows;
     Reader reader;
-    reader.m_Rows = &rows;
+    reader.m_Data = data;
+    reader.m_Size = size;
+    reader.m_Separator = separator;
     reader.m_Utf8 = IsUtf8(data, size);
-
-    csv_parser parser;
-    if (csv_init(&parser, CSV_REPALL_NL) != 0)
-    {
-        Refuse(_("The patch file cannot be read."));
-        return false;
-    }
-    csv_set_delim(&parser, separator);
-    csv_set_space_func(&parser, NoSpace);
-    // The cell buffer grows by this much at a time: by the default 128
-    // bytes a cell of megabytes would be copied over and over.
-    csv_set_blk_size(&parser, 1 << 20);
-    // Fed in blocks so that a limit stops the work early.
-    const size_t kBlock = 1 << 16;
-    bool failed = false;
-    for (size_t offset = 0; offset < size && reader.m_Error.empty(); offset += kBlock)
-    {
-        const size_t length = std::min(kBlock, size - offset);
-        if (csv_parse(&parser, data + offset, length, Reader::OnCell, Reader::OnRowEnd, &reader) != length)
-        {
-            failed = true;
-            break;
-        }
-    }
-    if (!failed && reader.m_Error.empty())
-        csv_fini(&parser, Reader::OnCell, Reader::OnRowEnd, &reader);
-    csv_free(&parser);
-
-    if (!reader.m_Error.empty())
+    if (!reader.Read())
     {
         Refuse(reader.m_Error);
         return false;
     }
-    if (failed)
-    {
-        Refuse(_("The patch file cannot be read."));
-        return false;
-    }
-    // The row the last line end opened.
-    if (rows.empty() || !reader.m_EndedAtFinish)
-        rows.emplace_back();
-    m_Rows.swap(rows);
+    m_Rows.swap(reader.m_Rows);
     m_ColumnCount = reader.m_Columns;
     return true;
 }

@@ -6,14 +6,18 @@
 #include <vector>
 
 // A CSV patch list read into rows of cells, with no window: the import
-// dialog shows it, the import run reads it. Read with libcsv (RFC 4180
-// quoting: a cell that starts with a quote runs to its closing quote, ""
-// inside stands for one quote, separators and line ends inside belong to
-// the cell; a quote elsewhere is an ordinary character). Blanks around a
-// cell are kept. Every CR and every LF ends a row, so a CR LF line end
-// leaves an empty row after its line, and the table always ends with the
-// row opened by the last line end; the skip counts stored in adjustment
-// files count rows this way.
+// dialog shows it, the import run reads it. A quote is an ordinary
+// character, except in a cell quoted as spreadsheets write one: it starts
+// with a quote, every quote inside is doubled, and its closing quote is
+// followed by the separator, a line end or the end of the file. Such a
+// cell loses its outer quotes, "" inside stands for one quote, and
+// separators and line ends inside belong to it. Any other quote (a cell
+// "Spot" left, a quote that never closes) stays in its cell, and the cell
+// ends at the next separator or line end, so one stray quote never swallows
+// the rows after it. Blanks around a cell are kept. Every CR and every LF
+// ends a row, so a CR LF line end leaves an empty row after its line, and
+// the table always ends with the row opened by the last line end; the skip
+// counts stored in adjustment files count rows this way.
 //
 // The text is UTF-8 (a byte-order mark skipped) when the whole file is
 // valid UTF-8, else Windows-1252. A file that is too large or holds NUL

@@ -36,9 +36,10 @@ poImportCSV::poImportCSV(wxWindow* parent, const wxString& patchFile, const wxSt
     separator->Add(new wxStaticText(m_Panel, wxID_ANY, "Separator:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     const wxString choices[] = {",", "Tab", ":", ";"};
     m_SeparatorChoice = new wxChoice(m_Panel, poID_SEPARATOR, wxDefaultPosition, wxDefaultSize, 4, choices);
-    // A new layout reads with the comma until told otherwise; the choice
-    // says so rather than showing nothing.
-    m_SeparatorChoice->SetSelection(0);
+    // No item is chosen until the adjustment file names one of the four:
+    // a new layout reads with the comma, a "|" layout with the bar, and
+    // neither is an item the user picked.
+    m_SeparatorChoice->SetSelection(wxNOT_FOUND);
     separator->Add(m_SeparatorChoice, 0, wxALL, 5);
     column->Add(separator);
 
@@ -84,11 +85,13 @@ void poImportCSV::LoadAdjustmentFile(const wxString& fileName)
 {
     if (ReadAdjustmentFile(fileName) != poAdjustmentFile::Loaded)
         return;
+    int choice = wxNOT_FOUND;
     for (int i = 0; i < 4; ++i)
     {
         if (m_Settings.m_Separator == kSeparators[i])
-            m_SeparatorChoice->SetSelection(i);
+            choice = i;
     }
+    m_SeparatorChoice->SetSelection(choice);
     m_SkipFirst->SetValue(m_Settings.m_SkipFirst);
     m_SkipLast->SetValue(m_Settings.m_SkipLast);
     for (int f = 0; f < poAdjustmentFile::FieldCount; ++f)
@@ -108,6 +111,9 @@ void poImportCSV::LoadCsvFile(const wxString& fileName)
 
 bool poImportCSV::DoImport()
 {
+    // The reason was shown when the dialog read the file.
+    if (!m_AdjustmentError.empty())
+        return false;
     if (!m_Table.GetError().empty())
     {
         luPrompt::Get().ShowMessage(GetParent(), m_Table.GetError(), "Message", wxOK | wxICON_WARNING);
@@ -115,7 +121,12 @@ bool poImportCSV::DoImport()
     }
     poCsvImportRun run(m_Table, m_Settings, g_Pool, g_FixtureLibrary,
                        g_UniverseList ? &g_UniverseList->GetList() : nullptr);
-    return run.Run(GetParent(), [this] { SaveAdjustmentFile(); }) >= 0;
+    if (run.Run(GetParent(), [this] { SaveAdjustmentFile(); }) < 0)
+        return false;
+    const wxString report = run.GetReport();
+    if (!report.empty())
+        luPrompt::Get().ShowMessage(GetParent(), report, "Message", wxOK | wxICON_INFORMATION);
+    return true;
 }
 
 void poImportCSV::UpdateColumnHeaders()
@@ -178,6 +189,15 @@ void poImportCSV::SetSkippedRows(int first, int last)
     m_Settings.m_SkipLast = last;
     ColourRows(rows - last, last, wxColour(100, 100, 100));
     m_Grid->ForceRefresh();
+}
+
+void poImportCSV::StoreControls()
+{
+    // The grey rows follow the counts only while the grid has that many
+    // rows; the file keeps what the user set, also for a list not chosen
+    // yet or shorter than the counts.
+    m_Settings.m_SkipFirst = m_SkipFirst->GetValue();
+    m_Settings.m_SkipLast = m_SkipLast->GetValue();
 }
 
 void poImportCSV::OnSkipRowsChanged(wxSpinEvent&)

@@ -54,6 +54,7 @@ private:
     void OnSeparatorChanged(wxCommandEvent& event);
     void LearnField(poAdjustmentFile::Field field) override { Learn(field); }
     void ResetFields() override { ResetColumns(); }
+    void StoreControls() override;
     void OnSkipRowsChanged(wxSpinEvent& event);
     void OnSkipRowsEnter(wxCommandEvent& event);
     void ColourRows(int first, int count, const wxColour& colour);

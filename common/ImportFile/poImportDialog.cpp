@@ -1,9 +1,13 @@
 #include "common/ImportFile/poImportDialog.h"
 
 #include "Library/Dialogs/luPrompt.h"
+#include "Library/Dialogs/luSavePath.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -58,15 +62,37 @@ poAdjustmentFile::LoadResult poImportDialog::ReadAdjustmentFile(const wxString& 
         luPrompt::Get().ShowMessage(this, m_Settings.GetOtherKindMessage(), "Message", wxOK);
         m_AdjustmentFile.clear();
     }
+    else if (result == poAdjustmentFile::Unreadable)
+    {
+        // What the user taught is in that file: it is never written over
+        // with the empty settings, and an import does not run without it.
+        m_AdjustmentError = m_Settings.GetLoadError();
+        luPrompt::Get().ShowMessage(this, m_AdjustmentError + "\n" + _("Nothing was changed in it."), "Message",
+                                    wxOK | wxICON_WARNING);
+        m_AdjustmentFile.clear();
+    }
     return result;
+}
+
+wxString poImportDialog::GetStartFolder(const wxString& patchFile)
+{
+    return luSavePath::StartFolder(patchFile, wxStandardPaths::Get().GetDocumentsDir(), wxGetHomeDir());
 }
 
 wxString poImportDialog::SaveAdjustmentFile()
 {
+    StoreControls();
     if (m_AdjustmentFile.empty())
-        m_AdjustmentFile = luPrompt::Get().SelectFile(this, "Save Adjustment File", wxString(), "adjust.adj",
-                                                      "Poltra v4 adjustment file(*.adj)|*.adj",
-                                                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    {
+        luSavePath::Request request;
+        request.m_Parent = this;
+        request.m_Message = "Save Adjustment File";
+        request.m_Folder = GetStartFolder(m_PatchFile);
+        request.m_DefaultFile = "adjust.adj";
+        request.m_Wildcard = "Poltra v4 adjustment file(*.adj)|*.adj";
+        request.m_Extension = ".adj";
+        m_AdjustmentFile = luSavePath::Ask(request);
+    }
     if (m_AdjustmentFile.empty())
         return wxString();
     if (!m_Settings.Save(m_AdjustmentFile))

@@ -30,6 +30,11 @@ public:
     poAdjustmentFile& GetSettings() { return m_Settings; }
     const wxString& GetAdjustmentFileName() const { return m_AdjustmentFile; }
     wxStaticText* GetFieldLabel(poAdjustmentFile::Field field) const { return m_Labels[field]; }
+    // Why the adjustment file given to the dialog could not be read; empty
+    // when it was read or there was none.
+    const wxString& GetAdjustmentError() const { return m_AdjustmentError; }
+    // Where the adjustment file dialogs start: beside the patch file.
+    static wxString GetStartFolder(const wxString& patchFile);
 
 protected:
     // Reads an adjustment file into the settings. A file written for the
@@ -46,10 +51,14 @@ protected:
     // What the buttons do in the derived dialog.
     virtual void LearnField(poAdjustmentFile::Field field) = 0;
     virtual void ResetFields() = 0;
+    // Copies into the settings what controls show and the settings do not
+    // follow at once; runs before every save.
+    virtual void StoreControls() {}
 
     wxString m_PatchFile;
     wxString m_AdjustmentFile;
     poAdjustmentFile m_Settings;
+    wxString m_AdjustmentError;
     wxStaticText* m_Labels[poAdjustmentFile::FieldCount] = {};
 
 private:

@@ -13,6 +13,8 @@
 #include "common/PoltraObjects/Universe/poUniverseHooks.h"
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
 
+#include <wx/intl.h>
+
 #include <algorithm>
 
 namespace
@@ -154,14 +156,25 @@ poLibFixture* poImportRun::FindLibFixture(const poImportRecord& record)
     return found;
 }
 
-poUniverse* poImportRun::FindUniverse(const poImportRecord& record)
+wxString poImportRun::UniverseAliasTarget(int type, int number)
+{
+    return poUniverseRef::Format(type, number);
+}
+
+poUniverse* poImportRun::FindUniverse(const poImportRecord& record, wxString* reason)
 {
     const int index = IndexOf(m_Universes, record.m_Universe);
     if (index == wxNOT_FOUND || !m_UniverseList)
+    {
+        *reason = _("it names no universe");
         return nullptr;
+    }
     const wxString& pick = m_UniversePicks[static_cast<size_t>(index)];
     if (pick.empty())
+    {
+        *reason = wxString::Format(_("its universe \"%s\" is matched to no universe of the show"), record.m_Universe);
         return nullptr;
+    }
     const UniverseChoice& choice = m_UniverseChoices[static_cast<size_t>(index)];
     if (choice.first >= 0)
     {
@@ -169,7 +182,14 @@ poUniverse* poImportRun::FindUniverse(const poImportRecord& record)
         if (poUniverse* universe = poUniverseRef::FindInList(m_UniverseList, choice.first, choice.second))
             return universe;
     }
-    return poUniverseRef::FindByName(m_UniverseList, pick);
+    // An alias names its universe by type and number; older files by its
+    // name.
+    if (poUniverse* universe = poUniverseRef::FindByName(m_UniverseList, pick))
+        return universe;
+    if (poUniverse* universe = poUniverseRef::FindUniverseByText(m_UniverseList, pick))
+        return universe;
+    *reason = wxString::Format(_("the show has no universe \"%s\""), pick);
+    return nullptr;
 }
 
 unsigned poImportRun::TakeFixtureId(unsigned wanted)
@@ -196,6 +216,13 @@ int poImportRun::Run(wxWindow* parent, const std::function<void()>& save)
     m_UniversePicks.Clear();
     m_UniverseChoices.clear();
     m_LibraryByKey.clear();
+    m_Dropped.clear();
+    m_Unpatched.clear();
+    m_RowsRead = 0;
+    m_Created = 0;
+    m_NameLearned = m_Settings.GetKind() == poAdjustmentFile::Csv
+                        ? !m_Settings.m_Columns[poAdjustmentFile::FieldName].empty()
+                        : !m_Settings.m_Attributes[poAdjustmentFile::FieldName].IsEmpty();
     CollectRecords();
 
     // The aliases change only once both dialogs are answered: Cancel in
@@ -216,8 +243,17 @@ int poImportRun::Run(wxWindow* parent, const std::function<void()>& save)
 
     poAdjustmentFile::UpdateAliases(m_Settings.m_FixtureAliases, m_FixtureKeys, fixturePicksBefore,
                                     m_FixturePicks);
+    // A universe the user chose is stored by type and number, so that the
+    // next import of the list finds that one among universes of one name.
+    wxArrayString universeTargets = m_UniversePicks;
+    for (size_t i = 0; i < universeTargets.GetCount(); ++i)
+    {
+        const UniverseChoice& choice = m_UniverseChoices[i];
+        if (choice.first >= 0 && !universeTargets[i].empty())
+            universeTargets[i] = UniverseAliasTarget(choice.first, choice.second);
+    }
     poAdjustmentFile::UpdateAliases(m_Settings.m_UniverseAliases, m_Universes, universePicksBefore,
-                                    m_UniversePicks);
+                                    universeTargets);
     if (save)
         save();
     m_LibraryByKey.clear();
@@ -243,14 +279,22 @@ void poImportRun::CreateFixtures()
     {
         poLibFixture* library = FindLibFixture(record);
         if (!library)
+        {
+            if (record.m_Manufacturer.empty())
+                NoteDropped(_("the manufacturer is empty"));
+            else
+                NoteDropped(wxString::Format(_("the fixture type \"%s\" is matched to no library fixture"),
+                                             record.m_Key));
             continue;
+        }
         poFixture* fixture = new poFixture;
         fixture->SetLibFixture(library);
         fixture->ApplyLibraryColour(library);
         fixture->SetManufacturer(library->m_Manufacturer);
         fixture->SetType(library->m_Fixture);
         fixture->SetMode(library->m_Mode);
-        fixture->SetName(record.m_Name.empty() ? library->m_Fixture : record.m_Name);
+        // A learned name field gives its text, also an empty one.
+        fixture->SetName(m_NameLearned ? record.m_Name : library->m_Fixture);
         SetText(fixture, "GenericLocation", record.m_Location);
         SetText(fixture, "GenericInfo", record.m_Info);
 
@@ -262,26 +306,108 @@ void poImportRun::CreateFixtures()
         id.SetValue(TakeFixtureId(static_cast<unsigned>(std::min<unsigned long>(ReadNumber(record.m_Id), 0xffffffffUL))));
         id.SetFlags(flags);
 
-        const unsigned long address = ReadNumber(record.m_Address);
-        if (poUniverse* universe = FindUniverse(record))
-        {
-            if (address > 0)
-            {
-                wxString text;
-                const size_t parts = fixture->GetPatch()->GetPartFootprints(nullptr).size();
-                for (size_t i = 1; i < parts; ++i)
-                    text << "-,";
-                text << poUniverseRef::GetConfigText(m_UniverseList, universe->GetUniverseType(),
-                                                     static_cast<int>(universe->GetUniverseId()))
-                     << "." << address;
-                fixture->GetPatch()->SetPatchFromText(text, nullptr, nullptr);
-            }
-        }
+        wxString unpatched;
+        const bool patched = PatchFixture(fixture, record, &unpatched);
         fixture->RefreshPatch();
         if (poUniverseHooks::s_PlaceNewObject)
             poUniverseHooks::s_PlaceNewObject(fixture);
         if (!m_Pool->Add(fixture, true))
+        {
             delete fixture;
+            NoteDropped(_("the show has no room for more fixtures"));
+            continue;
+        }
+        ++m_Created;
+        if (!patched)
+            NoteUnpatched(fixture, unpatched);
     }
     m_Pool->EndUpdate();
+}
+
+bool poImportRun::PatchFixture(poFixture* fixture, const poImportRecord& record, wxString* reason)
+{
+    if (!GetNoUniverseReason().empty())
+        return false;
+    poUniverse* universe = FindUniverse(record, reason);
+    if (!universe)
+        return false;
+    const unsigned long address = ReadNumber(record.m_Address);
+    if (address == 0)
+    {
+        *reason = record.m_Address.empty() ? wxString(_("it has no address"))
+                                           : wxString::Format(_("\"%s\" is no address"), record.m_Address);
+        return false;
+    }
+    // The universe goes by type and number: its name may hold the "." that
+    // separates the items of a patch text, or name another universe too.
+    const wxString designation =
+        poUniverseRef::FormatShort(universe->GetUniverseType(), static_cast<int>(universe->GetUniverseId()));
+    if (designation.empty())
+    {
+        *reason = wxString::Format(_("the universe \"%s\" has no type"), universe->GetName());
+        return false;
+    }
+    wxString text;
+    const size_t parts = fixture->GetPatch()->GetPartFootprints(nullptr).size();
+    for (size_t i = 1; i < parts; ++i)
+        text << "-,";
+    text << designation << "." << address;
+    wxString refusal;
+    if (!fixture->GetPatch()->SetPatchFromText(text, nullptr, nullptr, &refusal))
+    {
+        *reason = refusal.empty() ? wxString::Format(_("the patch %s.%lu was refused"), universe->GetName(), address)
+                                  : refusal;
+        reason->Replace("\n", " ");
+        return false;
+    }
+    return true;
+}
+
+void poImportRun::NoteDropped(const wxString& reason)
+{
+    for (std::pair<wxString, size_t>& dropped : m_Dropped)
+    {
+        if (dropped.first == reason)
+        {
+            ++dropped.second;
+            return;
+        }
+    }
+    m_Dropped.emplace_back(reason, 1);
+}
+
+void poImportRun::NoteUnpatched(const poFixture* fixture, const wxString& reason)
+{
+    m_Unpatched.push_back(wxString::Format(_("%u \"%s\": %s"), fixture->GetFixtureId(), fixture->GetName(), reason));
+}
+
+wxString poImportRun::GetReport() const
+{
+    if (m_Dropped.empty() && m_Unpatched.empty() && m_Created == m_RowsRead)
+        return wxString();
+    wxString report = wxString::Format(_("%zu rows of the patch list were read and %zu became fixtures."),
+                                       m_RowsRead, m_Created);
+    if (!m_Dropped.empty())
+    {
+        report << "\n\n" << _("Rows not imported:");
+        for (const std::pair<wxString, size_t>& dropped : m_Dropped)
+            report << "\n" << wxString::Format(_("%zu: %s"), dropped.second, dropped.first);
+    }
+    if (m_Unpatched.empty())
+        return report;
+    const wxString noUniverse = GetNoUniverseReason();
+    if (!noUniverse.empty())
+    {
+        report << "\n\n"
+               << wxString::Format(_("%zu fixtures are not patched: %s."), m_Unpatched.size(), noUniverse);
+        return report;
+    }
+    report << "\n\n" << wxString::Format(_("%zu fixtures are not patched:"), m_Unpatched.size());
+    // Every one, up to what a message box can show.
+    const size_t kShown = 30;
+    for (size_t i = 0; i < m_Unpatched.size() && i < kShown; ++i)
+        report << "\n" << m_Unpatched[i];
+    if (m_Unpatched.size() > kShown)
+        report << "\n" << wxString::Format(_("and %zu more"), m_Unpatched.size() - kShown);
+    return report;
 }

@@ -14,6 +14,7 @@
 class luObjectWithPropertiesPool;
 class luPool;
 class poFixtureLibrary;
+class poFixture;
 class poLibFixture;
 class poUniverse;
 class wxWindow;
@@ -74,6 +75,18 @@ public:
     const wxArrayString& GetUniverses() const { return m_Universes; }
     const wxArrayString& GetUniversePicks() const { return m_UniversePicks; }
 
+    // What the last Run could not do, for the user: how many rows were
+    // read and how many became fixtures, why the others did not, and every
+    // fixture left unpatched with the reason. Empty when every row read
+    // became a patched fixture.
+    wxString GetReport() const;
+    size_t GetRowsRead() const { return m_RowsRead; }
+    size_t GetUnpatchedCount() const { return m_Unpatched.size(); }
+
+    // The text an alias stores for a universe picked by type and number:
+    // its designation, which names it even where names repeat.
+    static wxString UniverseAliasTarget(int type, int number);
+
 protected:
     // Fills m_Records, and the fixture keys with empty picks: every key
     // (XML), or only those the library does not resolve by their own names
@@ -85,6 +98,10 @@ protected:
     void ListUniverse(const wxString& universe);
     // The library fixture a record's own names give (no alias, no pick).
     poLibFixture* LookUpByNames(const poImportRecord& record);
+    // Counts a row read that names no fixture, with the reason.
+    void NoteDropped(const wxString& reason);
+    // Why records of the list carry no universe; empty when they can.
+    virtual wxString GetNoUniverseReason() const = 0;
 
     poAdjustmentFile& m_Settings;
     luPool* m_Pool;
@@ -97,17 +114,30 @@ protected:
     wxArrayString m_UniversePicks;
     std::vector<UniverseChoice> m_UniverseChoices;
     bool m_TryLibraryNames = false;
+    // Rows (records) read, not counting lines that hold nothing at all.
+    size_t m_RowsRead = 0;
+    // A name field is learned: its text names each fixture, also when
+    // empty; without one the library's fixture name does.
+    bool m_NameLearned = false;
 
 private:
     static int IndexOf(const wxArrayString& list, const wxString& text);
     poLibFixture* FindLibFixture(const poImportRecord& record);
-    poUniverse* FindUniverse(const poImportRecord& record);
+    poUniverse* FindUniverse(const poImportRecord& record, wxString* reason);
     void CreateFixtures();
+    // Patches the new fixture's last part; false with the reason when it
+    // stays unpatched.
+    bool PatchFixture(poFixture* fixture, const poImportRecord& record, wxString* reason);
+    void NoteUnpatched(const poFixture* fixture, const wxString& reason);
     // The ID a new fixture takes: the record's number when it is free, else
     // the next free one upward (wrapping in 1 .. 10000).
     unsigned TakeFixtureId(unsigned wanted);
 
     std::map<wxString, poLibFixture*> m_LibraryByKey;
+    // Reasons in the order first met, with their counts.
+    std::vector<std::pair<wxString, size_t>> m_Dropped;
+    std::vector<wxString> m_Unpatched;
+    size_t m_Created = 0;
     std::set<unsigned> m_UsedIds;
     unsigned m_NextFreeId = 1;
 };

@@ -65,6 +65,29 @@ void poImportXML::LoadPatchFile(const wxString& fileName)
 {
     m_Tree->DeleteAllItems();
     m_PatchTree.LoadFile(fileName);
+    // An import never shows the tree; it is filled when it is first needed.
+    m_TreeFilled = false;
+}
+
+bool poImportXML::Show(bool show)
+{
+    if (show)
+        FillTree();
+    return poImportDialog::Show(show);
+}
+
+wxTreeCtrl* poImportXML::GetTree()
+{
+    FillTree();
+    return m_Tree;
+}
+
+void poImportXML::FillTree()
+{
+    if (m_TreeFilled)
+        return;
+    m_TreeFilled = true;
+    m_Tree->DeleteAllItems();
     const poXmlTreeItem* root = m_PatchTree.GetRoot();
     if (!root)
         return;
@@ -82,9 +105,12 @@ void poImportXML::AddItems(const wxTreeItemId& parent, const poXmlTreeItem* item
         AddItems(id, child.get());
 }
 
-wxTreeItemId poImportXML::FindTreeItem(const wxString& location) const
+wxTreeItemId poImportXML::FindTreeItem(const wxString& location)
 {
+    FillTree();
     const poXmlTreeItem* wanted = m_PatchTree.FindItem(location);
+    if (!wanted)
+        wanted = m_PatchTree.FindElement(location);
     if (!wanted || !m_Tree->GetRootItem().IsOk())
         return wxTreeItemId();
     // Walk down the same path in the tree control.
@@ -107,6 +133,9 @@ wxTreeItemId poImportXML::FindTreeItem(const wxString& location) const
 
 bool poImportXML::DoImport()
 {
+    // The reason was shown when the dialog read the file.
+    if (!m_AdjustmentError.empty())
+        return false;
     if (!m_PatchTree.GetError().empty())
     {
         luPrompt::Get().ShowMessage(GetParent(), m_PatchTree.GetError(), "Message", wxOK | wxICON_WARNING);
@@ -120,11 +149,17 @@ bool poImportXML::DoImport()
         luPrompt::Get().ShowMessage(GetParent(), message, "Message", wxOK);
         return false;
     }
-    return run.Run(GetParent(), [this] { SaveAdjustmentFile(); }) >= 0;
+    if (run.Run(GetParent(), [this] { SaveAdjustmentFile(); }) < 0)
+        return false;
+    const wxString report = run.GetReport();
+    if (!report.empty())
+        luPrompt::Get().ShowMessage(GetParent(), report, "Message", wxOK | wxICON_INFORMATION);
+    return true;
 }
 
 bool poImportXML::Learn(poAdjustmentFile::Field field)
 {
+    FillTree();
     wxArrayTreeItemIds selected;
     if (m_Tree->GetSelections(selected) == 0)
         return true;

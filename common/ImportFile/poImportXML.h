@@ -34,17 +34,25 @@ public:
     // the dialog's message, when an element is among them.
     bool Learn(poAdjustmentFile::Field field);
     void Reset();
-    // The tree item of a location, or invalid.
-    wxTreeItemId FindTreeItem(const wxString& location) const;
+    // The tree item of a location (an attribute or content, else an
+    // element of that path), or invalid.
+    wxTreeItemId FindTreeItem(const wxString& location);
 
-    wxTreeCtrl* GetTree() const { return m_Tree; }
+    // The tree control, filled from the patch list.
+    wxTreeCtrl* GetTree();
+    bool Show(bool show = true) override;
+    // Whether the tree control holds the patch list yet (an import that is
+    // never shown leaves it empty).
+    bool IsTreeFilled() const { return m_TreeFilled; }
 
 private:
     void LearnField(poAdjustmentFile::Field field) override { Learn(field); }
     void ResetFields() override { Reset(); }
     void AddItems(const wxTreeItemId& parent, const poXmlTreeItem* item);
+    void FillTree();
     void ShowLocations(poAdjustmentFile::Field field);
 
     poXmlPatchTree m_PatchTree;
     wxTreeCtrl* m_Tree = nullptr;
+    bool m_TreeFilled = false;
 };

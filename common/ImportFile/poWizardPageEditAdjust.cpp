@@ -41,8 +41,8 @@ poWizardPageEditAdjust::poWizardPageEditAdjust(luWizard* wizard, int id, luWizar
 
 void poWizardPageEditAdjust::OnSelectFile(wxCommandEvent&)
 {
-    const wxString chosen = luPrompt::Get().SelectFile(this, m_Caption, wxString(), wxString(), m_Wildcard,
-                                                       wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    const wxString chosen = luPrompt::Get().SelectFile(this, m_Caption, poImportDialog::GetStartFolder(m_PatchFile),
+                                                       wxString(), m_Wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (chosen.empty())
         return;
     *m_AdjustmentFile = chosen;

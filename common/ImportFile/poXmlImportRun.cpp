@@ -2,6 +2,8 @@
 
 #include "common/ImportFile/poXmlPatchTree.h"
 
+#include <wx/intl.h>
+
 poXmlImportRun::poXmlImportRun(const poXmlPatchTree& tree, poAdjustmentFile& settings, luPool* pool,
                                poFixtureLibrary* library, luObjectWithPropertiesPool* universes)
     : poImportRun(settings, pool, library, universes), m_Tree(tree)
@@ -30,12 +32,15 @@ bool poXmlImportRun::FindFixtureElement(wxString* message)
     const wxArrayString components = poXmlPatchTree::SplitLocation(manufacturers[0]);
     for (int k = static_cast<int>(components.GetCount()) - 1; k >= 0; --k)
     {
-        // Only an element of the file can hold records.
+        // Only an element of the file can hold records: not the attribute
+        // the location ends in, though an element elsewhere has its name.
         wxString path;
         for (int i = 0; i <= k; ++i)
             path << "~" << components[static_cast<size_t>(i)];
         const poXmlTreeItem* item = m_Tree.FindItem(path);
-        if (item && !item->IsElement())
+        if (k + 1 == static_cast<int>(components.GetCount()) && item && !item->IsElement())
+            continue;
+        if (k + 1 < static_cast<int>(components.GetCount()) && item && !m_Tree.FindElement(path))
             continue;
         const wxString& name = components[static_cast<size_t>(k)];
         bool everywhere = true;
@@ -85,6 +90,7 @@ void poXmlImportRun::FindFixtures(const poXmlTreeItem* item, int depth)
     {
         if (!item->IsElement() || item->GetName() != m_ElementName)
             return;
+        ++m_RowsRead;
         poImportRecord record = ReadFixture(item);
         // Without a manufacturer a record names no fixture.
         if (!record.m_Key.empty())
@@ -144,4 +150,12 @@ poImportRecord poXmlImportRun::ReadFixture(const poXmlTreeItem* item) const
         record.m_Address = address;
     }
     return record;
+}
+
+wxString poXmlImportRun::GetNoUniverseReason() const
+{
+    if (m_Settings.m_Attributes[poAdjustmentFile::FieldUniverse].IsEmpty() ||
+        m_Settings.m_Attributes[poAdjustmentFile::FieldAddress].IsEmpty())
+        return _("no universe attribute and address attribute are learned");
+    return wxString();
 }

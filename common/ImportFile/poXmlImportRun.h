@@ -29,6 +29,7 @@ public:
 
 protected:
     void CollectRecords() override;
+    wxString GetNoUniverseReason() const override;
 
 private:
     bool IsInAllLocations(const wxString& name, const wxArrayString& locations) const;

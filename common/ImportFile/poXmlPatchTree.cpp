@@ -4,6 +4,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/strconv.h>
 #include <wx/xml/xml.h>
 
 #include <expat.h>
@@ -19,15 +20,49 @@ struct DepthCheck
     XML_Parser m_Parser = nullptr;
     int m_Depth = 0;
     bool m_TooDeep = false;
+    size_t m_Items = 0;
+    bool m_TooMany = false;
 
-    static void OnStart(void* data, const XML_Char*, const XML_Char**)
+    static void OnStart(void* data, const XML_Char*, const XML_Char** attributes)
     {
         DepthCheck* check = static_cast<DepthCheck*>(data);
-        if (++check->m_Depth > poXmlPatchTree::MaxDepth)
+        // The element and each of its attributes become an item.
+        ++check->m_Items;
+        for (const XML_Char** a = attributes; a && *a; a += 2)
+            ++check->m_Items;
+        if (check->m_Items > poXmlPatchTree::MaxItems)
+        {
+            check->m_TooMany = true;
+            XML_StopParser(check->m_Parser, XML_FALSE);
+        }
+        else if (++check->m_Depth > poXmlPatchTree::MaxDepth)
         {
             check->m_TooDeep = true;
             XML_StopParser(check->m_Parser, XML_FALSE);
         }
+    }
+
+    // The 8-bit encodings the toolkit's reader knows (Windows-1252,
+    // ISO-8859-15 ...), mapped as that reader maps them.
+    static int OnUnknownEncoding(void*, const XML_Char* name, XML_Encoding* info)
+    {
+        wxCSConv conv(wxString::FromUTF8(name));
+        if (!conv.IsOk())
+            return XML_STATUS_ERROR;
+        info->map[0] = 0;
+        for (int i = 1; i < 256; ++i)
+        {
+            const char bytes[2] = {static_cast<char>(i), 0};
+            wchar_t wide[4] = {0};
+            if (conv.ToWChar(wide, 4, bytes, 1) == wxCONV_FAILED || wide[0] == 0)
+                info->map[i] = -1;
+            else
+                info->map[i] = static_cast<int>(wide[0]);
+        }
+        info->data = nullptr;
+        info->convert = nullptr;
+        info->release = nullptr;
+        return XML_STATUS_OK;
     }
     static void OnEnd(void* data, const XML_Char*)
     {
@@ -44,6 +79,7 @@ wxString CheckDocument(const char* data, size_t size)
         return _("The patch file cannot be read.");
     XML_SetUserData(check.m_Parser, &check);
     XML_SetElementHandler(check.m_Parser, DepthCheck::OnStart, DepthCheck::OnEnd);
+    XML_SetUnknownEncodingHandler(check.m_Parser, DepthCheck::OnUnknownEncoding, nullptr);
     wxString reason;
     const size_t kBlock = 1 << 20;
     size_t offset = 0;
@@ -56,7 +92,10 @@ wxString CheckDocument(const char* data, size_t size)
              XML_STATUS_OK;
         offset += length;
     } while (ok && offset < size);
-    if (check.m_TooDeep)
+    if (check.m_TooMany)
+        reason = wxString::Format(_("The patch file has more than %d elements and attributes."),
+                                  int(poXmlPatchTree::MaxItems));
+    else if (check.m_TooDeep)
         reason = wxString::Format(_("The patch file nests its elements deeper than %d levels."),
                                   poXmlPatchTree::MaxDepth);
     else if (!ok)
@@ -203,15 +242,51 @@ const poXmlTreeItem* poXmlPatchTree::FindChild(const poXmlTreeItem* item, const 
     return nullptr;
 }
 
+namespace
+{
+bool HoldsContent(const poXmlTreeItem* item)
+{
+    return item->GetKind() == poXmlTreeItem::Element && item->HasChildren() &&
+           item->GetChildren().front()->GetKind() == poXmlTreeItem::Content;
+}
+
+// Below item, the first item in document order whose path is components
+// from index on: elements down to the last name, which names an attribute
+// or an element holding content (what a learned location can name), or
+// with elementsOnly an element. Each branch of a repeated name is tried, so
+// an attribute is never taken for an element of its name, nor the other
+// way round, and a later branch answers where the first has no such item.
+const poXmlTreeItem* FindPath(const poXmlTreeItem* item, const wxArrayString& components, size_t index,
+                              bool elementsOnly)
+{
+    const bool last = index + 1 == components.GetCount();
+    for (const std::unique_ptr<poXmlTreeItem>& child : item->GetChildren())
+    {
+        if (child->GetKind() == poXmlTreeItem::Content || child->GetName() != components[index])
+            continue;
+        if (last)
+        {
+            if (elementsOnly ? child->IsElement()
+                             : child->GetKind() == poXmlTreeItem::Attribute || HoldsContent(child.get()))
+                return child.get();
+            continue;
+        }
+        if (!child->IsElement())
+            continue;
+        if (const poXmlTreeItem* found = FindPath(child.get(), components, index + 1, elementsOnly))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
 wxString poXmlPatchTree::GetLocationValue(const poXmlTreeItem* item, const wxString& location)
 {
+    if (!item)
+        return wxString();
     const wxArrayString components = SplitLocation(location);
-    for (const wxString& component : components)
-    {
-        item = FindChild(item, component);
-        if (!item)
-            return wxString();
-    }
+    if (!components.IsEmpty())
+        item = FindPath(item, components, 0, false);
     if (!item)
         return wxString();
     if (!item->HasChildren())
@@ -222,11 +297,20 @@ wxString poXmlPatchTree::GetLocationValue(const poXmlTreeItem* item, const wxStr
 
 const poXmlTreeItem* poXmlPatchTree::FindItem(const wxString& location) const
 {
+    return Find(location, false);
+}
+
+const poXmlTreeItem* poXmlPatchTree::FindElement(const wxString& path) const
+{
+    return Find(path, true);
+}
+
+const poXmlTreeItem* poXmlPatchTree::Find(const wxString& location, bool elementsOnly) const
+{
     const wxArrayString components = SplitLocation(location);
     if (!m_Root || components.IsEmpty() || components[0] != m_Root->GetName())
         return nullptr;
-    const poXmlTreeItem* item = m_Root.get();
-    for (size_t i = 1; i < components.GetCount() && item; ++i)
-        item = FindChild(item, components[i]);
-    return item;
+    if (components.GetCount() == 1)
+        return m_Root.get();
+    return FindPath(m_Root.get(), components, 1, elementsOnly);
 }

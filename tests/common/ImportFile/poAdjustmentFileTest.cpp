@@ -131,8 +131,8 @@ TEST(AdjustmentFile, ReadsWhatItCanAndRefusesOtherFilesQuietly)
                             "</Poltrav4_Adjustment_File>",
          poAdjustmentFile::NotRead, ',', {}},
         {"no version", "<Poltrav4_Adjustment_File type=\"csv\"/>", poAdjustmentFile::NotRead, ',', {}},
-        {"another root", "<Adjustment version=\"1.0\" type=\"csv\"/>", poAdjustmentFile::NotRead, ',', {}},
-        {"not XML", "ID,Name", poAdjustmentFile::NotRead, ',', {}},
+        {"another root", "<Adjustment version=\"1.0\" type=\"csv\"/>", poAdjustmentFile::Unreadable, ',', {}},
+        {"not XML", "ID,Name", poAdjustmentFile::Unreadable, ',', {}},
         {"the other kind", "<Poltrav4_Adjustment_File version=\"1.0\" type=\"xml\"><Separator Char=\"59\"/>"
                            "</Poltrav4_Adjustment_File>",
          poAdjustmentFile::OtherKind, ',', {}},
@@ -188,4 +188,67 @@ TEST(AdjustmentFile, AliasesMarkTheirEntriesAndChangedPicksReplaceThem)
     poAdjustmentFile::UpdateAliases(aliases, entries, before, after);
     const poAdjustmentFile::AliasList expected = {{"A", "N?X?Y"}, {"B", ""}, {"A", "N?X?Y"}, {"C", "N?Z?"}};
     EXPECT_EQ(expected, aliases);
+}
+
+TEST(AdjustmentFile, TextsXmlCannotHoldAreEncodedAndReadBackTheSame)
+{
+    struct Case
+    {
+        const char* name;
+        wxString text;
+        const char* written;
+    };
+    const Case kCases[] = {
+        {"vertical tab of a spreadsheet line break", wxString("Acme\vSpot"), "Acme\\u000BSpot"},
+        {"tab and line ends", wxString("a\tb\nc\rd"), "a\\u0009b\\u000Ac\\u000Dd"},
+        {"other control characters", wxString("\x01x\x1f"), "\\u0001x\\u001F"},
+        {"a text that reads as an escape", wxString("C:\\u0041"), "C:\\u005Cu0041"},
+        {"a plain backslash stays", wxString("C:\\temp\\"), "C:\\temp\\"},
+        {"not a character", wxString(wxUniChar(0xFFFF)), "\\uFFFF"},
+        {"letters and quotes", wxString::FromUTF8("Z\xC3\xBCrich \"<&>\""), "Z\xC3\xBCrich \"<&>\""},
+    };
+    luTemporaryFolder folder;
+    for (const Case& c : kCases)
+    {
+        EXPECT_EQ(wxString::FromUTF8(c.written), poAdjustmentFile::EncodeText(c.text)) << c.name;
+        EXPECT_EQ(c.text, poAdjustmentFile::DecodeText(poAdjustmentFile::EncodeText(c.text))) << c.name;
+
+        poAdjustmentFile settings(poAdjustmentFile::Xml);
+        settings.m_FixtureAliases = {{c.text, "Acme?Spot?Basic"}};
+        settings.m_UniverseAliases = {{"1", c.text}};
+        settings.m_Attributes[poAdjustmentFile::FieldName].Add(c.text);
+        ASSERT_TRUE(settings.Save(folder.Path("a.adj"))) << c.name;
+        poAdjustmentFile read(poAdjustmentFile::Xml);
+        ASSERT_EQ(poAdjustmentFile::Loaded, read.Load(folder.Path("a.adj"))) << c.name << ": " << read.GetLoadError();
+        EXPECT_EQ(settings.m_FixtureAliases, read.m_FixtureAliases) << c.name;
+        EXPECT_EQ(settings.m_UniverseAliases, read.m_UniverseAliases) << c.name;
+        EXPECT_EQ(settings.m_Attributes[poAdjustmentFile::FieldName], read.m_Attributes[poAdjustmentFile::FieldName])
+            << c.name;
+    }
+}
+
+TEST(AdjustmentFile, AFileThatCannotBeReadSaysWhy)
+{
+    luTemporaryFolder folder;
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case kCases[] = {
+        {"a raw vertical tab", "<Poltrav4_Adjustment_File version=\"1.0\" type=\"csv\"><Fixture_Aliases>"
+                               "<Alias Import_Name=\"a\vb\" Poltra_Name=\"\"/></Fixture_Aliases>"
+                               "</Poltrav4_Adjustment_File>",
+         "line 1"},
+        {"cut short", "<Poltrav4_Adjustment_File version=\"1.0\" type=\"csv\">\n<Separator", "line 2"},
+        {"another root", "<Show/>", "is no adjustment file"},
+    };
+    for (const Case& c : kCases)
+    {
+        poAdjustmentFile file(poAdjustmentFile::Csv);
+        EXPECT_EQ(poAdjustmentFile::Unreadable, file.Load(folder.Put("bad.adj", c.bytes))) << c.name;
+        EXPECT_NE(wxNOT_FOUND, file.GetLoadError().Find(c.reason)) << c.name << ": " << file.GetLoadError();
+        EXPECT_NE(wxNOT_FOUND, file.GetLoadError().Find("bad.adj")) << c.name;
+    }
 }

@@ -92,7 +92,9 @@ TEST_F(CsvImportRun, RowsBecomePatchedFixturesThroughLibraryAliasesAndPicks)
     const poAdjustmentFile::AliasList fixtureAliases = {{"Acme?Strip?16", "Acme?Bar?Sixteen"},
                                                         {"Acme?Twin?", "Acme?Pair?Split"}};
     EXPECT_EQ(fixtureAliases, m_Settings.m_FixtureAliases);
-    const poAdjustmentFile::AliasList universeAliases = {{"2", "Side"}, {"1", "Main"}};
+    // A universe picked now is stored by type and number; an older alias
+    // by name stays as it was.
+    const poAdjustmentFile::AliasList universeAliases = {{"2", "Side"}, {"1", "1 sACN"}};
     EXPECT_EQ(universeAliases, m_Settings.m_UniverseAliases);
     // One bulk update around the additions.
     const std::vector<int> codes = PoolCodes();

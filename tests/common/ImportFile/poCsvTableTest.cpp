@@ -72,6 +72,34 @@ TEST(CsvTable, ReadsSeparatorsQuotesLineEndsAndEncodings)
     }
 }
 
+TEST(CsvTable, AStrayQuoteStaysInItsCellAndSwallowsNoRows)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        Rows rows;
+    };
+    const Case kCases[] = {
+        {"text after the closing quote", "1,\"Spot\" left,Acme\n2,Wash,Acme\n",
+         {{"1", "\"Spot\" left", "Acme"}, {"2", "Wash", "Acme"}, {"", "", ""}}},
+        {"a quote that never closes", "\"12 Fresnel\n13,Fresnel\n",
+         {{"\"12 Fresnel", ""}, {"13", "Fresnel"}, {"", ""}}},
+        {"a stray quote before a quoted cell", "\"12 Fresnel\n13,\"Par, 64\"\n",
+         {{"\"12 Fresnel", ""}, {"13", "Par, 64"}, {"", ""}}},
+        {"a spreadsheet's quote inside a cell", "1,\"Spot \"\"left\"\"\",Acme",
+         {{"1", "Spot \"left\"", "Acme"}}},
+        {"quotes only", "\"\",\"\"\"\",\"\"\"", {{"", "\"", "\"\"\""}}},
+        {"a separator at the end leaves an empty cell", "a,", {{"a", ""}}},
+    };
+    for (const Case& c : kCases)
+    {
+        poCsvTable table;
+        EXPECT_TRUE(table.ReadBytes(c.bytes.data(), c.bytes.size(), ',')) << c.name;
+        EXPECT_EQ(Expected(c.rows), Cells(table)) << c.name;
+    }
+}
+
 TEST(CsvTable, CellsOutsideTheTableReadEmpty)
 {
     poCsvTable table;
@@ -127,7 +155,6 @@ TEST(CsvTable, HostileFilesAreRefusedWithTheReason)
         {"a PNG named .csv", png, false, "NUL"},
         {"random bytes", randomBytes, false, "NUL"},
         {"one 10 MB cell", bigCell, true, ""},
-        {"a truncated quoted cell runs to the end", "a,\"bc", true, ""},
     };
     for (const Case& c : kCases)
     {

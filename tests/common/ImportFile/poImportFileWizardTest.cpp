@@ -1,10 +1,13 @@
 #include "common/ImportFile/poImportCSV.h"
 #include "common/ImportFile/poImportFileWizard.h"
 #include "common/ImportFile/poImportXML.h"
+#include "common/ImportFile/poWizardPageEditAdjust.h"
 
 #include "tests/common/ImportFile/poImportRunTestSupport.h"
 
 #include <wx/choice.h>
+#include <wx/filename.h>
+#include <wx/spinctrl.h>
 #include <wx/grid.h>
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
@@ -20,7 +23,77 @@ struct ImportWizard : poImportRunFixture
         return m_Folder.Put("layout.adj", std::string("<Poltrav4_Adjustment_File version=\"1.0\" type=\"csv\">") +
                                               columns + "</Poltrav4_Adjustment_File>");
     }
+
+    // Finish in the wizard with the two files.
+    void Import(const wxString& patch, const wxString& adjustment)
+    {
+        poImportFileWizard* wizard = new poImportFileWizard(nullptr);
+        wizard->GetPatchFile() = patch;
+        wizard->GetAdjustmentFile() = adjustment;
+        wizard->RunImport();
+        wizard->Destroy();
+    }
+
+    // The wizard's adjustment page for the files, its Edit (or New) button
+    // pressed; the import dialog is answered by work, then OK. The name
+    // the wizard holds afterwards.
+    wxString EditOnPage(const wxString& patch, const wxString& adjustment, bool edit,
+                        std::function<void(poImportDialog*)> work = nullptr)
+    {
+        m_Prompt.AnswerModal(
+            [work](wxDialog* dialog)
+            {
+                poImportDialog* import = dynamic_cast<poImportDialog*>(dialog);
+                EXPECT_NE(nullptr, import);
+                if (import && work)
+                    work(import);
+                return wxID_OK;
+            });
+        poImportFileWizard* wizard = new poImportFileWizard(nullptr);
+        wizard->GetPatchFile() = patch;
+        wizard->GetAdjustmentFile() = adjustment;
+        poWizardPageEditAdjust* page = dynamic_cast<poWizardPageEditAdjust*>(
+            wizard->CreatePage(poImportFileWizard::PatchPageId, nullptr));
+        EXPECT_NE(nullptr, page);
+        if (page)
+            page->EditOrCreate(edit);
+        const wxString name = wizard->GetAdjustmentFile();
+        wizard->Destroy();
+        return name;
+    }
+
+    void RemoveFixtures()
+    {
+        std::vector<luObjectWithProperties*> fixtures;
+        for (luObjectWithProperties* object : *m_Pool.GetList())
+        {
+            if (dynamic_cast<poFixture*>(object))
+                fixtures.push_back(object);
+        }
+        for (luObjectWithProperties* fixture : fixtures)
+            m_Pool.Remove(fixture, true, true, true);
+    }
+
+    // The messages shown so far, joined.
+    wxString Messages() const
+    {
+        wxString text;
+        for (const luScriptedPrompt::Question& question : m_Prompt.GetQuestions())
+        {
+            if (question.m_Kind == "message")
+                text << question.m_Message << "\n";
+        }
+        return text;
+    }
 };
+
+// The adjustment of a list "ID,Make,Model,Mode,Univ,Addr,Label" with a
+// header row.
+const char* const kColumns =
+    "<ID_Columns><Column ID=\"0\"/></ID_Columns><Manufacturer_Columns><Column ID=\"1\"/></Manufacturer_Columns>"
+    "<Type_Columns><Column ID=\"2\"/></Type_Columns><Mode_Columns><Column ID=\"3\"/></Mode_Columns>"
+    "<Universe_Columns><Column ID=\"4\"/></Universe_Columns><Address_Columns><Column ID=\"5\"/></Address_Columns>"
+    "<Name_Columns><Column ID=\"6\"/></Name_Columns><Skip_Info skip_first=\"1\" skip_last=\"0\"/>";
 } // namespace
 
 TEST_F(ImportWizard, TheWizardSaysWhatIsMissing)
@@ -104,10 +177,10 @@ TEST_F(ImportWizard, TheCsvDialogShowsTheLearnedColumnsAndGreysSkippedRows)
     EXPECT_EQ(0, dialog.GetSettings().m_SkipFirst);
     EXPECT_EQ("Universe Column: Unknown", dialog.GetFieldLabel(poAdjustmentFile::FieldUniverse)->GetLabel());
 
-    // A new layout shows the comma it reads with.
+    // A new layout reads with the comma, which no one chose.
     poImportCSV fresh(nullptr, patch, wxString());
     EXPECT_EQ(',', fresh.GetSettings().m_Separator);
-    EXPECT_EQ(0, fresh.GetSeparatorChoice()->GetSelection());
+    EXPECT_EQ(wxNOT_FOUND, fresh.GetSeparatorChoice()->GetSelection());
 }
 
 TEST_F(ImportWizard, TheXmlDialogLearnsAttributesOnly)
@@ -127,4 +200,255 @@ TEST_F(ImportWizard, TheXmlDialogLearnsAttributesOnly)
     EXPECT_TRUE(dialog.GetSettings().m_Attributes[poAdjustmentFile::FieldInfo].IsEmpty());
     dialog.Reset();
     EXPECT_EQ("Name Attributes: Unknown", dialog.GetFieldLabel(poAdjustmentFile::FieldName)->GetLabel());
+}
+
+TEST_F(ImportWizard, AControlCharacterInACellKeepsTheAdjustmentFileReadable)
+{
+    // A spreadsheet's line break inside the Model cell.
+    const wxString patch = m_Folder.Put("list.csv", "ID,Make,Model,Mode,Univ,Addr,Label\n"
+                                                    "5,Acme,Spot\vXL,,1,10,Front\n");
+    const wxString adjustment = AdjustmentFile(kColumns);
+    PickFixtures({{"Acme?Spot\vXL?", "Acme?Spot?Basic"}});
+    PickUniverses({{"1", 0}});
+    Import(patch, adjustment);
+    EXPECT_EQ("0:1.10", Patch(FixtureById(5)));
+
+    poAdjustmentFile saved(poAdjustmentFile::Csv);
+    ASSERT_EQ(poAdjustmentFile::Loaded, saved.Load(adjustment)) << saved.GetLoadError();
+    const poAdjustmentFile::AliasList aliases = {{"Acme?Spot\vXL?", "Acme?Spot?Basic"}};
+    EXPECT_EQ(aliases, saved.m_FixtureAliases);
+    EXPECT_EQ(std::vector<int>{1}, saved.m_Columns[poAdjustmentFile::FieldManufacturer]);
+
+    // The next import needs no pick: the aliases match again.
+    RemoveFixtures();
+    PickFixtures({});
+    PickUniverses({});
+    Import(patch, adjustment);
+    ASSERT_EQ(1u, m_FixtureNames.GetCount());
+    EXPECT_EQ(poAdjustmentFile::GetMatchedMarker() + "Acme?Spot\vXL?", m_FixtureNames[0]);
+    EXPECT_EQ("0:1.10", Patch(FixtureById(5)));
+}
+
+TEST_F(ImportWizard, AnAdjustmentFileThatCannotBeReadIsReportedAndNeverOverwritten)
+{
+    const wxString patch = m_Folder.Put("list.csv", "ID,Make,Model,Mode,Univ,Addr,Label\n5,Acme,Spot,Basic,1,10,A\n");
+    const std::string broken = "<Poltrav4_Adjustment_File version=\"1.0\" type=\"csv\"><Fixture_Aliases>"
+                               "<Alias Import_Name=\"a\vb\" Poltra_Name=\"\"/></Fixture_Aliases>"
+                               "<Manufacturer_Columns><Column ID=\"1\"/></Manufacturer_Columns>"
+                               "</Poltrav4_Adjustment_File>";
+    const wxString adjustment = m_Folder.Put("broken.adj", broken);
+    Import(patch, adjustment);
+    EXPECT_EQ(0u, FixtureCount());
+    EXPECT_NE(wxNOT_FOUND, Messages().Find("broken.adj")) << Messages();
+    EXPECT_EQ(broken, m_Folder.Read("broken.adj"));
+
+    // Edit on the wizard's page: the dialog says so, and OK asks for a new
+    // name instead of writing the empty settings over the file.
+    m_Prompt.ClearQuestions();
+    m_Prompt.AnswerText("");
+    EXPECT_EQ("", EditOnPage(patch, adjustment, true));
+    EXPECT_EQ(1u, m_Prompt.CountKind("file"));
+    EXPECT_EQ(broken, m_Folder.Read("broken.adj"));
+}
+
+TEST_F(ImportWizard, EditingBeforeThePatchListIsChosenKeepsTheRowsToSkip)
+{
+    const wxString adjustment =
+        AdjustmentFile("<Name_Columns><Column ID=\"2\"/></Name_Columns><Skip_Info skip_first=\"3\" skip_last=\"2\"/>");
+    // No patch list yet: the grid is one empty row.
+    EXPECT_EQ(adjustment, EditOnPage("", adjustment, true,
+                                     [](poImportDialog* dialog)
+                                     {
+                                         poImportCSV* csv = dynamic_cast<poImportCSV*>(dialog);
+                                         ASSERT_NE(nullptr, csv);
+                                         EXPECT_EQ(3, csv->GetSkipFirst()->GetValue());
+                                     }));
+    poAdjustmentFile saved(poAdjustmentFile::Csv);
+    ASSERT_EQ(poAdjustmentFile::Loaded, saved.Load(adjustment));
+    EXPECT_EQ(3, saved.m_SkipFirst);
+    EXPECT_EQ(2, saved.m_SkipLast);
+    EXPECT_EQ(std::vector<int>{2}, saved.m_Columns[poAdjustmentFile::FieldName]);
+
+    // A list shorter than the counts keeps them too.
+    const wxString shortList = m_Folder.Put("short.csv", "1,Acme,Spot\n");
+    EXPECT_EQ(adjustment, EditOnPage(shortList, adjustment, true));
+    ASSERT_EQ(poAdjustmentFile::Loaded, saved.Load(adjustment));
+    EXPECT_EQ(3, saved.m_SkipFirst);
+    EXPECT_EQ(2, saved.m_SkipLast);
+}
+
+TEST_F(ImportWizard, ANewAdjustmentFileGetsItsExtensionAndStartsBesideThePatchList)
+{
+    const wxString patch = m_Folder.Put("list.csv", "1,Acme,Spot\n");
+    m_Prompt.AnswerText(m_Folder.Path("console"));
+    EXPECT_EQ(m_Folder.Path("console.adj"), EditOnPage(patch, wxString(), false));
+    EXPECT_TRUE(wxFileExists(m_Folder.Path("console.adj")));
+    ASSERT_EQ(1u, m_Prompt.CountKind("file"));
+    for (const luScriptedPrompt::Question& question : m_Prompt.GetQuestions())
+    {
+        if (question.m_Kind == "file")
+        {
+            EXPECT_EQ(wxFileName(patch).GetPath(), question.m_Folder);
+            EXPECT_EQ("adjust.adj", question.m_DefaultFile);
+        }
+    }
+
+    // "Select File" on the page starts there as well.
+    m_Prompt.ClearQuestions();
+    m_Prompt.AnswerText("");
+    poImportFileWizard* wizard = new poImportFileWizard(nullptr);
+    wizard->GetPatchFile() = patch;
+    poWizardPageEditAdjust* page =
+        dynamic_cast<poWizardPageEditAdjust*>(wizard->CreatePage(poImportFileWizard::PatchPageId, nullptr));
+    ASSERT_NE(nullptr, page);
+    wxCommandEvent click(wxEVT_BUTTON, poWizardPageEditAdjust::poID_SELECT);
+    page->GetEventHandler()->ProcessEvent(click);
+    ASSERT_EQ(1u, m_Prompt.GetQuestions().size());
+    EXPECT_EQ(wxFileName(patch).GetPath(), m_Prompt.GetQuestions()[0].m_Folder);
+    wizard->Destroy();
+}
+
+TEST_F(ImportWizard, TheSeparatorChoiceShowsOnlyASeparatorTheFileNames)
+{
+    const wxString patch = m_Folder.Put("list.csv", "a|b;c\n");
+    struct Case
+    {
+        const char* name;
+        const char* separator;
+        int choice;
+        const char* firstCell;
+    };
+    const Case kCases[] = {
+        {"no adjustment file", nullptr, wxNOT_FOUND, "a|b;c"},
+        {"a bar", "<Separator Char=\"124\"/>", wxNOT_FOUND, "a"},
+        {"a semicolon", "<Separator Char=\"59\"/>", 3, "a|b"},
+    };
+    for (const Case& c : kCases)
+    {
+        poImportCSV dialog(nullptr, patch, c.separator ? AdjustmentFile(c.separator) : wxString());
+        EXPECT_EQ(c.choice, dialog.GetSeparatorChoice()->GetSelection()) << c.name;
+        EXPECT_EQ(c.firstCell, dialog.GetTable().GetCell(0, 0)) << c.name;
+    }
+}
+
+TEST_F(ImportWizard, AUniverseNamedWithDotsIsPatchedAndEveryUnpatchedFixtureIsReported)
+{
+    AddUniverse(poUNIVERSE_TYPE_SACN, 3, "FOH.L");
+    AddUniverse(poUNIVERSE_TYPE_ARTNET, 1, "Art-Net 0.0.1");
+    const wxString patch = m_Folder.Put("list.csv", "ID,Make,Model,Mode,Univ,Addr,Label\n"
+                                                    "1,Acme,Spot,Basic,A,10,Left\n"
+                                                    "2,Acme,Spot,Basic,B,20,Right\n"
+                                                    "3,Acme,Spot,Basic,C,30,Rear\n"
+                                                    "4,Acme,Spot,Basic,B,600,Far\n");
+    const wxString adjustment = AdjustmentFile(kColumns);
+    // Rows of the available list: Main, Side, Main, FOH.L, Art-Net 0.0.1.
+    PickUniverses({{"A", 3}, {"B", 4}});
+    Import(patch, adjustment);
+    EXPECT_EQ("0:3.10", Patch(FixtureById(1)));
+    EXPECT_EQ("1:1.20", Patch(FixtureById(2)));
+    EXPECT_EQ("-", Patch(FixtureById(3)));
+    EXPECT_EQ("-", Patch(FixtureById(4)));
+    const wxString messages = Messages();
+    EXPECT_NE(wxNOT_FOUND, messages.Find("2 fixtures are not patched")) << messages;
+    EXPECT_NE(wxNOT_FOUND, messages.Find("3 \"Rear\": its universe \"C\" is matched to no universe")) << messages;
+    EXPECT_NE(wxNOT_FOUND, messages.Find("4 \"Far\"")) << messages;
+}
+
+TEST_F(ImportWizard, AnAliasFindsTheSameUniverseAmongUniversesOfOneName)
+{
+    const wxString patch = m_Folder.Put("list.csv", "ID,Make,Model,Mode,Univ,Addr,Label\n5,Acme,Spot,Basic,1,10,A\n");
+    const wxString adjustment = AdjustmentFile(kColumns);
+    // The second Main of the list, the Art-Net one.
+    PickUniverses({{"1", 2}});
+    Import(patch, adjustment);
+    EXPECT_EQ("1:5.10", Patch(FixtureById(5)));
+
+    RemoveFixtures();
+    PickUniverses({});
+    Import(patch, adjustment);
+    EXPECT_EQ("1:5.10", Patch(FixtureById(5)));
+}
+
+TEST_F(ImportWizard, AnImportThatMakesNoFixtureSaysWhy)
+{
+    const wxString patch = m_Folder.Put("list.csv", "ID,Label,Model,Univ,Addr\n1,Front,Spot,1,1\n2,Back,Spot,1,2\n");
+    const wxString adjustment = AdjustmentFile(
+        "<ID_Columns><Column ID=\"0\"/></ID_Columns><Name_Columns><Column ID=\"1\"/></Name_Columns>"
+        "<Type_Columns><Column ID=\"2\"/></Type_Columns><Universe_Columns><Column ID=\"3\"/></Universe_Columns>"
+        "<Address_Columns><Column ID=\"4\"/></Address_Columns><Skip_Info skip_first=\"1\" skip_last=\"0\"/>");
+    Import(patch, adjustment);
+    EXPECT_EQ(0u, FixtureCount());
+    const wxString messages = Messages();
+    EXPECT_NE(wxNOT_FOUND, messages.Find("2 rows of the patch list were read and 0 became fixtures")) << messages;
+    EXPECT_NE(wxNOT_FOUND, messages.Find("no manufacturer column is learned")) << messages;
+}
+
+TEST_F(ImportWizard, AnEmptyNameCellGivesAnEmptyName)
+{
+    const wxString patch = m_Folder.Put("list.csv", "ID,Make,Model,Mode,Univ,Addr,Label\n"
+                                                    "5,Acme,Spot,Basic,1,10,\n6,Acme,Spot,Basic,1,20,Named\n");
+    PickUniverses({{"1", 0}});
+    Import(patch, AdjustmentFile(kColumns));
+    ASSERT_NE(nullptr, FixtureById(5));
+    EXPECT_EQ("", FixtureById(5)->GetName());
+    EXPECT_EQ("Named", FixtureById(6)->GetName());
+}
+
+TEST_F(ImportWizard, ASpreadsheetExportWithQuotesImportsEveryRow)
+{
+    const wxString patch =
+        m_Folder.Put("list.csv", "ID,Make,Model,Mode,Univ,Addr,Label\r\n"
+                                 "1,Acme,Spot,Basic,1,10,\"Spot \"\"left\"\"\"\r\n"
+                                 "2,Acme,Spot,Basic,1,20,\"12 Fresnel\r\n"
+                                 "3,Acme,Spot,Basic,1,30,\"Par, 64\"\r\n");
+    // CR LF line ends leave an empty row after every line.
+    const wxString adjustment = AdjustmentFile(
+        "<ID_Columns><Column ID=\"0\"/></ID_Columns><Manufacturer_Columns><Column ID=\"1\"/></Manufacturer_Columns>"
+        "<Type_Columns><Column ID=\"2\"/></Type_Columns><Mode_Columns><Column ID=\"3\"/></Mode_Columns>"
+        "<Universe_Columns><Column ID=\"4\"/></Universe_Columns><Address_Columns><Column ID=\"5\"/></Address_Columns>"
+        "<Name_Columns><Column ID=\"6\"/></Name_Columns><Skip_Info skip_first=\"2\" skip_last=\"0\"/>");
+    PickUniverses({{"1", 0}});
+    Import(patch, adjustment);
+    ASSERT_EQ(3u, FixtureCount()) << Messages();
+    EXPECT_EQ("Spot \"left\"", FixtureById(1)->GetName());
+    EXPECT_EQ("\"12 Fresnel", FixtureById(2)->GetName());
+    EXPECT_EQ("Par, 64", FixtureById(3)->GetName());
+    EXPECT_EQ("0:1.30", Patch(FixtureById(3)));
+    EXPECT_EQ("", Messages());
+}
+
+TEST_F(ImportWizard, AWindows1252XmlListImportsAndItsAdjustmentReadsAgain)
+{
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"
+                            "<Patch><Fixture ID=\"4\" Make=\"Acme\" Model=\"Spot\" Mode=\"Basic\" "
+                            "Name=\"Z\xFCrich \x80\" Patch=\"1.12\"/></Patch>\n";
+    const wxString patch = m_Folder.Put("patch.xml", xml);
+    poAdjustmentFile layout(poAdjustmentFile::Xml);
+    layout.m_Attributes[poAdjustmentFile::FieldId].Add("~Patch~Fixture~ID");
+    layout.m_Attributes[poAdjustmentFile::FieldManufacturer].Add("~Patch~Fixture~Make");
+    layout.m_Attributes[poAdjustmentFile::FieldType].Add("~Patch~Fixture~Model");
+    layout.m_Attributes[poAdjustmentFile::FieldMode].Add("~Patch~Fixture~Mode");
+    layout.m_Attributes[poAdjustmentFile::FieldName].Add("~Patch~Fixture~Name");
+    layout.m_Attributes[poAdjustmentFile::FieldUniverse].Add("~Patch~Fixture~Patch");
+    layout.m_Attributes[poAdjustmentFile::FieldAddress].Add("~Patch~Fixture~Patch");
+    const wxString adjustment = m_Folder.Path("xml.adj");
+    ASSERT_TRUE(layout.Save(adjustment));
+    PickFixtures({{"Acme?Spot?Basic", "Acme?Spot?Basic"}});
+    PickUniverses({{"1", 1}});
+    Import(patch, adjustment);
+    ASSERT_NE(nullptr, FixtureById(4)) << Messages();
+    EXPECT_EQ(wxString::FromUTF8("Z\xC3\xBCrich \xE2\x82\xAC"), FixtureById(4)->GetName());
+    EXPECT_EQ("0:2.12", Patch(FixtureById(4)));
+    poAdjustmentFile saved(poAdjustmentFile::Xml);
+    ASSERT_EQ(poAdjustmentFile::Loaded, saved.Load(adjustment));
+    EXPECT_EQ(1u, saved.m_UniverseAliases.size());
+
+    // An import never fills the dialog's tree control.
+    poImportXML dialog(nullptr, patch, adjustment);
+    RemoveFixtures();
+    PickFixtures({});
+    PickUniverses({});
+    EXPECT_TRUE(dialog.DoImport());
+    EXPECT_FALSE(dialog.IsTreeFilled());
+    EXPECT_EQ("0:2.12", Patch(FixtureById(4)));
 }

@@ -67,6 +67,47 @@ TEST(XmlPatchTree, LocationsComeFromKindsAndNamesNotFromShownText)
     EXPECT_EQ(nullptr, tree.FindItem("~Other~Fixture"));
 }
 
+TEST(XmlPatchTree, ALocationKeepsTheKindOfWhatItNames)
+{
+    poXmlPatchTree tree;
+    ASSERT_TRUE(Load(tree, "<P><A><F x=\"1\"/></A><A F=\"2\"/></P>"));
+    const poXmlTreeItem* found = tree.FindItem("~P~A~F");
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(poXmlTreeItem::Attribute, found->GetKind());
+    EXPECT_EQ("2", found->GetValue());
+    const poXmlTreeItem* first = tree.GetRoot()->GetChildren()[0].get();
+    const poXmlTreeItem* second = tree.GetRoot()->GetChildren()[1].get();
+    // The element F of the first A is no value of the attribute F.
+    EXPECT_EQ("", poXmlPatchTree::GetLocationValue(first, "~F"));
+    EXPECT_EQ("2", poXmlPatchTree::GetLocationValue(second, "~F"));
+    const poXmlTreeItem* element = tree.FindElement("~P~A~F");
+    ASSERT_NE(nullptr, element);
+    EXPECT_EQ(poXmlTreeItem::Element, element->GetKind());
+}
+
+TEST(XmlPatchTree, ReadsTheEightBitEncodingsOfTheToolkit)
+{
+    struct Case
+    {
+        const char* encoding;
+        std::string value;
+        const char* utf8;
+    };
+    const Case kCases[] = {
+        {"windows-1252", "Z\xFCrich \x80", "Z\xC3\xBCrich \xE2\x82\xAC"},
+        {"ISO-8859-15", "Z\xFCrich \xA4", "Z\xC3\xBCrich \xE2\x82\xAC"},
+        {"ISO-8859-1", "Z\xFCrich", "Z\xC3\xBCrich"},
+    };
+    for (const Case& c : kCases)
+    {
+        poXmlPatchTree tree;
+        ASSERT_TRUE(Load(tree, std::string("<?xml version=\"1.0\" encoding=\"") + c.encoding + "\"?>\n"
+                                   "<Patch><Fixture Name=\"" + c.value + "\"/></Patch>\n"))
+            << c.encoding << ": " << tree.GetError();
+        EXPECT_EQ(c.utf8, std::string(tree.FindItem("~Patch~Fixture~Name")->GetValue().utf8_str())) << c.encoding;
+    }
+}
+
 TEST(XmlPatchTree, SplitsLocationsIntoTheirNames)
 {
     struct Case
@@ -99,8 +140,18 @@ TEST(XmlPatchTree, HostileFilesAreRefusedWithTheReason)
         std::string bytes;
         const char* reason;
     };
+    std::string manyElements = "<a>";
+    for (size_t i = 0; i <= poXmlPatchTree::MaxItems; ++i)
+        manyElements += "<b/>";
+    manyElements += "</a>";
+    std::string manyAttributes = "<a>";
+    for (size_t i = 0; i <= poXmlPatchTree::MaxItems / 4; ++i)
+        manyAttributes += "<b p=\"\" q=\"\" r=\"\" s=\"\"/>";
+    manyAttributes += "</a>";
     const Case kCases[] = {
         {"deeply nested", deep, "deeper than"},
+        {"too many empty elements", manyElements, "more than 200000 elements"},
+        {"too many attributes", manyAttributes, "more than 200000 elements"},
         {"entity bomb", bomb, "no readable XML"},
         {"truncated", "<Patch><Fixture a=\"1\"/>", "no readable XML"},
         {"not XML", "ID,Name\n1,Spot\n", "no readable XML"},

@@ -85,6 +85,9 @@ struct Run
         g_NetworkItemList = &m_Items;
         m_Sim.m_RestartMs = 1000;
         m_Updater.SetTimerRunning(false);
+        // Answers are timed by the node's clock, which skips ahead to each
+        // answer it has due (a block's write) instead of waiting for it.
+        m_Updater.SetClock([this] { return m_Sim.NowMicros(); });
         m_Updater.SetSender(
             [this](const uint8_t* data, size_t size, uint32_t address)
             {
@@ -114,8 +117,11 @@ struct Run
         for (;;)
         {
             const int moved = m_Updater.ProcessWaiting() + m_Sim.Process(0);
-            if (moved == 0)
+            if (moved > 0)
+                continue;
+            if (m_Sim.NextDue() == INT64_MAX)
                 break;
+            m_Sim.AdvanceTo(m_Sim.NextDue());
         }
     }
 

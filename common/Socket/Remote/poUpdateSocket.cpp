@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <chrono>
 #include <memory>
 
 namespace
@@ -131,6 +132,16 @@ void poUpdateSocket::Send(const std::vector<uint8_t>& request, uint32_t address)
 void poUpdateSocket::SendBlock(uint32_t address)
 {
     Send(poUpdateProtocol::BuildWrite(m_Image.GetData(), m_Image.GetSize(), m_Offset), address);
+    m_BlockSentAt = Now();
+}
+
+int64_t poUpdateSocket::Now() const
+{
+    if (m_Clock)
+        return m_Clock();
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 std::vector<uint32_t> poUpdateSocket::GetInterfaceBroadcasts() const
@@ -201,7 +212,10 @@ void poUpdateSocket::HandleDatagram(const uint8_t* data, size_t size, uint32_t s
         break;
     case poUpdateProtocol::kOpWriteReply:
     case poUpdateProtocol::kOpWriteReplyToo:
-        if (m_State == UPDATE_WRITING && fromTarget && !m_Quiet)
+        // One block is in flight: an answer sooner than the node can write
+        // it answers the block before (a copy, or a late one) and must not
+        // let the next block go out while the node still writes this one.
+        if (m_State == UPDATE_WRITING && fromTarget && !m_Quiet && Now() - m_BlockSentAt >= kShortestBlockAnswer)
             OnWriteAcknowledged();
         break;
     case poUpdateProtocol::kOpResetReply:

@@ -141,6 +141,52 @@ TEST_F(UpdateFirmware, WithAShareOfRequestsLostTheRunEndsEqualOrSaysItFailed)
     }
 }
 
+TEST_F(UpdateFirmware, DoubledAcknowledgementsNeverOutrunTheNode)
+{
+    // Every acknowledgement comes twice, the copy shortly after the first;
+    // the node writes one block at a time and loses blocks that find its
+    // queue full. The copy must not count for the block sent after the
+    // first: the run ends with the flash equal to the file, or says it
+    // failed.
+    struct Case
+    {
+        const char* name;
+        double loss;
+        uint32_t seed;
+    };
+    const Case kCases[] = {{"no loss", 0.0, 1u}, {"5 % lost, seed 7", 0.05, 7u}, {"5 % lost, seed 4242", 0.05, 4242u}};
+    const std::string image = Image(1048576);
+    const wxString path = m_Folder.Put("node8_15.dfu", image);
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Sims.clear();
+        m_Pool.Clear(true, true, false);
+        m_Prompt.ClearQuestions();
+        poVRKNode* node = AddDevice(kSimA);
+        luSimUpdateNode& sim = *m_Sims[0];
+        sim.m_DuplicateAcks = true;
+        sim.m_DropShare = c.loss;
+        sim.m_AnswerDropShare = c.loss;
+        sim.m_DropSeed = c.seed;
+        StartRun(path);
+        ASSERT_TRUE(RunToEnd(200000));
+        // One block in flight: the node's queue never overflows.
+        EXPECT_EQ(0, sim.m_Overflowed);
+        if (c.loss == 0.0 || Messages().empty())
+        {
+            EXPECT_TRUE(Messages().empty());
+            EXPECT_TRUE(FlashHolds(sim, image));
+            EXPECT_EQ("V 4.00", node->GetSoftwareVersion());
+        }
+        else
+        {
+            EXPECT_EQ(1u, Messages().size());
+            EXPECT_NE("V 4.00", node->GetSoftwareVersion());
+        }
+    }
+}
+
 TEST_F(UpdateFirmware, OnlyTheFirstTypeIsUpdatedNodeAfterNodeWithOneFileChoice)
 {
     poVRKNode* a1 = AddDevice(kSimA);

@@ -517,7 +517,10 @@ void poUpdateSocket::StepFirmware()
 
 void poUpdateSocket::Fail(const wxString& message)
 {
+    // The node keeps the text of the step that failed; it is no longer
+    // worked on, so the next operation's texts do not go to it.
     m_State = UPDATE_IDLE;
+    m_CurrentNode = nullptr;
     m_Quiet = false;
     ShowMessage(message, "Message");
 }

@@ -4,8 +4,11 @@
 
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
 #include "tests/common/Socket/Remote/poUpdateTestSupport.h"
+#include "tests/support/luEventRecorder.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -261,6 +264,36 @@ TEST_F(UpdateFirmware, ANodeSilentFromBlock100GivesUpOnTheScheduleThenANewRunSta
     ASSERT_TRUE(RunToEnd(3000));
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(1, m_Sims[0]->m_Resets);
+}
+
+TEST_F(UpdateFirmware, AFailedNodeKeepsTheTextOfItsStepThroughTheNextOperations)
+{
+    poVRKNode* node = AddDevice(kSimA);
+    m_Sims[0]->m_SilentFromBlock = 3;
+    StartRun(m_Folder.Put("f.dfu", Image(2000)));
+    // The run fails and the timer rests: no tick comes between the failure
+    // and the next operation.
+    ASSERT_TRUE(RunToEnd(300));
+    ASSERT_EQ(std::vector<wxString>{kUnableToWrite}, Messages());
+    const wxString failed = Note(node);
+    EXPECT_EQ("Writing 38%", failed);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> start;
+    };
+    const Case kCases[] = {
+        {"Scan Network", [this] { m_Updater.StartScan(10); }},
+        {"Set IP Address, cancelled", [this] { m_Updater.SetIpAddress(); }},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        c.start();
+        ASSERT_TRUE(m_Updater.IsBusy() || m_Updater.GetNextState() != 0);
+        ASSERT_TRUE(RunToEnd(100));
+        EXPECT_EQ(failed, Note(node));
+    }
 }
 
 TEST_F(UpdateFirmware, ANodeThatNeverReturnsIsGivenUpAfterSixtySeconds)

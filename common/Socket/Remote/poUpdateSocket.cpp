@@ -271,15 +271,20 @@ poVRKNode* poUpdateSocket::RecordDevice(uint32_t sender, const uint8_t* data, si
     if (!poUpdateProtocol::ReadQueryReply(data, size, &reply) || !g_Pool)
         return nullptr;
     // A model name that names no node type changes nothing, not even a
-    // node that has the sender's address.
-    std::unique_ptr<poNetworkItem> made(poNetworkItemFactory::CreateNetworkItemByType("VRK " + reply.m_Model));
-    if (!dynamic_cast<poVRKNode*>(made.get()))
+    // node that has the sender's address. A node is made only for an
+    // address the show has none at.
+    const wxString type = "VRK " + reply.m_Model;
+    if (!poNetworkItemFactory::IsTypeOf(type, CLASSINFO(poVRKNode)))
         return nullptr;
     poVRKNode* node = FindNodeByIp(sender);
     const bool isNew = node == nullptr;
     if (isNew)
     {
-        node = static_cast<poVRKNode*>(made.release());
+        std::unique_ptr<poNetworkItem> made(poNetworkItemFactory::CreateNetworkItemByType(type));
+        node = dynamic_cast<poVRKNode*>(made.get());
+        if (!node)
+            return nullptr;
+        made.release();
         // The name is the model's only for a node the reply makes: a name
         // the user gave is kept.
         node->SetName(reply.m_Model);

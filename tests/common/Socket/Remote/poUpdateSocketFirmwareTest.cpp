@@ -220,9 +220,16 @@ TEST_F(UpdateFirmware, NodesOfAnotherPlatformAreSkippedWithOneMessage)
     poVRKNode* odd2 = AddDevice(kSimC);
     m_Sims[1]->m_Platform[1] = 0x08;
     m_Sims[2]->m_Platform[1] = 0x08;
+    // The views hear of each deselection.
+    luEventRecorder views;
+    odd1->AddReference(&views);
+    odd2->AddReference(&views);
     const std::string image = Image(1000);
     StartRun(m_Folder.Put("f.dfu", image));
     ASSERT_TRUE(RunToEnd(2000));
+    odd1->RemoveReference(&views);
+    odd2->RemoveReference(&views);
+    EXPECT_EQ(2u, views.Count(luEVT_OBJECT_DESELECTED));
     const std::vector<wxString> expected = {
         "Some of the devices are not updated because the selected firmware is not suitable for them."};
     EXPECT_EQ(expected, Messages());

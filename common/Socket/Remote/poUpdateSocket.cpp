@@ -648,7 +648,8 @@ void poUpdateSocket::CheckPlatform(const uint8_t* data, size_t size)
     m_State = UPDATE_READY;
     if (IsAlive(m_CurrentNode))
     {
-        m_CurrentNode->SetSelected(false, false, 0);
+        // With the notice, so that the views drop it from their selection.
+        m_CurrentNode->SetSelected(false, true, 0);
         SetNote(m_CurrentNode, m_SavedNote);
     }
     NextNode();

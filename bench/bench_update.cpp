@@ -1,8 +1,10 @@
 // A firmware update on loopback: a 1 MiB image written by the program's
 // updater into the tests' simulated update node, without loss. The
 // benchmark drives the updater's 100 ms ticks without waiting between them
-// and lets the requests and answers go back and forth at once, so the
-// figures are the program's own work plus the simulated node's. Reported:
+// and lets the requests and answers go back and forth at once (the node's
+// clock, by which the updater times its answers, skips the time a block's
+// write takes), so the figures are the program's own work plus the
+// simulated node's. Reported:
 //   blocks          256-byte blocks written (4096)
 //   write_s         wall-clock time from the first block to the reset
 //   blocks_per_s    blocks / write_s

@@ -1,8 +1,10 @@
 // A firmware update on loopback: a 1 MiB image written by the program's
 // updater into the tests' simulated update node, without loss. The
 // benchmark drives the updater's 100 ms ticks without waiting between them
-// and lets the requests and answers go back and forth at once, so the
-// figures are the program's own work plus the simulated node's. Reported:
+// and lets the requests and answers go back and forth at once (the node's
+// clock, by which the updater times its answers, skips the time a block's
+// write takes), so the figures are the program's own work plus the
+// simulated node's. Reported:
 //   blocks          256-byte blocks written (4096)
 //   write_s         wall-clock time from the first block to the reset
 //   blocks_per_s    blocks / write_s
@@ -85,6 +87,9 @@ struct Run
         g_NetworkItemList = &m_Items;
         m_Sim.m_RestartMs = 1000;
         m_Updater.SetTimerRunning(false);
+        // Answers are timed by the node's clock, which skips ahead to each
+        // answer it has due (a block's write) instead of waiting for it.
+        m_Updater.SetClock([this] { return m_Sim.NowMicros(); });
         m_Updater.SetSender(
             [this](const uint8_t* data, size_t size, uint32_t address)
             {
@@ -114,8 +119,11 @@ struct Run
         for (;;)
         {
             const int moved = m_Updater.ProcessWaiting() + m_Sim.Process(0);
-            if (moved == 0)
+            if (moved > 0)
+                continue;
+            if (m_Sim.NextDue() == INT64_MAX)
                 break;
+            m_Sim.AdvanceTo(m_Sim.NextDue());
         }
     }
 

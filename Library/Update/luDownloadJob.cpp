@@ -15,6 +15,7 @@
 namespace
 {
 constexpr const char* kProtocols = "http,https";
+constexpr const char* kSecureProtocols = "https";
 constexpr long kMaxRedirects = 5;
 
 void InitCurlOnce()
@@ -209,11 +210,15 @@ void luDownloadJob::Run(std::string url, Limits limits)
         CURL* c = curl.get();
         curl_easy_setopt(c, CURLOPT_URL, url.c_str());
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, kProtocols);
-        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
+        // A download that starts on https stays on https.
+        const bool secure = url.compare(0, 6, "https:") == 0;
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, secure ? kSecureProtocols : kProtocols);
         curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
         curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!limits.m_CertificateFile.empty())
+            curl_easy_setopt(c, CURLOPT_CAINFO, limits.m_CertificateFile.c_str());
         curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits.m_ConnectSeconds);

@@ -14,7 +14,9 @@
 // reads the progress, may cancel it and learns the outcome when it ended.
 //
 // Certificates are checked, only http and https are followed (redirects
-// too), and every transfer ends: on the connect time-out, on a stall with
+// too; a transfer that starts on https follows redirects to https only, so
+// that what the user asked to come safely never comes in the clear), and
+// every transfer ends: on the connect time-out, on a stall with
 // no byte arriving for the stall time, after the total time, or when more
 // than the size cap arrives. A transfer that does not end with the whole
 // file (cut short, refused by the server, cancelled, too large) removes the
@@ -41,6 +43,9 @@ public:
         long m_StallSeconds = 30;
         long m_TotalSeconds = 15 * 60;
         uint64_t m_MaxBytes = uint64_t(256) << 20;
+        // A file of the certificates to trust instead of the system's
+        // (tests); empty: the system's.
+        std::string m_CertificateFile;
     };
 
     luDownloadJob() = default;

@@ -1,10 +1,10 @@
 #include "Library/Update/luZipEntryWriter.h"
 
 #include "Library/Text/luWindows1252.h"
+#include "Library/Update/luZipWorkingFolder.h"
 #include "Platform/luFileHandle.h"
 
 #include <wx/arrstr.h>
-#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/zipstrm.h>
 
@@ -63,11 +63,11 @@ bool luZipEntryWriter::MakeFolders(const wxString& target, const wxString& relat
 }
 
 luZipEntryWriter::WriteResult luZipEntryWriter::WriteEntry(wxZipInputStream& zip, const wxString& path,
-                                                           uint32_t declaredSize)
+                                                           uint32_t declaredSize, const luZipWorkingFolder& work)
 {
-    const wxFileName file(path);
-    const wxString temporary = file.GetPath() + "/." + file.GetFullName() + ".unpacking";
-    const wxCharBuffer temporaryName = temporary.fn_str();
+    if (!work.IsOk())
+        return WriteResult::CANNOT_CREATE;
+    const wxCharBuffer temporaryName = work.GetFilePath().fn_str();
     const wxCharBuffer finalName = path.fn_str();
     if (!temporaryName.data() || !finalName.data())
         return WriteResult::CANNOT_CREATE;

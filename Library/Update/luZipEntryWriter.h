@@ -6,13 +6,15 @@
 
 #include <cstdint>
 
+class luZipWorkingFolder;
 class wxZipInputStream;
 
 // The steps every unpacking of a ZIP archive shares, whoever reads the
 // archive (a published show, a downloaded package): entry names decoded as
 // the archive declares them, folders made without following links, and an
-// entry's bytes written beside their place and renamed in only when read
-// whole, so that a damaged entry never leaves a partial file.
+// entry's bytes written in a working folder no entry can name and renamed
+// into place only when read whole, so that a damaged entry never leaves a
+// partial file and no entry's file is taken for a working file.
 class luZipEntryWriter
 {
 public:
@@ -34,9 +36,10 @@ public:
     // target, a real folder (not a link to one) at every step.
     static bool MakeFolders(const wxString& target, const wxString& relative);
 
-    // Copies the open entry into a new file beside the path, then renames
+    // Copies the open entry into the working folder's file, then renames
     // it into place: a link already at the path is replaced, never
     // followed. The entry must give exactly the size the directory
     // declared.
-    static WriteResult WriteEntry(wxZipInputStream& zip, const wxString& path, uint32_t declaredSize);
+    static WriteResult WriteEntry(wxZipInputStream& zip, const wxString& path, uint32_t declaredSize,
+                                  const luZipWorkingFolder& work);
 };

@@ -2,6 +2,7 @@
 
 #include "Library/Text/luWindows1252.h"
 #include "Library/Update/luZipEntryWriter.h"
+#include "Library/Update/luZipWorkingFolder.h"
 #include "Library/Update/poZipDirectory.h"
 #include "Platform/luRegularFile.h"
 
@@ -138,6 +139,13 @@ luZipUnpacker::Result luZipUnpacker::Unpack(const uint8_t* data, size_t size, co
         return result;
     }
 
+    const luZipWorkingFolder work(target, entries);
+    if (!work.IsOk())
+    {
+        result.m_Error = wxString::Format(_("Can not create folder '%s'."), target);
+        return result;
+    }
+
     wxLogNull quiet;
     luWindows1252 windows1252;
     wxMemoryInputStream in(data, size);
@@ -170,7 +178,7 @@ luZipUnpacker::Result luZipUnpacker::Unpack(const uint8_t* data, size_t size, co
             break;
         }
         const luZipEntryWriter::WriteResult outcome =
-            luZipEntryWriter::WriteEntry(zip, path, raw.m_UncompressedSize);
+            luZipEntryWriter::WriteEntry(zip, path, raw.m_UncompressedSize, work);
         if (outcome == luZipEntryWriter::WriteResult::CANNOT_CREATE)
             result.m_Error = _("There was a problem unzipping '") + path +
                              _("'.\nPlease make sure the folder is accessible by this application.");

@@ -1,6 +1,7 @@
 #include "tests/support/luSimUpdateNode.h"
 
 #include <algorithm>
+#include <cstdint>
 
 // Every layout below is the device's own, written from the protocol's
 // description; nothing is taken from the program's message code.
@@ -75,10 +76,7 @@ std::vector<luSimUpdateNode*> luSimUpdateNode::Route(const std::vector<luSimUpda
 
 int luSimUpdateNode::Process(int elapsedMs)
 {
-    m_Now += elapsedMs;
-    if (m_Restarting && !m_NeverReturns && m_Now >= m_SilentUntil)
-        m_Restarting = false;
-    int count = 0;
+    int count = AdvanceTo(m_NowUs + int64_t(elapsedMs) * 1000);
     uint8_t buffer[2048];
     luUdpSocket::Datagram datagram;
     while (m_Socket.ReadWaiting(buffer, sizeof(buffer), &datagram) == luReceiveStatus::Received)
@@ -86,20 +84,56 @@ int luSimUpdateNode::Process(int elapsedMs)
         ++count;
         Handle(std::vector<uint8_t>(buffer, buffer + datagram.m_Size), datagram.m_Source, datagram.m_SourcePort);
     }
-    return count;
+    return count + SendDue();
 }
 
-bool luSimUpdateNode::Drop()
+int luSimUpdateNode::AdvanceTo(int64_t micros)
 {
-    if (m_DropShare <= 0.0)
+    m_NowUs = std::max(m_NowUs, micros);
+    if (m_Restarting && !m_NeverReturns && m_NowUs >= m_SilentUntil)
+        m_Restarting = false;
+    return SendDue();
+}
+
+int64_t luSimUpdateNode::NextDue() const
+{
+    int64_t due = INT64_MAX;
+    for (const Pending& pending : m_Pending)
+        due = std::min(due, pending.m_Due);
+    return due;
+}
+
+int luSimUpdateNode::SendDue()
+{
+    // In the order they fell due; those due at the same moment in the order
+    // they were made.
+    int sent = 0;
+    for (;;)
+    {
+        auto next = m_Pending.end();
+        for (auto it = m_Pending.begin(); it != m_Pending.end(); ++it)
+            if (it->m_Due <= m_NowUs && (next == m_Pending.end() || it->m_Due < next->m_Due))
+                next = it;
+        if (next == m_Pending.end())
+            return sent;
+        const Pending pending = *next;
+        m_Pending.erase(next);
+        m_Socket.SendTo(pending.m_Bytes.data(), pending.m_Bytes.size(), pending.m_To, pending.m_Port);
+        ++sent;
+    }
+}
+
+bool luSimUpdateNode::Drop(double share)
+{
+    if (share <= 0.0)
         return false;
     if (m_Random == 0)
         m_Random = m_DropSeed ? m_DropSeed : 1;
-    // xorshift: the same seed drops the same requests every run.
+    // xorshift: the same seed drops the same datagrams every run.
     m_Random ^= m_Random << 13;
     m_Random ^= m_Random >> 17;
     m_Random ^= m_Random << 5;
-    return (m_Random % 10000) < static_cast<uint32_t>(m_DropShare * 10000.0);
+    return (m_Random % 10000) < static_cast<uint32_t>(share * 10000.0);
 }
 
 void luSimUpdateNode::Handle(const std::vector<uint8_t>& request, uint32_t from, uint16_t fromPort)
@@ -110,7 +144,7 @@ void luSimUpdateNode::Handle(const std::vector<uint8_t>& request, uint32_t from,
     const uint16_t opcode = uint16_t((request[4] << 8) | request[5]);
     m_Received.push_back(opcode);
     m_Requests.push_back(request);
-    if (Drop())
+    if (Drop(m_DropShare))
     {
         ++m_Dropped;
         return;
@@ -158,7 +192,10 @@ void luSimUpdateNode::Handle(const std::vector<uint8_t>& request, uint32_t from,
             ++m_Resets;
             m_Connected = false;
             m_Restarting = true;
-            m_SilentUntil = m_Now + m_RestartMs;
+            m_SilentUntil = m_NowUs + int64_t(m_RestartMs) * 1000;
+            m_Pending.clear();
+            m_QueuedStarts.clear();
+            m_BusyUntil = 0;
             if (m_Erased)
                 m_Firmware = m_FirmwareAfterReset;
         }
@@ -184,6 +221,20 @@ void luSimUpdateNode::OnWrite(const std::vector<uint8_t>& request, uint32_t from
     const size_t at = index * kBlockBytes;
     if (at + kBlockBytes > m_Flash.size())
         return;
+    // One block is written at a time; the others wait in the queue while
+    // it has room.
+    while (!m_QueuedStarts.empty() && m_QueuedStarts.front() <= m_NowUs)
+        m_QueuedStarts.pop_front();
+    if (m_BusyUntil > m_NowUs && m_QueuedStarts.size() >= m_QueueLimit)
+    {
+        ++m_Overflowed;
+        return;
+    }
+    const int64_t start = std::max(m_NowUs, m_BusyUntil);
+    if (start > m_NowUs)
+        m_QueuedStarts.push_back(start);
+    m_BusyUntil = start + m_WriteMicros;
+    const int64_t written = m_BusyUntil - m_NowUs;
     ++m_Writes;
     if (std::any_of(request.begin() + 270, request.end(), [](uint8_t b) { return b != 0; }))
         ++m_WritesWithDataInTail;
@@ -204,9 +255,9 @@ void luSimUpdateNode::OnWrite(const std::vector<uint8_t>& request, uint32_t from
         m_HeldBlock = int(index);
         return;
     }
-    Reply(ack, {}, from, fromPort);
+    Reply(ack, {}, from, fromPort, written);
     if (m_DuplicateAcks)
-        Reply(ack, {}, from, fromPort);
+        Reply(ack, {}, from, fromPort, written + m_DuplicateDelayMicros);
 }
 
 void luSimUpdateNode::OnSetIp(const std::vector<uint8_t>& request)
@@ -269,8 +320,14 @@ std::vector<uint8_t> luSimUpdateNode::BuildQueryReply() const
     return reply;
 }
 
-void luSimUpdateNode::Reply(uint16_t opcode, std::vector<uint8_t> body, uint32_t to, uint16_t toPort)
+void luSimUpdateNode::Reply(uint16_t opcode, std::vector<uint8_t> body, uint32_t to, uint16_t toPort,
+                            int64_t delayUs)
 {
+    if (Drop(m_AnswerDropShare))
+    {
+        ++m_AnswersDropped;
+        return;
+    }
     // The header, then what the answer carries (a query reply's body is
     // built with room for its header, which is written here).
     std::vector<uint8_t> reply(kPrefix, kPrefix + 4);
@@ -280,5 +337,8 @@ void luSimUpdateNode::Reply(uint16_t opcode, std::vector<uint8_t> body, uint32_t
     reply.push_back(0);
     if (body.size() >= kHeader)
         reply.insert(reply.end(), body.begin() + kHeader, body.end());
-    m_Socket.SendTo(reply.data(), reply.size(), to, toPort);
+    if (delayUs <= 0)
+        m_Socket.SendTo(reply.data(), reply.size(), to, toPort);
+    else
+        m_Pending.push_back(Pending{m_NowUs + delayUs, reply, to, toPort});
 }

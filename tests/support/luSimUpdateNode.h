@@ -3,6 +3,7 @@
 #include "Platform/luUdpSocket.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,18 @@
 // (into its flash by block number) and reset; after a reset it is silent
 // for a set time and then answers with its new firmware text; and it
 // applies the IP settings addressed to its device number (it moves to the
-// new address). Driven by the test: Process() lets test time pass and
-// answers what has arrived; no thread is involved.
+// new address). Driven by the test: Process() and AdvanceTo() let test time
+// pass and answer what has arrived; no thread is involved.
 //
-// Faults on request: silence from a block on, duplicated acknowledgements,
-// late ones (held back until the block comes again), a wrong platform,
-// short query replies, no return after a reset, and a share of requests
-// dropped.
+// Like the device, it writes one block at a time and answers each when its
+// flash holds it (m_WriteMicros after the write began); blocks that arrive
+// meanwhile wait in a short queue, and a block that finds the queue full
+// is lost without an answer. The other requests are answered at once.
+//
+// Faults on request: silence from a block on, duplicated acknowledgements
+// (the second shortly after the first), late ones (held back until the
+// block comes again), a wrong platform, short query replies, no return
+// after a reset, and a share of requests and of answers dropped.
 class luSimUpdateNode
 {
 public:
@@ -33,8 +39,15 @@ public:
     uint16_t Port() const { return m_Socket.GetLocalPort(); }
 
     // Lets elapsedMs of test time pass, then reads and answers every
-    // waiting request; returns how many arrived.
+    // waiting request; returns how many requests arrived and answers went
+    // out.
     int Process(int elapsedMs = 0);
+    // Lets test time pass up to the moment (microseconds; never back) and
+    // sends the answers due by then; returns how many went out.
+    int AdvanceTo(int64_t micros);
+    int64_t NowMicros() const { return m_NowUs; }
+    // When the next answer is due; INT64_MAX when none waits.
+    int64_t NextDue() const;
     // One request as if it had arrived from the address and port.
     void Handle(const std::vector<uint8_t>& request, uint32_t from, uint16_t fromPort);
 
@@ -61,15 +74,21 @@ public:
     bool m_SecondCodes = false;
     // Test time a reset keeps the node silent.
     int m_RestartMs = 3000;
+    // Test time from the start of a block's write to its answer.
+    int m_WriteMicros = 2000;
+    // Blocks that can wait while one is written; more are lost.
+    size_t m_QueueLimit = 4;
 
     // Faults.
     int m_SilentFromBlock = -1;     // image block index (offset / 256); -1 none
     bool m_DuplicateAcks = false;   // every write acknowledged twice
+    int m_DuplicateDelayMicros = 100; // from an acknowledgement to its copy
     int m_LateEvery = 0;            // every n-th block's first acknowledgement waits for the resend
     bool m_NeverReturns = false;    // silent for good after a reset
     int m_IgnoredResets = 0;        // the next resets are not acted on
     int m_LostResetReplies = 0;     // the next resets are done without an answer
     double m_DropShare = 0.0;       // share of requests dropped (deterministic)
+    double m_AnswerDropShare = 0.0; // share of answers dropped (deterministic)
     uint32_t m_DropSeed = 12345;
 
     // What it holds and saw.
@@ -85,19 +104,35 @@ public:
     std::vector<uint16_t> m_Received; // opcodes, in order
     std::vector<std::vector<uint8_t>> m_Requests;
     int m_Dropped = 0;
+    int m_AnswersDropped = 0;
+    int m_Overflowed = 0; // blocks lost to a full queue
 
 private:
-    void Reply(uint16_t opcode, std::vector<uint8_t> body, uint32_t to, uint16_t toPort);
+    struct Pending
+    {
+        int64_t m_Due;
+        std::vector<uint8_t> m_Bytes;
+        uint32_t m_To;
+        uint16_t m_Port;
+    };
+
+    // The answer goes out after the delay of test time (0: now).
+    void Reply(uint16_t opcode, std::vector<uint8_t> body, uint32_t to, uint16_t toPort, int64_t delayUs = 0);
+    int SendDue();
     std::vector<uint8_t> BuildQueryReply() const;
     void OnWrite(const std::vector<uint8_t>& request, uint32_t from, uint16_t fromPort);
     void OnSetIp(const std::vector<uint8_t>& request);
-    bool Drop();
+    bool Drop(double share);
     void MoveTo(uint32_t address);
 
     luUdpSocket m_Socket;
     uint32_t m_Address;
-    int m_Now = 0;
-    int m_SilentUntil = -1;
+    int64_t m_NowUs = 0;
+    int64_t m_SilentUntil = -1;
+    // The write under way ends then; the queued writes begin at these.
+    int64_t m_BusyUntil = 0;
+    std::deque<int64_t> m_QueuedStarts;
+    std::vector<Pending> m_Pending;
     bool m_Restarting = false;
     // A held acknowledgement: the block index it answers (-1 none).
     int m_HeldBlock = -1;

@@ -2,6 +2,7 @@
 
 #include "Library/Text/luWindows1252.h"
 #include "Library/Update/luZipEntryWriter.h"
+#include "Library/Update/luZipWorkingFolder.h"
 #include "Library/Update/poZipDirectory.h"
 #include "Platform/luRegularFile.h"
 
@@ -238,6 +239,13 @@ poShowArchive::Unpacked poShowArchive::Unpack(const uint8_t* data, size_t size, 
         return result;
     }
 
+    const luZipWorkingFolder work(target, entries);
+    if (!work.IsOk())
+    {
+        result.m_Error = wxString::Format(_("Can not create folder '%s'."), target);
+        return result;
+    }
+
     wxLogNull quiet;
     luWindows1252 windows1252;
     wxMemoryInputStream in(data, size);
@@ -285,7 +293,7 @@ poShowArchive::Unpacked poShowArchive::Unpack(const uint8_t* data, size_t size, 
             break;
         }
         const luZipEntryWriter::WriteResult written =
-            luZipEntryWriter::WriteEntry(zip, path, raw.m_UncompressedSize);
+            luZipEntryWriter::WriteEntry(zip, path, raw.m_UncompressedSize, work);
         if (written == luZipEntryWriter::WriteResult::CANNOT_CREATE)
         {
             result.m_Error = _("Can not create file '") + path + "'.";

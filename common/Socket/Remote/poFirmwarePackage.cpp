@@ -91,13 +91,21 @@ poFirmwarePackage::Outcome poFirmwarePackage::Check(const wxString& location, po
         Tell(_("No private folder could be made for the firmware package."));
         return outcome;
     }
-    const wxString archive = luFileDownloader::DownloadFile(work.GetPath(), location, progress, limits);
+    // The download and the unpacked files have folders of their own, side
+    // by side: whatever name the address gives the archive, it never meets
+    // the folder it is unpacked into, and only the package's files are
+    // examined.
+    const wxString downloads = work.GetPath() + "/download";
+    const wxString folder = work.GetPath() + "/package";
+    if (mkdir(downloads.fn_str(), 0700) != 0)
+    {
+        Tell(_("No private folder could be made for the firmware package."));
+        return outcome;
+    }
+    const wxString archive = luFileDownloader::DownloadFile(downloads, location, progress, limits);
     if (archive.empty())
         return outcome;
 
-    // Unpacked beside the archive, in a folder of its own, so that only the
-    // package's files are examined.
-    const wxString folder = work.GetPath() + "/Package";
     luZipUnpacker::Options options;
     options.m_Flatten = true;
     options.m_MaxEntries = kMaxPackageEntries;

@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <chrono>
 #include <memory>
 
 namespace
@@ -131,6 +132,16 @@ void poUpdateSocket::Send(const std::vector<uint8_t>& request, uint32_t address)
 void poUpdateSocket::SendBlock(uint32_t address)
 {
     Send(poUpdateProtocol::BuildWrite(m_Image.GetData(), m_Image.GetSize(), m_Offset), address);
+    m_BlockSentAt = Now();
+}
+
+int64_t poUpdateSocket::Now() const
+{
+    if (m_Clock)
+        return m_Clock();
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 std::vector<uint32_t> poUpdateSocket::GetInterfaceBroadcasts() const
@@ -201,7 +212,10 @@ void poUpdateSocket::HandleDatagram(const uint8_t* data, size_t size, uint32_t s
         break;
     case poUpdateProtocol::kOpWriteReply:
     case poUpdateProtocol::kOpWriteReplyToo:
-        if (m_State == UPDATE_WRITING && fromTarget && !m_Quiet)
+        // One block is in flight: an answer sooner than the node can write
+        // it answers the block before (a copy, or a late one) and must not
+        // let the next block go out while the node still writes this one.
+        if (m_State == UPDATE_WRITING && fromTarget && !m_Quiet && Now() - m_BlockSentAt >= kShortestBlockAnswer)
             OnWriteAcknowledged();
         break;
     case poUpdateProtocol::kOpResetReply:
@@ -257,15 +271,20 @@ poVRKNode* poUpdateSocket::RecordDevice(uint32_t sender, const uint8_t* data, si
     if (!poUpdateProtocol::ReadQueryReply(data, size, &reply) || !g_Pool)
         return nullptr;
     // A model name that names no node type changes nothing, not even a
-    // node that has the sender's address.
-    std::unique_ptr<poNetworkItem> made(poNetworkItemFactory::CreateNetworkItemByType("VRK " + reply.m_Model));
-    if (!dynamic_cast<poVRKNode*>(made.get()))
+    // node that has the sender's address. A node is made only for an
+    // address the show has none at.
+    const wxString type = "VRK " + reply.m_Model;
+    if (!poNetworkItemFactory::IsTypeOf(type, CLASSINFO(poVRKNode)))
         return nullptr;
     poVRKNode* node = FindNodeByIp(sender);
     const bool isNew = node == nullptr;
     if (isNew)
     {
-        node = static_cast<poVRKNode*>(made.release());
+        std::unique_ptr<poNetworkItem> made(poNetworkItemFactory::CreateNetworkItemByType(type));
+        node = dynamic_cast<poVRKNode*>(made.get());
+        if (!node)
+            return nullptr;
+        made.release();
         // The name is the model's only for a node the reply makes: a name
         // the user gave is kept.
         node->SetName(reply.m_Model);
@@ -503,7 +522,10 @@ void poUpdateSocket::StepFirmware()
 
 void poUpdateSocket::Fail(const wxString& message)
 {
+    // The node keeps the text of the step that failed; it is no longer
+    // worked on, so the next operation's texts do not go to it.
     m_State = UPDATE_IDLE;
+    m_CurrentNode = nullptr;
     m_Quiet = false;
     ShowMessage(message, "Message");
 }
@@ -626,7 +648,8 @@ void poUpdateSocket::CheckPlatform(const uint8_t* data, size_t size)
     m_State = UPDATE_READY;
     if (IsAlive(m_CurrentNode))
     {
-        m_CurrentNode->SetSelected(false, false, 0);
+        // With the notice, so that the views drop it from their selection.
+        m_CurrentNode->SetSelected(false, true, 0);
         SetNote(m_CurrentNode, m_SavedNote);
     }
     NextNode();

@@ -44,6 +44,11 @@ public:
     // ticks, and acknowledgements in them are dropped: a late answer to
     // the first send must not count for the next block.
     static constexpr int kQuietTicks = 1;
+    // Acknowledgements carry no block number. A node answers a block once
+    // its flash holds it, which takes longer than this (microseconds)
+    // after the block was sent; an acknowledgement that comes sooner is a
+    // copy of the answer to the block before, and does not count.
+    static constexpr int64_t kShortestBlockAnswer = 500;
     // The ids of the socket and the timer.
     static constexpr int kSocketId = 6000;
     static constexpr int kTimerId = 6001;
@@ -81,6 +86,8 @@ public:
         IpQuestion;
     // The broadcast address of each local interface, numeric form.
     typedef std::function<std::vector<uint32_t>()> BroadcastSource;
+    // Microseconds from a steady clock.
+    typedef std::function<int64_t()> Clock;
     // Where a request goes instead of the socket (tests); true when sent.
     typedef std::function<bool(const uint8_t* data, size_t size, uint32_t address)> Sender;
 
@@ -108,6 +115,9 @@ public:
     void SetIpQuestion(const IpQuestion& question) { m_IpQuestion = question; }
     void SetBroadcastSource(const BroadcastSource& source) { m_BroadcastSource = source; }
     void SetSender(const Sender& sender) { m_Sender = sender; }
+    // The clock answers are timed with (tests give theirs); a steady
+    // clock unless given.
+    void SetClock(const Clock& clock) { m_Clock = clock; }
     // The port the nodes listen on (6464; tests give their simulated
     // nodes' port).
     void SetNodePort(uint16_t port) { m_NodePort = port; }
@@ -164,7 +174,9 @@ private:
     void SendConnect(uint32_t address) { Send(poUpdateProtocol::BuildConnect(address), address); }
     void SendReset(uint32_t address) { Send(poUpdateProtocol::BuildReset(address), address); }
     void SendErase(uint32_t address) { Send(poUpdateProtocol::BuildErase(m_EraseValue), address); }
+    // The block at m_Offset; its time is noted for its answer.
     void SendBlock(uint32_t address);
+    int64_t Now() const;
     // To 255.255.255.255 and then to each interface broadcast, count times
     // each.
     void SendToAllTargets(const std::vector<uint8_t>& request, int count);
@@ -218,6 +230,8 @@ private:
     // for the quiet ticks (m_Quiet).
     bool m_Resent = false;
     bool m_Quiet = false;
+    // When the block at m_Offset last went out (Now()).
+    int64_t m_BlockSentAt = 0;
     poVRKNode* m_CurrentNode = nullptr;
     std::deque<poVRKNode*> m_Queue;
     wxString m_SavedNote;
@@ -229,6 +243,7 @@ private:
     IpQuestion m_IpQuestion;
     BroadcastSource m_BroadcastSource;
     Sender m_Sender;
+    Clock m_Clock;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -3,6 +3,7 @@
 #include "Library/Update/luDownloadJob.h"
 
 #include "tests/support/luHttpResponder.h"
+#include "tests/support/luHttpsRedirector.h"
 #include "tests/support/luTemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,41 @@ TEST(DownloadJob, ARedirectToAnythingButHttpIsNotFollowed)
     ASSERT_TRUE(job.WaitFor(kWaitMilliseconds));
     EXPECT_EQ(luDownloadJob::FAILED, job.GetStatus());
     EXPECT_EQ("", folder.List());
+}
+
+TEST(DownloadJob, ADownloadThatStartsOnHttpsIsNeverRedirectedToHttp)
+{
+    luHttpResponder plain;
+    luHttpResponder::Reply reply;
+    reply.m_Body = "firmware in the clear";
+    plain.SetReply(reply);
+    luTemporaryFolder certificates;
+    const std::string certificate(certificates.Path("server.pem").fn_str());
+    luHttpsRedirector secure(plain.Url("/package.zip"), certificate);
+    ASSERT_TRUE(secure.IsOk());
+    luDownloadJob::Limits limits = TestLimits();
+    limits.m_CertificateFile = certificate;
+    struct Case
+    {
+        const char* path;
+        size_t secureRequests; // a redirect to https is followed
+    };
+    const Case kCases[] = {{"/package.zip", 1}, {"/again/package.zip", 2}};
+    size_t before = 0;
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.path);
+        luTemporaryFolder folder;
+        luDownloadJob job;
+        ASSERT_TRUE(job.Start(secure.Url(c.path), folder.Path("package.zip"), limits));
+        ASSERT_TRUE(job.WaitFor(kWaitMilliseconds));
+        EXPECT_EQ(luDownloadJob::FAILED, job.GetStatus());
+        EXPECT_FALSE(job.GetError().empty());
+        EXPECT_EQ(c.secureRequests, secure.GetRequestCount() - before);
+        before = secure.GetRequestCount();
+        EXPECT_EQ(0u, plain.GetRequestCount());
+        EXPECT_EQ("", folder.List());
+    }
 }
 
 TEST(DownloadJob, CancelFromTheGuiThreadEndsTheTransferAndLeavesNoFile)

@@ -64,6 +64,52 @@ TEST(ZipUnpacker, FilesLandFlatInTheFolderAndALaterEntryOfTheSameNameWins)
     EXPECT_EQ(folder.Path("readme.txt"), result.m_Files[1]);
 }
 
+TEST(ZipUnpacker, NoEntryIsTakenForAnotherEntrysWorkingFile)
+{
+    // Names a working file beside an entry's place could have.
+    const std::vector<Entry> entries = {
+        {".a.unpacking", "first"},
+        {"a", "second"},
+        {"sub/.b.unpacking", "third"},
+        {"sub/b", "fourth"},
+        {".unpacking-x/entry", "fifth"},
+    };
+    struct Case
+    {
+        bool flatten;
+        const char* listed;
+        std::vector<std::pair<const char*, const char*>> files;
+    };
+    const Case kCases[] = {
+        {true, ".a.unpacking .b.unpacking a b entry",
+         {{".a.unpacking", "first"}, {"a", "second"}, {".b.unpacking", "third"}, {"b", "fourth"}, {"entry", "fifth"}}},
+        {false, ".a.unpacking .unpacking-x/ .unpacking-x/entry a sub/ sub/.b.unpacking sub/b",
+         {{".a.unpacking", "first"},
+          {"a", "second"},
+          {"sub/.b.unpacking", "third"},
+          {"sub/b", "fourth"},
+          {".unpacking-x/entry", "fifth"}}},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.flatten ? "flat" : "folders kept");
+        luTemporaryFolder folder;
+        luZipUnpacker::Options options;
+        options.m_Flatten = c.flatten;
+        const luZipUnpacker::Result result = UnpackBytes(luRawZip::Build(entries), folder.GetPath(), options);
+        ASSERT_TRUE(result.m_Ok) << result.m_Error;
+        // Every file the result lists is there with its entry's bytes, and
+        // nothing else is left in the folder.
+        EXPECT_EQ(c.listed, folder.List());
+        ASSERT_EQ(c.files.size(), result.m_Files.size());
+        for (size_t i = 0; i < c.files.size(); ++i)
+        {
+            EXPECT_EQ(folder.Path(c.files[i].first), result.m_Files[i]);
+            EXPECT_EQ(c.files[i].second, folder.Read(c.files[i].first));
+        }
+    }
+}
+
 TEST(ZipUnpacker, FoldersAreKeptWhenAskedAndDeflatedEntriesReadWhole)
 {
     luTemporaryFolder folder;

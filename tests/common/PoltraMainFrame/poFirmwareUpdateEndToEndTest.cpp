@@ -54,6 +54,7 @@ protected:
                     m_Frame->GetUpdateSocket().SendTo(data, size, m_Sim.Address(), m_Sim.Port());
                 return true;
             });
+        m_Frame->GetUpdateSocket().SetClock([this] { return m_Sim.NowMicros(); });
         m_Frame->Show();
         luProcessPendingEvents();
         m_Watch.Start();
@@ -67,15 +68,23 @@ protected:
         EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 3000));
     }
 
-    // The simulated node answers in real time; what it answers is read at
-    // once, as the socket's event would.
+    // The simulated node's time follows the real time, and skips ahead to
+    // the answers it has due (a block's write); the updater times answers
+    // by the node's clock. What it answers is read at once, as the socket's
+    // event would.
     void Pump()
     {
         const long now = m_Watch.Time();
         m_Sim.Process(static_cast<int>(now - m_Last));
         m_Last = now;
-        while (m_Frame->GetUpdateSocket().ProcessWaiting() + m_Sim.Process(0) > 0)
+        for (;;)
         {
+            while (m_Frame->GetUpdateSocket().ProcessWaiting() + m_Sim.Process(0) > 0)
+            {
+            }
+            if (m_Sim.NextDue() == INT64_MAX)
+                break;
+            m_Sim.AdvanceTo(m_Sim.NextDue());
         }
         if (m_Node)
             m_Notes.insert(m_Node->GetValueStringByLabel("Note"));

@@ -234,6 +234,16 @@ poNetworkItem* poNetworkItemFactory::CreateNetworkItemByType(const wxString& typ
     return nullptr;
 }
 
+bool poNetworkItemFactory::IsTypeOf(const wxString& typeName, const wxClassInfo* base)
+{
+    for (const TypeEntry& entry : kTypes)
+    {
+        if (typeName == entry.m_Type)
+            return base && entry.m_Class->IsKindOf(base);
+    }
+    return false;
+}
+
 poNetworkItem* poNetworkItemFactory::CreateNetworkItemByOemCode(int oemCode)
 {
     for (const OemEntry& entry : kOemCodes)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class poNetworkItem;
+class wxClassInfo;
 class wxXmlNode;
 
 // Makes network items of the right model class: by the type name an item
@@ -19,6 +20,9 @@ public:
     // A new item of the class the type name names (exact text, case
     // counts); null for any other name. The caller owns it.
     static poNetworkItem* CreateNetworkItemByType(const wxString& typeName);
+    // Whether the type name names a class that is, or derives from, the
+    // class given; nothing is made.
+    static bool IsTypeOf(const wxString& typeName, const wxClassInfo* base);
     // A new item of the class the OEM code picks; a plain poNetworkItem
     // for a code that picks none.
     static poNetworkItem* CreateNetworkItemByOemCode(int oemCode);

@@ -177,3 +177,23 @@ TEST_F(FirmwarePackage, AFailedDownloadIsToldAndLeavesNoFolder)
     EXPECT_TRUE(m_Prompt.GetQuestions()[0].m_Message.Contains("larger than 4999 bytes"));
     EXPECT_EQ("", m_TempRoot.List());
 }
+
+TEST_F(FirmwarePackage, WhateverTheAddressCallsThePackageItIsUnpacked)
+{
+    // The archive is saved under the address's last step, which may be
+    // the name of a folder the check itself uses.
+    poVRKNode* node8 = AddNode("VRK Poltra node8", "Stage Left", "V 3.10");
+    Serve(luRawZip::Build({{"node8_12.dfu", "new image"}}));
+    for (const char* last : {"Package", "package", "download", "Package.zip", "node8_12.dfu"})
+    {
+        SCOPED_TRACE(last);
+        m_Prompt.ClearQuestions();
+        const poFirmwarePackage::Outcome outcome =
+            poFirmwarePackage::Check(m_Server.Url(std::string("/firmware/") + last), &m_NetworkItemList, nullptr);
+        EXPECT_TRUE(outcome.m_Examined);
+        EXPECT_EQ(Strings({"node8_12.dfu"}), outcome.m_Names.m_Files);
+        EXPECT_EQ((std::vector<poVRKNode*>{node8}), outcome.m_Nodes);
+        EXPECT_TRUE(m_Prompt.GetQuestions().empty());
+        EXPECT_EQ("", m_TempRoot.List());
+    }
+}

@@ -4,8 +4,11 @@
 
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
 #include "tests/common/Socket/Remote/poUpdateTestSupport.h"
+#include "tests/support/luEventRecorder.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -141,6 +144,52 @@ TEST_F(UpdateFirmware, WithAShareOfRequestsLostTheRunEndsEqualOrSaysItFailed)
     }
 }
 
+TEST_F(UpdateFirmware, DoubledAcknowledgementsNeverOutrunTheNode)
+{
+    // Every acknowledgement comes twice, the copy shortly after the first;
+    // the node writes one block at a time and loses blocks that find its
+    // queue full. The copy must not count for the block sent after the
+    // first: the run ends with the flash equal to the file, or says it
+    // failed.
+    struct Case
+    {
+        const char* name;
+        double loss;
+        uint32_t seed;
+    };
+    const Case kCases[] = {{"no loss", 0.0, 1u}, {"5 % lost, seed 7", 0.05, 7u}, {"5 % lost, seed 4242", 0.05, 4242u}};
+    const std::string image = Image(1048576);
+    const wxString path = m_Folder.Put("node8_15.dfu", image);
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Sims.clear();
+        m_Pool.Clear(true, true, false);
+        m_Prompt.ClearQuestions();
+        poVRKNode* node = AddDevice(kSimA);
+        luSimUpdateNode& sim = *m_Sims[0];
+        sim.m_DuplicateAcks = true;
+        sim.m_DropShare = c.loss;
+        sim.m_AnswerDropShare = c.loss;
+        sim.m_DropSeed = c.seed;
+        StartRun(path);
+        ASSERT_TRUE(RunToEnd(200000));
+        // One block in flight: the node's queue never overflows.
+        EXPECT_EQ(0, sim.m_Overflowed);
+        if (c.loss == 0.0 || Messages().empty())
+        {
+            EXPECT_TRUE(Messages().empty());
+            EXPECT_TRUE(FlashHolds(sim, image));
+            EXPECT_EQ("V 4.00", node->GetSoftwareVersion());
+        }
+        else
+        {
+            EXPECT_EQ(1u, Messages().size());
+            EXPECT_NE("V 4.00", node->GetSoftwareVersion());
+        }
+    }
+}
+
 TEST_F(UpdateFirmware, OnlyTheFirstTypeIsUpdatedNodeAfterNodeWithOneFileChoice)
 {
     poVRKNode* a1 = AddDevice(kSimA);
@@ -171,9 +220,16 @@ TEST_F(UpdateFirmware, NodesOfAnotherPlatformAreSkippedWithOneMessage)
     poVRKNode* odd2 = AddDevice(kSimC);
     m_Sims[1]->m_Platform[1] = 0x08;
     m_Sims[2]->m_Platform[1] = 0x08;
+    // The views hear of each deselection.
+    luEventRecorder views;
+    odd1->AddReference(&views);
+    odd2->AddReference(&views);
     const std::string image = Image(1000);
     StartRun(m_Folder.Put("f.dfu", image));
     ASSERT_TRUE(RunToEnd(2000));
+    odd1->RemoveReference(&views);
+    odd2->RemoveReference(&views);
+    EXPECT_EQ(2u, views.Count(luEVT_OBJECT_DESELECTED));
     const std::vector<wxString> expected = {
         "Some of the devices are not updated because the selected firmware is not suitable for them."};
     EXPECT_EQ(expected, Messages());
@@ -215,6 +271,36 @@ TEST_F(UpdateFirmware, ANodeSilentFromBlock100GivesUpOnTheScheduleThenANewRunSta
     ASSERT_TRUE(RunToEnd(3000));
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(1, m_Sims[0]->m_Resets);
+}
+
+TEST_F(UpdateFirmware, AFailedNodeKeepsTheTextOfItsStepThroughTheNextOperations)
+{
+    poVRKNode* node = AddDevice(kSimA);
+    m_Sims[0]->m_SilentFromBlock = 3;
+    StartRun(m_Folder.Put("f.dfu", Image(2000)));
+    // The run fails and the timer rests: no tick comes between the failure
+    // and the next operation.
+    ASSERT_TRUE(RunToEnd(300));
+    ASSERT_EQ(std::vector<wxString>{kUnableToWrite}, Messages());
+    const wxString failed = Note(node);
+    EXPECT_EQ("Writing 38%", failed);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> start;
+    };
+    const Case kCases[] = {
+        {"Scan Network", [this] { m_Updater.StartScan(10); }},
+        {"Set IP Address, cancelled", [this] { m_Updater.SetIpAddress(); }},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        c.start();
+        ASSERT_TRUE(m_Updater.IsBusy() || m_Updater.GetNextState() != 0);
+        ASSERT_TRUE(RunToEnd(100));
+        EXPECT_EQ(failed, Note(node));
+    }
 }
 
 TEST_F(UpdateFirmware, ANodeThatNeverReturnsIsGivenUpAfterSixtySeconds)

@@ -8,6 +8,8 @@
 #include "tests/support/luSimUpdateNode.h"
 #include "tests/support/luTemporaryFolder.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,7 +19,9 @@
 // pool, a scripted prompt and simulated update nodes on loopback
 // addresses. Every request is recorded with the address it was sent to;
 // those that have a simulated node there (or are broadcast) reach it
-// through the updater's own socket. Ticks are the test's.
+// through the updater's own socket. Ticks are the test's, and so is the
+// clock the updater and the nodes share: between ticks it moves from one
+// answer a node has due to the next.
 struct poUpdateFixture : poPoolFixture
 {
     struct Sent
@@ -29,6 +33,7 @@ struct poUpdateFixture : poPoolFixture
     poUpdateFixture() : m_Updater(nullptr, 6005, 0)
     {
         m_Updater.SetTimerRunning(false);
+        m_Updater.SetClock([this] { return m_NowUs; });
         m_Updater.SetBroadcastSource([this] { return m_Broadcasts; });
         m_Updater.SetSender(
             [this](const uint8_t* data, size_t size, uint32_t address)
@@ -47,6 +52,7 @@ struct poUpdateFixture : poPoolFixture
     luSimUpdateNode& AddSim(uint32_t address)
     {
         m_Sims.emplace_back(new luSimUpdateNode(address));
+        m_Sims.back()->AdvanceTo(m_NowUs);
         return *m_Sims.back();
     }
 
@@ -62,12 +68,28 @@ struct poUpdateFixture : poPoolFixture
         return node;
     }
 
-    // Test time of one tick for the simulated nodes, then requests and
-    // answers go back and forth until nothing more arrives.
+    // Requests and answers go back and forth until nothing more arrives;
+    // then test time moves on to the next answer a node has due, and so on
+    // until elapsedMs have passed.
     void Exchange(int elapsedMs)
     {
-        for (const auto& sim : m_Sims)
-            sim->Process(elapsedMs);
+        const int64_t end = m_NowUs + int64_t(elapsedMs) * 1000;
+        for (;;)
+        {
+            Settle();
+            int64_t next = end;
+            for (const auto& sim : m_Sims)
+                next = std::min(next, sim->NextDue());
+            if (next >= end)
+                break;
+            AdvanceTo(next);
+        }
+        AdvanceTo(end);
+        Settle();
+    }
+
+    void Settle()
+    {
         for (;;)
         {
             int moved = m_Updater.ProcessWaiting();
@@ -76,6 +98,13 @@ struct poUpdateFixture : poPoolFixture
             if (moved == 0)
                 break;
         }
+    }
+
+    void AdvanceTo(int64_t micros)
+    {
+        m_NowUs = micros;
+        for (const auto& sim : m_Sims)
+            sim->AdvanceTo(micros);
     }
 
     void Tick(int count = 1)
@@ -162,4 +191,5 @@ struct poUpdateFixture : poPoolFixture
     std::vector<Sent> m_Sent;
     std::vector<uint32_t> m_Broadcasts;
     luTemporaryFolder m_Folder;
+    int64_t m_NowUs = 0;
 };

@@ -93,6 +93,11 @@ TEST_F(NetworkItemFactory, TypeNamesMakeTheirClassesExactly)
     {
         std::unique_ptr<poNetworkItem> item(poNetworkItemFactory::CreateNetworkItemByType(c.type));
         EXPECT_EQ(c.className, ClassOf(item.get())) << c.type;
+        // The type can be tested without making the item.
+        EXPECT_EQ(dynamic_cast<poVRKNode*>(item.get()) != nullptr,
+                  poNetworkItemFactory::IsTypeOf(c.type, CLASSINFO(poVRKNode)))
+            << c.type;
+        EXPECT_EQ(item != nullptr, poNetworkItemFactory::IsTypeOf(c.type, CLASSINFO(poNetworkItem))) << c.type;
     }
 }
 

@@ -6,8 +6,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(build-essential cmake ninja-build ccache pkg-config libwxgtk3.2-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev clang libgtk-3-dev
           xvfb xauth xfonts-base fonts-dejavu-core iproute2
-          libcsv-dev libexpat1-dev poppler-utils
-          libcurl4-openssl-dev ghostscript)
+          libexpat1-dev poppler-utils
+          libcurl4-openssl-dev libssl-dev ghostscript)
 
 poltra_install() {
   local missing=()

@@ -637,6 +637,7 @@ void poControlPanelFixture::StartFixtureTest(int choice)
 
 void poControlPanelFixture::OnPauseTest(wxCommandEvent&)
 {
+    AdoptFixtureTests();
     if (m_TestState == 0)
         return;
     if (m_TestKind != TestAddress)
@@ -673,8 +674,25 @@ void poControlPanelFixture::OnNextFixture(wxCommandEvent&)
     m_TestStatusText->SetLabel(m_AddressTest.GetStatusText());
 }
 
+void poControlPanelFixture::AdoptFixtureTests()
+{
+    // The panel's own address test is not the fixtures' to decide.
+    if (m_TestState != 0 && m_TestKind == TestAddress)
+        return;
+    for (poFixture* fixture : poControlPanelParameter::SelectedFixtures())
+    {
+        if (fixture->GetTestState() == TestIdle)
+            continue;
+        m_TestState = 1;
+        if (m_TestKind == TestAddress)
+            m_TestKind = TestLibrary;
+        return;
+    }
+}
+
 void poControlPanelFixture::OnStopTest(wxCommandEvent&)
 {
+    AdoptFixtureTests();
     const int state = m_TestState;
     m_TestState = 0;
     if (m_TestStatusText)
@@ -700,6 +718,7 @@ void poControlPanelFixture::OnSpeedChanged(wxCommandEvent&)
 {
     const int speed = SpeedValue();
     m_SpeedText->SetLabel(wxString::Format("%d", speed));
+    AdoptFixtureTests();
     if (m_TestState != 1)
         return;
     if (m_TestKind == TestAddress)
@@ -751,6 +770,7 @@ void poControlPanelFixture::OnRepeatCheck(int index)
 
 void poControlPanelFixture::UpdateTestButtons(poFixture* fixture)
 {
+    AdoptFixtureTests();
     if (!FindButton(ID_NEXT))
         return;
     SetTestButtons(fixture && !fixture->GetTestText().empty());

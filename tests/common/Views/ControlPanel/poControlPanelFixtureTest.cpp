@@ -8,6 +8,7 @@
 #include "common/Views/ControlPanel/poControlPanelIntensityParameter.h"
 #include "common/Views/ControlPanel/poControlPanelPanTiltParameter.h"
 #include "tests/support/luScreenshot.h"
+#include "tests/support/luToolkitMessages.h"
 #include "tests/support/luUpdateUIModeScope.h"
 
 #include <wx/choice.h>
@@ -357,6 +358,23 @@ TEST_F(FixturePanel, EveryDimmerOfAFixtureWhoseCellsHaveNoIntensityKeepsItsSlide
     EXPECT_EQ(60, Out(100)) << "coarse";
     EXPECT_EQ(60, Out(101)) << "its fine channel";
     EXPECT_EQ(150, Out(102));
+}
+
+// The first fixture selected builds the panel: the toolkit gets its rows,
+// sliders and scroll bars at their laid-out size, never a few pixels wide.
+TEST_F(FixturePanel, FirstShownWithoutToolkitComplaints)
+{
+    luToolkitMessages messages;
+    poFixture* mover = ShowMover();
+    luProcessPendingEvents();
+    for (int page : {poControlPanelFixture::PageColour, poControlPanelFixture::PageTest,
+                     poControlPanelFixture::PageBasic})
+        ShowPage(page);
+    SelectOnly({AddOf("Panel", "Matrix", 2)});
+    luProcessPendingEvents();
+    SelectOnly({mover});
+    luProcessPendingEvents();
+    EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop()));
 }
 
 TEST_F(FixturePanel, DeletingTheShownFixtureLeavesThePanelWithoutTarget)

@@ -23,6 +23,8 @@ wxTextCtrl* poTextDialogLayout::AddTextRow(const wxString& label, const wxString
     wxTextCtrl* text = new wxTextCtrl(m_Dialog, wxID_ANY, value, wxDefaultPosition, wxSize(TextWidth, -1),
                                       password ? wxTE_PASSWORD : 0, wxDefaultValidator, "text");
     AddRow(label, text);
+    if (!m_FirstText)
+        m_FirstText = text;
     return text;
 }
 
@@ -45,4 +47,12 @@ void poTextDialogLayout::Finish()
     m_Outer->Fit(m_Dialog);
     m_Outer->SetSizeHints(m_Dialog);
     m_Dialog->Centre(wxBOTH);
+    // The question opens with its first field focused and its text
+    // selected: what the user types at once replaces the proposal, and
+    // no letter reaches OK (a blank would answer) or the window below.
+    if (m_FirstText)
+    {
+        m_FirstText->SelectAll();
+        m_FirstText->SetFocus();
+    }
 }

@@ -22,8 +22,9 @@ public:
     // A row with a label and the given control, made on the dialog.
     void AddRow(const wxString& label, wxWindow* control);
 
-    // Adds the OK and Cancel buttons, gives the dialog its sizer, fits it
-    // and centres it.
+    // Adds the OK and Cancel buttons, gives the dialog its sizer, fits it,
+    // centres it and puts the focus on the first text field, its text
+    // selected.
     void Finish();
 
     // The width of every text field.
@@ -33,4 +34,5 @@ private:
     wxDialog* m_Dialog;
     wxBoxSizer* m_Outer;
     wxBoxSizer* m_Column;
+    wxTextCtrl* m_FirstText = nullptr;
 };

@@ -3,7 +3,11 @@
 // second program on this machine neither takes its ports nor hears its
 // polls), and checks: its main window appears, it sends an ArtPoll that a
 // peer on loopback receives within two seconds of the window, and on
-// SIGTERM it ends by itself within two seconds with exit status 0.
+// SIGTERM it ends by itself within two seconds with exit status 0. What the
+// program writes on its standard error is passed on; a toolkit complaint
+// in it (a widget at a negative size, "Gtk-CRITICAL", or cairo's
+// "drawing failure") fails the check, as a user would see it at every
+// start.
 //
 // Usage: poltra_run_check <path of the program>. Exit status 0 passed,
 // 1 failed, 77 skipped (no network namespace can be made here).
@@ -182,6 +186,9 @@ int main(int argc, char** argv)
         // seconds under load; the frame's release of its memory is checked
         // by the in-process closing test, here the end itself is timed.
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        const int errors = open((home + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (errors >= 0)
+            dup2(errors, STDERR_FILENO);
         execl(argv[1], argv[1], static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -246,6 +253,26 @@ int main(int argc, char** argv)
         poll(nullptr, 0, 20);
     if (ended != child)
         return Fail("the program did not end within 2 s of SIGTERM", child);
+    // What the program said on its way, then whether the toolkit
+    // complained in it.
+    std::string errors;
+    if (FILE* file = std::fopen((home + "/stderr.txt").c_str(), "r"))
+    {
+        char buffer[4096];
+        size_t count = 0;
+        while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+            errors.append(buffer, count);
+        std::fclose(file);
+    }
+    std::fwrite(errors.data(), 1, errors.size(), stderr);
+    for (const char* complaint : {"Gtk-CRITICAL", "drawing failure"})
+    {
+        if (errors.find(complaint) != std::string::npos)
+        {
+            std::fprintf(stderr, "FAILED: the program wrote \"%s\" on its terminal\n", complaint);
+            return 1;
+        }
+    }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     {
         std::fprintf(stderr, "FAILED: the program ended with %s %d\n",

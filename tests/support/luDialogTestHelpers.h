@@ -19,6 +19,14 @@ bool luPressButton(wxDialog* dialog, int id);
 // the suite.
 int luRunModalPressing(wxDialog* dialog, int id, int timeoutMilliseconds = 5000);
 
+// Runs the dialog modally and, once the server has mapped it, types the
+// text on its keyboard as a user does who starts typing as soon as it
+// opens (letters, digits and blanks; keys go to whichever control has the
+// focus), then presses Return. Returns what ShowModal returned: wxID_OK
+// when Return reached the default button, or a blank an OK button that
+// held the focus; wxID_ABORT after the timeout.
+int luRunModalTyping(wxDialog* dialog, const wxString& text, int timeoutMilliseconds = 5000);
+
 // Copies what the shown window looks like, after letting it paint. It reads
 // the window itself: a copy from the screen came back stale under Xvfb once
 // an earlier window had been drawn at the same place.

@@ -22,6 +22,8 @@
 #include <wx/slider.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 wxIMPLEMENT_DYNAMIC_CLASS(poControlPanelFixture, wxPanel);
 
 wxBEGIN_EVENT_TABLE(poControlPanelFixture, wxPanel)
@@ -73,6 +75,10 @@ poControlPanelFixture::poControlPanelFixture() = default;
 poControlPanelFixture::poControlPanelFixture(wxWindow* parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel")
 {
+    // At once the size the host will give it (not as a least size), so
+    // that the pages built before the host's layout are not squeezed into
+    // a few pixels (see BuildPage).
+    SetSize(parent->GetClientSize());
     // The program sends update-UI events only to windows that ask (see
     // poPoltrav4App::OnInit); the row buttons follow their levels on them.
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_UI_UPDATES);
@@ -236,6 +242,9 @@ void poControlPanelFixture::RebuildPages()
     UpdateTitle();
     m_Sizer->Add(m_TitleText, 0, wxALIGN_CENTER, 0);
     m_Sizer->Add(m_Notebook, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
+    // The notebook takes its size now: the page built next is laid out in
+    // it.
+    Layout();
     const int shown = m_Notebook->GetSelection();
     BuildPage(shown == wxNOT_FOUND ? PageBasic : shown);
     ShowFixtureLevels();
@@ -294,6 +303,14 @@ void poControlPanelFixture::BuildPage(int index)
     if (index < 0 || index >= PageCount || m_PageBuilt[index] || !m_LibFixture)
         return;
     m_PageBuilt[index] = true;
+    // The toolkit sizes a notebook's pages only when it lays the notebook
+    // out, later; until then a new page has a few pixels, and rows laid
+    // out in them would reach the toolkit with buttons and sliders of
+    // negative width. The page starts at the room the notebook has for it.
+    const wxSize room = m_Notebook->GetClientSize() - m_Notebook->CalcSizeFromPage(wxSize(0, 0));
+    if (room.x > m_Pages[index]->GetSize().x || room.y > m_Pages[index]->GetSize().y)
+        m_Pages[index]->SetSize(wxSize(std::max(room.x, m_Pages[index]->GetSize().x),
+                                       std::max(room.y, m_Pages[index]->GetSize().y)));
     wxScrolledWindow* content =
         new wxScrolledWindow(m_Pages[index], wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, "panel");
     content->SetForegroundColour(GetForegroundColour());
@@ -320,6 +337,8 @@ void poControlPanelFixture::EndPage(int index, wxWindow* content, wxBoxSizer* si
     pageSizer->Add(content, 1, wxEXPAND, 0);
     m_Pages[index]->SetSizer(pageSizer);
     m_Pages[index]->Layout();
+    // The content has its page's size only now; its rows follow it.
+    scrolled->Layout();
 }
 
 void poControlPanelFixture::BuildBasicPage(wxWindow* content, wxBoxSizer* sizer)
@@ -637,6 +656,7 @@ void poControlPanelFixture::StartFixtureTest(int choice)
 
 void poControlPanelFixture::OnPauseTest(wxCommandEvent&)
 {
+    AdoptFixtureTests();
     if (m_TestState == 0)
         return;
     if (m_TestKind != TestAddress)
@@ -673,8 +693,25 @@ void poControlPanelFixture::OnNextFixture(wxCommandEvent&)
     m_TestStatusText->SetLabel(m_AddressTest.GetStatusText());
 }
 
+void poControlPanelFixture::AdoptFixtureTests()
+{
+    // The panel's own address test is not the fixtures' to decide.
+    if (m_TestState != 0 && m_TestKind == TestAddress)
+        return;
+    for (poFixture* fixture : poControlPanelParameter::SelectedFixtures())
+    {
+        if (fixture->GetTestState() == TestIdle)
+            continue;
+        m_TestState = 1;
+        if (m_TestKind == TestAddress)
+            m_TestKind = TestLibrary;
+        return;
+    }
+}
+
 void poControlPanelFixture::OnStopTest(wxCommandEvent&)
 {
+    AdoptFixtureTests();
     const int state = m_TestState;
     m_TestState = 0;
     if (m_TestStatusText)
@@ -700,6 +737,7 @@ void poControlPanelFixture::OnSpeedChanged(wxCommandEvent&)
 {
     const int speed = SpeedValue();
     m_SpeedText->SetLabel(wxString::Format("%d", speed));
+    AdoptFixtureTests();
     if (m_TestState != 1)
         return;
     if (m_TestKind == TestAddress)
@@ -751,6 +789,7 @@ void poControlPanelFixture::OnRepeatCheck(int index)
 
 void poControlPanelFixture::UpdateTestButtons(poFixture* fixture)
 {
+    AdoptFixtureTests();
     if (!FindButton(ID_NEXT))
         return;
     SetTestButtons(fixture && !fixture->GetTestText().empty());

@@ -140,6 +140,10 @@ private:
     void OnUpdateUI(wxUpdateUIEvent& event);
     void StartAddressTest();
     void StartFixtureTest(int choice);
+    // A test of the selected fixtures that runs on (started before the
+    // pages were rebuilt, or on another selection) is the panel's test:
+    // Stop, Pause and the speed reach it.
+    void AdoptFixtureTests();
     void UpdateTestButtons(poFixture* fixture);
     void UpdateTestStatus(poFixture* fixture);
     void SetTestButtons(bool running);

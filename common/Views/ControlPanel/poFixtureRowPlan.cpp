@@ -11,6 +11,20 @@ void RemoveAll(wxArrayString* names, const wxString& name)
         names->Remove(name);
 }
 
+// The fine parameter that directly follows a coarse one of its name.
+poLibParameter* FineOf(const poLibFixture* libFixture, const poLibParameter* coarse)
+{
+    const std::vector<poLibParameter*>& parameters = libFixture->m_Parameters;
+    for (size_t i = 0; i + 1 < parameters.size(); ++i)
+    {
+        if (parameters[i] != coarse)
+            continue;
+        poLibParameter* next = parameters[i + 1];
+        return next->m_Fine && next->m_Name == coarse->m_Name ? next : nullptr;
+    }
+    return nullptr;
+}
+
 int Count(const wxArrayString& names, const wxString& name)
 {
     int count = 0;
@@ -35,14 +49,40 @@ void poFixtureRowPlan::PlanIntensity(poLibFixture* libFixture, wxArrayString* na
     if (count == 0)
         return;
     const wxArrayString cells = libFixture->GetCellNames();
-    if (count == 1 || cells.empty())
+    const bool cellName = cells.Index(intensity) != wxNOT_FOUND;
+    if (count == 1 || !cellName)
     {
-        Row row;
-        row.m_Kind = Row::Intensity;
-        row.m_Parameter = libFixture->FindParameter(intensity);
-        row.m_Fine = libFixture->FindFineParameter(intensity);
-        if (row.m_Parameter)
-            rows->push_back(row);
+        // No cell is named "Intensity": nothing to group. Each plain
+        // "Intensity" gets its own row (numbered when there are several),
+        // so that every one of them stays controllable.
+        std::vector<poLibParameter*> plain;
+        for (poLibParameter* parameter : libFixture->m_Parameters)
+        {
+            if (!parameter->m_Fine && !parameter->m_IsCellParameter && parameter->m_Name == intensity)
+                plain.push_back(parameter);
+        }
+        if (plain.size() <= 1)
+        {
+            Row row;
+            row.m_Kind = Row::Intensity;
+            row.m_Parameter = libFixture->FindParameter(intensity);
+            row.m_Fine = libFixture->FindFineParameter(intensity);
+            if (row.m_Parameter)
+                rows->push_back(row);
+        }
+        else
+        {
+            int number = 1;
+            for (poLibParameter* parameter : plain)
+            {
+                Row row;
+                row.m_Kind = Row::Intensity;
+                row.m_Parameter = parameter;
+                row.m_Fine = FineOf(libFixture, parameter);
+                row.m_Index = number++;
+                rows->push_back(row);
+            }
+        }
     }
     else
     {
@@ -54,7 +94,7 @@ void poFixtureRowPlan::PlanIntensity(poLibFixture* libFixture, wxArrayString* na
             if (parameter->m_Fine || parameter->m_Name != intensity)
                 continue;
             Row row;
-            if (!parameter->m_IsCellParameter && cells.Index(intensity) != wxNOT_FOUND)
+            if (!parameter->m_IsCellParameter)
             {
                 row.m_Kind = Row::Intensity;
                 row.m_Parameter = parameter;

@@ -89,7 +89,12 @@ void poUniverseCommand::DeleteLast()
         }
         if (m_Operators[m_Index] != OpNone)
         {
+            const bool removedAt = m_Operators[m_Index] == OpAt;
             m_Operators[m_Index] = OpNone;
+            // The level belongs to the "@": with the last "@" gone the line
+            // shows no level, and Enter must not apply one either.
+            if (removedAt && std::find(m_Operators, m_Operators + m_Index, OpAt) == m_Operators + m_Index)
+                m_Level = -1;
         }
         else
         {

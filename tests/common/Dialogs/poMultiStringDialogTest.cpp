@@ -102,3 +102,11 @@ TEST(MultiStringDialog, CancelledRunReturnsCancel)
     EXPECT_EQ(luPrompt::Get().ShowModal(&dialog), wxID_CANCEL);
     EXPECT_EQ(luRunModalPressing(&dialog, wxID_CANCEL), wxID_CANCEL);
 }
+
+TEST(MultiStringDialog, OpensWithTheFirstFieldFocused)
+{
+    poMultiStringDialog dialog(nullptr, wxID_ANY, "Set Password", PasswordLabels(), false);
+    EXPECT_EQ(wxID_OK, luRunModalTyping(&dialog, "old one"));
+    EXPECT_EQ("old one", dialog.GetValues()[0]);
+    EXPECT_EQ("", dialog.GetValues()[1]);
+}

@@ -99,3 +99,10 @@ TEST(StringAndOptionsDialog, ModelessButtonsLeaveTheAnswerCodes)
         luProcessPendingEvents();
     }
 }
+
+TEST(StringAndOptionsDialog, OpensWithTheFieldFocusedSoTypedLettersReplaceTheProposal)
+{
+    poStringAndOptionsDialog dialog(nullptr, wxID_ANY, "New Tab", "Name", Options(), "Show", "Tab 1");
+    EXPECT_EQ(wxID_OK, luRunModalTyping(&dialog, "front truss"));
+    EXPECT_EQ("front truss", dialog.GetValue());
+}

@@ -48,6 +48,15 @@ TEST(StringDialog, InitialValueIsSelectedSoTypingReplacesIt)
     EXPECT_EQ(dialog.GetValue(), "N");
 }
 
+// Users start typing as soon as the question opens: every letter lands in
+// the field, and a blank is a blank, not a press of OK.
+TEST(StringDialog, OpensWithTheFieldFocusedSoTypedLettersReplaceTheProposal)
+{
+    poStringDialog dialog(nullptr, wxID_ANY, "New Group Name", "Name", "Group 1");
+    EXPECT_EQ(wxID_OK, luRunModalTyping(&dialog, "stage left"));
+    EXPECT_EQ("stage left", dialog.GetValue());
+}
+
 TEST(StringDialog, PasswordFieldHidesTheTextButHandsItBack)
 {
     poStringDialog dialog(nullptr, 0, "Wrong Password", "Password", "", true);

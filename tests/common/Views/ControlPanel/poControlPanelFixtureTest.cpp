@@ -8,6 +8,7 @@
 #include "common/Views/ControlPanel/poControlPanelIntensityParameter.h"
 #include "common/Views/ControlPanel/poControlPanelPanTiltParameter.h"
 #include "tests/support/luScreenshot.h"
+#include "tests/support/luToolkitMessages.h"
 #include "tests/support/luUpdateUIModeScope.h"
 
 #include <wx/choice.h>
@@ -330,6 +331,50 @@ TEST_F(FixturePanel, ShowAllUnfoldsCellRowsAfterItsHandlerReturned)
 
     const wxString path = ArtifactPath("control_fixture_matrix_show_all.png");
     EXPECT_TRUE(luSaveWindowScreenshot(m_Frame, path));
+}
+
+TEST_F(FixturePanel, EveryDimmerOfAFixtureWhoseCellsHaveNoIntensityKeepsItsSlider)
+{
+    // Intensity 100, fine 101, Intensity 102, then the two Red cells.
+    poFixture* twin = AddOf("Panel", "Twin Dimmer", 1);
+    Patch(twin, "a01.100");
+    SelectOnly({twin});
+    EXPECT_EQ(nullptr, Row("All Intensity")) << "no cell to group";
+    poLibFixture* lib = LibOf("Acme", "Panel", "Twin Dimmer");
+    poFixtureParameter* first = twin->FindParameterByLibParameter(lib->GetParameterAt(0));
+    poFixtureParameter* second = twin->FindParameterByLibParameter(lib->GetParameterAt(2));
+    ASSERT_NE(nullptr, Row("Intensity 1"));
+    ASSERT_NE(nullptr, Row("Intensity 2"));
+    ASSERT_NE(nullptr, Row("Intensity 1")->GetSlider());
+    ASSERT_NE(nullptr, Row("Intensity 2")->GetSlider());
+
+    DragSlider(Row("Intensity 2")->GetSlider(), 150);
+    EXPECT_EQ(150, second->GetControlLevel());
+    EXPECT_EQ(-1, first->GetLayerLevel(LayerAll));
+    EXPECT_EQ(150, Out(102));
+    EXPECT_EQ(-1, Out(100));
+    DragSlider(Row("Intensity 1")->GetSlider(), 60);
+    EXPECT_EQ(60, first->GetControlLevel());
+    EXPECT_EQ(60, Out(100)) << "coarse";
+    EXPECT_EQ(60, Out(101)) << "its fine channel";
+    EXPECT_EQ(150, Out(102));
+}
+
+// The first fixture selected builds the panel: the toolkit gets its rows,
+// sliders and scroll bars at their laid-out size, never a few pixels wide.
+TEST_F(FixturePanel, FirstShownWithoutToolkitComplaints)
+{
+    luToolkitMessages messages;
+    poFixture* mover = ShowMover();
+    luProcessPendingEvents();
+    for (int page : {poControlPanelFixture::PageColour, poControlPanelFixture::PageTest,
+                     poControlPanelFixture::PageBasic})
+        ShowPage(page);
+    SelectOnly({AddOf("Panel", "Matrix", 2)});
+    luProcessPendingEvents();
+    SelectOnly({mover});
+    luProcessPendingEvents();
+    EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop()));
 }
 
 TEST_F(FixturePanel, DeletingTheShownFixtureLeavesThePanelWithoutTarget)

@@ -11,8 +11,9 @@
 #include <wx/stattext.h>
 
 // The control pane over a library of movers (fine intensity, pan and tilt),
-// a fixture with pan only, a 4 x 4 matrix panel with master rows and a
-// fixture of 600 parameters, with the parameter categories of the pages.
+// a fixture with pan only, a 4 x 4 matrix panel with master rows, a
+// fixture of 600 parameters and one with two dimmers beside cells of
+// another name, with the parameter categories of the pages.
 struct poFixturePanelFixture : poControlPaneFixture
 {
     static constexpr const char* kMovers =
@@ -42,6 +43,10 @@ struct poFixturePanelFixture : poControlPaneFixture
         library += "fixture = Big, Six Hundred\n";
         for (int i = 0; i < 600; ++i)
             library += wxString::Format("parameter = P%d\n", i);
+        // Two dimmers of their own (the first with a fine channel) beside
+        // two cells that have no intensity.
+        library += "fixture = Panel, Twin Dimmer\nparameter = Intensity\nparameter = Intensity, fine\n"
+                   "parameter = Intensity\nmatrix = 2, 1, ul, h\nparameter = Red\nparameter = Red\n";
         m_Folder.Put("fixture.txt", library.ToStdString());
         m_Folder.Put("parameter.txt", kCategories);
         m_Library.reset(new poFixtureLibrary(nullptr));

@@ -53,6 +53,10 @@ TEST_F(FixtureRowPlan, PagesHoldOneRowPerNameAndOneGroupedRowPerCellName)
         // 16 cells: one master and one grouped row per name, not 17 rows.
         {"Panel", "Matrix", 0, {"IM:Intensity", "G:Intensity"}},
         {"Panel", "Matrix", 1, {"PM:Red", "G:Red", "G:Green"}},
+        // Two dimmers and cells of another name: no cell to group, a row
+        // for each dimmer.
+        {"Panel", "Twin Dimmer", 0, {"I:Intensity+fine", "I:Intensity"}},
+        {"Panel", "Twin Dimmer", 1, {"G:Red"}},
     };
     for (const Case& c : kCases)
     {

@@ -203,6 +203,47 @@ TEST_F(FixtureTestPage, PauseClickedHoldsEverySelectedFixturesParameterTest)
     }
 }
 
+TEST_F(FixtureTestPage, StopAndPauseReachTheFixturesTestsAfterThePagesWereRebuilt)
+{
+    poFixture* one = AddMover(1, "a01.10");
+    poFixture* two = AddMover(2, "a01.50");
+    poFixture* other = AddOf("Mover", "Pan Only", 3);
+    SelectOnly({one, two});
+    ShowPage(poControlPanelFixture::PageTest);
+    Panel()->GetTestChoice()->SetSelection(1); // the all-parameters test
+    Press(poControlPanelFixture::ID_START);
+    // Another library type and back: the pages are built anew twice while
+    // the fixtures' tests run on.
+    const int rebuilds = Panel()->GetRebuildCount();
+    SelectOnly({other});
+    SelectOnly({one, two});
+    ASSERT_EQ(rebuilds + 2, Panel()->GetRebuildCount());
+    ASSERT_EQ(TestRunning, one->GetTestState());
+    EXPECT_TRUE(TestButton(poControlPanelFixture::ID_STOP)->IsEnabled());
+    EXPECT_TRUE(TestButton(poControlPanelFixture::ID_PAUSE)->IsEnabled());
+
+    Press(poControlPanelFixture::ID_PAUSE);
+    for (poFixture* fixture : {one, two})
+        EXPECT_EQ(TestPaused, fixture->GetTestState()) << fixture->GetFixtureId();
+    Press(poControlPanelFixture::ID_PAUSE);
+    for (poFixture* fixture : {one, two})
+        EXPECT_EQ(TestRunning, fixture->GetTestState()) << fixture->GetFixtureId();
+
+    poControlPanelParameter::s_CtrlOverride = 1; // released at once
+    Press(poControlPanelFixture::ID_STOP);
+    for (poFixture* fixture : {one, two})
+    {
+        EXPECT_EQ(TestIdle, fixture->GetTestState()) << fixture->GetFixtureId();
+        poFixtureParameter* stepped = fixture->GetTestParameter();
+        Tick(fixture, 10200 / 50 + 1);
+        EXPECT_EQ(stepped, fixture->GetTestParameter()) << "no more steps";
+        for (poFixtureParameter* parameter : fixture->GetParameters())
+            EXPECT_EQ(-1, parameter->GetLayerLevel(LayerAll)) << "every layer released";
+    }
+    EXPECT_EQ("No Test Running", Panel()->GetTestStatusText()->GetLabel());
+    EXPECT_TRUE(TestButton(poControlPanelFixture::ID_START)->IsEnabled());
+}
+
 TEST_F(FixtureTestPage, AllParametersTestShowsWhatItStartsFrom)
 {
     poFixture* mover = AddMover(1, "a01.10");

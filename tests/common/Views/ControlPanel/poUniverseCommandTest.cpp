@@ -95,6 +95,11 @@ TEST(UniverseCommand, KeysGiveTheHeldLevels)
         // removes the "@"; a third the last digit.
         {"12 @ <-- <-- <-- Enter", {{1, 204}}},
         {"12 @ 55 <-- Enter", {{12, 12}}},
+        // What "<--" removes leaves no level behind: the line reads the
+        // pure release "- + 3" and Enter releases, holding nothing.
+        {"- + 3 @ 50 + <-- <-- Enter", {}},
+        // With the "@" gone, Enter gives the default level, not the old one.
+        {"3 @ 50 + <-- <-- Enter", {{3, 204}}},
         // "<--" with nothing typed does nothing.
         {"<-- <-- 3 Enter", {{3, 204}}},
         // An "@" left without a level takes what the key gives.
@@ -139,6 +144,8 @@ TEST(UniverseCommand, TextShowsTheCommandAsTyped)
         {"Next Prev", "Highlight Channel 512 @ 80", true},
         {"Next 7", "Highlight Channel 1 @ 80", true},
         {"1 Enter Release", "", false},
+        {"- + 3 @ 50 + <-- <--", "- + 3 ", false},
+        {"3 @ 50 + <-- <-- Enter", "3 @ 80 ", true},
     };
     for (const Case& c : kCases)
     {

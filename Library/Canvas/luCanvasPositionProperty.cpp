@@ -15,10 +15,11 @@ wxIMPLEMENT_DYNAMIC_CLASS(luCanvasPositionProperty, luObject);
 
 namespace
 {
-// A coordinate must stay a finite number; it is then held within the plan.
+// A coordinate must be a finite single-precision number; it is then held
+// within the plan.
 bool FitsCoordinate(double value)
 {
-    return std::isfinite(value);
+    return std::isfinite(value) && std::fabs(value) <= FLT_MAX;
 }
 
 // A coordinate typed by the user: the whole text must be a finite number, so

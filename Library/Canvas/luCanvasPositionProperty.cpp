@@ -7,6 +7,7 @@
 #include <wx/propgrid/props.h>
 #include <wx/xml/xml.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -14,7 +15,8 @@ wxIMPLEMENT_DYNAMIC_CLASS(luCanvasPositionProperty, luObject);
 
 namespace
 {
-// A coordinate must stay a finite single-precision number.
+// A coordinate must be a finite single-precision number; it is then held
+// within the plan.
 bool FitsCoordinate(double value)
 {
     return std::isfinite(value) && std::fabs(value) <= FLT_MAX;
@@ -74,10 +76,17 @@ float luCanvasPositionProperty::GetValue(unsigned index) const
     return m_Values[index];
 }
 
+double luCanvasPositionProperty::ClampCoordinate(double value)
+{
+    return std::min(kMaxCoordinate, std::max(-kMaxCoordinate, value));
+}
+
 void luCanvasPositionProperty::SetValue(float value, unsigned index)
 {
     wxCHECK_RET(index < m_Values.size(), "GetChildrenCount()>index in luCanvasPositionProperty::SetValue");
-    m_Values[index] = value;
+    if (!std::isfinite(value))
+        return;
+    m_Values[index] = static_cast<float>(ClampCoordinate(value));
 }
 
 wxString luCanvasPositionProperty::GetElementName() const
@@ -164,7 +173,7 @@ void luCanvasPositionProperty::SetVariant(const wxVariant& value, int index)
     const double number = luValueText::VariantToDouble(value);
     if (!FitsCoordinate(number))
         return;
-    const float newValue = static_cast<float>(number);
+    const float newValue = static_cast<float>(ClampCoordinate(number));
     if (m_Values[index] != newValue)
     {
         m_Values[index] = newValue;
@@ -230,7 +239,7 @@ bool luCanvasPositionProperty::Store(size_t index, double value)
 {
     if (index >= m_Values.size() || !FitsCoordinate(value))
         return false;
-    m_Values[index] = static_cast<float>(value);
+    m_Values[index] = static_cast<float>(ClampCoordinate(value));
     return true;
 }
 

@@ -23,8 +23,17 @@ public:
     // two meanings; this overload turns that mistake into a compile error.
     void Init(luObjectWithProperties* owner, const wxString& label, int flags, bool withZ) = delete;
 
+    // The plan reaches this far from the origin each way: whatever a file,
+    // an edit or a move gives beyond it is held at the edge, so that every
+    // place can be drawn, hit and turned into pixels.
+    static constexpr double kMaxCoordinate = 1.0e6;
+    // The value held within the plan; not for a NaN.
+    static double ClampCoordinate(double value);
+
     // The index must be below the number of children. Neither marks the
-    // property changed: the caller announces its own moves.
+    // property changed: the caller announces its own moves. A value that
+    // is not a number keeps the coordinate; one beyond the plan is held at
+    // its edge.
     float GetValue(unsigned index) const;
     void SetValue(float value, unsigned index);
     bool HasZ() const { return m_HasZ; }

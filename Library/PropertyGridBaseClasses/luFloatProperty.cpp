@@ -6,9 +6,19 @@
 #include <wx/propgrid/props.h>
 #include <wx/xml/xml.h>
 
+#include <cfloat>
 #include <cmath>
 
 wxIMPLEMENT_DYNAMIC_CLASS(luFloatProperty, luObject);
+
+namespace
+{
+// A finite number that single precision holds as a finite number.
+bool IsStorable(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= FLT_MAX;
+}
+} // namespace
 
 luFloatProperty::luFloatProperty() : luProperty(nullptr)
 {
@@ -24,6 +34,9 @@ void luFloatProperty::Init(luObjectWithProperties* owner, const wxString& label,
 
 void luFloatProperty::SetValue(double value)
 {
+    // "nan" or "inf" from a file or a text is no value to keep.
+    if (!IsStorable(value))
+        return;
     const float stored = static_cast<float>(value);
     if (stored != m_Value)
         m_Changed = true;
@@ -49,6 +62,9 @@ bool luFloatProperty::SetValueFromGrid(wxPGProperty* item, luProperty*)
     if (!item || item->GetValue().IsNull())
         return false;
     const double entered = luValueText::VariantToDouble(item->GetValue());
+    // A typed "nan" or "inf" keeps the value, and the row shows it again.
+    if (!IsStorable(entered))
+        return true;
     m_Value = static_cast<float>(entered);
     // A number single precision cannot hold exactly is shown as stored.
     return static_cast<double>(m_Value) != entered;

@@ -14,7 +14,10 @@ public:
               unsigned flags = 0, float value = 0);
 
     float GetValue() const { return m_Value; }
-    // Stores the number in single precision; marks a changed value.
+    // Stores the number in single precision; marks a changed value. A
+    // number single precision cannot hold finite (NaN, infinities, beyond
+    // its range) keeps the value, whether it comes from a file, a text or
+    // the grid.
     void SetValue(double value);
 
     wxPGProperty* AddPropertyToPropertyGrid(luPropertyGrid* grid) override;

@@ -2,6 +2,7 @@
 
 #include "common/PoltraMainFrame/poMainFrame.h"
 #include "Platform/luIdleEventFilter.h"
+#include "Platform/luPopupMenus.h"
 #include "Library/object/luTrace.h"
 
 #include "common/PoltraMainFrame/poGlobals.h"
@@ -10,18 +11,24 @@
 
 #include <csignal>
 
-namespace
+void poPoltrav4App::OnTerminate(int)
 {
-// A request to end (the session ends, or SIGTERM from a script) closes the
-// main window as a close that cannot be refused: nothing is asked, the
-// settings are written and every thread is joined. The toolkit calls this
-// on the GUI thread, outside the signal.
-void OnTerminate(int)
-{
+    // An open context menu runs a loop of its own that nothing else ends:
+    // it is dismissed first, and the window closes once that loop has
+    // returned, so that no window the menu's caller still uses is gone.
+    if (luPopupMenus::CloseAll() > 0 && wxTheApp)
+    {
+        wxTheApp->CallAfter(
+            []
+            {
+                if (g_MainFrame)
+                    g_MainFrame->Close(true);
+            });
+        return;
+    }
     if (g_MainFrame)
         g_MainFrame->Close(true);
 }
-} // namespace
 
 bool poPoltrav4App::OnInit()
 {
@@ -36,7 +43,7 @@ bool poPoltrav4App::OnInit()
     poMainFrame* frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4");
     SetTopWindow(frame);
     frame->Show(true);
-    SetSignalHandler(SIGTERM, &OnTerminate);
+    SetSignalHandler(SIGTERM, &poPoltrav4App::OnTerminate);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <typeinfo>
 #include <cmath>
 
 wxIMPLEMENT_DYNAMIC_CLASS(poDrawObject, luCanvasObjectWithProperties);
@@ -40,6 +41,8 @@ poDrawObject::poDrawObject()
     AddProperty(&m_DrawOnTop);
     SetSize(50, 50, false);
     SetUndoController(g_UndoController);
+    // Selected, a drawing shows its values in the grid to be edited there.
+    SetPropertyGrid(g_PropertyGrid);
 }
 
 poDrawObject::poDrawObject(int) {}
@@ -71,7 +74,9 @@ poDrawObject* poDrawObject::Duplicate()
     double x = 0, y = 0;
     GetPosition(&x, &y);
     copy->SetPosition(static_cast<float>(x + 100), static_cast<float>(y + 100), false);
-    SetSelected(false, false, 0);
+    // With a notice: the plan view and the grid must not keep the original
+    // as selected, or the next Delete takes it with the copy.
+    SetSelected(false, true, 0);
     if (g_Pool)
         g_Pool->Add(copy, true, false);
     copy->SetSelected(true, true, 0);
@@ -83,6 +88,32 @@ poDrawObject* poDrawObject::Duplicate()
         return nullptr;
     }
     return copy;
+}
+
+void poDrawObject::CopyFrom(luObjectWithProperties* source)
+{
+    if (!source || source == this)
+        return;
+    for (luProperty* own : GetPropertyList())
+    {
+        luProperty* theirs = source->FindProperty(own->GetName());
+        if (!theirs || own->IsCategory())
+            continue;
+        // Value for value where both are of one kind: a text round trip
+        // would cut numbers to the decimals they are shown with.
+        void* value = typeid(*own) == typeid(*theirs) ? theirs->CloneValue() : nullptr;
+        if (value)
+        {
+            own->RestoreValue(value);
+            own->FreeValue(value);
+            own->SetChanged(true);
+        }
+        else if (!theirs->HasChildren())
+        {
+            own->SetVariant(wxVariant(theirs->GetValueAsString()), 0);
+        }
+        own->SetFlags(theirs->GetFlags());
+    }
 }
 
 void poDrawObject::UpdateSize() {}
@@ -120,8 +151,23 @@ void poDrawObject::GetRotatedBounds(double width, double length, double degrees,
     *bottom = y + halfHeight;
 }
 
+bool poDrawObject::HitTestWithoutGrab(double x, double y)
+{
+    const bool grabbed = m_HandleGrabbed;
+    const int mode = m_HandleMode;
+    m_HandleGrabbed = false;
+    m_GrabBlocked = true;
+    const bool hit = HitTest(x, y);
+    m_GrabBlocked = false;
+    m_HandleGrabbed = grabbed;
+    m_HandleMode = mode;
+    return hit;
+}
+
 void poDrawObject::GrabHandle(int mode, std::initializer_list<luProperty*> changed)
 {
+    if (m_GrabBlocked)
+        return;
     m_HandleGrabbed = true;
     m_HandleMode = mode;
     luUndoController* undo = GetUndoController();
@@ -136,6 +182,22 @@ void poDrawObject::ReleaseHandle()
 {
     m_HandleGrabbed = false;
     m_HandleMode = 0;
+}
+
+void poDrawObject::KeepWithinPlan(luFloatProperty& value)
+{
+    const double limit = luCanvasPositionProperty::kMaxCoordinate;
+    if (value.GetValue() > limit)
+        value.SetValue(limit);
+    else if (value.GetValue() < -limit)
+        value.SetValue(-limit);
+}
+
+double poDrawObject::TurnedBy90(double degrees)
+{
+    const double turned = degrees + 90;
+    // fmod, not a loop: a huge angle from a file would never come down.
+    return turned >= 360 ? std::fmod(turned, 360.0) : turned;
 }
 
 void poDrawObject::AnnounceChange()

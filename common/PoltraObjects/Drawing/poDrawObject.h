@@ -3,6 +3,7 @@
 #include "Library/Canvas/luCanvasObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luBoolProperty.h"
 #include "Library/PropertyGridBaseClasses/luCategoryProperty.h"
+#include "Library/PropertyGridBaseClasses/luFloatProperty.h"
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
 
 class luProperty;
@@ -35,6 +36,9 @@ public:
               const wxString& text = wxEmptyString) override;
     void AppendContextMenu(wxMenu* menu) override;
     void OnContextMenuCommand(wxCommandEvent& command, wxWindow* window) override;
+    // Every property of the same name takes the source's value as it is
+    // held, not as it is shown.
+    void CopyFrom(luObjectWithProperties* source) override;
 
     // The box from the shape's properties; nothing in the base.
     virtual void UpdateSize();
@@ -59,6 +63,10 @@ public:
     wxString GetName() const { return m_Name.GetValue(); }
     void SetName(const wxString& name) { m_Name.SetValue(name); }
     luStringProperty& GetNameProperty() { return m_Name; }
+    // The hit test as a right click or a menu command asks it: a point on a
+    // handle hits, but grabs nothing and opens no undo step, and a grab
+    // that is held stays as it is.
+    bool HitTestWithoutGrab(double x, double y);
     bool IsHandleGrabbed() const { return m_HandleGrabbed; }
     void SetHandleGrabbed(bool grabbed) { m_HandleGrabbed = grabbed; }
     int GetHandleMode() const { return m_HandleMode; }
@@ -78,6 +86,11 @@ protected:
     void ReleaseHandle();
     // Sends the change a handle drag made.
     void AnnounceChange();
+    // A length, width or rotation held within what the plan can draw: a
+    // number from a file or an edit beyond it is put at the edge.
+    static void KeepWithinPlan(luFloatProperty& value);
+    // Rotation + 90, brought below a full turn.
+    static double TurnedBy90(double degrees);
     // The selection cross about a point (the shape's centre).
     static void DrawSelectionCross(wxGraphicsContext* gc, double cx, double cy);
     // The axis-aligned bounds of a box of width × length about the
@@ -96,6 +109,8 @@ protected:
 
     bool m_HandleGrabbed = false;
     int m_HandleMode = 0;
+    // Set while HitTestWithoutGrab runs: GrabHandle does nothing.
+    bool m_GrabBlocked = false;
 
 private:
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(poDrawObject);

@@ -1,6 +1,7 @@
 #include "common/PoltraObjects/Drawing/poDrawObjectImage.h"
 
 #include "Platform/luRegularFile.h"
+#include "common/PoltraObjects/Drawing/poImagePictures.h"
 
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
@@ -10,7 +11,6 @@
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/propgrid/props.h>
 #include <wx/stdpaths.h>
 
@@ -22,19 +22,6 @@ std::function<wxString()> poDrawObjectImage::s_ShowFolder;
 
 namespace
 {
-// Reads a BMP; an invalid bitmap when the bytes are no BMP.
-wxBitmap DecodeBmp(const std::string& bytes)
-{
-    if (bytes.empty())
-        return wxBitmap();
-    wxLogNull quiet;
-    wxMemoryInputStream stream(bytes.data(), bytes.size());
-    wxImage image;
-    if (!image.LoadFile(stream, wxBITMAP_TYPE_BMP) || !image.IsOk())
-        return wxBitmap();
-    return wxBitmap(image);
-}
-
 // A grey frame crossed from corner to corner.
 wxBitmap DrawnNoImageIcon()
 {
@@ -89,7 +76,7 @@ const wxBitmap& poDrawObjectImage::GetNoImageIcon()
             wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPathWithSep() + "NoImageIcon.bmp";
         std::string bytes;
         if (luRegularFile::Read(beside, kMaxFileBytes, &bytes) == luRegularFile::READ_OK)
-            icon = DecodeBmp(bytes);
+            icon = poImagePictures::Decode(bytes);
         if (!icon.IsOk())
             icon = DrawnNoImageIcon();
     }
@@ -104,14 +91,11 @@ const wxBitmap& poDrawObjectImage::GetPicture()
         return m_Picture;
     m_PictureKey = key;
     m_PictureRead = true;
-    m_Picture = wxBitmap();
-    std::string bytes;
-    if (path.empty() || luRegularFile::Read(path, kMaxFileBytes, &bytes) != luRegularFile::READ_OK)
-    {
+    // One decoded bitmap per file, whichever images show it.
+    bool missing = true;
+    m_Picture = poImagePictures::Get(path, &missing);
+    if (missing)
         m_Picture = GetNoImageIcon();
-        return m_Picture;
-    }
-    m_Picture = DecodeBmp(bytes);
     return m_Picture;
 }
 

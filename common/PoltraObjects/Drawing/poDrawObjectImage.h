@@ -2,6 +2,7 @@
 
 #include "Library/PropertyGridBaseClasses/luFileProperty.h"
 #include "common/PoltraObjects/Drawing/poDrawObjectRotatedBox.h"
+#include "common/PoltraObjects/Drawing/poImagePictures.h"
 
 #include <wx/bitmap.h>
 
@@ -12,13 +13,16 @@
 // the show it was made in, so a show moves together with its pictures.
 //
 // The picture is read once for each file name (and base folder), only from
-// a regular file of at most kMaxFileBytes; a missing, empty, oversized or
-// special file (a FIFO, a device) shows the no-image icon instead, and a
-// regular file that is no BMP shows nothing but the selection marks.
+// a regular file of at most kMaxFileBytes, and decoded once for all images
+// that show that file (poImagePictures); a missing, empty, oversized or
+// special file (a FIFO, a device), or a BMP whose header claims a picture
+// larger than a plan picture may be, shows the no-image icon instead, and a
+// regular file that is no BMP, or whose header promises more than it holds,
+// shows nothing but the selection marks.
 class poDrawObjectImage : public poDrawObjectRotatedBox
 {
 public:
-    static constexpr size_t kMaxFileBytes = 64u * 1024u * 1024u;
+    static constexpr size_t kMaxFileBytes = poImagePictures::kMaxFileBytes;
 
     poDrawObjectImage();
     ~poDrawObjectImage() override = default;

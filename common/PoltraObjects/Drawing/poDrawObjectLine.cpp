@@ -46,6 +46,8 @@ void poDrawObjectLine::UpdateSize()
 {
     // The box holds the line whichever way it points: a line turned past
     // 90 degrees is as wide as one turned short of it.
+    KeepWithinPlan(m_Length);
+    KeepWithinPlan(m_Rotation);
     const double r = m_Rotation.GetValue() / kDegreesPerRadian;
     const double length = m_Length.GetValue();
     SetSize(static_cast<float>(std::fabs(length * std::cos(r))), static_cast<float>(std::fabs(length * std::sin(r))),
@@ -118,10 +120,7 @@ void poDrawObjectLine::DragHandle(double px, double py)
 
 void poDrawObjectLine::Rotate90()
 {
-    double rotation = m_Rotation.GetValue() + 90;
-    while (rotation >= 360)
-        rotation -= 360;
-    m_Rotation.SetValue(rotation);
+    m_Rotation.SetValue(TurnedBy90(m_Rotation.GetValue()));
     UpdateSize();
 }
 

@@ -22,6 +22,9 @@ void poDrawObjectRotatedBox::OnPropertyChanged(const wxString& key)
 
 void poDrawObjectRotatedBox::UpdateSize()
 {
+    KeepWithinPlan(m_Width);
+    KeepWithinPlan(m_Length);
+    KeepWithinPlan(m_Rotation);
     SetSize(m_Width.GetValue(), m_Length.GetValue(), false);
 }
 
@@ -55,10 +58,7 @@ void poDrawObjectRotatedBox::DragHandle(double px, double py)
 
 void poDrawObjectRotatedBox::Rotate90()
 {
-    double rotation = m_Rotation.GetValue() + 90;
-    while (rotation >= 360)
-        rotation -= 360;
-    m_Rotation.SetValue(rotation);
+    m_Rotation.SetValue(TurnedBy90(m_Rotation.GetValue()));
     UpdateSize();
 }
 

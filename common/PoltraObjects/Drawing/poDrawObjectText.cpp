@@ -45,6 +45,17 @@ void poDrawObjectText::LoadFromXml(wxXmlNode* objectElement)
     UpdateSize();
 }
 
+void poDrawObjectText::CopyFrom(luObjectWithProperties* source)
+{
+    poDrawObject::CopyFrom(source);
+    if (const poDrawObjectText* text = dynamic_cast<const poDrawObjectText*>(source))
+    {
+        m_ExtentWidth = text->m_ExtentWidth;
+        m_ExtentHeight = text->m_ExtentHeight;
+    }
+    UpdateSize();
+}
+
 void poDrawObjectText::UpdateSize()
 {
     SetSize(static_cast<float>(m_ExtentWidth), static_cast<float>(m_ExtentHeight), false);

@@ -22,6 +22,8 @@ public:
     void GetVisibleBounds(double* left, double* top, double* right, double* bottom) override;
     // The extent saved with the text gives its box until the next paint.
     void LoadFromXml(wxXmlNode* objectElement) override;
+    // A copy of another text measures as that text does.
+    void CopyFrom(luObjectWithProperties* source) override;
 
     void SetExtent(double width, double height)
     {

@@ -21,6 +21,7 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -353,13 +354,14 @@ void poCanvas::OnSize(wxSizeEvent& event)
     event.Skip();
 }
 
-luObjectWithProperties* poCanvas::HitTest(double x, double y) const
+luObjectWithProperties* poCanvas::HitTest(double x, double y, bool grabHandle) const
 {
     for (luObjectWithProperties* object : m_Objects)
     {
-        if (m_View.Options().m_DisableSelectDrawObject && IsDrawObject(object))
+        poDrawObject* drawing = dynamic_cast<poDrawObject*>(object);
+        if (drawing && m_View.Options().m_DisableSelectDrawObject)
             continue;
-        if (AsCanvasObject(object)->HitTest(x, y))
+        if (drawing && !grabHandle ? drawing->HitTestWithoutGrab(x, y) : AsCanvasObject(object)->HitTest(x, y))
             return object;
     }
     return nullptr;
@@ -417,10 +419,32 @@ void poCanvas::ZoomToFit()
         UpdateOverview();
 }
 
+void poCanvas::RecordPlaceStep(bool withRotations) const
+{
+    if (!g_UndoController || !g_Pool)
+        return;
+    // One step for the whole plan: the steps before it hold places in the
+    // plan as it was, and undoing this one first brings the plan back to
+    // that frame, so each of them still puts its objects where they were.
+    g_UndoController->BeginStep();
+    for (luObjectWithProperties* object : *g_Pool->GetList())
+    {
+        luCanvasObjectWithProperties* canvasObject = AsCanvasObject(object);
+        if (!canvasObject)
+            continue;
+        luCanvasPositionProperty& position = canvasObject->GetPositionProperty();
+        g_UndoController->AddChange(&position, position.CloneValue());
+        luProperty* rotation = withRotations && IsDrawObject(object) ? object->FindPropertyByLabel("Rotation") : nullptr;
+        if (rotation)
+            g_UndoController->AddChange(rotation, rotation->CloneValue());
+    }
+}
+
 void poCanvas::RotatePlanView()
 {
     if (!g_Pool)
         return;
+    RecordPlaceStep(true);
     for (luObjectWithProperties* object : *g_Pool->GetList())
     {
         luCanvasObjectWithProperties* canvasObject = AsCanvasObject(object);
@@ -439,6 +463,7 @@ void poCanvas::SetOrigin(double x, double y)
 {
     if (g_Pool)
     {
+        RecordPlaceStep(false);
         for (luObjectWithProperties* object : *g_Pool->GetList())
         {
             if (luCanvasObjectWithProperties* canvasObject = AsCanvasObject(object))
@@ -466,10 +491,23 @@ void poCanvas::SelectOnly(luObjectWithProperties* object)
     UpdateSceneCache();
 }
 
+luObjectWithPropertiesPool poCanvas::GetCurrentSelection() const
+{
+    // An object deselected without a notice is still listed; its own flag
+    // is what counts.
+    luObjectWithPropertiesPool selected;
+    for (luObjectWithProperties* object : m_SelectedObjects)
+    {
+        if (object->IsSelected())
+            selected.Append(object);
+    }
+    return selected;
+}
+
 void poCanvas::DeleteSelected()
 {
     // Only what this canvas shows: the selection of other views stays.
-    DeleteObjects(m_SelectedObjects);
+    DeleteObjects(GetCurrentSelection());
 }
 
 void poCanvas::DeleteObjects(const luObjectWithPropertiesPool& objects)
@@ -478,8 +516,9 @@ void poCanvas::DeleteObjects(const luObjectWithPropertiesPool& objects)
     for (luObjectWithProperties* object : asked)
     {
         // An earlier removal may have taken this one with it; the canvas
-        // has then forgotten it.
-        if (!m_Objects.Contains(object))
+        // has then forgotten it. One deselected since it was listed is not
+        // what the user asked to delete.
+        if (!m_Objects.Contains(object) || !object->IsSelected())
             continue;
         object->SetSelected(false, true, 0);
         if (g_Pool && g_Pool->Contains(object))
@@ -543,12 +582,13 @@ std::unique_ptr<wxMenu> poCanvas::BuildContextMenu(luObjectWithProperties* hit) 
     menu->Append(ID_REMOVE_SELECTED, _("Remove Selected Objects"), _("Remove the selected objects"));
     menu->Append(ID_REMOVE_HYBRID, _("Remove Hybrid Partner"), _("Remove the hybrid partnership from these objects"));
     menu->Append(ID_ARRANGE, _("Arrange Objects"), _("Arrange the selected objects"));
-    if (m_SelectedObjects.GetCount() > 1)
+    const luObjectWithPropertiesPool selected = GetCurrentSelection();
+    if (selected.GetCount() > 1)
         menu->Append(ID_ADD_CONNECTION, _("Add Connection"), _("Connect the selected objects"));
-    if (m_SelectedObjects.GetCount() == 2)
+    if (selected.GetCount() == 2)
     {
-        const wxString a = m_SelectedObjects[0]->GetValueString("GenericDescription");
-        const wxString b = m_SelectedObjects[1]->GetValueString("GenericDescription");
+        const wxString a = selected[0]->GetValueString("GenericDescription");
+        const wxString b = selected[1]->GetValueString("GenericDescription");
         if ((a == "Fixture" && b == "Network Item") || (a == "Network Item" && b == "Fixture"))
             menu->Append(ID_CREATE_HYBRID, _("Create Hybrid Fixture"),
                          _("Create a hybrid fixture from the selected objects"));
@@ -649,8 +689,10 @@ void poCanvas::SetGridSizeFromDialog()
     if (luPrompt::Get().ShowModal(dialog) == wxID_OK)
     {
         double value = 0;
-        // A text that is no number, or a size below 0, keeps the grid.
-        if (dialog->GetValue().ToCDouble(&value))
+        // A text that is no number, "nan", "inf", a size below 0 or one
+        // wider than the plan keeps the grid.
+        if (dialog->GetValue().ToCDouble(&value) && std::isfinite(value) &&
+            std::fabs(value) <= luCanvasPositionProperty::kMaxCoordinate)
             m_View.SetGridSize(static_cast<float>(value));
     }
     dialog->Destroy();
@@ -687,10 +729,11 @@ void poCanvas::AddConnection()
 
 void poCanvas::CreateHybrid()
 {
-    if (m_SelectedObjects.GetCount() < 2)
+    const luObjectWithPropertiesPool selected = GetCurrentSelection();
+    if (selected.GetCount() < 2)
         return;
-    luObjectWithProperties* a = m_SelectedObjects.GetFirst();
-    luObjectWithProperties* b = m_SelectedObjects.GetLast();
+    luObjectWithProperties* a = selected.GetFirst();
+    luObjectWithProperties* b = selected.GetLast();
     if (a->GetValueString("GenericDescription") != "Fixture")
         std::swap(a, b);
     poFixture* fixture = dynamic_cast<poFixture*>(a);
@@ -703,10 +746,10 @@ void poCanvas::CreateHybrid()
 
 void poCanvas::RemoveHybrid()
 {
-    const luObjectWithPropertiesPool selected = m_SelectedObjects;
+    const luObjectWithPropertiesPool selected = GetCurrentSelection();
     for (luObjectWithProperties* object : selected)
     {
-        if (!m_SelectedObjects.Contains(object))
+        if (!m_SelectedObjects.Contains(object) || !object->IsSelected())
             continue;
         if (poFixture* fixture = dynamic_cast<poFixture*>(object))
             fixture->ClearPartner();
@@ -717,11 +760,13 @@ void poCanvas::RemoveHybrid()
 
 void poCanvas::AskToDelete()
 {
-    if (m_SelectedObjects.IsEmpty() || m_DialogManager.Find(0))
+    const luObjectWithPropertiesPool selected = GetCurrentSelection();
+    if (selected.IsEmpty() || m_DialogManager.Find(0))
         return;
     // The question covers what is selected here now; a selection made while
-    // it is open is not what the user said Yes to.
-    m_PendingDelete = m_SelectedObjects;
+    // it is open is not what the user said Yes to, and what is deselected
+    // meanwhile stays.
+    m_PendingDelete = selected;
     luMessageDialog* dialog =
         new luMessageDialog(this, 0, _("Warning"), _("Are you sure you want to delete the selected objects?"),
                             wxYES | wxCANCEL, GetMessageXpm());
@@ -750,7 +795,7 @@ void poCanvas::StartArrange()
     const int left = static_cast<int>(m_View.GetPanX() - vw / 2), top = static_cast<int>(m_View.GetPanY() - vh / 2);
     const int right = static_cast<int>(m_View.GetPanX() + vw / 2), bottom = static_cast<int>(m_View.GetPanY() + vh / 2);
     const wxRect view(left, top, right - left, bottom - top);
-    for (luObjectWithProperties* object : m_SelectedObjects)
+    for (luObjectWithProperties* object : GetCurrentSelection())
     {
         if (AsCanvasObject(object)->IntersectsRect(view, true))
             m_ArrangeObjects.Append(object);

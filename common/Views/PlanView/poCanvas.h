@@ -91,12 +91,18 @@ public:
     void ZoomToFit();
     void RotatePlanView();
     void SetOrigin(double x, double y);
-    luObjectWithProperties* HitTest(double x, double y) const;
+    // The first shown object under the point. Only the hit test of a left
+    // press leaving its point (grabHandle) lets a selected drawing grab
+    // the handle under the point.
+    luObjectWithProperties* HitTest(double x, double y, bool grabHandle = false) const;
     // The box of the objects (all, or the selected ones); the count.
     int GetBounds(bool all, double* minX, double* minY, double* maxX, double* maxY) const;
     void SelectOnly(luObjectWithProperties* object);
-    // Removes the selected objects shown here from the show.
+    // Removes the objects shown here that are selected now from the show.
     void DeleteSelected();
+    // The listed selection less what was deselected without a notice, in
+    // the order of selection.
+    luObjectWithPropertiesPool GetCurrentSelection() const;
     // Deletes the objects of the list that are still shown here.
     void DeleteObjects(const luObjectWithPropertiesPool& objects);
 
@@ -191,8 +197,13 @@ private:
     void EndRubberBand();
     void OnRightUp();
     void OnWheel(const wxMouseEvent& event);
+    // Lets go of every handle a shown drawing holds.
+    void ReleaseHandles();
     void OnDoubleClick();
     void Forget(luObjectWithProperties* object);
+    // Opens an undo step holding the place (and, with rotations, the
+    // turn of each drawing) of every canvas object of the show.
+    void RecordPlaceStep(bool withRotations) const;
     void AskToDelete();
     void AddDrawObject();
     void AddConnection();

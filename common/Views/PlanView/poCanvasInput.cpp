@@ -51,6 +51,9 @@ void poCanvas::OnMouse(wxMouseEvent& event)
 
     if (type == wxEVT_LEFT_DOWN)
     {
+        // A handle is grabbed afresh by each left press that leaves its
+        // point; none held from before may take this drag.
+        ReleaseHandles();
         m_MouseState = MOUSE_PRESSED;
         m_PressX = m_MouseX;
         m_PressY = m_MouseY;
@@ -66,11 +69,7 @@ void poCanvas::OnMouse(wxMouseEvent& event)
             EndDrag();
         else if (m_MouseState == MOUSE_BAND)
             EndRubberBand();
-        for (luObjectWithProperties* object : m_Objects)
-        {
-            if (poDrawObject* drawing = dynamic_cast<poDrawObject*>(object))
-                drawing->SetHandleGrabbed(false);
-        }
+        ReleaseHandles();
         m_MouseState = MOUSE_IDLE;
     }
     else if (type == wxEVT_RIGHT_DOWN)
@@ -134,6 +133,15 @@ void poCanvas::OnMouse(wxMouseEvent& event)
     m_RepaintRequested = true;
 }
 
+void poCanvas::ReleaseHandles()
+{
+    for (luObjectWithProperties* object : m_Objects)
+    {
+        if (poDrawObject* drawing = dynamic_cast<poDrawObject*>(object))
+            drawing->SetHandleGrabbed(false);
+    }
+}
+
 void poCanvas::OnWheel(const wxMouseEvent& event)
 {
     if (event.GetWheelRotation() == 0)
@@ -180,7 +188,7 @@ void poCanvas::LeavePressPoint(const wxMouseEvent& event)
         m_MouseState = MOUSE_PANNING;
         return;
     }
-    m_GrabbedObject = HitTest(m_PressX, m_PressY);
+    m_GrabbedObject = HitTest(m_PressX, m_PressY, true);
     m_DragStartX = m_PressX;
     m_DragStartY = m_PressY;
     if (m_View.Options().m_DragLock || !m_GrabbedObject)

@@ -1,5 +1,6 @@
 #include "common/Views/PlanView/poCanvasView.h"
 
+#include "Library/Canvas/luCanvasPositionProperty.h"
 #include "common/Views/PlanView/poTabInfo.h"
 
 #include <wx/timer.h>
@@ -125,7 +126,8 @@ wxRect poCanvasView::GetVisibleRect(bool atTarget) const
 
 bool poCanvasView::SetGridSize(float gridSize)
 {
-    if (!std::isfinite(gridSize) || gridSize < 0)
+    // Wider than the plan itself is no grid to draw or snap to.
+    if (!std::isfinite(gridSize) || gridSize < 0 || gridSize > luCanvasPositionProperty::kMaxCoordinate)
         return false;
     m_GridSize = gridSize;
     return true;
@@ -299,6 +301,10 @@ void poCanvasView::SetTabInfo(const poTabInfo& info)
 {
     m_GridSize = poTabInfo::SaneGridSize(info.GridSize);
     SetZoom(info.Zoom, 0);
-    SetPan(static_cast<float>(info.PositionX), static_cast<float>(info.PositionY));
+    // A centre from a hand-edited layout that is no number is the origin;
+    // one beyond the plan is its edge.
+    const auto centre = [](double v)
+    { return std::isfinite(v) ? static_cast<float>(luCanvasPositionProperty::ClampCoordinate(v)) : 0.0f; };
+    SetPan(centre(info.PositionX), centre(info.PositionY));
     m_Options.FromBits(info.Options);
 }

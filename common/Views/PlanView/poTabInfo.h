@@ -32,7 +32,8 @@ public:
     float GridSize = 50.0f;
     int Options = 0;
 
-    // The grid size a record may give a view: a negative or non-finite one
-    // (from a hand-edited layout) becomes 50, 0 stays 0.
+    // The grid size a record may give a view: a negative, non-finite or
+    // wider-than-the-plan one (from a hand-edited layout) becomes 50, 0
+    // stays 0.
     static float SaneGridSize(float gridSize);
 };

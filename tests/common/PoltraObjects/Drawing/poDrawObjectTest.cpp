@@ -8,10 +8,12 @@
 #include "common/PoltraObjects/Drawing/poDrawObjectLine.h"
 #include "common/PoltraObjects/Drawing/poDrawObjectRectangle.h"
 #include "common/PoltraObjects/Drawing/poDrawObjectText.h"
+#include "common/PoltraObjects/Drawing/poImagePictures.h"
 #include "tests/common/PoltraObjects/Drawing/poDrawingTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/menu.h>
@@ -20,7 +22,10 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -310,5 +315,128 @@ TEST_F(Drawings, ImageShowsTheNoImageIconForAnythingButARegularBmpFile)
     wxRemoveFile(fifo);
     wxRemoveFile(bmp);
     wxRemoveFile(png);
+    wxRmdir(folder);
+}
+
+TEST_F(Drawings, DuplicateIsEqualToItsOriginalValueForValue)
+{
+    poDrawObjectLine* line = AddDrawing<poDrawObjectLine>(0.125f, 0);
+    line->m_Rotation.SetValue(33.333);
+    line->m_Length.SetValue(123.456);
+    line->UpdateSize();
+    poDrawObjectText* text = AddDrawing<poDrawObjectText>(5, 5);
+    text->SetName("Stage left");
+    text->SetExtent(120.5, 24.25);
+    text->UpdateSize();
+    poDrawObjectImage* image = AddDrawing<poDrawObjectImage>(0, 0);
+    image->SetFile("/tmp/plans/floor plan.bmp");
+
+    for (poDrawObject* original : std::vector<poDrawObject*>{line, text, image})
+    {
+        original->SetSelected(true, false, 0);
+        poDrawObject* copy = original->Duplicate();
+        ASSERT_NE(nullptr, copy);
+        // Every value but the place, as held.
+        for (luProperty* property : copy->GetPropertyList())
+        {
+            if (property->IsCategory() || property->GetName() == "Plan_viewPosition")
+                continue;
+            luProperty* theirs = original->FindProperty(property->GetName());
+            ASSERT_NE(nullptr, theirs);
+            EXPECT_EQ(0, property->Compare(theirs)) << property->GetName() << " " << original->GetType();
+        }
+        EXPECT_EQ(original->GetWidth(), copy->GetWidth()) << original->GetType();
+        EXPECT_EQ(original->GetHeight(), copy->GetHeight()) << original->GetType();
+    }
+    poDrawObjectLine* lineCopy = All<poDrawObjectLine>()[1];
+    EXPECT_EQ(33.333f, lineCopy->m_Rotation.GetValue());
+    EXPECT_EQ(123.456f, lineCopy->m_Length.GetValue());
+    double x = 0, y = 0;
+    lineCopy->GetPosition(&x, &y);
+    EXPECT_EQ(100.125, x);
+    poDrawObjectText* textCopy = All<poDrawObjectText>()[1];
+    EXPECT_EQ(120.5f, textCopy->m_Size.GetValue(0)); // saved as measured, before any paint
+    EXPECT_EQ(24.25f, textCopy->m_Size.GetValue(1));
+    EXPECT_EQ(image->m_File.GetValue(), All<poDrawObjectImage>()[1]->m_File.GetValue());
+}
+
+namespace
+{
+// A BMP file header and information header with the given picture size, 24
+// bits per pixel, uncompressed, and the pixel rows that follow it.
+std::string BmpBytes(int32_t width, int32_t height, size_t rowBytesPresent)
+{
+    std::string bytes(54, '\0');
+    auto put32 = [&bytes](size_t at, uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, static_cast<uint32_t>(54 + rowBytesPresent)); // file size
+    put32(10, 54);                                         // offset of the pixels
+    put32(14, 40);                                         // information header size
+    put32(18, static_cast<uint32_t>(width));
+    put32(22, static_cast<uint32_t>(height));
+    bytes[26] = 1;  // planes
+    bytes[28] = 24; // bits per pixel
+    // compression 0 (none) and the rest stay 0
+    bytes.append(rowBytesPresent, '\x7f');
+    return bytes;
+}
+} // namespace
+
+TEST(poImagePictures, HeaderIsCheckedAgainstTheLimitsAndTheFileLengthBeforeDecoding)
+{
+    const struct
+    {
+        int32_t width;
+        int32_t height;
+        size_t present;
+        poImagePictures::Check check;
+    } cases[] = {
+        {8000, 8000, 0, poImagePictures::BMP_TOO_LARGE}, // 54 bytes claiming 64 megapixels
+        {8193, 1, 24580, poImagePictures::BMP_TOO_LARGE},
+        {4096, 4097, 0, poImagePictures::BMP_TOO_LARGE},
+        {100, 100, 0, poImagePictures::BMP_BROKEN},        // no rows at all
+        {4, 3, 3 * 12 - 1, poImagePictures::BMP_BROKEN},   // one byte short
+        {4, 3, 3 * 12, poImagePictures::BMP_OK},           // rows of 12 bytes
+        {4, -3, 3 * 12, poImagePictures::BMP_OK},          // top row first
+        {0, 3, 0, poImagePictures::BMP_BROKEN},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.check, poImagePictures::CheckBmp(BmpBytes(c.width, c.height, c.present)))
+            << c.width << " x " << c.height;
+    EXPECT_EQ(poImagePictures::BMP_BROKEN, poImagePictures::CheckBmp("BM"));
+    EXPECT_EQ(poImagePictures::BMP_BROKEN, poImagePictures::CheckBmp(std::string(60, 'x')));
+    EXPECT_EQ(4, poImagePictures::Decode(BmpBytes(4, 3, 36)).GetWidth());
+}
+
+TEST_F(Drawings, ImageFileClaimingAHugePictureShowsTheIconAndOneFileIsDecodedOnce)
+{
+    char folder[] = "/tmp/poDrawImageXXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const wxString huge = wxString(folder) + "/huge.bmp";
+    {
+        const std::string bytes = BmpBytes(8000, 8000, 0);
+        wxFile file(huge, wxFile::write);
+        ASSERT_TRUE(file.Write(bytes.data(), bytes.size()));
+    }
+    poDrawObjectImage claimed;
+    claimed.SetFile(huge);
+    EXPECT_TRUE(claimed.GetPicture().IsSameAs(poDrawObjectImage::GetNoImageIcon()));
+
+    const wxString bmp = wxString(folder) + "/red.bmp";
+    wxImage red(4, 3);
+    red.SetRGB(wxRect(0, 0, 4, 3), 255, 0, 0);
+    ASSERT_TRUE(red.SaveFile(bmp, wxBITMAP_TYPE_BMP));
+    poDrawObjectImage first, second;
+    first.SetFile(bmp);
+    second.SetFile(bmp);
+    EXPECT_EQ(4, first.GetPicture().GetWidth());
+    EXPECT_TRUE(first.GetPicture().IsSameAs(second.GetPicture()));
+    wxRemoveFile(huge);
+    wxRemoveFile(bmp);
     wxRmdir(folder);
 }

@@ -187,22 +187,27 @@ TEST_F(PlanViewCanvas, YesToDeleteRemovesWhatWasAskedAboutNotTheLaterSelection)
 {
     poFixture* asked = AddSpotAt(1, 0, 0);
     poFixture* later = AddSpotAt(2, 100, 0);
+    poFixture* kept = AddSpotAt(3, 200, 0);
     asked->SetSelected(true, true, 0);
+    kept->SetSelected(true, true, 0);
     Key(wxEVT_KEY_DOWN, WXK_DELETE);
-    ASSERT_EQ(1u, m_Canvas->GetPendingDelete().GetCount());
+    ASSERT_EQ(2u, m_Canvas->GetPendingDelete().GetCount());
     wxDialog* question = nullptr;
     for (wxWindow* child : m_Canvas->GetChildren())
         if (wxDialog* dialog = dynamic_cast<wxDialog*>(child))
             question = dialog;
     ASSERT_NE(nullptr, question);
-    // The selection changes while the question is open.
-    asked->SetSelected(false, true, 0);
+    // The selection changes while the question is open: what is selected
+    // then but was not asked about stays, and so does what was asked about
+    // but is no longer selected.
+    kept->SetSelected(false, true, 0);
     later->SetSelected(true, true, 0);
     question->SetReturnCode(wxYES);
     question->Hide();
     m_Canvas->ProcessClosedDialogs();
-    ASSERT_EQ(1u, All<poFixture>().size());
+    ASSERT_EQ(2u, All<poFixture>().size());
     EXPECT_EQ(later, All<poFixture>()[0]);
+    EXPECT_EQ(kept, All<poFixture>()[1]);
 }
 
 TEST_F(PlanViewCanvas, ObjectsDeletedFromOutsideLeaveEveryListOfTheCanvas)

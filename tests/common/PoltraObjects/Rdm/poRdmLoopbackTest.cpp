@@ -243,6 +243,8 @@ TEST_F(RdmLoopback, RequestsArriveByteExactAndLoadingFillsEveryOfferedProperty)
     EXPECT_EQ((Data{{0}, {1}}), indexed(R::SENSOR_DEFINITION));
     EXPECT_EQ((Data{{0, 0}, {0, 1}, {0, 2}, {0, 3}}), indexed(R::SLOT_DESCRIPTION));
     EXPECT_EQ((Data{{0x80, 0x01}}), indexed(R::PARAMETER_DESCRIPTION));
+    // Lock states count from 1 (0 is unlocked and has no description).
+    EXPECT_EQ((Data{{1}, {2}}), indexed(R::LOCK_STATE_DESCRIPTION));
     EXPECT_EQ((Data{{}}), indexed(R::DEVICE_INFO));
 
     // What the responder offers is all shown.
@@ -256,6 +258,8 @@ TEST_F(RdmLoopback, RequestsArriveByteExactAndLoadingFillsEveryOfferedProperty)
     ASSERT_NE(nullptr, record);
     EXPECT_EQ(3u, record->m_ModeChoices.GetCount());
     EXPECT_EQ(4u, record->m_CurveChoices.GetCount());
+    EXPECT_EQ(wxArrayString(3, std::vector<wxString>{"Lock State 0", "Menu Locked", "All Locked"}.data()),
+              record->m_LockStateNames);
     EXPECT_EQ(4u, record->GetSlots().size());
     ASSERT_EQ(2u, device->GetSensors().GetSensorCount());
     EXPECT_EQ(wxArrayString(2, std::vector<wxString>{"Base Temperature", "Supply"}.data()),

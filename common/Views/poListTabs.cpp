@@ -10,6 +10,8 @@
 #include <wx/aui/aui.h>
 #include <wx/intl.h>
 
+#include <algorithm>
+
 const char* const poListTabs::kRdmDeviceFilter = "GenericDescription==RDM Device";
 
 bool poListTabs::IsListTabShown(wxAuiManager& manager, const wxString& filter)
@@ -83,7 +85,41 @@ poFilterList* poListTabs::AddListTab(wxAuiManager& manager, wxWindow* frame, con
     return list;
 }
 
+int poListTabs::GetRdmUidColumnWidth(wxWindow& list)
+{
+    // The widest UID text: a sub-device's ("MMMM-DDDDDDDD - nnn") written
+    // in the widest digits of the list's font.
+    const auto widest = [&list](const char* digits)
+    {
+        wxUniChar best = digits[0];
+        int bestWidth = 0;
+        for (const char* digit = digits; *digit; ++digit)
+        {
+            const int width = list.GetTextExtent(wxString(*digit)).x;
+            if (width > bestWidth)
+            {
+                bestWidth = width;
+                best = *digit;
+            }
+        }
+        return best;
+    };
+    const wxUniChar hex = widest("0123456789ABCDEF");
+    const wxString text =
+        wxString(hex, 4) + "-" + wxString(hex, 8) + " - " + wxString(widest("0123456789"), 3);
+    return list.GetTextExtent(text).x + kRdmUidColumnExtra;
+}
+
 poFilterList* poListTabs::AddRdmDeviceList(wxAuiManager& manager, wxWindow* frame)
 {
-    return AddListTab(manager, frame, _("RDM Device List"), kRdmDeviceFilter, new poRdmDevice);
+    poRdmDevice* columns = new poRdmDevice;
+    luPropertyList properties;
+    columns->GetListColumnProperties(&properties);
+    const auto uid = std::find(properties.begin(), properties.end(), columns->FindProperty("GenericUID"));
+    const int uidColumn = uid == properties.end() ? -1 : static_cast<int>(uid - properties.begin());
+    poFilterList* list = AddListTab(manager, frame, _("RDM Device List"), kRdmDeviceFilter, columns);
+    // Sub-devices differ only at the end of their UID.
+    if (uidColumn >= 0)
+        list->SetColumnWidth(uidColumn, GetRdmUidColumnWidth(*list));
+    return list;
 }

@@ -30,6 +30,12 @@ public:
     // template (deleted here), or of its first object when there is none.
     static poFilterList* AddListTab(wxAuiManager& manager, wxWindow* frame, const wxString& name,
                                     const wxString& filter, luObjectWithProperties* columnTemplate);
-    // The "RDM Device List" tab.
+    // The "RDM Device List" tab; its UID column is as wide as the widest
+    // UID text.
     static poFilterList* AddRdmDeviceList(wxAuiManager& manager, wxWindow* frame);
+    // Room beside the UID text: the status lamp and the cell's margins.
+    static constexpr int kRdmUidColumnExtra = 16 + 2 * 8;
+    // The width of a UID column that shows every UID (a sub-device's
+    // included) whole, in the list's font.
+    static int GetRdmUidColumnWidth(wxWindow& list);
 };

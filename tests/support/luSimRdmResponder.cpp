@@ -779,13 +779,15 @@ luSimRdmResponder::Outcome luSimRdmResponder::AnswerGet(const Message& request, 
                        [&](size_t index, std::vector<uint8_t>& data)
                        { PushText(data, device.m_Curves[index]); });
     case LOCK_STATE:
+        // The count leaves out state 0, the unlocked one.
         out.push_back(device.m_LockState);
-        out.push_back(static_cast<uint8_t>(device.m_LockStates.size()));
+        out.push_back(static_cast<uint8_t>(device.m_LockStates.size() - 1));
         return outcome;
     case LOCK_STATE_DESCRIPTION:
-        return Indexed(in, 0, device.m_LockStates.size(),
+        // States 1 .. count have a description; 0 (unlocked) has none.
+        return Indexed(in, 1, device.m_LockStates.size() - 1,
                        [&](size_t index, std::vector<uint8_t>& data)
-                       { PushText(data, device.m_LockStates[index]); });
+                       { PushText(data, device.m_LockStates[index + 1]); });
     case IDENTIFY_DEVICE:
         out.push_back(device.m_Identify ? 1 : 0);
         return outcome;

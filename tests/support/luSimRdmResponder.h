@@ -243,7 +243,8 @@ public:
         std::vector<std::string> m_Curves; // descriptions, curve n at n - 1
         uint8_t m_Curve = 1;
         // Lock states: state s at s (0 is unlocked), the PIN that SET
-        // LOCK_STATE needs.
+        // LOCK_STATE needs. As E1.37-1 has it, GET LOCK_STATE counts the
+        // states after 0, and only those (1 .. count) have a description.
         std::vector<std::string> m_LockStates;
         uint8_t m_LockState = 0;
         uint16_t m_Pin = 0;

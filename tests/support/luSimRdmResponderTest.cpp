@@ -208,6 +208,8 @@ TEST_F(SimRdmResponder, OwnNacksNameTheirReason)
         {R::kSet, R::DMX_START_ADDRESS, {0x02, 0x01}, 0, R::kNackDataOutOfRange},
         {R::kSet, R::DEVICE_INFO, {}, 0, R::kNackUnsupportedCommandClass},
         {R::kSet, R::LOCK_STATE, {0x04, 0xD3, 1}, 0, R::kNackDataOutOfRange}, // wrong PIN
+        {R::kGet, R::LOCK_STATE_DESCRIPTION, {0}, 0, R::kNackDataOutOfRange},  // unlocked: none
+        {R::kGet, R::LOCK_STATE_DESCRIPTION, {2}, 0, R::kNackDataOutOfRange},  // past the count
     };
     for (const Case& c : kCases)
     {
@@ -235,7 +237,7 @@ TEST_F(SimRdmResponder, ASetIsWhatTheNextGetReads)
         {R::DMX_PERSONALITY, {2}, {}, {2, 2}},
         {R::IDENTIFY_DEVICE, {1}, {}, {1}},
         {R::CURVE, {2}, {}, {2, 2}},
-        {R::LOCK_STATE, {0x04, 0xD2, 1}, {}, {1, 2}},
+        {R::LOCK_STATE, {0x04, 0xD2, 1}, {}, {1, 1}}, // state 1 of one after "unlocked"
         {0x8001, {0x00, 0x0A}, {}, {0x00, 0x0A}},
     };
     for (const Case& c : kCases)
@@ -452,8 +454,10 @@ TEST(SimRdmResponderEquipped, AnswersEveryPidItListsAndNothingElse)
         std::vector<uint8_t> data;
         if (pid == R::DMX_PERSONALITY_DESCRIPTION || pid == R::CURVE_DESCRIPTION)
             data = {1};
-        else if (pid == R::SENSOR_DEFINITION || pid == R::SENSOR_VALUE || pid == R::LOCK_STATE_DESCRIPTION)
+        else if (pid == R::SENSOR_DEFINITION || pid == R::SENSOR_VALUE)
             data = {0};
+        else if (pid == R::LOCK_STATE_DESCRIPTION)
+            data = {1};
         else if (pid == R::SLOT_DESCRIPTION)
             data = {0, 0};
         R::Message answer;

@@ -141,6 +141,7 @@ poNetworkItem::~poNetworkItem()
 void poNetworkItem::OnTick(int milliseconds)
 {
     ProcessRdmQueue(milliseconds);
+    RefreshRdmTable(milliseconds);
     m_TickTime += milliseconds;
     if (m_TickTime < 1000)
         return;
@@ -802,6 +803,13 @@ int poNetworkItem::HandleArtTodData(const uint8_t* packet, size_t size, uint32_t
             device->SetLifetime(poArtNetRdmDevice::kLifetime);
             if (!device->HasLibraryDevice())
                 device->RestartPropertyLoading();
+            // The table names only root devices; their sub-devices are
+            // there while they are.
+            for (poArtNetRdmDevice* sub : item->m_RdmSubDevices)
+            {
+                if (std::memcmp(sub->GetRawUid(), uid, poRdmUid::kSize) == 0)
+                    sub->SetLifetime(poArtNetRdmDevice::kLifetime);
+            }
             continue;
         }
         poArtNetRdmDevice* device =
@@ -904,6 +912,22 @@ void poNetworkItem::ProcessRdmQueue(int elapsed)
     if (!g_RdmEnabled)
         return;
     m_RdmTransport.Process(elapsed, true);
+}
+
+void poNetworkItem::RefreshRdmTable(int elapsed)
+{
+    // The first request goes out when RDM is switched on; the timer counts
+    // from there.
+    if (!g_RdmEnabled || SpeaksNodeProtocol() || m_IpAddress == 0)
+    {
+        m_TodRequestTime = 0;
+        return;
+    }
+    m_TodRequestTime += elapsed;
+    if (m_TodRequestTime < kTodRequestInterval)
+        return;
+    m_TodRequestTime = 0;
+    SendArtTodRequest();
 }
 
 void poNetworkItem::SendRdmPacket(const uint8_t* message, size_t length, poArtNetRdmDevice* device)

@@ -205,6 +205,10 @@ public:
     static void FillStatusImageList(wxImageList* list);
 
     // --- RDM devices behind another maker's Art-Net gateway ---
+    // While RDM is on, the table is asked for again this often: a device
+    // lives kLifetime (32 s) after the table last listed it, so two
+    // requests may go unanswered before a listed device counts as lost.
+    static constexpr int kTodRequestInterval = 10000;
     // Asks the device for the whole RDM device table of its first output
     // port-address (ArtTodRequest to its "IP Address" text); false when it
     // was not sent.
@@ -230,6 +234,9 @@ public:
     // controller here: each request goes from g_RdmControllerUid with the
     // next transaction number.
     void ProcessRdmQueue(int elapsed);
+    // Every tick: while RDM is on, an item that does not speak the node
+    // protocol asks for its table every kTodRequestInterval.
+    void RefreshRdmTable(int elapsed);
     // A sub-device of a listed device: reached through the item, and told
     // when the item goes.
     void AddRdmSubDevice(poArtNetRdmDevice* device);
@@ -296,6 +303,8 @@ protected:
     std::vector<poArtNetRdmDevice*> m_RdmSubDevices;
     // The transaction number of the next request.
     uint8_t m_RdmTransaction = 1;
+    // Milliseconds since the table was last asked for while RDM is on.
+    int m_TodRequestTime = 0;
 
 private:
     // The message as an ArtRdm to the port-address whose table listed the

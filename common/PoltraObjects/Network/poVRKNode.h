@@ -238,8 +238,9 @@ public:
     // one of the host's networks.
     bool EnableRdm() { return m_RdmSequence.StartControlWalk(poRDM_CONTROL_ON); }
     bool DisableRdm() { return m_RdmSequence.StartControlWalk(poRDM_CONTROL_OFF); }
-    // Full (flush) or additional discovery on every RDM port.
-    void StartRdmDiscovery(bool flush) { m_RdmSequence.StartDiscovery(flush); }
+    // Full (flush) or additional discovery on every RDM port; false when
+    // nothing went out.
+    bool StartRdmDiscovery(bool flush) { return m_RdmSequence.StartDiscovery(flush); }
     // One port only, no continuation.
     void SendPortRdmControl(int mode, int portIndex) { m_RdmSequence.SendPortControl(mode, portIndex); }
     // Asks the first port with RDM control for its device table; the

@@ -105,13 +105,15 @@ bool poVRKNodeRdmSequence::StartControlWalk(int mode)
     return true;
 }
 
-void poVRKNodeRdmSequence::StartDiscovery(bool flush)
+bool poVRKNodeRdmSequence::StartDiscovery(bool flush)
 {
-    if (!m_Node.IsRdmOn() || m_Node.GetStatus() != poITEM_STATUS_ONLINE)
-        return;
+    if (!g_RdmEnabled || !m_Node.IsRdmOn() || m_Node.GetStatus() != poITEM_STATUS_ONLINE)
+        return false;
     m_PortCursor = FindNextPort(kNoPort);
-    if (m_PortCursor != kNoPort)
-        SendControl(flush ? poRDM_CONTROL_FULL_DISCOVERY : poRDM_CONTROL_ADDITIONAL_DISCOVERY, m_PortCursor);
+    if (m_PortCursor == kNoPort)
+        return false;
+    SendControl(flush ? poRDM_CONTROL_FULL_DISCOVERY : poRDM_CONTROL_ADDITIONAL_DISCOVERY, m_PortCursor);
+    return true;
 }
 
 void poVRKNodeRdmSequence::SendPortControl(int mode, int portIndex)

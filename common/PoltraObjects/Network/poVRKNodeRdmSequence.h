@@ -41,8 +41,9 @@ public:
     // A control message of the mode to every RDM port in turn, from the
     // first; false when the address is not on one of the host's networks.
     bool StartControlWalk(int mode);
-    // Full (flush) or additional discovery on every RDM port.
-    void StartDiscovery(bool flush);
+    // Full (flush) or additional discovery on every RDM port; false when
+    // nothing went out (RDM off, the node not online, no RDM port).
+    bool StartDiscovery(bool flush);
     // One port only, no continuation.
     void SendPortControl(int mode, int portIndex);
     // Asks the first port with RDM control for its device table; the

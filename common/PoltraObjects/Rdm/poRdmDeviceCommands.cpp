@@ -6,6 +6,9 @@
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/poLog.h"
+
+#include <wx/intl.h>
 
 void poRdmDeviceCommands::StartDiscovery(bool full, bool flush)
 {
@@ -25,15 +28,35 @@ void poRdmDeviceCommands::StartDiscovery(bool full, bool flush)
     }
     luObjectWithPropertiesPool items;
     g_Pool->QueryInto(&items, "GenericDescription==Network Item");
+    // What went out is logged item by item, so that the user sees which
+    // nodes discover and which gateways were asked for their tables.
+    int asked = 0;
     for (size_t i = 0; i < items.GetCount(); ++i)
     {
-        poVRKNode* node = dynamic_cast<poVRKNode*>(items[i]);
-        if (!node)
+        poNetworkItem* item = dynamic_cast<poNetworkItem*>(items[i]);
+        if (!item)
             continue;
-        if (flush)
-            node->ClearRdmDevices();
-        node->StartRdmDiscovery(full);
+        wxString done;
+        if (poVRKNode* node = dynamic_cast<poVRKNode*>(item))
+        {
+            if (flush)
+                node->ClearRdmDevices();
+            if (node->StartRdmDiscovery(full))
+                done = full ? _("Full RDM Discovery started") : _("Additional RDM Discovery started");
+        }
+        // Another maker's gateway discovers on its own; it is asked for the
+        // table it holds now.
+        else if (g_RdmEnabled && item->GetIpAddress() != 0 && item->SendArtTodRequest())
+            done = _("RDM device table requested");
+        if (done.empty())
+            continue;
+        ++asked;
+        if (g_Log)
+            g_Log->AddEntry(done, item, false);
     }
+    if (asked == 0 && g_Log)
+        g_Log->AddEntry(_("RDM Discovery: no online node with RDM on and no Art-Net device to ask"), nullptr,
+                        false);
 }
 
 void poRdmDeviceCommands::PurgeLostDevices()

@@ -6,8 +6,11 @@
 class poRdmDeviceCommands
 {
 public:
-    // Every node discovers its RDM devices again (full or additional);
-    // with flush the pool's RDM devices and the model records go first.
+    // Every online node with RDM on discovers its RDM devices again (full
+    // or additional), and, while RDM is on, every other maker's Art-Net
+    // device is asked for its table of RDM devices; with flush the pool's
+    // RDM devices and the model records go first. The log names each node
+    // and device asked, or says that there was none.
     static void StartDiscovery(bool full, bool flush);
     // Devices whose lifetime ran out leave the network items' tables and
     // the pool, and are deleted.

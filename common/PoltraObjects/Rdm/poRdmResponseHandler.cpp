@@ -451,11 +451,14 @@ void poRdmResponseHandler::HandleLockState(const poRdmPidCodec::Selection& lock)
 {
     if (m_Device.m_LockState == -1 && m_Device.IsOwner())
     {
+        // State 0 is "unlocked" and has no description; the count is that
+        // of the lock states after it, numbered 1 .. count (a name per
+        // state, at its number).
         m_Device.m_LibDevice->m_LockStateNames.Clear();
-        for (int s = 0; s < lock.m_Count; ++s)
+        for (int s = 0; s <= lock.m_Count; ++s)
         {
             m_Device.m_LibDevice->m_LockStateNames.Add(wxString::Format(_("Lock State %d"), s));
-            if (m_Device.m_LibDevice->IsSupported(Pid::PID_LOCK_STATE_DESCRIPTION))
+            if (s > 0 && m_Device.m_LibDevice->IsSupported(Pid::PID_LOCK_STATE_DESCRIPTION))
             {
                 const uint8_t index = static_cast<uint8_t>(s);
                 m_Device.SendGet(Pid::PID_LOCK_STATE_DESCRIPTION, &index, 1);

@@ -2,6 +2,7 @@
 
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
+#include "common/PoltraObjects/Rdm/poRdmDeviceCommands.h"
 #include "common/PoltraObjects/Network/poRdmHooks.h"
 #include "common/Socket/Dmx/poArtNetPacket.h"
 #include "tests/support/luSimArtNetGateway.h"
@@ -201,4 +202,92 @@ TEST_F(poNetworkItemGatewayTest, TwoDevicesBehindOneGatewayEachGetRequestsAndAns
     EXPECT_GT(artRdm, 10);
     g_RdmEnabled = rdmWasEnabled;
     poRdmDevice::UninstallHooks();
+}
+
+// While RDM is on, the item asks the gateway for its table again well
+// within a device's lifetime: for two minutes every device the gateway
+// keeps listing stays online, its sub-devices with it, and only the one
+// taken off the line is lost.
+TEST_F(poNetworkItemGatewayTest, DevicesTheGatewayKeepsListingStayOnlineForTwoMinutes)
+{
+    poRdmDevice::InstallHooks();
+    const bool rdmWasEnabled = g_RdmEnabled;
+    g_RdmEnabled = true;
+    R& kept = m_Port->m_Bus.Add(0x7A7000000001ull);
+    kept.m_SubDevices.resize(2);
+    m_Port->m_Bus.Add(0x7A7000000002ull);
+    const uint64_t kGone = 0x7A7080000000ull;
+    m_Port->m_Bus.Add(kGone);
+    // Switching RDM on asks once; the item asks on from there.
+    ASSERT_TRUE(m_Item->SendArtTodRequest());
+    Exchange();
+    ASSERT_EQ(3u, m_Item->GetRdmDeviceCount());
+
+    constexpr int kTick = 50;
+    for (int elapsed = 0; elapsed < 120000; elapsed += kTick)
+    {
+        if (elapsed == 60000)
+            ASSERT_TRUE(m_Port->m_Bus.Remove(kGone));
+        const std::vector<luObjectWithProperties*> objects = m_Pool.GetList()->GetVector();
+        for (luObjectWithProperties* object : objects)
+            object->OnTick(kTick);
+        Exchange();
+    }
+
+    EXPECT_GE(m_Gateway.m_TodRequests, 12) << "one request at least every ten seconds";
+    int subDevices = 0;
+    for (luObjectWithProperties* object : m_Pool.GetList()->GetVector())
+    {
+        poRdmDevice* device = dynamic_cast<poRdmDevice*>(object);
+        if (!device)
+            continue;
+        SCOPED_TRACE(device->GetUidText().ToStdString());
+        subDevices += device->GetSubDevice() != 0 ? 1 : 0;
+        const bool gone = device->GetUidNumber() == kGone;
+        EXPECT_EQ(gone ? poRdmDevice::kStatusLost : poRdmDevice::kStatusOnline, device->GetStatus());
+    }
+    EXPECT_EQ(2, subDevices);
+    int lost = 0;
+    for (const poLog::Entry& entry : m_Log.GetEntries())
+        lost += entry.m_Message.StartsWith("Lost RDM Device") ? 1 : 0;
+    EXPECT_EQ(1, lost) << "only the device taken off the line";
+    g_RdmEnabled = rdmWasEnabled;
+    poRdmDevice::UninstallHooks();
+}
+
+// "RDM Discovery" reaches the gateway as well: while RDM is on it asks for
+// the gateway's table (an ArtTodRequest for the item's port-address, the
+// whole table), and the log names the gateway asked.
+TEST_F(poNetworkItemGatewayTest, RdmDiscoveryAsksTheGatewayForItsTableAndSaysSo)
+{
+    m_Port->m_Bus.Add(0x4C5300000001ull);
+    const bool rdmWasEnabled = g_RdmEnabled;
+    g_RdmEnabled = false;
+    poRdmDeviceCommands::StartDiscovery(true, false);
+    EXPECT_TRUE(Exchange().empty()) << "RDM off: the gateway is not asked";
+    EXPECT_EQ(0, m_Gateway.m_TodRequests);
+
+    g_RdmEnabled = true;
+    const size_t before = m_Log.GetCount();
+    poRdmDeviceCommands::StartDiscovery(true, false);
+    const std::vector<std::vector<uint8_t>> packets = Exchange();
+    g_RdmEnabled = rdmWasEnabled;
+    ASSERT_EQ(1, m_Gateway.m_TodRequests);
+    const std::vector<uint8_t> kTodRequest = {
+        'A', 'r', 't', '-', 'N', 'e', 't', 0x00, // ID
+        0x00, 0x80,                              // OpTodRequest, low byte first
+        0x00, 14,                                // protocol version
+        0, 0, 0, 0, 0, 0, 0, 0, 0,               // filler, spare
+        0x00,                                    // net
+        0x00,                                    // command: the whole table
+        1,                                       // one address
+        0x12,                                    // the item's port-address, low byte
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    };
+    EXPECT_EQ(kTodRequest, m_Gateway.m_Received.back());
+    ASSERT_EQ(1u, packets.size());
+    EXPECT_EQ(1u, m_Item->GetRdmDeviceCount());
+    ASSERT_EQ(before + 1, m_Log.GetCount());
+    EXPECT_EQ("RDM device table requested", m_Log.GetEntries().front().m_Message);
+    EXPECT_EQ("Gateway", m_Log.GetEntries().front().m_SenderName);
 }

@@ -573,3 +573,58 @@ TEST_F(poNetworkItemRdmTest, TodRequestsGoOnlyToItemsThatDoNotSpeakTheNodeProtoc
     EXPECT_EQ("10.0.0.1", m_Sent[0].m_Address);
     EXPECT_EQ("192.168.1.20", m_Sent[1].m_Address);
 }
+
+// While RDM is on, an item of another maker asks for its table again every
+// ten seconds of its ticks, well inside a device's 32 s; with RDM off, for
+// a node of the maker or for an item without an address, nothing goes out.
+TEST_F(poNetworkItemRdmTest, WhileRdmIsOnTheTableIsAskedForEveryTenSeconds)
+{
+    const bool savedEnabled = g_RdmEnabled;
+    NodeProtocolItem* node = AddItem<NodeProtocolItem>("Node");
+    node->SetIpAddress(kNodeB);
+    poNetworkItem* unknown = AddItem("No Address");
+    m_Item->SetOutputPortAddress(0, 0x0012);
+    const std::vector<uint8_t> kTodRequest = {
+        'A', 'r', 't', '-', 'N', 'e', 't', 0x00, // ID
+        0x00, 0x80,                              // OpTodRequest, low byte first
+        0x00, 14,                                // protocol version
+        0, 0, 0, 0, 0, 0, 0, 0, 0,               // filler, spare
+        0x00,                                    // net
+        0x00,                                    // command: the whole table
+        1,                                       // one address
+        0x12,                                    // the item's port-address, low byte
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    };
+    const auto run = [&](int milliseconds)
+    {
+        for (int t = 0; t < milliseconds; t += 50)
+        {
+            for (poNetworkItem* item : {m_Item, static_cast<poNetworkItem*>(node), unknown})
+                item->OnTick(50);
+        }
+    };
+
+    g_RdmEnabled = false;
+    run(30000);
+    EXPECT_TRUE(m_Sent.empty()) << "RDM off";
+
+    g_RdmEnabled = true;
+    run(poNetworkItem::kTodRequestInterval - 50);
+    EXPECT_TRUE(m_Sent.empty()) << "switching RDM on asked already";
+    run(50);
+    ASSERT_EQ(1u, m_Sent.size());
+    EXPECT_EQ(kTodRequest, m_Sent[0].m_Bytes);
+    EXPECT_EQ("10.0.0.1", m_Sent[0].m_Address);
+    run(2 * poNetworkItem::kTodRequestInterval);
+    EXPECT_EQ(3u, m_Sent.size()) << "only the item of another maker with an address";
+    static_assert(3 * poNetworkItem::kTodRequestInterval < poArtNetRdmDevice::kLifetime,
+                  "two requests may go unanswered before a listed device is lost");
+
+    // Off and on again: the count starts anew.
+    g_RdmEnabled = false;
+    run(5000);
+    g_RdmEnabled = true;
+    run(poNetworkItem::kTodRequestInterval - 50);
+    EXPECT_EQ(3u, m_Sent.size());
+    g_RdmEnabled = savedEnabled;
+}

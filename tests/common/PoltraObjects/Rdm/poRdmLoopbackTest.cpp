@@ -6,6 +6,7 @@
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
+#include "common/PoltraObjects/Rdm/poRdmDeviceCommands.h"
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
 #include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
 #include "common/RDM/poRdmRequest.h"
@@ -74,6 +75,47 @@ TEST_F(RdmLoopback, AControlAnswerCrossingADeviceTableRequestStillSwitchesThePor
         EXPECT_EQ(poRdmDevice::kLoaded, device->GetLoadState()) << device->GetUidText();
         EXPECT_EQ(0u, device->GetQueuedCount()) << device->GetUidText();
     }
+}
+
+namespace
+{
+// A node that reports RDM as its node information would.
+class RdmReportingNode : public poVRKNode
+{
+public:
+    RdmReportingNode() { ApplyRdmCapability(true); }
+};
+
+struct RdmDiscoveryLog : poNetworkItemFixture, poRdmNodeHarness
+{
+    using poRdmNodeHarness::Run;
+    RdmDiscoveryLog() : poRdmNodeHarness(m_Pool, new RdmReportingNode, 2) {}
+};
+} // namespace
+
+// "RDM Discovery" starts on the node and says so in the log, naming the
+// node; with RDM off, the log says nobody was asked.
+TEST_F(RdmDiscoveryLog, RdmDiscoveryOfTheMenuStartsOnTheNodeAndSaysSo)
+{
+    AddResponder(0x4C5300000101ull);
+    ASSERT_TRUE(m_Node->IsRdmOn());
+
+    g_RdmEnabled = false;
+    const size_t before = m_Log.GetCount();
+    poRdmDeviceCommands::StartDiscovery(true, false);
+    ASSERT_EQ(before + 1, m_Log.GetCount());
+    EXPECT_EQ("RDM Discovery: no online node with RDM on and no Art-Net device to ask",
+              m_Log.GetEntries().front().m_Message);
+
+    g_RdmEnabled = true;
+    poRdmDeviceCommands::StartDiscovery(true, false);
+    ASSERT_EQ(before + 2, m_Log.GetCount());
+    EXPECT_EQ("Full RDM Discovery started", m_Log.GetEntries().front().m_Message);
+    EXPECT_EQ("RDM Node", m_Log.GetEntries().front().m_SenderName);
+    Run(poVRKNode::kRdmRefreshAfterControl + 100);
+    RunUntilQuiet();
+    EXPECT_EQ(1u, Devices().size());
+    EXPECT_GE(m_Sim.m_Ports[0].m_Bus.m_Counts.m_UnMutes, 1) << "a full discovery went out";
 }
 
 TEST_F(RdmLoopback, TwelveCollidingRespondersBecomeOneDeviceEachAndShareTheirModel)
@@ -201,6 +243,8 @@ TEST_F(RdmLoopback, RequestsArriveByteExactAndLoadingFillsEveryOfferedProperty)
     EXPECT_EQ((Data{{0}, {1}}), indexed(R::SENSOR_DEFINITION));
     EXPECT_EQ((Data{{0, 0}, {0, 1}, {0, 2}, {0, 3}}), indexed(R::SLOT_DESCRIPTION));
     EXPECT_EQ((Data{{0x80, 0x01}}), indexed(R::PARAMETER_DESCRIPTION));
+    // Lock states count from 1 (0 is unlocked and has no description).
+    EXPECT_EQ((Data{{1}, {2}}), indexed(R::LOCK_STATE_DESCRIPTION));
     EXPECT_EQ((Data{{}}), indexed(R::DEVICE_INFO));
 
     // What the responder offers is all shown.
@@ -214,6 +258,8 @@ TEST_F(RdmLoopback, RequestsArriveByteExactAndLoadingFillsEveryOfferedProperty)
     ASSERT_NE(nullptr, record);
     EXPECT_EQ(3u, record->m_ModeChoices.GetCount());
     EXPECT_EQ(4u, record->m_CurveChoices.GetCount());
+    EXPECT_EQ(wxArrayString(3, std::vector<wxString>{"Lock State 0", "Menu Locked", "All Locked"}.data()),
+              record->m_LockStateNames);
     EXPECT_EQ(4u, record->GetSlots().size());
     ASSERT_EQ(2u, device->GetSensors().GetSensorCount());
     EXPECT_EQ(wxArrayString(2, std::vector<wxString>{"Base Temperature", "Supply"}.data()),

@@ -1,0 +1,79 @@
+#include "common/Views/poListTabs.h"
+
+#include "common/PoltraObjects/Rdm/poRdmDevice.h"
+#include "common/RDM/poRdmUid.h"
+#include "common/Views/poFilterList.h"
+#include "tests/common/PoltraObjects/poPoolTestSupport.h"
+#include "tests/support/luTestApp.h"
+
+#include <wx/aui/aui.h>
+#include <wx/frame.h>
+#include <wx/weakref.h>
+
+namespace
+{
+// A frame with its pane manager, where the RDM device list is added as the
+// main frame adds it.
+struct poListTabsTest : poPoolFixture
+{
+    poListTabsTest() : m_Frame(new wxFrame(nullptr, wxID_ANY, "Lists", wxDefaultPosition, wxSize(900, 500)))
+    {
+        m_Manager.SetManagedWindow(m_Frame);
+        m_Frame->Show();
+    }
+
+    ~poListTabsTest() override
+    {
+        m_Manager.UnInit();
+        wxWeakRef<wxFrame> ref(m_Frame);
+        m_Frame->Destroy();
+        luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000);
+        ClearPool();
+    }
+
+    void AddDevice(const uint8_t* uid, int subDevice)
+    {
+        poRdmDevice* device = new poRdmDevice;
+        device->SetUid(uid, subDevice);
+        device->SetUidText(poRdmUid::FormatText(uid, subDevice));
+        ASSERT_TRUE(m_Pool.Add(device, true));
+    }
+
+    wxFrame* m_Frame;
+    wxAuiManager m_Manager;
+};
+} // namespace
+
+// Sub-devices differ only at the end of their UID: the column shows every
+// UID whole, the longest one a sub-device can have included.
+TEST_F(poListTabsTest, RdmDeviceListShowsEverySubDevicesUidWhole)
+{
+    const uint8_t kUid[] = {0x7A, 0x70, 0xFF, 0xFF, 0xFF, 0x01};
+    AddDevice(kUid, 0);
+    for (int subDevice : {1, 2, 3, 4, 512})
+        AddDevice(kUid, subDevice);
+    poFilterList* list = poListTabs::AddRdmDeviceList(m_Manager, m_Frame);
+    ASSERT_NE(nullptr, list);
+    ASSERT_EQ(6, list->GetItemCount());
+    int uidColumn = -1;
+    for (int column = 0; column < list->GetColumnCount(); ++column)
+    {
+        wxListItem heading;
+        heading.SetMask(wxLIST_MASK_TEXT);
+        list->GetColumn(column, heading);
+        if (heading.GetText() == "UID")
+            uidColumn = column;
+    }
+    ASSERT_GE(uidColumn, 0);
+    const int width = list->GetColumnWidth(uidColumn);
+    for (long row = 0; row < list->GetItemCount(); ++row)
+    {
+        const wxString text = list->GetCell(row, uidColumn);
+        SCOPED_TRACE(text.ToStdString());
+        EXPECT_TRUE(text.StartsWith("7A70-FFFFFF01"));
+        // The text, the status lamp before it and the cell's margins.
+        EXPECT_LE(list->GetTextExtent(text).x + poListTabs::kRdmUidColumnExtra, width);
+    }
+    // The widest UID of any maker fits as well.
+    EXPECT_LE(list->GetTextExtent("DDDD-DDDDDDDD - 888").x + poListTabs::kRdmUidColumnExtra, width);
+}

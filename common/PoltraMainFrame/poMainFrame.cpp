@@ -725,6 +725,10 @@ void poMainFrame::UpdateTitle()
     if (g_RdmEnabled)
         title += _(" [RDM Enabled]");
     SetTitle(title);
+    // The print sheet is headed by the show in hand, whichever way it came
+    // (opened, a recent file, New, saved under a new name).
+    if (g_PrintSheet)
+        g_PrintSheet->SetTitle(m_CurrentFile);
 }
 
 std::array<poDmxReceiveThread*, 3> poMainFrame::GetReceiveThreads() const

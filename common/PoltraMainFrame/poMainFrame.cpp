@@ -977,6 +977,8 @@ void poMainFrame::OnTick(int milliseconds)
     if (m_ControlPanel)
         m_ControlPanel->OnTick(milliseconds);
     m_RdmCommands->OnTick(milliseconds);
+    if (m_NetworkCommands)
+        m_NetworkCommands->OnTick();
     poMainTimerTick::TickObjects(g_Pool, milliseconds);
     if (m_SacnDetection)
         m_SacnDetection->OnTick(milliseconds);
@@ -1105,7 +1107,7 @@ void poMainFrame::OnZoom(wxCommandEvent&)
 
 void poMainFrame::OnScanNetwork(wxCommandEvent&)
 {
-    m_UpdateSocket.StartScan(10);
+    m_NetworkCommands->ScanNetwork();
 }
 
 void poMainFrame::OnCheckFirmwareUpdates(wxCommandEvent&)

@@ -214,9 +214,9 @@ TEST_F(MainFrameShowFile, ThePrintSheetIsHeadedByTheShowInHandHoweverItCame)
     ASSERT_EQ(File("First.pqm"), m_Frame->GetCurrentFile());
     EXPECT_EQ(File("First.pqm"), g_PrintSheet->GetTitle());
     EXPECT_EQ("First", heading());
-    // A recent file: the newest is Second.
-    ASSERT_EQ(File("Second.pqm"), m_Frame->GetFileHistory().GetHistoryFile(0));
-    wxCommandEvent recent(wxEVT_MENU, poID_RECENT_FILE_FIRST);
+    // A recent file: First was opened last, Second saved before it.
+    ASSERT_EQ(File("Second.pqm"), m_Frame->GetFileHistory().GetHistoryFile(1));
+    wxCommandEvent recent(wxEVT_MENU, poID_RECENT_FILE_FIRST + 1);
     m_Frame->GetEventHandler()->ProcessEvent(recent);
     ASSERT_EQ(File("Second.pqm"), m_Frame->GetCurrentFile());
     EXPECT_EQ("Second", heading());

@@ -725,6 +725,10 @@ void poMainFrame::UpdateTitle()
     if (g_RdmEnabled)
         title += _(" [RDM Enabled]");
     SetTitle(title);
+    // The print sheet is headed by the show in hand, whichever way it came
+    // (opened, a recent file, New, saved under a new name).
+    if (g_PrintSheet)
+        g_PrintSheet->SetTitle(m_CurrentFile);
 }
 
 std::array<poDmxReceiveThread*, 3> poMainFrame::GetReceiveThreads() const
@@ -973,6 +977,8 @@ void poMainFrame::OnTick(int milliseconds)
     if (m_ControlPanel)
         m_ControlPanel->OnTick(milliseconds);
     m_RdmCommands->OnTick(milliseconds);
+    if (m_NetworkCommands)
+        m_NetworkCommands->OnTick();
     poMainTimerTick::TickObjects(g_Pool, milliseconds);
     if (m_SacnDetection)
         m_SacnDetection->OnTick(milliseconds);
@@ -1101,7 +1107,7 @@ void poMainFrame::OnZoom(wxCommandEvent&)
 
 void poMainFrame::OnScanNetwork(wxCommandEvent&)
 {
-    m_UpdateSocket.StartScan(10);
+    m_NetworkCommands->ScanNetwork();
 }
 
 void poMainFrame::OnCheckFirmwareUpdates(wxCommandEvent&)

@@ -341,7 +341,8 @@ private:
     void OnMenuExit(wxCommandEvent& event);
     void OnShowPane(wxCommandEvent& event);
     void OnZoom(wxCommandEvent& event);
-    // Edit -> "Scan Network": ten query passes of the firmware updater.
+    // Edit -> "Scan Network": ten query passes of the firmware updater,
+    // told in the log (poNetworkCommands::ScanNetwork).
     void OnScanNetwork(wxCommandEvent& event);
     void OnCheckFirmwareUpdates(wxCommandEvent& event);
     // File -> Import -> "Import Patch (csv or xml)": the import wizard.

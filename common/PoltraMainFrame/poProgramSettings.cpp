@@ -113,6 +113,8 @@ const Key kKeys[] = {
     TextKey(kPathsPage, "DefaultLayoutLocation", &poProgramSettings::m_DefaultLayoutLocation),
     BoolKey(kPathsPage, "UseDefaultLayout", &poProgramSettings::m_UseDefaultLayout),
     TextKey(kPathsPage, "RdmFixtureProfilesLocation", &poProgramSettings::m_RdmFixtureProfilesLocation),
+    TextKey(kPathsPage, "FixtureLibraryEditor", &poProgramSettings::m_FixtureLibraryEditor),
+    TextKey(kPathsPage, "FirmwarePackageLocation", &poProgramSettings::m_FirmwarePackageLocation),
     IntKey(kNodePage, "DefaultNodeChoice", &poProgramSettings::m_DefaultNodeChoice),
     IntKey(kNodePage, "SoftpatchGeneration", &poProgramSettings::m_SoftpatchGeneration,
            StoredSoftpatchGeneration),

@@ -36,6 +36,11 @@ struct poProgramSettings
     wxString m_DefaultLayoutLocation;
     bool m_UseDefaultLayout = false;
     wxString m_RdmFixtureProfilesLocation;
+    // The fixture library editor's program and the http or https address
+    // of the firmware package; empty: none set. The commands that use them
+    // read them from the store.
+    wxString m_FixtureLibraryEditor;
+    wxString m_FirmwarePackageLocation;
     // Log page
     bool m_LogEnable = true;
     int m_LogTime = 300;

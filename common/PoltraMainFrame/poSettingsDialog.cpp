@@ -45,6 +45,7 @@ wxBEGIN_EVENT_TABLE(poSettingsDialog, poBaseDialog)
     EVT_BUTTON(poID_BROWSE_CUSTOM_LIBRARY, poSettingsDialog::OnBrowseCustomLibrary)
     EVT_BUTTON(poID_BROWSE_DEFAULT_LAYOUT, poSettingsDialog::OnBrowseDefaultLayout)
     EVT_BUTTON(poID_BROWSE_RDM_PROFILES, poSettingsDialog::OnBrowseRdmProfiles)
+    EVT_BUTTON(poID_BROWSE_LIBRARY_EDITOR, poSettingsDialog::OnBrowseLibraryEditor)
     EVT_BUTTON(poID_SAVE_CURRENT_LAYOUT, poSettingsDialog::OnSaveCurrentLayout)
     EVT_BUTTON(poID_GRID_COLOUR, poSettingsDialog::OnColourButton)
     EVT_BUTTON(poID_BACKGROUND_COLOUR, poSettingsDialog::OnColourButton)
@@ -246,7 +247,8 @@ wxPanel* poSettingsDialog::BuildPathsPage()
         wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
         wxTextCtrl* text = new wxTextCtrl(group->GetStaticBox(), wxID_ANY, value);
         row->Add(text, 1, wxEXPAND | wxALL, 5);
-        row->Add(new wxButton(group->GetStaticBox(), browseId, _("Browse")), 0, wxALL, 5);
+        if (browseId != wxID_NONE)
+            row->Add(new wxButton(group->GetStaticBox(), browseId, _("Browse")), 0, wxALL, 5);
         group->Add(row, 0, wxEXPAND);
         return std::make_pair(group, text);
     };
@@ -270,6 +272,13 @@ wxPanel* poSettingsDialog::BuildPathsPage()
     m_RdmProfilesText =
         pathRow(_("RDM FIxture Profiles"), poID_BROWSE_RDM_PROFILES, m_Settings.m_RdmFixtureProfilesLocation)
             .second;
+    // The two commands that need them send the user here.
+    m_LibraryEditorText =
+        pathRow(_("Fixture Library Editor"), poID_BROWSE_LIBRARY_EDITOR, m_Settings.m_FixtureLibraryEditor)
+            .second;
+    m_FirmwarePackageText = pathRow(_("Firmware Package Location (http or https address)"), wxID_NONE,
+                                    m_Settings.m_FirmwarePackageLocation)
+                                .second;
     page->Hide();
     return page;
 }
@@ -460,6 +469,8 @@ poProgramSettings poSettingsDialog::GetShownSettings() const
     s.m_DefaultLayoutLocation = m_DefaultLayoutText->GetValue();
     s.m_UseDefaultLayout = m_UseDefaultLayoutCheck->GetValue();
     s.m_RdmFixtureProfilesLocation = m_RdmProfilesText->GetValue();
+    s.m_FixtureLibraryEditor = m_LibraryEditorText->GetValue();
+    s.m_FirmwarePackageLocation = m_FirmwarePackageText->GetValue();
     // Text typed into the model box that names no model keeps the first.
     const int model = m_NodeChoice->FindString(m_NodeChoice->GetValue(), true);
     s.m_DefaultNodeChoice = model == wxNOT_FOUND ? 0 : model;
@@ -533,6 +544,8 @@ void poSettingsDialog::StorePaths()
     m_Settings.m_DefaultLayoutLocation = settings.m_DefaultLayoutLocation;
     m_Settings.m_UseDefaultLayout = settings.m_UseDefaultLayout;
     m_Settings.m_RdmFixtureProfilesLocation = settings.m_RdmFixtureProfilesLocation;
+    m_Settings.m_FixtureLibraryEditor = settings.m_FixtureLibraryEditor;
+    m_Settings.m_FirmwarePackageLocation = settings.m_FirmwarePackageLocation;
     g_DefaultLayoutLocation = settings.m_DefaultLayoutLocation;
     g_UseDefaultLayout = settings.m_UseDefaultLayout;
 }
@@ -641,6 +654,14 @@ void poSettingsDialog::OnBrowseRdmProfiles(wxCommandEvent&)
                                    wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (!path.empty())
         m_RdmProfilesText->ChangeValue(path);
+}
+
+void poSettingsDialog::OnBrowseLibraryEditor(wxCommandEvent&)
+{
+    const wxString path = luPrompt::Get().SelectFile(this, _("Select the fixture library editor"), "", "",
+                                                     _("Programs (*)|*"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (!path.empty())
+        m_LibraryEditorText->ChangeValue(path);
 }
 
 void poSettingsDialog::OnSaveCurrentLayout(wxCommandEvent&)

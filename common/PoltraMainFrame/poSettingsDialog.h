@@ -40,6 +40,7 @@ public:
         poID_BROWSE_DEFAULT_LAYOUT = 6007,
         poID_SAVE_CURRENT_LAYOUT = 6008,
         poID_BROWSE_RDM_PROFILES = 6010,
+        poID_BROWSE_LIBRARY_EDITOR = 6011,
         poID_GRID_COLOUR = 6015,
         poID_GRID_COLOUR_DEFAULT = 6016,
         poID_BACKGROUND_COLOUR = 6017,
@@ -119,6 +120,8 @@ public:
     wxTextCtrl* m_PasswordText = nullptr;
     wxTextCtrl* m_DefaultLayoutText = nullptr;
     wxTextCtrl* m_RdmProfilesText = nullptr;
+    wxTextCtrl* m_LibraryEditorText = nullptr;
+    wxTextCtrl* m_FirmwarePackageText = nullptr;
     wxSpinCtrl* m_LogTimeSpin = nullptr;
     wxSpinCtrl* m_GridSizeSpin = nullptr;
     wxSpinCtrl* m_HighlightSpin = nullptr;
@@ -152,6 +155,7 @@ private:
     void OnBrowseCustomLibrary(wxCommandEvent& event);
     void OnBrowseDefaultLayout(wxCommandEvent& event);
     void OnBrowseRdmProfiles(wxCommandEvent& event);
+    void OnBrowseLibraryEditor(wxCommandEvent& event);
     void OnSaveCurrentLayout(wxCommandEvent& event);
     void OnColourButton(wxCommandEvent& event);
     void OnDefaultColour(wxCommandEvent& event);

@@ -62,7 +62,7 @@ bool poUpdateServices::CheckForFirmwareUpdates(wxWindow* parent, wxConfigBase* c
         luPrompt::Get().ShowMessage(
             parent,
             _("No location of the firmware package is set, so there is nothing to "
-              "check against.\nSet \"FirmwarePackageLocation\" in the settings file."),
+              "check against.\nSet \"Firmware Package Location\" on the Paths page of the Preferences."),
             caption, wxOK | wxCENTRE | wxICON_INFORMATION);
         return false;
     }
@@ -71,9 +71,9 @@ bool poUpdateServices::CheckForFirmwareUpdates(wxWindow* parent, wxConfigBase* c
         luPrompt::Get().ShowMessage(
             parent,
             wxString::Format(_("The location of the firmware package, '%s', is not an "
-                               "http or https address.\nCorrect \"%s\" in the "
-                               "settings file."),
-                             location, kPackageLocationKey),
+                               "http or https address.\nCorrect \"Firmware Package Location\" on the "
+                               "Paths page of the Preferences."),
+                             location),
             caption, wxOK | wxCENTRE | wxICON_ERROR);
         return false;
     }

@@ -25,7 +25,6 @@ struct ToolkitBoxes
     using GetType = unsigned long (*)();
     using IsA = int (*)(void* instance, unsigned long type);
     using GetBool = int (*)(void* widget);
-    using GetInt = int (*)(void* widget);
     using GetTitle = const char* (*)(void* window);
     using Respond = void (*)(void* dialog, int response);
 
@@ -34,15 +33,13 @@ struct ToolkitBoxes
     GetType m_MessageDialogType = luFindToolkitSymbol<GetType>("gtk_message_dialog_get_type");
     IsA m_IsA = luFindToolkitSymbol<IsA>("g_type_check_instance_is_a");
     GetBool m_IsMapped = luFindToolkitSymbol<GetBool>("gtk_widget_get_mapped");
-    GetInt m_Width = luFindToolkitSymbol<GetInt>("gtk_widget_get_allocated_width");
-    GetInt m_Height = luFindToolkitSymbol<GetInt>("gtk_widget_get_allocated_height");
     GetTitle m_Title = luFindToolkitSymbol<GetTitle>("gtk_window_get_title");
     Respond m_Respond = luFindToolkitSymbol<Respond>("gtk_dialog_response");
 
     bool IsComplete() const
     {
-        return m_ListToplevels && m_FreeList && m_MessageDialogType && m_IsA && m_IsMapped && m_Width &&
-               m_Height && m_Title && m_Respond;
+        return m_ListToplevels && m_FreeList && m_MessageDialogType && m_IsA && m_IsMapped && m_Title &&
+               m_Respond;
     }
 
     // The message box that is on the screen, or null.
@@ -103,10 +100,12 @@ int luRealMessagePrompt::ShowMessage(wxWindow* parent, const wxString& message, 
     m_Answered = false;
     m_Picture = wxImage();
     m_Title.clear();
+    m_Capture.reset(new luDrawnCapture);
     AnswerTimer timer(*this);
     timer.Start(100);
     const int result = luWxPrompt::ShowMessage(parent, message, caption, style);
     timer.Stop();
+    m_Capture.reset();
     ++m_Shown;
     return result;
 }
@@ -117,9 +116,13 @@ bool luRealMessagePrompt::GrabAndAnswer()
         return true;
     const ToolkitBoxes& boxes = Boxes();
     void* box = boxes.FindShownBox();
-    if (!box || boxes.m_Width(box) <= 1 || boxes.m_Height(box) <= 1)
+    if (!box || !m_Capture)
         return false;
-    m_Picture = luGrabWidget(box, boxes.m_Width(box), boxes.m_Height(box));
+    // The picture is taken by the toolkit's frame clock once it has laid
+    // the box out and drawn it; the box's own loop runs meanwhile.
+    if (!m_Capture->Start(box) || !m_Capture->IsDone())
+        return false;
+    m_Picture = m_Capture->GetImage();
     const char* title = boxes.m_Title(box);
     m_Title = title ? wxString::FromUTF8(title) : wxString();
     m_Answered = true;

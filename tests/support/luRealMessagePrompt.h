@@ -5,6 +5,10 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include <memory>
+
+class luDrawnCapture;
+
 // A prompt that shows message boxes as the program does, the toolkit's own
 // box, and takes a picture of each once it is on the screen before
 // answering it with its first button (OK or Yes), so that a test can see
@@ -31,8 +35,8 @@ public:
     const wxString& GetLastTitle() const { return m_Title; }
     int GetShownCount() const { return m_Shown; }
 
-    // Finds the toolkit's message box on the screen, draws it into the
-    // picture and answers it; false while none is shown yet.
+    // Finds the toolkit's message box on the screen and, once the toolkit
+    // has drawn it, takes its picture and answers it; false until then.
     bool GrabAndAnswer();
 
 private:
@@ -42,4 +46,5 @@ private:
     long m_Style = 0;
     int m_Shown = 0;
     bool m_Answered = false;
+    std::unique_ptr<luDrawnCapture> m_Capture;
 };

@@ -1,6 +1,7 @@
 #include "common/PoltraMainFrame/Commands/poCsvExport.h"
 
 #include "Library/Dialogs/luPrompt.h"
+#include "Library/Dialogs/luSavePath.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luSortedPool.h"
 #include "common/CustomProperties/Patch/poMultiPatchProperty.h"
@@ -80,8 +81,11 @@ void AppendNetworkItems(luPool& pool, wxString& out)
                   }
                   out += node->GetId() == 0 ? wxString("-") : wxString::Format("%u", node->GetId());
                   out += "\n";
+                  // The leading tab belongs to the field: quoted after it,
+                  // a reader would take the quotes as text and split the
+                  // line at the summary's commas.
                   for (const wxString& port : node->GetPortSummary())
-                      out += "\t" + poCsvExport::Field(port) + "\n";
+                      out += poCsvExport::Field("\t" + port) + "\n";
               });
     out += "\n";
 }
@@ -125,7 +129,8 @@ void AppendFixtures(luPool& pool, wxString& out)
 
 wxString poCsvExport::Field(const wxString& text)
 {
-    if (text.find_first_of(",\"\r\n") == wxString::npos)
+    // A tab is quoted too: spreadsheets offer it as a separator.
+    if (text.find_first_of(",\"\r\n\t") == wxString::npos)
         return text;
     wxString quoted = "\"";
     for (wxString::const_iterator c = text.begin(); c != text.end(); ++c)
@@ -186,9 +191,15 @@ bool poCsvExport::Run(wxWindow* parent, luPool* pool, const wxString& showFile)
     items->Destroy();
     if (answer != wxID_OK)
         return false;
-    const wxString path = luPrompt::Get().SelectFile(parent, _("Export file"), wxEmptyString,
-                                                     ShowName(showFile) + ".csv", "csv files(*.csv)|*.csv",
-                                                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    // A name typed without ".csv" gets it, and the replace question is
+    // asked for the name actually written.
+    luSavePath::Request request;
+    request.m_Parent = parent;
+    request.m_Message = _("Export file");
+    request.m_DefaultFile = ShowName(showFile) + ".csv";
+    request.m_Wildcard = "csv files(*.csv)|*.csv";
+    request.m_Extension = ".csv";
+    const wxString path = luSavePath::Ask(request);
     if (path.empty())
         return false;
     wxString error;

@@ -13,11 +13,12 @@ class wxWindow;
 // and an empty line.
 //
 // Fields are written as the properties read, except that a field holding a
-// comma, a double quote or a line break is put in double quotes with each
-// inner double quote doubled, so that no name shifts or splits a row. A
+// comma, a double quote, a tab or a line break is put in double quotes with
+// each inner double quote doubled, so that no name shifts or splits a row. A
 // universe row gives its protocol and ID ("sACN" decimal, "Art-Net" in
 // upper-case hexadecimal of at least two digits, "Brevant" decimal); a
-// maker's node row its ID ("-" for 0) and one line per port, led by a tab;
+// maker's node row its ID ("-" for 0) and one line per port, a single
+// quoted field led by a tab;
 // a fixture one row per patch part, the later ones led by six empty
 // fields. GUI thread.
 class poCsvExport
@@ -42,8 +43,10 @@ public:
     // false with the reason when it could not be written whole.
     static bool Write(const wxString& path, const wxString& text, wxString* error);
 
-    // The command: the "Select Items" dialog, the file dialog, the file.
-    // Cancel in either dialog writes nothing; a failed write is reported.
+    // The command: the "Select Items" dialog, the file dialog, the file
+    // (".csv" added to a name without it; an existing file is replaced
+    // only when the user says so). Cancel in either dialog writes nothing;
+    // a failed write is reported.
     // False when nothing was written.
     static bool Run(wxWindow* parent, luPool* pool, const wxString& showFile);
 };

@@ -1,6 +1,7 @@
 #include "common/PoltraMainFrame/Commands/poNetworkCommands.h"
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Platform/luIpv4Address.h"
 #include "common/Dialogs/posACNDetection.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
@@ -13,6 +14,7 @@
 #include "common/Socket/Dmx/poArtNetRdmEvent.h"
 #include "common/Socket/Dmx/poArtPollReplyEvent.h"
 #include "common/Socket/Remote/poFileUploader.h"
+#include "common/Socket/Remote/poUpdateSocket.h"
 #include "common/Socket/Dmx/poRequestUniverseEvent.h"
 #include "common/poLog.h"
 
@@ -121,4 +123,55 @@ void poNetworkCommands::CheckNetworkInterfaces()
     }
     if (!numbers.empty() && m_Frame.m_SacnDetection)
         m_Frame.m_SacnDetection->JoinUniverses(std::vector<int>(numbers.begin(), numbers.end()), false);
+}
+
+void poNetworkCommands::ScanNetwork()
+{
+    poUpdateSocket& updater = m_Frame.m_UpdateSocket;
+    if (updater.IsBusy())
+    {
+        if (g_Log)
+            g_Log->AddEntry(
+                wxString::Format(_("Scan Network did not start: the firmware updater is busy (%s)"),
+                                 updater.GetStatusText()),
+                nullptr, true);
+        return;
+    }
+    m_AnswersBeforeScan = updater.GetScanAnswers();
+    updater.StartScan(10);
+    m_ScanRunning = true;
+    wxString targets = luIpv4Address::ToText(poUpdateSocket::kWideBroadcast);
+    for (uint32_t broadcast : m_Frame.GetInterfaceBroadcasts())
+        targets += ", " + luIpv4Address::ToText(broadcast);
+    if (g_Log)
+        g_Log->AddEntry(wxString::Format(_("Scan Network asks %s for nodes"), targets), nullptr, false);
+}
+
+void poNetworkCommands::OnTick()
+{
+    if (!m_ScanRunning || m_Frame.m_UpdateSocket.GetState() == poUpdateSocket::UPDATE_SCANNING)
+        return;
+    m_ScanRunning = false;
+    wxString found;
+    int count = 0;
+    for (const auto& answers : m_Frame.m_UpdateSocket.GetScanAnswers())
+    {
+        const auto before = m_AnswersBeforeScan.find(answers.first);
+        if (before != m_AnswersBeforeScan.end() && before->second >= answers.second)
+            continue;
+        ++count;
+        const poVRKNode* node = poUpdateSocket::FindNodeByIp(answers.first);
+        const wxString address = luIpv4Address::ToText(answers.first);
+        found += (found.empty() ? "" : ", ") + (node ? node->GetName() + " (" + address + ")" : address);
+    }
+    m_AnswersBeforeScan.clear();
+    if (!g_Log)
+        return;
+    if (count == 0)
+        g_Log->AddEntry(_("Scan Network found no node"), nullptr, false);
+    else
+        g_Log->AddEntry(wxString::Format(wxPLURAL("Scan Network found %d node: %s",
+                                                  "Scan Network found %d nodes: %s", count),
+                                         count, found),
+                        nullptr, false);
 }

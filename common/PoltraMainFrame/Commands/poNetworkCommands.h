@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
+
 class poArtNetRdmEvent;
 class poArtPollReplyEvent;
 class poMainFrame;
@@ -24,6 +27,14 @@ public:
     // the show's universes joined again.
     void CheckNetworkInterfaces();
 
+    // "Scan Network": ten query passes of the firmware updater, said in
+    // the log with the addresses asked; a busy updater starts nothing and
+    // the log says why.
+    void ScanNetwork();
+    // The main timer's tick: once the scan ended, the log names the nodes
+    // that answered it, or says that none did.
+    void OnTick();
+
 private:
     void OnDetectSacnUniverses(wxCommandEvent& event);
     // Programs every node with unsent changes (nothing for a read-only show).
@@ -35,4 +46,7 @@ private:
     void OnArtNetRdm(poArtNetRdmEvent& event);
 
     poMainFrame& m_Frame;
+    bool m_ScanRunning = false;
+    // The updater's answer counts when the scan started.
+    std::map<uint32_t, unsigned> m_AnswersBeforeScan;
 };

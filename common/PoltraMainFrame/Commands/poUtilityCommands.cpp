@@ -108,8 +108,8 @@ bool poUtilityCommands::OpenLibraryEditor(const wxString& program)
     {
         luPrompt::Get().ShowMessage(
             &m_Frame,
-            wxString::Format(_("No fixture library editor is set.\nName its program as \"%s\" in the settings."),
-                             kLibraryEditorKey),
+            _("No fixture library editor is set.\nChoose its program under \"Fixture Library Editor\" on the "
+              "Paths page of the Preferences."),
             _("Message"), wxOK | wxCENTRE);
         return false;
     }

@@ -165,6 +165,24 @@ bool poVRKNodeExchange::DeferReadBack(int kind)
     return true;
 }
 
+void poVRKNodeExchange::StartWaitingPasswordChange()
+{
+    if (!m_PasswordDeferred || m_PendingKind != poEXCHANGE_NONE)
+        return;
+    m_PasswordDeferred = false;
+    const wxString oldPassword = m_DeferredOldPassword;
+    const wxString newPassword = m_DeferredNewPassword;
+    m_DeferredOldPassword.clear();
+    m_DeferredNewPassword.clear();
+    m_Node.ChangePassword(oldPassword, newPassword);
+}
+
+void poVRKNodeExchange::RunDeferred()
+{
+    StartWaitingPasswordChange();
+    RunDeferredReadBack();
+}
+
 void poVRKNodeExchange::RunDeferredReadBack()
 {
     if (m_ReadDeferred)
@@ -376,6 +394,18 @@ void poVRKNodeExchange::ProgramNextPort()
 
 void poVRKNodeExchange::ChangePassword(const wxString& oldPassword, const wxString& newPassword)
 {
+    // Logging in now would take the running exchange's place: a
+    // programming would stop half-written, a read or verify would lose its
+    // answers. The change waits for its end instead.
+    if (m_PendingKind != poEXCHANGE_NONE)
+    {
+        m_PasswordDeferred = true;
+        m_DeferredOldPassword = oldPassword;
+        m_DeferredNewPassword = newPassword;
+        luTrace("Password change waits for the running exchange: %s\n",
+                static_cast<const char*>(m_Node.GetName().utf8_str()));
+        return;
+    }
     // The new password is kept aside and stored only once the node took it.
     m_NewPassword = newPassword.Left(kPasswordMaximum);
     m_PendingKind = poEXCHANGE_PASSWORD;
@@ -466,6 +496,7 @@ void poVRKNodeExchange::FinishConnectionTest()
                    _("Connection Test results"));
     else
         m_Node.ShowNotice("This fuction is not supported right now", _("Connection Test results"));
+    StartWaitingPasswordChange();
 }
 
 // ---------------------------------------------------------------------------
@@ -477,6 +508,7 @@ void poVRKNodeExchange::FinishReading()
     m_PendingKind = poEXCHANGE_NONE;
     m_Step = 0;
     m_Node.SwitchRdmOnAgain(true);
+    StartWaitingPasswordChange();
 }
 
 void poVRKNodeExchange::FinishProgramming()
@@ -485,7 +517,7 @@ void poVRKNodeExchange::FinishProgramming()
     m_Step = 0;
     m_Node.m_UnsentChanges = false;
     m_Node.SwitchRdmOnAgain(true);
-    RunDeferredReadBack();
+    RunDeferred();
 }
 
 void poVRKNodeExchange::FinishPasswordChange()
@@ -496,7 +528,7 @@ void poVRKNodeExchange::FinishPasswordChange()
     m_Node.m_UnsentChanges = false;
     m_NewPassword.clear();
     m_Node.SwitchRdmOnAgain(true);
-    RunDeferredReadBack();
+    RunDeferred();
 }
 
 void poVRKNodeExchange::FinishVerify(bool equal, bool endedByTimeout)
@@ -514,6 +546,7 @@ void poVRKNodeExchange::FinishVerify(bool equal, bool endedByTimeout)
         m_PortIndex = 0;
         m_Node.SwitchRdmOnAgain(false);
     }
+    StartWaitingPasswordChange();
 }
 
 void poVRKNodeExchange::AbandonExchange()

@@ -84,6 +84,9 @@ public:
     void RunDeferredReadBack();
     // Logs in with the program's password, then writes the settings.
     void StartProgramming();
+    // Logs in with the old password, then stores the new one. While
+    // another exchange runs the change waits, and starts when that one
+    // ends (a later change replaces a waiting one).
     void ChangePassword(const wxString& oldPassword, const wxString& newPassword);
     void StartConnectionTest();
     void Authenticate(const wxString& password);
@@ -135,6 +138,12 @@ private:
     // output) the kept request asked.
     bool SplitHalfMatchesKept(int answerType) const;
     void ConnectionTestStep(int elapsed);
+    // An exchange ended: the waiting password change starts.
+    void StartWaitingPasswordChange();
+    // A programming or password change ended: the waiting password change
+    // starts, then the deferred read or verify (which waits again while
+    // the change runs).
+    void RunDeferred();
 
     // Dialogs.
     void AskPasswordAgain();
@@ -154,6 +163,9 @@ private:
     bool m_MismatchDialogOpen = false;
     bool m_VerifyDeferred = false;
     bool m_ReadDeferred = false;
+    bool m_PasswordDeferred = false;
+    wxString m_DeferredOldPassword;
+    wxString m_DeferredNewPassword;
     int m_EchoSent = 0;
     int m_EchoReceived = 0;
     int m_EchoWait = 0;

@@ -235,8 +235,11 @@ void poUpdateSocket::OnQueryReply(uint32_t sender, const uint8_t* data, size_t s
     switch (m_State)
     {
     case UPDATE_IDLE:
-    case UPDATE_SCANNING:
         RecordDevice(sender, data, size);
+        break;
+    case UPDATE_SCANNING:
+        if (RecordDevice(sender, data, size))
+            ++m_ScanAnswers[sender];
         break;
     case UPDATE_CHECK_PLATFORM:
         if (sender == m_Target)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <vector>
 
 class poVRKNode;
@@ -152,6 +153,10 @@ public:
     const wxString& GetFirmwarePath() const { return m_FirmwarePath; }
     wxString GetStatusText() const;
     bool IsBusy() const { return m_State != UPDATE_IDLE; }
+    // How many answers to its scans each device (numeric address) gave
+    // that named a maker's node; only grows, so a caller compares it from
+    // before and after a scan to see who answered that one.
+    const std::map<uint32_t, unsigned>& GetScanAnswers() const { return m_ScanAnswers; }
 
     // The first maker's node of the show with that address.
     static poVRKNode* FindNodeByIp(uint32_t address);
@@ -234,6 +239,7 @@ private:
     int64_t m_BlockSentAt = 0;
     poVRKNode* m_CurrentNode = nullptr;
     std::deque<poVRKNode*> m_Queue;
+    std::map<uint32_t, unsigned> m_ScanAnswers;
     wxString m_SavedNote;
     wxString m_FirmwarePath;
     uint32_t m_NewAddress = 0;

@@ -10,6 +10,7 @@
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/poLog.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/Print/poPrintSheet.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTemporarySettings.h"
@@ -192,6 +193,42 @@ TEST_F(MainFrameShowFile, OpeningReplacesTheShowAndSavingAgainGivesTheSameFile)
     EXPECT_TRUE(m_Frame->IsTimerRunning());
     ASSERT_TRUE(m_Frame->SaveFile(m_Frame->GetCurrentFile()));
     EXPECT_EQ(first, ReadAll(File("Show.pqm")));
+}
+
+TEST_F(MainFrameShowFile, ThePrintSheetIsHeadedByTheShowInHandHoweverItCame)
+{
+    AddUniverse(1, "One");
+    ASSERT_TRUE(m_Frame->SaveFile(File("First.pqm")));
+    ASSERT_TRUE(m_Frame->SaveFile(File("Second.pqm")));
+    ASSERT_NE(nullptr, g_PrintSheet);
+    const auto heading = []
+    {
+        const wxString sheet = g_PrintSheet->BuildDocument(g_Pool->GetList()->GetVector(), true, "now");
+        const int start = sheet.Find("<h1>");
+        return start == wxNOT_FOUND ? wxString("(no heading)") : sheet.Mid(start + 4).BeforeFirst('<');
+    };
+    // File > Open ("Save Changes?" is answered No).
+    m_Prompt.AnswerText(File("First.pqm"));
+    wxCommandEvent open(wxEVT_MENU, wxID_OPEN);
+    m_Frame->GetEventHandler()->ProcessEvent(open);
+    ASSERT_EQ(File("First.pqm"), m_Frame->GetCurrentFile());
+    EXPECT_EQ(File("First.pqm"), g_PrintSheet->GetTitle());
+    EXPECT_EQ("First", heading());
+    // A recent file: First was opened last, Second saved before it.
+    ASSERT_EQ(File("Second.pqm"), m_Frame->GetFileHistory().GetHistoryFile(1));
+    wxCommandEvent recent(wxEVT_MENU, poID_RECENT_FILE_FIRST + 1);
+    m_Frame->GetEventHandler()->ProcessEvent(recent);
+    ASSERT_EQ(File("Second.pqm"), m_Frame->GetCurrentFile());
+    EXPECT_EQ("Second", heading());
+    // New: no name at all.
+    wxCommandEvent fresh(wxEVT_MENU, wxID_NEW);
+    m_Frame->GetEventHandler()->ProcessEvent(fresh);
+    ASSERT_EQ("", m_Frame->GetCurrentFile());
+    EXPECT_EQ("", g_PrintSheet->GetTitle());
+    EXPECT_EQ("", heading());
+    // Saved under a name: that name.
+    ASSERT_TRUE(m_Frame->SaveFile(File("Third.pqm")));
+    EXPECT_EQ("Third", heading());
 }
 
 TEST_F(MainFrameShowFile, ReadOnlyShowKeepsItsMarkAndIsSavedUnderANewName)

@@ -84,12 +84,14 @@ bool SameSettings(const poProgramSettings& a, const poProgramSettings& b)
            a.m_DefaultLayoutLocation == b.m_DefaultLayoutLocation &&
            a.m_UseDefaultLayout == b.m_UseDefaultLayout &&
            a.m_RdmFixtureProfilesLocation == b.m_RdmFixtureProfilesLocation &&
-           a.m_LogEnable == b.m_LogEnable && a.m_LogTime == b.m_LogTime &&
-           a.m_UseLogSound == b.m_UseLogSound && a.m_NetworkInterface == b.m_NetworkInterface &&
-           a.m_GridColour == b.m_GridColour && a.m_GridSize == b.m_GridSize &&
-           a.m_BackgroundColour == b.m_BackgroundColour && a.m_AlwaysFade == b.m_AlwaysFade &&
-           a.m_ControlFadeTime == b.m_ControlFadeTime && a.m_OnlyAllowValidPatch == b.m_OnlyAllowValidPatch &&
-           a.m_SaveRDMMatch == b.m_SaveRDMMatch && a.m_RdmControllerUid == b.m_RdmControllerUid;
+           a.m_FixtureLibraryEditor == b.m_FixtureLibraryEditor &&
+           a.m_FirmwarePackageLocation == b.m_FirmwarePackageLocation && a.m_LogEnable == b.m_LogEnable &&
+           a.m_LogTime == b.m_LogTime && a.m_UseLogSound == b.m_UseLogSound &&
+           a.m_NetworkInterface == b.m_NetworkInterface && a.m_GridColour == b.m_GridColour &&
+           a.m_GridSize == b.m_GridSize && a.m_BackgroundColour == b.m_BackgroundColour &&
+           a.m_AlwaysFade == b.m_AlwaysFade && a.m_ControlFadeTime == b.m_ControlFadeTime &&
+           a.m_OnlyAllowValidPatch == b.m_OnlyAllowValidPatch && a.m_SaveRDMMatch == b.m_SaveRDMMatch &&
+           a.m_RdmControllerUid == b.m_RdmControllerUid;
 }
 
 // Every value away from its default.
@@ -110,6 +112,8 @@ poProgramSettings Changed(const wxString& customLibrary)
     s.m_DefaultLayoutLocation = "/home/x/Default Layout.pqm";
     s.m_UseDefaultLayout = true;
     s.m_RdmFixtureProfilesLocation = "/home/x/profiles.rqv";
+    s.m_FixtureLibraryEditor = "/opt/Library Editor/editor";
+    s.m_FirmwarePackageLocation = "https://example.com/firmware.zip";
     s.m_LogEnable = false;
     s.m_LogTime = 999;
     s.m_UseLogSound = false;
@@ -181,6 +185,8 @@ TEST(ProgramSettings, PagesAreWrittenInTheirOrderAndKeysInTheirs)
                                             "DefaultLayoutLocation",
                                             "UseDefaultLayout",
                                             "RdmFixtureProfilesLocation",
+                                            "FixtureLibraryEditor",
+                                            "FirmwarePackageLocation",
                                             "DefaultNodeChoice",
                                             "SoftpatchGeneration",
                                             "RdmMode2",
@@ -289,7 +295,12 @@ TEST(ProgramSettings, PublishedValuesAreTheProgramWideOnes)
     EXPECT_EQ(999u, g_LogTime);
     EXPECT_EQ("eth1", g_NetworkInterface);
     EXPECT_TRUE(g_UseDefaultLayout);
-    EXPECT_TRUE(SameSettings(changed, poProgramSettings::FromGlobals()));
+    // The editor and the package location have no program-wide variable:
+    // their commands read them from the store.
+    poProgramSettings published = changed;
+    published.m_FixtureLibraryEditor.clear();
+    published.m_FirmwarePackageLocation.clear();
+    EXPECT_TRUE(SameSettings(published, poProgramSettings::FromGlobals()));
     saved.Publish();
 }
 

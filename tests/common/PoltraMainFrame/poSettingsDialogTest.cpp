@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
+
 #include <wx/checkbox.h>
 #include <wx/colordlg.h>
 #include <wx/ffile.h>
@@ -270,6 +272,51 @@ TEST_F(SettingsDialog, SaveCurrentNeverReplacesAShowUnaskedAndReportsAFailedWrit
     EXPECT_EQ("The layout could not be saved to\n" + m_Settings.GetFolder() + "/missing/layout.pqm",
               m_Prompt.GetQuestions()[1].m_Message);
     EXPECT_EQ(before, m_Dialog->m_DefaultLayoutText->GetValue());
+}
+
+TEST_F(SettingsDialog, TheLibraryEditorAndThePackageLocationAreOnThePathsPageAndThePasswordIsMasked)
+{
+    m_Store->Write("FixtureLibraryEditor", "/opt/editor/run");
+    m_Store->Write("FirmwarePackageLocation", "https://example.com/package.zip");
+    m_Store->Write("Password", "secret");
+    poSettingsDialog* dialog = new poSettingsDialog(nullptr, "Preferences", m_Store.get());
+    wxWindow* paths = dialog->GetListbook()->GetPage(2);
+    ASSERT_EQ("Paths", dialog->GetListbook()->GetPageText(2));
+    ASSERT_NE(nullptr, dialog->m_LibraryEditorText);
+    ASSERT_NE(nullptr, dialog->m_FirmwarePackageText);
+    EXPECT_TRUE(paths->IsDescendant(dialog->m_LibraryEditorText));
+    EXPECT_TRUE(paths->IsDescendant(dialog->m_FirmwarePackageText));
+    EXPECT_EQ("/opt/editor/run", dialog->m_LibraryEditorText->GetValue());
+    EXPECT_EQ("https://example.com/package.zip", dialog->m_FirmwarePackageText->GetValue());
+
+    // The password is there, but not to be read over the user's shoulder.
+    dialog->Show(true);
+    dialog->GetListbook()->SetSelection(1);
+    luProcessPendingEvents();
+    EXPECT_TRUE(dialog->m_PasswordText->HasFlag(wxTE_PASSWORD));
+    GtkWidget* entry = dialog->m_PasswordText->GetHandle();
+    ASSERT_TRUE(entry && GTK_IS_ENTRY(entry));
+    EXPECT_FALSE(gtk_entry_get_visibility(GTK_ENTRY(entry)));
+    dialog->GetListbook()->SetSelection(2);
+    EXPECT_TRUE(luSaveWindowScreenshot(dialog, luArtifactDir() + "/preferences-paths.png"));
+
+    // Browse chooses the editor's program; closing writes both.
+    m_Prompt.AnswerText("/usr/local/bin/library-editor");
+    wxCommandEvent browse(wxEVT_BUTTON, poSettingsDialog::poID_BROWSE_LIBRARY_EDITOR);
+    browse.SetEventObject(dialog);
+    dialog->GetEventHandler()->ProcessEvent(browse);
+    EXPECT_EQ("/usr/local/bin/library-editor", dialog->m_LibraryEditorText->GetValue());
+    dialog->m_FirmwarePackageText->SetValue("https://example.org/nodes.zip");
+    dialog->Close();
+    luProcessPendingEvents();
+    wxString editor;
+    wxString package;
+    EXPECT_TRUE(m_Store->Read("FixtureLibraryEditor", &editor));
+    EXPECT_TRUE(m_Store->Read("FirmwarePackageLocation", &package));
+    EXPECT_EQ("/usr/local/bin/library-editor", editor);
+    EXPECT_EQ("https://example.org/nodes.zip", package);
+    dialog->Destroy();
+    luProcessPendingEvents();
 }
 
 TEST(SettingsDialogColours, ColourTextsReadAsTheirComponents)

@@ -1,5 +1,6 @@
 #include "common/PoltraMainFrame/Commands/poCsvExport.h"
 
+#include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/Dialogs/poExportItemsDialog.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "tests/common/PoltraObjects/Fixture/poFixtureTestSupport.h"
@@ -9,6 +10,10 @@
 
 #include <wx/checkbox.h>
 #include <wx/filename.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -47,6 +52,47 @@ protected:
     bool m_SavedHex;
     poVRKNode* m_Node = nullptr;
 };
+
+// The rows of a CSV file as Python's csv module reads it (each field's tab
+// shown as "<TAB>"); false when no Python is there to read it.
+bool ReadWithPythonCsv(const wxString& path, std::vector<std::vector<std::string>>* rows)
+{
+    const std::string command =
+        "python3 -c 'import csv, sys\n"
+        "for row in csv.reader(open(sys.argv[1], newline=\"\", encoding=\"utf-8\")):\n"
+        "    print(\"\\x1f\".join(f.replace(\"\\t\", \"<TAB>\") for f in row))' '" +
+        std::string(path.utf8_str()) + "' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return false;
+    std::string text;
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        text.append(buffer, got);
+    if (pclose(pipe) != 0)
+        return false;
+    rows->clear();
+    size_t start = 0;
+    while (start < text.size())
+    {
+        const size_t end = text.find('\n', start);
+        const std::string line = text.substr(start, end - start);
+        std::vector<std::string> fields;
+        size_t from = 0;
+        for (size_t cut = line.find('\x1f'); cut != std::string::npos; cut = line.find('\x1f', from))
+        {
+            fields.push_back(line.substr(from, cut - from));
+            from = cut + 1;
+        }
+        fields.push_back(line.substr(from));
+        rows->push_back(fields);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return true;
+}
 } // namespace
 
 TEST(CsvExportField, QuotesOnlyWhatWouldShiftOrSplitARow)
@@ -64,6 +110,7 @@ TEST(CsvExportField, QuotesOnlyWhatWouldShiftOrSplitARow)
         {"two\nlines", "\"two\nlines\""},
         {"cr\r", "\"cr\r\""},
         {"semi;colon 'x'", "semi;colon 'x'"},
+        {"\tPort 1: Disabled", "\"\tPort 1: Disabled\""},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(wxString::FromUTF8(c.field), poCsvExport::Field(wxString::FromUTF8(c.text))) << c.text;
@@ -93,8 +140,8 @@ TEST_F(CsvExport, WritesTheShowAsAGoldenFile)
                                                  "NETWORK ITEMS:\n"
                                                  "Name,Type,IP Address,ID\n"
                                                  "Node,VRK Node,2.0.0.6,-\n"
-                                                 "\tPort 1: Disabled\n"
-                                                 "\tPort 2: Disabled\n"
+                                                 "\"\tPort 1: Disabled\"\n"
+                                                 "\"\tPort 2: Disabled\"\n"
                                                  "Foreign,Unknown,2.0.0.5,\n"
                                                  "\n"
                                                  "FIXTURES:\n"
@@ -148,4 +195,49 @@ TEST_F(CsvExport, CancelInEitherDialogWritesNothingAndAFailedWriteIsReported)
     EXPECT_FALSE(poCsvExport::Run(nullptr, &m_Pool, "/shows/gig.pqm"));
     ASSERT_EQ(1u, m_Prompt.CountKind("message"));
     EXPECT_TRUE(m_Prompt.GetQuestions().back().m_Message.Contains("could not be written"));
+}
+
+TEST_F(CsvExport, AStandardCsvReaderSeesEveryRowWholeAndTheNameTypedGetsItsExtension)
+{
+    BuildShow();
+    // A port alias as a user may type it.
+    m_Node->GetPort(0)->m_Alias = "Stage, \"left\"";
+    m_Prompt.AnswerModal([](wxDialog*) { return wxID_OK; });
+    const wxString typed = m_Folder.GetPath() + "/gig";
+    m_Prompt.AnswerText(typed);
+    ASSERT_TRUE(poCsvExport::Run(nullptr, &m_Pool, "/shows/gig.pqm"));
+    EXPECT_FALSE(wxFileName::Exists(typed));
+    ASSERT_TRUE(wxFileName::FileExists(typed + ".csv"));
+
+    std::vector<std::vector<std::string>> rows;
+    if (!ReadWithPythonCsv(typed + ".csv", &rows))
+        GTEST_SKIP() << "no python3 with its csv module to read the file";
+    using Row = std::vector<std::string>;
+    const std::vector<Row> expected = {
+        {"File: gig.pqm"},
+        {""},
+        {"UNIVERSES:"},
+        {"Name", "Type", "ID"},
+        {"U1", "Art-Net", "00"},
+        {"Front", "Art-Net", "01"},
+        {"Back", "sACN", "2"},
+        {"Stage, \"Left\"", "Brevant", "3"},
+        {""},
+        {"NETWORK ITEMS:"},
+        {"Name", "Type", "IP Address", "ID"},
+        {"Node", "VRK Node", "2.0.0.6", "-"},
+        {"<TAB>Port 1 (Stage, \"left\"): Disabled"},
+        {"<TAB>Port 2: Disabled"},
+        {"Foreign", "Unknown", "2.0.0.5", ""},
+        {""},
+        {"FIXTURES:"},
+        {"ID", "Name", "Manufacturer", "Type", "Mode", "Location", "Patch Part", "Universe", "Address"},
+        {"2", "New Fixture", "Acme", "Trio", "Plain", "", "All", "Upatched", "-"},
+        {"5", "Pair, one", "Acme", "Pair", "Split", "", "Intensity", "U1", "1"},
+        {"", "", "", "", "", "", "Dim", "Upatched", "-"},
+        {""},
+    };
+    ASSERT_EQ(expected.size(), rows.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(expected[i], rows[i]) << "row " << i;
 }

@@ -280,6 +280,72 @@ TEST_F(NodeCommands, AnAutomaticReadOrVerifyWaitsForARunningProgrammingOrPasswor
     }
 }
 
+TEST_F(NodeCommands, APasswordChangeWaitsForARunningProgrammingOrPasswordChangeThenLogsInWithItsOwnPair)
+{
+    const wxString savedPassword = g_Password;
+    // The log-in or set-password request as the node reads it: the length
+    // in byte 9, the text from byte 14.
+    const auto passwordOf = [](const luRecordingNodeSender::Sent& sent)
+    {
+        if (sent.m_Bytes.size() != kPasswordSize)
+            return std::string("(size)");
+        return std::string(reinterpret_cast<const char*>(sent.m_Bytes.data() + 14), sent.m_Bytes[9]);
+    };
+    for (const bool firstIsPassword : {false, true})
+    {
+        SCOPED_TRACE(firstIsPassword ? "during a password change" : "during a programming");
+        g_Password = "pw";
+        m_Node = AddItem<poVRKNode>("Fresh");
+        m_Node->SetIpAddress(kNodeA);
+        for (const char* label : {"Port 1", "Port 2", "Port 3"})
+            m_Node->AddPort(label);
+        Sent();
+        if (firstIsPassword)
+            m_Node->ChangePassword("pw", "first");
+        else
+            m_Node->ProgramConfiguration();
+        ASSERT_EQ(NODE_OP_AUTHENTICATE, Sent().at(0).first);
+
+        // Set Password meanwhile: nothing goes out, the running one goes on.
+        m_Node->ChangePassword("old", "new");
+        EXPECT_TRUE(Sent().empty());
+        EXPECT_EQ(firstIsPassword ? poEXCHANGE_PASSWORD : poEXCHANGE_PROGRAM, m_Node->GetPendingKind());
+        Answer(NODE_OP_AUTHENTICATE | kStatusAccepted, 0);
+        if (firstIsPassword)
+        {
+            ASSERT_EQ(1u, m_Sender.m_Sent.size());
+            EXPECT_EQ("first", passwordOf(m_Sender.m_Sent[0]));
+            ASSERT_EQ(NODE_OP_SET_PASSWORD, Sent().at(0).first);
+            Answer(NODE_OP_SET_PASSWORD | kStatusAccepted, 0);
+        }
+        else
+        {
+            ASSERT_EQ(NODE_OP_WRITE_CONFIG, Sent().at(0).first);
+            Answer(NODE_OP_WRITE_CONFIG | kStatusAccepted, 0);
+            for (int port = 0; port < 3; ++port)
+            {
+                ASSERT_EQ((Sends{{NODE_OP_PORT_CONFIG, port}}), Sent()) << "every port is written";
+                Answer(NODE_OP_PORT_CONFIG | kStatusAccepted, port);
+            }
+        }
+
+        // The first ended: the waiting change logs in with its old password
+        // and stores its new one.
+        ASSERT_EQ(1u, m_Sender.m_Sent.size());
+        EXPECT_EQ("old", passwordOf(m_Sender.m_Sent[0]));
+        EXPECT_EQ(NODE_OP_AUTHENTICATE, Sent().at(0).first);
+        EXPECT_EQ(poEXCHANGE_PASSWORD, m_Node->GetPendingKind());
+        Answer(NODE_OP_AUTHENTICATE | kStatusAccepted, 0);
+        ASSERT_EQ(1u, m_Sender.m_Sent.size());
+        EXPECT_EQ("new", passwordOf(m_Sender.m_Sent[0]));
+        EXPECT_EQ(NODE_OP_SET_PASSWORD, Sent().at(0).first);
+        Answer(NODE_OP_SET_PASSWORD | kStatusAccepted, 0);
+        EXPECT_EQ(poEXCHANGE_NONE, m_Node->GetPendingKind());
+        EXPECT_EQ("new", g_Password);
+    }
+    g_Password = savedPassword;
+}
+
 TEST_F(NodeCommands, ASwitchNotOnlineWaitsWithItsVerifyWhileItIsProgrammed)
 {
     poVRKVerori8RA* sw = AddItem<poVRKVerori8RA>("Switch");

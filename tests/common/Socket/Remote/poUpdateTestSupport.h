@@ -21,7 +21,10 @@
 // those that have a simulated node there (or are broadcast) reach it
 // through the updater's own socket. Ticks are the test's, and so is the
 // clock the updater and the nodes share: between ticks it moves from one
-// answer a node has due to the next.
+// answer a node has due to the next. A test may let the updater's thread
+// be busy elsewhere after reads (m_StallUs of test time after every
+// m_StallEvery-th read that found datagrams): answers that fall due
+// meanwhile wait on the socket.
 struct poUpdateFixture : poPoolFixture
 {
     struct Sent
@@ -93,6 +96,8 @@ struct poUpdateFixture : poPoolFixture
         for (;;)
         {
             int moved = m_Updater.ProcessWaiting();
+            if (moved > 0 && m_StallUs > 0 && ++m_Reads % m_StallEvery == 0)
+                AdvanceTo(m_NowUs + m_StallUs);
             for (const auto& sim : m_Sims)
                 moved += sim->Process(0);
             if (moved == 0)
@@ -100,9 +105,11 @@ struct poUpdateFixture : poPoolFixture
         }
     }
 
+    // Test time never goes back (a stall may have passed an answer's due
+    // time).
     void AdvanceTo(int64_t micros)
     {
-        m_NowUs = micros;
+        m_NowUs = std::max(m_NowUs, micros);
         for (const auto& sim : m_Sims)
             sim->AdvanceTo(micros);
     }
@@ -192,4 +199,7 @@ struct poUpdateFixture : poPoolFixture
     std::vector<uint32_t> m_Broadcasts;
     luTemporaryFolder m_Folder;
     int64_t m_NowUs = 0;
+    int64_t m_StallUs = 0;
+    int m_StallEvery = 1;
+    int m_Reads = 0;
 };

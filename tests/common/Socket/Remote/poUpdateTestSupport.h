@@ -21,7 +21,8 @@
 // those that have a simulated node there (or are broadcast) reach it
 // through the updater's own socket. Ticks are the test's, and so is the
 // clock the updater and the nodes share: between ticks it moves from one
-// answer a node has due to the next. A test may let the updater's thread
+// answer a node has due to the next; an answer arrives at the updater at
+// the time its node sent it. A test may let the updater's thread
 // be busy elsewhere after reads (m_StallUs of test time after every
 // m_StallEvery-th read that found datagrams): answers that fall due
 // meanwhile wait on the socket.
@@ -37,6 +38,18 @@ struct poUpdateFixture : poPoolFixture
     {
         m_Updater.SetTimerRunning(false);
         m_Updater.SetClock([this] { return m_NowUs; });
+        // An answer arrives when its node sent it, however late the
+        // updater reads it.
+        m_Updater.SetArrivalClock(
+            [this](uint32_t source, uint16_t sourcePort) -> int64_t
+            {
+                for (const auto& sim : m_Sims)
+                {
+                    if (sim->Address() == source && sim->Port() == sourcePort)
+                        return sim->TakeSentAt(m_Updater.GetLocalPort());
+                }
+                return -1;
+            });
         m_Updater.SetBroadcastSource([this] { return m_Broadcasts; });
         m_Updater.SetSender(
             [this](const uint8_t* data, size_t size, uint32_t address)

@@ -92,7 +92,39 @@ int luSimUpdateNode::AdvanceTo(int64_t micros)
     m_NowUs = std::max(m_NowUs, micros);
     if (m_Restarting && !m_NeverReturns && m_NowUs >= m_SilentUntil)
         m_Restarting = false;
+    FinishWrites();
     return SendDue();
+}
+
+void luSimUpdateNode::FinishWrites()
+{
+    while (!m_Writing.empty() && m_Writing.front().m_Done <= m_NowUs)
+    {
+        const Write& write = m_Writing.front();
+        std::copy(write.m_Bytes.begin(), write.m_Bytes.end(), m_Flash.begin() + write.m_At);
+        m_FlashEnd = std::max(m_FlashEnd, write.m_At + write.m_Bytes.size());
+        m_Writing.pop_front();
+    }
+}
+
+int64_t luSimUpdateNode::TakeSentAt(uint16_t toPort)
+{
+    for (auto it = m_SentAt.begin(); it != m_SentAt.end(); ++it)
+    {
+        if (it->m_Port == toPort)
+        {
+            const int64_t at = it->m_At;
+            m_SentAt.erase(it);
+            return at;
+        }
+    }
+    return -1;
+}
+
+void luSimUpdateNode::Send(const std::vector<uint8_t>& bytes, uint32_t to, uint16_t toPort, int64_t at)
+{
+    if (m_Socket.SendTo(bytes.data(), bytes.size(), to, toPort))
+        m_SentAt.push_back(SentAt{toPort, at});
 }
 
 int64_t luSimUpdateNode::NextDue() const
@@ -118,7 +150,9 @@ int luSimUpdateNode::SendDue()
             return sent;
         const Pending pending = *next;
         m_Pending.erase(next);
-        m_Socket.SendTo(pending.m_Bytes.data(), pending.m_Bytes.size(), pending.m_To, pending.m_Port);
+        // It went out when it fell due, however late the test's time came
+        // to it.
+        Send(pending.m_Bytes, pending.m_To, pending.m_Port, pending.m_Due);
         ++sent;
     }
 }
@@ -168,6 +202,7 @@ void luSimUpdateNode::Handle(const std::vector<uint8_t>& request, uint32_t from,
         if (request.size() == kAddressedSize && m_Connected)
         {
             std::copy(request.begin() + 8, request.begin() + 12, m_EraseValue);
+            m_Writing.clear();
             std::fill(m_Flash.begin(), m_Flash.end(), 0xFF);
             m_FlashEnd = 0;
             m_Erased = true;
@@ -193,9 +228,11 @@ void luSimUpdateNode::Handle(const std::vector<uint8_t>& request, uint32_t from,
             m_Connected = false;
             m_Restarting = true;
             m_SilentUntil = m_NowUs + int64_t(m_RestartMs) * 1000;
+            // The blocks not yet written are lost with the answers not yet
+            // sent.
+            FinishWrites();
             m_Pending.clear();
-            m_QueuedStarts.clear();
-            m_BusyUntil = 0;
+            m_Writing.clear();
             if (m_Erased)
                 m_Firmware = m_FirmwareAfterReset;
         }
@@ -223,23 +260,21 @@ void luSimUpdateNode::OnWrite(const std::vector<uint8_t>& request, uint32_t from
         return;
     // One block is written at a time; the others wait in the queue while
     // it has room.
-    while (!m_QueuedStarts.empty() && m_QueuedStarts.front() <= m_NowUs)
-        m_QueuedStarts.pop_front();
-    if (m_BusyUntil > m_NowUs && m_QueuedStarts.size() >= m_QueueLimit)
+    FinishWrites();
+    if (!m_Writing.empty() && m_Writing.size() - 1 >= m_QueueLimit)
     {
         ++m_Overflowed;
         return;
     }
-    const int64_t start = std::max(m_NowUs, m_BusyUntil);
-    if (start > m_NowUs)
-        m_QueuedStarts.push_back(start);
-    m_BusyUntil = start + m_WriteMicros;
-    const int64_t written = m_BusyUntil - m_NowUs;
+    const int64_t start = m_Writing.empty() ? m_NowUs : m_Writing.back().m_Done;
+    const int64_t done = start + m_WriteMicros;
+    m_Writing.push_back(
+        Write{at, std::vector<uint8_t>(request.begin() + 14, request.begin() + 14 + kBlockBytes), done});
+    const int64_t written = done - m_NowUs;
+    FinishWrites();
     ++m_Writes;
     if (std::any_of(request.begin() + 270, request.end(), [](uint8_t b) { return b != 0; }))
         ++m_WritesWithDataInTail;
-    std::copy(request.begin() + 14, request.begin() + 14 + kBlockBytes, m_Flash.begin() + at);
-    m_FlashEnd = std::max(m_FlashEnd, at + kBlockBytes);
     if (m_SilentFromBlock >= 0 && index >= size_t(m_SilentFromBlock))
         return;
     const uint16_t ack = m_SecondCodes ? 0x0252 : 0x0251;
@@ -338,7 +373,7 @@ void luSimUpdateNode::Reply(uint16_t opcode, std::vector<uint8_t> body, uint32_t
     if (body.size() >= kHeader)
         reply.insert(reply.end(), body.begin() + kHeader, body.end());
     if (delayUs <= 0)
-        m_Socket.SendTo(reply.data(), reply.size(), to, toPort);
+        Send(reply, to, toPort, m_NowUs);
     else
         m_Pending.push_back(Pending{m_NowUs + delayUs, reply, to, toPort});
 }

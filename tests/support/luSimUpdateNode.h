@@ -18,10 +18,12 @@
 // new address). Driven by the test: Process() and AdvanceTo() let test time
 // pass and answer what has arrived; no thread is involved.
 //
-// Like the device, it writes one block at a time and answers each when its
-// flash holds it (m_WriteMicros after the write began); blocks that arrive
-// meanwhile wait in a short queue, and a block that finds the queue full
-// is lost without an answer. The other requests are answered at once.
+// Like the device, it writes one block at a time, in the order they came,
+// on its own clock: a block is in the flash, and answered, m_WriteMicros
+// after its write began. Blocks that arrive meanwhile wait in a short
+// queue; a block that finds the queue full is lost without an answer, and
+// a reset or an erase loses the block being written and those still
+// waiting. The other requests are answered at once.
 //
 // Faults on request: silence from a block on, duplicated acknowledgements
 // (the second shortly after the first), late ones (held back until the
@@ -46,6 +48,12 @@ public:
     // sends the answers due by then; returns how many went out.
     int AdvanceTo(int64_t micros);
     int64_t NowMicros() const { return m_NowUs; }
+    // The test time the oldest answer to toPort not yet taken went out;
+    // -1 when there is none. A receiver that reads the answers in order
+    // learns when each arrived.
+    int64_t TakeSentAt(uint16_t toPort);
+    // Blocks taken but not yet in the flash (the one being written too).
+    size_t WritesUnderWay() const { return m_Writing.size(); }
     // When the next answer is due; INT64_MAX when none waits.
     int64_t NextDue() const;
     // One request as if it had arrived from the address and port.
@@ -119,6 +127,9 @@ private:
     // The answer goes out after the delay of test time (0: now).
     void Reply(uint16_t opcode, std::vector<uint8_t> body, uint32_t to, uint16_t toPort, int64_t delayUs = 0);
     int SendDue();
+    void Send(const std::vector<uint8_t>& bytes, uint32_t to, uint16_t toPort, int64_t at);
+    // The blocks whose write has ended by now go into the flash.
+    void FinishWrites();
     std::vector<uint8_t> BuildQueryReply() const;
     void OnWrite(const std::vector<uint8_t>& request, uint32_t from, uint16_t fromPort);
     void OnSetIp(const std::vector<uint8_t>& request);
@@ -129,9 +140,21 @@ private:
     uint32_t m_Address;
     int64_t m_NowUs = 0;
     int64_t m_SilentUntil = -1;
-    // The write under way ends then; the queued writes begin at these.
-    int64_t m_BusyUntil = 0;
-    std::deque<int64_t> m_QueuedStarts;
+    // A block taken: where it goes, its bytes, when its write ends.
+    struct Write
+    {
+        size_t m_At;
+        std::vector<uint8_t> m_Bytes;
+        int64_t m_Done;
+    };
+    // The block being written first, then those waiting, in order.
+    std::deque<Write> m_Writing;
+    struct SentAt
+    {
+        uint16_t m_Port;
+        int64_t m_At;
+    };
+    std::deque<SentAt> m_SentAt;
     std::vector<Pending> m_Pending;
     bool m_Restarting = false;
     // A held acknowledgement: the block index it answers (-1 none).

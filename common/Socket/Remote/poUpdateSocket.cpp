@@ -17,10 +17,14 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
+#include <cstring>
+#include <ctime>
 #include <memory>
 
 namespace
@@ -68,6 +72,11 @@ poUpdateSocket::poUpdateSocket(wxWindow* frame, int id, uint16_t port)
             luTrace("Update socket: port %u cannot be opened\n", static_cast<unsigned>(port));
             m_Socket.Close();
         }
+        // Answers are timed by when they arrived, not when the GUI thread
+        // came to read them. Without stamps the time of reading counts.
+        else
+            m_Stamped = m_Socket.SetOption(SOL_SOCKET, SO_TIMESTAMPNS, 1) ||
+                        m_Socket.SetOption(SOL_SOCKET, SO_TIMESTAMP, 1);
     }
     if (m_Socket.IsOpen())
     {
@@ -139,9 +148,11 @@ int64_t poUpdateSocket::Now() const
 {
     if (m_Clock)
         return m_Clock();
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    // The clock of the system's arrival stamps. A step of it while a block
+    // is out mistimes that one answer: dropped, the block goes again.
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
 std::vector<uint32_t> poUpdateSocket::GetInterfaceBroadcasts() const
@@ -170,16 +181,95 @@ int poUpdateSocket::ProcessWaiting()
     int count = 0;
     uint8_t buffer[poUpdateProtocol::kReceiveSize];
     luUdpSocket::Datagram datagram;
+    int64_t arrival = 0;
     // A bound on one call keeps a flood from holding the GUI thread.
-    while (count < 4096 && m_Socket.ReadWaiting(buffer, sizeof(buffer), &datagram) == luReceiveStatus::Received)
+    while (count < 4096 && ReadWaiting(buffer, sizeof(buffer), &datagram, &arrival))
     {
         ++count;
-        HandleDatagram(buffer, datagram.m_Size, datagram.m_Source);
+        HandleDatagram(buffer, datagram.m_Size, datagram.m_Source, arrival);
     }
     return count;
 }
 
-void poUpdateSocket::HandleDatagram(const uint8_t* data, size_t size, uint32_t sender)
+bool poUpdateSocket::ReadWaiting(uint8_t* buffer, size_t size, luUdpSocket::Datagram* datagram, int64_t* arrival)
+{
+    if (!m_Socket.IsOpen())
+        return false;
+    sockaddr_in source;
+    std::memset(&source, 0, sizeof(source));
+    iovec part;
+    part.iov_base = buffer;
+    part.iov_len = size;
+    alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(timespec)) + CMSG_SPACE(sizeof(timeval))];
+    msghdr message;
+    std::memset(&message, 0, sizeof(message));
+    message.msg_name = &source;
+    message.msg_namelen = sizeof(source);
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof(control);
+    ssize_t received;
+    do
+        received = recvmsg(m_Socket.GetHandle(), &message, MSG_DONTWAIT);
+    while (received < 0 && errno == EINTR);
+    if (received < 0)
+        return false;
+    *datagram = luUdpSocket::Datagram();
+    datagram->m_Size = std::min(size_t(received), size);
+    datagram->m_Truncated = (message.msg_flags & MSG_TRUNC) != 0;
+    datagram->m_Source = luIpv4Address::FromNetworkOrder(source.sin_addr.s_addr);
+    datagram->m_SourcePort = ntohs(source.sin_port);
+    bool stamped = false;
+    int64_t stamp = 0;
+    for (cmsghdr* item = CMSG_FIRSTHDR(&message); m_Stamped && item; item = CMSG_NXTHDR(&message, item))
+    {
+        if (item->cmsg_level != SOL_SOCKET)
+            continue;
+        if (item->cmsg_type == SCM_TIMESTAMPNS && item->cmsg_len >= CMSG_LEN(sizeof(timespec)))
+        {
+            timespec at;
+            std::memcpy(&at, CMSG_DATA(item), sizeof(at));
+            stamp = int64_t(at.tv_sec) * 1000000 + at.tv_nsec / 1000;
+            stamped = true;
+        }
+        else if (item->cmsg_type == SCM_TIMESTAMP && item->cmsg_len >= CMSG_LEN(sizeof(timeval)))
+        {
+            timeval at;
+            std::memcpy(&at, CMSG_DATA(item), sizeof(at));
+            stamp = int64_t(at.tv_sec) * 1000000 + at.tv_usec;
+            stamped = true;
+        }
+    }
+    if (m_Clock)
+    {
+        // The system's stamps are on another clock than the one given.
+        const int64_t given = m_ArrivalClock ? m_ArrivalClock(datagram->m_Source, datagram->m_SourcePort) : -1;
+        *arrival = given >= 0 ? given : Now();
+    }
+    else
+        *arrival = stamped ? stamp : Now();
+    return true;
+}
+
+bool poUpdateSocket::AnswersThisBlock(int64_t arrival)
+{
+    const int64_t elapsed = arrival - m_BlockSentAt;
+    // An answer cannot come before its block.
+    if (elapsed < 0)
+        return false;
+    if (m_Clean)
+    {
+        // Timed only when the block went out once: after a repeat it is
+        // not known which send is answered.
+        if (m_AnswerWindow < 0 && !m_Resent)
+            m_AnswerWindow = std::min(std::max(elapsed / 2, kShortestWindow), kLongestWindow);
+        return true;
+    }
+    return elapsed >= (m_AnswerWindow >= 0 ? m_AnswerWindow : kShortestBlockAnswer);
+}
+
+void poUpdateSocket::HandleDatagram(const uint8_t* data, size_t size, uint32_t sender, int64_t arrival)
 {
     uint16_t opcode = 0;
     if (!poUpdateProtocol::ReadHeader(data, size, &opcode))
@@ -205,6 +295,9 @@ void poUpdateSocket::HandleDatagram(const uint8_t* data, size_t size, uint32_t s
             m_State = UPDATE_WRITING;
             m_Resent = false;
             m_Quiet = false;
+            // A new node, or the same one again: its time is measured anew.
+            m_AnswerWindow = -1;
+            m_Clean = true;
             SendBlock(m_Target);
             m_Retries = 20;
             m_Wait = 10;
@@ -212,10 +305,12 @@ void poUpdateSocket::HandleDatagram(const uint8_t* data, size_t size, uint32_t s
         break;
     case poUpdateProtocol::kOpWriteReply:
     case poUpdateProtocol::kOpWriteReplyToo:
-        // One block is in flight: an answer sooner than the node can write
-        // it answers the block before (a copy, or a late one) and must not
-        // let the next block go out while the node still writes this one.
-        if (m_State == UPDATE_WRITING && fromTarget && !m_Quiet && Now() - m_BlockSentAt >= kShortestBlockAnswer)
+        // One block is in flight: an answer that arrived sooner than the
+        // node can write it answers the block before (a copy, or a late
+        // one) and must not let the next block go out while the node still
+        // writes this one.
+        if (m_State == UPDATE_WRITING && fromTarget && !m_Quiet &&
+            AnswersThisBlock(arrival == kArrivedNow ? Now() : arrival))
             OnWriteAcknowledged();
         break;
     case poUpdateProtocol::kOpResetReply:
@@ -472,11 +567,17 @@ void poUpdateSocket::StepFirmware()
     case UPDATE_WRITING:
         if (m_Quiet)
         {
+            // Answers to the blocks before that still wait unread are
+            // dropped: this block goes out clean.
+            const auto others = DrainWaitingAcknowledgements();
             m_Quiet = false;
             m_Resent = false;
+            m_Clean = true;
             SendBlock(m_Target);
             m_Retries = 5;
             m_Wait = 20;
+            for (const Waiting& other : others)
+                HandleDatagram(other.m_Bytes.data(), other.m_Bytes.size(), other.m_Sender, other.m_Arrival);
         }
         else if (m_Retries > 0)
         {
@@ -671,6 +772,7 @@ void poUpdateSocket::OnWriteAcknowledged()
     // Acknowledgements already waiting were sent before the next block
     // exists: none of them may count for it.
     const auto others = DrainWaitingAcknowledgements();
+    m_Clean = false;
     if (m_Offset < GetImageSize())
     {
         m_Resent = false;
@@ -693,26 +795,25 @@ void poUpdateSocket::OnWriteAcknowledged()
         m_Retries = 2;
         m_Wait = 10;
     }
-    for (const auto& other : others)
-        HandleDatagram(other.first.data(), other.first.size(), other.second);
+    for (const Waiting& other : others)
+        HandleDatagram(other.m_Bytes.data(), other.m_Bytes.size(), other.m_Sender, other.m_Arrival);
 }
 
-std::vector<std::pair<std::vector<uint8_t>, uint32_t>> poUpdateSocket::DrainWaitingAcknowledgements()
+std::vector<poUpdateSocket::Waiting> poUpdateSocket::DrainWaitingAcknowledgements()
 {
-    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> others;
-    if (!m_Socket.IsOpen())
-        return others;
+    std::vector<Waiting> others;
     uint8_t buffer[poUpdateProtocol::kReceiveSize];
     luUdpSocket::Datagram datagram;
-    for (int i = 0; i < 64 && m_Socket.ReadWaiting(buffer, sizeof(buffer), &datagram) == luReceiveStatus::Received;
-         ++i)
+    int64_t arrival = 0;
+    for (int i = 0; i < 64 && ReadWaiting(buffer, sizeof(buffer), &datagram, &arrival); ++i)
     {
         uint16_t opcode = 0;
         const bool acknowledgement =
             poUpdateProtocol::ReadHeader(buffer, datagram.m_Size, &opcode) && datagram.m_Source == m_Target &&
             (opcode == poUpdateProtocol::kOpWriteReply || opcode == poUpdateProtocol::kOpWriteReplyToo);
         if (!acknowledgement)
-            others.emplace_back(std::vector<uint8_t>(buffer, buffer + datagram.m_Size), datagram.m_Source);
+            others.push_back(
+                Waiting{std::vector<uint8_t>(buffer, buffer + datagram.m_Size), datagram.m_Source, arrival});
     }
     return others;
 }

@@ -46,10 +46,19 @@ public:
     // the first send must not count for the next block.
     static constexpr int kQuietTicks = 1;
     // Acknowledgements carry no block number. A node answers a block once
-    // its flash holds it, which takes longer than this (microseconds)
-    // after the block was sent; an acknowledgement that comes sooner is a
-    // copy of the answer to the block before, and does not count.
+    // its flash holds it, and it takes about the same time for every
+    // block: the time from the first block to its answer, measured when it
+    // arrived, sets the node's answer window (half that time, at least
+    // kShortestWindow and at most kLongestWindow microseconds). From the
+    // next block on, an acknowledgement that arrives sooner than the
+    // window after the block went out (or before it) is a copy of the
+    // answer to the block before, and does not count. Until the first
+    // block's time is known the window is kShortestBlockAnswer.
     static constexpr int64_t kShortestBlockAnswer = 500;
+    static constexpr int64_t kShortestWindow = 50;
+    static constexpr int64_t kLongestWindow = 1000;
+    // The arrival of a datagram handled as it is read.
+    static constexpr int64_t kArrivedNow = INT64_MIN;
     // The ids of the socket and the timer.
     static constexpr int kSocketId = 6000;
     static constexpr int kTimerId = 6001;
@@ -87,8 +96,11 @@ public:
         IpQuestion;
     // The broadcast address of each local interface, numeric form.
     typedef std::function<std::vector<uint32_t>()> BroadcastSource;
-    // Microseconds from a steady clock.
+    // Microseconds.
     typedef std::function<int64_t()> Clock;
+    // When the datagram from the address and port (the next one of that
+    // sender, in order) arrived, on the Clock; negative when not known.
+    typedef std::function<int64_t(uint32_t source, uint16_t sourcePort)> ArrivalClock;
     // Where a request goes instead of the socket (tests); true when sent.
     typedef std::function<bool(const uint8_t* data, size_t size, uint32_t address)> Sender;
 
@@ -116,9 +128,12 @@ public:
     void SetIpQuestion(const IpQuestion& question) { m_IpQuestion = question; }
     void SetBroadcastSource(const BroadcastSource& source) { m_BroadcastSource = source; }
     void SetSender(const Sender& sender) { m_Sender = sender; }
-    // The clock answers are timed with (tests give theirs); a steady
-    // clock unless given.
+    // The clock blocks and answers are timed with (tests give theirs).
+    // Unless given, the system's real-time clock: the one the system
+    // stamps each datagram's arrival with. With a clock given, a datagram
+    // arrived when the arrival clock says, or else when it is read.
     void SetClock(const Clock& clock) { m_Clock = clock; }
+    void SetArrivalClock(const ArrivalClock& clock) { m_ArrivalClock = clock; }
     // The port the nodes listen on (6464; tests give their simulated
     // nodes' port).
     void SetNodePort(uint16_t port) { m_NodePort = port; }
@@ -137,8 +152,9 @@ public:
     // Reads and handles every datagram waiting on the socket; returns how
     // many were read.
     int ProcessWaiting();
-    // One datagram from sender (numeric form), checked against its length.
-    void HandleDatagram(const uint8_t* data, size_t size, uint32_t sender);
+    // One datagram from sender (numeric form), checked against its length,
+    // that arrived then (Now() when kArrivedNow).
+    void HandleDatagram(const uint8_t* data, size_t size, uint32_t sender, int64_t arrival = kArrivedNow);
 
     // --- State ---
     int GetState() const { return m_State; }
@@ -146,6 +162,9 @@ public:
     int GetWait() const { return m_Wait; }
     int GetRetries() const { return m_Retries; }
     unsigned GetOffset() const { return m_Offset; }
+    // The current node's answer window in microseconds; negative while its
+    // first block's answer has not been timed.
+    int64_t GetAnswerWindow() const { return m_AnswerWindow; }
     unsigned GetImageSize() const { return static_cast<unsigned>(m_Image.GetSize()); }
     uint32_t GetTarget() const { return m_Target; }
     poVRKNode* GetCurrentNode() const { return m_CurrentNode; }
@@ -182,6 +201,11 @@ private:
     // The block at m_Offset; its time is noted for its answer.
     void SendBlock(uint32_t address);
     int64_t Now() const;
+    // Reads one waiting datagram and tells when it arrived.
+    bool ReadWaiting(uint8_t* buffer, size_t size, luUdpSocket::Datagram* datagram, int64_t* arrival);
+    // Whether a write acknowledgement that arrived then answers the block
+    // at m_Offset; the first one timed sets the answer window.
+    bool AnswersThisBlock(int64_t arrival);
     // To 255.255.255.255 and then to each interface broadcast, count times
     // each.
     void SendToAllTargets(const std::vector<uint8_t>& request, int count);
@@ -192,9 +216,16 @@ private:
     void OnQueryReply(uint32_t sender, const uint8_t* data, size_t size);
     void CheckPlatform(const uint8_t* data, size_t size);
     void OnWriteAcknowledged();
+    // A datagram put aside, with its sender and arrival.
+    struct Waiting
+    {
+        std::vector<uint8_t> m_Bytes;
+        uint32_t m_Sender;
+        int64_t m_Arrival;
+    };
     // Drops the write acknowledgements already waiting (they answer
     // blocks sent before the next one) and hands back the rest.
-    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> DrainWaitingAcknowledgements();
+    std::vector<Waiting> DrainWaitingAcknowledgements();
     // Ends the operation with a message (state 0 first).
     void Fail(const wxString& message);
     // The selected maker's nodes of the show, in the query's order.
@@ -235,8 +266,16 @@ private:
     // for the quiet ticks (m_Quiet).
     bool m_Resent = false;
     bool m_Quiet = false;
+    // The block at m_Offset went out when no answer to an earlier block
+    // could still come (the first block, or the one after the quiet
+    // ticks): any acknowledgement after it is its own.
+    bool m_Clean = false;
     // When the block at m_Offset last went out (Now()).
     int64_t m_BlockSentAt = 0;
+    // See kShortestBlockAnswer; negative until measured.
+    int64_t m_AnswerWindow = -1;
+    // The socket stamps each datagram with its arrival.
+    bool m_Stamped = false;
     poVRKNode* m_CurrentNode = nullptr;
     std::deque<poVRKNode*> m_Queue;
     std::map<uint32_t, unsigned> m_ScanAnswers;
@@ -250,6 +289,7 @@ private:
     BroadcastSource m_BroadcastSource;
     Sender m_Sender;
     Clock m_Clock;
+    ArrivalClock m_ArrivalClock;
 
     wxDECLARE_EVENT_TABLE();
 };

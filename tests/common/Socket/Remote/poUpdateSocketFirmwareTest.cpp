@@ -190,6 +190,82 @@ TEST_F(UpdateFirmware, DoubledAcknowledgementsNeverOutrunTheNode)
     }
 }
 
+TEST_F(UpdateFirmware, LateCopiesBusyReadsAndQuickNodesStillLeaveTheFlashEqualToTheFile)
+{
+    // Acknowledgements carry no block number. A copy of one that comes
+    // late, or that waits on the socket while the program is busy after a
+    // read, must not count for the block sent after it; and a node that
+    // answers quickly must still be heard. The node loses the blocks still
+    // queued when the reset comes, so a run that counted a copy ends with
+    // the flash unlike the file.
+    struct Case
+    {
+        const char* name;
+        size_t imageSize;
+        int writeMicros;  // from the start of a block's write to its answer
+        int copyMicros;   // from an answer to its copy; 0 no copies
+        int64_t stallMicros; // busy after reads that found datagrams
+        int stallEvery;
+    };
+    const Case kCases[] = {
+        {"copies 600 us after each answer", 256 * 1024, 2000, 600, 0, 1},
+        {"busy 600 us after every read, copies 100 us apart", 256 * 1024, 2000, 100, 600, 1},
+        {"busy 700 us once in 50 reads, copies 100 us apart", 1048576, 2000, 100, 700, 50},
+        {"a node that answers in 300 us", 64 * 1024, 300, 0, 0, 1},
+        {"a node that answers in 300 us, copies 100 us apart", 64 * 1024, 300, 100, 0, 1},
+        {"a node that answers in 300 us, busy 400 us after every read", 64 * 1024, 300, 100, 400, 1},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Sims.clear();
+        m_Pool.Clear(true, true, false);
+        m_Prompt.ClearQuestions();
+        m_StallUs = c.stallMicros;
+        m_StallEvery = c.stallEvery;
+        m_Reads = 0;
+        poVRKNode* node = AddDevice(kSimA);
+        luSimUpdateNode& sim = *m_Sims[0];
+        sim.m_WriteMicros = c.writeMicros;
+        sim.m_DuplicateAcks = c.copyMicros > 0;
+        sim.m_DuplicateDelayMicros = c.copyMicros;
+        const std::string image = Image(c.imageSize);
+        StartRun(m_Folder.Put("node8_16.dfu", image));
+        ASSERT_TRUE(RunToEnd(200000));
+        EXPECT_EQ(std::vector<wxString>(), Messages());
+        EXPECT_EQ(0, sim.m_Overflowed);
+        EXPECT_EQ(int(c.imageSize / 256), sim.m_Writes);
+        EXPECT_TRUE(FlashHolds(sim, image));
+        EXPECT_EQ("V 4.00", node->GetSoftwareVersion());
+    }
+}
+
+TEST_F(UpdateFirmware, TheAnswerWindowIsHalfTheFirstBlocksAnswerTimeWithinBounds)
+{
+    // The node answers each block that long after it arrived.
+    struct Case
+    {
+        int writeMicros;
+        int64_t window;
+    };
+    const Case kCases[] = {{60, 50}, {300, 150}, {1400, 700}, {2000, 1000}, {5000, 1000}};
+    const std::string image = Image(2000);
+    const wxString path = m_Folder.Put("f.dfu", image);
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.writeMicros);
+        m_Sims.clear();
+        m_Pool.Clear(true, true, false);
+        m_Prompt.ClearQuestions();
+        AddDevice(kSimA);
+        m_Sims[0]->m_WriteMicros = c.writeMicros;
+        StartRun(path);
+        ASSERT_TRUE(RunToEnd(500));
+        EXPECT_EQ(c.window, m_Updater.GetAnswerWindow());
+        EXPECT_TRUE(FlashHolds(*m_Sims[0], image));
+    }
+}
+
 TEST_F(UpdateFirmware, OnlyTheFirstTypeIsUpdatedNodeAfterNodeWithOneFileChoice)
 {
     poVRKNode* a1 = AddDevice(kSimA);

@@ -21,7 +21,11 @@
 // those that have a simulated node there (or are broadcast) reach it
 // through the updater's own socket. Ticks are the test's, and so is the
 // clock the updater and the nodes share: between ticks it moves from one
-// answer a node has due to the next.
+// answer a node has due to the next; an answer arrives at the updater at
+// the time its node sent it. A test may let the updater's thread
+// be busy elsewhere after reads (m_StallUs of test time after every
+// m_StallEvery-th read that found datagrams): answers that fall due
+// meanwhile wait on the socket.
 struct poUpdateFixture : poPoolFixture
 {
     struct Sent
@@ -34,6 +38,18 @@ struct poUpdateFixture : poPoolFixture
     {
         m_Updater.SetTimerRunning(false);
         m_Updater.SetClock([this] { return m_NowUs; });
+        // An answer arrives when its node sent it, however late the
+        // updater reads it.
+        m_Updater.SetArrivalClock(
+            [this](uint32_t source, uint16_t sourcePort) -> int64_t
+            {
+                for (const auto& sim : m_Sims)
+                {
+                    if (sim->Address() == source && sim->Port() == sourcePort)
+                        return sim->TakeSentAt(m_Updater.GetLocalPort());
+                }
+                return -1;
+            });
         m_Updater.SetBroadcastSource([this] { return m_Broadcasts; });
         m_Updater.SetSender(
             [this](const uint8_t* data, size_t size, uint32_t address)
@@ -93,6 +109,8 @@ struct poUpdateFixture : poPoolFixture
         for (;;)
         {
             int moved = m_Updater.ProcessWaiting();
+            if (moved > 0 && m_StallUs > 0 && ++m_Reads % m_StallEvery == 0)
+                AdvanceTo(m_NowUs + m_StallUs);
             for (const auto& sim : m_Sims)
                 moved += sim->Process(0);
             if (moved == 0)
@@ -100,9 +118,11 @@ struct poUpdateFixture : poPoolFixture
         }
     }
 
+    // Test time never goes back (a stall may have passed an answer's due
+    // time).
     void AdvanceTo(int64_t micros)
     {
-        m_NowUs = micros;
+        m_NowUs = std::max(m_NowUs, micros);
         for (const auto& sim : m_Sims)
             sim->AdvanceTo(micros);
     }
@@ -192,4 +212,7 @@ struct poUpdateFixture : poPoolFixture
     std::vector<uint32_t> m_Broadcasts;
     luTemporaryFolder m_Folder;
     int64_t m_NowUs = 0;
+    int64_t m_StallUs = 0;
+    int m_StallEvery = 1;
+    int m_Reads = 0;
 };

@@ -232,23 +232,50 @@ TEST_F(ImportWizard, AControlCharacterInACellKeepsTheAdjustmentFileReadable)
 TEST_F(ImportWizard, AnAdjustmentFileThatCannotBeReadIsReportedAndNeverOverwritten)
 {
     const wxString patch = m_Folder.Put("list.csv", "ID,Make,Model,Mode,Univ,Addr,Label\n5,Acme,Spot,Basic,1,10,A\n");
-    const std::string broken = "<Poltrav4_Adjustment_File version=\"1.0\" type=\"csv\"><Fixture_Aliases>"
-                               "<Alias Import_Name=\"a\vb\" Poltra_Name=\"\"/></Fixture_Aliases>"
-                               "<Manufacturer_Columns><Column ID=\"1\"/></Manufacturer_Columns>"
-                               "</Poltrav4_Adjustment_File>";
-    const wxString adjustment = m_Folder.Put("broken.adj", broken);
-    Import(patch, adjustment);
-    EXPECT_EQ(0u, FixtureCount());
-    EXPECT_NE(wxNOT_FOUND, Messages().Find("broken.adj")) << Messages();
-    EXPECT_EQ(broken, m_Folder.Read("broken.adj"));
+    const std::string kAliases = "<Universe_Aliases><Alias Import_Name=\"1\" Poltra_Name=\"Main\"/>"
+                                 "</Universe_Aliases>";
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case kCases[] = {
+        {"a raw vertical tab",
+         "<Poltrav4_Adjustment_File version=\"1.0\" type=\"csv\"><Fixture_Aliases>"
+         "<Alias Import_Name=\"a\vb\" Poltra_Name=\"\"/></Fixture_Aliases>"
+         "<Manufacturer_Columns><Column ID=\"1\"/></Manufacturer_Columns></Poltrav4_Adjustment_File>",
+         "line 1"},
+        {"a newer version",
+         "<Poltrav4_Adjustment_File version=\"1.1\" type=\"csv\">" + std::string(kColumns) + kAliases +
+             "<Layout_Hints Sheet=\"2\"/></Poltrav4_Adjustment_File>",
+         "1.1"},
+        {"no version", "<Poltrav4_Adjustment_File type=\"csv\">" + std::string(kColumns) + kAliases +
+                           "</Poltrav4_Adjustment_File>",
+         "no version"},
+        {"a separator byte above ASCII",
+         "<Poltrav4_Adjustment_File version=\"1.0\" type=\"csv\">" + std::string(kColumns) + kAliases +
+             "<Separator Char=\"167\"/></Poltrav4_Adjustment_File>",
+         "167"},
+    };
+    for (const Case& c : kCases)
+    {
+        m_Prompt.ClearQuestions();
+        const wxString adjustment = m_Folder.Put("kept.adj", c.bytes);
+        Import(patch, adjustment);
+        EXPECT_EQ(0u, FixtureCount()) << c.name;
+        EXPECT_NE(wxNOT_FOUND, Messages().Find("kept.adj")) << c.name << ": " << Messages();
+        EXPECT_NE(wxNOT_FOUND, Messages().Find(c.reason)) << c.name << ": " << Messages();
+        EXPECT_EQ(c.bytes, m_Folder.Read("kept.adj")) << c.name;
 
-    // Edit on the wizard's page: the dialog says so, and OK asks for a new
-    // name instead of writing the empty settings over the file.
-    m_Prompt.ClearQuestions();
-    m_Prompt.AnswerText("");
-    EXPECT_EQ("", EditOnPage(patch, adjustment, true));
-    EXPECT_EQ(1u, m_Prompt.CountKind("file"));
-    EXPECT_EQ(broken, m_Folder.Read("broken.adj"));
+        // Edit on the wizard's page: the dialog says so, and OK asks for a
+        // new name instead of writing the empty settings over the file.
+        m_Prompt.ClearQuestions();
+        m_Prompt.AnswerText("");
+        EXPECT_EQ("", EditOnPage(patch, adjustment, true)) << c.name;
+        EXPECT_EQ(1u, m_Prompt.CountKind("file")) << c.name;
+        EXPECT_EQ(c.bytes, m_Folder.Read("kept.adj")) << c.name;
+    }
 }
 
 TEST_F(ImportWizard, EditingBeforeThePatchListIsChosenKeepsTheRowsToSkip)
@@ -310,7 +337,7 @@ TEST_F(ImportWizard, ANewAdjustmentFileGetsItsExtensionAndStartsBesideThePatchLi
 
 TEST_F(ImportWizard, TheSeparatorChoiceShowsOnlyASeparatorTheFileNames)
 {
-    const wxString patch = m_Folder.Put("list.csv", "a|b;c\n");
+    const wxString patch = m_Folder.Put("list.csv", "a|b;c\"\"d\n");
     struct Case
     {
         const char* name;
@@ -319,9 +346,10 @@ TEST_F(ImportWizard, TheSeparatorChoiceShowsOnlyASeparatorTheFileNames)
         const char* firstCell;
     };
     const Case kCases[] = {
-        {"no adjustment file", nullptr, wxNOT_FOUND, "a|b;c"},
+        {"no adjustment file", nullptr, wxNOT_FOUND, "a|b;c\"\"d"},
         {"a bar", "<Separator Char=\"124\"/>", wxNOT_FOUND, "a"},
         {"a semicolon", "<Separator Char=\"59\"/>", 3, "a|b"},
+        {"a quote", "<Separator Char=\"34\"/>", wxNOT_FOUND, "a|b;c"},
     };
     for (const Case& c : kCases)
     {

@@ -2,6 +2,7 @@
 #include "common/ImportFile/poImportFileWizard.h"
 #include "common/ImportFile/poImportXML.h"
 #include "common/ImportFile/poWizardPageEditAdjust.h"
+#include "common/PoltraMainFrame/poGlobals.h"
 
 #include "tests/common/ImportFile/poImportRunTestSupport.h"
 
@@ -395,6 +396,51 @@ TEST_F(ImportWizard, AnAliasFindsTheSameUniverseAmongUniversesOfOneName)
     PickUniverses({});
     Import(patch, adjustment);
     EXPECT_EQ("1:5.10", Patch(FixtureById(5)));
+}
+
+TEST_F(ImportWizard, AnAliasKeepsItsUniverseWhateverTheArtNetNumbersShowAndWhateverOthersAreNamed)
+{
+    const bool savedHex = g_ArtNetHex;
+    // Art-Net 16 reads "10" in hexadecimal and "17" counted from 1; Art-Net
+    // 9 reads "10" counted from 1.
+    AddUniverse(poUNIVERSE_TYPE_ARTNET, 16, "Stage");
+    AddUniverse(poUNIVERSE_TYPE_ARTNET, 9, "Floor");
+    const wxString patch = m_Folder.Put("list.csv", "ID,Make,Model,Mode,Univ,Addr,Label\n5,Acme,Spot,Basic,1,10,A\n");
+    // Rows of the available list: Main, Side, Main, Stage, Floor.
+    const long kStage = 3;
+    for (const bool hexWhenPicked : {true, false})
+    {
+        const wxString adjustment = AdjustmentFile(kColumns);
+        g_ArtNetHex = hexWhenPicked;
+        PickUniverses({{"1", kStage}});
+        Import(patch, adjustment);
+        ASSERT_NE(nullptr, FixtureById(5)) << Messages();
+        EXPECT_EQ("1:16.10", Patch(FixtureById(5))) << hexWhenPicked;
+
+        // The user switches how Art-Net numbers are shown; the list is
+        // imported again with the alias alone.
+        RemoveFixtures();
+        g_ArtNetHex = !hexWhenPicked;
+        PickUniverses({});
+        Import(patch, adjustment);
+        ASSERT_NE(nullptr, FixtureById(5)) << Messages();
+        EXPECT_EQ("1:16.10", Patch(FixtureById(5))) << hexWhenPicked;
+
+        // A universe named as the alias writes its target does not take
+        // the fixtures.
+        poAdjustmentFile stored(poAdjustmentFile::Csv);
+        ASSERT_EQ(poAdjustmentFile::Loaded, stored.Load(adjustment));
+        ASSERT_EQ(1u, stored.m_UniverseAliases.size());
+        poUniverse* decoy = AddUniverse(poUNIVERSE_TYPE_SACN, 40, stored.m_UniverseAliases[0].second);
+        RemoveFixtures();
+        PickUniverses({});
+        Import(patch, adjustment);
+        ASSERT_NE(nullptr, FixtureById(5)) << Messages();
+        EXPECT_EQ("1:16.10", Patch(FixtureById(5))) << hexWhenPicked;
+        RemoveFixtures();
+        m_Pool.Remove(decoy, true, true, true);
+    }
+    g_ArtNetHex = savedHex;
 }
 
 TEST_F(ImportWizard, AnImportThatMakesNoFixtureSaysWhy)

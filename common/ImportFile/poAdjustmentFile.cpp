@@ -277,8 +277,8 @@ poAdjustmentFile::LoadResult poAdjustmentFile::ReadDocument(const wxXmlDocument&
             continue;
         const unsigned char separator = ReadSeparator(child);
         if (!IsSeparator(separator))
-            return Unread(wxString::Format(_("The adjustment file%s names the separator code %d, which is no "
-                                             "printable character."),
+            return Unread(wxString::Format(_("The adjustment file%s names the separator code %d; a separator is a "
+                                             "tab or a printable ASCII character."),
                                            name, int(separator)));
     }
     for (const wxXmlNode* child = root->GetChildren(); child; child = child->GetNext())

@@ -428,6 +428,7 @@ def patch_lists():
     write("CsvTable", "quoted-crlf", ";\"A;B\";\"say \"\"hi\"\"\"\r\n\"two\r\nlines\";x\r\n")
     write("CsvTable", "windows-1252", b",Z\xfcrich,\x80\rA,B")
     write("CsvTable", "utf8-bom", b"\t\xef\xbb\xbfZ\xc3\xbcrich\t1\n")
+    write("CsvTable", "pipe", "|ID|Make\n1|\"Acme|Spot\"\n")
     write("XmlPatchTree", "patch", '<?xml version="1.0" encoding="UTF-8"?>\n<Patch version="1">'
           '<Fixture ID="1" Manufacturer="Acme" Type="Spot" Universe="1" Address="1"/>'
           '<Fixture ID="2" Manufacturer="Acme" Type="Spot"><Name>Front: left</Name></Fixture></Patch>\n')

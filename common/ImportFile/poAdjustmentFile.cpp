@@ -252,17 +252,35 @@ poAdjustmentFile::LoadResult poAdjustmentFile::ReadBytes(const std::string& byte
     }
     if (document.GetRoot()->GetName() != kRoot)
         return Unread(wxString::Format(_("The file%s is no adjustment file."), name));
-    return ReadDocument(document);
+    return ReadDocument(document, name);
 }
 
-poAdjustmentFile::LoadResult poAdjustmentFile::ReadDocument(const wxXmlDocument& document)
+poAdjustmentFile::LoadResult poAdjustmentFile::ReadDocument(const wxXmlDocument& document, const wxString& name)
 {
     const wxXmlNode* root = document.GetRoot();
+    // A file of another version may hold settings this program would lose
+    // by writing its own over them: it is reported, not read, and kept.
     wxString version;
-    if (!root->GetAttribute("version", &version) || version != "1.0")
-        return NotRead;
+    if (!root->GetAttribute("version", &version))
+        return Unread(wxString::Format(_("The adjustment file%s has no version."), name));
+    if (version != "1.0")
+        return Unread(wxString::Format(_("The adjustment file%s is of version \"%s\"; this program reads version "
+                                         "1.0 only."),
+                                       name, version));
     if (root->GetAttribute("type", wxString()) != (m_Kind == Csv ? "csv" : "xml"))
         return OtherKind;
+    // Checked before anything is read, so that a refused file leaves the
+    // settings as they were.
+    for (const wxXmlNode* child = root->GetChildren(); m_Kind == Csv && child; child = child->GetNext())
+    {
+        if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != "Separator")
+            continue;
+        const unsigned char separator = ReadSeparator(child);
+        if (!IsSeparator(separator))
+            return Unread(wxString::Format(_("The adjustment file%s names the separator code %d; a separator is a "
+                                             "tab or a printable ASCII character."),
+                                           name, int(separator)));
+    }
     for (const wxXmlNode* child = root->GetChildren(); child; child = child->GetNext())
     {
         if (child->GetType() == wxXML_ELEMENT_NODE)
@@ -280,7 +298,7 @@ void poAdjustmentFile::ReadChild(const wxXmlNode* child)
         return ReadAliases(child, &m_UniverseAliases);
     if (m_Kind == Csv && name == "Separator")
     {
-        m_Separator = static_cast<unsigned char>(LeadingNumber(child->GetAttribute("Char", "44")) & 0xff);
+        m_Separator = ReadSeparator(child);
         return;
     }
     if (m_Kind == Csv && name == "Skip_Info")
@@ -310,6 +328,16 @@ void poAdjustmentFile::ReadChild(const wxXmlNode* child)
         }
         return;
     }
+}
+
+unsigned char poAdjustmentFile::ReadSeparator(const wxXmlNode* element)
+{
+    return static_cast<unsigned char>(LeadingNumber(element->GetAttribute("Char", "44")) & 0xff);
+}
+
+bool poAdjustmentFile::IsSeparator(unsigned char separator)
+{
+    return separator == '\t' || (separator >= 0x20 && separator < 0x7f);
 }
 
 wxString poAdjustmentFile::EncodeText(const wxString& text)

@@ -45,14 +45,15 @@ public:
     enum LoadResult
     {
         Loaded,
-        // No name, no file, not XML, another root or version: nothing read.
+        // No name or no file: nothing read.
         NotRead,
         // A file of the other kind: nothing read; the caller tells the
         // user and forgets the name.
         OtherKind,
         // A file that exists but cannot be read (unreadable, no XML, no
-        // adjustment file): nothing read; GetLoadError says why. The caller
-        // tells the user and never writes over it.
+        // adjustment file, no version or another one, a separator that is
+        // no printable ASCII character nor tab): nothing read; GetLoadError
+        // says why. The caller tells the user and never writes over it.
         Unreadable,
     };
 
@@ -86,6 +87,11 @@ public:
     static wxString EncodeText(const wxString& text);
     static wxString DecodeText(const wxString& text);
 
+    // True for a separator a file may name: tab or a printable ASCII
+    // character. Any other byte could be part of a UTF-8 character or a
+    // line end, and would split cells where the text has none.
+    static bool IsSeparator(unsigned char separator);
+
     // Settings of a CSV list.
     unsigned char m_Separator = ',';
     int m_SkipFirst = 0;
@@ -117,7 +123,8 @@ public:
 
 private:
     wxXmlDocument* BuildDocument() const;
-    LoadResult ReadDocument(const wxXmlDocument& document);
+    LoadResult ReadDocument(const wxXmlDocument& document, const wxString& name);
+    static unsigned char ReadSeparator(const wxXmlNode* element);
     void ReadChild(const wxXmlNode* child);
     LoadResult Unread(const wxString& reason);
     LoadResult ReadBytes(const std::string& bytes, const wxString& path);

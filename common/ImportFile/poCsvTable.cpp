@@ -16,15 +16,16 @@ namespace
 {
 const wxString kEmpty;
 
-bool EndsCell(char c, unsigned char separator)
+bool IsLineEnd(char c)
 {
-    return c == '\n' || c == '\r' || static_cast<unsigned char>(c) == separator;
+    return c == '\n' || c == '\r';
 }
 } // namespace
 
-// Splits the bytes into rows of decoded cells in one pass. Where each
-// quoted cell closes is found from the runs of quotes, worked out once, so
-// that a file of quotes that never close costs no more than any other.
+// Splits the bytes into rows of decoded cells in one pass, line by line.
+// Where each quoted cell closes is found from the runs of quotes, worked
+// out once, so that a line of quotes that never close costs no more than
+// any other.
 struct poCsvTable::Reader
 {
     const char* m_Data = nullptr;
@@ -42,6 +43,8 @@ struct poCsvTable::Reader
     std::vector<size_t> m_RunStart;
     std::vector<size_t> m_RunEnd;
     std::vector<size_t> m_NextOddRun;
+    // The run at or after the cell being read; cells are read in order.
+    size_t m_Run = 0;
 
     void FindQuoteRuns()
     {
@@ -62,23 +65,37 @@ struct poCsvTable::Reader
             m_NextOddRun[r] = (m_RunEnd[r] - m_RunStart[r]) % 2 ? r : m_NextOddRun[r + 1];
     }
 
-    // For a cell that starts with the quote at the start of run r: the
-    // position of its closing quote when the cell is quoted as spreadsheets
-    // write it (inside, every quote doubled; the closing quote followed by
-    // the separator, a line end or the end of the file); else npos, and
-    // the quote is an ordinary character.
-    size_t ClosingQuote(size_t r) const
+    size_t FindLineEnd(size_t from) const
     {
+        while (from < m_Size && !IsLineEnd(m_Data[from]))
+            ++from;
+        return from;
+    }
+
+    // For a cell that starts with a quote at start, in the line that ends
+    // at lineEnd: the position of its closing quote when the cell is
+    // quoted whole as spreadsheets write it (inside, every quote doubled;
+    // the closing quote on the same line, followed by the separator or the
+    // line end); else npos, and the quote is an ordinary character.
+    size_t ClosingQuote(size_t start, size_t lineEnd)
+    {
+        const size_t runs = m_RunStart.size();
+        while (m_Run < runs && m_RunStart[m_Run] < start)
+            ++m_Run;
+        if (m_Run == runs || m_RunStart[m_Run] != start)
+            return std::string::npos;
         // The opening quote taken, an odd rest of its own run ends in the
         // closing quote; else the first later run of odd length does.
         size_t close = std::string::npos;
-        if ((m_RunEnd[r] - m_RunStart[r] - 1) % 2)
-            close = m_RunEnd[r] - 1;
-        else if (m_NextOddRun[r + 1] < m_RunStart.size())
-            close = m_RunEnd[m_NextOddRun[r + 1]] - 1;
-        if (close == std::string::npos)
-            return close;
-        if (close + 1 < m_Size && !EndsCell(m_Data[close + 1], m_Separator))
+        if ((m_RunEnd[m_Run] - start - 1) % 2)
+            close = m_RunEnd[m_Run] - 1;
+        else if (m_NextOddRun[m_Run + 1] < runs)
+            close = m_RunEnd[m_NextOddRun[m_Run + 1]] - 1;
+        // Runs never cross a line end: one that ends past this line's end
+        // lies on a later line.
+        if (close == std::string::npos || close >= lineEnd)
+            return std::string::npos;
+        if (close + 1 < lineEnd && static_cast<unsigned char>(m_Data[close + 1]) != m_Separator)
             return std::string::npos;
         return close;
     }
@@ -108,14 +125,18 @@ struct poCsvTable::Reader
         return true;
     }
 
+    bool RoomForRow()
+    {
+        if (m_Rows.size() < MaxRows)
+            return true;
+        m_Error = wxString::Format(_("The patch file has more than %d rows."), int(MaxRows));
+        return false;
+    }
+
     bool EndRow()
     {
-        // The row that this line end opens must fit too.
-        if (m_Rows.size() + 2 > MaxRows)
-        {
-            m_Error = wxString::Format(_("The patch file has more than %d rows."), int(MaxRows));
+        if (!RoomForRow())
             return false;
-        }
         m_Columns = std::max(m_Columns, m_Row.size());
         m_Rows.push_back(std::move(m_Row));
         m_Row.clear();
@@ -124,21 +145,19 @@ struct poCsvTable::Reader
 
     bool Read()
     {
-        FindQuoteRuns();
-        size_t run = 0;
+        // With the quote itself as separator nothing is quoted.
+        const bool quoting = m_Separator != '"';
+        if (quoting)
+            FindQuoteRuns();
         size_t i = 0;
+        size_t lineEnd = FindLineEnd(0);
         std::string unquoted;
         while (true)
         {
-            // One cell from i.
+            // One cell from i; it never reaches past its line.
             const size_t start = i;
-            size_t close = std::string::npos;
-            if (i < m_Size && m_Data[i] == '"')
-            {
-                while (m_RunStart[run] < i)
-                    ++run;
-                close = ClosingQuote(run);
-            }
+            const size_t close =
+                quoting && i < lineEnd && m_Data[i] == '"' ? ClosingQuote(i, lineEnd) : std::string::npos;
             if (close != std::string::npos)
             {
                 unquoted.clear();
@@ -154,24 +173,28 @@ struct poCsvTable::Reader
             }
             else
             {
-                while (i < m_Size && !EndsCell(m_Data[i], m_Separator))
+                while (i < lineEnd && static_cast<unsigned char>(m_Data[i]) != m_Separator)
                     ++i;
                 if (!AddCell(m_Data + start, i - start))
                     return false;
             }
-            if (i >= m_Size)
-                return EndRow();
-            const char end = m_Data[i++];
-            if ((end == '\n' || end == '\r') && !EndRow())
-                return false;
-            if (i >= m_Size && static_cast<unsigned char>(end) == m_Separator)
+            if (i < lineEnd)
             {
-                // A separator at the very end leaves an empty last cell.
-                return AddCell(nullptr, 0) && EndRow();
+                // The separator; a cell follows it, empty at the line end.
+                ++i;
+                continue;
             }
+            if (!EndRow())
+                return false;
+            if (i >= m_Size)
+                return true;
+            // Every CR and every LF ends a row.
+            lineEnd = FindLineEnd(++i);
             if (i >= m_Size)
             {
                 // The row the last line end opened.
+                if (!RoomForRow())
+                    return false;
                 m_Rows.emplace_back();
                 return true;
             }

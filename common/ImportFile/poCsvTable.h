@@ -6,18 +6,20 @@
 #include <vector>
 
 // A CSV patch list read into rows of cells, with no window: the import
-// dialog shows it, the import run reads it. A quote is an ordinary
-// character, except in a cell quoted as spreadsheets write one: it starts
-// with a quote, every quote inside is doubled, and its closing quote is
-// followed by the separator, a line end or the end of the file. Such a
-// cell loses its outer quotes, "" inside stands for one quote, and
-// separators and line ends inside belong to it. Any other quote (a cell
-// "Spot" left, a quote that never closes) stays in its cell, and the cell
-// ends at the next separator or line end, so one stray quote never swallows
-// the rows after it. Blanks around a cell are kept. Every CR and every LF
-// ends a row, so a CR LF line end leaves an empty row after its line, and
-// the table always ends with the row opened by the last line end; the skip
-// counts stored in adjustment files count rows this way.
+// dialog shows it, the import run reads it. Every CR and every LF ends a
+// row, so a CR LF line end leaves an empty row after its line, and the
+// table always ends with the row opened by the last line end; the skip
+// counts stored in adjustment files count rows this way. A quote is an
+// ordinary character, except in a cell quoted whole within its line as
+// spreadsheets write one: it starts with a quote, every quote inside is
+// doubled, and its closing quote, on the same line, is followed by the
+// separator or the line end. Such a cell loses its outer quotes, "" inside
+// stands for one quote, and separators inside belong to it. Any other
+// quote (a cell "Spot" left, an inch mark, a quote whose partner is on a
+// later line) stays in its cell, and the cell ends at the next separator
+// or line end, so a stray quote never swallows or shifts rows. With the
+// quote itself as separator nothing is quoted. Blanks around a cell are
+// kept.
 //
 // The text is UTF-8 (a byte-order mark skipped) when the whole file is
 // valid UTF-8, else Windows-1252. A file that is too large or holds NUL

@@ -158,7 +158,31 @@ poLibFixture* poImportRun::FindLibFixture(const poImportRecord& record)
 
 wxString poImportRun::UniverseAliasTarget(int type, int number)
 {
-    return poUniverseRef::Format(type, number);
+    // Decimal type code and number: the designation texts follow the
+    // Art-Net number setting, and would name another universe once it
+    // changes.
+    return wxString::Format("%d:%d", type, number);
+}
+
+bool poImportRun::ParseUniverseAliasTarget(const wxString& text, int* type, int* number)
+{
+    const int colon = text.Find(':');
+    if (colon != 1 || text.length() < 3 || text.length() > 12)
+        return false;
+    if (text[0] < '0' || text[0] > '2')
+        return false;
+    long value = 0;
+    for (size_t i = 2; i < text.length(); ++i)
+    {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    if (value > 0x7fffffffL)
+        return false;
+    *type = text[0] - '0';
+    *number = static_cast<int>(value);
+    return true;
 }
 
 poUniverse* poImportRun::FindUniverse(const poImportRecord& record, wxString* reason)
@@ -182,13 +206,22 @@ poUniverse* poImportRun::FindUniverse(const poImportRecord& record, wxString* re
         if (poUniverse* universe = poUniverseRef::FindInList(m_UniverseList, choice.first, choice.second))
             return universe;
     }
-    // An alias names its universe by type and number; older files by its
-    // name.
+    // An alias names its universe by type and number, before any universe
+    // whose name reads the same; older files by its name or designation.
+    int type = -1;
+    int number = -1;
+    const bool designated = ParseUniverseAliasTarget(pick, &type, &number);
+    if (designated)
+    {
+        if (poUniverse* universe = poUniverseRef::FindInList(m_UniverseList, type, number))
+            return universe;
+    }
     if (poUniverse* universe = poUniverseRef::FindByName(m_UniverseList, pick))
         return universe;
     if (poUniverse* universe = poUniverseRef::FindUniverseByText(m_UniverseList, pick))
         return universe;
-    *reason = wxString::Format(_("the show has no universe \"%s\""), pick);
+    *reason = wxString::Format(_("the show has no universe \"%s\""),
+                               designated ? poUniverseRef::Format(type, number) : pick);
     return nullptr;
 }
 

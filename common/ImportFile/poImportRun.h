@@ -84,8 +84,13 @@ public:
     size_t GetUnpatchedCount() const { return m_Unpatched.size(); }
 
     // The text an alias stores for a universe picked by type and number:
-    // its designation, which names it even where names repeat.
+    // the type code and the number in decimal ("1:16" for Art-Net 16),
+    // which name it even where names repeat, whatever the Art-Net number
+    // setting shows.
     static wxString UniverseAliasTarget(int type, int number);
+    // Reads that text back; false for any other text (a universe name of
+    // older files).
+    static bool ParseUniverseAliasTarget(const wxString& text, int* type, int* number);
 
 protected:
     // Fills m_Records, and the fixture keys with empty picks: every key

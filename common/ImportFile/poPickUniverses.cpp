@@ -4,6 +4,7 @@
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 #include "common/ImportFile/poAdjustmentFile.h"
+#include "common/ImportFile/poImportRun.h"
 #include "common/ImportFile/poPickDialogLayout.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
@@ -111,7 +112,14 @@ void poPickUniverses::OnImportedSelected(wxListEvent&)
     const size_t i = static_cast<size_t>(m_ImportedList->GetItemData(row));
     if (i >= pickedUniverses.GetCount())
         return;
-    m_Status->SetLabel("Matched to: " + pickedUniverses[i]);
+    // An alias from the adjustment file names its universe by type code
+    // and number; the user reads it by name and designation.
+    wxString pick = pickedUniverses[i];
+    int type = -1;
+    int number = -1;
+    if (poImportRun::ParseUniverseAliasTarget(pick, &type, &number))
+        pick = poUniverseRef::GetLongName(g_UniverseList ? &g_UniverseList->GetList() : nullptr, type, number);
+    m_Status->SetLabel("Matched to: " + pick);
 }
 
 void poPickUniverses::OnActivated(wxListEvent&)

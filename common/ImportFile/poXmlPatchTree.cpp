@@ -9,10 +9,14 @@
 
 #include <expat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace
 {
+const size_t kEntityAllowance = 1024 * 1024;
+
 // The nesting of a document, measured before wx builds its tree: the tree
 // is built and freed by recursion, so a deep document must not reach it.
 struct DepthCheck
@@ -22,6 +26,30 @@ struct DepthCheck
     bool m_TooDeep = false;
     size_t m_Items = 0;
     bool m_TooMany = false;
+    // The bytes of content and attribute values with every entity expanded,
+    // and how many the file may come to.
+    size_t m_Text = 0;
+    size_t m_TextLimit = 0;
+    bool m_TooMuchText = false;
+
+    // False, with the parser stopped, once the expanded text passes its
+    // limit.
+    bool AddText(size_t bytes)
+    {
+        m_Text += bytes;
+        if (m_Text <= m_TextLimit)
+            return true;
+        m_TooMuchText = true;
+        XML_StopParser(m_Parser, XML_FALSE);
+        return false;
+    }
+
+    static void OnText(void* data, const XML_Char*, int length)
+    {
+        DepthCheck* check = static_cast<DepthCheck*>(data);
+        if (!check->m_TooMuchText && length > 0)
+            check->AddText(static_cast<size_t>(length));
+    }
 
     static void OnStart(void* data, const XML_Char*, const XML_Char** attributes)
     {
@@ -29,7 +57,11 @@ struct DepthCheck
         // The element and each of its attributes become an item.
         ++check->m_Items;
         for (const XML_Char** a = attributes; a && *a; a += 2)
+        {
             ++check->m_Items;
+            if (!check->AddText(std::strlen(a[1])))
+                return;
+        }
         if (check->m_Items > poXmlPatchTree::MaxItems)
         {
             check->m_TooMany = true;
@@ -77,8 +109,13 @@ wxString CheckDocument(const char* data, size_t size)
     check.m_Parser = XML_ParserCreate(nullptr);
     if (!check.m_Parser)
         return _("The patch file cannot be read.");
+    // Entities may make the text no larger than a plain file of this size
+    // could hold: up to three bytes of UTF-8 per byte of an 8-bit or
+    // UTF-16 file, and 1 MiB beside, however often they are named.
+    check.m_TextLimit = 3 * size + kEntityAllowance;
     XML_SetUserData(check.m_Parser, &check);
     XML_SetElementHandler(check.m_Parser, DepthCheck::OnStart, DepthCheck::OnEnd);
+    XML_SetCharacterDataHandler(check.m_Parser, DepthCheck::OnText);
     XML_SetUnknownEncodingHandler(check.m_Parser, DepthCheck::OnUnknownEncoding, nullptr);
     wxString reason;
     const size_t kBlock = 1 << 20;
@@ -98,6 +135,9 @@ wxString CheckDocument(const char* data, size_t size)
     else if (check.m_TooDeep)
         reason = wxString::Format(_("The patch file nests its elements deeper than %d levels."),
                                   poXmlPatchTree::MaxDepth);
+    else if (check.m_TooMuchText)
+        reason = wxString::Format(_("The patch file's entities expand it to more than %d MiB of text."),
+                                  int(check.m_TextLimit / (1024 * 1024)));
     else if (!ok)
         reason = wxString::Format(_("The patch file is no readable XML: %s (line %lu)."),
                                   wxString::FromUTF8(XML_ErrorString(XML_GetErrorCode(check.m_Parser))),

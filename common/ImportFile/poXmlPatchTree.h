@@ -23,8 +23,10 @@ class wxXmlNode;
 // children, have the location of the element above them.
 //
 // A file over the size limit, one nested deeper than the depth limit, one
-// with more elements and attributes than the item limit, and one that does
-// not parse (entity expansion beyond the parser's own limit
+// with more elements and attributes than the item limit, one whose
+// entities expand its content and attribute values past what a plain file
+// of its size could hold (three bytes a byte, and 1 MiB beside), and one
+// that does not parse (entity expansion beyond the parser's own limit
 // included) are refused: the tree is then empty and GetError names the
 // reason.
 class poXmlPatchTree

@@ -116,7 +116,7 @@ TEST(AdjustmentFile, XmlSettingsWriteInTheirOrderAndReadBackUnchanged)
     EXPECT_EQ(folder.Read("x.adj"), folder.Read("y.adj"));
 }
 
-TEST(AdjustmentFile, ReadsWhatItCanAndRefusesOtherFilesQuietly)
+TEST(AdjustmentFile, ReadsWhatItCanAndRefusesOtherFiles)
 {
     struct Case
     {
@@ -129,8 +129,8 @@ TEST(AdjustmentFile, ReadsWhatItCanAndRefusesOtherFilesQuietly)
     const Case kCases[] = {
         {"another version", "<Poltrav4_Adjustment_File version=\"1.1\" type=\"csv\"><Separator Char=\"59\"/>"
                             "</Poltrav4_Adjustment_File>",
-         poAdjustmentFile::NotRead, ',', {}},
-        {"no version", "<Poltrav4_Adjustment_File type=\"csv\"/>", poAdjustmentFile::NotRead, ',', {}},
+         poAdjustmentFile::Unreadable, ',', {}},
+        {"no version", "<Poltrav4_Adjustment_File type=\"csv\"/>", poAdjustmentFile::Unreadable, ',', {}},
         {"another root", "<Adjustment version=\"1.0\" type=\"csv\"/>", poAdjustmentFile::Unreadable, ',', {}},
         {"not XML", "ID,Name", poAdjustmentFile::Unreadable, ',', {}},
         {"the other kind", "<Poltrav4_Adjustment_File version=\"1.0\" type=\"xml\"><Separator Char=\"59\"/>"
@@ -145,6 +145,19 @@ TEST(AdjustmentFile, ReadsWhatItCanAndRefusesOtherFilesQuietly)
         {"a separator without its code is the comma",
          "<Poltrav4_Adjustment_File version=\"1.0\" type=\"csv\"><Separator/></Poltrav4_Adjustment_File>",
          poAdjustmentFile::Loaded, ',', {}},
+        {"tab", "<Poltrav4_Adjustment_File version=\"1.0\" type=\"csv\"><Separator Char=\"9\"/>"
+                "</Poltrav4_Adjustment_File>",
+         poAdjustmentFile::Loaded, '\t', {}},
+        {"a quote", "<Poltrav4_Adjustment_File version=\"1.0\" type=\"csv\"><Separator Char=\"34\"/>"
+                    "</Poltrav4_Adjustment_File>",
+         poAdjustmentFile::Loaded, '"', {}},
+        {"a code past 255 keeps its low byte", "<Poltrav4_Adjustment_File version=\"1.0\" type=\"csv\">"
+                                               "<Separator Char=\"300\"/></Poltrav4_Adjustment_File>",
+         poAdjustmentFile::Loaded, ',', {}},
+        {"a separator byte of a UTF-8 character refuses the whole file",
+         "<Poltrav4_Adjustment_File version=\"1.0\" type=\"csv\"><ID_Columns><Column ID=\"2\"/></ID_Columns>"
+         "<Separator Char=\"195\"/></Poltrav4_Adjustment_File>",
+         poAdjustmentFile::Unreadable, ',', {}},
     };
     for (const Case& c : kCases)
     {
@@ -160,6 +173,34 @@ TEST(AdjustmentFile, ReadsWhatItCanAndRefusesOtherFilesQuietly)
               file.GetOtherKindMessage());
     EXPECT_EQ("This adjustment file is not compatible the .xml patch files. Please create a new one.",
               poAdjustmentFile(poAdjustmentFile::Xml).GetOtherKindMessage());
+}
+
+TEST(AdjustmentFile, OnlyTabAndPrintableAsciiAreSeparators)
+{
+    struct Case
+    {
+        int code;
+        bool loaded;
+    };
+    const Case kCases[] = {{9, true},    {32, true},   {44, true},    {124, true},  {126, true},
+                           {0, false},   {10, false},  {13, false},   {31, false},  {127, false},
+                           {128, false}, {195, false}, {255, false},  {-1, false}};
+    for (const Case& c : kCases)
+    {
+        poAdjustmentFile file(poAdjustmentFile::Csv);
+        const wxString text = wxString::Format("<Poltrav4_Adjustment_File version=\"1.0\" type=\"csv\">"
+                                               "<Skip_Info skip_first=\"3\"/><Separator Char=\"%d\"/>"
+                                               "</Poltrav4_Adjustment_File>",
+                                               c.code);
+        EXPECT_EQ(c.loaded ? poAdjustmentFile::Loaded : poAdjustmentFile::Unreadable, file.LoadFromString(text))
+            << c.code;
+        EXPECT_EQ(c.loaded ? 3 : 0, file.m_SkipFirst) << c.code;
+        if (!c.loaded)
+        {
+            EXPECT_EQ(',', file.m_Separator) << c.code;
+            EXPECT_NE(wxNOT_FOUND, file.GetLoadError().Find("separator")) << c.code << ": " << file.GetLoadError();
+        }
+    }
 }
 
 TEST(AdjustmentFile, AliasesMarkTheirEntriesAndChangedPicksReplaceThem)
@@ -243,6 +284,8 @@ TEST(AdjustmentFile, AFileThatCannotBeReadSaysWhy)
          "line 1"},
         {"cut short", "<Poltrav4_Adjustment_File version=\"1.0\" type=\"csv\">\n<Separator", "line 2"},
         {"another root", "<Show/>", "is no adjustment file"},
+        {"a newer version", "<Poltrav4_Adjustment_File version=\"1.1\" type=\"csv\"/>", "version \"1.1\""},
+        {"no version", "<Poltrav4_Adjustment_File type=\"csv\"/>", "has no version"},
     };
     for (const Case& c : kCases)
     {

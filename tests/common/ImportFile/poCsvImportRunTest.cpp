@@ -94,7 +94,7 @@ TEST_F(CsvImportRun, RowsBecomePatchedFixturesThroughLibraryAliasesAndPicks)
     EXPECT_EQ(fixtureAliases, m_Settings.m_FixtureAliases);
     // A universe picked now is stored by type and number; an older alias
     // by name stays as it was.
-    const poAdjustmentFile::AliasList universeAliases = {{"2", "Side"}, {"1", "1 sACN"}};
+    const poAdjustmentFile::AliasList universeAliases = {{"2", "Side"}, {"1", "0:1"}};
     EXPECT_EQ(universeAliases, m_Settings.m_UniverseAliases);
     // One bulk update around the additions.
     const std::vector<int> codes = PoolCodes();

@@ -51,8 +51,10 @@ TEST(CsvTable, ReadsSeparatorsQuotesLineEndsAndEncodings)
         {"no final line end keeps the last cell", "a\tb\nc\td", '\t', {{"a", "b"}, {"c", "d"}}},
         {"colon", "1:2:3", ':', {{"1", "2", "3"}}},
         {"another separator leaves one cell", "x;y", ',', {{"x;y"}}},
-        {"quoted separator, quote and line end stay in the cell", "\"A,B\",\"say \"\"hi\"\"\",\"two\nlines\"\nz",
-         ',', {{"A,B", "say \"hi\"", "two\nlines"}, {"z", "", ""}}},
+        {"quoted separator and quote stay in the cell", "\"A,B\",\"say \"\"hi\"\"\"\nz", ',',
+         {{"A,B", "say \"hi\""}, {"z", ""}}},
+        {"a line end inside quotes still ends the row", "\"two\nlines\",x\nz", ',',
+         {{"\"two", ""}, {"lines\"", "x"}, {"z", ""}}},
         {"a quote inside a cell is an ordinary character", "ab\"c,d", ',', {{"ab\"c", "d"}}},
         {"blanks are kept", " a , b ", ',', {{" a ", " b "}}},
         {"rows of different width", "a\nb,c,d\n", ',', {{"a", "", ""}, {"b", "c", "d"}, {"", "", ""}}},
@@ -96,6 +98,48 @@ TEST(CsvTable, AStrayQuoteStaysInItsCellAndSwallowsNoRows)
     {
         poCsvTable table;
         EXPECT_TRUE(table.ReadBytes(c.bytes.data(), c.bytes.size(), ',')) << c.name;
+        EXPECT_EQ(Expected(c.rows), Cells(table)) << c.name;
+    }
+}
+
+TEST(CsvTable, AQuoteOpenedOnOneLineNeverClosesOnAnother)
+{
+    // Two inch marks of a lamp list: an opening quote on fixture 1's line,
+    // a closing one on fixture 3's. Every fixture keeps its own row.
+    const std::string bytes = "ID,Name,Make,Model\n"
+                              "1,\"12 Fresnel,Acme,Fresnel\n"
+                              "2,Front,Acme,Spot\n"
+                              "3,Fresnel 8\",Acme,Fresnel\n"
+                              "4,Back,Acme,Spot\n";
+    poCsvTable table;
+    ASSERT_TRUE(table.ReadBytes(bytes.data(), bytes.size(), ','));
+    const Rows rows = {{"ID", "Name", "Make", "Model"},
+                       {"1", "\"12 Fresnel", "Acme", "Fresnel"},
+                       {"2", "Front", "Acme", "Spot"},
+                       {"3", "Fresnel 8\"", "Acme", "Fresnel"},
+                       {"4", "Back", "Acme", "Spot"},
+                       {"", "", "", ""}};
+    EXPECT_EQ(Expected(rows), Cells(table));
+}
+
+TEST(CsvTable, AQuoteAsSeparatorSplitsCellsAndQuotesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        Rows rows;
+    };
+    const Case kCases[] = {
+        {"two quotes in a row leave an empty cell", "a\"\"b,c\n", {{"a", "", "b,c"}, {"", "", ""}}},
+        {"a quote first on the line", "\"x\"\"y\"", {{"", "x", "", "y", ""}}},
+        {"a list of fixtures", "ID\"Make\"\"Model\n1\"Acme\"\"Spot\n",
+         {{"ID", "Make", "", "Model"}, {"1", "Acme", "", "Spot"}, {"", "", "", ""}}},
+    };
+    for (const Case& c : kCases)
+    {
+        poCsvTable table;
+        EXPECT_TRUE(table.ReadBytes(c.bytes.data(), c.bytes.size(), '"')) << c.name;
         EXPECT_EQ(Expected(c.rows), Cells(table)) << c.name;
     }
 }

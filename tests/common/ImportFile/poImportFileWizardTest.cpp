@@ -2,6 +2,7 @@
 #include "common/ImportFile/poImportFileWizard.h"
 #include "common/ImportFile/poImportXML.h"
 #include "common/ImportFile/poWizardPageEditAdjust.h"
+#include "common/PoltraMainFrame/poGlobals.h"
 
 #include "tests/common/ImportFile/poImportRunTestSupport.h"
 
@@ -232,23 +233,50 @@ TEST_F(ImportWizard, AControlCharacterInACellKeepsTheAdjustmentFileReadable)
 TEST_F(ImportWizard, AnAdjustmentFileThatCannotBeReadIsReportedAndNeverOverwritten)
 {
     const wxString patch = m_Folder.Put("list.csv", "ID,Make,Model,Mode,Univ,Addr,Label\n5,Acme,Spot,Basic,1,10,A\n");
-    const std::string broken = "<Poltrav4_Adjustment_File version=\"1.0\" type=\"csv\"><Fixture_Aliases>"
-                               "<Alias Import_Name=\"a\vb\" Poltra_Name=\"\"/></Fixture_Aliases>"
-                               "<Manufacturer_Columns><Column ID=\"1\"/></Manufacturer_Columns>"
-                               "</Poltrav4_Adjustment_File>";
-    const wxString adjustment = m_Folder.Put("broken.adj", broken);
-    Import(patch, adjustment);
-    EXPECT_EQ(0u, FixtureCount());
-    EXPECT_NE(wxNOT_FOUND, Messages().Find("broken.adj")) << Messages();
-    EXPECT_EQ(broken, m_Folder.Read("broken.adj"));
+    const std::string kAliases = "<Universe_Aliases><Alias Import_Name=\"1\" Poltra_Name=\"Main\"/>"
+                                 "</Universe_Aliases>";
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case kCases[] = {
+        {"a raw vertical tab",
+         "<Poltrav4_Adjustment_File version=\"1.0\" type=\"csv\"><Fixture_Aliases>"
+         "<Alias Import_Name=\"a\vb\" Poltra_Name=\"\"/></Fixture_Aliases>"
+         "<Manufacturer_Columns><Column ID=\"1\"/></Manufacturer_Columns></Poltrav4_Adjustment_File>",
+         "line 1"},
+        {"a newer version",
+         "<Poltrav4_Adjustment_File version=\"1.1\" type=\"csv\">" + std::string(kColumns) + kAliases +
+             "<Layout_Hints Sheet=\"2\"/></Poltrav4_Adjustment_File>",
+         "1.1"},
+        {"no version", "<Poltrav4_Adjustment_File type=\"csv\">" + std::string(kColumns) + kAliases +
+                           "</Poltrav4_Adjustment_File>",
+         "no version"},
+        {"a separator byte above ASCII",
+         "<Poltrav4_Adjustment_File version=\"1.0\" type=\"csv\">" + std::string(kColumns) + kAliases +
+             "<Separator Char=\"167\"/></Poltrav4_Adjustment_File>",
+         "167"},
+    };
+    for (const Case& c : kCases)
+    {
+        m_Prompt.ClearQuestions();
+        const wxString adjustment = m_Folder.Put("kept.adj", c.bytes);
+        Import(patch, adjustment);
+        EXPECT_EQ(0u, FixtureCount()) << c.name;
+        EXPECT_NE(wxNOT_FOUND, Messages().Find("kept.adj")) << c.name << ": " << Messages();
+        EXPECT_NE(wxNOT_FOUND, Messages().Find(c.reason)) << c.name << ": " << Messages();
+        EXPECT_EQ(c.bytes, m_Folder.Read("kept.adj")) << c.name;
 
-    // Edit on the wizard's page: the dialog says so, and OK asks for a new
-    // name instead of writing the empty settings over the file.
-    m_Prompt.ClearQuestions();
-    m_Prompt.AnswerText("");
-    EXPECT_EQ("", EditOnPage(patch, adjustment, true));
-    EXPECT_EQ(1u, m_Prompt.CountKind("file"));
-    EXPECT_EQ(broken, m_Folder.Read("broken.adj"));
+        // Edit on the wizard's page: the dialog says so, and OK asks for a
+        // new name instead of writing the empty settings over the file.
+        m_Prompt.ClearQuestions();
+        m_Prompt.AnswerText("");
+        EXPECT_EQ("", EditOnPage(patch, adjustment, true)) << c.name;
+        EXPECT_EQ(1u, m_Prompt.CountKind("file")) << c.name;
+        EXPECT_EQ(c.bytes, m_Folder.Read("kept.adj")) << c.name;
+    }
 }
 
 TEST_F(ImportWizard, EditingBeforeThePatchListIsChosenKeepsTheRowsToSkip)
@@ -310,7 +338,7 @@ TEST_F(ImportWizard, ANewAdjustmentFileGetsItsExtensionAndStartsBesideThePatchLi
 
 TEST_F(ImportWizard, TheSeparatorChoiceShowsOnlyASeparatorTheFileNames)
 {
-    const wxString patch = m_Folder.Put("list.csv", "a|b;c\n");
+    const wxString patch = m_Folder.Put("list.csv", "a|b;c\"\"d\n");
     struct Case
     {
         const char* name;
@@ -319,9 +347,10 @@ TEST_F(ImportWizard, TheSeparatorChoiceShowsOnlyASeparatorTheFileNames)
         const char* firstCell;
     };
     const Case kCases[] = {
-        {"no adjustment file", nullptr, wxNOT_FOUND, "a|b;c"},
+        {"no adjustment file", nullptr, wxNOT_FOUND, "a|b;c\"\"d"},
         {"a bar", "<Separator Char=\"124\"/>", wxNOT_FOUND, "a"},
         {"a semicolon", "<Separator Char=\"59\"/>", 3, "a|b"},
+        {"a quote", "<Separator Char=\"34\"/>", wxNOT_FOUND, "a|b;c"},
     };
     for (const Case& c : kCases)
     {
@@ -367,6 +396,51 @@ TEST_F(ImportWizard, AnAliasFindsTheSameUniverseAmongUniversesOfOneName)
     PickUniverses({});
     Import(patch, adjustment);
     EXPECT_EQ("1:5.10", Patch(FixtureById(5)));
+}
+
+TEST_F(ImportWizard, AnAliasKeepsItsUniverseWhateverTheArtNetNumbersShowAndWhateverOthersAreNamed)
+{
+    const bool savedHex = g_ArtNetHex;
+    // Art-Net 16 reads "10" in hexadecimal and "17" counted from 1; Art-Net
+    // 9 reads "10" counted from 1.
+    AddUniverse(poUNIVERSE_TYPE_ARTNET, 16, "Stage");
+    AddUniverse(poUNIVERSE_TYPE_ARTNET, 9, "Floor");
+    const wxString patch = m_Folder.Put("list.csv", "ID,Make,Model,Mode,Univ,Addr,Label\n5,Acme,Spot,Basic,1,10,A\n");
+    // Rows of the available list: Main, Side, Main, Stage, Floor.
+    const long kStage = 3;
+    for (const bool hexWhenPicked : {true, false})
+    {
+        const wxString adjustment = AdjustmentFile(kColumns);
+        g_ArtNetHex = hexWhenPicked;
+        PickUniverses({{"1", kStage}});
+        Import(patch, adjustment);
+        ASSERT_NE(nullptr, FixtureById(5)) << Messages();
+        EXPECT_EQ("1:16.10", Patch(FixtureById(5))) << hexWhenPicked;
+
+        // The user switches how Art-Net numbers are shown; the list is
+        // imported again with the alias alone.
+        RemoveFixtures();
+        g_ArtNetHex = !hexWhenPicked;
+        PickUniverses({});
+        Import(patch, adjustment);
+        ASSERT_NE(nullptr, FixtureById(5)) << Messages();
+        EXPECT_EQ("1:16.10", Patch(FixtureById(5))) << hexWhenPicked;
+
+        // A universe named as the alias writes its target does not take
+        // the fixtures.
+        poAdjustmentFile stored(poAdjustmentFile::Csv);
+        ASSERT_EQ(poAdjustmentFile::Loaded, stored.Load(adjustment));
+        ASSERT_EQ(1u, stored.m_UniverseAliases.size());
+        poUniverse* decoy = AddUniverse(poUNIVERSE_TYPE_SACN, 40, stored.m_UniverseAliases[0].second);
+        RemoveFixtures();
+        PickUniverses({});
+        Import(patch, adjustment);
+        ASSERT_NE(nullptr, FixtureById(5)) << Messages();
+        EXPECT_EQ("1:16.10", Patch(FixtureById(5))) << hexWhenPicked;
+        RemoveFixtures();
+        m_Pool.Remove(decoy, true, true, true);
+    }
+    g_ArtNetHex = savedHex;
 }
 
 TEST_F(ImportWizard, AnImportThatMakesNoFixtureSaysWhy)

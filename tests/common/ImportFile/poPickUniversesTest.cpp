@@ -20,6 +20,7 @@
 #include <wx/listctrl.h>
 #include <wx/radiobox.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
@@ -150,4 +151,21 @@ TEST_F(PickUniverses, MatchTurnsTheImportedRowFromRedToGreen)
     EXPECT_EQ(green, imported->GetItemTextColour(1));
     EXPECT_EQ(Strings({"Stage", "Floor"}), dialog.GetPickedUniverses());
     EXPECT_TRUE(luSaveWindowScreenshot(&dialog, luArtifactDir() + "/pick_universes_matched.png"));
+}
+
+TEST_F(PickUniverses, AnAliasShowsTheUniverseItNamesByNameAndDesignation)
+{
+    AddUniverse(poUNIVERSE_TYPE_SACN, 1, "Stage");
+    AddUniverse(poUNIVERSE_TYPE_SACN, 2, "Floor");
+    const wxString marker = poAdjustmentFile::GetMatchedMarker();
+    // As the adjustment file stores them: by type code and number, and by
+    // name from older files.
+    poPickUniverses dialog(nullptr, "Pick Universes", Strings({marker + "1", marker + "2"}),
+                           Strings({"0:2", "Stage"}));
+    dialog.Show();
+    luProcessPendingEvents();
+    luClickRow(dialog.GetImportedList(), 0);
+    EXPECT_EQ("Matched to: Floor (2 sACN)", dialog.GetStatus()->GetLabel());
+    luClickRow(dialog.GetImportedList(), 1);
+    EXPECT_EQ("Matched to: Stage", dialog.GetStatus()->GetLabel());
 }

@@ -148,11 +148,25 @@ TEST(XmlPatchTree, HostileFilesAreRefusedWithTheReason)
     for (size_t i = 0; i <= poXmlPatchTree::MaxItems / 4; ++i)
         manyAttributes += "<b p=\"\" q=\"\" r=\"\" s=\"\"/>";
     manyAttributes += "</a>";
+    // One entity of 1,000 characters named 10,000 times: a file of some
+    // 130 KB that would grow to 10 MB of text.
+    const std::string entity = "<?xml version=\"1.0\"?><!DOCTYPE P [<!ENTITY e \"" + std::string(1000, 'x') + "\">]>";
+    std::string inAttributes = entity + "<P>";
+    std::string inContent = entity + "<P>";
+    for (int i = 0; i < 10000; ++i)
+    {
+        inAttributes += "<F a=\"&e;\"/>";
+        inContent += "<F>&e;</F>";
+    }
+    inAttributes += "</P>";
+    inContent += "</P>";
     const Case kCases[] = {
         {"deeply nested", deep, "deeper than"},
+        {"an entity repeated in attributes", inAttributes, "entities expand"},
+        {"an entity repeated in content", inContent, "entities expand"},
         {"too many empty elements", manyElements, "more than 200000 elements"},
         {"too many attributes", manyAttributes, "more than 200000 elements"},
-        {"entity bomb", bomb, "no readable XML"},
+        {"entity bomb", bomb, "entities expand"},
         {"truncated", "<Patch><Fixture a=\"1\"/>", "no readable XML"},
         {"not XML", "ID,Name\n1,Spot\n", "no readable XML"},
         {"a PNG", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "no readable XML"},
@@ -164,6 +178,14 @@ TEST(XmlPatchTree, HostileFilesAreRefusedWithTheReason)
         EXPECT_EQ(nullptr, tree.GetRoot()) << c.name;
         EXPECT_NE(wxNOT_FOUND, tree.GetError().Find(c.reason)) << c.name << ": " << tree.GetError();
     }
+
+    // An entity that names the maker is no threat.
+    const std::string maker = "<!DOCTYPE P [<!ENTITY m \"Acme Lighting\">]><P><F Manufacturer=\"&m; &amp; Co\"/></P>";
+    poXmlPatchTree withEntity;
+    ASSERT_TRUE(Load(withEntity, maker)) << withEntity.GetError();
+    const poXmlTreeItem* manufacturer = withEntity.FindItem("~P~F~Manufacturer");
+    ASSERT_NE(nullptr, manufacturer);
+    EXPECT_EQ("Acme Lighting & Co", manufacturer->GetValue());
 
     luTemporaryFolder folder;
     poXmlPatchTree tree;

@@ -6,6 +6,7 @@
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/object/luTrace.h"
+#include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/CustomProperties/Rdm/poRdmNameTables.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
@@ -677,14 +678,25 @@ std::map<int, poRdmDevice*> poRdmResponseHandler::FindOrphanedSubDevices() const
 void poRdmResponseHandler::AdoptSubDevice(poRdmDevice* sub)
 {
     if (sub->m_Node == m_Device.m_Node && sub->m_Port == m_Device.m_Port)
+    {
+        // Its port may have forgotten it (a flushing discovery).
+        ListWithRoot(sub);
         return;
+    }
     sub->SetNode(m_Device.m_Node, m_Device.m_Port);
     sub->m_NodeName.AssignValue(m_Device.m_NodeName.GetValue());
     sub->m_PortChoice.SetValue(m_Device.m_PortChoice.GetValue());
-    if (m_Device.m_IsArtNet && m_Device.m_Node)
-        m_Device.m_Node->AddRdmSubDevice(sub);
+    ListWithRoot(sub);
     if (poVRKNode* node = dynamic_cast<poVRKNode*>(m_Device.m_Node))
         node->AddRdmDevice(sub);
+}
+
+void poRdmResponseHandler::ListWithRoot(poRdmDevice* sub)
+{
+    if (m_Device.m_IsArtNet && m_Device.m_Node)
+        m_Device.m_Node->AddRdmSubDevice(sub);
+    else if (!m_Device.m_IsArtNet && m_Device.m_Port)
+        m_Device.m_Port->AddRdmSubDevice(sub);
 }
 
 void poRdmResponseHandler::CreateSubDevices(int count)
@@ -719,8 +731,7 @@ void poRdmResponseHandler::CreateSubDevices(int count)
             break;
         }
         sub->SetNode(m_Device.m_Node, m_Device.m_Port);
-        if (m_Device.m_IsArtNet && m_Device.m_Node)
-            m_Device.m_Node->AddRdmSubDevice(sub);
+        ListWithRoot(sub);
         if (poVRKNode* node = dynamic_cast<poVRKNode*>(m_Device.m_Node))
             node->AddRdmDevice(sub);
     }

@@ -59,6 +59,9 @@ private:
     // Sub-devices of this UID without a living root, by sub-device number.
     std::map<int, poRdmDevice*> FindOrphanedSubDevices() const;
     void AdoptSubDevice(poRdmDevice* sub);
+    // The sub-device joins the list its root's node or port renews while
+    // it lists the root.
+    void ListWithRoot(poRdmDevice* sub);
     // The device panel shows the change: posted, or sent at once. The PID
     // is the event's client data (null when slot data changed).
     void PostResponse(int pid);

@@ -702,13 +702,26 @@ void poRdmResponseHandler::ListWithRoot(poRdmDevice* sub)
 void poRdmResponseHandler::CreateSubDevices(int count)
 {
     m_Device.m_SubDevicesCreated = true;
-    if (!g_Pool || count <= 0)
+    m_Device.m_SubDevicesClaimed = std::max(count, 0);
+    m_Device.m_SubDevicesMade = 0;
+    MakeNextSubDevices();
+}
+
+void poRdmResponseHandler::MakeNextSubDevices()
+{
+    const int first = m_Device.m_SubDevicesMade + 1;
+    const int last = std::min(m_Device.m_SubDevicesClaimed, first - 1 + poRdmDevice::kSubDevicesPerTick);
+    if (!g_Pool || first > last)
+    {
+        m_Device.m_SubDevicesMade = m_Device.m_SubDevicesClaimed;
         return;
+    }
     // A root made again after its earlier self was removed takes over the
     // sub-devices it left, rather than making each a second time.
     const std::map<int, poRdmDevice*> orphans = FindOrphanedSubDevices();
-    for (int n = 1; n <= count; ++n)
+    for (int n = first; n <= last; ++n)
     {
+        m_Device.m_SubDevicesMade = n;
         const auto orphan = orphans.find(n);
         if (orphan != orphans.end())
         {
@@ -728,6 +741,8 @@ void poRdmResponseHandler::CreateSubDevices(int count)
         if (!g_Pool->Add(sub, false))
         {
             delete sub;
+            // The pool takes no more: the rest are not tried either.
+            m_Device.m_SubDevicesMade = m_Device.m_SubDevicesClaimed;
             break;
         }
         sub->SetNode(m_Device.m_Node, m_Device.m_Port);

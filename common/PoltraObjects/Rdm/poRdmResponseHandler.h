@@ -25,6 +25,10 @@ public:
     // What the device's transport handed it: a message that fails its
     // checks is counted as dropped and ends the wait for it all the same.
     void Handle(const uint8_t* message, size_t length);
+    // The next few sub-devices its DEVICE_INFO claimed (at most
+    // poRdmDevice::kSubDevicesPerTick): the device's tick calls this until
+    // all are there.
+    void MakeNextSubDevices();
 
 private:
     // The reply to the request in flight failed its checks or was refused.

@@ -619,11 +619,11 @@ TEST_F(RdmLoopback, HugeCountsInDeviceInfoAreBounded)
     for (int t = 0; t < 10000 && !device->GetLibDevice(); t += kTick)
         Run(kTick);
     ASSERT_NE(nullptr, device->GetLibDevice());
-    EXPECT_EQ(1u + poRdmDevice::kMaxSubDevices, Devices().size());
     EXPECT_EQ(static_cast<size_t>(poRdmLibDevice::kMaxSlots), device->GetLibDevice()->GetSlots().size());
     // The sub-devices the responder does not have are refused, and the
     // root goes on loading.
     Run(5000);
+    EXPECT_EQ(1u + poRdmDevice::kMaxSubDevices, Devices().size());
     EXPECT_EQ(poRdmDevice::kStatusOnline, device->GetStatus());
 }
 } // namespace

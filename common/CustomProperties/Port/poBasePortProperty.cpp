@@ -847,6 +847,13 @@ bool poBasePortProperty::HandleRdmDeviceList(const uint8_t* answer, size_t lengt
             device->SetLifetime(poPortRdmDevice::kLifetime);
             if (!device->HasDeviceModel())
                 device->RestartPropertyLoading();
+            // The table names only root devices; their sub-devices are
+            // there while they are.
+            for (poPortRdmDevice* sub : m_RdmSubDevices)
+            {
+                if (std::memcmp(sub->GetRawUid(), entry, poRdmUid::kSize) == 0)
+                    sub->SetLifetime(poPortRdmDevice::kLifetime);
+            }
             continue;
         }
         if (!s_CreateRdmDevice)
@@ -948,6 +955,9 @@ void poBasePortProperty::ClearRdmDevices()
     m_RdmManufacturerIds.clear();
     m_RdmDeviceIds.clear();
     m_RdmDevices.clear();
+    for (poPortRdmDevice* device : m_RdmSubDevices)
+        m_RdmTransport.Remove(device);
+    m_RdmSubDevices.clear();
     m_RdmTransport.StopWaiting();
 }
 
@@ -974,7 +984,15 @@ void poBasePortProperty::RemoveRdmDevice(poPortRdmDevice* device)
         m_RdmManufacturerIds.erase(m_RdmManufacturerIds.begin() + index);
         m_RdmDeviceIds.erase(m_RdmDeviceIds.begin() + index);
     }
+    m_RdmSubDevices.erase(std::remove(m_RdmSubDevices.begin(), m_RdmSubDevices.end(), device),
+                          m_RdmSubDevices.end());
     m_RdmTransport.Remove(device);
+}
+
+void poBasePortProperty::AddRdmSubDevice(poPortRdmDevice* device)
+{
+    if (device && std::find(m_RdmSubDevices.begin(), m_RdmSubDevices.end(), device) == m_RdmSubDevices.end())
+        m_RdmSubDevices.push_back(device);
 }
 
 bool poBasePortProperty::QueueRdmDevice(poPortRdmDevice* device)

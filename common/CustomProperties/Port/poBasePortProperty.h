@@ -286,6 +286,9 @@ public:
     void ClearRdmDevices();
     void PurgeLostRdmDevices();
     void RemoveRdmDevice(poPortRdmDevice* device);
+    // A sub-device reached through this port. The node's table lists root
+    // devices only; a listed root renews the sub-devices of its UID.
+    void AddRdmSubDevice(poPortRdmDevice* device);
     // A device waits for a request slot (its own tick puts it here).
     bool QueueRdmDevice(poPortRdmDevice* device);
     // The node's busy answer.
@@ -379,6 +382,7 @@ protected:
     std::vector<int> m_RdmManufacturerIds;
     std::vector<int64_t> m_RdmDeviceIds;
     std::vector<poPortRdmDevice*> m_RdmDevices;
+    std::vector<poPortRdmDevice*> m_RdmSubDevices;
     uint8_t m_RdmSequence = 0;
     int m_RdmHoldOff = 0;
     poRdmTransportQueue<poPortRdmDevice> m_RdmTransport;

@@ -318,6 +318,8 @@ void poRdmDevice::OnTick(int milliseconds)
             m_IdentifyTime = 0;
         }
     }
+    if (m_SubDevicesMade < m_SubDevicesClaimed)
+        poRdmResponseHandler(*this).MakeNextSubDevices();
     if (m_SecondTimer >= kSecond)
         StatusSecond();
     RunRequestEngine(milliseconds);

@@ -50,6 +50,10 @@ public:
     static constexpr int kLifetime = 32000;
     static constexpr int kReplyWait = 3000;
     static constexpr int kMaxSubDevices = 512;
+    // Sub-devices a DEVICE_INFO answer claims are made this many per
+    // answer or tick, so that one answer never holds the GUI thread up for
+    // long; the rest follow on the next ticks.
+    static constexpr int kSubDevicesPerTick = 16;
     // The joined pieces of an ACK_OVERFLOW answer are kept up to this size.
     static constexpr size_t kMaxOverflowData = 8192;
 
@@ -345,6 +349,10 @@ private:
     bool m_IsLibOwner = false;
     bool m_LibChanged = false;
     bool m_SubDevicesCreated = false;
+    // The sub-devices its DEVICE_INFO claimed (bounded), and how many of
+    // them, numbered from 1, were made or adopted so far.
+    int m_SubDevicesClaimed = 0;
+    int m_SubDevicesMade = 0;
     int m_DroppedResponses = 0;
     // The pieces of an ACK_OVERFLOW answer so far, and their PID.
     std::vector<uint8_t> m_OverflowData;

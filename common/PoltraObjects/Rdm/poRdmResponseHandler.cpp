@@ -6,6 +6,7 @@
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/object/luTrace.h"
+#include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/CustomProperties/Rdm/poRdmNameTables.h"
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
@@ -677,26 +678,50 @@ std::map<int, poRdmDevice*> poRdmResponseHandler::FindOrphanedSubDevices() const
 void poRdmResponseHandler::AdoptSubDevice(poRdmDevice* sub)
 {
     if (sub->m_Node == m_Device.m_Node && sub->m_Port == m_Device.m_Port)
+    {
+        // Its port may have forgotten it (a flushing discovery).
+        ListWithRoot(sub);
         return;
+    }
     sub->SetNode(m_Device.m_Node, m_Device.m_Port);
     sub->m_NodeName.AssignValue(m_Device.m_NodeName.GetValue());
     sub->m_PortChoice.SetValue(m_Device.m_PortChoice.GetValue());
-    if (m_Device.m_IsArtNet && m_Device.m_Node)
-        m_Device.m_Node->AddRdmSubDevice(sub);
+    ListWithRoot(sub);
     if (poVRKNode* node = dynamic_cast<poVRKNode*>(m_Device.m_Node))
         node->AddRdmDevice(sub);
+}
+
+void poRdmResponseHandler::ListWithRoot(poRdmDevice* sub)
+{
+    if (m_Device.m_IsArtNet && m_Device.m_Node)
+        m_Device.m_Node->AddRdmSubDevice(sub);
+    else if (!m_Device.m_IsArtNet && m_Device.m_Port)
+        m_Device.m_Port->AddRdmSubDevice(sub);
 }
 
 void poRdmResponseHandler::CreateSubDevices(int count)
 {
     m_Device.m_SubDevicesCreated = true;
-    if (!g_Pool || count <= 0)
+    m_Device.m_SubDevicesClaimed = std::max(count, 0);
+    m_Device.m_SubDevicesMade = 0;
+    MakeNextSubDevices();
+}
+
+void poRdmResponseHandler::MakeNextSubDevices()
+{
+    const int first = m_Device.m_SubDevicesMade + 1;
+    const int last = std::min(m_Device.m_SubDevicesClaimed, first - 1 + poRdmDevice::kSubDevicesPerTick);
+    if (!g_Pool || first > last)
+    {
+        m_Device.m_SubDevicesMade = m_Device.m_SubDevicesClaimed;
         return;
+    }
     // A root made again after its earlier self was removed takes over the
     // sub-devices it left, rather than making each a second time.
     const std::map<int, poRdmDevice*> orphans = FindOrphanedSubDevices();
-    for (int n = 1; n <= count; ++n)
+    for (int n = first; n <= last; ++n)
     {
+        m_Device.m_SubDevicesMade = n;
         const auto orphan = orphans.find(n);
         if (orphan != orphans.end())
         {
@@ -716,11 +741,12 @@ void poRdmResponseHandler::CreateSubDevices(int count)
         if (!g_Pool->Add(sub, false))
         {
             delete sub;
+            // The pool takes no more: the rest are not tried either.
+            m_Device.m_SubDevicesMade = m_Device.m_SubDevicesClaimed;
             break;
         }
         sub->SetNode(m_Device.m_Node, m_Device.m_Port);
-        if (m_Device.m_IsArtNet && m_Device.m_Node)
-            m_Device.m_Node->AddRdmSubDevice(sub);
+        ListWithRoot(sub);
         if (poVRKNode* node = dynamic_cast<poVRKNode*>(m_Device.m_Node))
             node->AddRdmDevice(sub);
     }

@@ -25,6 +25,10 @@ public:
     // What the device's transport handed it: a message that fails its
     // checks is counted as dropped and ends the wait for it all the same.
     void Handle(const uint8_t* message, size_t length);
+    // The next few sub-devices its DEVICE_INFO claimed (at most
+    // poRdmDevice::kSubDevicesPerTick): the device's tick calls this until
+    // all are there.
+    void MakeNextSubDevices();
 
 private:
     // The reply to the request in flight failed its checks or was refused.
@@ -59,6 +63,9 @@ private:
     // Sub-devices of this UID without a living root, by sub-device number.
     std::map<int, poRdmDevice*> FindOrphanedSubDevices() const;
     void AdoptSubDevice(poRdmDevice* sub);
+    // The sub-device joins the list its root's node or port renews while
+    // it lists the root.
+    void ListWithRoot(poRdmDevice* sub);
     // The device panel shows the change: posted, or sent at once. The PID
     // is the event's client data (null when slot data changed).
     void PostResponse(int pid);

@@ -341,9 +341,49 @@ TEST_F(poRdmDeviceTest, SubDevicesAreMadeOnceAndTheirCountIsBounded)
     const uint8_t bigUid[6] = {0x4C, 0x53, 0, 0, 0, 1};
     poRdmDevice* big = AddDevice(bigUid);
     Hand(big, Response(bigUid, 0x21, 0, 0x0060, DeviceInfo(0xFFFF, 1, 1, 0xFFFF, 0, 0x0200)));
+    for (int tick = 0; tick < 2 * poRdmDevice::kMaxSubDevices; ++tick)
+        big->OnTick(50);
     EXPECT_EQ(3u + 1u + poRdmDevice::kMaxSubDevices, m_Pool.GetList()->GetCount());
     ASSERT_NE(nullptr, big->GetLibDevice());
     EXPECT_EQ(static_cast<size_t>(poRdmLibDevice::kMaxSlots), big->GetLibDevice()->GetSlots().size());
+}
+
+// One answer claiming many sub-devices makes a few of them at once; the
+// root's ticks make the rest, each once, numbered 1 .. the count.
+TEST_F(poRdmDeviceTest, ManySubDevicesAreMadeAFewPerTickUntilAllAreThere)
+{
+    poRdmDevice* root = AddDevice(kUid);
+    const std::vector<uint8_t> info = Response(kUid, 0x21, 0, 0x0060, DeviceInfo(4, 1, 1, 512, 0));
+    Hand(root, info);
+    const size_t bound = poRdmDevice::kSubDevicesPerTick;
+    EXPECT_GE(1u + bound, m_Pool.GetList()->GetCount());
+    EXPECT_LT(1u, m_Pool.GetList()->GetCount());
+
+    // The same answer again neither starts over nor makes more at once.
+    size_t before = m_Pool.GetList()->GetCount();
+    Hand(root, info);
+    EXPECT_EQ(before, m_Pool.GetList()->GetCount());
+
+    int ticks = 0;
+    for (; ticks < 1000 && m_Pool.GetList()->GetCount() < 513u; ++ticks)
+    {
+        before = m_Pool.GetList()->GetCount();
+        root->OnTick(50);
+        EXPECT_GE(before + bound, m_Pool.GetList()->GetCount());
+    }
+    for (int more = 0; more < 100; ++more)
+        root->OnTick(50);
+    ASSERT_EQ(513u, m_Pool.GetList()->GetCount());
+    std::vector<int> numbers;
+    for (luObjectWithProperties* object : m_Pool.GetList()->GetVector())
+    {
+        const poRdmDevice* device = dynamic_cast<const poRdmDevice*>(object);
+        ASSERT_NE(nullptr, device);
+        EXPECT_EQ(kUidNumber, device->GetUidNumber());
+        numbers.push_back(device->GetSubDevice());
+    }
+    for (int n = 0; n <= 512; ++n)
+        EXPECT_EQ(n, numbers[static_cast<size_t>(n)]);
 }
 
 // --- Bad responses ------------------------------------------------------------

@@ -489,6 +489,37 @@ TEST_F(RdmLoopback, AResponderTakenOffTheLineIsLostThirtyTwoSecondsAfterItsLastR
     EXPECT_TRUE(m_Log.GetEntries()[0].m_Alert);
 }
 
+// The node's table lists root devices only; a sub-device is there as long
+// as its root is, and is not lost while the node goes on listing the root.
+TEST_F(RdmLoopback, SubDevicesStayOnlineWhileTheNodeListsTheirRoot)
+{
+    R& responder = Bus(kUids[0]);
+    responder.m_SubDevices.resize(2);
+    Bus(kUids[1]);
+    Discover(true);
+    RunUntilQuiet();
+    ASSERT_NE(nullptr, DeviceFor(kUids[0], 1));
+    ASSERT_NE(nullptr, DeviceFor(kUids[0], 2));
+
+    Run(3 * poRdmDevice::kLifetime);
+    for (int sub = 0; sub <= 2; ++sub)
+    {
+        SCOPED_TRACE(sub);
+        EXPECT_EQ(poRdmDevice::kStatusOnline, DeviceFor(kUids[0], sub)->GetStatus());
+    }
+    EXPECT_EQ(0u, m_Log.GetCount());
+
+    // Taken off the line, the root and its sub-devices go lost together.
+    ASSERT_TRUE(m_Sim.m_Ports[0].m_Bus.Remove(kUids[0]));
+    Run(2 * poRdmDevice::kLifetime);
+    for (int sub = 0; sub <= 2; ++sub)
+    {
+        SCOPED_TRACE(sub);
+        EXPECT_EQ(poRdmDevice::kStatusLost, DeviceFor(kUids[0], sub)->GetStatus());
+    }
+    EXPECT_EQ(poRdmDevice::kStatusOnline, DeviceFor(kUids[1])->GetStatus());
+}
+
 // --- Bad answers at the real socket -------------------------------------------------
 
 TEST_F(RdmLoopback, BadAnswersAreDroppedAndLoadingStillEnds)
@@ -588,11 +619,11 @@ TEST_F(RdmLoopback, HugeCountsInDeviceInfoAreBounded)
     for (int t = 0; t < 10000 && !device->GetLibDevice(); t += kTick)
         Run(kTick);
     ASSERT_NE(nullptr, device->GetLibDevice());
-    EXPECT_EQ(1u + poRdmDevice::kMaxSubDevices, Devices().size());
     EXPECT_EQ(static_cast<size_t>(poRdmLibDevice::kMaxSlots), device->GetLibDevice()->GetSlots().size());
     // The sub-devices the responder does not have are refused, and the
     // root goes on loading.
     Run(5000);
+    EXPECT_EQ(1u + poRdmDevice::kMaxSubDevices, Devices().size());
     EXPECT_EQ(poRdmDevice::kStatusOnline, device->GetStatus());
 }
 } // namespace

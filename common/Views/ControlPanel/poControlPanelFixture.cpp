@@ -629,6 +629,11 @@ void poControlPanelFixture::StartAddressTest()
 
 void poControlPanelFixture::StartFixtureTest(int choice)
 {
+    // The page runs one test: an address test still paused on other
+    // fixtures ends (its fixture released) rather than wait where no
+    // button reaches it any more.
+    if (m_AddressTest.GetState() != poFixtureAddressTest::Idle)
+        m_AddressTest.Stop();
     m_TestState = 1;
     const int step = (101 - SpeedValue()) * 200;
     for (poFixture* fixture : poControlPanelParameter::SelectedFixtures())
@@ -695,10 +700,25 @@ void poControlPanelFixture::OnNextFixture(wxCommandEvent&)
 
 void poControlPanelFixture::AdoptFixtureTests()
 {
-    // The panel's own address test is not the fixtures' to decide.
+    const std::vector<poFixture*> selected = poControlPanelParameter::SelectedFixtures();
     if (m_TestState != 0 && m_TestKind == TestAddress)
-        return;
-    for (poFixture* fixture : poControlPanelParameter::SelectedFixtures())
+    {
+        // The page's buttons act on the test its status line shows. While
+        // the shown fixture is in the (paused) address test, that is it;
+        // when the shown fixtures run a test of their own instead, the
+        // address test ends here (its fixture released), so that no test
+        // goes on that nothing on the page could stop.
+        if (m_ShownFixture && m_AddressTest.Holds(m_ShownFixture))
+            return;
+        const bool ownTest = std::any_of(selected.begin(), selected.end(),
+                                         [this](poFixture* fixture)
+                                         { return fixture->GetTestState() != TestIdle && !m_AddressTest.Holds(fixture); });
+        if (!ownTest)
+            return;
+        m_AddressTest.Stop();
+        m_TestState = 0;
+    }
+    for (poFixture* fixture : selected)
     {
         if (fixture->GetTestState() == TestIdle)
             continue;
@@ -792,6 +812,16 @@ void poControlPanelFixture::UpdateTestButtons(poFixture* fixture)
     AdoptFixtureTests();
     if (!FindButton(ID_NEXT))
         return;
+    if (fixture && m_TestState != 0 && m_TestKind == TestAddress && m_AddressTest.Holds(fixture))
+    {
+        // Back on a fixture of the page's (paused) address test: the page
+        // shows that test again, and its buttons reach it.
+        SetTestButtons(true);
+        for (int id : {ID_PREVIOUS, ID_NEXT})
+            FindButton(id)->Enable(m_TestState == 2);
+        SetLabelIfChanged(m_TestStatusText, m_AddressTest.GetStatusText(), *wxRED);
+        return;
+    }
     SetTestButtons(fixture && !fixture->GetTestText().empty());
     UpdateTestStatus(fixture);
 }

@@ -70,10 +70,17 @@ void SetLabelIfChanged(wxStaticText* text, const wxString& label, const wxColour
 }
 } // namespace
 
+namespace
+{
+const int kLeastNotebookWidth = 140;
+const int kLeastNotebookHeight = 140;
+} // namespace
+
 poControlPanelFixture::poControlPanelFixture() = default;
 
 poControlPanelFixture::poControlPanelFixture(wxWindow* parent)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel")
+    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                       wxTAB_TRAVERSAL | wxNO_BORDER | wxHSCROLL | wxVSCROLL, "panel")
 {
     // At once the size the host will give it (not as a least size), so
     // that the pages built before the host's layout are not squeezed into
@@ -99,6 +106,12 @@ poControlPanelFixture::poControlPanelFixture(wxWindow* parent)
     }
     m_Sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(m_Sizer);
+    // A pane smaller than the title and the notebook scrolls: the toolkit
+    // never gets the notebook, its tabs' scroll arrows nor a page's scroll
+    // bars below their least size (the notebook's least size as the toolkit
+    // draws its tabs and a page's two scroll bars, with room to spare).
+    m_Notebook->SetMinSize(wxSize(kLeastNotebookWidth, kLeastNotebookHeight));
+    SetScrollRate(10, 10);
 }
 
 poControlPanelFixture::~poControlPanelFixture()
@@ -249,6 +262,7 @@ void poControlPanelFixture::RebuildPages()
     BuildPage(shown == wxNOT_FOUND ? PageBasic : shown);
     ShowFixtureLevels();
     SetAutoLayout(true);
+    FitInside();
     Layout();
 }
 
@@ -311,8 +325,8 @@ void poControlPanelFixture::BuildPage(int index)
     if (room.x > m_Pages[index]->GetSize().x || room.y > m_Pages[index]->GetSize().y)
         m_Pages[index]->SetSize(wxSize(std::max(room.x, m_Pages[index]->GetSize().x),
                                        std::max(room.y, m_Pages[index]->GetSize().y)));
-    wxScrolledWindow* content =
-        new wxScrolledWindow(m_Pages[index], wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, "panel");
+    wxScrolledWindow* content = new wxScrolledWindow(m_Pages[index], wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                                     wxVSCROLL | wxHSCROLL, "panel");
     content->SetForegroundColour(GetForegroundColour());
     content->SetBackgroundColour(GetBackgroundColour());
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
@@ -330,7 +344,9 @@ void poControlPanelFixture::EndPage(int index, wxWindow* content, wxBoxSizer* si
     wxScrolledWindow* scrolled = static_cast<wxScrolledWindow*>(content);
     scrolled->SetSizer(sizer);
     scrolled->SetVirtualSize(sizer->GetMinSize());
-    scrolled->SetScrollRate(0, 10);
+    // Rows wider than the page scroll sideways rather than hand the
+    // toolkit buttons and sliders below their least width.
+    scrolled->SetScrollRate(10, 10);
     scrolled->SetAutoLayout(true);
     scrolled->Layout();
     wxBoxSizer* pageSizer = new wxBoxSizer(wxVERTICAL);

@@ -5,7 +5,7 @@
 // peer on loopback receives within two seconds of the window, and on
 // SIGTERM it ends by itself within two seconds with exit status 0. What the
 // program writes on its standard error is passed on; a toolkit complaint
-// in it (a widget at a negative size, "Gtk-CRITICAL", or cairo's
+// in it (a widget at a negative size, "Gtk-CRITICAL", "Gtk-WARNING", or cairo's
 // "drawing failure") fails the check, as a user would see it at every
 // start.
 //
@@ -265,7 +265,7 @@ int main(int argc, char** argv)
         std::fclose(file);
     }
     std::fwrite(errors.data(), 1, errors.size(), stderr);
-    for (const char* complaint : {"Gtk-CRITICAL", "drawing failure"})
+    for (const char* complaint : {"Gtk-CRITICAL", "Gtk-WARNING", "drawing failure"})
     {
         if (errors.find(complaint) != std::string::npos)
         {

@@ -54,6 +54,7 @@ std::string luToolkitMessages::Complaints(const std::string& text)
     while (std::getline(lines, line))
     {
         if (line.find("Gtk-CRITICAL") != std::string::npos || line.find("Gtk-WARNING") != std::string::npos ||
+            line.find("Negative content") != std::string::npos ||
             line.find("drawing failure") != std::string::npos)
             complaints += line + "\n";
     }

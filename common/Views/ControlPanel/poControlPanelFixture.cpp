@@ -70,10 +70,17 @@ void SetLabelIfChanged(wxStaticText* text, const wxString& label, const wxColour
 }
 } // namespace
 
+namespace
+{
+const int kLeastNotebookWidth = 140;
+const int kLeastNotebookHeight = 140;
+} // namespace
+
 poControlPanelFixture::poControlPanelFixture() = default;
 
 poControlPanelFixture::poControlPanelFixture(wxWindow* parent)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel")
+    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                       wxTAB_TRAVERSAL | wxNO_BORDER | wxHSCROLL | wxVSCROLL, "panel")
 {
     // At once the size the host will give it (not as a least size), so
     // that the pages built before the host's layout are not squeezed into
@@ -99,6 +106,12 @@ poControlPanelFixture::poControlPanelFixture(wxWindow* parent)
     }
     m_Sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(m_Sizer);
+    // A pane smaller than the title and the notebook scrolls: the toolkit
+    // never gets the notebook, its tabs' scroll arrows nor a page's scroll
+    // bars below their least size (the notebook's least size as the toolkit
+    // draws its tabs and a page's two scroll bars, with room to spare).
+    m_Notebook->SetMinSize(wxSize(kLeastNotebookWidth, kLeastNotebookHeight));
+    SetScrollRate(10, 10);
 }
 
 poControlPanelFixture::~poControlPanelFixture()
@@ -249,6 +262,7 @@ void poControlPanelFixture::RebuildPages()
     BuildPage(shown == wxNOT_FOUND ? PageBasic : shown);
     ShowFixtureLevels();
     SetAutoLayout(true);
+    FitInside();
     Layout();
 }
 
@@ -311,8 +325,8 @@ void poControlPanelFixture::BuildPage(int index)
     if (room.x > m_Pages[index]->GetSize().x || room.y > m_Pages[index]->GetSize().y)
         m_Pages[index]->SetSize(wxSize(std::max(room.x, m_Pages[index]->GetSize().x),
                                        std::max(room.y, m_Pages[index]->GetSize().y)));
-    wxScrolledWindow* content =
-        new wxScrolledWindow(m_Pages[index], wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, "panel");
+    wxScrolledWindow* content = new wxScrolledWindow(m_Pages[index], wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                                     wxVSCROLL | wxHSCROLL, "panel");
     content->SetForegroundColour(GetForegroundColour());
     content->SetBackgroundColour(GetBackgroundColour());
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
@@ -330,7 +344,9 @@ void poControlPanelFixture::EndPage(int index, wxWindow* content, wxBoxSizer* si
     wxScrolledWindow* scrolled = static_cast<wxScrolledWindow*>(content);
     scrolled->SetSizer(sizer);
     scrolled->SetVirtualSize(sizer->GetMinSize());
-    scrolled->SetScrollRate(0, 10);
+    // Rows wider than the page scroll sideways rather than hand the
+    // toolkit buttons and sliders below their least width.
+    scrolled->SetScrollRate(10, 10);
     scrolled->SetAutoLayout(true);
     scrolled->Layout();
     wxBoxSizer* pageSizer = new wxBoxSizer(wxVERTICAL);
@@ -629,6 +645,11 @@ void poControlPanelFixture::StartAddressTest()
 
 void poControlPanelFixture::StartFixtureTest(int choice)
 {
+    // The page runs one test: an address test still paused on other
+    // fixtures ends (its fixture released) rather than wait where no
+    // button reaches it any more.
+    if (m_AddressTest.GetState() != poFixtureAddressTest::Idle)
+        m_AddressTest.Stop();
     m_TestState = 1;
     const int step = (101 - SpeedValue()) * 200;
     for (poFixture* fixture : poControlPanelParameter::SelectedFixtures())
@@ -695,10 +716,25 @@ void poControlPanelFixture::OnNextFixture(wxCommandEvent&)
 
 void poControlPanelFixture::AdoptFixtureTests()
 {
-    // The panel's own address test is not the fixtures' to decide.
+    const std::vector<poFixture*> selected = poControlPanelParameter::SelectedFixtures();
     if (m_TestState != 0 && m_TestKind == TestAddress)
-        return;
-    for (poFixture* fixture : poControlPanelParameter::SelectedFixtures())
+    {
+        // The page's buttons act on the test its status line shows. While
+        // the shown fixture is in the (paused) address test, that is it;
+        // when the shown fixtures run a test of their own instead, the
+        // address test ends here (its fixture released), so that no test
+        // goes on that nothing on the page could stop.
+        if (m_ShownFixture && m_AddressTest.Holds(m_ShownFixture))
+            return;
+        const bool ownTest = std::any_of(selected.begin(), selected.end(),
+                                         [this](poFixture* fixture)
+                                         { return fixture->GetTestState() != TestIdle && !m_AddressTest.Holds(fixture); });
+        if (!ownTest)
+            return;
+        m_AddressTest.Stop();
+        m_TestState = 0;
+    }
+    for (poFixture* fixture : selected)
     {
         if (fixture->GetTestState() == TestIdle)
             continue;
@@ -792,6 +828,16 @@ void poControlPanelFixture::UpdateTestButtons(poFixture* fixture)
     AdoptFixtureTests();
     if (!FindButton(ID_NEXT))
         return;
+    if (fixture && m_TestState != 0 && m_TestKind == TestAddress && m_AddressTest.Holds(fixture))
+    {
+        // Back on a fixture of the page's (paused) address test: the page
+        // shows that test again, and its buttons reach it.
+        SetTestButtons(true);
+        for (int id : {ID_PREVIOUS, ID_NEXT})
+            FindButton(id)->Enable(m_TestState == 2);
+        SetLabelIfChanged(m_TestStatusText, m_AddressTest.GetStatusText(), *wxRED);
+        return;
+    }
     SetTestButtons(fixture && !fixture->GetTestText().empty());
     UpdateTestStatus(fixture);
 }

@@ -3,7 +3,7 @@
 #include "common/Views/ControlPanel/poControlPanelParameter.h"
 #include "common/Views/ControlPanel/poFixtureAddressTest.h"
 
-#include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 #include <vector>
 
@@ -28,8 +28,10 @@ class wxUpdateUIEvent;
 // address test and the fixtures' own tests). Pages are built when first
 // shown; another fixture of the same library fixture only refreshes the
 // rows. Everything acts on all selected fixtures through poFixture and
-// poFixtureParameter. GUI thread.
-class poControlPanelFixture : public wxPanel
+// poFixtureParameter. The panel and each page's rows scroll in both
+// directions rather than squeeze a control below its least size when the
+// pane is small. GUI thread.
+class poControlPanelFixture : public wxScrolledWindow
 {
 public:
     enum

@@ -3,6 +3,8 @@
 #include "common/FixtureLibrary/poLibFixture.h"
 #include "common/FixtureLibrary/poLibParameter.h"
 
+#include <algorithm>
+
 namespace
 {
 void RemoveAll(wxArrayString* names, const wxString& name)
@@ -72,6 +74,8 @@ void poFixtureRowPlan::PlanIntensity(poLibFixture* libFixture, wxArrayString* na
         }
         else
         {
+            const size_t first = rows->size();
+            std::vector<poLibParameter*> taken;
             int number = 1;
             for (poLibParameter* parameter : plain)
             {
@@ -80,7 +84,25 @@ void poFixtureRowPlan::PlanIntensity(poLibFixture* libFixture, wxArrayString* na
                 row.m_Parameter = parameter;
                 row.m_Fine = FineOf(libFixture, parameter);
                 row.m_Index = number++;
+                if (row.m_Fine)
+                    taken.push_back(row.m_Fine);
                 rows->push_back(row);
+            }
+            // A fine channel that does not directly follow its coarse one
+            // (all coarse channels first, then the fines) goes, in order,
+            // to the next dimmer still without a fine, so that no channel
+            // is left without a row.
+            size_t next = first;
+            for (poLibParameter* parameter : libFixture->m_Parameters)
+            {
+                if (!parameter->m_Fine || parameter->m_IsCellParameter || parameter->m_Name != intensity ||
+                    std::find(taken.begin(), taken.end(), parameter) != taken.end())
+                    continue;
+                while (next < rows->size() && (*rows)[next].m_Fine)
+                    ++next;
+                if (next == rows->size())
+                    break;
+                (*rows)[next].m_Fine = parameter;
             }
         }
     }

@@ -88,14 +88,7 @@ void poUniverseCommand::DeleteLast()
             --m_Index;
         }
         if (m_Operators[m_Index] != OpNone)
-        {
-            const bool removedAt = m_Operators[m_Index] == OpAt;
             m_Operators[m_Index] = OpNone;
-            // The level belongs to the "@": with the last "@" gone the line
-            // shows no level, and Enter must not apply one either.
-            if (removedAt && std::find(m_Operators, m_Operators + m_Index, OpAt) == m_Operators + m_Index)
-                m_Level = -1;
-        }
         else
         {
             m_Entries[m_Index] /= 10;
@@ -105,12 +98,29 @@ void poUniverseCommand::DeleteLast()
     }
     else if (m_State == StateLevel)
     {
-        m_Level /= 10;
-        if (m_Level == 0)
+        if (m_Level != -1)
+        {
+            m_Level /= 10;
+            if (m_Level == 0)
+                m_Level = -1;
+        }
+        else
+        {
+            // Nothing left after the "@": the "@" itself goes, and the keys
+            // type channels again.
             m_Level = -1;
-        if (m_Level == -1)
-            m_State = StateChannels;
+            --m_Index;
+            m_Operators[m_Index] = OpNone;
+        }
     }
+    else
+        return;
+    // The keys go where the line shows they go: right after an "@" (with
+    // or without a level) to the level, else to the channel. Nothing of a
+    // level survives once no "@" is left to show it.
+    m_State = m_Index > 0 && m_Operators[m_Index - 1] == OpAt ? StateLevel : StateChannels;
+    if (std::find(m_Operators, m_Operators + m_Index, OpAt) == m_Operators + m_Index)
+        m_Level = -1;
     UpdateText();
 }
 

@@ -50,6 +50,10 @@ public:
     void EnterPlusMinus(bool plus);
     void EnterThru();
     void EnterAt();
+    // "<--": takes the last digit or operator off the line; right after an
+    // "@" without a level it takes the "@". The keys typed next go where
+    // the line then shows they go: to the level while it ends in "@" or
+    // "@ <level>", else to the channel.
     void DeleteLast();
     // "Enter": a command without "@" gets the default highlight level
     // (percent); an "@" left without a level takes it too.

@@ -360,6 +360,22 @@ TEST_F(FixturePanel, EveryDimmerOfAFixtureWhoseCellsHaveNoIntensityKeepsItsSlide
     EXPECT_EQ(150, Out(102));
 }
 
+TEST_F(FixturePanel, DimmersWhoseFinesFollowBothCoarseChannelsDriveEveryChannel)
+{
+    // Intensity 200, Intensity 201, fine 202 (the second's), fine 203.
+    poFixture* split = AddOf("Panel", "Split Dimmer", 1);
+    Patch(split, "a01.200");
+    SelectOnly({split});
+    ASSERT_NE(nullptr, Row("Intensity 1"));
+    ASSERT_NE(nullptr, Row("Intensity 2"));
+    DragSlider(Row("Intensity 1")->GetSlider(), 60);
+    DragSlider(Row("Intensity 2")->GetSlider(), 150);
+    EXPECT_EQ(60, Out(200));
+    EXPECT_EQ(150, Out(201));
+    EXPECT_EQ(150, Out(202));
+    EXPECT_EQ(60, Out(203)) << "the fine channel no dimmer had";
+}
+
 // The first fixture selected builds the panel: the toolkit gets its rows,
 // sliders and scroll bars at their laid-out size, never a few pixels wide.
 TEST_F(FixturePanel, FirstShownWithoutToolkitComplaints)
@@ -375,6 +391,33 @@ TEST_F(FixturePanel, FirstShownWithoutToolkitComplaints)
     SelectOnly({mover});
     luProcessPendingEvents();
     EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop()));
+}
+
+// However narrow or low the control pane is made, the panel's pages hand
+// the toolkit no control below its minimum size: they scroll instead.
+TEST_F(FixturePanel, NarrowPaneWithoutToolkitComplaints)
+{
+    const wxSize kSizes[] = {{270, 170}, {200, 400}, {150, 600}, {120, 90}};
+    poFixture* mover = AddMover(1, "a01.10");
+    poFixture* matrix = AddOf("Panel", "Matrix", 2);
+    for (const wxSize& size : kSizes)
+    {
+        SelectOnly({});
+        luToolkitMessages messages;
+        m_Frame->SetClientSize(size);
+        luProcessPendingEvents();
+        SelectOnly({mover});
+        for (int page : {poControlPanelFixture::PageColour, poControlPanelFixture::PageTest,
+                         poControlPanelFixture::PageBeam, poControlPanelFixture::PageBasic})
+            ShowPage(page);
+        SelectOnly({matrix});
+        luProcessPendingEvents();
+        m_Frame->SetClientSize(wxSize(320, 760));
+        luProcessPendingEvents();
+        m_Frame->SetClientSize(size);
+        luProcessPendingEvents();
+        EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop())) << size.x << "x" << size.y;
+    }
 }
 
 TEST_F(FixturePanel, DeletingTheShownFixtureLeavesThePanelWithoutTarget)

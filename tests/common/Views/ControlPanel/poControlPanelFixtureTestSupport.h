@@ -46,7 +46,10 @@ struct poFixturePanelFixture : poControlPaneFixture
         // Two dimmers of their own (the first with a fine channel) beside
         // two cells that have no intensity.
         library += "fixture = Panel, Twin Dimmer\nparameter = Intensity\nparameter = Intensity, fine\n"
-                   "parameter = Intensity\nmatrix = 2, 1, ul, h\nparameter = Red\nparameter = Red\n";
+                   "parameter = Intensity\nmatrix = 2, 1, ul, h\nparameter = Red\nparameter = Red\n"
+                   // Two dimmers whose fine channels follow both coarse ones.
+                   "fixture = Panel, Split Dimmer\nparameter = Intensity\nparameter = Intensity\n"
+                   "parameter = Intensity, fine\nparameter = Intensity, fine\n";
         m_Folder.Put("fixture.txt", library.ToStdString());
         m_Folder.Put("parameter.txt", kCategories);
         m_Library.reset(new poFixtureLibrary(nullptr));

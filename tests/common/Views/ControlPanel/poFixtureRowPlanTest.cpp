@@ -82,3 +82,21 @@ TEST_F(FixtureRowPlan, RowLabelsNameMastersAndCells)
         EXPECT_EQ(c.label, row.GetName());
     }
 }
+
+// "Intensity; Intensity; Intensity, fine; Intensity, fine": the fine right
+// after the second dimmer is its own; the one no dimmer took pairs with the
+// first dimmer left without a fine, so every channel has a row.
+TEST_F(FixtureRowPlan, FinesNoDimmerTookPairWithTheDimmersWithoutOne)
+{
+    poLibFixture* lib = LibOf("Acme", "Panel", "Split Dimmer");
+    ASSERT_NE(nullptr, lib);
+    const std::vector<poLibParameter*>& parameters = lib->m_Parameters;
+    ASSERT_EQ(4u, parameters.size());
+    const std::vector<poFixtureRowPlan::Row> rows = poFixtureRowPlan::Plan(lib, 0);
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ(parameters[0], rows[0].m_Parameter);
+    EXPECT_EQ(parameters[3], rows[0].m_Fine);
+    EXPECT_EQ(parameters[1], rows[1].m_Parameter);
+    EXPECT_EQ(parameters[2], rows[1].m_Fine);
+    poFixtureRowPlan::ClearMarks(lib);
+}

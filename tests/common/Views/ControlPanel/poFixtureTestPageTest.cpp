@@ -244,6 +244,103 @@ TEST_F(FixtureTestPage, StopAndPauseReachTheFixturesTestsAfterThePagesWereRebuil
     EXPECT_TRUE(TestButton(poControlPanelFixture::ID_START)->IsEnabled());
 }
 
+// A paused address test on A and B, then C shown, whose own test runs: the
+// page shows C's test, and Pause, Stop and the speed act on it. The address
+// test ends (its fixture released) rather than wait where nothing reaches it.
+TEST_F(FixtureTestPage, ButtonsActOnTheTestTheStatusShows)
+{
+    poFixture* a = AddMover(1, "a01.10");
+    poFixture* b = AddMover(2, "a01.50");
+    poFixture* c = AddMover(3, "a01.100");
+    SelectOnly({c});
+    ShowPage(poControlPanelFixture::PageTest);
+    Panel()->GetTestChoice()->SetSelection(1); // the all-parameters test
+    Press(poControlPanelFixture::ID_START);
+    ASSERT_EQ(TestRunning, c->GetTestState());
+    SelectOnly({a, b});
+    Panel()->GetTestChoice()->SetSelection(0); // the address test
+    Press(poControlPanelFixture::ID_START);
+    Press(poControlPanelFixture::ID_PAUSE);
+    ASSERT_EQ(2, Panel()->GetTestState());
+    ASSERT_TRUE(OnTestLayer(a));
+
+    SelectOnly({c});
+    EXPECT_EQ(c->GetTestText(), Panel()->GetTestStatusText()->GetLabel());
+    EXPECT_FALSE(OnTestLayer(a)) << "the address test ended";
+    EXPECT_EQ(poFixtureAddressTest::Idle, Panel()->GetAddressTest().GetState());
+    EXPECT_FALSE(TestButton(poControlPanelFixture::ID_NEXT)->IsEnabled());
+
+    Press(poControlPanelFixture::ID_PAUSE);
+    EXPECT_EQ(TestPaused, c->GetTestState());
+    EXPECT_EQ(poFixtureAddressTest::Idle, Panel()->GetAddressTest().GetState());
+    Press(poControlPanelFixture::ID_PAUSE);
+    EXPECT_EQ(TestRunning, c->GetTestState());
+    Press(poControlPanelFixture::ID_STOP);
+    EXPECT_EQ(TestIdle, c->GetTestState());
+    EXPECT_EQ("No Test Running", Panel()->GetTestStatusText()->GetLabel());
+    for (poFixture* fixture : {a, b})
+        EXPECT_FALSE(OnTestLayer(fixture)) << fixture->GetFixtureId();
+}
+
+// A paused address test outlives showing a fixture without a test: back on
+// one of its fixtures the page shows it and Stop ends it; a test started on
+// the other fixture ends it too.
+TEST_F(FixtureTestPage, PausedAddressTestStaysReachable)
+{
+    poFixture* a = AddMover(1, "a01.10");
+    poFixture* b = AddMover(2, "a01.50");
+    poFixture* d = AddMover(4, "a01.200");
+    for (bool startOnD : {false, true})
+    {
+        SelectOnly({a, b});
+        ShowPage(poControlPanelFixture::PageTest);
+        Panel()->GetTestChoice()->SetSelection(0);
+        Press(poControlPanelFixture::ID_START);
+        Press(poControlPanelFixture::ID_PAUSE);
+        ASSERT_TRUE(OnTestLayer(a));
+        SelectOnly({d});
+        EXPECT_EQ(2, Panel()->GetTestState()) << "a paused test outlives another fixture shown";
+        if (startOnD)
+        {
+            Panel()->GetTestChoice()->SetSelection(1);
+            Press(poControlPanelFixture::ID_START);
+            EXPECT_FALSE(OnTestLayer(a)) << "the paused address test ended";
+            EXPECT_EQ(poFixtureAddressTest::Idle, Panel()->GetAddressTest().GetState());
+            Press(poControlPanelFixture::ID_STOP);
+            EXPECT_EQ(TestIdle, d->GetTestState());
+            continue;
+        }
+        SelectOnly({a});
+        EXPECT_EQ("[Paused] Homing Fixture 1 @ " + a->GetPatchProperty().GetValueAsString(),
+                  Panel()->GetTestStatusText()->GetLabel());
+        EXPECT_TRUE(TestButton(poControlPanelFixture::ID_STOP)->IsEnabled());
+        EXPECT_TRUE(TestButton(poControlPanelFixture::ID_NEXT)->IsEnabled());
+        Press(poControlPanelFixture::ID_STOP);
+        EXPECT_FALSE(OnTestLayer(a));
+        EXPECT_EQ(poFixtureAddressTest::Idle, Panel()->GetAddressTest().GetState());
+    }
+}
+
+// The address test on fixtures that run their own test too stays the
+// page's while one of them is shown.
+TEST_F(FixtureTestPage, AddressTestOverFixturesWithTheirOwnTestStaysThePages)
+{
+    poFixture* a = AddMover(1, "a01.10");
+    poFixture* b = AddMover(2, "a01.50");
+    SelectOnly({a});
+    ShowPage(poControlPanelFixture::PageTest);
+    Panel()->GetTestChoice()->SetSelection(1);
+    Press(poControlPanelFixture::ID_START);
+    SelectOnly({a, b});
+    Panel()->GetTestChoice()->SetSelection(0);
+    Press(poControlPanelFixture::ID_START);
+    Press(poControlPanelFixture::ID_PAUSE);
+    EXPECT_EQ(2, Panel()->GetTestState());
+    EXPECT_EQ(poFixtureAddressTest::Paused, Panel()->GetAddressTest().GetState());
+    Press(poControlPanelFixture::ID_STOP);
+    EXPECT_EQ(poFixtureAddressTest::Idle, Panel()->GetAddressTest().GetState());
+}
+
 TEST_F(FixtureTestPage, AllParametersTestShowsWhatItStartsFrom)
 {
     poFixture* mover = AddMover(1, "a01.10");

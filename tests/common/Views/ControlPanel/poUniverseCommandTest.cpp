@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -91,15 +92,18 @@ TEST(UniverseCommand, KeysGiveTheHeldLevels)
         {"0 5 Enter", {{5, 204}}},
         {"600 Enter", {{60, 204}}},
         {"513 @ 1000 Enter", {{51, 255}}},
-        // "<--" right after "@" returns to the channels; a second one
-        // removes the "@"; a third the last digit.
-        {"12 @ <-- <-- <-- Enter", {{1, 204}}},
+        // "<--" right after "@" removes it and returns to the channels; a
+        // second one takes the channel's last digit.
+        {"12 @ <-- <-- Enter", {{1, 204}}},
+        {"12 @ <-- 3 Enter", {{123, 204}}},
         {"12 @ 55 <-- Enter", {{12, 12}}},
-        // What "<--" removes leaves no level behind: the line reads the
-        // pure release "- + 3" and Enter releases, holding nothing.
-        {"- + 3 @ 50 + <-- <-- Enter", {}},
+        // "<--" back onto a level returns to it: the next "<--" takes its
+        // last digit, the line reads "- + 3 @ 5" and holds 3 at 5 %.
+        {"- + 3 @ 50 + <-- <-- Enter", {{3, 12}}},
+        {"3 @ 50 + <-- <-- Enter", {{3, 12}}},
         // With the "@" gone, Enter gives the default level, not the old one.
-        {"3 @ 50 + <-- <-- Enter", {{3, 204}}},
+        {"3 @ 50 + <-- <-- <-- <-- Enter", {{3, 204}}},
+        {"- + 3 @ 50 + <-- <-- <-- <-- Enter", {}},
         // "<--" with nothing typed does nothing.
         {"<-- <-- 3 Enter", {{3, 204}}},
         // An "@" left without a level takes what the key gives.
@@ -144,8 +148,11 @@ TEST(UniverseCommand, TextShowsTheCommandAsTyped)
         {"Next Prev", "Highlight Channel 512 @ 80", true},
         {"Next 7", "Highlight Channel 1 @ 80", true},
         {"1 Enter Release", "", false},
-        {"- + 3 @ 50 + <-- <--", "- + 3 ", false},
-        {"3 @ 50 + <-- <-- Enter", "3 @ 80 ", true},
+        {"- + 3 @ 50 + <-- <--", "- + 3 @ 5 ", false},
+        {"- + 3 @ 50 + <-- <-- <-- <--", "- + 3 ", false},
+        {"3 @ 50 + <-- <-- <-- <-- Enter", "3 @ 80 ", true},
+        {"3 @ 5 <-- 7 0", "3 @ 70 ", false},
+        {"3 @ <--", "3 ", false},
     };
     for (const Case& c : kCases)
     {
@@ -214,4 +221,116 @@ TEST(UniverseCommand, ControlStringsRunAsKeys)
     command.ExecuteControlString("1 > 3 @ 50", 80);
     command.ExecuteControlString("@ 0", 80);
     EXPECT_EQ(Range(1, 3, 0), Held(command));
+}
+
+namespace
+{
+// What a technician reads from the command line, worked out from the text
+// alone: numbers, "Full", "+", "-", "Thru" and "@", a number right after
+// "@" being the level. Enter adds "@" at the default level unless the line
+// ends in "@" (with or without a level) or starts with "-"; then each
+// operator acts on the channels on either side of it, on a fresh panel.
+std::map<int, int> HeldByReading(const std::string& line, int defaultPercent)
+{
+    std::vector<int> entries(1, -1);
+    std::vector<std::string> operators;
+    int level = -1;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word)
+    {
+        if (word == "+" || word == "-" || word == "Thru" || word == "@")
+        {
+            operators.push_back(word);
+            entries.push_back(-1);
+            level = word == "@" ? -1 : level;
+        }
+        else
+        {
+            const int value = word == "Full" ? 100 : std::stoi(word);
+            if (!operators.empty() && operators.back() == "@")
+                level = value;
+            else
+                entries.back() = value;
+        }
+    }
+    if (!operators.empty() && operators.back() == "@")
+        level = level == -1 ? defaultPercent : level;
+    else if (!operators.empty() && operators[0] == "-")
+        level = -1; // a pure release
+    else
+    {
+        operators.push_back("@");
+        entries.push_back(-1);
+        level = defaultPercent;
+    }
+    const int dmx = level >= 0 ? level * 255 / 100 : -1;
+
+    std::map<int, int> held;
+    auto hold = [&](int channel, int value) {
+        if (channel < 1)
+            return;
+        if (value < 0)
+            held.erase(channel);
+        else
+            held[channel] = value;
+    };
+    const int count = static_cast<int>(operators.size());
+    for (int k = 0; k < count; ++k)
+    {
+        const int left = entries[k];
+        const int right = entries[k + 1];
+        const bool rangeFollows = k + 1 < count && operators[k + 1] == "Thru";
+        if (operators[k] == "+" && dmx >= 0)
+        {
+            if (!rangeFollows || k == 0)
+                hold(left, dmx);
+            if (!rangeFollows)
+                hold(right, dmx);
+        }
+        else if (operators[k] == "-" && !rangeFollows)
+            hold(right, -1);
+        else if (operators[k] == "Thru" && left >= 1 && right >= left)
+        {
+            const bool release = k > 0 && operators[k - 1] == "-";
+            if (release || dmx >= 0)
+                for (int channel = left; channel <= right; ++channel)
+                    hold(channel, release ? -1 : dmx);
+        }
+        else if (operators[k] == "@" && k == 0 && dmx >= 0)
+            hold(left, dmx);
+    }
+    return held;
+}
+} // namespace
+
+// Whatever "<--" removed, Enter holds exactly what the line showed: the
+// keys after a "<--" go where the line shows they go.
+TEST(UniverseCommand, EnterHoldsWhatTheLineShows)
+{
+    const char* kCases[] = {
+        "3 @ 5 <-- 7 0 + 4",
+        "3 @ 5 0 + <-- 7 + 4",
+        "3 @ <-- 2 Thru 9",
+        "3 @ 5 <-- 7 0",
+        "- + 3 @ 5 0 + <-- <--",
+        "9 + @ 4 <-- 1",
+        "1 + 2 @ <-- Thru 6 @ 40",
+        "1 Thru 5 @ 2 <-- <-- + 9",
+        "2 Thru 4 @ 6 0 <-- <-- <-- 8",
+        "5 @ 3 0 + <-- <-- 0",
+        "7 - 3 @ <-- <-- 4",
+        "1 Thru 9 - 4 @ 1 0 0 <-- 5",
+        "3 @ 1 0 0 + 4 <-- <--",
+        "- 2 Thru 6 @ <-- + 8",
+        "6 @ 0 <-- <-- Thru 8 @ 9 <-- 3",
+    };
+    for (const char* keys : kCases)
+    {
+        poUniverseCommand command;
+        Press(command, keys);
+        const std::string line = command.GetText().ToStdString();
+        Press(command, "Enter");
+        EXPECT_EQ(HeldByReading(line, 80), Held(command)) << keys << " shows \"" << line << "\"";
+    }
 }

@@ -6,6 +6,9 @@
 #include "common/Views/PlanView/poPlanView.h"
 #include "tests/common/PoltraObjects/Drawing/poDrawingTestSupport.h"
 #include "tests/support/luScriptedPrompt.h"
+#include "tests/support/luWindowMapped.h"
+
+#include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -34,6 +37,11 @@ struct poCanvasWindowFixture : poDrawingFixture
         m_Frame->Layout();
         m_Canvas = m_PlanView->GetCanvas();
         m_Canvas->SetSize(kWidth, kHeight);
+        // The tests draw from the middle of a canvas of this size: the
+        // toolkit's late size notices of the frame just shown must not
+        // resize it under them.
+        EXPECT_TRUE(luWaitUntilLaidOut(m_Canvas, wxSize(kWidth, kHeight)))
+            << "the canvas is " << m_Canvas->GetSize().x << " x " << m_Canvas->GetSize().y;
         m_Canvas->GetView().SetClientSize(kWidth, kHeight);
         poCanvas::s_PopupMenu = [this](wxWindow*, wxMenu& menu)
         {

@@ -38,3 +38,19 @@ int luPopupMenus::CountShown()
 {
     return ForEachShownMenu([](GtkWidget*) {});
 }
+
+int luPopupMenus::CancelDialogs()
+{
+    int count = 0;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* entry = windows; entry; entry = entry->next)
+    {
+        GtkWidget* window = GTK_WIDGET(entry->data);
+        if (!GTK_IS_DIALOG(window) || !gtk_widget_get_visible(window))
+            continue;
+        ++count;
+        gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
+    }
+    g_list_free(windows);
+    return count;
+}

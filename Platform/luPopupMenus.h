@@ -11,4 +11,8 @@ public:
     // How many were shown.
     static int CloseAll();
     static int CountShown();
+    // Dismisses every shown dialog that the toolkit runs itself (a message
+    // box, a file chooser), as Cancel would: the loop it runs returns.
+    // How many were shown.
+    static int CancelDialogs();
 };

@@ -30,10 +30,19 @@ void luUndoController::Limit(luUndoList& steps)
     }
 }
 
-void luUndoController::BeginStep()
+void luUndoController::OpenStep()
 {
     m_UndoSteps->emplace_front();
     Limit(*m_UndoSteps);
+}
+
+void luUndoController::BeginStep()
+{
+    OpenStep();
+    // Redoing an older step over this new change would put back places and
+    // values from before it and wipe the change out; the redo history ends
+    // once the new step records something.
+    m_NewStepOpen = true;
 }
 
 void luUndoController::AddChange(luProperty* property, void* value)
@@ -44,6 +53,13 @@ void luUndoController::AddChange(luProperty* property, void* value)
     {
         property->FreeValue(value);
         return;
+    }
+    if (m_NewStepOpen)
+    {
+        for (luUndoProperyList& step : *m_RedoSteps)
+            Release(step);
+        m_RedoSteps->clear();
+        m_NewStepOpen = false;
     }
     m_UndoSteps->front().push_back(luUndoChange{property, value});
 }
@@ -69,6 +85,7 @@ void luUndoController::Apply(luUndoProperyList& step, luUndoProperyList& saved)
 
 void luUndoController::Undo()
 {
+    m_NewStepOpen = false;
     if (m_UndoSteps->empty())
         return;
     // Taken out first, so that an owner's handler that purges entries
@@ -86,12 +103,13 @@ void luUndoController::Undo()
 
 void luUndoController::Redo()
 {
+    m_NewStepOpen = false;
     if (m_RedoSteps->empty())
         return;
     luUndoProperyList step;
     step.swap(m_RedoSteps->front());
     m_RedoSteps->pop_front();
-    BeginStep();
+    OpenStep();
     luUndoProperyList saved;
     Apply(step, saved);
     m_UndoSteps->front().insert(m_UndoSteps->front().end(), saved.begin(), saved.end());
@@ -101,6 +119,7 @@ void luUndoController::Redo()
 
 void luUndoController::DiscardStep()
 {
+    m_NewStepOpen = false;
     if (m_UndoSteps->empty())
         return;
     Release(m_UndoSteps->front());
@@ -109,6 +128,7 @@ void luUndoController::DiscardStep()
 
 void luUndoController::Clear()
 {
+    m_NewStepOpen = false;
     for (luUndoProperyList& step : *m_UndoSteps)
         Release(step);
     for (luUndoProperyList& step : *m_RedoSteps)

@@ -51,6 +51,9 @@ public:
     const luUndoList& GetRedoSteps() const { return *m_RedoSteps; }
 
 private:
+    // Puts a new empty step at the front of the undo list, keeping at most
+    // MaxSteps.
+    void OpenStep();
     static void Release(luUndoProperyList& step);
     static void Limit(luUndoList& steps);
     // Puts the values of the step back, saving the overwritten ones into
@@ -59,4 +62,6 @@ private:
 
     luUndoList* m_UndoSteps;
     luUndoList* m_RedoSteps;
+    // A step opened by BeginStep that has recorded nothing yet.
+    bool m_NewStepOpen = false;
 };

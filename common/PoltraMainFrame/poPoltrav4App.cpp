@@ -7,27 +7,89 @@
 
 #include "common/PoltraMainFrame/poGlobals.h"
 
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/image.h>
+#include <wx/timer.h>
 
 #include <csignal>
 
+namespace
+{
+// Ends, as Cancel, every modal dialog and wizard of the program, every popup
+// menu and every dialog the toolkit runs itself. How many were open.
+int EndNestedWindows()
+{
+    int ended = 0;
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        wxDialog* dialog = dynamic_cast<wxDialog*>(window);
+        if (dialog && dialog->IsModal())
+        {
+            dialog->EndModal(wxID_CANCEL);
+            ++ended;
+        }
+    }
+    ended += luPopupMenus::CloseAll();
+    ended += luPopupMenus::CancelDialogs();
+    return ended;
+}
+
+// Whether the events now come from the program's own loop, not from the loop
+// of a dialog or from a yield inside some handler.
+bool InOuterLoop()
+{
+    wxEventLoopBase* active = wxEventLoopBase::GetActive();
+    if (active && (active->IsYielding() || dynamic_cast<wxModalEventLoop*>(active)))
+        return false;
+    wxEventLoopBase* main = wxTheApp ? wxTheApp->GetMainLoop() : nullptr;
+    return !main || active == main;
+}
+
+// A request to end that waits until every nested loop has returned: each
+// tick ends what is open again (the code after a dialog may open another)
+// and closes the main window on the first tick that finds nothing open and
+// the program's own loop running. Closing it from inside a dialog's loop
+// would free the windows the code after that dialog still uses.
+class poTerminateRequest : public wxTimer
+{
+public:
+    void Check()
+    {
+        if (EndNestedWindows() > 0 || !InOuterLoop())
+        {
+            if (!IsRunning())
+                Start(kTickMilliseconds);
+            return;
+        }
+        Stop();
+        if (g_MainFrame)
+            g_MainFrame->Close(true);
+    }
+    void Notify() override { Check(); }
+
+private:
+    static constexpr int kTickMilliseconds = 20;
+};
+
+poTerminateRequest*& Request()
+{
+    // Kept for the program's life: a second request finds it ticking.
+    static poTerminateRequest* request = nullptr;
+    return request;
+}
+} // namespace
+
 void poPoltrav4App::OnTerminate(int)
 {
-    // An open context menu runs a loop of its own that nothing else ends:
-    // it is dismissed first, and the window closes once that loop has
-    // returned, so that no window the menu's caller still uses is gone.
-    if (luPopupMenus::CloseAll() > 0 && wxTheApp)
-    {
-        wxTheApp->CallAfter(
-            []
-            {
-                if (g_MainFrame)
-                    g_MainFrame->Close(true);
-            });
-        return;
-    }
-    if (g_MainFrame)
-        g_MainFrame->Close(true);
+    if (!Request())
+        Request() = new poTerminateRequest;
+    Request()->Check();
+}
+
+bool poPoltrav4App::IsTerminationPending()
+{
+    return Request() && Request()->IsRunning();
 }
 
 bool poPoltrav4App::OnInit()

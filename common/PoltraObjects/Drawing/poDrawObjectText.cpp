@@ -25,7 +25,8 @@ poDrawObjectText::poDrawObjectText()
     m_FontWeight.Init(this, "Font Weigth", wxPG_LABEL, luPROPERTY_HIDDEN, 2);
     m_FontWeight.SetRange(1, 30);
     AddProperty(&m_FontWeight);
-    m_Rotation.Init(this, "Rotation", wxPG_LABEL, 0, 0);
+    // Whole degrees, kept in 0..359 (see UpdateSize).
+    m_Rotation.Init(this, "Rotation", wxPG_LABEL, luPROPERTY_NOTIFY_OWNER, 0);
     AddProperty(&m_Rotation);
     m_Size.Init(this, "Size", false, luPROPERTY_HIDDEN | luPROPERTY_NO_UNDO);
     AddProperty(&m_Size);
@@ -56,8 +57,18 @@ void poDrawObjectText::CopyFrom(luObjectWithProperties* source)
     UpdateSize();
 }
 
+void poDrawObjectText::OnPropertyChanged(const wxString&)
+{
+    UpdateSize();
+}
+
 void poDrawObjectText::UpdateSize()
 {
+    // Any whole number can come from a file or the grid; below a full turn
+    // it draws the same and a turn by 90 degrees cannot overflow.
+    const int rotation = m_Rotation.GetValue();
+    if (rotation < 0 || rotation >= 360)
+        m_Rotation.SetValue((rotation % 360 + 360) % 360);
     SetSize(static_cast<float>(m_ExtentWidth), static_cast<float>(m_ExtentHeight), false);
     m_Size.SetValue(static_cast<float>(m_ExtentWidth), 0);
     m_Size.SetValue(static_cast<float>(m_ExtentHeight), 1);
@@ -81,11 +92,8 @@ bool poDrawObjectText::HitTest(double px, double py)
 
 void poDrawObjectText::Rotate90()
 {
-    int rotation = m_Rotation.GetValue() + 90;
-    while (rotation >= 360)
-        rotation -= 360;
-    m_Rotation.SetValue(rotation);
     UpdateSize();
+    m_Rotation.SetValue((m_Rotation.GetValue() + 90) % 360);
 }
 
 void poDrawObjectText::DrawObject(wxGraphicsContext* gc, float)

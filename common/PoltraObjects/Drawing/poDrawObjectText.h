@@ -17,7 +17,9 @@ public:
     bool HitTest(double x, double y) override;
     void DrawObject(wxGraphicsContext* gc, float zoom) override;
     void Rotate90() override;
+    // Also brings the rotation into 0..359.
     void UpdateSize() override;
+    void OnPropertyChanged(const wxString& key) override;
     poDrawObject* CreateNew() override;
     void GetVisibleBounds(double* left, double* top, double* right, double* bottom) override;
     // The extent saved with the text gives its box until the next paint.

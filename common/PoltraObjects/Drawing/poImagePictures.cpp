@@ -16,11 +16,33 @@ struct Picture
     luRegularFile::Stamp m_Stamp;
     bool m_Missing = false;
     wxBitmap m_Bitmap;
+    int64_t m_Pixels = 0;
+    // When it was last asked for; the least recent goes first.
+    uint64_t m_LastUse = 0;
 };
 
-// A show names a handful of pictures; past this many the oldest readings
-// are let go of rather than kept for files no image names any more.
+// A show names a handful of pictures; past this many the least recently
+// used readings are let go of rather than kept for files no image names any
+// more.
 constexpr size_t kMaxKept = 64;
+
+int64_t& PixelBudget()
+{
+    static int64_t budget = poImagePictures::kMaxKeptPixels;
+    return budget;
+}
+
+int64_t& KeptPixels()
+{
+    static int64_t kept = 0;
+    return kept;
+}
+
+uint64_t NextUse()
+{
+    static uint64_t use = 0;
+    return ++use;
+}
 
 std::map<wxString, Picture>& Pictures()
 {
@@ -47,6 +69,9 @@ constexpr size_t kInfoHeaderMin = 16;  // up to the bit count
 constexpr uint32_t kCompressionRgb = 0;
 constexpr uint32_t kCompressionBitfields = 3;
 constexpr uint32_t kCompressionAlphaBitfields = 6;
+// A run of a run-length coded picture gives at most 255 pixels for its two
+// bytes; a file may claim no more pixels than that many per byte of it.
+constexpr int64_t kMaxPixelsPerCodedByte = 255;
 } // namespace
 
 poImagePictures::Check poImagePictures::CheckBmp(const std::string& bytes)
@@ -88,6 +113,16 @@ poImagePictures::Check poImagePictures::CheckBmp(const std::string& bytes)
         if (dataOffset + rowBytes * height > static_cast<int64_t>(bytes.size()))
             return BMP_BROKEN;
     }
+    else if (!uncompressed)
+    {
+        // A few coded bytes may not make the decoder fill a huge picture.
+        const int64_t dataOffset = Read32(bytes, kDataOffsetField);
+        const int64_t payload = static_cast<int64_t>(bytes.size()) - dataOffset;
+        if (payload <= 0)
+            return BMP_BROKEN;
+        if (width * height > payload * kMaxPixelsPerCodedByte)
+            return BMP_TOO_LARGE;
+    }
     return BMP_OK;
 }
 
@@ -113,8 +148,14 @@ wxBitmap poImagePictures::Get(const wxString& path, bool* missing)
     auto kept = pictures.find(path);
     if (kept != pictures.end() && kept->second.m_Stamp == stamp)
     {
+        kept->second.m_LastUse = NextUse();
         *missing = kept->second.m_Missing;
         return kept->second.m_Bitmap;
+    }
+    if (kept != pictures.end())
+    {
+        KeptPixels() -= kept->second.m_Pixels;
+        pictures.erase(kept);
     }
     Picture picture;
     picture.m_Stamp = stamp;
@@ -130,8 +171,22 @@ wxBitmap poImagePictures::Get(const wxString& path, bool* missing)
     {
         picture.m_Missing = true;
     }
-    if (kept == pictures.end() && pictures.size() >= kMaxKept)
-        pictures.clear();
+    if (picture.m_Bitmap.IsOk())
+        picture.m_Pixels = static_cast<int64_t>(picture.m_Bitmap.GetWidth()) * picture.m_Bitmap.GetHeight();
+    picture.m_LastUse = NextUse();
+    // Make room: within the count and the decoded pixels kept, dropping the
+    // least recently used readings (images showing them keep their bitmap).
+    while (!pictures.empty() &&
+           (pictures.size() >= kMaxKept || KeptPixels() + picture.m_Pixels > PixelBudget()))
+    {
+        auto oldest = pictures.begin();
+        for (auto it = pictures.begin(); it != pictures.end(); ++it)
+            if (it->second.m_LastUse < oldest->second.m_LastUse)
+                oldest = it;
+        KeptPixels() -= oldest->second.m_Pixels;
+        pictures.erase(oldest);
+    }
+    KeptPixels() += picture.m_Pixels;
     pictures[path] = picture;
     *missing = picture.m_Missing;
     return picture.m_Bitmap;
@@ -142,7 +197,23 @@ size_t poImagePictures::GetCount()
     return Pictures().size();
 }
 
+bool poImagePictures::IsKept(const wxString& path)
+{
+    return Pictures().count(path) != 0;
+}
+
+int64_t poImagePictures::GetKeptPixels()
+{
+    return KeptPixels();
+}
+
+void poImagePictures::SetPixelBudget(int64_t pixels)
+{
+    PixelBudget() = pixels;
+}
+
 void poImagePictures::Clear()
 {
     Pictures().clear();
+    KeptPixels() = 0;
 }

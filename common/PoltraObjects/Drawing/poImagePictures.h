@@ -19,11 +19,14 @@ public:
     static constexpr size_t kMaxFileBytes = 64u * 1024u * 1024u;
     static constexpr int kMaxSide = 8192;
     static constexpr int64_t kMaxPixels = 16 * 1024 * 1024;
+    // The decoded pixels kept for all files together.
+    static constexpr int64_t kMaxKeptPixels = 64 * 1024 * 1024;
 
     enum Check
     {
         BMP_OK,
-        BMP_TOO_LARGE, // more pixels than a plan picture may have
+        BMP_TOO_LARGE, // more pixels than a plan picture may have, or than
+                       // its run-length coded bytes can describe
         BMP_BROKEN,    // no BMP, or its header promises more than the file holds
     };
     // What the header of the bytes says, before any decoding.
@@ -39,4 +42,11 @@ public:
     // How many files the pictures are kept for; forgetting them all.
     static size_t GetCount();
     static void Clear();
+    // Whether the picture of the file is kept, and the decoded pixels kept
+    // for all files.
+    static bool IsKept(const wxString& path);
+    static int64_t GetKeptPixels();
+    // The decoded pixels kept at most (kMaxKeptPixels unless changed, by
+    // tests); the least recently used readings go first.
+    static void SetPixelBudget(int64_t pixels);
 };

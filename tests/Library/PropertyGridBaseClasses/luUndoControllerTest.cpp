@@ -150,29 +150,45 @@ TEST(UndoController, DiscardAndEmptyStepUndo)
     undo.Redo();
 }
 
-TEST(UndoController, RedoAfterANewEditPutsTheUndoneValueBackOverItAndKeepsTheEditUndoable)
+TEST(UndoController, ANewEditAfterUndoEndsTheRedoHistory)
 {
-    // A new step does not clear the redo list; redoing over a newer edit
-    // saves that edit, so the user can still walk back to it.
+    // Redoing the undone step over a newer edit would wipe that edit out.
     luUndoController undo;
     UndoObject object(&undo);
     Record(undo, {&object.name});
     object.name.m_Value = "b";
     undo.Undo();
     ASSERT_EQ(object.name.m_Value, "a");
+    ASSERT_EQ(undo.GetRedoCount(), 1u);
+
+    // Opening a step that records nothing (a cancelled edit) keeps it.
+    undo.BeginStep();
+    undo.AddChange(&object.fixed, object.fixed.CloneValue());
+    undo.DiscardStep();
+    EXPECT_EQ(undo.GetRedoCount(), 1u);
 
     Record(undo, {&object.name});
     object.name.m_Value = "c";
-    EXPECT_EQ(undo.GetRedoCount(), 1u);
+    EXPECT_EQ(undo.GetRedoCount(), 0u);
 
     undo.Redo();
-    EXPECT_EQ(object.name.m_Value, "b");
-    EXPECT_EQ(undo.GetRedoCount(), 0u);
-    EXPECT_EQ(undo.GetUndoCount(), 2u);
-    undo.Undo();
     EXPECT_EQ(object.name.m_Value, "c");
     undo.Undo();
     EXPECT_EQ(object.name.m_Value, "a");
     undo.Undo();
     EXPECT_EQ(object.name.m_Value, "a");
+
+    // Redo's own step does not end the rest of the redo history.
+    Record(undo, {&object.name});
+    object.name.m_Value = "d";
+    Record(undo, {&object.id});
+    object.id.m_Value = "9";
+    undo.Undo();
+    undo.Undo();
+    ASSERT_EQ(undo.GetRedoCount(), 2u);
+    undo.Redo();
+    EXPECT_EQ(object.name.m_Value, "d");
+    EXPECT_EQ(undo.GetRedoCount(), 1u);
+    undo.Redo();
+    EXPECT_EQ(object.id.m_Value, "9");
 }

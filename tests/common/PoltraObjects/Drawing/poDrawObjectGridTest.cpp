@@ -71,5 +71,13 @@ TEST_F(DrawingGrid, TextIsChangedInTheGrid)
     EXPECT_EQ("Front of house", text->GetName());
     EditRow("Object_InformationFont Size", wxVariant(36L));
     EXPECT_EQ(36u, text->m_FontSize.GetValue());
+    // Whole degrees below a full turn, whatever number is typed.
+    for (const long typed : {-90L, 450L, 2147483647L})
+    {
+        EditRow("Object_InformationRotation", wxVariant(typed));
+        EXPECT_EQ(static_cast<int>((typed % 360 + 360) % 360), text->m_Rotation.GetValue()) << typed;
+    }
+    text->Rotate90();
+    EXPECT_EQ(2147483647 % 360 + 90, text->m_Rotation.GetValue());
     text->SetSelected(false, true, 0);
 }

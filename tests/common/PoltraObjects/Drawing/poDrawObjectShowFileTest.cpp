@@ -111,3 +111,36 @@ TEST_F(DrawingShowFile, LoadingAddsWithoutNotice)
     EXPECT_EQ(0, counter.m_Count);
     m_Pool.RemoveReference(&counter);
 }
+
+TEST_F(DrawingShowFile, TextRotationFromTheFileIsKeptBelowAFullTurnAndTurnsWithoutOverflow)
+{
+    struct Case
+    {
+        const char* inFile;
+        int loaded;
+        int turned;
+    };
+    const Case cases[] = {
+        {"2147483637", 2147483637 % 360, (2147483637 % 360 + 90) % 360},
+        {"2147483647", 2147483647 % 360, (2147483647 % 360 + 90) % 360},
+        {"-2147483648", 232, 322},
+        {"-90", 270, 0},
+        {"720", 0, 90},
+        {"359", 359, 89},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.inFile);
+        wxXmlNode section(wxXML_ELEMENT_NODE, "DrawObjects");
+        wxXmlNode* drawing = new wxXmlNode(&section, wxXML_ELEMENT_NODE, "DrawObject");
+        // A child made with its parent goes first: Generic is made last.
+        new wxXmlNode(drawing, wxXML_ELEMENT_NODE, "Object_Information", wxEmptyString,
+                      new wxXmlAttribute("Rotation", c.inFile));
+        new wxXmlNode(drawing, wxXML_ELEMENT_NODE, "Generic", wxEmptyString, new wxXmlAttribute("Type", "Text"));
+        ASSERT_EQ(1, LoadDrawObjects(&section));
+        poDrawObjectText* text = Drawings<poDrawObjectText>().back();
+        EXPECT_EQ(c.loaded, text->m_Rotation.GetValue());
+        text->Rotate90();
+        EXPECT_EQ(c.turned, text->m_Rotation.GetValue());
+    }
+}

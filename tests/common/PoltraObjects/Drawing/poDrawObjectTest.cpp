@@ -440,3 +440,104 @@ TEST_F(Drawings, ImageFileClaimingAHugePictureShowsTheIconAndOneFileIsDecodedOnc
     wxRemoveFile(bmp);
     wxRmdir(folder);
 }
+
+namespace
+{
+// An 8-bit run-length coded BMP (compression 1) with a two-colour palette
+// and the given coded bytes.
+std::string Rle8Bytes(int32_t width, int32_t height, const std::string& coded)
+{
+    const uint32_t offset = 54 + 2 * 4;
+    std::string bytes(offset, '\0');
+    auto put32 = [&bytes](size_t at, uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, static_cast<uint32_t>(offset + coded.size()));
+    put32(10, offset);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(width));
+    put32(22, static_cast<uint32_t>(height));
+    bytes[26] = 1;
+    bytes[28] = 8;
+    put32(30, 1);                                    // RLE8
+    put32(34, static_cast<uint32_t>(coded.size()));  // coded size
+    put32(46, 2);                                    // colours used
+    put32(54, 0x000000FF);                           // colour 0: blue (B, G, R, 0)
+    put32(58, 0x00FF0000);                           // colour 1: red
+    bytes += coded;
+    return bytes;
+}
+} // namespace
+
+TEST(poImagePictures, RunLengthCodedPictureMayNotClaimMorePixelsThanItsBytesDescribe)
+{
+    // Two rows of four: a run of 4 red, end of row, 4 blue, end of picture.
+    const std::string rows("\x04\x01\x00\x00\x04\x00\x00\x01", 8);
+    const struct
+    {
+        int32_t width;
+        int32_t height;
+        std::string coded;
+        poImagePictures::Check check;
+    } cases[] = {
+        {4096, 4096, std::string("\x00\x01", 2), poImagePictures::BMP_TOO_LARGE}, // 1 KB for 16 megapixels
+        {255, 2, std::string("\x00\x01", 2), poImagePictures::BMP_OK},            // 510 pixels, 2 bytes
+        {256, 2, std::string("\x00\x01", 2), poImagePictures::BMP_TOO_LARGE},
+        {4, 2, rows, poImagePictures::BMP_OK},
+        {4, 2, std::string(), poImagePictures::BMP_BROKEN}, // no coded bytes at all
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.check, poImagePictures::CheckBmp(Rle8Bytes(c.width, c.height, c.coded)))
+            << c.width << " x " << c.height;
+    const wxImage decoded = poImagePictures::Decode(Rle8Bytes(4, 2, rows)).ConvertToImage();
+    ASSERT_TRUE(decoded.IsOk());
+    EXPECT_EQ(wxColour(255, 0, 0), wxColour(decoded.GetRed(0, 1), decoded.GetGreen(0, 1), decoded.GetBlue(0, 1)));
+    EXPECT_EQ(wxColour(0, 0, 255), wxColour(decoded.GetRed(3, 0), decoded.GetGreen(3, 0), decoded.GetBlue(3, 0)));
+}
+
+TEST_F(Drawings, SmallRunLengthFileClaimingAHugePictureShowsTheIconAndKeptPicturesStayWithinTheBudget)
+{
+    char folder[] = "/tmp/poDrawImageXXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    poImagePictures::Clear();
+    const wxString claiming = wxString(folder) + "/claiming.bmp";
+    {
+        const std::string bytes = Rle8Bytes(4096, 4096, std::string("\x00\x01", 2));
+        wxFile file(claiming, wxFile::write);
+        ASSERT_TRUE(file.Write(bytes.data(), bytes.size()));
+    }
+    poDrawObjectImage claimed;
+    claimed.SetFile(claiming);
+    EXPECT_TRUE(claimed.GetPicture().IsSameAs(poDrawObjectImage::GetNoImageIcon()));
+    EXPECT_EQ(0, poImagePictures::GetKeptPixels()); // nothing decoded
+
+    // Three pictures of 4 x 3 under a budget of 30 pixels: the least
+    // recently used one goes.
+    poImagePictures::SetPixelBudget(30);
+    std::vector<wxString> files;
+    for (const char* name : {"a", "b", "c"})
+    {
+        files.push_back(wxString(folder) + "/" + name + ".bmp");
+        ASSERT_TRUE(wxImage(4, 3).SaveFile(files.back(), wxBITMAP_TYPE_BMP));
+    }
+    bool missing = true;
+    for (int use : {0, 1, 0, 2})
+    {
+        EXPECT_EQ(4, poImagePictures::Get(files[use], &missing).GetWidth());
+        EXPECT_FALSE(missing);
+    }
+    poImagePictures::SetPixelBudget(poImagePictures::kMaxKeptPixels);
+    EXPECT_TRUE(poImagePictures::IsKept(files[0]));
+    EXPECT_FALSE(poImagePictures::IsKept(files[1]));
+    EXPECT_TRUE(poImagePictures::IsKept(files[2]));
+    EXPECT_EQ(24, poImagePictures::GetKeptPixels());
+    poImagePictures::Clear();
+    for (const wxString& file : files)
+        wxRemoveFile(file);
+    wxRemoveFile(claiming);
+    wxRmdir(folder);
+}

@@ -39,6 +39,33 @@ struct PlanViewSequences : poCanvasWindowFixture
         m_Canvas->ProcessClosedDialogs();
     }
 
+    // Drag A, change the whole plan, Undo, drag B: a Redo may no longer put
+    // the plan change back over B's drag.
+    void RedoAfterUndoOfAPlanChangeKeepsALaterDrag(int command)
+    {
+        poFixture* a = AddSpotAt(1, 0, 0);
+        poFixture* b = AddSpotAt(2, 400, 0);
+        Drag(Pixel(0, 0), Pixel(100, 0));
+        m_Canvas->RunCommand(command);
+        if (command == poCanvas::ID_SET_ORIGIN)
+            Click(Pixel(100, 0));
+        m_Undo.Undo();
+        ASSERT_EQ(std::vector<double>({100, 0}), Place(a));
+        ASSERT_EQ(std::vector<double>({400, 0}), Place(b));
+
+        Click(Pixel(400, 0));
+        Drag(Pixel(400, 0), Pixel(400, 200));
+        ASSERT_EQ(std::vector<double>({400, 200}), Place(b));
+        EXPECT_EQ(0u, m_Undo.GetRedoCount());
+        m_Undo.Redo();
+        EXPECT_EQ(std::vector<double>({100, 0}), Place(a));
+        EXPECT_EQ(std::vector<double>({400, 200}), Place(b));
+        m_Undo.Undo(); // the later drag
+        EXPECT_EQ(std::vector<double>({400, 0}), Place(b));
+        m_Undo.Undo(); // the first drag
+        EXPECT_EQ(std::vector<double>({0, 0}), Place(a));
+    }
+
     poDrawObjectRectangle* AddSquare(float x, float y, float side)
     {
         poDrawObjectRectangle* square = AddDrawing<poDrawObjectRectangle>(x, y);
@@ -149,6 +176,16 @@ TEST_F(PlanViewSequences, DragThenSetOriginThenUndoKeepsEveryDistance)
     m_Undo.Undo(); // the drag
     EXPECT_EQ(std::vector<double>({0, 0}), Place(a));
     EXPECT_EQ(std::vector<double>({400, 0}), Place(b));
+}
+
+TEST_F(PlanViewSequences, RedoAfterUndoOfSetOriginKeepsALaterDrag)
+{
+    RedoAfterUndoOfAPlanChangeKeepsALaterDrag(poCanvas::ID_SET_ORIGIN);
+}
+
+TEST_F(PlanViewSequences, RedoAfterUndoOfRotateKeepsALaterDrag)
+{
+    RedoAfterUndoOfAPlanChangeKeepsALaterDrag(poCanvas::ID_ROTATE_PLAN_VIEW);
 }
 
 TEST_F(PlanViewSequences, DragThenRotateThenUndoPutsPlacesAndTurnsBack)
@@ -270,5 +307,5 @@ TEST_F(PlanViewSequences, TerminationRequestEndsAnOpenContextMenu)
     EXPECT_EQ(1, watch.m_ShownAtSignal);
     EXPECT_FALSE(watch.m_LeftOpen);
     EXPECT_EQ(0, luPopupMenus::CountShown());
-    luProcessPendingEvents();
+    EXPECT_TRUE(luRunEventLoopUntil([] { return !poPoltrav4App::IsTerminationPending(); }, 3000));
 }

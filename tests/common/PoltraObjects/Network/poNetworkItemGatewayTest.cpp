@@ -248,10 +248,14 @@ TEST_F(poNetworkItemGatewayTest, DevicesTheGatewayKeepsListingStayOnlineForTwoMi
     for (int elapsed = 0; elapsed < 120000; elapsed += kTick)
     {
         if (elapsed == 60000)
+        {
             ASSERT_TRUE(m_Port->m_Bus.Remove(kGone));
+        }
         // The program's polls keep the gateway online.
         if (elapsed % 2500 == 0)
+        {
             ASSERT_TRUE(Poll());
+        }
         const std::vector<luObjectWithProperties*> objects = m_Pool.GetList()->GetVector();
         for (luObjectWithProperties* object : objects)
             object->OnTick(kTick);

@@ -541,11 +541,12 @@ TEST_F(poNetworkItemRdmTest, TodRequestGoesToTheItemForItsFirstOutputPortAddress
         const char* name;
         int portAddress;
         uint8_t sent;
+        uint8_t net;
     };
     const Case kCases[] = {
-        {"no port-address", -1, 0xFF},
-        {"port-address 0x123", 0x123, 0x23},
-        {"port-address 0", 0, 0x00},
+        {"no port-address", -1, 0xFF, 0x00},
+        {"port-address 0x123", 0x123, 0x23, 0x01},
+        {"port-address 0", 0, 0x00, 0x00},
     };
     for (const Case& c : kCases)
     {
@@ -556,7 +557,8 @@ TEST_F(poNetworkItemRdmTest, TodRequestGoesToTheItemForItsFirstOutputPortAddress
         ASSERT_TRUE(m_Item->SendArtTodRequest());
         ASSERT_EQ(1u, m_Sent.size());
         EXPECT_EQ("10.0.0.1", m_Sent[0].m_Address);
-        const auto expected = poArtNetPacket::BuildArtTodRequest(c.sent);
+        auto expected = poArtNetPacket::BuildArtTodRequest(c.sent);
+        expected[21] = c.net;
         EXPECT_EQ(std::vector<uint8_t>(expected.begin(), expected.end()), m_Sent[0].m_Bytes);
     }
     poRdmHooks::s_SendArtNet = nullptr;

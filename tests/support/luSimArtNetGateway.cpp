@@ -15,6 +15,14 @@ constexpr size_t kAddress = 23; // ArtTodRequest: the address count
 constexpr size_t kRequestAddresses = 24;
 constexpr size_t kRequestAddressesMaximum = 32;
 constexpr uint16_t kOpTodControl = 0x8200;
+// ArtPollReply: Net and Sub-Net switches, port count and types, outputs.
+constexpr size_t kNetSwitch = 18;
+constexpr size_t kSubSwitch = 19;
+constexpr size_t kNumPortsLo = 173;
+constexpr size_t kPortTypes = 174;
+constexpr size_t kSwOut = 190;
+constexpr uint8_t kPortOutputsDmx = 0x80;
+constexpr size_t kPollReplyPorts = 4;
 constexpr uint8_t kAtcFlush = 0x01;
 // UIDs per ArtTodData; longer tables go in blocks.
 constexpr size_t kUidsPerPacket = 200;
@@ -90,9 +98,32 @@ void luSimArtNetGateway::SendTodData(const GatewayPort& port, uint32_t to, uint1
     } while (block * kUidsPerPacket < table.size());
 }
 
+std::vector<uint8_t> luSimArtNetGateway::BuildPollReply() const
+{
+    const uint8_t mac[6] = {0x02, 0x00, 0x7F, 0x00, 0x00, static_cast<uint8_t>(m_Address)};
+    std::vector<uint8_t> reply = luSimArtNetSender::BuildPollReply(m_Address, m_ShortName, m_ShortName, 0, mac);
+    if (m_Ports.empty())
+        return reply;
+    reply[kNetSwitch] = static_cast<uint8_t>((m_Ports[0].m_PortAddress >> 8) & 0x7F);
+    reply[kSubSwitch] = static_cast<uint8_t>((m_Ports[0].m_PortAddress >> 4) & 0x0F);
+    const size_t ports = std::min(m_Ports.size(), kPollReplyPorts);
+    reply[kNumPortsLo] = static_cast<uint8_t>(ports);
+    for (size_t n = 0; n < ports; ++n)
+    {
+        reply[kPortTypes + n] = kPortOutputsDmx;
+        reply[kSwOut + n] = static_cast<uint8_t>(m_Ports[n].m_PortAddress & 0x0F);
+    }
+    return reply;
+}
+
 void luSimArtNetGateway::Answer(const std::vector<uint8_t>& packet, uint32_t to, uint16_t toPort)
 {
     const uint16_t opCode = static_cast<uint16_t>(packet[8] | (packet[9] << 8));
+    if (opCode == poArtNetPacket::kOpPoll)
+    {
+        Send(BuildPollReply(), to, toPort);
+        return;
+    }
     if (packet.size() <= kAddress)
         return;
     const uint8_t net = packet[kNet];

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 // Another maker's simulated Art-Net gateway on a loopback address with a
@@ -14,7 +15,9 @@
 // (discovering first: in full the first time, then for newcomers), an
 // ArtTodControl flush with a full discovery and the table, and carries an
 // ArtRdm to the port's responders, whose answer comes back as an ArtRdm
-// (late when the responder holds it back). Driven by the test: Process()
+// (late when the responder holds it back). An ArtPoll gets an ArtPollReply
+// naming the Net and Sub-Net of the first port and the universe of each of
+// the first four as output ports. Driven by the test: Process()
 // answers what has arrived, so no thread is involved.
 class luSimArtNetGateway
 {
@@ -43,6 +46,10 @@ public:
 
     // Sends the port's table unasked, as after a discovery of its own.
     void SendTodData(const GatewayPort& port, uint32_t to, uint16_t toPort);
+    // The ArtPollReply the gateway answers an ArtPoll with.
+    std::vector<uint8_t> BuildPollReply() const;
+
+    std::string m_ShortName = "Sim Gateway";
 
     std::deque<GatewayPort> m_Ports;
     bool m_Silent = false; // answers nothing

@@ -572,6 +572,10 @@ poNetworkItem* poNetworkItem::HandleArtPollReply(uint32_t sender, const uint8_t*
     poNetworkItem* item = FindByIpAndMac(sender, macLow, macHigh);
     if (item)
     {
+        // The show does not keep the ports, and the device may have been
+        // set to others since: every reply says where its ports are now.
+        if (!item->SpeaksNodeProtocol())
+            item->ReadArtNetPortAddresses(reply);
         for (poNetworkItemSender* record : item->m_Senders)
         {
             if (record->m_Text == shortName)
@@ -589,12 +593,7 @@ poNetworkItem* poNetworkItem::HandleArtPollReply(uint32_t sender, const uint8_t*
         item->m_MacLow = macLow;
         item->m_MacHigh = macHigh;
         item->m_Status = poITEM_STATUS_OFFLINE;
-        const int base = (reply[kNetSwitchOffset] & 0x7F) * 256 + (reply[kSubSwitchOffset] & 0x0F) * 16;
-        for (int n = 0; n < kArtNetPorts; ++n)
-        {
-            item->m_InputPortAddress[n] = base + (reply[kSwInOffset + n] & 0x0F);
-            item->m_OutputPortAddress[n] = base + (reply[kSwOutOffset + n] & 0x0F);
-        }
+        item->ReadArtNetPortAddresses(reply);
         if (!AddNewToShow(item))
             return nullptr;
     }
@@ -605,6 +604,16 @@ poNetworkItem* poNetworkItem::HandleArtPollReply(uint32_t sender, const uint8_t*
     if (!item->SpeaksNodeProtocol())
         item->UpdateNameFromSenders();
     return item;
+}
+
+void poNetworkItem::ReadArtNetPortAddresses(const uint8_t* reply)
+{
+    const int base = (reply[kNetSwitchOffset] & 0x7F) * 256 + (reply[kSubSwitchOffset] & 0x0F) * 16;
+    for (int n = 0; n < kArtNetPorts; ++n)
+    {
+        m_InputPortAddress[n] = base + (reply[kSwInOffset + n] & 0x0F);
+        m_OutputPortAddress[n] = base + (reply[kSwOutOffset + n] & 0x0F);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -758,9 +767,14 @@ bool poNetworkItem::SendArtTodRequest()
 {
     if (!poRdmHooks::s_SendArtNet)
         return false;
-    // Without a port-address (-1) the low byte is 0xFF.
-    const std::array<uint8_t, poArtNetPacket::kTodRequestSize> request =
-        poArtNetPacket::BuildArtTodRequest(static_cast<uint8_t>(m_OutputPortAddress[0] & 0xFF));
+    // Without a port-address (-1) the low byte is 0xFF. The address list
+    // holds low bytes only: the net has its field, or a gateway on another
+    // net would not answer for its port.
+    const int portAddress = GetRdmTablePortAddress();
+    std::array<uint8_t, poArtNetPacket::kTodRequestSize> request =
+        poArtNetPacket::BuildArtTodRequest(static_cast<uint8_t>(portAddress & 0xFF));
+    if (portAddress >= 0)
+        request[poArtNetPacket::kRdmNetOffset] = static_cast<uint8_t>((portAddress >> 8) & 0x7F);
     return poRdmHooks::s_SendArtNet(request.data(), request.size(), m_IpAddressText.GetValue());
 }
 
@@ -772,9 +786,28 @@ void poNetworkItem::SendArtTodRequests()
     for (luObjectWithProperties* object : objects)
     {
         poNetworkItem* item = AsNetworkItem(object);
-        if (item && !item->SpeaksNodeProtocol())
+        if (item && item->IsRdmGateway())
             item->SendArtTodRequest();
     }
+}
+
+bool poNetworkItem::IsRdmGateway() const
+{
+    if (SpeaksNodeProtocol() || m_IpAddress == 0 || GetRdmTablePortAddress() < 0)
+        return false;
+    // Several senders for the item is a warning about addresses; the
+    // device itself still answers.
+    return m_Status == poITEM_STATUS_ONLINE || m_Status == poITEM_STATUS_MULTIPLE_SENDERS;
+}
+
+int poNetworkItem::GetRdmTablePortAddress() const
+{
+    for (int address : m_OutputPortAddress)
+    {
+        if (address >= 0)
+            return address;
+    }
+    return -1;
 }
 
 int poNetworkItem::HandleArtTodData(const uint8_t* packet, size_t size, uint32_t sender)
@@ -918,7 +951,7 @@ void poNetworkItem::RefreshRdmTable(int elapsed)
 {
     // The first request goes out when RDM is switched on; the timer counts
     // from there.
-    if (!g_RdmEnabled || SpeaksNodeProtocol() || m_IpAddress == 0)
+    if (!g_RdmEnabled || !IsRdmGateway())
     {
         m_TodRequestTime = 0;
         return;

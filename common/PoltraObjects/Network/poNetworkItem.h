@@ -213,9 +213,15 @@ public:
     // port-address (ArtTodRequest to its "IP Address" text); false when it
     // was not sent.
     bool SendArtTodRequest();
-    // SendArtTodRequest of every item of the pool that does not speak the
-    // node protocol.
+    // SendArtTodRequest of every gateway of the pool (IsRdmGateway).
     static void SendArtTodRequests();
+    // Another maker's device that answers polls now and whose poll reply
+    // named its output ports: the only kind of item asked for an RDM table.
+    // A console, the maker's own device of an unknown model, an item of the
+    // show that has not answered yet or a lost one has no table to give.
+    bool IsRdmGateway() const;
+    // The first output port-address the poll reply named; -1 for none.
+    int GetRdmTablePortAddress() const;
     // An ArtTodData (size bytes from its start) from sender: the item with
     // that address gets a device for each UID it does not know yet, and the
     // known ones live on. Only the UIDs received whole are read. The new
@@ -234,8 +240,8 @@ public:
     // controller here: each request goes from g_RdmControllerUid with the
     // next transaction number.
     void ProcessRdmQueue(int elapsed);
-    // Every tick: while RDM is on, an item that does not speak the node
-    // protocol asks for its table every kTodRequestInterval.
+    // Every tick: while RDM is on, a gateway (IsRdmGateway) asks for its
+    // table every kTodRequestInterval.
     void RefreshRdmTable(int elapsed);
     // A sub-device of a listed device: reached through the item, and told
     // when the item goes.
@@ -268,6 +274,9 @@ protected:
     void AssignIpAddress(uint32_t address);
     // Writes a transition's entry to the program's log.
     void Log(const wxString& text, bool alert);
+    // The four input and output port-addresses an ArtPollReply of at least
+    // 207 bytes names (Net, Sub-Net and each port's universe).
+    void ReadArtNetPortAddresses(const uint8_t* reply);
     // The name as the plan view writes it at small scales: bold, white,
     // cut with ".." to the item's width.
     void DrawName(wxGraphicsContext* gc);

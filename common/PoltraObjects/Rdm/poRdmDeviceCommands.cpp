@@ -45,8 +45,8 @@ void poRdmDeviceCommands::StartDiscovery(bool full, bool flush)
                 done = full ? _("Full RDM Discovery started") : _("Additional RDM Discovery started");
         }
         // Another maker's gateway discovers on its own; it is asked for the
-        // table it holds now.
-        else if (g_RdmEnabled && item->GetIpAddress() != 0 && item->SendArtTodRequest())
+        // table it holds now. Other items have no table to give.
+        else if (g_RdmEnabled && item->IsRdmGateway() && item->SendArtTodRequest())
             done = _("RDM device table requested");
         if (done.empty())
             continue;

@@ -3,11 +3,16 @@
 #include "common/PoltraMainFrame/poGlobals.h"
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/PoltraObjects/Rdm/poRdmDeviceCommands.h"
+#include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
 #include "common/PoltraObjects/Network/poRdmHooks.h"
 #include "common/Socket/Dmx/poArtNetPacket.h"
 #include "tests/support/luSimArtNetGateway.h"
 #include "tests/support/luSimArtNetSender.h"
 #include "tests/support/poStandInRdmDevice.h"
+
+#include <wx/xml/xml.h>
+
+#include <memory>
 
 namespace
 {
@@ -29,10 +34,17 @@ protected:
         EXPECT_TRUE(m_Program.Bind(kStation, 0));
         poRdmHooks::s_SendArtNet = [this](const uint8_t* data, size_t length, const wxString& address)
         { return m_Program.SendTo(data, length, poNetworkItem::StringToIp(address), m_Gateway.Port()); };
+        m_Port = &m_Gateway.AddPort(kPortAddress);
+        m_Gateway.m_ShortName = "Gateway";
         m_Item = AddItem("Gateway");
         m_Item->SetIpAddress(kGateway);
-        m_Item->SetOutputPortAddress(0, kPortAddress);
-        m_Port = &m_Gateway.AddPort(kPortAddress);
+        // The gateway answers a poll, so the item is online and knows its
+        // ports, as the program's polls keep it.
+        Poll();
+        Exchange();
+        Seconds(m_Item);
+        EXPECT_EQ(poITEM_STATUS_ONLINE, m_Item->GetStatus());
+        EXPECT_EQ(kPortAddress, m_Item->GetOutputPortAddress(0));
     }
 
     ~poNetworkItemGatewayTest() override
@@ -55,13 +67,22 @@ protected:
         {
             packets.emplace_back(buffer, buffer + datagram.m_Size);
             const uint16_t opCode = static_cast<uint16_t>(buffer[8] | (buffer[9] << 8));
-            if (opCode == poArtNetPacket::kOpTodData)
+            if (opCode == poArtNetPacket::kOpPollReply)
+                poNetworkItemFactory::HandleArtPollReply(datagram.m_Source, buffer, datagram.m_Size);
+            else if (opCode == poArtNetPacket::kOpTodData)
                 poNetworkItem::HandleArtTodData(buffer, datagram.m_Size, datagram.m_Source);
             else if (opCode == poArtNetPacket::kOpRdm)
                 m_RdmHandled.push_back(
                     poNetworkItem::HandleArtRdm(buffer, datagram.m_Size, datagram.m_Source));
         }
         return packets;
+    }
+
+    // An ArtPoll from the program to the gateway.
+    bool Poll()
+    {
+        const std::vector<uint8_t> poll = {'A', 'r', 't', '-', 'N', 'e', 't', 0x00, 0x00, 0x20, 0x00, 14, 0x00, 0x00};
+        return m_Program.SendTo(poll.data(), poll.size(), kGateway, m_Gateway.Port());
     }
 
     // An ArtRdm from the program to the gateway's port.
@@ -227,7 +248,14 @@ TEST_F(poNetworkItemGatewayTest, DevicesTheGatewayKeepsListingStayOnlineForTwoMi
     for (int elapsed = 0; elapsed < 120000; elapsed += kTick)
     {
         if (elapsed == 60000)
+        {
             ASSERT_TRUE(m_Port->m_Bus.Remove(kGone));
+        }
+        // The program's polls keep the gateway online.
+        if (elapsed % 2500 == 0)
+        {
+            ASSERT_TRUE(Poll());
+        }
         const std::vector<luObjectWithProperties*> objects = m_Pool.GetList()->GetVector();
         for (luObjectWithProperties* object : objects)
             object->OnTick(kTick);
@@ -290,4 +318,71 @@ TEST_F(poNetworkItemGatewayTest, RdmDiscoveryAsksTheGatewayForItsTableAndSaysSo)
     ASSERT_EQ(before + 1, m_Log.GetCount());
     EXPECT_EQ("RDM device table requested", m_Log.GetEntries().front().m_Message);
     EXPECT_EQ("Gateway", m_Log.GetEntries().front().m_SenderName);
+}
+
+// A show saved and opened again keeps the gateway but not its ports: until
+// the gateway answers a poll it is not asked, and then for the port its
+// reply names, where its devices are.
+TEST_F(poNetworkItemGatewayTest, AGatewayOfAnOpenedShowIsAskedForThePortItsPollReplyNames)
+{
+    m_Port->m_Bus.Add(0x4C5300000001ull);
+    std::unique_ptr<wxXmlNode> section(new wxXmlNode(wxXML_ELEMENT_NODE, "NetworkItems"));
+    m_Item->SaveToXml(section.get());
+    m_Pool.Remove(m_Item, true, false, true);
+    poNetworkItemFactory::LoadNetworkItemsFromXml(section.get(), false);
+    m_Item = poNetworkItem::FindByIp(kGateway, 0, 0);
+    ASSERT_NE(nullptr, m_Item);
+    EXPECT_EQ(poITEM_STATUS_LOADED, m_Item->GetStatus());
+
+    const bool rdmWasEnabled = g_RdmEnabled;
+    g_RdmEnabled = true;
+    poRdmDeviceCommands::StartDiscovery(true, false);
+    Exchange();
+    EXPECT_EQ(0, m_Gateway.m_TodRequests) << "no reply yet: the ports are not known";
+
+    ASSERT_TRUE(Poll());
+    Exchange();
+    Seconds(m_Item);
+    poRdmDeviceCommands::StartDiscovery(true, false);
+    Exchange();
+    g_RdmEnabled = rdmWasEnabled;
+    const std::vector<uint8_t> kTodRequest = {
+        'A', 'r', 't', '-', 'N', 'e', 't', 0x00, // ID
+        0x00, 0x80,                              // OpTodRequest, low byte first
+        0x00, 14,                                // protocol version
+        0, 0, 0, 0, 0, 0, 0, 0, 0,               // filler, spare
+        0x00,                                    // net
+        0x00,                                    // command: the whole table
+        1,                                       // one address
+        0x12,                                    // the gateway's port, low byte
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    };
+    ASSERT_EQ(1, m_Gateway.m_TodRequests);
+    EXPECT_EQ(kTodRequest, m_Gateway.m_Received.back());
+    EXPECT_EQ(1u, m_Item->GetRdmDeviceCount());
+}
+
+// A gateway whose port is on another net than 0 is asked on that net: the
+// request carries the net in its own field and the low byte in the list.
+TEST_F(poNetworkItemGatewayTest, AGatewayOnNetOneIsAskedOnNetOne)
+{
+    m_Port->m_PortAddress = 0x0112;
+    m_Port->m_Bus.Add(0x4C5300000001ull);
+    m_Item->SetOutputPortAddress(0, 0x0112);
+    ASSERT_TRUE(m_Item->SendArtTodRequest());
+    Exchange();
+    const std::vector<uint8_t> kTodRequest = {
+        'A', 'r', 't', '-', 'N', 'e', 't', 0x00, // ID
+        0x00, 0x80,                              // OpTodRequest, low byte first
+        0x00, 14,                                // protocol version
+        0, 0, 0, 0, 0, 0, 0, 0, 0,               // filler, spare
+        0x01,                                    // net 1
+        0x00,                                    // command: the whole table
+        1,                                       // one address
+        0x12,                                    // sub-net 1, universe 2
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    };
+    EXPECT_EQ(kTodRequest, m_Gateway.m_Received.back());
+    ASSERT_EQ(1u, m_Item->GetRdmDeviceCount());
+    EXPECT_EQ(0x0112, m_Item->GetRdmPortAddress(0));
 }

@@ -3,6 +3,7 @@
 #include "common/PoltraObjects/Network/poNodeHooks.h"
 #include "common/PoltraObjects/Network/poRdmHooks.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/PoltraObjects/Rdm/poRdmDeviceCommands.h"
 #include "common/Socket/Dmx/poArtNetPacket.h"
 #include "tests/support/luEventRecorder.h"
 #include "tests/support/luExactBytes.h"
@@ -540,11 +541,12 @@ TEST_F(poNetworkItemRdmTest, TodRequestGoesToTheItemForItsFirstOutputPortAddress
         const char* name;
         int portAddress;
         uint8_t sent;
+        uint8_t net;
     };
     const Case kCases[] = {
-        {"no port-address", -1, 0xFF},
-        {"port-address 0x123", 0x123, 0x23},
-        {"port-address 0", 0, 0x00},
+        {"no port-address", -1, 0xFF, 0x00},
+        {"port-address 0x123", 0x123, 0x23, 0x01},
+        {"port-address 0", 0, 0x00, 0x00},
     };
     for (const Case& c : kCases)
     {
@@ -555,7 +557,8 @@ TEST_F(poNetworkItemRdmTest, TodRequestGoesToTheItemForItsFirstOutputPortAddress
         ASSERT_TRUE(m_Item->SendArtTodRequest());
         ASSERT_EQ(1u, m_Sent.size());
         EXPECT_EQ("10.0.0.1", m_Sent[0].m_Address);
-        const auto expected = poArtNetPacket::BuildArtTodRequest(c.sent);
+        auto expected = poArtNetPacket::BuildArtTodRequest(c.sent);
+        expected[21] = c.net;
         EXPECT_EQ(std::vector<uint8_t>(expected.begin(), expected.end()), m_Sent[0].m_Bytes);
     }
     poRdmHooks::s_SendArtNet = nullptr;
@@ -568,6 +571,11 @@ TEST_F(poNetworkItemRdmTest, TodRequestsGoOnlyToItemsThatDoNotSpeakTheNodeProtoc
     node->SetIpAddress(kNodeB);
     poNetworkItem* other = AddItem("Other");
     other->SetIpAddress(kFar);
+    for (poNetworkItem* item : {m_Item, static_cast<poNetworkItem*>(node), other})
+    {
+        item->SetOutputPortAddress(0, 0x0012);
+        item->SetStatus(poITEM_STATUS_ONLINE);
+    }
     poNetworkItem::SendArtTodRequests();
     ASSERT_EQ(2u, m_Sent.size());
     EXPECT_EQ("10.0.0.1", m_Sent[0].m_Address);
@@ -599,6 +607,9 @@ TEST_F(poNetworkItemRdmTest, WhileRdmIsOnTheTableIsAskedForEveryTenSeconds)
     {
         for (int t = 0; t < milliseconds; t += 50)
         {
+            // The gateway's poll replies keep it online.
+            if (t % 1000 == 0)
+                m_Item->RecordSender(kNodeA, "Gateway", 0, 0);
             for (poNetworkItem* item : {m_Item, static_cast<poNetworkItem*>(node), unknown})
                 item->OnTick(50);
         }
@@ -626,5 +637,61 @@ TEST_F(poNetworkItemRdmTest, WhileRdmIsOnTheTableIsAskedForEveryTenSeconds)
     g_RdmEnabled = true;
     run(poNetworkItem::kTodRequestInterval - 50);
     EXPECT_EQ(3u, m_Sent.size());
+    g_RdmEnabled = savedEnabled;
+}
+
+// Only a gateway is asked for its table, by "RDM Discovery", by the refresh
+// while RDM is on and by the request to every item: another maker's device
+// that answers now and whose poll reply named its output ports.
+TEST_F(poNetworkItemRdmTest, OnlyOnlineItemsWithOutputPortsAreAskedForTheirTable)
+{
+    struct Case
+    {
+        const char* name;
+        int status;
+        int portAddress;
+        bool asked;
+    };
+    const Case kCases[] = {
+        {"gateway online with ports", poITEM_STATUS_ONLINE, 0x0012, true},
+        {"gateway with a warning about its senders", poITEM_STATUS_MULTIPLE_SENDERS, 0x0012, true},
+        {"item of an opened show, no reply yet", poITEM_STATUS_LOADED, -1, false},
+        {"lost gateway", poITEM_STATUS_LOST, 0x0012, false},
+        {"offline gateway", poITEM_STATUS_OFFLINE, 0x0012, false},
+        {"online item without output ports", poITEM_STATUS_ONLINE, -1, false},
+    };
+    const bool savedEnabled = g_RdmEnabled;
+    g_RdmEnabled = true;
+    // The fixture's item (offline, no ports) is never asked.
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        poNetworkItem* item = AddItem("Case");
+        item->SetIpAddress(kNodeB);
+        item->SetOutputPortAddress(0, c.portAddress);
+        item->SetStatus(c.status);
+        EXPECT_EQ(c.asked, item->IsRdmGateway());
+
+        m_Sent.clear();
+        const size_t logged = m_Log.GetCount();
+        poRdmDeviceCommands::StartDiscovery(true, false);
+        EXPECT_EQ(c.asked ? 1u : 0u, m_Sent.size()) << "RDM Discovery";
+        ASSERT_EQ(logged + 1, m_Log.GetCount());
+        EXPECT_EQ(c.asked ? "RDM device table requested"
+                          : "RDM Discovery: no online node with RDM on and no Art-Net device to ask",
+                  LastLog());
+
+        m_Sent.clear();
+        item->RefreshRdmTable(poNetworkItem::kTodRequestInterval);
+        m_Item->RefreshRdmTable(poNetworkItem::kTodRequestInterval);
+        EXPECT_EQ(c.asked ? 1u : 0u, m_Sent.size()) << "refresh";
+
+        m_Sent.clear();
+        poNetworkItem::SendArtTodRequests();
+        EXPECT_EQ(c.asked ? 1u : 0u, m_Sent.size()) << "every item";
+        for (const Sent& sent : m_Sent)
+            EXPECT_EQ("10.0.0.2", sent.m_Address);
+        m_Pool.Remove(item, true, false, true);
+    }
     g_RdmEnabled = savedEnabled;
 }

@@ -41,7 +41,7 @@ void AppendUniverses(luPool& pool, wxString& out)
                   const poUniverse* universe = dynamic_cast<poUniverse*>(object);
                   if (!universe)
                       return;
-                  out += poCsvExport::Field(universe->GetName()) + ",";
+                  out += poCsvExport::TextField(universe->GetName()) + ",";
                   const unsigned id = universe->GetUniverseId();
                   switch (universe->GetUniverseType())
                   {
@@ -71,8 +71,9 @@ void AppendNetworkItems(luPool& pool, wxString& out)
                   poNetworkItem* item = dynamic_cast<poNetworkItem*>(object);
                   if (!item)
                       return;
-                  out += poCsvExport::Field(item->GetName()) + "," + poCsvExport::Field(item->GetItemType()) +
-                         "," + poCsvExport::Field(item->GetIpAddressProperty().GetValue()) + ",";
+                  out += poCsvExport::TextField(item->GetName()) + "," +
+                         poCsvExport::TextField(item->GetItemType()) + "," +
+                         poCsvExport::Field(item->GetIpAddressProperty().GetValue()) + ",";
                   const poVRKNode* node = dynamic_cast<poVRKNode*>(item);
                   if (!node)
                   {
@@ -102,18 +103,18 @@ void AppendFixtures(luPool& pool, wxString& out)
                   out += wxString::Format("%u,", fixture->GetFixtureId());
                   for (const wxString& text : {fixture->GetName(), fixture->GetManufacturer(), fixture->GetType(),
                                                fixture->GetMode(), object->GetValueStringByLabel("Location")})
-                      out += poCsvExport::Field(text) + ",";
+                      out += poCsvExport::TextField(text) + ",";
                   const poMultiPatchProperty& patch = fixture->GetPatchProperty();
                   const int parts = static_cast<int>(patch.GetPartCount());
                   for (int i = 0; i < parts; ++i)
                   {
                       if (i > 0)
                           out += ",,,,,,";
-                      out += poCsvExport::Field(patch.GetPartText(i)) + ",";
+                      out += poCsvExport::TextField(patch.GetPartText(i)) + ",";
                       if (const poUniverse* universe = patch.GetPartUniverse(i))
                       {
                           const int address = patch.GetPartAddress(i);
-                          out += poCsvExport::Field(universe->GetName()) + "," +
+                          out += poCsvExport::TextField(universe->GetName()) + "," +
                                  (address == -1 ? wxString("-") : wxString::Format("%d", address));
                       }
                       else
@@ -143,6 +144,16 @@ wxString poCsvExport::Field(const wxString& text)
     return quoted;
 }
 
+wxString poCsvExport::TextField(const wxString& text)
+{
+    // A spreadsheet runs a cell that begins with one of these as a formula;
+    // a name from a node's poll reply or an imported fixture file could
+    // then do what its sender wrote. The apostrophe makes it plain text.
+    if (!text.empty() && wxString("=+-@\t\r").find(text[0]) != wxString::npos)
+        return Field("'" + text);
+    return Field(text);
+}
+
 wxString poCsvExport::ShowName(const wxString& showFile)
 {
     const size_t slash = showFile.find_last_of("/\\");
@@ -155,7 +166,8 @@ wxString poCsvExport::ShowName(const wxString& showFile)
 
 wxString poCsvExport::Build(luPool& pool, const wxString& showFile, int sections)
 {
-    wxString out = "File: " + ShowName(showFile) + ".pqm\n\n";
+    // One field: a show named "Gig, Berlin" must not split the line.
+    wxString out = Field("File: " + ShowName(showFile) + ".pqm") + "\n\n";
     if (sections & kUniverses)
         AppendUniverses(pool, out);
     if (sections & kNetworkItems)

@@ -14,8 +14,11 @@ class wxWindow;
 //
 // Fields are written as the properties read, except that a field holding a
 // comma, a double quote, a tab or a line break is put in double quotes with
-// each inner double quote doubled, so that no name shifts or splits a row. A
-// universe row gives its protocol and ID ("sACN" decimal, "Art-Net" in
+// each inner double quote doubled, so that no name shifts or splits a row,
+// and a text field (a name, manufacturer, type, mode, location or patch
+// part) that begins with "=", "+", "-", "@", a tab or a carriage return is
+// led by an apostrophe, so that no spreadsheet runs it as a formula. The
+// header line is a single field, quoted by the same rule. A universe row gives its protocol and ID ("sACN" decimal, "Art-Net" in
 // upper-case hexadecimal of at least two digits, "Brevant" decimal); a
 // maker's node row its ID ("-" for 0) and one line per port, a single
 // quoted field led by a tab;
@@ -36,6 +39,9 @@ public:
     static wxString Build(luPool& pool, const wxString& showFile, int sections);
     // The field as written (see the class).
     static wxString Field(const wxString& text);
+    // A text field of the show as written: guarded against being run as a
+    // formula, then as Field.
+    static wxString TextField(const wxString& text);
     // The show's name: the file name without folders (either slash) and
     // without extension; empty for a new show.
     static wxString ShowName(const wxString& showFile);

@@ -165,21 +165,24 @@ bool poVRKNodeExchange::DeferReadBack(int kind)
     return true;
 }
 
-void poVRKNodeExchange::StartWaitingPasswordChange()
+void poVRKNodeExchange::StartWaiting()
 {
-    if (!m_PasswordDeferred || m_PendingKind != poEXCHANGE_NONE)
-        return;
-    m_PasswordDeferred = false;
-    const wxString oldPassword = m_DeferredOldPassword;
-    const wxString newPassword = m_DeferredNewPassword;
-    m_DeferredOldPassword.clear();
-    m_DeferredNewPassword.clear();
-    m_Node.ChangePassword(oldPassword, newPassword);
+    // A node form that does not take the exchange leaves the node idle:
+    // the next one waiting starts then.
+    while (!m_Waiting.empty() && m_PendingKind == poEXCHANGE_NONE)
+    {
+        const Waiting next = m_Waiting.front();
+        m_Waiting.pop_front();
+        if (next.m_Kind == poEXCHANGE_PROGRAM)
+            m_Node.ProgramConfiguration();
+        else
+            m_Node.ChangePassword(next.m_OldPassword, next.m_NewPassword);
+    }
 }
 
 void poVRKNodeExchange::RunDeferred()
 {
-    StartWaitingPasswordChange();
+    StartWaiting();
     RunDeferredReadBack();
 }
 
@@ -339,6 +342,25 @@ void poVRKNodeExchange::FinishReadBack(bool verify)
 
 void poVRKNodeExchange::StartProgramming()
 {
+    // Logging in now would take a running password change's place: its
+    // answers would be taken as the programming's, and the node would keep
+    // a new password the program never learnt. The programming waits for
+    // the change's end and logs in with the password then in force.
+    if (m_PendingKind == poEXCHANGE_PASSWORD)
+    {
+        bool waiting = false;
+        for (const Waiting& w : m_Waiting)
+            waiting = waiting || w.m_Kind == poEXCHANGE_PROGRAM;
+        if (!waiting)
+        {
+            Waiting program;
+            program.m_Kind = poEXCHANGE_PROGRAM;
+            m_Waiting.push_back(program);
+        }
+        luTrace("Programming waits for the password change: %s\n",
+                static_cast<const char*>(m_Node.GetName().utf8_str()));
+        return;
+    }
     m_PendingKind = poEXCHANGE_PROGRAM;
     Authenticate(g_Password);
 }
@@ -396,14 +418,16 @@ void poVRKNodeExchange::ChangePassword(const wxString& oldPassword, const wxStri
 {
     // Logging in now would take the running exchange's place: a
     // programming would stop half-written, a read or verify would lose its
-    // answers. The change waits for its end instead.
+    // answers. The change waits for its end instead, behind the changes
+    // already waiting: each is done in turn, none replaces another.
     if (m_PendingKind != poEXCHANGE_NONE)
     {
-        m_PasswordDeferred = true;
-        m_DeferredOldPassword = oldPassword;
-        m_DeferredNewPassword = newPassword;
-        luTrace("Password change waits for the running exchange: %s\n",
-                static_cast<const char*>(m_Node.GetName().utf8_str()));
+        Waiting change;
+        change.m_Kind = poEXCHANGE_PASSWORD;
+        change.m_OldPassword = oldPassword;
+        change.m_NewPassword = newPassword;
+        m_Waiting.push_back(change);
+        m_Node.Log(_("Set Password waits for the running exchange"), false);
         return;
     }
     // The new password is kept aside and stored only once the node took it.
@@ -496,7 +520,7 @@ void poVRKNodeExchange::FinishConnectionTest()
                    _("Connection Test results"));
     else
         m_Node.ShowNotice("This fuction is not supported right now", _("Connection Test results"));
-    StartWaitingPasswordChange();
+    StartWaiting();
 }
 
 // ---------------------------------------------------------------------------
@@ -508,7 +532,7 @@ void poVRKNodeExchange::FinishReading()
     m_PendingKind = poEXCHANGE_NONE;
     m_Step = 0;
     m_Node.SwitchRdmOnAgain(true);
-    StartWaitingPasswordChange();
+    StartWaiting();
 }
 
 void poVRKNodeExchange::FinishProgramming()
@@ -546,7 +570,7 @@ void poVRKNodeExchange::FinishVerify(bool equal, bool endedByTimeout)
         m_PortIndex = 0;
         m_Node.SwitchRdmOnAgain(false);
     }
-    StartWaitingPasswordChange();
+    StartWaiting();
 }
 
 void poVRKNodeExchange::AbandonExchange()
@@ -554,6 +578,16 @@ void poVRKNodeExchange::AbandonExchange()
     m_PendingKind = poEXCHANGE_NONE;
     m_Step = 0;
     m_NewPassword.clear();
+    // What waited for the node is not done: started later it would act on
+    // a node that came back in another state (and a change would log in
+    // with a password the user gave for the node as it was). The user is
+    // told, and asks again when the node is back.
+    bool passwordDropped = false;
+    for (const Waiting& w : m_Waiting)
+        passwordDropped = passwordDropped || w.m_Kind == poEXCHANGE_PASSWORD;
+    m_Waiting.clear();
+    if (passwordDropped)
+        m_Node.Log(_("Set Password not done: the node does not answer"), true);
 }
 
 // ---------------------------------------------------------------------------

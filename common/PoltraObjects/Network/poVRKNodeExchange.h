@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 
 class poBasePortProperty;
@@ -83,10 +84,12 @@ public:
     // Starts the deferred read, else the deferred verify.
     void RunDeferredReadBack();
     // Logs in with the program's password, then writes the settings.
+    // While a password change runs the programming waits, and starts when
+    // the change ends, with the password then in force.
     void StartProgramming();
     // Logs in with the old password, then stores the new one. While
-    // another exchange runs the change waits, and starts when that one
-    // ends (a later change replaces a waiting one).
+    // another exchange runs the change waits (the log says so), and
+    // waiting changes start one after another in the order asked.
     void ChangePassword(const wxString& oldPassword, const wxString& newPassword);
     void StartConnectionTest();
     void Authenticate(const wxString& password);
@@ -124,7 +127,9 @@ public:
     void FinishProgramming();
     void FinishPasswordChange();
     void FinishConnectionTest();
-    // The repetitions of a request ran out: the exchange ends as failed.
+    // The repetitions of a request ran out: the exchange ends as failed,
+    // and what waited for it is dropped (a waiting password change is
+    // logged as not done).
     void AbandonExchange();
 
 private:
@@ -138,11 +143,12 @@ private:
     // output) the kept request asked.
     bool SplitHalfMatchesKept(int answerType) const;
     void ConnectionTestStep(int elapsed);
-    // An exchange ended: the waiting password change starts.
-    void StartWaitingPasswordChange();
-    // A programming or password change ended: the waiting password change
+    // An exchange ended: the first waiting programming or password change
+    // starts.
+    void StartWaiting();
+    // A programming or password change ended: the first waiting exchange
     // starts, then the deferred read or verify (which waits again while
-    // the change runs).
+    // that one runs).
     void RunDeferred();
 
     // Dialogs.
@@ -163,9 +169,14 @@ private:
     bool m_MismatchDialogOpen = false;
     bool m_VerifyDeferred = false;
     bool m_ReadDeferred = false;
-    bool m_PasswordDeferred = false;
-    wxString m_DeferredOldPassword;
-    wxString m_DeferredNewPassword;
+    // A programming or password change asked while another exchange ran.
+    struct Waiting
+    {
+        int m_Kind = poEXCHANGE_NONE;
+        wxString m_OldPassword;
+        wxString m_NewPassword;
+    };
+    std::deque<Waiting> m_Waiting;
     int m_EchoSent = 0;
     int m_EchoReceived = 0;
     int m_EchoWait = 0;

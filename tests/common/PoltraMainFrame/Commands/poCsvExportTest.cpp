@@ -116,6 +116,30 @@ TEST(CsvExportField, QuotesOnlyWhatWouldShiftOrSplitARow)
         EXPECT_EQ(wxString::FromUTF8(c.field), poCsvExport::Field(wxString::FromUTF8(c.text))) << c.text;
 }
 
+TEST(CsvExportField, ATextFieldThatASpreadsheetWouldRunAsAFormulaIsLedByAnApostrophe)
+{
+    struct Case
+    {
+        const char* text;
+        const char* field;
+    };
+    const Case kCases[] = {
+        {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+        {"+1", "'+1"},
+        {"-2", "'-2"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tlead", "\"'\tlead\""},
+        {"\rlead", "\"'\rlead\""},
+        {"=a,b", "\"'=a,b\""},
+        // Only the first character counts.
+        {"a=b", "a=b"},
+        {"Par-64", "Par-64"},
+        {"", ""},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(wxString::FromUTF8(c.field), poCsvExport::TextField(wxString::FromUTF8(c.text))) << c.text;
+}
+
 TEST(CsvExportField, ShowNameIsTheFileNameWithoutFoldersAndExtension)
 {
     EXPECT_EQ("gig", poCsvExport::ShowName("C:\\shows\\gig.pqm"));
@@ -158,6 +182,9 @@ TEST_F(CsvExport, NoSectionTickedWritesOnlyTheHeader)
 {
     BuildShow();
     EXPECT_EQ("File: .pqm\n\n", poCsvExport::Build(m_Pool, "", 0));
+    // The header line is one field: a comma in the show's name does not
+    // split it.
+    EXPECT_EQ("\"File: Gig, Berlin.pqm\"\n\n", poCsvExport::Build(m_Pool, "/shows/Gig, Berlin.pqm", 0));
 }
 
 TEST_F(CsvExport, CancelInEitherDialogWritesNothingAndAFailedWriteIsReported)
@@ -202,6 +229,8 @@ TEST_F(CsvExport, AStandardCsvReaderSeesEveryRowWholeAndTheNameTypedGetsItsExten
     BuildShow();
     // A port alias as a user may type it.
     m_Node->GetPort(0)->m_Alias = "Stage, \"left\"";
+    // A name as a node's poll reply may bring it.
+    m_Node->SetName("=1+2");
     m_Prompt.AnswerModal([](wxDialog*) { return wxID_OK; });
     const wxString typed = m_Folder.GetPath() + "/gig";
     m_Prompt.AnswerText(typed);
@@ -225,7 +254,7 @@ TEST_F(CsvExport, AStandardCsvReaderSeesEveryRowWholeAndTheNameTypedGetsItsExten
         {""},
         {"NETWORK ITEMS:"},
         {"Name", "Type", "IP Address", "ID"},
-        {"Node", "VRK Node", "2.0.0.6", "-"},
+        {"'=1+2", "VRK Node", "2.0.0.6", "-"},
         {"<TAB>Port 1 (Stage, \"left\"): Disabled"},
         {"<TAB>Port 2: Disabled"},
         {"Foreign", "Unknown", "2.0.0.5", ""},

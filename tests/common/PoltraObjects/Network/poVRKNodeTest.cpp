@@ -8,6 +8,7 @@
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Network/Models/poVRKVerori8RA.h"
 #include "common/Socket/Node/poNodeProtocol.h"
+#include "common/poLog.h"
 #include "tests/support/luRecordingNodeSender.h"
 #include "tests/support/luTestApp.h"
 
@@ -15,6 +16,7 @@
 #include <wx/menu.h>
 
 #include <cstring>
+#include <string>
 
 using namespace poNodeProtocol;
 
@@ -343,6 +345,140 @@ TEST_F(NodeCommands, APasswordChangeWaitsForARunningProgrammingOrPasswordChangeT
         EXPECT_EQ(poEXCHANGE_NONE, m_Node->GetPendingKind());
         EXPECT_EQ("new", g_Password);
     }
+    g_Password = savedPassword;
+}
+
+TEST_F(NodeCommands, AProgrammingWaitsForARunningPasswordChangeThenLogsInWithTheNewPassword)
+{
+    const wxString savedPassword = g_Password;
+    g_Password = "old";
+    m_Node->ChangePassword("old", "new");
+    ASSERT_EQ(NODE_OP_AUTHENTICATE, Sent().at(0).first);
+
+    // "Update Network Items" meanwhile: the change keeps the node.
+    m_Node->ProgramConfiguration();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(poEXCHANGE_PASSWORD, m_Node->GetPendingKind());
+
+    Answer(NODE_OP_AUTHENTICATE | kStatusAccepted, 0);
+    const std::vector<uint8_t> kSetNew = {
+        0x00, 0x36, 0x93, 0x16,                 // protocol identifier
+        0x00, 0x01,                             // version
+        0x00, 0xA0,                             // new password
+        0x00,                                   //
+        3,                                      // length
+        0x00, 0x00, 0x27, 0x10,                 // 10000
+        'n',  'e',  'w',  0,   0,   0,   0, 0, // password, zero-filled
+    };
+    ASSERT_EQ(1u, m_Sender.m_Sent.size());
+    EXPECT_EQ(kSetNew, m_Sender.m_Sent[0].m_Bytes);
+    Sent();
+    Answer(NODE_OP_SET_PASSWORD | kStatusAccepted, 0);
+    EXPECT_EQ("new", g_Password);
+
+    // The change ended: the programming logs in with the password the node
+    // now has.
+    const std::vector<uint8_t> kLoginNew = {
+        0x00, 0x36, 0x93, 0x16, 0x00, 0x01, // header
+        0x00, 0x90,                         // log-in
+        0x00, 3,                            // length
+        0x00, 0x00, 0x27, 0x10,             // 10000
+        'n',  'e',  'w',  0,   0,   0,   0, 0,
+    };
+    ASSERT_EQ(1u, m_Sender.m_Sent.size());
+    EXPECT_EQ(kLoginNew, m_Sender.m_Sent[0].m_Bytes);
+    Sent();
+    EXPECT_EQ(poEXCHANGE_PROGRAM, m_Node->GetPendingKind());
+    Answer(NODE_OP_AUTHENTICATE | kStatusAccepted, 0);
+    EXPECT_EQ(NODE_OP_WRITE_CONFIG, Sent().at(0).first);
+    g_Password = savedPassword;
+}
+
+TEST_F(NodeCommands, WaitingPasswordChangesAreDoneOneAfterAnotherInTheOrderAsked)
+{
+    const wxString savedPassword = g_Password;
+    g_Password = "pw";
+    m_Node->ProgramConfiguration();
+    ASSERT_EQ(NODE_OP_AUTHENTICATE, Sent().at(0).first);
+    // Set Password twice while the node is busy: the second change starts
+    // from the password the first one gives.
+    m_Node->ChangePassword("", "abc");
+    m_Node->ChangePassword("abc", "xyz");
+    EXPECT_TRUE(Sent().empty());
+    ASSERT_EQ(2u, m_Log.GetCount());
+    for (const poLog::Entry& entry : m_Log.GetEntries())
+    {
+        EXPECT_EQ("Set Password waits for the running exchange", entry.m_Message);
+        EXPECT_EQ("Stage", entry.m_SenderName);
+    }
+
+    Answer(NODE_OP_AUTHENTICATE | kStatusAccepted, 0);
+    ASSERT_EQ(NODE_OP_WRITE_CONFIG, Sent().at(0).first);
+    Answer(NODE_OP_WRITE_CONFIG | kStatusAccepted, 0);
+    for (int port = 0; port < 3; ++port)
+    {
+        ASSERT_EQ((Sends{{NODE_OP_PORT_CONFIG, port}}), Sent());
+        Answer(NODE_OP_PORT_CONFIG | kStatusAccepted, port);
+    }
+    // The request's opcode and the password as the node reads it: the
+    // length in byte 9, the text from byte 14.
+    const struct
+    {
+        uint16_t op;
+        const char* password;
+    } kSteps[] = {
+        {NODE_OP_AUTHENTICATE, ""},
+        {NODE_OP_SET_PASSWORD, "abc"},
+        {NODE_OP_AUTHENTICATE, "abc"},
+        {NODE_OP_SET_PASSWORD, "xyz"},
+    };
+    for (const auto& step : kSteps)
+    {
+        SCOPED_TRACE(step.password);
+        ASSERT_EQ(1u, m_Sender.m_Sent.size());
+        const std::vector<uint8_t>& bytes = m_Sender.m_Sent[0].m_Bytes;
+        ASSERT_EQ(kPasswordSize, bytes.size());
+        EXPECT_EQ(step.op, GetU16(bytes.data() + 6));
+        EXPECT_EQ(step.password, std::string(reinterpret_cast<const char*>(bytes.data() + 14), bytes[9]));
+        Sent();
+        Answer(step.op | kStatusAccepted, 0);
+    }
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(poEXCHANGE_NONE, m_Node->GetPendingKind());
+    EXPECT_EQ("xyz", g_Password);
+    g_Password = savedPassword;
+}
+
+TEST_F(NodeCommands, AWaitingPasswordChangeIsDroppedAndLoggedWhenTheNodeStopsAnswering)
+{
+    const wxString savedPassword = g_Password;
+    g_Password = "pw";
+    m_Node->ProgramConfiguration();
+    ASSERT_EQ(NODE_OP_AUTHENTICATE, Sent().at(0).first);
+    m_Node->ChangePassword("pw", "stale");
+    // No answer: the log-in is repeated until the node is given up.
+    Seconds(m_Node, 3);
+    EXPECT_EQ(poEXCHANGE_NONE, m_Node->GetPendingKind());
+    const poLog::Entry* dropped = nullptr;
+    for (const poLog::Entry& entry : m_Log.GetEntries())
+        if (entry.m_Message == "Set Password not done: the node does not answer")
+            dropped = &entry;
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ("Stage", dropped->m_SenderName);
+    EXPECT_TRUE(dropped->m_Alert);
+    for (const luRecordingNodeSender::Sent& sent : m_Sender.m_Sent)
+        EXPECT_EQ(NODE_OP_AUTHENTICATE, GetU16(sent.m_Bytes.data() + 6)) << "only the log-in, repeated";
+    Sent();
+
+    // A change asked at once runs alone: the dropped one does not follow.
+    m_Node->ChangePassword("pw", "fresh");
+    ASSERT_EQ(NODE_OP_AUTHENTICATE, Sent().at(0).first);
+    Answer(NODE_OP_AUTHENTICATE | kStatusAccepted, 0);
+    ASSERT_EQ(NODE_OP_SET_PASSWORD, Sent().at(0).first);
+    Answer(NODE_OP_SET_PASSWORD | kStatusAccepted, 0);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(poEXCHANGE_NONE, m_Node->GetPendingKind());
+    EXPECT_EQ("fresh", g_Password);
     g_Password = savedPassword;
 }
 

@@ -105,10 +105,18 @@ void poDrawObjectText::DrawObject(wxGraphicsContext* gc, float)
     gc->GetTextExtent(text, &width, &height);
     m_ExtentWidth = width;
     m_ExtentHeight = height;
+    // The context was moved to the corner of the box as it stood before this
+    // measure (the 6 x 6 minimum on a new text, the old extent after an
+    // edit), so the box's centre, the position, lies half that box away.
+    // Measured from the new box, the first paint of a new text would start
+    // at the position instead of being centred on it, unlike every later
+    // paint and a text read back from the file.
+    const double paintedWidth = GetWidth();
+    const double paintedHeight = GetHeight();
     UpdateSize();
     const double b = GetBorder();
     gc->PushState();
-    gc->Translate(GetWidth() / 2 - b, GetHeight() / 2 - b);
+    gc->Translate(paintedWidth / 2 - b, paintedHeight / 2 - b);
     gc->Rotate(m_Rotation.GetValue() / 360.0 * 6.2831853);
     gc->DrawText(text, -width / 2, -height / 2);
     gc->PopState();

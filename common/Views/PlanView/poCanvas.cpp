@@ -44,6 +44,17 @@ std::vector<poCanvas*>& AllCanvases()
 
 bool g_TickedByHost = false;
 
+// A move of the whole plan sets places without the notice an edit sends;
+// the property grid and the lists learn of new places only from notices.
+// The pool's list is copied first, as a notice may change it.
+void AnnounceNewPlaces(luPool* pool)
+{
+    const std::vector<luObjectWithProperties*> all = pool->GetList()->GetVector();
+    for (luObjectWithProperties* object : all)
+        if (pool->Contains(object) && AsCanvasObject(object))
+            object->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+}
+
 bool RunWizard(luWizard& wizard)
 {
     if (poCanvas::s_RunWizard)
@@ -455,6 +466,7 @@ void poCanvas::RotatePlanView()
         canvasObject->GetPosition(&x, &y);
         canvasObject->SetPosition(static_cast<float>(-y), static_cast<float>(x), false);
     }
+    AnnounceNewPlaces(g_Pool);
     m_View.PanBy(0, 0, 0);
     m_Dirty = true;
 }
@@ -469,6 +481,7 @@ void poCanvas::SetOrigin(double x, double y)
             if (luCanvasObjectWithProperties* canvasObject = AsCanvasObject(object))
                 canvasObject->MoveBy(-x, -y);
         }
+        AnnounceNewPlaces(g_Pool);
     }
     m_View.PanBy(static_cast<float>(-x), static_cast<float>(-y), 0);
     m_Dirty = true;

@@ -11,11 +11,50 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
+#include <wx/image.h>
+
+#include <memory>
+
 namespace
 {
 struct DrawingShowFile : poDrawingFixture
 {
     template <typename T> std::vector<T*> Drawings() { return All<T>(); }
+
+    // Paints the drawing once as the plan view does (the context moved by
+    // the drawing itself), at 1:1 with the world's origin at the middle of
+    // a black picture, and gives the first and last columns with ink.
+    static void InkColumns(poDrawObject* drawing, int* left, int* right)
+    {
+        const int width = 800, height = 200;
+        wxBitmap bitmap(width, height, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxBLACK_BRUSH);
+            dc.Clear();
+            std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+            ASSERT_TRUE(gc);
+            gc->Translate(width / 2, height / 2);
+            gc->PushState();
+            drawing->Draw(gc.get(), 1.0f, true);
+            gc->PopState();
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        *left = -1;
+        *right = -1;
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < height; ++y)
+                if (image.GetRed(x, y) > 60)
+                {
+                    if (*left < 0)
+                        *left = x;
+                    *right = x;
+                    break;
+                }
+    }
 };
 } // namespace
 
@@ -143,4 +182,27 @@ TEST_F(DrawingShowFile, TextRotationFromTheFileIsKeptBelowAFullTurnAndTurnsWitho
         text->Rotate90();
         EXPECT_EQ(c.turned, text->m_Rotation.GetValue());
     }
+}
+
+TEST_F(DrawingShowFile, ATextIsPaintedCentredOnItsPlaceWhenNewAndAfterOpening)
+{
+    // As the wizard makes it: a new text, never painted, named and placed.
+    poDrawObjectText* made = AddDrawing<poDrawObjectText>(-50, 0);
+    made->SetName("Desk <A&B> \"8in\"");
+    int madeLeft = 0, madeRight = 0;
+    InkColumns(made, &madeLeft, &madeRight);
+    ASSERT_GT(madeRight - madeLeft, 40);
+    // The box's centre is the position (800 / 2 - 50 = 350).
+    EXPECT_NEAR(350, (madeLeft + madeRight) / 2, 6);
+    int againLeft = 0, againRight = 0;
+    InkColumns(made, &againLeft, &againRight);
+    EXPECT_EQ(madeLeft, againLeft);
+    EXPECT_EQ(madeRight, againRight);
+
+    OpenShow(SavedShow());
+    ASSERT_EQ(1u, Drawings<poDrawObjectText>().size());
+    int openedLeft = 0, openedRight = 0;
+    InkColumns(Drawings<poDrawObjectText>()[0], &openedLeft, &openedRight);
+    EXPECT_EQ(madeLeft, openedLeft);
+    EXPECT_EQ(madeRight, openedRight);
 }

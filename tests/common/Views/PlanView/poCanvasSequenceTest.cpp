@@ -4,6 +4,7 @@
 // draw, and a request to end while a context menu is open.
 #include "common/Views/PlanView/poCanvas.h"
 
+#include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 #include "common/Dialogs/poStringDialog.h"
 #include "common/PoltraMainFrame/poPoltrav4App.h"
 #include "common/PoltraObjects/Drawing/poDrawObjectLine.h"
@@ -208,6 +209,34 @@ TEST_F(PlanViewSequences, DragThenRotateThenUndoPutsPlacesAndTurnsBack)
     m_Undo.Undo(); // the drag
     EXPECT_EQ(std::vector<double>({0, 0}), Place(a));
     EXPECT_EQ(std::vector<double>({400, 0}), Place(line));
+}
+
+TEST_F(PlanViewSequences, GridShowsTheNewPlaceAfterSetOriginTurnAndUndo)
+{
+    poDrawObjectLine* line = AddDrawing<poDrawObjectLine>(0, 0);
+    // Owned by the frame; a grid that shows the line as the side pane does.
+    luPropertyGrid* grid = new luPropertyGrid(m_Frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 300));
+    grid->AddObject(line);
+    const auto shownPlace = [grid]() -> wxString {
+        EXPECT_TRUE(luRunEventLoopUntil([grid] { return !grid->IsRebuildPending(); }, 2000));
+        wxPGProperty* row = grid->GetPropertyByName("Plan_viewPosition");
+        return row ? row->GetValueAsString() : wxString("<no row>");
+    };
+    ASSERT_EQ("x: 0.00 y: 0.00 ", shownPlace());
+
+    m_Canvas->RunCommand(poCanvas::ID_SET_ORIGIN);
+    Click(Pixel(200, 100));
+    ASSERT_EQ(std::vector<double>({-200, -100}), Place(line));
+    EXPECT_EQ("x: -200.00 y: -100.00 ", shownPlace());
+
+    m_Canvas->RunCommand(poCanvas::ID_ROTATE_PLAN_VIEW);
+    ASSERT_EQ(std::vector<double>({100, -200}), Place(line));
+    EXPECT_EQ("x: 100.00 y: -200.00 ", shownPlace());
+
+    m_Undo.Undo(); // the turn
+    EXPECT_EQ("x: -200.00 y: -100.00 ", shownPlace());
+    m_Undo.Undo(); // the origin
+    EXPECT_EQ("x: 0.00 y: 0.00 ", shownPlace());
 }
 
 TEST_F(PlanViewSequences, ShowWithNumbersNoPlanCanDrawPaintsHitsAndTurns)

@@ -121,12 +121,7 @@ bool poImportCSV::DoImport()
     }
     poCsvImportRun run(m_Table, m_Settings, g_Pool, g_FixtureLibrary,
                        g_UniverseList ? &g_UniverseList->GetList() : nullptr);
-    if (run.Run(GetParent(), [this] { SaveAdjustmentFile(); }) < 0)
-        return false;
-    const wxString report = run.GetReport();
-    if (!report.empty())
-        luPrompt::Get().ShowMessage(GetParent(), report, "Message", wxOK | wxICON_INFORMATION);
-    return true;
+    return RunAndReport(run);
 }
 
 void poImportCSV::UpdateColumnHeaders()

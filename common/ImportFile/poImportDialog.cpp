@@ -1,5 +1,7 @@
 #include "common/ImportFile/poImportDialog.h"
 
+#include "common/ImportFile/poImportRun.h"
+
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/Dialogs/luSavePath.h"
 
@@ -115,4 +117,14 @@ void poImportDialog::OnLearn(wxCommandEvent& event)
 void poImportDialog::OnReset(wxCommandEvent&)
 {
     ResetFields();
+}
+
+bool poImportDialog::RunAndReport(poImportRun& run)
+{
+    if (run.Run(GetParent(), [this] { SaveAdjustmentFile(); }) < 0)
+        return false;
+    const wxString report = run.GetReport();
+    if (!report.empty())
+        luPrompt::Get().ShowMessage(GetParent(), report, "Message", wxOK | wxICON_INFORMATION);
+    return true;
 }

@@ -3,6 +3,8 @@
 #include "common/Dialogs/poBaseDialog.h"
 #include "common/ImportFile/poAdjustmentFile.h"
 
+class poImportRun;
+
 class wxSizer;
 class wxStaticText;
 
@@ -47,6 +49,11 @@ protected:
     void AddLearnRows(wxSizer* column);
     // Appends "Reset", a gap, "Cancel" and "Ok".
     void AddButtonRow(wxSizer* column, int flags, int border);
+
+    // Runs an import with this dialog's adjustment file as what the run
+    // saves, then tells the user what it left out; false when the user
+    // cancelled it.
+    bool RunAndReport(poImportRun& run);
 
     // What the buttons do in the derived dialog.
     virtual void LearnField(poAdjustmentFile::Field field) = 0;

@@ -149,12 +149,7 @@ bool poImportXML::DoImport()
         luPrompt::Get().ShowMessage(GetParent(), message, "Message", wxOK);
         return false;
     }
-    if (run.Run(GetParent(), [this] { SaveAdjustmentFile(); }) < 0)
-        return false;
-    const wxString report = run.GetReport();
-    if (!report.empty())
-        luPrompt::Get().ShowMessage(GetParent(), report, "Message", wxOK | wxICON_INFORMATION);
-    return true;
+    return RunAndReport(run);
 }
 
 bool poImportXML::Learn(poAdjustmentFile::Field field)

@@ -9,11 +9,7 @@
 
 wxString luSavePath::WithExtension(const wxString& name, const wxString& extension)
 {
-    // "gig.CSV" or "Gala.PQM" already has its extension: the file dialog
-    // shows either case, and another one appended would hide the file.
-    const bool has = name.length() >= extension.length() &&
-                     name.Right(extension.length()).IsSameAs(extension, false);
-    return has ? name : name + extension;
+    return name.EndsWith(extension) ? name : name + extension;
 }
 
 luSavePath::Decision luSavePath::Decide(const wxString& path)

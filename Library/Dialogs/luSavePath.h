@@ -37,7 +37,7 @@ public:
     };
 
     // The name with the extension appended unless it ends in it (compared
-    // without case).
+    // exactly, as the file system does).
     static wxString WithExtension(const wxString& name, const wxString& extension);
     // The decision for the path that will be written (extension added).
     static Decision Decide(const wxString& path);

@@ -74,7 +74,7 @@ public:
     static void RegisterReader(const wxString& section, SectionReader reader);
     static SectionReader FindReader(const wxString& section);
 
-    // The name with ".pqm" appended unless it ends in it (without case).
+    // The name with ".pqm" appended unless it ends in it (case-sensitive).
     static wxString WithExtension(const wxString& name);
     // The file's own name without folder and extension ("" for none).
     static wxString ShowName(const wxString& path);

@@ -152,7 +152,7 @@ TEST_F(ShowFile, ExtensionIsAddedUnlessTheNameEndsInIt)
 {
     EXPECT_EQ("/s/Gala.pqm", poShowFile::WithExtension("/s/Gala"));
     EXPECT_EQ("/s/Gala.pqm", poShowFile::WithExtension("/s/Gala.pqm"));
-    EXPECT_EQ("/s/Gala.PQM", poShowFile::WithExtension("/s/Gala.PQM"));
+    EXPECT_EQ("/s/Gala.PQM.pqm", poShowFile::WithExtension("/s/Gala.PQM"));
 }
 
 TEST_F(ShowFile, RefusedFilesLeaveTheCallersDocumentAlone)

@@ -9,9 +9,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-wxIMPLEMENT_DYNAMIC_CLASS(poControlPanelUniverse, wxPanel);
+wxIMPLEMENT_DYNAMIC_CLASS(poControlPanelUniverse, wxScrolledWindow);
 
-wxBEGIN_EVENT_TABLE(poControlPanelUniverse, wxPanel)
+wxBEGIN_EVENT_TABLE(poControlPanelUniverse, wxScrolledWindow)
     EVT_BUTTON(wxID_ANY, poControlPanelUniverse::OnButton)
     EVT_MENU(wxID_ANY, poControlPanelUniverse::OnButton)
 wxEND_EVENT_TABLE()
@@ -44,7 +44,8 @@ const Key kBottom[4] = {
 poControlPanelUniverse::poControlPanelUniverse() = default;
 
 poControlPanelUniverse::poControlPanelUniverse(wxWindow* parent, poUniverse* universe)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel")
+    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER | wxVSCROLL,
+                       "panel")
 {
     CreateControls();
     m_Universe = universe;
@@ -84,7 +85,11 @@ void poControlPanelUniverse::CreateControls()
         addRow(kUpperLeft[g_UniverseControlWindow == 0 ? r : kLowerLeftOrder[r]]);
     addRow(kBottom);
 
+    // A low pane scrolls the keypad rather than squeezing its keys below
+    // their least size, which the toolkit would lay out at negative sizes.
     SetSizer(sizer);
+    SetScrollRate(0, 10);
+    FitInside();
     Layout();
 }
 

@@ -2,7 +2,7 @@
 
 #include "common/Views/ControlPanel/poUniverseCommand.h"
 
-#include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 class poUniverse;
 class wxKeyEvent;
@@ -14,7 +14,7 @@ class wxTextCtrl;
 // highlight stepped with Prev and Next, and Release. What the command holds
 // is written into the universe's output, from where the nodes that carry
 // the universe take it. GUI thread.
-class poControlPanelUniverse : public wxPanel
+class poControlPanelUniverse : public wxScrolledWindow
 {
 public:
     // Identifiers of the keypad: 6000-6009 the digits, then the keys.

@@ -8,6 +8,7 @@
 #include "tests/support/luGdkInput.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luTestObject.h"
+#include "tests/support/luToolkitMessages.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -268,4 +269,31 @@ TEST_F(UniversePanel, EmptyPanelForOtherObjects)
     SelectOnly({tool});
     EXPECT_EQ(static_cast<wxWindow*>(m_Host->GetEmptyPanel()), m_Host->GetCurrentPanel());
     EXPECT_TRUE(luSaveWindowScreenshot(m_Frame, ArtifactPath("control_empty.png")));
+}
+
+// A low control pane (the default layout gives it about 310 × 160) hands
+// the toolkit no key below its minimum size: the keypad scrolls instead,
+// so every key row stays reachable.
+TEST_F(UniversePanel, LowPaneScrollsTheKeypadWithoutToolkitComplaints)
+{
+    const wxSize kSizes[] = {{310, 160}, {270, 120}, {320, 760}};
+    for (const wxSize& size : kSizes)
+    {
+        SelectOnly({});
+        luToolkitMessages messages;
+        m_Frame->SetClientSize(size);
+        luProcessPendingEvents();
+        poControlPanelUniverse* panel = Show();
+        luProcessPendingEvents();
+        m_Frame->SetClientSize(wxSize(size.x, size.y + 1));
+        luProcessPendingEvents();
+        EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop())) << size.x << "x" << size.y;
+        // The keypad's virtual height holds its lowest row whole.
+        wxWindow* enter = panel->FindWindow(poControlPanelUniverse::ID_ENTER);
+        ASSERT_NE(nullptr, enter);
+        int virtualWidth = 0, virtualHeight = 0;
+        panel->GetVirtualSize(&virtualWidth, &virtualHeight);
+        EXPECT_GE(enter->GetSize().GetHeight(), 20) << size.x << "x" << size.y;
+        EXPECT_GE(virtualHeight, enter->GetPosition().y + enter->GetSize().GetHeight()) << size.x << "x" << size.y;
+    }
 }

@@ -13,7 +13,7 @@
 #include "common/PoltraMainFrame/Commands/poCheckPatch.h"
 #include "common/PoltraMainFrame/Commands/poCsvExport.h"
 #include "common/PoltraMainFrame/Commands/poRemoveSelected.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"

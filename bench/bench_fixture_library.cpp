@@ -8,7 +8,7 @@
 #include "Library/Dialogs/luPrompt.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/FixtureLibrary/poLibFixture.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,7 +11,7 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Drawing/poDrawObjectCircel.h"
 #include "common/PoltraObjects/Drawing/poDrawObjectConnection.h"
 #include "common/PoltraObjects/Drawing/poDrawObjectLine.h"

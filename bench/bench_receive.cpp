@@ -17,7 +17,7 @@
 // counted by the universes), the receive thread's CPU time per packet
 // (CLOCK_THREAD_CPUTIME_ID inside the thread) and the peak memory of the
 // process (ru_maxrss).
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Universe/poUniverseHooks.h"

@@ -5,7 +5,7 @@
 // every datagram is a new sender that takes the place of the one heard
 // least recently. Run from the optimised build:
 //   build/run/bench/bench_senders
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"

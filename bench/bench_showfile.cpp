@@ -4,8 +4,8 @@
 // the optimised build: build/run/bench/bench_showfile
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
-#include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraMainFrame/ShowFile/poShowFile.h"
+#include "common/Program/poGlobals.h"
+#include "common/PoltraObjects/ShowFile/poShowFile.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"

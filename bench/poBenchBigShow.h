@@ -7,7 +7,7 @@
 #include "bench/poBenchLibrary.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Fixture/poFixtureIdSet.h"
 #include "common/PoltraObjects/Show/poGroup.h"

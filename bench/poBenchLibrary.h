@@ -4,7 +4,7 @@
 // (fixture.txt with the given text, an empty test.txt), made the program's
 // library. The caller owns the library; the folder is left for the system.
 #include "common/FixtureLibrary/poFixtureLibrary.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 
 #include <wx/ffile.h>
 #include <wx/filefn.h>

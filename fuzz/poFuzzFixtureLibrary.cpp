@@ -1,7 +1,7 @@
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/FixtureLibrary/poLibFixture.h"
 #include "common/FixtureLibrary/poLibParameter.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "fuzz/poFuzzTargets.h"
 #include "tests/support/luScriptedPrompt.h"
 

@@ -1,6 +1,6 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/CustomProperties/Patch/poMultiPatchProperty.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Universe/poUniverseHooks.h"

@@ -1,5 +1,5 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
 #include "fuzz/poFuzzTargets.h"

@@ -2,7 +2,7 @@
 #include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
 #include "common/CustomProperties/Port/poInputPortProperty.h"
 #include "common/CustomProperties/Port/poOutputPortProperty.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "fuzz/poFuzzTargets.h"

@@ -1,4 +1,4 @@
-#include "common/PoltraMainFrame/ShowFile/poShowArchive.h"
+#include "common/PoltraObjects/ShowFile/poShowArchive.h"
 #include "Library/Update/poZipDirectory.h"
 #include "fuzz/poFuzzTargets.h"
 #include "tests/support/luTemporaryFolder.h"

@@ -1,6 +1,6 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
-#include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraMainFrame/ShowFile/poShowFile.h"
+#include "common/Program/poGlobals.h"
+#include "common/PoltraObjects/ShowFile/poShowFile.h"
 #include "common/PoltraObjects/Network/poNodeHooks.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverseHooks.h"

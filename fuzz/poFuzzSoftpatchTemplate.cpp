@@ -1,5 +1,5 @@
-#include "common/Dialogs/poSoftpatchModel.h"
-#include "common/Dialogs/poSoftpatchTemplate.h"
+#include "common/Dialogs/Softpatch/poSoftpatchModel.h"
+#include "common/Dialogs/Softpatch/poSoftpatchTemplate.h"
 #include "fuzz/poFuzzTargets.h"
 
 #include <wx/log.h>

@@ -1,4 +1,4 @@
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
 #include "fuzz/poFuzzTargets.h"
 

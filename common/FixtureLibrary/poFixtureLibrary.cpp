@@ -7,7 +7,7 @@
 #include "common/FixtureLibrary/poFixtureLibraryIndex.h"
 #include "common/FixtureLibrary/poLibFixture.h"
 #include "common/FixtureLibrary/poLibMacro.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>

@@ -2,7 +2,7 @@
 
 #include "Library/ConfigFile/poConfigFile.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/FixtureLibrary/poLibMacro.h"
 #include "common/FixtureLibrary/poLibParameter.h"
 

@@ -1,7 +1,7 @@
 #include "common/ImportFile/poCsvTable.h"
 
 #include "Library/Text/luWindows1252.h"
-#include "common/Wizards/poUniverseWizard.h"
+#include "common/PoltraObjects/Universe/poUniverseEnumeration.h"
 
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -302,7 +302,7 @@ wxString poCsvTable::GetColumnName(long index)
     if (index < 0 || index > 0x7fffffffL - 1)
         return wxString();
     // The letters that tell apart universes added together.
-    return poUniverseWizard::EnumerationSuffix(static_cast<int>(index), 1).Mid(1);
+    return poUniverseEnumeration::Suffix(static_cast<int>(index), 1).Mid(1);
 }
 
 bool poCsvTable::IsUtf8(const char* data, size_t size)

@@ -6,8 +6,6 @@
 #include "common/CustomProperties/Patch/poMultiPatchProperty.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/FixtureLibrary/poLibFixture.h"
-#include "common/ImportFile/poPickFixtures.h"
-#include "common/ImportFile/poPickUniverses.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Universe/poUniverseHooks.h"
@@ -24,35 +22,33 @@ void SetText(poFixture* fixture, const wxString& key, const wxString& text)
     if (luStringProperty* property = dynamic_cast<luStringProperty*>(fixture->FindProperty(key)))
         property->SetValue(text);
 }
-
-bool ShowPickFixtures(wxWindow* parent, const wxArrayString& keys, wxArrayString& picks)
-{
-    poPickFixtures dialog(parent, "Pick Fixtures", keys, picks);
-    if (luPrompt::Get().ShowModal(&dialog) != wxID_OK)
-        return false;
-    picks = dialog.GetPickedFixtures();
-    return true;
-}
-
-bool ShowPickUniverses(wxWindow* parent, const wxArrayString& universes, wxArrayString& picks,
-                       std::vector<poImportRun::UniverseChoice>& choices)
-{
-    poPickUniverses dialog(parent, "Pick Universes", universes, picks);
-    if (luPrompt::Get().ShowModal(&dialog) != wxID_OK)
-        return false;
-    picks = dialog.GetPickedUniverses();
-    choices = dialog.GetPickedChoices();
-    return true;
-}
 } // namespace
 
-poImportRun::FixturePicker poImportRun::s_PickFixtures = ShowPickFixtures;
-poImportRun::UniversePicker poImportRun::s_PickUniverses = ShowPickUniverses;
+poImportRun::FixturePicker poImportRun::s_PickFixtures;
+poImportRun::UniversePicker poImportRun::s_PickUniverses;
 
 poImportRun::poImportRun(poAdjustmentFile& settings, luPool* pool, poFixtureLibrary* library,
                          luObjectWithPropertiesPool* universes)
     : m_Settings(settings), m_Pool(pool), m_Library(library), m_UniverseList(universes)
 {
+}
+
+bool poImportRun::SplitPick(const wxString& pick, wxString* manufacturer, wxString* fixture, wxString* mode)
+{
+    const int first = pick.Find('?');
+    const int last = pick.Find('?', true);
+    if (first == wxNOT_FOUND || last == first)
+        return false;
+    if (manufacturer)
+        *manufacturer = pick.Left(static_cast<size_t>(first));
+    if (fixture)
+        *fixture = pick.Mid(static_cast<size_t>(first) + 1, static_cast<size_t>(last - first - 1));
+    if (mode)
+    {
+        *mode = pick.Mid(static_cast<size_t>(last) + 1);
+        mode->Trim(true).Trim(false);
+    }
+    return true;
 }
 
 wxString poImportRun::MakeFixtureKey(const wxString& manufacturer, const wxString& type, const wxString& mode)
@@ -150,7 +146,7 @@ poLibFixture* poImportRun::FindLibFixture(const poImportRecord& record)
         return cached->second;
     wxString manufacturer, fixture, mode;
     poLibFixture* found = nullptr;
-    if (poPickFixtures::SplitPick(pick, &manufacturer, &fixture, &mode))
+    if (SplitPick(pick, &manufacturer, &fixture, &mode))
         found = m_Library->GetLibFixture(manufacturer, fixture, mode);
     m_LibraryByKey[pick] = found;
     return found;

@@ -43,8 +43,10 @@ public:
                                std::vector<UniverseChoice>& choices)>
         UniversePicker;
 
-    // The pickers used by every run; by default the modal pick dialogs
-    // shown through the prompt interface.
+    // The pickers used by every run: the modal pick dialogs, installed by
+    // the windows that run imports (poImportPickDialogs::Install). Without
+    // a picker (a run with no window, as the benchmarks make) the picks are
+    // what the aliases give.
     static FixturePicker s_PickFixtures;
     static UniversePicker s_PickUniverses;
 
@@ -61,6 +63,9 @@ public:
     // equals the manufacturer, then "?" and the mode unless it equals the
     // manufacturer.
     static wxString MakeFixtureKey(const wxString& manufacturer, const wxString& type, const wxString& mode);
+    // The parts of a pick "Manufacturer?Fixture?Mode" (the mode trimmed);
+    // false when the text holds fewer than two "?".
+    static bool SplitPick(const wxString& pick, wxString* manufacturer, wxString* fixture, wxString* mode);
     // Universe and address of one text that holds both: "2.17" and "2-17"
     // split at their first "." or "-"; a plain channel number n counts
     // through the universes of 512 ("Universe 2" and "1" for 513).

@@ -12,17 +12,17 @@
 #include "Library/object/luTrace.h"
 #include "Platform/luIdleEventFilter.h"
 #include "common/CustomProperties/Patch/poMultiPatchProperty.h"
-#include "common/Dialogs/poLoadLastShowDialog.h"
-#include "common/Dialogs/poLoadingShowDialog.h"
-#include "common/Dialogs/poNodeQuestionWindows.h"
-#include "common/Dialogs/poSelectSectionsDialog.h"
-#include "common/Dialogs/posACNDetection.h"
-#include "common/Dialogs/poSoftpatchDialog.h"
-#include "common/Dialogs/poSwitchPortArtNetFilterDialog.h"
+#include "common/Dialogs/Show/poLoadLastShowDialog.h"
+#include "common/Dialogs/Show/poLoadingShowDialog.h"
+#include "common/Dialogs/Network/poNodeQuestionWindows.h"
+#include "common/Dialogs/Show/poSelectSectionsDialog.h"
+#include "common/Dialogs/Network/posACNDetection.h"
+#include "common/Dialogs/Softpatch/poSoftpatchDialog.h"
+#include "common/Dialogs/Network/poSwitchPortArtNetFilterDialog.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/PoltraMainFrame/Commands/poEditCommands.h"
 #include "common/PoltraMainFrame/Commands/poFileCommands.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraMainFrame/Commands/poLayoutCommands.h"
 #include "common/PoltraMainFrame/Commands/poMenuItems.h"
 #include "common/PoltraMainFrame/Commands/poNetworkCommands.h"
@@ -31,12 +31,12 @@
 #include "common/PoltraMainFrame/poShowWindowHooks.h"
 #include "common/PoltraMainFrame/poUpdateServices.h"
 #include "common/PoltraMainFrame/Commands/poUtilityCommands.h"
-#include "common/PoltraMainFrame/ShowFile/poShowFile.h"
-#include "common/ImportFile/poImportFileWizard.h"
+#include "common/PoltraObjects/ShowFile/poShowFile.h"
+#include "common/Dialogs/Import/poImportFileWizard.h"
 #include "common/Print/poPrintSheet.h"
 #include "common/PoltraMainFrame/poSettingsDialog.h"
-#include "common/PoltraMainFrame/poSettingsStore.h"
-#include "common/PoltraMainFrame/ShowFile/poShowArchive.h"
+#include "common/Settings/poSettingsStore.h"
+#include "common/PoltraObjects/ShowFile/poShowArchive.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
@@ -79,7 +79,7 @@
 #include "common/Wizards/poNetworkItemWizard.h"
 #include "common/Wizards/poSceneWizard.h"
 #include "common/Wizards/poUniverseWizard.h"
-#include "common/poPropertyGridWithPool.h"
+#include "common/PoltraMainFrame/poPropertyGridWithPool.h"
 
 #include <wx/app.h>
 #include <wx/confbase.h>
@@ -190,11 +190,6 @@ poMainFrame::~poMainFrame()
     }
     delete m_Config;
     m_Config = nullptr;
-}
-
-wxString poMainFrame::GetDataFolder()
-{
-    return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
 }
 
 void poMainFrame::Construct(const Ports& ports)

@@ -2,7 +2,7 @@
 
 #include "Library/Dialogs/luDialogManager.h"
 #include "Platform/luLoopTimer.h"
-#include "common/PoltraMainFrame/poNewObjectPlacer.h"
+#include "common/PoltraObjects/Show/poNewObjectPlacer.h"
 #include "common/Socket/Remote/poUpdateSocket.h"
 #include "common/WebServer/poWebServerController.h"
 
@@ -184,10 +184,6 @@ public:
                 long style = wxDEFAULT_FRAME_STYLE | wxSUNKEN_BORDER);
     poMainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const Ports& ports);
     ~poMainFrame() override;
-
-    // The folder of the files that come with the program (the alert sound,
-    // the web pages): the folder of the program itself.
-    static wxString GetDataFolder();
 
     // Pausing sets g_CommunicationPaused, stops the main timer, pauses the
     // receive threads (their tables are cleared, and when this returns none

@@ -5,7 +5,7 @@
 #include "Platform/luPopupMenus.h"
 #include "Library/object/luTrace.h"
 
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 
 #include <wx/dialog.h>
 #include <wx/evtloop.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/Dialogs/poBaseDialog.h"
-#include "common/PoltraMainFrame/poNetworkInterfaceList.h"
-#include "common/PoltraMainFrame/poProgramSettings.h"
+#include "common/Settings/poNetworkInterfaceList.h"
+#include "common/Settings/poProgramSettings.h"
 
 #include <wx/colour.h>
 

@@ -4,7 +4,7 @@
 #include "common/Dialogs/poStringDialog.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/FixtureLibrary/poLibFixture.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
 #include "common/PoltraMainFrame/poSettingsDialog.h"
 #include "common/PoltraObjects/Drawing/poDrawObjectImage.h"

@@ -3,7 +3,7 @@
 #include "Library/object/luTrace.h"
 #include "Platform/luRegularFile.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>

@@ -1,5 +1,7 @@
 #include "common/RDM/poRdmUid.h"
 
+uint64_t g_RdmControllerUid = poRdmUid::kDefaultControllerUid;
+
 namespace
 {
 constexpr uint64_t kNumberMask = 0xFFFFFFFFFFFFull;

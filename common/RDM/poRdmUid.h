@@ -47,3 +47,7 @@ public:
     // The text without its leading marks and blanks.
     static wxString StripMarks(const wxString& text);
 };
+
+// The UID the program sends its own RDM requests from (over Art-Net), as a
+// 48-bit number; a setting, kDefaultControllerUid until it is read.
+extern uint64_t g_RdmControllerUid;

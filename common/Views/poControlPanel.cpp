@@ -3,7 +3,7 @@
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Show/poScene.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"

@@ -2,7 +2,7 @@
 
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/Views/poFilterList.h"
 #include "common/Views/poTabPanel.h"

@@ -1,8 +1,7 @@
 #include "common/Views/poLogPanel.h"
 
 #include "Library/Controls/luLookHelpers.h"
-#include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraMainFrame/poMainFrame.h"
+#include "common/Program/poGlobals.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -41,5 +40,5 @@ void poLogPanel::AddEntry(const wxString& message, luObjectWithProperties* sende
 
 wxString poLogPanel::GetAlertSoundPath()
 {
-    return poMainFrame::GetDataFolder() + "/logAlert.wav";
+    return GetDataFolder() + "/logAlert.wav";
 }

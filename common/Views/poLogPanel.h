@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/poLog.h"
+#include "common/Program/poLog.h"
 
 #include <wx/listctrl.h>
 

@@ -5,7 +5,7 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/CustomProperties/Patch/poPatchProperty.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Fixture/poFreeFixtureIds.h"
 #include "common/PoltraObjects/Show/poGroup.h"

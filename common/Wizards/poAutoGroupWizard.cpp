@@ -6,7 +6,7 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/Wizard/luWizardPageCheckListBox.h"
 #include "Library/Wizard/luWizardPageRadio.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Fixture/poFixtureIdSet.h"
 #include "common/PoltraObjects/Show/poGroup.h"

@@ -9,8 +9,8 @@
 #include "Library/Wizard/luWizardPageTextCtrl.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/FixtureLibrary/poLibFixture.h"
-#include "common/ImportFile/poWizardPageSearchFixture.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Wizards/poWizardPageSearchFixture.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 
 #include <wx/intl.h>

@@ -6,7 +6,7 @@
 #include "Library/Wizard/luWizardPageRadio.h"
 #include "Library/Wizard/luWizardPageSpinCtrl.h"
 #include "Library/Wizard/luWizardPageTextCtrl.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/poNodeHooks.h"
 #include "common/PoltraObjects/Network/Models/poQRBNode1.h"
 #include "common/PoltraObjects/Network/Models/poQRBNode5.h"

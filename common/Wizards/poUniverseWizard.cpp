@@ -1,7 +1,8 @@
 #include "common/Wizards/poUniverseWizard.h"
+#include "common/PoltraObjects/Universe/poUniverseEnumeration.h"
 
 #include "Library/Controls/luLookHelpers.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Universe/poUniverseHooks.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
@@ -165,20 +166,7 @@ poUniverse* poUniverseWizard::BuildTemplateUniverse()
 
 wxString poUniverseWizard::EnumerationSuffix(int index, int style)
 {
-    if (index < 0)
-        return wxString();
-    if (style != 1)
-        return wxString::Format(" %d", index + 1);
-    // A, ..., Z, AA, ..., AZ, BA, ..., ZZ, AAA, ...
-    wxString letters;
-    long long n = static_cast<long long>(index) + 1;
-    while (n > 0)
-    {
-        --n;
-        letters.Prepend(wxUniChar(static_cast<char>('A' + n % 26)));
-        n /= 26;
-    }
-    return " " + letters;
+    return poUniverseEnumeration::Suffix(index, style);
 }
 
 std::vector<poUniverse*> poUniverseWizard::AddUniverses(poUniverse* templateUniverse, int count, int style,

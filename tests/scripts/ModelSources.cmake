@@ -1,5 +1,5 @@
-# What the checks of the model code share: where the models live, their
-# source files, and the project-relative paths each file includes.
+# What the checks of the rooms share: the rooms (cmake/PoltraRooms.cmake),
+# their source files, and the project-relative paths each file includes.
 # Included by CheckModelIncludes.cmake and CheckRoomOrder.cmake, which run
 # with -D SOURCE_DIR=<project root> -P.
 
@@ -9,30 +9,45 @@ if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR names the project root")
 endif()
 
-# Where the models live: show objects, their properties, the fixture
-# library, RDM and the sockets.
-set(MODEL_FOLDERS
-  common/PoltraObjects
-  common/CustomProperties
-  common/FixtureLibrary
-  common/RDM
-  common/Socket)
+include("${SOURCE_DIR}/cmake/PoltraRooms.cmake")
 
-# Every source file below the model folders, relative to the project root.
-# A folder that has gone is an error, so that a move cannot leave a check
+# A room that has gone is an error, so that a move cannot leave a check
 # looking at nothing.
-function(model_sources out)
-  set(sources "")
-  foreach(folder IN LISTS MODEL_FOLDERS)
-    if(NOT IS_DIRECTORY "${SOURCE_DIR}/${folder}")
-      message(FATAL_ERROR "The model folder ${folder} does not exist: correct MODEL_FOLDERS in ${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
+foreach(room IN LISTS POLTRA_MODEL_ROOMS POLTRA_WINDOW_ROOMS)
+  if(NOT IS_DIRECTORY "${SOURCE_DIR}/${room}")
+    message(FATAL_ERROR "The room ${room} does not exist: correct cmake/PoltraRooms.cmake")
+  endif()
+endforeach()
+
+# Every source file below common/, relative to the project root.
+function(room_sources out)
+  file(GLOB_RECURSE found RELATIVE "${SOURCE_DIR}"
+    "${SOURCE_DIR}/common/*.h" "${SOURCE_DIR}/common/*.hpp"
+    "${SOURCE_DIR}/common/*.cpp" "${SOURCE_DIR}/common/*.cc" "${SOURCE_DIR}/common/*.inl")
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# The room of a path relative to the project root: its folder, or the room
+# that folder is a part of.
+function(room_of path out)
+  get_filename_component(folder "${path}" DIRECTORY)
+  foreach(part IN LISTS POLTRA_ROOM_PARTS)
+    if(part MATCHES "^([^=]+)=(.+)$" AND folder STREQUAL CMAKE_MATCH_1)
+      set(folder "${CMAKE_MATCH_2}")
     endif()
-    file(GLOB_RECURSE found RELATIVE "${SOURCE_DIR}"
-      "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.hpp"
-      "${SOURCE_DIR}/${folder}/*.cpp" "${SOURCE_DIR}/${folder}/*.cc" "${SOURCE_DIR}/${folder}/*.inl")
-    list(APPEND sources ${found})
   endforeach()
-  set(${out} "${sources}" PARENT_SCOPE)
+  set(${out} "${folder}" PARENT_SCOPE)
+endfunction()
+
+# True when the path lies in a model room.
+function(is_model path out)
+  room_of("${path}" room)
+  list(FIND POLTRA_MODEL_ROOMS "${room}" rank)
+  if(rank EQUAL -1)
+    set(${out} FALSE PARENT_SCOPE)
+  else()
+    set(${out} TRUE PARENT_SCOPE)
+  endif()
 endfunction()
 
 # The paths a file includes, relative to the project root: as written when

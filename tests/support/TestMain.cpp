@@ -5,8 +5,8 @@
 #include "tests/support/luTestApp.h"
 
 #include "Library/object/luTrace.h"
-#include "common/Dialogs/poSoftpatchDialog.h"
-#include "common/Dialogs/poSwitchPortArtNetFilterDialog.h"
+#include "common/Dialogs/Softpatch/poSoftpatchDialog.h"
+#include "common/Dialogs/Network/poSwitchPortArtNetFilterDialog.h"
 #include "common/PoltraObjects/Show/poFixtureCommands.h"
 
 #include <gtest/gtest.h>

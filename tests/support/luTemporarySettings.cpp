@@ -1,6 +1,6 @@
 #include "tests/support/luTemporarySettings.h"
 
-#include "common/PoltraMainFrame/poSettingsStore.h"
+#include "common/Settings/poSettingsStore.h"
 
 #include <wx/dir.h>
 #include <wx/ffile.h>

@@ -1,6 +1,6 @@
 #include "tests/support/poStandInFixtureRdmDevice.h"
 
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 
 poStandInFixtureRdmDevice::poStandInFixtureRdmDevice(uint64_t uid) : m_Uid(uid)

@@ -2,7 +2,7 @@
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/CustomProperties/Patch/poPatchProperty.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 

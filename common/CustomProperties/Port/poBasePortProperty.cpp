@@ -12,7 +12,7 @@
 #include "common/CustomProperties/Port/poPortOwner.h"
 #include "common/CustomProperties/Port/poPortRdmDevice.h"
 #include "common/CustomProperties/Port/poPortXml.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Universe/poUniverseOutputBlock.h"

@@ -3,7 +3,7 @@
 #include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 #include "common/CustomProperties/Port/poPortXml.h"
 #include "common/CustomProperties/Port/poPortWindowHooks.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
 #include "common/Socket/Node/poNodeProtocol.h"

@@ -4,7 +4,7 @@
 #include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 #include "common/CustomProperties/Port/poPortXml.h"
 #include "common/CustomProperties/Port/poPortWindowHooks.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 
 #include <wx/intl.h>

@@ -9,7 +9,7 @@
 #include "common/CustomProperties/Port/poSwitchKNPortOwner.h"
 #include "common/CustomProperties/Port/poSwitchFilterTable.h"
 #include "common/CustomProperties/Port/poPortWindowHooks.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 
 #include <wx/intl.h>
 #include <wx/msgdlg.h>

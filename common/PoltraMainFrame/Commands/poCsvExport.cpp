@@ -5,7 +5,7 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luSortedPool.h"
 #include "common/CustomProperties/Patch/poMultiPatchProperty.h"
-#include "common/Dialogs/poExportItemsDialog.h"
+#include "common/Dialogs/Show/poExportItemsDialog.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/PoltraObjects/ShowFile/poCsvExportSections.h"
+
 #include <wx/string.h>
 
 class luPool;
@@ -29,10 +31,10 @@ class poCsvExport
 public:
     enum
     {
-        kUniverses = 1,
-        kNetworkItems = 2,
-        kFixtures = 4,
-        kAllSections = 7,
+        kUniverses = poCsvExportSections::kUniverses,
+        kNetworkItems = poCsvExportSections::kNetworkItems,
+        kFixtures = poCsvExportSections::kFixtures,
+        kAllSections = poCsvExportSections::kAll,
     };
 
     // The whole text of the export of the pool's objects.

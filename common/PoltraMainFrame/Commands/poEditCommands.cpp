@@ -2,7 +2,7 @@
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
 #include "common/PoltraMainFrame/Commands/poMenuItems.h"
 #include "common/PoltraMainFrame/Commands/poRemoveSelected.h"

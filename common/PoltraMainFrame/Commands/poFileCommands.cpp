@@ -4,15 +4,15 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
 #include "Library/object/luTrace.h"
-#include "common/Dialogs/poLoadingShowDialog.h"
-#include "common/Dialogs/poSelectSectionsDialog.h"
+#include "common/Dialogs/Show/poLoadingShowDialog.h"
+#include "common/Dialogs/Show/poSelectSectionsDialog.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraMainFrame/Commands/poLayoutCommands.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
 #include "common/PoltraMainFrame/Commands/poMenuItems.h"
-#include "common/PoltraMainFrame/ShowFile/poShowArchive.h"
-#include "common/PoltraMainFrame/ShowFile/poShowFile.h"
+#include "common/PoltraObjects/ShowFile/poShowArchive.h"
+#include "common/PoltraObjects/ShowFile/poShowFile.h"
 #include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/Views/poLogPanel.h"
@@ -42,7 +42,7 @@ wxString GetLibraryFolder(const wxString& libraryFile)
         return wxString();
     wxFileName file(libraryFile);
     if (file.IsRelative())
-        file.MakeAbsolute(poMainFrame::GetDataFolder());
+        file.MakeAbsolute(GetDataFolder());
     return file.GetPath();
 }
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "common/PoltraMainFrame/poMainFrame.h"
 #include "common/PoltraMainFrame/Commands/poMenuItems.h"
-#include "common/PoltraMainFrame/ShowFile/poShowFile.h"
+#include "common/PoltraObjects/ShowFile/poShowFile.h"
 
 #include <wx/filename.h>
 #include <wx/intl.h>

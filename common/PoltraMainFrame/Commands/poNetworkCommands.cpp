@@ -2,8 +2,8 @@
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Platform/luIpv4Address.h"
-#include "common/Dialogs/posACNDetection.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Dialogs/Network/posACNDetection.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
 #include "common/PoltraMainFrame/poSettingsDialog.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
@@ -16,7 +16,7 @@
 #include "common/Socket/Remote/poFileUploader.h"
 #include "common/Socket/Remote/poUpdateSocket.h"
 #include "common/Socket/Dmx/poRequestUniverseEvent.h"
-#include "common/poLog.h"
+#include "common/Program/poLog.h"
 
 #include <wx/intl.h>
 

@@ -4,8 +4,8 @@
 #include "Library/Dialogs/luMessageDialog.h"
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
-#include "common/Dialogs/poRDMManualMatch.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Dialogs/Rdm/poRDMManualMatch.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
 #include "common/PoltraMainFrame/Commands/poMenuItems.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
@@ -14,7 +14,7 @@
 #include "common/PoltraObjects/Rdm/poRdmDeviceCommands.h"
 #include "common/Views/poListTabs.h"
 #include "common/Views/poToolBar.h"
-#include "common/Wizards/poRDMMatchWizard.h"
+#include "common/Dialogs/Rdm/poRDMMatchWizard.h"
 
 #include <wx/intl.h>
 #include <wx/menu.h>

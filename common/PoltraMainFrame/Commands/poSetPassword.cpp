@@ -4,9 +4,9 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/Text/luWindows1252.h"
 #include "common/Dialogs/poMultiStringDialog.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
-#include "common/poLog.h"
+#include "common/Program/poLog.h"
 
 #include <wx/intl.h>
 

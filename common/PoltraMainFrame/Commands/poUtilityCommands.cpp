@@ -3,12 +3,12 @@
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/Dialogs/luMessageDialog.h"
 #include "Library/Dialogs/luPrompt.h"
-#include "common/Dialogs/poPatchErrorsDialog.h"
+#include "common/Dialogs/Show/poPatchErrorsDialog.h"
 #include "common/PoltraMainFrame/Commands/poCheckPatch.h"
 #include "common/PoltraMainFrame/Commands/poCsvExport.h"
 #include "common/PoltraMainFrame/Commands/poFileInfo.h"
 #include "common/PoltraMainFrame/Commands/poMenuItems.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
 
 #include <wx/confbase.h>

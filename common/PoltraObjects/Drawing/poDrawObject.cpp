@@ -3,7 +3,7 @@
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 
 #include <wx/brush.h>
 #include <wx/graphics.h>

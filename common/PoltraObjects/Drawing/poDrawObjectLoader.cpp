@@ -1,7 +1,7 @@
 #include "common/PoltraObjects/Drawing/poDrawObjectLoader.h"
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Drawing/poDrawObjectCircel.h"
 #include "common/PoltraObjects/Drawing/poDrawObjectConnection.h"
 #include "common/PoltraObjects/Drawing/poDrawObjectImage.h"

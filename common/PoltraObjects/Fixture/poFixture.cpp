@@ -11,7 +11,7 @@
 #include "common/FixtureLibrary/poLibMacro.h"
 #include "common/FixtureLibrary/poLibMacroStep.h"
 #include "common/FixtureLibrary/poLibParameter.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixtureDrawing.h"
 #include "common/PoltraObjects/Fixture/poFixtureHooks.h"
 #include "common/PoltraObjects/Fixture/poFixtureParameter.h"

@@ -1,7 +1,7 @@
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/poArtNetRdmDevice.h"
 #include "common/PoltraObjects/Network/poNetworkItemIndex.h"
 #include "common/PoltraObjects/Network/poNodeHooks.h"
@@ -13,7 +13,7 @@
 #include "common/RDM/poRdmRequest.h"
 #include "common/RDM/poRdmUid.h"
 #include "common/Socket/Dmx/poArtNetPacket.h"
-#include "common/poLog.h"
+#include "common/Program/poLog.h"
 
 #include "Library/Controls/luLookHelpers.h"
 

@@ -1,7 +1,7 @@
 #include "common/PoltraObjects/Network/poNodeIdIndex.h"
 
 #include "common/CustomProperties/Port/poBasePortProperty.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 

@@ -8,7 +8,7 @@
 #include "common/CustomProperties/Port/poInputPortProperty.h"
 #include "common/CustomProperties/Port/poOutputPortProperty.h"
 #include "common/CustomProperties/Port/poPortRdmDevice.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/poNodeHooks.h"
 #include "common/PoltraObjects/Network/poNodeIdIndex.h"
 #include "common/PoltraObjects/Network/poNodeTemplate.h"

@@ -1,7 +1,7 @@
 #include "common/PoltraObjects/Network/poVRKNodeV2.h"
 
 #include "Library/Controls/luLookHelpers.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(poVRKNodeV2, poVRKNode);
 

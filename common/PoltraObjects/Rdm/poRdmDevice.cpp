@@ -11,7 +11,7 @@
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/CustomProperties/Rdm/poRdmNameTables.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Network/poNodeHooks.h"
@@ -24,7 +24,7 @@
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/RDM/poPackManSpecificFieldValue.h"
 #include "common/RDM/poRdmUid.h"
-#include "common/poLog.h"
+#include "common/Program/poLog.h"
 
 #include <wx/imaglist.h>
 #include <wx/intl.h>

@@ -1,12 +1,12 @@
 #include "common/PoltraObjects/Rdm/poRdmDeviceCommands.h"
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
-#include "common/poLog.h"
+#include "common/Program/poLog.h"
 
 #include <wx/intl.h>
 

@@ -8,7 +8,7 @@
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/CustomProperties/Rdm/poRdmNameTables.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
@@ -17,7 +17,7 @@
 #include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
 #include "common/PoltraObjects/Rdm/poRdmResponse.h"
 #include "common/RDM/poRdmUid.h"
-#include "common/poLog.h"
+#include "common/Program/poLog.h"
 
 #include <wx/intl.h>
 

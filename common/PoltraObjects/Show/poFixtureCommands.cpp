@@ -5,7 +5,7 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/CustomProperties/Patch/poPatchProperty.h"
 #include "common/FixtureLibrary/poLibFixture.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Fixture/poFixtureHooks.h"
 #include "common/PoltraObjects/Fixture/poFixtureRdmDevice.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 
 #include <wx/xml/xml.h>
 

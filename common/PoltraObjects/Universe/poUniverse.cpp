@@ -4,7 +4,7 @@
 #include "common/PoltraObjects/Universe/poUniverse.h"
 
 #include "Library/Controls/luLookHelpers.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Universe/poPatchedToUniverse.h"
 #include "common/PoltraObjects/Universe/poRestingObjects.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
@@ -15,7 +15,7 @@
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
 #include "common/PoltraObjects/Universe/poReceiveThreadBase.h"
 #include "Library/object/luTrace.h"
-#include "common/poLog.h"
+#include "common/Program/poLog.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>

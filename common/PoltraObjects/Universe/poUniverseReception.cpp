@@ -2,7 +2,7 @@
 
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Platform/luIpv4Address.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Universe/poUniverseTimer.h"
 
 #include <algorithm>

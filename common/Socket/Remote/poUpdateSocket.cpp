@@ -5,7 +5,7 @@
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
 #include "Library/object/luTrace.h"
 #include "Platform/luIpv4Address.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"

@@ -5,7 +5,7 @@
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/FixtureLibrary/poLibFixture.h"
 #include "common/FixtureLibrary/poLibParameter.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Fixture/poFixtureParameter.h"
 #include "common/Views/ControlPanel/poControlPanelGroupedParameter.h"

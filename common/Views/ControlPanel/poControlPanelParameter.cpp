@@ -3,7 +3,7 @@
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/FixtureLibrary/poLibParameter.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Fixture/poFixtureParameter.h"
 

@@ -1,7 +1,7 @@
 #include "common/Views/ControlPanel/poControlPanelUniverse.h"
 
 #include "Library/Controls/luLookHelpers.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 
 #include <wx/button.h>

@@ -2,7 +2,7 @@
 
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 
 #include <wx/button.h>

@@ -7,7 +7,7 @@
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
 #include "Library/Wizard/luWizard.h"
 #include "common/Dialogs/poStringDialog.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Drawing/poDrawObject.h"
 #include "common/PoltraObjects/Drawing/poDrawObjectConnection.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"

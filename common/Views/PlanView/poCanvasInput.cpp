@@ -6,7 +6,7 @@
 #include "Library/Canvas/luCanvasObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Drawing/poDrawObject.h"
 
 #include <wx/menu.h>

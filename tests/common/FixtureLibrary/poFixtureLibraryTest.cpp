@@ -3,7 +3,7 @@
 #include "common/FixtureLibrary/poLibFixture.h"
 #include "common/FixtureLibrary/poLibMacro.h"
 #include "common/FixtureLibrary/poLibParameter.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "tests/common/FixtureLibrary/poLibFixtureDump.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTemporaryFolder.h"

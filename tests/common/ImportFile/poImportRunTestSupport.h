@@ -2,8 +2,9 @@
 
 #include "common/ImportFile/poAdjustmentFile.h"
 #include "common/ImportFile/poImportRun.h"
-#include "common/ImportFile/poPickFixtures.h"
-#include "common/ImportFile/poPickUniverses.h"
+#include "common/Dialogs/Pickers/poImportPickDialogs.h"
+#include "common/Dialogs/Pickers/poPickFixtures.h"
+#include "common/Dialogs/Pickers/poPickUniverses.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "tests/common/PoltraObjects/Fixture/poFixtureTestSupport.h"
 #include "tests/support/luEventRecorder.h"
@@ -19,6 +20,7 @@ struct poImportRunFixture : poFixtureFixture
 {
     poImportRunFixture()
     {
+        poImportPickDialogs::Install();
         m_Main = AddUniverse(poUNIVERSE_TYPE_SACN, 1, "Main");
         m_Side = AddUniverse(poUNIVERSE_TYPE_SACN, 2, "Side");
         m_OtherMain = AddUniverse(poUNIVERSE_TYPE_ARTNET, 5, "Main");

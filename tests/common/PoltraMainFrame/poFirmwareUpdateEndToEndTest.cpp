@@ -8,7 +8,7 @@
 
 #include "Library/Dialogs/luIpSettingsDialog.h"
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/Socket/Remote/poUpdateSocket.h"

@@ -2,7 +2,7 @@
 // opening an archive, with the questions and messages the user sees.
 #include "common/PoltraMainFrame/poMainFrame.h"
 
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "tests/support/luRawZip.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTemporaryFolder.h"

@@ -15,7 +15,7 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Network/Models/poVRKNode8.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"

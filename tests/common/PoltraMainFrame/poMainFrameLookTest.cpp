@@ -4,9 +4,9 @@
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luProperty.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/Views/poToolBar.h"
-#include "common/poPropertyGridWithPool.h"
+#include "common/PoltraMainFrame/poPropertyGridWithPool.h"
 #include "tests/support/luGridTestObject.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luScriptedPrompt.h"

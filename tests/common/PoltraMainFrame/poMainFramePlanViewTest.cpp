@@ -6,7 +6,7 @@
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Drawing/poDrawObjectLine.h"
 #include "common/PoltraObjects/Drawing/poDrawObjectRectangle.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"

@@ -1,9 +1,9 @@
 #include "common/PoltraMainFrame/poMainFrame.h"
 
 #include "Library/Canvas/luCanvasObjectWithProperties.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
-#include "common/poPropertyGridWithPool.h"
+#include "common/PoltraMainFrame/poPropertyGridWithPool.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"

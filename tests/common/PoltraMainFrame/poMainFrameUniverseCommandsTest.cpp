@@ -2,9 +2,9 @@
 // with the real sockets and receive threads on loopback.
 #include "common/PoltraMainFrame/poMainFrame.h"
 
-#include "common/Dialogs/posACNDetection.h"
+#include "common/Dialogs/Network/posACNDetection.h"
 #include "Platform/luIpv4Address.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"

@@ -3,7 +3,7 @@
 // with every window still there, and only then does the main window close.
 #include "common/PoltraMainFrame/poPoltrav4App.h"
 
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
 #include "common/Views/PlanView/poCanvas.h"
 #include "common/Views/PlanView/poPlanView.h"

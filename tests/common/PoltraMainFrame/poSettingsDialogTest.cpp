@@ -1,7 +1,7 @@
 #include "common/PoltraMainFrame/poSettingsDialog.h"
 
-#include "common/PoltraMainFrame/poGlobals.h"
-#include "common/PoltraMainFrame/poSettingsStore.h"
+#include "common/Program/poGlobals.h"
+#include "common/Settings/poSettingsStore.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"

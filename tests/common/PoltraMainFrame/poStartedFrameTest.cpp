@@ -1,7 +1,7 @@
 #include "tests/common/PoltraMainFrame/poStartedFrameTest.h"
 
 #include "common/FixtureLibrary/poFixtureLibrary.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luTestApp.h"

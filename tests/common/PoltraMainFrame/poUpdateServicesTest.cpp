@@ -4,8 +4,8 @@
 
 #include "Library/Dialogs/luIpSettingsDialog.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
-#include "common/Dialogs/poFirmwareNodesDialog.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Dialogs/Network/poFirmwareNodesDialog.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
 #include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"

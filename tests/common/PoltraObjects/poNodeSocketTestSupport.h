@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Library/object/luTrace.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
 #include "tests/common/PoltraObjects/Network/poNetworkItemTestSupport.h"

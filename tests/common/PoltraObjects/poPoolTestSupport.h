@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverseHooks.h"
-#include "common/poLog.h"
+#include "common/Program/poLog.h"
 
 #include <gtest/gtest.h>
 

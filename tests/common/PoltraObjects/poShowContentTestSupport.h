@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/PoltraMainFrame/ShowFile/poShowFile.h"
+#include "common/PoltraObjects/ShowFile/poShowFile.h"
 #include "common/PoltraMainFrame/poShowWindowHooks.h"
 #include "common/PoltraObjects/Show/poGroup.h"
 #include "common/PoltraObjects/Show/poScene.h"

@@ -1,5 +1,5 @@
 #include "Library/object/luTrace.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/RDM/poRdmManSpecificLibrary.h"
 #include "common/RDM/poRdmManSpecificLoader.h"
 #include "tests/support/luTemporaryFolder.h"

@@ -5,7 +5,7 @@
 #include "Library/Wizard/luWizardPageSpinCtrl.h"
 #include "Library/Wizard/luWizardPageTextAndSpinCtrl.h"
 #include "Library/Wizard/luWizardPageTextCtrl.h"
-#include "common/ImportFile/poWizardPageSearchFixture.h"
+#include "common/Wizards/poWizardPageSearchFixture.h"
 #include "common/Wizards/poFixtureWizard.h"
 #include "tests/support/luWizardSteps.h"
 #include "tests/common/PoltraObjects/poShowContentTestSupport.h"

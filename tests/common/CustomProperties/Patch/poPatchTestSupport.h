@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/CustomProperties/Patch/poMultiPatchProperty.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "tests/common/PoltraObjects/poPoolTestSupport.h"
 #include "tests/support/poStandInFixture.h"

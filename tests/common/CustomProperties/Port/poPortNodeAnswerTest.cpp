@@ -1,6 +1,6 @@
 #include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
 #include "common/CustomProperties/Port/poPortRdmDevice.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/Socket/Node/poNodeProtocol.h"
 #include "tests/support/luExactBytes.h"

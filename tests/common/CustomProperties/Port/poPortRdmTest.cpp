@@ -1,7 +1,7 @@
 #include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
 #include "common/CustomProperties/Port/poPortOwner.h"
 #include "common/CustomProperties/Port/poPortRdmDevice.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "tests/support/luExactBytes.h"
 #include "tests/support/luRecordingNodeSender.h"

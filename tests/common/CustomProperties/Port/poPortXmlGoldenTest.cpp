@@ -1,7 +1,7 @@
 #include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
 #include "common/CustomProperties/Port/poInputPortProperty.h"
 #include "common/CustomProperties/Port/poOutputPortProperty.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "common/PoltraMainFrame/Commands/poCsvExport.h"
 
 #include "common/CustomProperties/Port/poBasePortProperty.h"
-#include "common/Dialogs/poExportItemsDialog.h"
+#include "common/Dialogs/Show/poExportItemsDialog.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "tests/common/PoltraObjects/Fixture/poFixtureTestSupport.h"
 #include "tests/support/luFileBytes.h"

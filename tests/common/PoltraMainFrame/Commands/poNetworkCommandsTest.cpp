@@ -3,10 +3,10 @@
 #include "common/PoltraMainFrame/Commands/poNetworkCommands.h"
 
 #include "Platform/luIpv4Address.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
 #include "common/Socket/Remote/poUpdateSocket.h"
-#include "common/poLog.h"
+#include "common/Program/poLog.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luSimUpdateNode.h"
 #include "tests/support/luTemporarySettings.h"

@@ -9,7 +9,7 @@
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/Socket/Dmx/poArtNetReceiveThread.h"
 #include "common/Socket/Dmx/poArtNetSocket.h"
-#include "common/Wizards/poRDMMatchWizard.h"
+#include "common/Dialogs/Rdm/poRDMMatchWizard.h"
 #include "tests/common/Socket/Dmx/poReceiveThreadTestSupport.h"
 #include "tests/support/luSimArtNetSender.h"
 

@@ -2,7 +2,7 @@
 // wizard: what the user types reaches the drawing and its box.
 #include "common/PoltraObjects/Drawing/poDrawObject.h"
 
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Drawing/poDrawObjectRectangle.h"
 #include "common/PoltraObjects/Drawing/poDrawObjectText.h"
 #include "tests/support/luGridTestFrame.h"

@@ -4,7 +4,7 @@
 #include "common/PoltraObjects/Fixture/poKeptFixtureElement.h"
 
 #include "common/CustomProperties/Patch/poPatchProperty.h"
-#include "common/PoltraMainFrame/ShowFile/poShowFile.h"
+#include "common/PoltraObjects/ShowFile/poShowFile.h"
 #include "common/PoltraObjects/Show/poFixtureCommands.h"
 #include "tests/common/PoltraObjects/Fixture/poFixtureTestSupport.h"
 

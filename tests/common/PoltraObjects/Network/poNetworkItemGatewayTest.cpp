@@ -1,6 +1,6 @@
 #include "tests/common/PoltraObjects/Network/poNetworkItemTestSupport.h"
 
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/PoltraObjects/Rdm/poRdmDeviceCommands.h"
 #include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"

@@ -4,7 +4,7 @@
 
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
-#include "common/PoltraMainFrame/ShowFile/poShowFile.h"
+#include "common/PoltraObjects/ShowFile/poShowFile.h"
 #include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Network/Models/poVrknetSocket.h"

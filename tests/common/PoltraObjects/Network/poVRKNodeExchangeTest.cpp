@@ -2,8 +2,8 @@
 
 #include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
-#include "common/Dialogs/poNodeQuestionWindows.h"
-#include "common/Dialogs/poProgramNodeDialog.h"
+#include "common/Dialogs/Network/poNodeQuestionWindows.h"
+#include "common/Dialogs/Network/poProgramNodeDialog.h"
 #include "common/Dialogs/poStringDialog.h"
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"

@@ -2,13 +2,13 @@
 
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/Port/poBasePortProperty.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/poNodeHooks.h"
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Network/Models/poVRKVerori8RA.h"
 #include "common/Socket/Node/poNodeProtocol.h"
-#include "common/poLog.h"
+#include "common/Program/poLog.h"
 #include "tests/support/luRecordingNodeSender.h"
 #include "tests/support/luTestApp.h"
 

@@ -1,7 +1,7 @@
 #include "tests/common/PoltraObjects/Fixture/poFixtureTestSupport.h"
 
 #include "Library/PropertyGridBaseClasses/luUIntProperty.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Universe/poUniverseTimer.h"
 #include "tests/common/PoltraObjects/poPoolTestSupport.h"

@@ -7,7 +7,7 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Platform/luIpv4Address.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Fixture/poFixtureParameter.h"
 #include "common/PoltraObjects/Network/Models/poVRKNode8.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/Views/poControlPanel.h"
 #include "tests/common/PoltraObjects/Fixture/poFixtureTestSupport.h"
 #include "tests/support/luTestApp.h"

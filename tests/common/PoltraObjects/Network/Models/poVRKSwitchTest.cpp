@@ -7,7 +7,7 @@
 #include "common/PoltraObjects/Network/Models/poVRKDoduvi8RA2.h"
 #include "common/PoltraObjects/Network/Models/poVRKSwitch8QM.h"
 #include "common/PoltraObjects/Network/Models/poVRKVerori8RA.h"
-#include "common/Dialogs/poSwitchPortArtNetFilterDialog.h"
+#include "common/Dialogs/Network/poSwitchPortArtNetFilterDialog.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
 #include "tests/support/luDialogTestHelpers.h"

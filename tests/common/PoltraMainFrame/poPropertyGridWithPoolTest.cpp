@@ -1,0 +1,248 @@
+#include "common/PoltraMainFrame/poPropertyGridWithPool.h"
+
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "tests/Library/PropertyGridBaseClasses/luAssertRecorder.h"
+#include "tests/support/luGridTestObject.h"
+#include "tests/support/luTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/sizer.h>
+
+#include <memory>
+
+namespace
+{
+// The wxWidgets assertions recorded so far, one per line.
+wxString AssertMessages()
+{
+    wxString all;
+    for (const wxString& message : luAssertRecorder::Messages())
+        all += message + "\n";
+    return all;
+}
+struct PoolGridFixture : ::testing::Test
+{
+    PoolGridFixture()
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "Pool grid", wxDefaultPosition, wxSize(400, 500));
+        grid = new poPropertyGridWithPool(frame, &pool);
+        wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(grid, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Show();
+        luProcessPendingEvents();
+    }
+    ~PoolGridFixture() override
+    {
+        if (frame)
+            frame->Destroy();
+        luProcessPendingEvents();
+        pool.Clear(false, true, false);
+        EXPECT_EQ(AssertMessages(), "");
+    }
+    // A show object in the pool, with a Generic category and a name; the
+    // ones that share a name share the item's value.
+    luGridTestObject* Add(const wxString& name, const wxString& extra = wxEmptyString)
+    {
+        luGridTestObject* object = new luGridTestObject(grid);
+        object->AddCategory("Generic");
+        object->AddText("Name", name);
+        if (!extra.empty())
+            object->AddText(extra, "x");
+        pool.Add(object, true);
+        return object;
+    }
+    bool WaitForRebuild()
+    {
+        return luRunEventLoopUntil([this] { return !grid->IsRebuildPending(); }, 2000);
+    }
+    wxPGProperty* Item(const wxString& key) { return grid->GetPropertyByName(key); }
+
+    luAssertRecorder asserts;
+    luPool pool;
+    wxFrame* frame = nullptr;
+    poPropertyGridWithPool* grid = nullptr;
+};
+} // namespace
+
+TEST_F(PoolGridFixture, ConstructionListensToThePool)
+{
+    EXPECT_TRUE(pool.HasReference(grid));
+    EXPECT_EQ(grid->GetPool(), &pool);
+    EXPECT_FALSE(grid->IsSuspended());
+    EXPECT_EQ(grid->GetName(), "wxPropertyGrid");
+    EXPECT_TRUE(grid->IsKindOf(wxCLASSINFO(luPropertyGrid)));
+    EXPECT_EQ(wxString(grid->GetClassInfo()->GetClassName()), "poPropertyGridWithPool");
+}
+
+TEST_F(PoolGridFixture, SelectionIsFollowedOutsideBulkChanges)
+{
+    luGridTestObject* a = Add("a");
+    a->SetSelected(true, true, 0);
+    EXPECT_EQ(grid->GetShownObjects(), luObjectList{a});
+    ASSERT_TRUE(WaitForRebuild());
+    EXPECT_NE(Item("GenericName"), nullptr);
+    a->SetSelected(false, true, 0);
+    EXPECT_TRUE(grid->GetShownObjects().empty());
+    EXPECT_FALSE(a->HasReference(grid));
+}
+
+TEST_F(PoolGridFixture, BulkChangeShowsThePoolSelectionWhenItEnds)
+{
+    luGridTestObject* a = Add("same", "OnlyA");
+    luGridTestObject* b = Add("same");
+    luGridTestObject* c = Add("same");
+    luGridTestObject* d = Add("other");
+    d->SetSelected(true, true, 0);
+    ASSERT_TRUE(WaitForRebuild());
+    wxPGProperty* before = Item("GenericName");
+    ASSERT_NE(before, nullptr);
+
+    pool.BeginUpdate();
+    EXPECT_TRUE(grid->IsSuspended());
+    // Selection changes are not followed, and no rebuild happens, not even
+    // for a change notice that asks for one.
+    d->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+    c->SetSelected(true, true, 0);
+    a->SetSelected(true, true, 0);
+    b->SetSelected(true, true, 0);
+    d->SetSelected(false, true, 0);
+    EXPECT_EQ(grid->GetShownObjects(), luObjectList{d});
+    luRunEventLoopFor(300);
+    EXPECT_TRUE(grid->IsRebuildPending());
+    EXPECT_EQ(Item("GenericName"), before);
+    EXPECT_EQ(before->GetValueAsString(), "other");
+
+    pool.EndUpdate();
+    EXPECT_FALSE(grid->IsSuspended());
+    // The pool's order, not the order of selection.
+    EXPECT_EQ(grid->GetShownObjects(), (luObjectList{a, b, c}));
+    EXPECT_TRUE(grid->IsRebuildPending());
+    ASSERT_TRUE(WaitForRebuild());
+    ASSERT_NE(Item("GenericName"), nullptr);
+    EXPECT_EQ(Item("GenericName")->GetValueAsString(), "same");
+    EXPECT_EQ(Item("GenericOnlyA"), nullptr);
+    // The object dropped at the end no longer lists the grid.
+    EXPECT_FALSE(d->HasReference(grid));
+    for (luGridTestObject* object : {a, b, c})
+        EXPECT_TRUE(object->HasReference(grid));
+}
+
+TEST_F(PoolGridFixture, BulkChangeEndingWithoutSelectionLeavesTheGridEmpty)
+{
+    luGridTestObject* a = Add("a");
+    a->SetSelected(true, true, 0);
+    ASSERT_TRUE(WaitForRebuild());
+    pool.BeginUpdate();
+    pool.DeselectAll(true);
+    pool.EndUpdate();
+    EXPECT_TRUE(grid->GetShownObjects().empty());
+    EXPECT_EQ(grid->GetRoot()->GetChildCount(), 0u);
+    ASSERT_TRUE(WaitForRebuild());
+    EXPECT_EQ(grid->GetRoot()->GetChildCount(), 0u);
+}
+
+TEST_F(PoolGridFixture, ObjectsDeletedDuringABulkChangeAreNeverReached)
+{
+    luGridTestObject* a = Add("a");
+    luGridTestObject* b = Add("b");
+    a->SetSelected(true, true, 0);
+    b->SetSelected(true, true, 0);
+    ASSERT_TRUE(WaitForRebuild());
+    // Clearing the show: every object is deleted inside one bulk change.
+    pool.BeginUpdate();
+    pool.Clear(true, true, true);
+    EXPECT_TRUE(grid->GetShownObjects().empty());
+    // The timer keeps running and touches nothing.
+    luRunEventLoopFor(300);
+    EXPECT_FALSE(grid->AreItemsCurrent());
+    pool.EndUpdate();
+    ASSERT_TRUE(WaitForRebuild());
+    EXPECT_EQ(grid->GetRoot()->GetChildCount(), 0u);
+}
+
+TEST_F(PoolGridFixture, OtherPoolCodesDoNothing)
+{
+    const int kCodes[] = {luID_POOL_OBJECT_ADDED, luID_POOL_OBJECT_REMOVED, luID_POOL_CLEARED,
+                          luID_POOL_REFRESH, luID_POOL_SORTED};
+    luGridTestObject* a = Add("a");
+    luGridTestObject* b = Add("b");
+    a->SetSelected(true, true, 0);
+    ASSERT_TRUE(WaitForRebuild());
+    for (bool suspended : {false, true})
+    {
+        if (suspended)
+            pool.BeginUpdate();
+        for (int code : kCodes)
+        {
+            wxPGProperty* item = Item("GenericName");
+            pool.Send(luEVT_POOL_CHANGED, b, code, wxEmptyString);
+            EXPECT_EQ(grid->IsSuspended(), suspended) << code;
+            EXPECT_EQ(grid->GetShownObjects(), luObjectList{a}) << code;
+            EXPECT_FALSE(grid->IsRebuildPending()) << code;
+            EXPECT_EQ(Item("GenericName"), item) << code;
+        }
+    }
+    pool.EndUpdate();
+}
+
+TEST_F(PoolGridFixture, SuspensionDoesNotNest)
+{
+    luGridTestObject* a = Add("a");
+    pool.BeginUpdate();
+    pool.BeginUpdate();
+    a->SetSelected(true, true, 0);
+    pool.EndUpdate();
+    EXPECT_FALSE(grid->IsSuspended());
+    EXPECT_EQ(grid->GetShownObjects(), luObjectList{a});
+    pool.EndUpdate();
+    EXPECT_EQ(grid->GetShownObjects(), luObjectList{a});
+}
+
+TEST_F(PoolGridFixture, SuspendedGridIgnoresAddAndRemove)
+{
+    luGridTestObject* a = Add("a");
+    luGridTestObject* b = Add("b");
+    grid->AddObject(a);
+    grid->Suspend();
+    grid->AddObject(b);
+    EXPECT_FALSE(grid->RemoveObject(a, true));
+    EXPECT_TRUE(a->HasReference(grid));
+    EXPECT_EQ(grid->GetShownObjects(), luObjectList{a});
+}
+
+TEST_F(PoolGridFixture, DestroyedGridLeavesThePool)
+{
+    luGridTestObject* a = Add("a");
+    a->SetSelected(true, true, 0);
+    frame->Destroy();
+    frame = nullptr;
+    luProcessPendingEvents();
+    EXPECT_FALSE(pool.HasReference(grid));
+    EXPECT_FALSE(a->HasReference(grid));
+    pool.BeginUpdate();
+    pool.EndUpdate();
+}
+
+TEST(PoolGrid, PoolDestroyedBeforeTheGridIsForgotten)
+{
+    luAssertRecorder asserts;
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Pool grid");
+    std::unique_ptr<luPool> pool(new luPool);
+    poPropertyGridWithPool* grid = new poPropertyGridWithPool(frame, pool.get());
+    pool.reset();
+    EXPECT_EQ(grid->GetPool(), nullptr);
+    grid->ShowSelectedObjects();
+    frame->Destroy();
+    luProcessPendingEvents();
+    EXPECT_EQ(AssertMessages(), "");
+}
+
+TEST(PoolGrid, DefaultConstructedGridHasNoPool)
+{
+    std::unique_ptr<poPropertyGridWithPool> grid(new poPropertyGridWithPool);
+    EXPECT_EQ(grid->GetPool(), nullptr);
+    EXPECT_FALSE(grid->IsSuspended());
+}

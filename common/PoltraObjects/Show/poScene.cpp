@@ -2,7 +2,7 @@
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luValueText.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Fixture/poFixtureIdSet.h"
 #include "common/PoltraObjects/Fixture/poFixtureParameter.h"

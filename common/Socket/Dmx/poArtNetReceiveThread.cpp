@@ -65,6 +65,7 @@ void poArtNetReceiveThread::HandleDmx(const poArtNetPacket& packet, uint32_t sen
 {
     Deliver(packet.GetPortAddress(),
             [&](poUniverse* universe) {
-                universe->ReceiveArtNetData(packet.GetData(), packet.GetSize(), sender, packet.GetSequence());
+                universe->ReceiveArtNetData(sender, packet.GetSlots(), static_cast<int>(packet.GetSlotCount()),
+                                            packet.GetSequence());
             });
 }

@@ -107,7 +107,8 @@ poScene::~poScene()
 void poScene::BuildProperties(const wxString& name)
 {
     // The ID key is spelled so: tools and files know it by this name.
-    static const poShowObjectIdentity::Kind kScene = {"Scene", "GenericScneneID", MaxId, luPROPERTY_LIST_COLUMN};
+    static const poShowObjectIdentity::Kind kScene = {"Scene", "GenericScneneID", MaxId,
+                                                      luPROPERTY_LIST_COLUMN};
     m_Identity.Build(this, kScene, name);
     m_OnlyControlled.Init(this, "Only Controlled Parameters", wxPG_LABEL, luPROPERTY_READONLY, false);
     AddProperty(&m_OnlyControlled);

@@ -19,7 +19,8 @@ inline void ReceiveArtDmx(poUniverse* universe, const uint8_t* packet, size_t si
 {
     poArtNetPacket parsed;
     if (parsed.Parse(packet, size) && parsed.GetOpCode() == poArtNetPacket::kOpDmx)
-        universe->ReceiveArtNetData(address, parsed.GetSlots(), static_cast<int>(parsed.GetSlotCount()), sequence);
+        universe->ReceiveArtNetData(address, parsed.GetSlots(), static_cast<int>(parsed.GetSlotCount()),
+                                    sequence);
 }
 
 // The program-wide pieces a universe works with: the pool with its

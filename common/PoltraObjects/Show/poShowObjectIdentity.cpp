@@ -1,6 +1,6 @@
 #include "common/PoltraObjects/Show/poShowObjectIdentity.h"
 
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 
 void poShowObjectIdentity::Build(luObjectWithProperties* owner, const Kind& kind, const wxString& name)
 {

@@ -207,8 +207,9 @@ TEST(UdpSocket, WaitingDatagramsAreReadManyAtATime)
 }
 
 // A datagram read late still tells when it came: a reply is timed by its
-// arrival, not by when its reader got round to it. Loopback delivers into
-// the receiver's queue before SendTo returns.
+// arrival, not by when its reader got round to it. (The system may stamp a
+// datagram as late as its read, while it switches its stamping on, so the
+// stamp is bounded by the read, not by the send.)
 TEST(UdpSocket, DatagramsCarryTheirArrivalStampWhenAsked)
 {
     auto systemNow = []
@@ -236,19 +237,19 @@ TEST(UdpSocket, DatagramsCarryTheirArrivalStampWhenAsked)
     const int64_t before = systemNow();
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(sender.SendTo(bytes, sizeof(bytes), luIpv4Address::kLoopback, receiver.GetLocalPort()));
-    const int64_t sent = systemNow();
     ASSERT_EQ(luReceiveStatus::Received, receiver.Receive(buffer, sizeof(buffer), &datagram, 2000));
     luUdpSocket::Datagram many[4];
     uint8_t buffers[4 * 16];
     ASSERT_EQ(2u, receiver.ReadWaitingMany(buffers, 16, 16, many, 4));
-    for (const luUdpSocket::Datagram& read : {datagram, many[0], many[1]})
+    const int64_t read = systemNow();
+    for (const luUdpSocket::Datagram& stamped : {datagram, many[0], many[1]})
     {
-        EXPECT_EQ(3u, read.m_Size);
-        EXPECT_TRUE(read.m_HasDestination);
-        EXPECT_EQ(luIpv4Address::kLoopback, read.m_Destination);
-        ASSERT_TRUE(read.m_HasArrival);
-        EXPECT_GE(read.m_Arrival, before);
-        EXPECT_LE(read.m_Arrival, sent);
+        EXPECT_EQ(3u, stamped.m_Size);
+        EXPECT_TRUE(stamped.m_HasDestination);
+        EXPECT_EQ(luIpv4Address::kLoopback, stamped.m_Destination);
+        ASSERT_TRUE(stamped.m_HasArrival);
+        EXPECT_GE(stamped.m_Arrival, before);
+        EXPECT_LE(stamped.m_Arrival, read);
     }
 
     // Switched off again: no stamp.

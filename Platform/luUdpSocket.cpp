@@ -30,7 +30,8 @@ sockaddr_in MakeAddress(uint32_t address, uint16_t port)
 // Room for every control message a socket may ask for: the destination
 // and one kind of arrival stamp (the larger of the two kinds).
 constexpr size_t kControlSize =
-    CMSG_SPACE(sizeof(in_pktinfo)) + CMSG_SPACE(sizeof(timespec) > sizeof(timeval) ? sizeof(timespec) : sizeof(timeval));
+    CMSG_SPACE(sizeof(in_pktinfo)) +
+    CMSG_SPACE(sizeof(timespec) > sizeof(timeval) ? sizeof(timespec) : sizeof(timeval));
 
 // The destination and the arrival stamp of a received datagram, where the
 // socket asked for them.

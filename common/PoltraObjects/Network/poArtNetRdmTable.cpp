@@ -134,7 +134,8 @@ bool poArtNetRdmTable::TakeReply(const uint8_t* message, size_t length)
         // An answer to an earlier request (late, after its retries) is not
         // the answer to the one in flight.
         const uint8_t awaited = m_Transport.GetRequest()[poRdmRequest::kTransactionOffset];
-        if (length <= poRdmRequest::kTransactionOffset || message[poRdmRequest::kTransactionOffset] != awaited)
+        if (length <= poRdmRequest::kTransactionOffset ||
+            message[poRdmRequest::kTransactionOffset] != awaited)
             return false;
         m_Transport.StopWaiting();
     }
@@ -182,7 +183,8 @@ void poArtNetRdmTable::Send(const uint8_t* message, size_t length, poArtNetRdmDe
     const int index = device ? FindUid(device->GetRawUid()) : -1;
     const int portAddress =
         index >= 0 ? m_PortAddresses[static_cast<size_t>(index)] : m_Owner.GetOutputPortAddress(0);
-    const std::vector<uint8_t> packet = poArtNetPacket::BuildArtRdm(portAddress < 0 ? 0 : portAddress, message, length);
+    const std::vector<uint8_t> packet =
+        poArtNetPacket::BuildArtRdm(portAddress < 0 ? 0 : portAddress, message, length);
     if (poRdmHooks::s_SendArtNet && !packet.empty())
         poRdmHooks::s_SendArtNet(packet.data(), packet.size(), m_Owner.GetIpAddressProperty().GetValue());
 }

@@ -7,11 +7,13 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 
 namespace
 {
@@ -25,8 +27,15 @@ sockaddr_in MakeAddress(uint32_t address, uint16_t port)
     return result;
 }
 
-// The destination of a received datagram, when the socket asked for it.
-void ReadPacketInfo(msghdr* message, luUdpSocket::Datagram* info)
+// Room for every control message a socket may ask for: the destination
+// and one kind of arrival stamp (the larger of the two kinds).
+constexpr size_t kControlSize =
+    CMSG_SPACE(sizeof(in_pktinfo)) +
+    CMSG_SPACE(sizeof(timespec) > sizeof(timeval) ? sizeof(timespec) : sizeof(timeval));
+
+// The destination and the arrival stamp of a received datagram, where the
+// socket asked for them.
+void ReadControlMessages(msghdr* message, luUdpSocket::Datagram* info)
 {
     for (cmsghdr* item = CMSG_FIRSTHDR(message); item != nullptr; item = CMSG_NXTHDR(message, item))
     {
@@ -38,6 +47,22 @@ void ReadPacketInfo(msghdr* message, luUdpSocket::Datagram* info)
             info->m_HasDestination = true;
             info->m_Destination = luIpv4Address::FromNetworkOrder(packetInfo.ipi_addr.s_addr);
             info->m_LocalAddress = luIpv4Address::FromNetworkOrder(packetInfo.ipi_spec_dst.s_addr);
+        }
+        else if (item->cmsg_level == SOL_SOCKET && item->cmsg_type == SCM_TIMESTAMPNS &&
+                 item->cmsg_len >= CMSG_LEN(sizeof(timespec)))
+        {
+            timespec at;
+            std::memcpy(&at, CMSG_DATA(item), sizeof(at));
+            info->m_HasArrival = true;
+            info->m_Arrival = int64_t(at.tv_sec) * 1000000 + at.tv_nsec / 1000;
+        }
+        else if (item->cmsg_level == SOL_SOCKET && item->cmsg_type == SCM_TIMESTAMP &&
+                 item->cmsg_len >= CMSG_LEN(sizeof(timeval)))
+        {
+            timeval at;
+            std::memcpy(&at, CMSG_DATA(item), sizeof(at));
+            info->m_HasArrival = true;
+            info->m_Arrival = int64_t(at.tv_sec) * 1000000 + at.tv_usec;
         }
     }
 }
@@ -228,7 +253,7 @@ luReceiveStatus luUdpSocket::ReadWaiting(void* buffer, size_t size, Datagram* da
     iovec part;
     part.iov_base = buffer;
     part.iov_len = size;
-    alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(in_pktinfo))];
+    alignas(cmsghdr) unsigned char control[kControlSize];
     msghdr message;
     std::memset(&message, 0, sizeof(message));
     message.msg_name = &source;
@@ -254,18 +279,7 @@ luReceiveStatus luUdpSocket::ReadWaiting(void* buffer, size_t size, Datagram* da
     info.m_Truncated = (message.msg_flags & MSG_TRUNC) != 0;
     info.m_Source = luIpv4Address::FromNetworkOrder(source.sin_addr.s_addr);
     info.m_SourcePort = ntohs(source.sin_port);
-    for (cmsghdr* item = CMSG_FIRSTHDR(&message); item != nullptr; item = CMSG_NXTHDR(&message, item))
-    {
-        if (item->cmsg_level == IPPROTO_IP && item->cmsg_type == IP_PKTINFO &&
-            item->cmsg_len >= CMSG_LEN(sizeof(in_pktinfo)))
-        {
-            in_pktinfo packetInfo;
-            std::memcpy(&packetInfo, CMSG_DATA(item), sizeof(packetInfo));
-            info.m_HasDestination = true;
-            info.m_Destination = luIpv4Address::FromNetworkOrder(packetInfo.ipi_addr.s_addr);
-            info.m_LocalAddress = luIpv4Address::FromNetworkOrder(packetInfo.ipi_spec_dst.s_addr);
-        }
-    }
+    ReadControlMessages(&message, &info);
     if (datagram)
         *datagram = info;
     return luReceiveStatus::Received;
@@ -281,7 +295,7 @@ size_t luUdpSocket::ReadWaitingMany(void* buffers, size_t stride, size_t size, D
     mmsghdr messages[kMaxReadMany];
     iovec parts[kMaxReadMany];
     sockaddr_in sources[kMaxReadMany];
-    alignas(cmsghdr) unsigned char controls[kMaxReadMany][CMSG_SPACE(sizeof(in_pktinfo))];
+    alignas(cmsghdr) unsigned char controls[kMaxReadMany][kControlSize];
     std::memset(messages, 0, sizeof(messages[0]) * count);
     std::memset(sources, 0, sizeof(sources[0]) * count);
     for (size_t i = 0; i < count; ++i)
@@ -312,7 +326,7 @@ size_t luUdpSocket::ReadWaitingMany(void* buffers, size_t stride, size_t size, D
         info.m_Truncated = (messages[i].msg_hdr.msg_flags & MSG_TRUNC) != 0;
         info.m_Source = luIpv4Address::FromNetworkOrder(sources[i].sin_addr.s_addr);
         info.m_SourcePort = ntohs(sources[i].sin_port);
-        ReadPacketInfo(&messages[i].msg_hdr, &info);
+        ReadControlMessages(&messages[i].msg_hdr, &info);
         datagrams[i] = info;
     }
     return size_t(received);
@@ -371,4 +385,15 @@ bool luUdpSocket::SetMulticastAll(bool on)
 bool luUdpSocket::SetPacketInfo(bool on)
 {
     return SetOption(IPPROTO_IP, IP_PKTINFO, on ? 1 : 0);
+}
+
+bool luUdpSocket::SetArrivalStamps(bool on)
+{
+    if (!on)
+    {
+        const bool fine = SetOption(SOL_SOCKET, SO_TIMESTAMPNS, 0);
+        const bool coarse = SetOption(SOL_SOCKET, SO_TIMESTAMP, 0);
+        return fine || coarse;
+    }
+    return SetOption(SOL_SOCKET, SO_TIMESTAMPNS, 1) || SetOption(SOL_SOCKET, SO_TIMESTAMP, 1);
 }

@@ -34,6 +34,9 @@ public:
         bool m_HasDestination = false; // the two below are known (SetPacketInfo)
         uint32_t m_Destination = 0;    // the address in the datagram's header
         uint32_t m_LocalAddress = 0;   // the local address it counts as received on
+        bool m_HasArrival = false;     // m_Arrival is known (SetArrivalStamps)
+        int64_t m_Arrival = 0;         // when the system received it: microseconds
+                                       // since the epoch on the system clock
     };
 
     // What the protocol sockets ask for: bursts of DMX from many senders
@@ -102,6 +105,11 @@ public:
     bool SetMulticastAll(bool on);
     // Asks for the destination of every datagram (Datagram::m_Destination).
     bool SetPacketInfo(bool on);
+    // Asks the system to stamp every datagram with the time it arrived
+    // (Datagram::m_Arrival), so that a late read does not make a late
+    // answer. Nanosecond stamps where the system has them, else
+    // microsecond ones; false when it has neither.
+    bool SetArrivalStamps(bool on);
 
 private:
     bool ChangeMembership(int option, uint32_t group, uint32_t interfaceAddress, int* error);

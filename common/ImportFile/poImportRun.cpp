@@ -4,6 +4,7 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
 #include "common/CustomProperties/Patch/poMultiPatchProperty.h"
+#include "common/CustomProperties/Patch/poPatchProperty.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/FixtureLibrary/poLibFixture.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
@@ -17,6 +18,8 @@
 
 namespace
 {
+const int kUniverseChannels = 512;
+
 void SetText(poFixture* fixture, const wxString& key, const wxString& text)
 {
     if (luStringProperty* property = dynamic_cast<luStringProperty*>(fixture->FindProperty(key)))
@@ -247,6 +250,8 @@ int poImportRun::Run(wxWindow* parent, const std::function<void()>& save)
     m_LibraryByKey.clear();
     m_Dropped.clear();
     m_Unpatched.clear();
+    m_Renumbered.clear();
+    m_DoublePatched.clear();
     m_RowsRead = 0;
     m_Created = 0;
     m_NameLearned = m_Settings.GetKind() == poAdjustmentFile::Csv
@@ -302,6 +307,7 @@ void poImportRun::CreateFixtures()
             m_UsedIds.insert(fixture->GetFixtureId());
     }
     m_NextFreeId = 1;
+    CollectTakenChannels();
 
     m_Pool->BeginUpdate();
     for (const poImportRecord& record : m_Records)
@@ -332,7 +338,10 @@ void poImportRun::CreateFixtures()
         luUIntProperty& id = fixture->GetIdProperty();
         const unsigned flags = id.GetFlags();
         id.SetFlags(flags & ~static_cast<unsigned>(luPROPERTY_UNIQUE));
-        id.SetValue(TakeFixtureId(static_cast<unsigned>(std::min<unsigned long>(ReadNumber(record.m_Id), 0xffffffffUL))));
+        const unsigned wanted =
+            static_cast<unsigned>(std::min<unsigned long>(ReadNumber(record.m_Id), 0xffffffffUL));
+        const unsigned given = TakeFixtureId(wanted);
+        id.SetValue(given);
         id.SetFlags(flags);
 
         wxString unpatched;
@@ -347,10 +356,71 @@ void poImportRun::CreateFixtures()
             continue;
         }
         ++m_Created;
-        if (!patched)
+        // The list's own ID is kept only where the show has none like it.
+        if (wanted != 0 && given != wanted)
+            m_Renumbered.push_back(wxString::Format(_("%u \"%s\" is now %u: %u is taken"), wanted,
+                                                    fixture->GetName(), given, wanted));
+        if (patched)
+            NoteDoublePatch(fixture);
+        else
             NoteUnpatched(fixture, unpatched);
     }
     m_Pool->EndUpdate();
+}
+
+void poImportRun::CollectTakenChannels()
+{
+    m_TakenChannels.clear();
+    for (luObjectWithProperties* object : *m_Pool->GetList())
+    {
+        const poFixture* fixture = dynamic_cast<const poFixture*>(object);
+        if (!fixture)
+            continue;
+        for (const poPatchProperty* part : fixture->GetPatchProperty().GetItems())
+        {
+            if (part->GetAddress() < 1 || part->GetUniverseType() < 0 || part->GetUniverse() < 0)
+                continue;
+            std::vector<unsigned>& channels =
+                m_TakenChannels[std::make_pair(part->GetUniverseType(), part->GetUniverse())];
+            channels.resize(kUniverseChannels, 0);
+            const int last = std::min(part->GetAddress() + part->GetFootprint() - 1, kUniverseChannels);
+            for (int channel = part->GetAddress(); channel <= last; ++channel)
+            {
+                if (channels[static_cast<size_t>(channel - 1)] == 0)
+                    channels[static_cast<size_t>(channel - 1)] = fixture->GetFixtureId();
+            }
+        }
+    }
+}
+
+void poImportRun::NoteDoublePatch(const poFixture* fixture)
+{
+    std::set<unsigned> met;
+    for (const poPatchProperty* part : fixture->GetPatchProperty().GetItems())
+    {
+        if (part->GetAddress() < 1 || part->GetUniverseType() < 0 || part->GetUniverse() < 0)
+            continue;
+        std::vector<unsigned>& channels =
+            m_TakenChannels[std::make_pair(part->GetUniverseType(), part->GetUniverse())];
+        channels.resize(kUniverseChannels, 0);
+        const int last = std::min(part->GetAddress() + part->GetFootprint() - 1, kUniverseChannels);
+        for (int channel = part->GetAddress(); channel <= last; ++channel)
+        {
+            unsigned& owner = channels[static_cast<size_t>(channel - 1)];
+            if (owner == 0)
+            {
+                owner = fixture->GetFixtureId();
+                continue;
+            }
+            if (owner == fixture->GetFixtureId() || !met.insert(owner).second)
+                continue;
+            const wxString universe = poUniverseRef::GetLongName(
+                m_UniverseList, static_cast<poUniverseType>(part->GetUniverseType()), part->GetUniverse());
+            m_DoublePatched.push_back(wxString::Format(_("%u \"%s\": %s channel %d is fixture %u's too"),
+                                                       fixture->GetFixtureId(), fixture->GetName(), universe,
+                                                       channel, owner));
+        }
+    }
 }
 
 bool poImportRun::PatchFixture(poFixture* fixture, const poImportRecord& record, wxString* reason)
@@ -410,7 +480,38 @@ void poImportRun::NoteUnpatched(const poFixture* fixture, const wxString& reason
     m_Unpatched.push_back(wxString::Format(_("%u \"%s\": %s"), fixture->GetFixtureId(), fixture->GetName(), reason));
 }
 
+void poImportRun::AppendLines(wxString& report, const wxString& heading, const std::vector<wxString>& lines)
+{
+    if (lines.empty())
+        return;
+    report << "\n\n" << heading;
+    const size_t kShown = 30;
+    for (size_t i = 0; i < lines.size() && i < kShown; ++i)
+        report << "\n" << lines[i];
+    if (lines.size() > kShown)
+        report << "\n" << wxString::Format(_("and %zu more"), lines.size() - kShown);
+}
+
 wxString poImportRun::GetReport() const
+{
+    wxString report = GetUnimportedReport();
+    if (m_Renumbered.empty() && m_DoublePatched.empty())
+        return report;
+    if (report.empty())
+        report = wxString::Format(_("%zu rows of the patch list were read and %zu became fixtures."),
+                                  m_RowsRead, m_Created);
+    AppendLines(
+        report,
+        wxString::Format(_("%zu fixtures got another ID, because the show has theirs:"), m_Renumbered.size()),
+        m_Renumbered);
+    AppendLines(report,
+                wxString::Format(_("%zu fixtures are patched to channels another fixture has:"),
+                                 m_DoublePatched.size()),
+                m_DoublePatched);
+    return report;
+}
+
+wxString poImportRun::GetUnimportedReport() const
 {
     if (m_Dropped.empty() && m_Unpatched.empty() && m_Created == m_RowsRead)
         return wxString();
@@ -431,12 +532,8 @@ wxString poImportRun::GetReport() const
                << wxString::Format(_("%zu fixtures are not patched: %s."), m_Unpatched.size(), noUniverse);
         return report;
     }
-    report << "\n\n" << wxString::Format(_("%zu fixtures are not patched:"), m_Unpatched.size());
     // Every one, up to what a message box can show.
-    const size_t kShown = 30;
-    for (size_t i = 0; i < m_Unpatched.size() && i < kShown; ++i)
-        report << "\n" << m_Unpatched[i];
-    if (m_Unpatched.size() > kShown)
-        report << "\n" << wxString::Format(_("and %zu more"), m_Unpatched.size() - kShown);
+    AppendLines(report, wxString::Format(_("%zu fixtures are not patched:"), m_Unpatched.size()),
+                m_Unpatched);
     return report;
 }

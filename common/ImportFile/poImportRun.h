@@ -81,12 +81,17 @@ public:
     const wxArrayString& GetUniversePicks() const { return m_UniversePicks; }
 
     // What the last Run could not do, for the user: how many rows were
-    // read and how many became fixtures, why the others did not, and every
-    // fixture left unpatched with the reason. Empty when every row read
-    // became a patched fixture.
+    // read and how many became fixtures, why the others did not, every
+    // fixture left unpatched with the reason, every fixture whose ID was
+    // taken and that got another, and every fixture patched to channels
+    // another fixture of the show has (a list imported twice gives both).
+    // Empty when every row read became a patched fixture with its own ID
+    // and channels of its own.
     wxString GetReport() const;
     size_t GetRowsRead() const { return m_RowsRead; }
     size_t GetUnpatchedCount() const { return m_Unpatched.size(); }
+    size_t GetRenumberedCount() const { return m_Renumbered.size(); }
+    size_t GetDoublePatchedCount() const { return m_DoublePatched.size(); }
 
     // The text an alias stores for a universe picked by type and number:
     // the type code and the number in decimal ("1:16" for Art-Net 16),
@@ -139,6 +144,17 @@ private:
     // stays unpatched.
     bool PatchFixture(poFixture* fixture, const poImportRecord& record, wxString* reason);
     void NoteUnpatched(const poFixture* fixture, const wxString& reason);
+    // The channels of every patched part of the pool's fixtures, by
+    // universe type and number, with the ID of the fixture that has each.
+    void CollectTakenChannels();
+    // Notes the fixture when a part of its patch meets channels another
+    // fixture has (once per other fixture), then takes its channels.
+    void NoteDoublePatch(const poFixture* fixture);
+    // Appends one section of fixture lines, up to what a message box can
+    // show.
+    static void AppendLines(wxString& report, const wxString& heading, const std::vector<wxString>& lines);
+    // The part of the report on rows not imported and fixtures unpatched.
+    wxString GetUnimportedReport() const;
     // The ID a new fixture takes: the record's number when it is free, else
     // the next free one upward (wrapping in 1 .. 10000).
     unsigned TakeFixtureId(unsigned wanted);
@@ -147,6 +163,11 @@ private:
     // Reasons in the order first met, with their counts.
     std::vector<std::pair<wxString, size_t>> m_Dropped;
     std::vector<wxString> m_Unpatched;
+    std::vector<wxString> m_Renumbered;
+    std::vector<wxString> m_DoublePatched;
+    // Per universe (type and number), the fixture ID on each channel (0:
+    // free).
+    std::map<std::pair<int, int>, std::vector<unsigned>> m_TakenChannels;
     size_t m_Created = 0;
     std::set<unsigned> m_UsedIds;
     unsigned m_NextFreeId = 1;

@@ -16,6 +16,8 @@
 
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 wxIMPLEMENT_DYNAMIC_CLASS(poControlPanel, wxPanel);
 
 wxBEGIN_EVENT_TABLE(poControlPanel, wxPanel)
@@ -43,6 +45,9 @@ poControlPanel::poControlPanel(wxWindow* parent, wxWindowID id)
                                "panel");
     m_Sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(m_Sizer);
+    // Docking and sizers keep the pane at least this size; where they do
+    // not (a sash dragged far, a floating pane), Layout still does.
+    SetMinSize(GetLeastPanelSize());
     // Objects already in the pool (a pane made after the show was loaded).
     RegisterAgainWithPool();
 }
@@ -255,4 +260,18 @@ void poControlPanel::ShowPanel(wxWindow* panel)
     m_Sizer->Add(m_CurrentPanel, 1, wxEXPAND, 0);
     SetAutoLayout(true);
     Layout();
+}
+
+bool poControlPanel::Layout()
+{
+    if (!m_Sizer)
+        return wxPanel::Layout();
+    // A panel that needs more room than the least size says so by its own
+    // minimum size (the universe keypad cannot scroll sideways).
+    const wxSize client = GetClientSize();
+    wxSize least = GetLeastPanelSize();
+    if (m_CurrentPanel)
+        least.IncTo(m_CurrentPanel->GetMinSize());
+    m_Sizer->SetDimension(wxPoint(0, 0), wxSize(std::max(client.x, least.x), std::max(client.y, least.y)));
+    return true;
 }

@@ -45,6 +45,14 @@ public:
     wxPanel* GetEmptyPanel() const { return m_EmptyPanel; }
     // How many times a panel was chosen (tests count the updates).
     int GetUpdateCount() const { return m_UpdateCount; }
+    // The least size a panel is laid out at, however small the pane is
+    // made (more where the panel's own minimum size asks for it): below it
+    // the toolkit would get scroll bars and sliders at a negative size.
+    // What does not fit is cut off at the pane's edge.
+    static wxSize GetLeastPanelSize() { return wxSize(120, 90); }
+
+    // Lays the shown panel out over the pane, at least at the least size.
+    bool Layout() override;
 
 private:
     void OnPoolChanged(wxCommandEvent& event);

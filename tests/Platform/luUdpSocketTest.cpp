@@ -205,3 +205,56 @@ TEST(UdpSocket, WaitingDatagramsAreReadManyAtATime)
     luUdpSocket closed;
     EXPECT_EQ(0u, closed.ReadWaitingMany(buffers.data(), kStride, 16, datagrams, 8));
 }
+
+// A datagram read late still tells when it came: a reply is timed by its
+// arrival, not by when its reader got round to it. (The system may stamp a
+// datagram as late as its read, while it switches its stamping on, so the
+// stamp is bounded by the read, not by the send.)
+TEST(UdpSocket, DatagramsCarryTheirArrivalStampWhenAsked)
+{
+    auto systemNow = []
+    {
+        return int64_t(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count());
+    };
+    luUdpSocket receiver;
+    OpenOn(receiver, luIpv4Address::kLoopback);
+    luUdpSocket sender;
+    OpenOn(sender, kSecondLoopback);
+    const uint8_t bytes[3] = {1, 2, 3};
+    uint8_t buffer[16];
+    luUdpSocket::Datagram datagram;
+
+    // Not asked: no stamp.
+    ASSERT_TRUE(sender.SendTo(bytes, sizeof(bytes), luIpv4Address::kLoopback, receiver.GetLocalPort()));
+    ASSERT_EQ(luReceiveStatus::Received, receiver.Receive(buffer, sizeof(buffer), &datagram, 2000));
+    EXPECT_FALSE(datagram.m_HasArrival);
+
+    // Asked, beside the destination: both known, for one read and for many.
+    ASSERT_TRUE(receiver.SetArrivalStamps(true));
+    ASSERT_TRUE(receiver.SetPacketInfo(true));
+    const int64_t before = systemNow();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(sender.SendTo(bytes, sizeof(bytes), luIpv4Address::kLoopback, receiver.GetLocalPort()));
+    ASSERT_EQ(luReceiveStatus::Received, receiver.Receive(buffer, sizeof(buffer), &datagram, 2000));
+    luUdpSocket::Datagram many[4];
+    uint8_t buffers[4 * 16];
+    ASSERT_EQ(2u, receiver.ReadWaitingMany(buffers, 16, 16, many, 4));
+    const int64_t read = systemNow();
+    for (const luUdpSocket::Datagram& stamped : {datagram, many[0], many[1]})
+    {
+        EXPECT_EQ(3u, stamped.m_Size);
+        EXPECT_TRUE(stamped.m_HasDestination);
+        EXPECT_EQ(luIpv4Address::kLoopback, stamped.m_Destination);
+        ASSERT_TRUE(stamped.m_HasArrival);
+        EXPECT_GE(stamped.m_Arrival, before);
+        EXPECT_LE(stamped.m_Arrival, read);
+    }
+
+    // Switched off again: no stamp.
+    ASSERT_TRUE(receiver.SetArrivalStamps(false));
+    ASSERT_TRUE(sender.SendTo(bytes, sizeof(bytes), luIpv4Address::kLoopback, receiver.GetLocalPort()));
+    ASSERT_EQ(luReceiveStatus::Received, receiver.Receive(buffer, sizeof(buffer), &datagram, 2000));
+    EXPECT_FALSE(datagram.m_HasArrival);
+}

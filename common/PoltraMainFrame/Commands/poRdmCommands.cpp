@@ -125,9 +125,12 @@ void poRdmCommands::ToggleRdm()
             poNetworkItem* item = dynamic_cast<poNetworkItem*>(object);
             if (!item)
                 continue;
+            // Another maker's gateway is asked for the table it holds; an
+            // item that is no gateway has none, and an ArtTodRequest would
+            // only reach a device that never asked for it.
             if (poVRKNode* node = dynamic_cast<poVRKNode*>(item))
                 node->EnableRdm();
-            else
+            else if (item->IsRdmGateway())
                 item->SendArtTodRequest();
         }
     }

@@ -2,7 +2,6 @@
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/Program/poGlobals.h"
-#include "common/PoltraObjects/Network/poArtNetRdmDevice.h"
 #include "common/PoltraObjects/Network/poNetworkItemIndex.h"
 #include "common/PoltraObjects/Network/poNodeHooks.h"
 #include "common/PoltraObjects/Network/poPartnerFixture.h"
@@ -10,8 +9,6 @@
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Universe/poUniverseHooks.h"
-#include "common/RDM/poRdmRequest.h"
-#include "common/RDM/poRdmUid.h"
 #include "common/Socket/Dmx/poArtNetPacket.h"
 #include "common/Program/poLog.h"
 
@@ -28,7 +25,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <set>
 
 WX_DEFINE_LIST(poNetworkItemSenderList);
@@ -69,18 +65,6 @@ poNetworkItem::poNetworkItem() : luCanvasObjectWithProperties(g_PropertyGrid)
 {
     SetXmlName("NetworkItem");
     SetUndoController(g_UndoController);
-    // No node stands between: the program is the controller, so each
-    // request carries its UID and a transaction number of its own, by which
-    // the answer is known.
-    m_RdmTransport.m_Prepare = [this](uint8_t* request, poArtNetRdmDevice*)
-    {
-        uint8_t source[poRdmUid::kSize];
-        poRdmUid::FromNumber(g_RdmControllerUid, source);
-        return poRdmRequest::StampController(request, source, m_RdmTransaction++);
-    };
-    m_RdmTransport.m_Send = [this](const uint8_t* message, size_t length, poArtNetRdmDevice* device)
-    { SendRdmPacket(message, length, device); };
-
     m_GenericCategory.Init(this, "Generic");
     AddProperty(&m_GenericCategory);
     m_Id.Init(this, "ID", wxPG_LABEL, luPROPERTY_HIDDEN | luPROPERTY_NOT_SAVED | luPROPERTY_LIST_COLUMN, 0);
@@ -119,10 +103,7 @@ poNetworkItem::~poNetworkItem()
     m_Senders.Clear();
     ClearPartner();
     // The devices stay in the show; none may reach back to this item.
-    for (poArtNetRdmDevice* device : m_ArtNetRdmDevices)
-        device->SetOwnerItem(nullptr);
-    for (poArtNetRdmDevice* device : m_RdmSubDevices)
-        device->SetOwnerItem(nullptr);
+    m_RdmTable.Release();
     // No universe may keep a sender record of a device that is gone.
     if (m_IpAddress != 0 && g_UniverseList)
     {
@@ -454,11 +435,7 @@ void poNetworkItem::RemoveLostNetworkItems()
 
 void poNetworkItem::CollectRdmDeviceObjects(std::vector<luObjectWithProperties*>* devices) const
 {
-    for (poArtNetRdmDevice* device : m_ArtNetRdmDevices)
-    {
-        if (luObjectWithProperties* object = device->GetObject())
-            devices->push_back(object);
-    }
+    m_RdmTable.CollectObjects(devices);
 }
 
 void poNetworkItem::RefreshNetworkItemAddresses()
@@ -755,14 +732,6 @@ void poNetworkItem::GetExtraInfo(wxGraphicsContext* gc, float)
 // ---------------------------------------------------------------------------
 // RDM devices behind another maker's Art-Net gateway
 
-namespace
-{
-// An RDM message (from its sub-start code) as far as a reply is matched.
-constexpr size_t kRdmSourceUidOffset = 8;
-constexpr size_t kRdmSubDeviceOffset = 17;
-constexpr size_t kRdmMatchBytes = 19;
-} // namespace
-
 bool poNetworkItem::SendArtTodRequest()
 {
     if (!poRdmHooks::s_SendArtNet)
@@ -818,65 +787,7 @@ int poNetworkItem::HandleArtTodData(const uint8_t* packet, size_t size, uint32_t
     poNetworkItem* item = FindByIp(sender, 0, 0);
     if (!item)
         return 0;
-    bool updating = false;
-    int created = 0;
-    const int portAddress = poArtNetPacket::ReadRdmPortAddress(packet);
-    for (size_t i = 0; i < table.GetTodUidCount(); ++i)
-    {
-        const uint8_t* uid = table.GetTodUid(i);
-        // A broadcast UID would make every responder on the line take the
-        // requests of one device; anyone on the network can send one.
-        if (!poRdmUid::IsDeviceUid(uid))
-            continue;
-        const int index = item->FindRdmUid(uid);
-        if (index >= 0)
-        {
-            item->m_RdmPortAddresses[static_cast<size_t>(index)] = portAddress;
-            poArtNetRdmDevice* device = item->m_ArtNetRdmDevices[static_cast<size_t>(index)];
-            device->SetLifetime(poArtNetRdmDevice::kLifetime);
-            if (!device->HasLibraryDevice())
-                device->RestartPropertyLoading();
-            // The table names only root devices; their sub-devices are
-            // there while they are.
-            for (poArtNetRdmDevice* sub : item->m_RdmSubDevices)
-            {
-                if (std::memcmp(sub->GetRawUid(), uid, poRdmUid::kSize) == 0)
-                    sub->SetLifetime(poArtNetRdmDevice::kLifetime);
-            }
-            continue;
-        }
-        poArtNetRdmDevice* device =
-            poRdmHooks::s_CreateArtNetRdmDevice ? poRdmHooks::s_CreateArtNetRdmDevice() : nullptr;
-        if (!device)
-            continue;
-        device->SetRawUid(uid);
-        device->SetUidText(poRdmUid::FormatText(uid));
-        device->SetPortIndex(0);
-        device->SetNodeName("Networked Devices");
-        device->ClearNodeLinks();
-        device->SetReachedThroughArtNet(true);
-        device->SetIpAddressText(item->m_IpAddressText.GetValue(), luPROPERTY_READONLY);
-        if (!updating)
-        {
-            g_Pool->Send(luEVT_POOL_CHANGED, nullptr, luID_POOL_BEGIN_UPDATE, wxEmptyString);
-            updating = true;
-        }
-        // A full pool takes no more devices; the one made goes again before
-        // anything points to it.
-        if (!g_Pool->Add(device->GetObject(), false, false))
-        {
-            delete device->GetObject();
-            continue;
-        }
-        device->SetOwnerItem(item);
-        item->m_RdmManufacturerIds.push_back(poRdmUid::ManufacturerId(uid));
-        item->m_RdmDeviceIds.push_back(poRdmUid::DeviceId(uid));
-        item->m_ArtNetRdmDevices.push_back(device);
-        item->m_RdmPortAddresses.push_back(portAddress);
-        ++created;
-    }
-    if (updating)
-        g_Pool->Send(luEVT_POOL_CHANGED, nullptr, luID_POOL_END_UPDATE, wxEmptyString);
+    const int created = item->m_RdmTable.TakeTable(table, poArtNetPacket::ReadRdmPortAddress(packet));
     if (created > 0)
         g_RdmDevicesFound = true;
     return created;
@@ -888,63 +799,17 @@ bool poNetworkItem::HandleArtRdm(const uint8_t* packet, size_t size, uint32_t se
     if (!reply.Parse(packet, size) || reply.GetOpCode() != poArtNetPacket::kOpRdm)
         return false;
     poNetworkItem* item = FindByIp(sender, 0, 0);
-    const uint8_t* message = packet + poArtNetPacket::kRdmMessageOffset;
-    const size_t length = size - poArtNetPacket::kRdmMessageOffset;
-    // Source UID and sub-device tell the devices behind one gateway apart.
-    if (!item || length < kRdmMatchBytes)
+    if (!item)
         return false;
-    const uint8_t* uid = message + kRdmSourceUidOffset;
-    const int subDevice = (message[kRdmSubDeviceOffset] << 8) | message[kRdmSubDeviceOffset + 1];
-    poArtNetRdmDevice* device = item->FindRdmDevice(uid, subDevice);
-    if (!device)
-        return false;
-    if (device == item->m_RdmTransport.GetAwaited())
-    {
-        // An answer to an earlier request (late, after its retries) is not
-        // the answer to the one in flight.
-        const uint8_t awaited = item->m_RdmTransport.GetRequest()[poRdmRequest::kTransactionOffset];
-        if (length <= poRdmRequest::kTransactionOffset || message[poRdmRequest::kTransactionOffset] != awaited)
-            return false;
-        item->m_RdmTransport.StopWaiting();
-    }
-    device->HandleResponse(message, length);
-    return true;
-}
-
-poArtNetRdmDevice* poNetworkItem::FindRdmDevice(const uint8_t* uid, int subDevice) const
-{
-    const auto matches = [uid, subDevice](const poArtNetRdmDevice* device)
-    { return device->GetSubDevice() == subDevice && std::memcmp(device->GetRawUid(), uid, 6) == 0; };
-    poArtNetRdmDevice* awaited = m_RdmTransport.GetAwaited();
-    if (awaited && matches(awaited))
-        return awaited;
-    for (const std::vector<poArtNetRdmDevice*>* list : {&m_ArtNetRdmDevices, &m_RdmSubDevices})
-    {
-        for (poArtNetRdmDevice* device : *list)
-        {
-            if (matches(device))
-                return device;
-        }
-    }
-    return nullptr;
-}
-
-void poNetworkItem::AddRdmSubDevice(poArtNetRdmDevice* device)
-{
-    if (device && std::find(m_RdmSubDevices.begin(), m_RdmSubDevices.end(), device) == m_RdmSubDevices.end())
-        m_RdmSubDevices.push_back(device);
-}
-
-int poNetworkItem::GetRdmPortAddress(size_t index) const
-{
-    return index < m_RdmPortAddresses.size() ? m_RdmPortAddresses[index] : -1;
+    return item->m_RdmTable.TakeReply(packet + poArtNetPacket::kRdmMessageOffset,
+                                      size - poArtNetPacket::kRdmMessageOffset);
 }
 
 void poNetworkItem::ProcessRdmQueue(int elapsed)
 {
     if (!g_RdmEnabled)
         return;
-    m_RdmTransport.Process(elapsed, true);
+    m_RdmTable.Process(elapsed);
 }
 
 void poNetworkItem::RefreshRdmTable(int elapsed)
@@ -961,81 +826,4 @@ void poNetworkItem::RefreshRdmTable(int elapsed)
         return;
     m_TodRequestTime = 0;
     SendArtTodRequest();
-}
-
-void poNetworkItem::SendRdmPacket(const uint8_t* message, size_t length, poArtNetRdmDevice* device)
-{
-    // A sub-device goes through the port-address of its root device.
-    const int index = device ? FindRdmUid(device->GetRawUid()) : -1;
-    const int portAddress = index >= 0 ? m_RdmPortAddresses[static_cast<size_t>(index)] : m_OutputPortAddress[0];
-    const std::vector<uint8_t> packet = poArtNetPacket::BuildArtRdm(portAddress < 0 ? 0 : portAddress, message, length);
-    if (poRdmHooks::s_SendArtNet && !packet.empty())
-        poRdmHooks::s_SendArtNet(packet.data(), packet.size(), m_IpAddressText.GetValue());
-}
-
-int poNetworkItem::FindRdmUid(const uint8_t* uid) const
-{
-    if (!uid)
-        return -1;
-    const int manufacturer = poRdmUid::ManufacturerId(uid);
-    const int64_t device = poRdmUid::DeviceId(uid);
-    for (size_t i = 0; i < m_RdmManufacturerIds.size(); ++i)
-    {
-        if (m_RdmManufacturerIds[i] == manufacturer && m_RdmDeviceIds[i] == device)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
-void poNetworkItem::PurgeLostRdmDevices()
-{
-    for (size_t i = m_ArtNetRdmDevices.size(); i-- > 0;)
-    {
-        if (m_ArtNetRdmDevices[i]->GetLifetime() > 0)
-            continue;
-        // A device no longer listed is not asked anything, and may outlive
-        // the item without reaching back to it.
-        m_RdmTransport.Remove(m_ArtNetRdmDevices[i]);
-        m_ArtNetRdmDevices[i]->SetOwnerItem(nullptr);
-        EraseRdmDevice(i);
-    }
-}
-
-void poNetworkItem::RemoveRdmDevice(poArtNetRdmDevice* device)
-{
-    const auto it = std::find(m_ArtNetRdmDevices.begin(), m_ArtNetRdmDevices.end(), device);
-    if (it != m_ArtNetRdmDevices.end())
-        EraseRdmDevice(static_cast<size_t>(it - m_ArtNetRdmDevices.begin()));
-    m_RdmSubDevices.erase(std::remove(m_RdmSubDevices.begin(), m_RdmSubDevices.end(), device),
-                          m_RdmSubDevices.end());
-    m_RdmTransport.Remove(device);
-}
-
-bool poNetworkItem::QueueRdmDevice(poArtNetRdmDevice* device)
-{
-    return m_RdmTransport.Push(device);
-}
-
-poArtNetRdmDevice* poNetworkItem::GetRdmDevice(size_t index) const
-{
-    return index < m_ArtNetRdmDevices.size() ? m_ArtNetRdmDevices[index] : nullptr;
-}
-
-int poNetworkItem::GetRdmManufacturerId(size_t index) const
-{
-    return index < m_RdmManufacturerIds.size() ? m_RdmManufacturerIds[index] : -1;
-}
-
-int64_t poNetworkItem::GetRdmDeviceId(size_t index) const
-{
-    return index < m_RdmDeviceIds.size() ? m_RdmDeviceIds[index] : -1;
-}
-
-void poNetworkItem::EraseRdmDevice(size_t index)
-{
-    const auto offset = static_cast<std::ptrdiff_t>(index);
-    m_ArtNetRdmDevices.erase(m_ArtNetRdmDevices.begin() + offset);
-    m_RdmManufacturerIds.erase(m_RdmManufacturerIds.begin() + offset);
-    m_RdmDeviceIds.erase(m_RdmDeviceIds.begin() + offset);
-    m_RdmPortAddresses.erase(m_RdmPortAddresses.begin() + offset);
 }

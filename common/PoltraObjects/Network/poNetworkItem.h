@@ -6,7 +6,7 @@
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
 #include "Library/PropertyGridBaseClasses/luUIntProperty.h"
 #include "Library/object/luObjectQueue.h"
-#include "common/RDM/poRdmTransportQueue.h"
+#include "common/PoltraObjects/Network/poArtNetRdmTable.h"
 
 #include <wx/list.h>
 
@@ -245,26 +245,26 @@ public:
     void RefreshRdmTable(int elapsed);
     // A sub-device of a listed device: reached through the item, and told
     // when the item goes.
-    void AddRdmSubDevice(poArtNetRdmDevice* device);
+    void AddRdmSubDevice(poArtNetRdmDevice* device) { m_RdmTable.AddSubDevice(device); }
     // The port-address whose ArtTodData listed the device at index; -1.
-    int GetRdmPortAddress(size_t index) const;
-    bool IsRdmWaiting() const { return m_RdmTransport.IsWaiting(); }
+    int GetRdmPortAddress(size_t index) const { return m_RdmTable.GetPortAddress(index); }
+    bool IsRdmWaiting() const { return m_RdmTable.IsWaiting(); }
     // The index of the device with that 6-byte UID (wire order); -1 none.
-    int FindRdmUid(const uint8_t* uid) const;
+    int FindRdmUid(const uint8_t* uid) const { return m_RdmTable.FindUid(uid); }
     // Takes the devices whose lifetime ran out off the list and the queue;
     // they are not deleted here, but no longer point to the item.
-    void PurgeLostRdmDevices();
+    void PurgeLostRdmDevices() { m_RdmTable.PurgeLost(); }
     // A device that goes away leaves the list and the request queue.
-    void RemoveRdmDevice(poArtNetRdmDevice* device);
+    void RemoveRdmDevice(poArtNetRdmDevice* device) { m_RdmTable.Remove(device); }
     // A device with a request to send waits in the item's queue.
-    bool QueueRdmDevice(poArtNetRdmDevice* device);
-    size_t GetRdmDeviceCount() const { return m_ArtNetRdmDevices.size(); }
+    bool QueueRdmDevice(poArtNetRdmDevice* device) { return m_RdmTable.Queue(device); }
+    size_t GetRdmDeviceCount() const { return m_RdmTable.GetCount(); }
     // The show objects of every RDM device the item reported.
     virtual void CollectRdmDeviceObjects(std::vector<luObjectWithProperties*>* devices) const;
-    poArtNetRdmDevice* GetRdmDevice(size_t index) const;
-    int GetRdmManufacturerId(size_t index) const;
-    int64_t GetRdmDeviceId(size_t index) const;
-    const luObjectQueue& GetRdmQueue() const { return m_RdmTransport.GetQueue(); }
+    poArtNetRdmDevice* GetRdmDevice(size_t index) const { return m_RdmTable.GetDevice(index); }
+    int GetRdmManufacturerId(size_t index) const { return m_RdmTable.GetManufacturerId(index); }
+    int64_t GetRdmDeviceId(size_t index) const { return m_RdmTable.GetDeviceId(index); }
+    const luObjectQueue& GetRdmQueue() const { return m_RdmTable.GetQueue(); }
 
 protected:
     // A new record of the device, timed out after kSenderTimeout seconds.
@@ -302,26 +302,11 @@ protected:
     luObjectWithProperties* m_Partner = nullptr;
     int m_TickTime = 0;
     poNetworkItemSenderList m_Senders;
-    // The RDM devices its gateway reported, in discovery order, with the
-    // two halves of each UID at the same index.
-    std::vector<poArtNetRdmDevice*> m_ArtNetRdmDevices;
-    std::vector<int> m_RdmManufacturerIds;
-    std::vector<int64_t> m_RdmDeviceIds;
-    poRdmTransportQueue<poArtNetRdmDevice> m_RdmTransport;
-    std::vector<int> m_RdmPortAddresses;
-    std::vector<poArtNetRdmDevice*> m_RdmSubDevices;
-    // The transaction number of the next request.
-    uint8_t m_RdmTransaction = 1;
+    // The RDM devices its gateway reported and their transport.
+    poArtNetRdmTable m_RdmTable{*this};
     // Milliseconds since the table was last asked for while RDM is on.
     int m_TodRequestTime = 0;
 
 private:
-    // The message as an ArtRdm to the port-address whose table listed the
-    // device (a sub-device's root).
-    void SendRdmPacket(const uint8_t* message, size_t length, poArtNetRdmDevice* device);
-    poArtNetRdmDevice* FindRdmDevice(const uint8_t* uid, int subDevice) const;
-    // Drops the list entry at index, UID halves included.
-    void EraseRdmDevice(size_t index);
-
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(poNetworkItem);
 };

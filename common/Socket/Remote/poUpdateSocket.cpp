@@ -17,13 +17,8 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -75,8 +70,7 @@ poUpdateSocket::poUpdateSocket(wxWindow* frame, int id, uint16_t port)
         // Answers are timed by when they arrived, not when the GUI thread
         // came to read them. Without stamps the time of reading counts.
         else
-            m_Stamped = m_Socket.SetOption(SOL_SOCKET, SO_TIMESTAMPNS, 1) ||
-                        m_Socket.SetOption(SOL_SOCKET, SO_TIMESTAMP, 1);
+            m_Socket.SetArrivalStamps(true);
     }
     if (m_Socket.IsOpen())
     {
@@ -193,54 +187,8 @@ int poUpdateSocket::ProcessWaiting()
 
 bool poUpdateSocket::ReadWaiting(uint8_t* buffer, size_t size, luUdpSocket::Datagram* datagram, int64_t* arrival)
 {
-    if (!m_Socket.IsOpen())
+    if (m_Socket.ReadWaiting(buffer, size, datagram) != luReceiveStatus::Received)
         return false;
-    sockaddr_in source;
-    std::memset(&source, 0, sizeof(source));
-    iovec part;
-    part.iov_base = buffer;
-    part.iov_len = size;
-    alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(timespec)) + CMSG_SPACE(sizeof(timeval))];
-    msghdr message;
-    std::memset(&message, 0, sizeof(message));
-    message.msg_name = &source;
-    message.msg_namelen = sizeof(source);
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof(control);
-    ssize_t received;
-    do
-        received = recvmsg(m_Socket.GetHandle(), &message, MSG_DONTWAIT);
-    while (received < 0 && errno == EINTR);
-    if (received < 0)
-        return false;
-    *datagram = luUdpSocket::Datagram();
-    datagram->m_Size = std::min(size_t(received), size);
-    datagram->m_Truncated = (message.msg_flags & MSG_TRUNC) != 0;
-    datagram->m_Source = luIpv4Address::FromNetworkOrder(source.sin_addr.s_addr);
-    datagram->m_SourcePort = ntohs(source.sin_port);
-    bool stamped = false;
-    int64_t stamp = 0;
-    for (cmsghdr* item = CMSG_FIRSTHDR(&message); m_Stamped && item; item = CMSG_NXTHDR(&message, item))
-    {
-        if (item->cmsg_level != SOL_SOCKET)
-            continue;
-        if (item->cmsg_type == SCM_TIMESTAMPNS && item->cmsg_len >= CMSG_LEN(sizeof(timespec)))
-        {
-            timespec at;
-            std::memcpy(&at, CMSG_DATA(item), sizeof(at));
-            stamp = int64_t(at.tv_sec) * 1000000 + at.tv_nsec / 1000;
-            stamped = true;
-        }
-        else if (item->cmsg_type == SCM_TIMESTAMP && item->cmsg_len >= CMSG_LEN(sizeof(timeval)))
-        {
-            timeval at;
-            std::memcpy(&at, CMSG_DATA(item), sizeof(at));
-            stamp = int64_t(at.tv_sec) * 1000000 + at.tv_usec;
-            stamped = true;
-        }
-    }
     if (m_Clock)
     {
         // The system's stamps are on another clock than the one given.
@@ -248,7 +196,7 @@ bool poUpdateSocket::ReadWaiting(uint8_t* buffer, size_t size, luUdpSocket::Data
         *arrival = given >= 0 ? given : Now();
     }
     else
-        *arrival = stamped ? stamp : Now();
+        *arrival = datagram->m_HasArrival ? datagram->m_Arrival : Now();
     return true;
 }
 

@@ -274,8 +274,6 @@ private:
     int64_t m_BlockSentAt = 0;
     // See kShortestBlockAnswer; negative until measured.
     int64_t m_AnswerWindow = -1;
-    // The socket stamps each datagram with its arrival.
-    bool m_Stamped = false;
     poVRKNode* m_CurrentNode = nullptr;
     std::deque<poVRKNode*> m_Queue;
     std::map<uint32_t, unsigned> m_ScanAnswers;

@@ -3,11 +3,16 @@
 #include "Library/Controls/luLookHelpers.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
+#include "Platform/luToolkitSize.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
+#include <vector>
 
 wxIMPLEMENT_DYNAMIC_CLASS(poControlPanelUniverse, wxScrolledWindow);
 
@@ -70,13 +75,16 @@ void poControlPanelUniverse::CreateControls()
     m_CommandLine->Bind(wxEVT_KEY_DOWN, &poControlPanelUniverse::OnKeyDown, this);
     m_CommandLine->Bind(wxEVT_CHAR, &poControlPanelUniverse::OnChar, this);
 
-    auto addRow = [this, sizer](const Key* keys)
+    // A key may be squeezed to the width of a one-digit key, no further:
+    // narrower, the toolkit has no room for its frame and padding.
+    std::vector<wxButton*> keys;
+    auto addRow = [this, sizer, &keys](const Key* rowKeys)
     {
         wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
         for (int i = 0; i < 4; ++i)
         {
-            wxButton* button = new wxButton(this, keys[i].id, keys[i].label);
-            button->SetMinSize(wxSize(20, 20));
+            wxButton* button = new wxButton(this, rowKeys[i].id, rowKeys[i].label);
+            keys.push_back(button);
             row->Add(button, 1, wxEXPAND | wxALL, 5);
         }
         sizer->Add(row, 1, wxEXPAND, 0);
@@ -84,6 +92,12 @@ void poControlPanelUniverse::CreateControls()
     for (int r = 0; r < 4; ++r)
         addRow(kUpperLeft[g_UniverseControlWindow == 0 ? r : kLowerLeftOrder[r]]);
     addRow(kBottom);
+    const int leastKeyWidth = std::max(20, luToolkitSize::GetLeastSize(FindWindow(ID_DIGIT_0)).GetWidth());
+    for (wxButton* key : keys)
+        key->SetMinSize(wxSize(leastKeyWidth, 20));
+    // The pane lays the panel out no narrower than a row of such keys and
+    // the scroll bar.
+    SetMinSize(wxSize(sizer->GetMinSize().GetWidth() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), -1));
 
     // A low pane scrolls the keypad rather than squeezing its keys below
     // their least size, which the toolkit would lay out at negative sizes.

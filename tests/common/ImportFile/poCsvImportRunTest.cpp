@@ -30,6 +30,7 @@ struct CsvImportRun : poImportRunFixture
         poCsvImportRun run(m_Table, m_Settings, &m_Pool, m_Library.get(), &m_UniverseList.GetList());
         const int created = run.Run(nullptr, [this] { ++m_Saves; });
         m_Keys = run.GetFixtureKeys();
+        m_Report = run.GetReport();
         return created;
     }
 
@@ -37,6 +38,7 @@ struct CsvImportRun : poImportRunFixture
     poAdjustmentFile m_Settings;
     int m_Saves = 0;
     wxArrayString m_Keys;
+    wxString m_Report;
 };
 
 const char* const kList = "ID,Name,Manufacturer,Type,Mode,Universe,Address\n"
@@ -187,6 +189,54 @@ TEST_F(CsvImportRun, RowsInTheSkippedRangesAreNeitherListedNorImported)
     EXPECT_TRUE(m_Keys.IsEmpty()) << wxJoin(m_Keys, '|');
     EXPECT_NE(nullptr, FixtureById(2));
     EXPECT_EQ(1u, m_Prompt.CountKind("modal")) << "the universe dialog only";
+}
+
+// The same list imported twice makes a second set of fixtures: the report
+// names each that got another ID because the show has its own, and each
+// patched to channels a fixture of the first import has.
+TEST_F(CsvImportRun, ASecondImportOfTheListNamesTheNewIdsAndTheChannelsPatchedTwice)
+{
+    LearnStandardColumns();
+    const std::string list = "h\n12,Front 1,Acme,Spot,Basic,1,10\n13,Front 2,Acme,Spot,Basic,1,100\n";
+    PickUniverses({{"1", 0}});
+    ASSERT_EQ(2, Run(list));
+    EXPECT_EQ("", m_Report);
+
+    PickUniverses({});
+    ASSERT_EQ(2, Run(list));
+    EXPECT_EQ(4u, FixtureCount());
+    EXPECT_EQ("0:1.10", Patch(FixtureById(14)));
+    EXPECT_EQ("0:1.100", Patch(FixtureById(15)));
+    EXPECT_EQ("2 rows of the patch list were read and 2 became fixtures.\n"
+              "\n"
+              "2 fixtures got another ID, because the show has theirs:\n"
+              "12 \"Front 1\" is now 14: 12 is taken\n"
+              "13 \"Front 2\" is now 15: 13 is taken\n"
+              "\n"
+              "2 fixtures are patched to channels another fixture has:\n"
+              "14 \"Front 1\": Main (1 sACN) channel 10 is fixture 12's too\n"
+              "15 \"Front 2\": Main (1 sACN) channel 100 is fixture 13's too",
+              m_Report);
+}
+
+// Within one list too: a row whose ID an earlier row took, and a row on
+// another's channels, are named; the unpatched rows keep their own texts.
+TEST_F(CsvImportRun, RowsOfOneListSharingAnIdOrChannelsAreNamed)
+{
+    LearnStandardColumns();
+    PickUniverses({{"1", 0}});
+    ASSERT_EQ(3, Run("h\n5,A,Acme,Spot,Basic,1,10\n5,B,Acme,Spot,Basic,1,11\n7,C,Acme,Spot,Basic,,\n"));
+    EXPECT_EQ("3 rows of the patch list were read and 3 became fixtures.\n"
+              "\n"
+              "1 fixtures are not patched:\n"
+              "7 \"C\": it names no universe\n"
+              "\n"
+              "1 fixtures got another ID, because the show has theirs:\n"
+              "5 \"B\" is now 6: 5 is taken\n"
+              "\n"
+              "1 fixtures are patched to channels another fixture has:\n"
+              "6 \"B\": Main (1 sACN) channel 11 is fixture 5's too",
+              m_Report);
 }
 
 TEST(CsvImportTexts, KeysAddressesAndNumbersFollowTheirRules)

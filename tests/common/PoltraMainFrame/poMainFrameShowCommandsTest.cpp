@@ -160,16 +160,17 @@ TEST_F(MainFrameShowCommands, EnableRdmTwiceSwitchesNodesAndAsksOnceForTheDevice
 {
     g_RdmEnabled = false;
     AddNode();
-    poNetworkItem* gateway = new poNetworkItem;
-    gateway->SetIpAddress(kGateway);
-    g_Pool->Add(gateway, true);
+    // Another maker's item that never answered a poll: no gateway.
+    poNetworkItem* item = new poNetworkItem;
+    item->SetIpAddress(kGateway);
+    g_Pool->Add(item, true);
 
-    // On from the tool-bar button: mode 1 at the node, an ArtTodRequest to
-    // the gateway, and the question for a device list.
+    // On from the tool-bar button: mode 1 at the node, no ArtTodRequest to
+    // the item that is no gateway, and the question for a device list.
     Command(poID_ENABLE_RDM_TOOL, wxEVT_BUTTON);
     EXPECT_TRUE(g_RdmEnabled);
     EXPECT_TRUE(Exchange([&] { return m_Sim->m_Ports[0].m_RdmOn; }));
-    EXPECT_EQ(1, ReadTodRequests());
+    EXPECT_EQ(0, ReadTodRequests());
     luMessageDialog* question = Question(poID_RDM_LIST_DIALOG);
     ASSERT_NE(nullptr, question);
     EXPECT_EQ("Hmmm..", question->GetTitle());
@@ -195,6 +196,42 @@ TEST_F(MainFrameShowCommands, EnableRdmTwiceSwitchesNodesAndAsksOnceForTheDevice
     Command(poID_ENABLE_RDM);
     Command(poID_ENABLE_RDM);
     EXPECT_EQ(nullptr, Question(poID_RDM_LIST_DIALOG));
+    g_RdmEnabled = false;
+}
+
+// Switching RDM on asks for a device table only where one is held: another
+// maker's device that answers now and whose poll reply named an output port.
+TEST_F(MainFrameShowCommands, EnableRdmAsksOnlyGatewaysForTheirTables)
+{
+    struct Case
+    {
+        const char* name;
+        int status;
+        int portAddress;
+        int requests;
+    };
+    const Case kCases[] = {
+        {"gateway online with an output port", poITEM_STATUS_ONLINE, 0x0012, 1},
+        {"gateway with a warning about its senders", poITEM_STATUS_MULTIPLE_SENDERS, 0x0012, 1},
+        {"online item without output ports", poITEM_STATUS_ONLINE, -1, 0},
+        {"lost gateway", poITEM_STATUS_LOST, 0x0012, 0},
+        {"item of an opened show, no reply yet", poITEM_STATUS_LOADED, 0x0012, 0},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        g_RdmEnabled = false;
+        poNetworkItem* item = new poNetworkItem;
+        item->SetIpAddress(kGateway);
+        item->SetOutputPortAddress(0, c.portAddress);
+        g_Pool->Add(item, true);
+        item->SetStatus(c.status);
+
+        Command(poID_ENABLE_RDM);
+        EXPECT_TRUE(g_RdmEnabled);
+        EXPECT_EQ(c.requests, ReadTodRequests());
+        g_Pool->Remove(item, true, false, true);
+    }
     g_RdmEnabled = false;
 }
 

@@ -397,7 +397,7 @@ TEST_F(FixturePanel, FirstShownWithoutToolkitComplaints)
 // the toolkit no control below its minimum size: they scroll instead.
 TEST_F(FixturePanel, NarrowPaneWithoutToolkitComplaints)
 {
-    const wxSize kSizes[] = {{270, 170}, {200, 400}, {150, 600}, {120, 90}};
+    const wxSize kSizes[] = {{270, 170}, {200, 400}, {150, 600}, {120, 90}, {60, 40}, {30, 300}, {300, 20}};
     poFixture* mover = AddMover(1, "a01.10");
     poFixture* matrix = AddOf("Panel", "Matrix", 2);
     for (const wxSize& size : kSizes)

@@ -14,6 +14,7 @@
 #include "common/Views/ControlPanel/poControlPanelVRKSwitch8QM.h"
 
 #include "tests/support/luTestObject.h"
+#include "tests/support/luToolkitMessages.h"
 
 #include <wx/button.h>
 #include <wx/stattext.h>
@@ -101,6 +102,40 @@ TEST_F(ControlPanelHost, FirstSelectedObjectChoosesThePanel)
     SelectOnly({node});
     EXPECT_EQ(nodePanel, m_Host->GetCurrentPanel());
     EXPECT_TRUE(nodePanel->IsShown());
+}
+
+// A pane dragged very small still lays each panel out at its least size
+// (the rest is cut off), so the toolkit never gets a scroll bar or a
+// slider at a negative size.
+TEST_F(ControlPanelHost, TinyPaneKeepsEveryPanelAtItsLeastSize)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 0, "Stage");
+    poScene* scene = AddScene("Opening");
+    poVRKSwitch8QM* qm = AddItem<poVRKSwitch8QM>("Switch");
+    poVRKNode8* node = AddItem<poVRKNode8>("Node 8");
+    const wxSize kSizes[] = {{60, 40}, {30, 300}, {300, 20}, {1, 1}};
+    const wxSize least = poControlPanel::GetLeastPanelSize();
+    for (const wxSize& size : kSizes)
+    {
+        for (luObjectWithProperties* object : std::vector<luObjectWithProperties*>{universe, scene, qm, node})
+        {
+            SCOPED_TRACE(object->GetClassInfo()->GetClassName());
+            SelectOnly({});
+            luToolkitMessages messages;
+            m_Frame->SetClientSize(size);
+            luProcessPendingEvents();
+            SelectOnly({object});
+            m_Frame->SetClientSize(wxSize(320, 760));
+            luProcessPendingEvents();
+            m_Frame->SetClientSize(size);
+            luProcessPendingEvents();
+            EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop())) << size.x << "x" << size.y;
+            wxWindow* panel = m_Host->GetCurrentPanel();
+            const wxSize shown = panel->GetSize();
+            EXPECT_GE(shown.x, std::max(least.x, panel->GetMinSize().x)) << size.x << "x" << size.y;
+            EXPECT_GE(shown.y, std::max(least.y, panel->GetMinSize().y)) << size.x << "x" << size.y;
+        }
+    }
 }
 
 TEST_F(ControlPanelHost, ChangesBetweenTicksUpdateOnce)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <wx/gdicmn.h>
+
+class wxWindow;
+
+// Sizes the toolkit itself asks of a control. A control laid out below its
+// least size is drawn at a negative size inside (its frame and padding do
+// not fit), which the toolkit reports on the terminal. GUI thread.
+class luToolkitSize
+{
+public:
+    // The least size the toolkit allocates the window without complaint,
+    // from its own size request (wxDefaultSize for a window the toolkit
+    // does not lay out).
+    static wxSize GetLeastSize(const wxWindow* window);
+};

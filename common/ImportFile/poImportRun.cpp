@@ -46,8 +46,8 @@ bool ShowPickUniverses(wxWindow* parent, const wxArrayString& universes, wxArray
 }
 } // namespace
 
-poImportRun::FixturePicker poImportRun::s_PickFixtures = ShowPickFixtures;
-poImportRun::UniversePicker poImportRun::s_PickUniverses = ShowPickUniverses;
+luDEFINE_INSTALLED_HOOK(poImportRun, s_PickFixtures, ShowPickFixtures);
+luDEFINE_INSTALLED_HOOK(poImportRun, s_PickUniverses, ShowPickUniverses);
 
 poImportRun::poImportRun(poAdjustmentFile& settings, luPool* pool, poFixtureLibrary* library,
                          luObjectWithPropertiesPool* universes)

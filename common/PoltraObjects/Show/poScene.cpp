@@ -1,5 +1,6 @@
 #include "common/PoltraObjects/Show/poScene.h"
 
+#include "Library/Hooks/luHook.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luValueText.h"
 #include "common/PoltraMainFrame/poGlobals.h"
@@ -21,7 +22,9 @@ namespace
 {
 const unsigned kIdFlags = luPROPERTY_UNIQUE | luPROPERTY_LIST_COLUMN;
 
-poScene::UpdateRunner s_UpdateRunner = nullptr;
+// Listed with the program's hooks, so that a frame that never installs the
+// wizard's runner is found out.
+luHook<poScene*(poScene* scene, wxWindow* parent)> s_UpdateRunner("poScene", "s_UpdateRunner");
 
 bool IsLevel(long value)
 {
@@ -132,7 +135,8 @@ void poScene::BuildProperties(const wxString& name)
 
 poScene::UpdateRunner poScene::SetUpdateRunner(UpdateRunner runner)
 {
-    UpdateRunner before = s_UpdateRunner;
+    const UpdateRunner* held = s_UpdateRunner.target<UpdateRunner>();
+    const UpdateRunner before = held ? *held : nullptr;
     s_UpdateRunner = runner;
     return before;
 }

@@ -450,6 +450,8 @@ void poMainFrame::InstallServices()
 void poMainFrame::InstallNodeWindowHooks()
 {
     poNodeQuestionWindows::Install();
+    // The nodes' questions and notices are the frame's children.
+    poNodeHooks::s_DialogParent = [this]() -> wxWindow* { return this; };
 }
 
 void poMainFrame::AddTools()
@@ -863,6 +865,7 @@ void poMainFrame::ShutDown()
     poNodeHooks::s_PasswordChanged = nullptr;
     poUpdateServices::Remove(&m_UpdateSocket);
     poNodeQuestionWindows::Uninstall();
+    poNodeHooks::s_DialogParent = nullptr;
     poShowWindowHooks::Remove();
     poScene::SetUpdateRunner(nullptr);
     m_ArtPollReplyHandler = nullptr;

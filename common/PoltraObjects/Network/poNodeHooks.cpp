@@ -9,6 +9,7 @@ luDEFINE_HOOK(poNodeHooks, s_CreatePasswordQuestion);
 luDEFINE_HOOK(poNodeHooks, s_CreateDifferenceQuestion);
 luDEFINE_HOOK(poNodeHooks, s_GetTypedText);
 luDEFINE_HOOK(poNodeHooks, s_GetDifferenceAnswer);
+luDEFINE_HOOK(poNodeHooks, s_DialogParent);
 luDEFINE_HOOK(poNodeHooks, s_CreateNetworkItemByType);
 luDEFINE_HOOK(poNodeHooks, s_CopyTemplate);
 luDEFINE_HOOK(poNodeHooks, s_SaveTemplate);
@@ -20,4 +21,9 @@ luDEFINE_HOOK(poNodeHooks, s_PasswordChanged);
 void poNodeHooks::Reset()
 {
     luHookBase::UninstallAll("poNodeHooks");
+}
+
+wxWindow* poNodeHooks::GetDialogParent()
+{
+    return s_DialogParent ? s_DialogParent() : nullptr;
 }

@@ -50,6 +50,10 @@ public:
     // question; the difference dialog's answer (poNODE_ANSWER_...).
     static luHook<wxString(const wxDialog* question)> s_GetTypedText;
     static luHook<int(const wxDialog* question)> s_GetDifferenceAnswer;
+    // The window that parents the node's questions and notices: the main
+    // frame. GetDialogParent gives it, or null while it is not installed.
+    static luHook<wxWindow*()> s_DialogParent;
+    static wxWindow* GetDialogParent();
 
     // --- Factory, wizard and templates ---
     // A new network item of the item type; null when there is no such type.

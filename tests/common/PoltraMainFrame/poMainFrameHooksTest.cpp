@@ -6,6 +6,8 @@
 #include "Library/Hooks/luHook.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/Network/poNodeHooks.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/poLog.h"
 #include "tests/support/luScriptedPrompt.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dialog.h>
 #include <wx/weakref.h>
 
 namespace
@@ -73,4 +76,17 @@ TEST_F(MainFrameHooks, ViewUniverseTellsTheUserInsteadOfDoingNothing)
     ASSERT_LT(0u, g_Log->GetCount());
     EXPECT_EQ("The values of a universe cannot be shown yet", g_Log->GetEntries().front().m_Message);
     EXPECT_EQ("Front", g_Log->GetEntries().front().m_SenderName);
+}
+
+TEST_F(MainFrameHooks, ANodesNoticeIsAChildOfTheFrame)
+{
+    poVRKNode* node = new poVRKNode;
+    node->SetName("Stage");
+    node->SetIpAddress(0x7F000002); // 127.0.0.2
+    ASSERT_TRUE(g_Pool->Add(node, true));
+    // Not online: the connection test is refused with a notice.
+    node->StartConnectionTest();
+    wxDialog* notice = node->GetDialogs().Find(poNODE_DIALOG_NOTICE);
+    ASSERT_NE(nullptr, notice);
+    EXPECT_EQ(static_cast<wxWindow*>(m_Frame), notice->GetParent());
 }

@@ -80,7 +80,7 @@ wxString FolderOf(const wxString& path)
 }
 } // namespace
 
-std::function<void()> poFixtureLibrary::s_StorePaths;
+luDEFINE_HOOK(poFixtureLibrary, s_StorePaths);
 
 poFixtureLibrary::poFixtureLibrary(wxWindow* parent) : m_Parent(parent)
 {

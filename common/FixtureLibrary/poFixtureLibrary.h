@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Library/Hooks/luHook.h"
 #include "Library/object/luObject.h"
 #include "common/FixtureLibrary/poLibLists.h"
 
@@ -7,7 +8,6 @@
 #include <wx/hashmap.h>
 #include <wx/string.h>
 
-#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -36,7 +36,7 @@ public:
 
     // Stores the library settings the user chose (the preferences' paths);
     // nothing is stored while it is empty.
-    static std::function<void()> s_StorePaths;
+    static luHook<void()> s_StorePaths;
 
     wxString GetLibraryPath() const;
     // True when the path names an existing file; otherwise asks the user

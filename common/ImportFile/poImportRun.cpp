@@ -27,8 +27,8 @@ void SetText(poFixture* fixture, const wxString& key, const wxString& text)
 }
 } // namespace
 
-poImportRun::FixturePicker poImportRun::s_PickFixtures;
-poImportRun::UniversePicker poImportRun::s_PickUniverses;
+luDEFINE_HOOK(poImportRun, s_PickFixtures);
+luDEFINE_HOOK(poImportRun, s_PickUniverses);
 
 poImportRun::poImportRun(poAdjustmentFile& settings, luPool* pool, poFixtureLibrary* library,
                          luObjectWithPropertiesPool* universes)

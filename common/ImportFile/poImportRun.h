@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Library/Hooks/luHook.h"
 #include "common/ImportFile/poAdjustmentFile.h"
 #include "common/ImportFile/poImportRecord.h"
 
@@ -35,20 +36,15 @@ public:
     // (type, number) of the show universe a pick names; type -1 while the
     // pick is known by its name only (an alias).
     typedef std::pair<int, int> UniverseChoice;
-    // Shows the pick fixtures dialog; false when the user cancelled.
-    typedef std::function<bool(wxWindow* parent, const wxArrayString& keys, wxArrayString& picks)>
-        FixturePicker;
-    // Shows the pick universes dialog; false when the user cancelled.
-    typedef std::function<bool(wxWindow* parent, const wxArrayString& universes, wxArrayString& picks,
-                               std::vector<UniverseChoice>& choices)>
-        UniversePicker;
-
     // The pickers used by every run: the modal pick dialogs, installed by
-    // the windows that run imports (poImportPickDialogs::Install). Without
-    // a picker (a run with no window, as the benchmarks make) the picks are
-    // what the aliases give.
-    static FixturePicker s_PickFixtures;
-    static UniversePicker s_PickUniverses;
+    // the windows that run imports (poImportPickDialogs::Install). Each
+    // shows its dialog; false when the user cancelled. Without a picker (a
+    // run with no window, as the benchmarks make) the picks are what the
+    // aliases give.
+    static luHook<bool(wxWindow* parent, const wxArrayString& keys, wxArrayString& picks)> s_PickFixtures;
+    static luHook<bool(wxWindow* parent, const wxArrayString& universes, wxArrayString& picks,
+                       std::vector<UniverseChoice>& choices)>
+        s_PickUniverses;
 
     poImportRun(poAdjustmentFile& settings, luPool* pool, poFixtureLibrary* library,
                 luObjectWithPropertiesPool* universes);

@@ -422,6 +422,13 @@ void poMainFrame::InstallServices()
                             node, false);
         node->DetachPortCanvas(portIndex);
     };
+    // Nor of a universe's values: "View Universe" says so instead of doing
+    // nothing.
+    poUniverseHooks::s_OpenUniverseView = [](poUniverse* universe, wxWindow*)
+    {
+        if (g_Log)
+            g_Log->AddEntry(_("The values of a universe cannot be shown yet"), universe, false);
+    };
     poNodeHooks::s_SavePartialFile = [this] { SavePartialFile(); };
     // A node that took a new password makes it the stored preference.
     poNodeHooks::s_PasswordChanged = [this](poVRKNode* node, bool accepted)
@@ -438,6 +445,8 @@ void poMainFrame::InstallServices()
 void poMainFrame::InstallNodeWindowHooks()
 {
     poNodeQuestionWindows::Install();
+    // The nodes' questions and notices are the frame's children.
+    poNodeHooks::s_DialogParent = [this]() -> wxWindow* { return this; };
 }
 
 void poMainFrame::AddTools()
@@ -840,6 +849,7 @@ void poMainFrame::ShutDown()
     poUniverseHooks::s_GetPatchEnd = nullptr;
     poUniverseHooks::s_HandOutput = nullptr;
     poUniverseHooks::s_ExecuteControlString = nullptr;
+    poUniverseHooks::s_OpenUniverseView = nullptr;
     poNodeHooks::s_MarkNetworkItemsModified = nullptr;
     poNodeHooks::s_OpenPortView = nullptr;
     poNodeHooks::s_SavePartialFile = nullptr;
@@ -850,6 +860,7 @@ void poMainFrame::ShutDown()
     poNodeHooks::s_PasswordChanged = nullptr;
     poUpdateServices::Remove(&m_UpdateSocket);
     poNodeQuestionWindows::Uninstall();
+    poNodeHooks::s_DialogParent = nullptr;
     poShowWindowHooks::Remove();
     poScene::SetUpdateRunner(nullptr);
     m_ArtPollReplyHandler = nullptr;

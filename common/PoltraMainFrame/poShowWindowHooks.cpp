@@ -1,4 +1,5 @@
 #include "common/PoltraMainFrame/poShowWindowHooks.h"
+#include "common/Dialogs/Pickers/poImportPickDialogs.h"
 
 #include "Library/Dialogs/luPrompt.h"
 #include "common/Dialogs/poStringDialog.h"
@@ -57,6 +58,7 @@ void poShowWindowHooks::Install(poMainFrame* frame)
     poShowHooks::s_ReplaceFixtures = ReplaceFixtures;
     poShowHooks::s_CaptureSceneOfSelection = [](wxWindow* parent)
     { poSceneWizard::RunCapture(parent, SceneSelectSelected); };
+    poImportPickDialogs::Install();
     poFixtureLibrary::s_StorePaths = nullptr;
     poDrawObjectImage::s_ShowFolder = nullptr;
     if (frame)

@@ -5,7 +5,8 @@ class poMainFrame;
 // Fills the services through which fixtures, groups and the fixture
 // library reach windows (poShowHooks, poFixtureLibrary::s_StorePaths): the
 // string dialog for names, the add-fixture wizard in replace mode, the
-// scene wizard, and the preferences that store library paths. The main
+// scene wizard, the import's pick dialogs, and the preferences that store
+// library paths. The main
 // frame installs them when it is built and removes them when it goes;
 // tests install them without a frame (no paths are stored then).
 class poShowWindowHooks

@@ -30,8 +30,7 @@
 
 using namespace poNodeProtocol;
 
-std::function<poPortRdmDevice*(poBasePortProperty*, int, const uint8_t*)>
-    poBasePortProperty::s_CreateRdmDevice;
+luDEFINE_HOOK(poBasePortProperty, s_CreateRdmDevice);
 bool poBasePortProperty::s_RdmDevicesFound = false;
 unsigned poBasePortProperty::s_UniverseSettingsChanges = 0;
 bool poBasePortProperty::s_RdmActivity = false;

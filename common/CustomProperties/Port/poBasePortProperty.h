@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Library/Hooks/luHook.h"
 #include "Library/PropertyGridBaseClasses/luMultiProperty.h"
 #include "common/CustomProperties/Port/poPortUniverse.h"
 #include "common/RDM/poRdmTransportQueue.h"
@@ -8,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class poPortRdmDevice;
@@ -260,7 +260,7 @@ public:
     // Creates the device of a new table entry (8 bytes: UID, two values)
     // behind this port and adds it to the show; null creates none. The
     // RDM device code installs it.
-    static std::function<poPortRdmDevice*(poBasePortProperty* port, int portIndex, const uint8_t* entry)>
+    static luHook<poPortRdmDevice*(poBasePortProperty* port, int portIndex, const uint8_t* entry)>
         s_CreateRdmDevice;
     // Set when a device table brought a new device, and while RDM packets
     // go out; the main frame reads and clears them.

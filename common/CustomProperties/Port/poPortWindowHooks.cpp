@@ -1,10 +1,9 @@
 #include "common/CustomProperties/Port/poPortWindowHooks.h"
 
-std::function<bool(wxWeakRef<wxDialog>&, wxWindow*, poBasePortProperty*, poOutputSettings&, int)>
-    poPortWindowHooks::s_OpenSoftpatch;
-std::function<void(wxWeakRef<wxDialog>&)> poPortWindowHooks::s_CloseSoftpatch;
-std::function<void(wxWeakRef<wxDialog>&)> poPortWindowHooks::s_RefreshSoftpatch;
-std::function<bool(luProperty*, wxWindow*, std::vector<poPortUniverse>&)> poPortWindowHooks::s_EditArtNetFilter;
+luDEFINE_HOOK(poPortWindowHooks, s_OpenSoftpatch);
+luDEFINE_HOOK(poPortWindowHooks, s_CloseSoftpatch);
+luDEFINE_HOOK(poPortWindowHooks, s_RefreshSoftpatch);
+luDEFINE_HOOK(poPortWindowHooks, s_EditArtNetFilter);
 
 void poPortWindowHooks::CloseSoftpatch(wxWeakRef<wxDialog>& holder)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <functional>
+#include "Library/Hooks/luHook.h"
+
 #include <vector>
 
 #include <wx/dialog.h>
@@ -17,21 +18,23 @@ class wxWindow;
 // code and know no dialog; the dialogs install these services when the
 // program (or a test) starts. A service that is not installed opens
 // nothing and answers false. GUI thread only.
+// A new service is a luHook defined with luDEFINE_HOOK, so that it is
+// listed: the main frame's test names every one left uninstalled.
 class poPortWindowHooks
 {
 public:
     // Opens the editor the port's mode and generation call for, after the
     // one held in holder is destroyed; holder gets the new one. False when
     // the mode or generation has no editor.
-    static std::function<bool(wxWeakRef<wxDialog>& holder, wxWindow* parent, poBasePortProperty* port,
-                              poOutputSettings& settings, int generation)>
+    static luHook<bool(wxWeakRef<wxDialog>& holder, wxWindow* parent, poBasePortProperty* port,
+                       poOutputSettings& settings, int generation)>
         s_OpenSoftpatch;
     // Destroys the editor a port holds (the port is going).
-    static std::function<void(wxWeakRef<wxDialog>& holder)> s_CloseSoftpatch;
+    static luHook<void(wxWeakRef<wxDialog>& holder)> s_CloseSoftpatch;
     // Lets the editor a port holds show the port's values again.
-    static std::function<void(wxWeakRef<wxDialog>& holder)> s_RefreshSoftpatch;
+    static luHook<void(wxWeakRef<wxDialog>& holder)> s_RefreshSoftpatch;
     // Edits a switch port's Art-Net filter list (one undo step).
-    static std::function<bool(luProperty* port, wxWindow* parent, std::vector<poPortUniverse>& universes)>
+    static luHook<bool(luProperty* port, wxWindow* parent, std::vector<poPortUniverse>& universes)>
         s_EditArtNetFilter;
 
     // The editor a port holds is destroyed; without a service nothing can

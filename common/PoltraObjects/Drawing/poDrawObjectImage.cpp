@@ -18,7 +18,7 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(poDrawObjectImage, poDrawObject);
 
-std::function<wxString()> poDrawObjectImage::s_ShowFolder;
+luDEFINE_HOOK(poDrawObjectImage, s_ShowFolder);
 
 namespace
 {

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "Library/Hooks/luHook.h"
 #include "Library/PropertyGridBaseClasses/luFileProperty.h"
 #include "common/PoltraObjects/Drawing/poDrawObjectRotatedBox.h"
 #include "common/PoltraObjects/Drawing/poImagePictures.h"
 
 #include <wx/bitmap.h>
-
-#include <functional>
 
 // A BMP picture stretched to width × length and turned like a rectangle,
 // with the rectangle's handles. Its file is kept relative to the folder of
@@ -42,7 +41,7 @@ public:
 
     // The folder of the current show file with a trailing separator, empty
     // without one; installed by the main frame.
-    static std::function<wxString()> s_ShowFolder;
+    static luHook<wxString()> s_ShowFolder;
 
     luFileProperty m_File;
 

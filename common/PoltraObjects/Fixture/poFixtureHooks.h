@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include "Library/Hooks/luHook.h"
 
 class poFixture;
 class wxMenu;
@@ -11,9 +11,11 @@ class wxWindow;
 // the selected fixtures), which work on more than the fixture. The show's
 // fixture commands install them; without them the menu has no entries.
 // GUI thread only.
+// A new service is a luHook defined with luDEFINE_HOOK, so that it is
+// listed: the main frame's test names every one left uninstalled.
 class poFixtureHooks
 {
 public:
-    static std::function<void(poFixture* fixture, wxMenu* menu)> s_AppendContextMenu;
-    static std::function<void(poFixture* fixture, int id, wxWindow* parent)> s_ContextMenuCommand;
+    static luHook<void(poFixture* fixture, wxMenu* menu)> s_AppendContextMenu;
+    static luHook<void(poFixture* fixture, int id, wxWindow* parent)> s_ContextMenuCommand;
 };

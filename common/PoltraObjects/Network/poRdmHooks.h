@@ -1,10 +1,11 @@
 #pragma once
 
+#include "Library/Hooks/luHook.h"
+
 #include <wx/string.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
 class poArtNetRdmDevice;
 
@@ -12,15 +13,17 @@ class poArtNetRdmDevice;
 // RDM device code (the room above) makes the devices, the main frame lends
 // its Art-Net socket. A service that is not installed does nothing (creates
 // nothing, sends nothing). GUI thread only.
+// A new service is a luHook defined with luDEFINE_HOOK, so that it is
+// listed: the main frame's test names every one left uninstalled.
 class poRdmHooks
 {
 public:
     // A new RDM device, not yet in the pool; null when none can be made.
     // The pool will own it.
-    static std::function<poArtNetRdmDevice*()> s_CreateArtNetRdmDevice;
+    static luHook<poArtNetRdmDevice*()> s_CreateArtNetRdmDevice;
     // Sends an Art-Net datagram to a dotted address on the Art-Net port;
     // false when it was not sent.
-    static std::function<bool(const uint8_t* data, size_t length, const wxString& address)> s_SendArtNet;
+    static luHook<bool(const uint8_t* data, size_t length, const wxString& address)> s_SendArtNet;
 
     // Removes every service (tests).
     static void Reset();

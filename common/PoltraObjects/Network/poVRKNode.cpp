@@ -31,11 +31,6 @@ namespace
 {
 poNodeSender* s_Sender = nullptr;
 
-wxWindow* DialogParent()
-{
-    return reinterpret_cast<wxWindow*>(g_MainFrame);
-}
-
 constexpr size_t kPortByte = poVRKNodeExchange::kPortByte;
 constexpr size_t kBlockByte = poVRKNodeExchange::kBlockByte;
 } // namespace
@@ -666,7 +661,7 @@ void poVRKNode::ShowNotice(const wxString& message, const wxString& caption)
 {
     m_LastNotice = message;
     luMessageDialog* dialog =
-        new luMessageDialog(DialogParent(), poNODE_DIALOG_NOTICE, caption, message, wxOK);
+        new luMessageDialog(poNodeHooks::GetDialogParent(), poNODE_DIALOG_NOTICE, caption, message, wxOK);
     m_Dialogs.Add(dialog);
 }
 

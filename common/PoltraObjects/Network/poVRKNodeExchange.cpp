@@ -22,11 +22,6 @@ int64_t Now()
 {
     return s_Clock ? s_Clock() : static_cast<int64_t>(wxGetLocalTimeMillis().GetValue());
 }
-
-wxWindow* DialogParent()
-{
-    return reinterpret_cast<wxWindow*>(g_MainFrame);
-}
 } // namespace
 
 void poVRKNodeExchange::SetClock(std::function<int64_t()> clock)
@@ -602,10 +597,11 @@ void poVRKNodeExchange::AskPasswordAgain()
         m_Node.m_Engine.SetHeld(true);
         return;
     }
-    wxDialog* dialog = poNodeHooks::s_CreatePasswordQuestion
-                           ? poNodeHooks::s_CreatePasswordQuestion(DialogParent(), poNODE_DIALOG_PASSWORD,
-                                                                   "Wrong Password", "Password")
-                           : nullptr;
+    wxDialog* dialog =
+        poNodeHooks::s_CreatePasswordQuestion
+            ? poNodeHooks::s_CreatePasswordQuestion(poNodeHooks::GetDialogParent(), poNODE_DIALOG_PASSWORD,
+                                                    "Wrong Password", "Password")
+            : nullptr;
     if (!dialog)
     {
         // Nobody to ask: the log-in ends as refused.
@@ -636,8 +632,8 @@ void poVRKNodeExchange::ShowMismatchDialog()
     if (m_MismatchByTimeout)
         message += "\nCause could be a difference in firmware. Please update if necessary";
     wxDialog* dialog = poNodeHooks::s_CreateDifferenceQuestion
-                           ? poNodeHooks::s_CreateDifferenceQuestion(DialogParent(), poNODE_DIALOG_DIFFERENCE,
-                                                                     title, message)
+                           ? poNodeHooks::s_CreateDifferenceQuestion(poNodeHooks::GetDialogParent(),
+                                                                     poNODE_DIALOG_DIFFERENCE, title, message)
                            : nullptr;
     m_MismatchPending = false;
     if (!dialog)

@@ -1,5 +1,6 @@
 #include "common/PoltraObjects/Show/poScene.h"
 
+#include "Library/Hooks/luHook.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luValueText.h"
 #include "common/Program/poGlobals.h"
@@ -19,7 +20,9 @@ wxIMPLEMENT_DYNAMIC_CLASS(poScene, luObjectWithProperties);
 
 namespace
 {
-poScene::UpdateRunner s_UpdateRunner = nullptr;
+// Listed with the program's hooks, so that a frame that never installs the
+// wizard's runner is found out.
+luHook<poScene*(poScene* scene, wxWindow* parent)> s_UpdateRunner("poScene", "s_UpdateRunner");
 
 bool IsLevel(long value)
 {
@@ -116,7 +119,8 @@ void poScene::BuildProperties(const wxString& name)
 
 poScene::UpdateRunner poScene::SetUpdateRunner(UpdateRunner runner)
 {
-    UpdateRunner before = s_UpdateRunner;
+    const UpdateRunner* held = s_UpdateRunner.target<UpdateRunner>();
+    const UpdateRunner before = held ? *held : nullptr;
     s_UpdateRunner = runner;
     return before;
 }

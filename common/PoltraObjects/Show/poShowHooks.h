@@ -1,8 +1,8 @@
 #pragma once
 
-#include <wx/string.h>
+#include "Library/Hooks/luHook.h"
 
-#include <functional>
+#include <wx/string.h>
 
 class poFixture;
 class wxWindow;
@@ -13,18 +13,20 @@ class wxWindow;
 // (poShowWindowHooks) when it stands. A service that is not installed
 // opens nothing: the question counts as cancelled, the command does
 // nothing. GUI thread only.
+// A new service is a luHook defined with luDEFINE_HOOK, so that it is
+// listed: the main frame's test names every one left uninstalled.
 class poShowHooks
 {
 public:
     // Asks for a name, proposing *name, with the title as the question's
     // caption; the answer in *name. False when cancelled.
-    static std::function<bool(wxWindow* parent, const wxString& title, wxString* name)> s_AskName;
+    static luHook<bool(wxWindow* parent, const wxString& title, wxString* name)> s_AskName;
     // "Replace Fixture(s)": the add-fixture wizard in replace mode for the
     // fixture, whose chosen mode the selected fixtures then take
     // (poFixtureCommands::ReplaceSelected).
-    static std::function<void(poFixture* fixture, wxWindow* parent)> s_ReplaceFixtures;
+    static luHook<void(poFixture* fixture, wxWindow* parent)> s_ReplaceFixtures;
     // "Create Scene": the scene wizard preset to the selected fixtures.
-    static std::function<void(wxWindow* parent)> s_CaptureSceneOfSelection;
+    static luHook<void(wxWindow* parent)> s_CaptureSceneOfSelection;
 
     // Removes every service.
     static void Reset();

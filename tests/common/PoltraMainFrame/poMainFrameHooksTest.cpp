@@ -1,0 +1,92 @@
+// The services the model asks of the rooms above it are all in place once
+// the main frame stands: a hook nobody installs would make its command do
+// nothing, without a word.
+#include "common/PoltraMainFrame/poMainFrame.h"
+
+#include "Library/Hooks/luHook.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/PoltraObjects/Network/poNodeHooks.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/poLog.h"
+#include "tests/support/luScriptedPrompt.h"
+#include "tests/support/luTemporarySettings.h"
+#include "tests/support/luTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dialog.h>
+#include <wx/weakref.h>
+
+namespace
+{
+class MainFrameHooks : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Prompt.SetDefaultMessageAnswer(wxID_NO);
+        m_Frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", poMainFrame::Ports::AnyFree());
+        m_Frame->Show();
+        luProcessPendingEvents();
+    }
+
+    void TearDown() override
+    {
+        wxWeakRef<wxFrame> ref(m_Frame);
+        m_Frame->Close(true);
+        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000));
+    }
+
+    luTemporarySettings m_Settings;
+    luScriptedPrompt m_Prompt;
+    poMainFrame* m_Frame = nullptr;
+};
+
+std::string Lines(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += "\n  " + name;
+    return text;
+}
+} // namespace
+
+TEST_F(MainFrameHooks, EveryHookIsInstalledOnceTheFrameStands)
+{
+    // The hooks of the model rooms that the frame's neighbours fill; each
+    // is listed (and so checked below) by being defined.
+    EXPECT_GE(luHookBase::GetAll().size(), 40u);
+    const std::vector<std::string> uninstalled = luHookBase::GetUninstalled();
+    EXPECT_TRUE(uninstalled.empty()) << "hooks nobody installed:" << Lines(uninstalled);
+}
+
+TEST_F(MainFrameHooks, ViewUniverseTellsTheUserInsteadOfDoingNothing)
+{
+    poUniverse* universe = new poUniverse;
+    universe->SetName("Front");
+    universe->SetUniverseId(1);
+    universe->SetUniverseType(poUNIVERSE_TYPE_SACN);
+    universe->ApplyType();
+    ASSERT_TRUE(g_Pool->Add(universe, true));
+    wxCommandEvent view(wxEVT_MENU, poID_VIEW_UNIVERSE);
+    universe->OnContextMenuCommand(view, m_Frame);
+    ASSERT_NE(nullptr, g_Log);
+    ASSERT_LT(0u, g_Log->GetCount());
+    EXPECT_EQ("The values of a universe cannot be shown yet", g_Log->GetEntries().front().m_Message);
+    EXPECT_EQ("Front", g_Log->GetEntries().front().m_SenderName);
+}
+
+TEST_F(MainFrameHooks, ANodesNoticeIsAChildOfTheFrame)
+{
+    poVRKNode* node = new poVRKNode;
+    node->SetName("Stage");
+    node->SetIpAddress(0x7F000002); // 127.0.0.2
+    ASSERT_TRUE(g_Pool->Add(node, true));
+    // Not online: the connection test is refused with a notice.
+    node->StartConnectionTest();
+    wxDialog* notice = node->GetDialogs().Find(poNODE_DIALOG_NOTICE);
+    ASSERT_NE(nullptr, notice);
+    EXPECT_EQ(static_cast<wxWindow*>(m_Frame), notice->GetParent());
+}

@@ -5,11 +5,11 @@
 
 #include "Library/Hooks/luHook.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/poNodeHooks.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
-#include "common/poLog.h"
+#include "common/Program/poLog.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTemporarySettings.h"
 #include "tests/support/luTestApp.h"

@@ -306,6 +306,7 @@ void poImportRun::CreateFixtures()
         if (const poFixture* fixture = dynamic_cast<const poFixture*>(object))
             m_UsedIds.insert(fixture->GetFixtureId());
     }
+    m_ShowIds = m_UsedIds;
     m_NextFreeId = 1;
     CollectTakenChannels();
 
@@ -358,8 +359,17 @@ void poImportRun::CreateFixtures()
         ++m_Created;
         // The list's own ID is kept only where the show has none like it.
         if (wanted != 0 && given != wanted)
-            m_Renumbered.push_back(wxString::Format(_("%u \"%s\" is now %u: %u is taken"), wanted,
-                                                    fixture->GetName(), given, wanted));
+        {
+            wxString why;
+            if (wanted > poFixture::MaxId)
+                why = wxString::Format(_("%u is above the highest fixture ID, %u"), wanted, poFixture::MaxId);
+            else if (m_ShowIds.count(wanted))
+                why = wxString::Format(_("the show has a fixture %u"), wanted);
+            else
+                why = wxString::Format(_("an earlier row of the list is fixture %u"), wanted);
+            m_Renumbered.push_back(
+                wxString::Format(_("%u \"%s\" is now %u: %s"), wanted, fixture->GetName(), given, why));
+        }
         if (patched)
             NoteDoublePatch(fixture);
         else
@@ -502,7 +512,7 @@ wxString poImportRun::GetReport() const
                                   m_RowsRead, m_Created);
     AppendLines(
         report,
-        wxString::Format(_("%zu fixtures got another ID, because the show has theirs:"), m_Renumbered.size()),
+        wxString::Format(_("%zu fixtures got another ID:"), m_Renumbered.size()),
         m_Renumbered);
     AppendLines(report,
                 wxString::Format(_("%zu fixtures are patched to channels another fixture has:"),

@@ -166,5 +166,7 @@ private:
     std::map<std::pair<int, int>, std::vector<unsigned>> m_TakenChannels;
     size_t m_Created = 0;
     std::set<unsigned> m_UsedIds;
+    // The fixture IDs the show had before this run, to say why an ID moved.
+    std::set<unsigned> m_ShowIds;
     unsigned m_NextFreeId = 1;
 };

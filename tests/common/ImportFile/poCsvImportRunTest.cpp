@@ -209,13 +209,27 @@ TEST_F(CsvImportRun, ASecondImportOfTheListNamesTheNewIdsAndTheChannelsPatchedTw
     EXPECT_EQ("0:1.100", Patch(FixtureById(15)));
     EXPECT_EQ("2 rows of the patch list were read and 2 became fixtures.\n"
               "\n"
-              "2 fixtures got another ID, because the show has theirs:\n"
-              "12 \"Front 1\" is now 14: 12 is taken\n"
-              "13 \"Front 2\" is now 15: 13 is taken\n"
+              "2 fixtures got another ID:\n"
+              "12 \"Front 1\" is now 14: the show has a fixture 12\n"
+              "13 \"Front 2\" is now 15: the show has a fixture 13\n"
               "\n"
               "2 fixtures are patched to channels another fixture has:\n"
               "14 \"Front 1\": Main (1 sACN) channel 10 is fixture 12's too\n"
               "15 \"Front 2\": Main (1 sACN) channel 100 is fixture 13's too",
+              m_Report);
+}
+
+// An ID the show cannot hold is renumbered too, and the report says why
+// rather than calling it taken.
+TEST_F(CsvImportRun, AnIdAboveTheHighestIsNamedAsSuch)
+{
+    LearnStandardColumns();
+    PickUniverses({{"1", 0}});
+    ASSERT_EQ(1, Run("h\n20000,X,Acme,Spot,Basic,1,10\n"));
+    EXPECT_EQ("1 rows of the patch list were read and 1 became fixtures.\n"
+              "\n"
+              "1 fixtures got another ID:\n"
+              "20000 \"X\" is now 1: 20000 is above the highest fixture ID, 10000",
               m_Report);
 }
 
@@ -231,8 +245,8 @@ TEST_F(CsvImportRun, RowsOfOneListSharingAnIdOrChannelsAreNamed)
               "1 fixtures are not patched:\n"
               "7 \"C\": it names no universe\n"
               "\n"
-              "1 fixtures got another ID, because the show has theirs:\n"
-              "5 \"B\" is now 6: 5 is taken\n"
+              "1 fixtures got another ID:\n"
+              "5 \"B\" is now 6: an earlier row of the list is fixture 5\n"
               "\n"
               "1 fixtures are patched to channels another fixture has:\n"
               "6 \"B\": Main (1 sACN) channel 11 is fixture 5's too",

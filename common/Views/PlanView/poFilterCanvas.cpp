@@ -39,8 +39,9 @@ poFilterCanvas::poFilterCanvas(wxWindow* parent, wxWindowID id, luPool* pool, co
     m_PoolEvents.Bind(luEVT_OBJECT_DELETED, &poFilterCanvas::OnPoolDeleted, this);
     if (m_ObjectPool)
         m_ObjectPool->AddReference(&m_PoolEvents);
-    ShowFilterResult();
+    // The aliases first: a filter may name properties by their labels.
     RegisterAliases();
+    ShowFilterResult();
 }
 
 poFilterCanvas::~poFilterCanvas()

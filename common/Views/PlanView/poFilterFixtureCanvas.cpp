@@ -52,6 +52,8 @@ poFilterFixtureCanvas::poFilterFixtureCanvas(wxWindow* parent, wxWindowID id, lu
     SetSizer(sizer);
     sizer->SetSizeHints(this);
     SetName(name);
+    // The aliases first: a filter may name properties by their labels.
+    RegisterAliases();
     m_FilterBox->FilterInto(&m_ShownFixtures);
     m_FixtureCanvas->UpdateScrollArea();
 
@@ -63,7 +65,6 @@ poFilterFixtureCanvas::poFilterFixtureCanvas(wxWindow* parent, wxWindowID id, lu
     m_PoolEvents.Bind(luEVT_OBJECT_DELETED, &poFilterFixtureCanvas::OnPoolDeleted, this);
     if (m_ObjectPool)
         m_ObjectPool->AddReference(&m_PoolEvents);
-    RegisterAliases();
 }
 
 poFilterFixtureCanvas::~poFilterFixtureCanvas()

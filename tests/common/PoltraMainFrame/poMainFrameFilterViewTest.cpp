@@ -211,12 +211,24 @@ TEST_F(MainFrameFilterView, AFixtureFedByASimulatedNodeChangesItsCells)
     Keep("main_frame_fixture_view");
 
     // Saved and opened again with both views open: the views let go of
-    // the old objects and show the new ones.
+    // the old objects (the layout may make new ones), and a fixture view
+    // shows the fixture read back.
     ASSERT_TRUE(m_Frame->SaveFile(File("Views.pqm")));
+    wxWeakRef<wxWindow> kept(view);
     ASSERT_TRUE(m_Frame->OpenFile(File("Views.pqm")));
     luProcessPendingEvents();
-    view->RefillShownFixtures();
-    ASSERT_EQ(1u, view->GetShownFixtures().GetCount());
+    if (kept)
+    {
+        view->RefillShownFixtures();
+        EXPECT_EQ(1u, view->GetShownFixtures().GetCount());
+        Paint(view->GetFixtureCanvas(), size);
+    }
+    ASSERT_NE(nullptr, PlanView());
     EXPECT_NE(0u, PlanView()->GetCanvas()->GetObjects().GetCount());
+    tabs = dynamic_cast<poTabPanel*>(PlanView()->GetParent());
+    ASSERT_NE(nullptr, tabs);
+    view = dynamic_cast<poFilterFixtureCanvas*>(tabs->AddTabFromInfo(record, g_Pool));
+    ASSERT_NE(nullptr, view);
+    ASSERT_EQ(1u, view->GetShownFixtures().GetCount());
     Paint(view->GetFixtureCanvas(), size);
 }

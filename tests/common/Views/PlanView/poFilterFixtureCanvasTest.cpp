@@ -73,7 +73,6 @@ TEST_F(poFilterFixtureCanvasTest, LabelAliasesFilterLikeTheirKeys)
     poFilterFixtureCanvas* byLabel = MakeView("Name==Beta");
     poFilterFixtureCanvas* byKey = MakeView("GenericName==Beta");
     EXPECT_EQ((std::vector<unsigned>{2}), ShownIds(byKey));
-    byLabel->RefillShownFixtures();
     EXPECT_EQ(ShownIds(byKey), ShownIds(byLabel));
     // Typed into the box as well.
     TypeAndApply(byKey->GetFilterBox(), "Name==Alpha");

@@ -236,10 +236,14 @@ TEST_F(poFixtureCanvasTest, TheShownWindowPaintsTheTableAtItsScrollPosition)
     EXPECT_TRUE(canvas->IsTimerRunning());
     ASSERT_TRUE(luWaitUntilMapped(canvas));
     canvas->UpdateScrollArea();
-    canvas->Refresh(false);
-    canvas->Update();
-    luProcessPendingEvents();
-    wxImage image = luGrabWindow(canvas);
+    // The canvas's part of a picture of the frame.
+    auto grab = [&]
+    {
+        const wxPoint at = m_Frame->ScreenToClient(canvas->GetScreenPosition());
+        const wxImage frame = luGrabWindow(m_Frame);
+        return frame.GetSubImage(wxRect(at, canvas->GetClientSize()).Intersect(wxRect(frame.GetSize())));
+    };
+    wxImage image = grab();
     Keep(image, "fixture_canvas_window");
     ASSERT_GT(image.GetWidth(), 800);
     ASSERT_GT(image.GetHeight(), 200);
@@ -249,10 +253,7 @@ TEST_F(poFixtureCanvasTest, TheShownWindowPaintsTheTableAtItsScrollPosition)
 
     // Scrolled down to the second block: its header (750 wide) on top.
     canvas->Scroll(0, 3);
-    canvas->Refresh(false);
-    canvas->Update();
-    luProcessPendingEvents();
-    image = luGrabWindow(canvas);
+    image = grab();
     Keep(image, "fixture_canvas_window_scrolled");
     EXPECT_EQ(GetSelectionBlueColour(), At(image, 700, 37));
 }

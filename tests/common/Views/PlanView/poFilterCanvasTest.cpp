@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 namespace
@@ -75,8 +76,11 @@ TEST_F(poFilterCanvasTest, ARemovedObjectLeavesAtOnceAlsoInABulkUpdate)
     m_Pool.Remove(first, true, true, true);
     EXPECT_EQ((std::set<luObjectWithProperties*>{second, third}), Shown(view));
 
+    // Taken out but kept (an undo step may hold it): it leaves the canvas
+    // all the same, before the update ends.
     m_Pool.BeginUpdate();
-    m_Pool.Remove(second, true, true, true);
+    m_Pool.Remove(second, true, true, false);
+    std::unique_ptr<poFixture> kept(second);
     EXPECT_EQ((std::set<luObjectWithProperties*>{third}), Shown(view));
     EXPECT_EQ(1u, view->GetCanvas()->GetObjects().GetCount());
     // The canvas draws what is left while the update runs.
@@ -86,7 +90,8 @@ TEST_F(poFilterCanvasTest, ARemovedObjectLeavesAtOnceAlsoInABulkUpdate)
 
     // A cleared pool empties the canvas, inside an update too.
     m_Pool.BeginUpdate();
-    m_Pool.Clear(true, true, false);
+    m_Pool.Clear(true, false, false);
+    std::unique_ptr<poFixture> cleared(third);
     EXPECT_TRUE(Shown(view).empty());
     view->GetCanvas()->UpdateSceneCache();
     poFixture* fourth = AddNamed("Spot", "Basic", 4);

@@ -233,6 +233,9 @@ TEST_F(poFixtureCanvasTest, TheShownWindowPaintsTheTableAtItsScrollPosition)
     for (unsigned id = 6; id <= 60; ++id)
         m_List.Append(AddNamed("Seven", "Plain", id));
     poFixtureCanvas* canvas = MakeCanvas();
+    // A low window: each tick paints every row it shows.
+    m_Frame->SetClientSize(860, 240);
+    m_Frame->Layout();
     EXPECT_TRUE(canvas->IsTimerRunning());
     ASSERT_TRUE(luWaitUntilMapped(canvas));
     canvas->UpdateScrollArea();

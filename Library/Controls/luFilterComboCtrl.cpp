@@ -122,7 +122,9 @@ void luFilterComboCtrl::SelectResults(const luObjectWithPropertiesPool& objects)
 void luFilterComboCtrl::AddAlias(const wxString& alias, const wxString& propertyName)
 {
     m_Query->AddAlias(alias, propertyName);
-    m_Completions.Add(alias);
+    // Kinds that share a label offer the word once.
+    if (m_Completions.Index(alias) == wxNOT_FOUND)
+        m_Completions.Add(alias);
 }
 
 void luFilterComboCtrl::RemoveAlias(const wxString& alias, const wxString& propertyName)
@@ -270,7 +272,7 @@ void luFilterComboCtrl::OnTextKeyDown(wxKeyEvent& event)
         SendApply(m_Text, -1);
         return;
     }
-    if (IsEnter(key) && event.ShiftDown())
+    if (IsEnter(key) && (event.ShiftDown() || event.ControlDown()))
     {
         wxCommandEvent open(luEVT_FILTER_OPEN_NEW, -1);
         open.SetEventObject(m_Owner);

@@ -16,7 +16,8 @@ class luPoolQuery;
 
 // The filter is to be applied: the owner calls GetFilteredList or FilterInto.
 wxDECLARE_EVENT(luEVT_FILTER_APPLY, wxCommandEvent);
-// The text (up to the caret) is to be opened as a new view.
+// The text (up to the caret) is to be opened as a new view (Ctrl+Enter or
+// Shift+Enter).
 wxDECLARE_EVENT(luEVT_FILTER_OPEN_NEW, wxCommandEvent);
 
 enum
@@ -57,6 +58,8 @@ public:
     void RemoveAlias(const wxString& alias, const wxString& propertyName);
 
     wxString GetBaseFilter() const { return m_BaseFilter; }
+    // The next query carries this base filter instead.
+    void SetBaseFilter(const wxString& filter) { m_BaseFilter = filter; }
     wxArrayString GetFilterHistory() const { return m_History; }
     // Puts a filter text at the front of the history (the owner restores a
     // saved history by adding the entries oldest first).

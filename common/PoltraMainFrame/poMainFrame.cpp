@@ -72,7 +72,7 @@
 #include "common/Views/poFilterList.h"
 #include "common/Views/poLogPanel.h"
 #include "common/Views/PlanView/poCanvas.h"
-#include "common/Views/PlanView/poPlanView.h"
+#include "common/Views/PlanView/poFilterCanvas.h"
 #include "common/Views/poTabPanel.h"
 #include "common/Views/poToolBar.h"
 #include "common/Views/poToolIcons.h"
@@ -598,7 +598,7 @@ void poMainFrame::BuildStandardLayout()
 
     poTabPanel* tabs = new poTabPanel(this, wxID_ANY, "1000");
     tabs->SetName(poTabPanel::GetUnusedName(this));
-    tabs->AddTab(new poPlanView(tabs, g_Pool, _("Plan View")));
+    tabs->AddTab(new poFilterCanvas(tabs, wxID_ANY, g_Pool, _("Plan View"), wxEmptyString));
 
     struct ListTab
     {
@@ -888,8 +888,11 @@ void poMainFrame::ShutDown()
         g_PropertyGrid = nullptr;
     for (wxWindow* child : wxWindowList(GetChildren()))
     {
-        if (dynamic_cast<poTabPanel*>(child))
+        if (poTabPanel* panel = dynamic_cast<poTabPanel*>(child))
+        {
+            panel->DetachPools();
             child->Destroy();
+        }
     }
     delete m_PropertyGrid;
     m_PropertyGrid = nullptr;

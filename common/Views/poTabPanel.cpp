@@ -1,7 +1,12 @@
 #include "common/Views/poTabPanel.h"
 
+#include "Library/Controls/luFilterComboCtrl.h"
 #include "Library/Controls/luLookHelpers.h"
+#include "common/Views/PlanView/poFilterCanvas.h"
+#include "common/Views/PlanView/poFilterFixtureCanvas.h"
+#include "common/Views/PlanView/poTabInfo.h"
 
+#include <memory>
 #include <set>
 
 wxIMPLEMENT_CLASS(poTabPanel, wxAuiNotebook);
@@ -12,6 +17,7 @@ poTabPanel::poTabPanel(wxWindow* parent, wxWindowID id, const wxString& name)
 {
     SetName(name);
     SetDarkBackground(this);
+    Bind(luEVT_FILTER_OPEN_NEW, &poTabPanel::OnFilterOpenNew, this);
 }
 
 void poTabPanel::AddTab(wxWindow* view, const wxString& name, size_t position)
@@ -21,6 +27,83 @@ void poTabPanel::AddTab(wxWindow* view, const wxString& name, size_t position)
         AddPage(view, label, false);
     else
         InsertPage(position, view, label, false);
+}
+
+namespace
+{
+// The history as the record keeps it, newest first: added oldest first.
+void RestoreHistory(luFilterComboCtrl* box, const wxArrayString& history)
+{
+    for (size_t i = history.GetCount(); i > 0; --i)
+        box->AddToHistory(history[i - 1]);
+}
+} // namespace
+
+wxWindow* poTabPanel::AddTabFromInfo(const poTabInfo& info, luPool* pool)
+{
+    wxWindow* view = nullptr;
+    if (info.Type == "poFilterCanvas")
+    {
+        poFilterCanvas* canvas = new poFilterCanvas(this, wxID_ANY, pool, info.Name, info.Filter);
+        canvas->SetTabInfo(info);
+        RestoreHistory(canvas->GetFilterBox(), info.FilterHistory);
+        view = canvas;
+    }
+    else if (info.Type == "poFilterFixtureCanvas")
+    {
+        poFilterFixtureCanvas* fixtures = new poFilterFixtureCanvas(this, wxID_ANY, pool, info.Name, info.Filter);
+        fixtures->SetTabInfo(info);
+        RestoreHistory(fixtures->GetFilterBox(), info.FilterHistory);
+        view = fixtures;
+    }
+    if (view)
+        AddTab(view);
+    return view;
+}
+
+void poTabPanel::DetachPools()
+{
+    for (size_t i = 0; i < GetPageCount(); ++i)
+    {
+        wxWindow* page = GetPage(i);
+        if (poFilterCanvas* canvas = dynamic_cast<poFilterCanvas*>(page))
+            canvas->DetachPool();
+        else if (poFilterFixtureCanvas* fixtures = dynamic_cast<poFilterFixtureCanvas*>(page))
+            fixtures->DetachPool();
+    }
+}
+
+void poTabPanel::OnFilterOpenNew(wxCommandEvent& event)
+{
+    poTabInfo* record = static_cast<poTabInfo*>(event.GetClientData());
+    if (!record)
+    {
+        event.Skip();
+        return;
+    }
+    // The record is the panel's from here on.
+    event.SetClientData(nullptr);
+    std::unique_ptr<poTabInfo> info(record);
+    // The new tab shows what the user typed within the view's filter, and
+    // is named after it.
+    wxString typed = event.GetString();
+    typed.Trim(true).Trim(false);
+    if (!typed.empty())
+    {
+        info->Filter = info->Filter.empty() ? typed : typed + "," + info->Filter;
+        info->Name = typed;
+    }
+    luPool* pool = nullptr;
+    wxObject* source = event.GetEventObject();
+    if (poFilterCanvas* canvas = dynamic_cast<poFilterCanvas*>(source))
+        pool = canvas->GetPool();
+    else if (poFilterFixtureCanvas* fixtures = dynamic_cast<poFilterFixtureCanvas*>(source))
+        pool = fixtures->GetPool();
+    if (!pool)
+        return;
+    wxWindow* view = AddTabFromInfo(*info, pool);
+    if (view)
+        SetSelection(GetPageIndex(view));
 }
 
 wxString poTabPanel::GetUnusedName(wxWindow* frame)

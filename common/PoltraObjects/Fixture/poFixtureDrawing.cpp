@@ -18,11 +18,22 @@
 #include <wx/pen.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace
 {
+
+// The right edge of what the context can still show, in its current
+// coordinates: columns past it are not drawn (a wide mode in a narrow
+// window). Unlimited when the context does not tell.
+double VisibleRight(wxGraphicsContext* gc)
+{
+    double x = 0, y = 0, width = 0, height = 0;
+    gc->GetClipBox(&x, &y, &width, &height);
+    return width > 0 ? x + width : std::numeric_limits<double>::max();
+}
 const wxColour kWhite(255, 255, 255);
 const wxColour kRed(255, 0, 0);
 // The outline of a selected symbol.
@@ -315,7 +326,8 @@ void poFixtureDrawing::DrawTypeHeader(poFixture& fixture, wxGraphicsContext* gc,
     gc->SetBrush(wxBrush(darkGrey));
     gc->SetFont(fixture.m_Font, lightGrey);
     int x = poFixtureViewLayout::kFirstColumnX;
-    for (int i = std::max(first, 0); i < count; ++i)
+    const double right = VisibleRight(gc);
+    for (int i = std::max(first, 0); i < count && x - 2 <= right; ++i)
     {
         const poLibParameter* parameter = libFixture->GetParameterAt(i);
         wxString name = parameter->m_Name;
@@ -348,10 +360,13 @@ void poFixtureDrawing::DrawValueRow(poFixture& fixture, wxGraphicsContext* gc, i
     gc->SetPen(wxPen(lightGrey, 2));
     gc->SetBrush(wxBrush(GetDarkGreyColour()));
     int column = 0;
+    const double right = VisibleRight(gc);
     for (int i = std::max(first, 0); i < fixture.GetParameterCount(); ++i, ++column)
     {
         const poFixtureParameter* parameter = fixture.GetParameterAt(i);
         const int x = poFixtureViewLayout::ColumnTextX(column);
+        if (x - 2 > right)
+            break;
         gc->DrawRectangle(x - 2, 0, poFixtureViewLayout::kColumnWidth, 15);
         const poUniverse* universe = parameter->GetUniverse();
         const int channel = parameter->GetChannel();

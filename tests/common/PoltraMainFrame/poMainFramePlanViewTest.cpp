@@ -14,7 +14,7 @@
 #include "common/PoltraObjects/Show/poFixtureCommands.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/Views/PlanView/poCanvas.h"
-#include "common/Views/PlanView/poPlanView.h"
+#include "common/Views/PlanView/poFilterCanvas.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTemporarySettings.h"
@@ -59,7 +59,7 @@ protected:
 
     poCanvas* Canvas() const
     {
-        poPlanView* view = dynamic_cast<poPlanView*>(wxWindow::FindWindowByName("Plan View", m_Frame));
+        poFilterCanvas* view = dynamic_cast<poFilterCanvas*>(wxWindow::FindWindowByName("Plan View", m_Frame));
         return view ? view->GetCanvas() : nullptr;
     }
 

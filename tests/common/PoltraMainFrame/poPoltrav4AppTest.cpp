@@ -6,7 +6,7 @@
 #include "common/Program/poGlobals.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
 #include "common/Views/PlanView/poCanvas.h"
-#include "common/Views/PlanView/poPlanView.h"
+#include "common/Views/PlanView/poFilterCanvas.h"
 #include "Library/Wizard/luWizard.h"
 #include "Platform/luPopupMenus.h"
 #include "tests/support/luScriptedPrompt.h"
@@ -99,7 +99,7 @@ protected:
 
     poCanvas* Canvas() const
     {
-        poPlanView* view = dynamic_cast<poPlanView*>(wxWindow::FindWindowByName("Plan View", m_Frame));
+        poFilterCanvas* view = dynamic_cast<poFilterCanvas*>(wxWindow::FindWindowByName("Plan View", m_Frame));
         return view ? view->GetCanvas() : nullptr;
     }
 

@@ -321,6 +321,25 @@ void poRdmProfileHandler::WriteDeviceProfile(wxXmlNode* deviceType, poRdmDevice*
 // ---------------------------------------------------------------------------
 // Loading
 
+bool poRdmProfileHandler::AreAlike(const std::vector<poRdmDevice*>& devices)
+{
+    return KeepLikeFirst(devices).size() == devices.size();
+}
+
+std::vector<poRdmDevice*> poRdmProfileHandler::KeepLikeFirst(const std::vector<poRdmDevice*>& devices)
+{
+    std::vector<poRdmDevice*> alike;
+    const poRdmLibDevice* first = devices.empty() || !devices[0] ? nullptr : devices[0]->GetLibDevice();
+    for (poRdmDevice* device : devices)
+    {
+        const poRdmLibDevice* model = device ? device->GetLibDevice() : nullptr;
+        // A device whose model is not known yet is alike only to itself.
+        if (device && (device == devices[0] || SameModel(model, first)))
+            alike.push_back(device);
+    }
+    return alike;
+}
+
 bool poRdmProfileHandler::ApplyProfile(const wxXmlNode* deviceType, poRdmDevice* device, Pending* pending)
 {
     bool queued = false;

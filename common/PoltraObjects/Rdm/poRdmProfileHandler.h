@@ -79,6 +79,12 @@ public:
     // "StartAddress" ...); empty for PIDs a profile does not store this way.
     static wxString DescribeStandardPid(int pid);
 
+    // Whether every device has the manufacturer, model and software
+    // version of the first (a load of mixed devices is asked first).
+    static bool AreAlike(const std::vector<poRdmDevice*>& devices);
+    // The devices like the first, in their order.
+    static std::vector<poRdmDevice*> KeepLikeFirst(const std::vector<poRdmDevice*>& devices);
+
     // The device models the last load found no profile for, one line each.
     const wxArrayString& GetMissingProfiles() const { return m_MissingProfiles; }
 

@@ -366,3 +366,19 @@ TEST_F(RdmProfileHandler, ModelsWithoutAProfileAreListedOnce)
     Load({DeviceFor(kThird)});
     EXPECT_EQ(0u, m_Prompt.CountKind("message"));
 }
+
+TEST_F(RdmProfileHandler, MixedDevicesAreToldApartByManufacturerModelAndVersion)
+{
+    Model(kFirst, 0x0100, 3, "Spot");
+    Model(kSecond, 0x0200, 3, "Wash");
+    Model(kThird, 0x0100, 3, "Spot");
+    DiscoverAndLoad();
+    poRdmDevice* spot = DeviceFor(kFirst);
+    poRdmDevice* wash = DeviceFor(kSecond);
+    poRdmDevice* other = DeviceFor(kThird);
+    EXPECT_TRUE(H::AreAlike({spot, other}));
+    EXPECT_FALSE(H::AreAlike({spot, wash, other}));
+    EXPECT_EQ(std::vector<poRdmDevice*>({spot, other}), H::KeepLikeFirst({spot, wash, other}));
+    EXPECT_EQ(std::vector<poRdmDevice*>({wash}), H::KeepLikeFirst({wash, spot, other}));
+    EXPECT_TRUE(H::KeepLikeFirst({}).empty());
+}

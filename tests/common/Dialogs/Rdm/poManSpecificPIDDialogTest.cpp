@@ -287,3 +287,33 @@ TEST_F(ManSpecificPidDialog, ADeviceDeletedWhileTheDialogIsOpenClosesItAndGetsNo
     const uint8_t answer[] = {1, 2, 3, 4};
     dialog->ShowResponseValues(answer, sizeof answer);
 }
+
+TEST_F(ManSpecificPidDialog, TheDeclaredCommandClassDecidesWhichRowsThereAre)
+{
+    struct Case
+    {
+        uint8_t m_CommandClass;
+        bool m_Get;
+        bool m_Set;
+    };
+    const Case kCases[] = {{1, true, false}, {2, false, true}, {3, true, true}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.m_CommandClass));
+        poRdmManSpecificPid record;
+        record.m_Pid = 0x8020;
+        record.m_DataType = 3;
+        record.m_DataSize = 2;
+        record.m_CommandClass = c.m_CommandClass;
+        m_Dialog = new D(nullptr, wxID_ANY, &record, nullptr);
+        ASSERT_EQ(2, m_Dialog->GetFieldCount());
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(c.m_Get, m_Dialog->FindWindow(D::poID_GET + i) != nullptr);
+            EXPECT_EQ(c.m_Get, m_Dialog->FindWindow(D::poID_GET_FIELD + i) != nullptr);
+            EXPECT_EQ(c.m_Set, m_Dialog->FindWindow(D::poID_SET + i) != nullptr);
+            EXPECT_EQ(c.m_Set, m_Dialog->FindWindow(D::poID_SET_FIELD + i) != nullptr);
+        }
+        Close();
+    }
+}

@@ -357,6 +357,23 @@ def main():
         write("ManSpecificValue", name, bytes(head) + text.encode("utf-8"))
 
     rdm_transports()
+    man_specific_response()
+
+
+def man_specific_response():
+    """Answers to a manufacturer-specific PID: declared type and size, a
+    flag byte and four field bytes, then the parameter data (see
+    poFuzzManSpecificResponse.cpp)."""
+    seeds = {
+        "two_words": bytes([5, 4, 0, 0, 0, 0, 0, 1, 2, 3, 4]),
+        "short_words": bytes([6, 8, 0, 0, 0, 0, 0, 0xFF, 0xFE, 0]),
+        "text": bytes([2, 8, 0, 0, 0, 0, 0]) + b"AB\x00C\x7fD",
+        "undefined": bytes([0, 4, 0, 0, 0, 0, 0, 1, 2]),
+        "library_labels": bytes([3, 2, 1 | (2 << 1), 0x13, 1, 0, 0, 1, 7]),
+        "library_bools": bytes([1, 3, 1 | (3 << 1), 1, 1, 0x13, 0, 0, 5]),
+    }
+    for name, data in seeds.items():
+        write("ManSpecificResponse", name, data)
 
 
 def rdm_transports():

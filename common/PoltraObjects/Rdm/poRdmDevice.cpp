@@ -1133,3 +1133,33 @@ void poRdmDevice::RequestPidValue(int pid)
     m_ProfileValues.Add(wxString());
     SendGet(static_cast<uint16_t>(pid));
 }
+
+bool poRdmDevice::AskPidValue(int pid)
+{
+    const auto it = std::find(m_ProfilePids.begin(), m_ProfilePids.end(), pid);
+    if (it == m_ProfilePids.end())
+    {
+        m_ProfilePids.push_back(pid);
+        m_ProfileValues.Add(wxString());
+    }
+    else if (!GetPidValueText(pid).empty())
+        return true;
+    m_RefusedProfilePids.erase(std::remove(m_RefusedProfilePids.begin(), m_RefusedProfilePids.end(), pid),
+                               m_RefusedProfilePids.end());
+    return SendGet(static_cast<uint16_t>(pid));
+}
+
+wxString poRdmDevice::GetPidValueText(int pid) const
+{
+    const auto it = std::find(m_ProfilePids.begin(), m_ProfilePids.end(), pid);
+    const size_t index = static_cast<size_t>(it - m_ProfilePids.begin());
+    if (it == m_ProfilePids.end() || index >= m_ProfileValues.GetCount())
+        return wxString();
+    return m_ProfileValues[index];
+}
+
+bool poRdmDevice::IsPidValueRefused(int pid) const
+{
+    return std::find(m_RefusedProfilePids.begin(), m_RefusedProfilePids.end(), pid) !=
+           m_RefusedProfilePids.end();
+}

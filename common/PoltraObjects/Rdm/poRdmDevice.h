@@ -191,6 +191,16 @@ public:
     bool ApplyProfileValue(int pid, const wxString& value);
     // Reads a PID's value for profiles (once per PID).
     void RequestPidValue(int pid);
+    // Reads a PID's value for a profile being saved: a value the device
+    // already reported is kept and nothing is asked; one asked before and
+    // still missing (lost or refused) is asked again. False when no GET
+    // could be queued (the device is not online).
+    bool AskPidValue(int pid);
+    // The value text recorded for the PID (empty when there is none yet).
+    wxString GetPidValueText(int pid) const;
+    // Whether the device refused (NACK) the last GET of a profile value
+    // that is still missing.
+    bool IsPidValueRefused(int pid) const;
     void StartConnectionTest(int interval);
     void StopConnectionTest() { m_TestActive = 0; }
     void ConnectionTestStep(int milliseconds);
@@ -369,6 +379,8 @@ private:
 
     std::vector<int> m_ProfilePids;
     wxArrayString m_ProfileValues;
+    // Profile PIDs whose GET the device refused since they were asked.
+    std::vector<int> m_RefusedProfilePids;
     wxArrayString m_ManSpecificTexts;
     poFixture* m_Fixture = nullptr;
 

@@ -123,6 +123,17 @@ void poRdmResponseHandler::HandleNack(const poRdmResponse& response, bool isSet)
     }
 }
 
+void poRdmResponseHandler::NoteRefusedProfileValue(int pid)
+{
+    // A profile value still missing will not come: whoever waits for it
+    // (the save-profile dialog) leaves it out at once.
+    if (!m_Device.GetPidValueText(pid).empty())
+        return;
+    const std::vector<int>& pids = m_Device.m_ProfilePids;
+    if (std::find(pids.begin(), pids.end(), pid) != pids.end() && !m_Device.IsPidValueRefused(pid))
+        m_Device.m_RefusedProfilePids.push_back(pid);
+}
+
 void poRdmResponseHandler::HandleGetResponse(const poRdmResponse& response)
 {
     m_Device.m_WaitState = poRdmDevice::kWaitIdle;
@@ -135,6 +146,7 @@ void poRdmResponseHandler::HandleGetResponse(const poRdmResponse& response)
     case poRdmResponse::kNackReason:
         CountAsNack();
         HandleNack(response, false);
+        NoteRefusedProfileValue(pid);
         return;
     case poRdmResponse::kAckOverflow:
     {

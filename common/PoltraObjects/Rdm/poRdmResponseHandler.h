@@ -37,6 +37,8 @@ private:
     void HandleSetResponse(const poRdmResponse& response);
     void HandleAckTimer(const poRdmResponse& response);
     void HandleNack(const poRdmResponse& response, bool isSet);
+    // A GET of a profile value was refused.
+    void NoteRefusedProfileValue(int pid);
     // False when the response's data is too short for the PID.
     bool HandleGetPid(const poRdmResponse& response);
     // The decoded answers (poRdmPidCodec) go into the device's values, its

@@ -50,7 +50,10 @@ luFilterComboCtrl::luFilterComboCtrl(wxWindow* parent, wxWindowID id, luObjectWi
     // Multi-line, so that Enter arrives as a line break in the text.
     m_Text = new wxTextCtrl(this, luID_FILTER_TEXT, wxEmptyString, wxDefaultPosition, wxSize(-1, 22),
                             wxTE_RICH | wxTE_MULTILINE, wxDefaultValidator, "text");
-    m_HistoryButton = new wxButton(this, luID_FILTER_HISTORY, "v", wxDefaultPosition, wxSize(28, 22));
+    // As narrow as its label lets the toolkit draw it: a fixed 28 px is
+    // less than GTK's button needs, which then draws no label and warns.
+    m_HistoryButton =
+        new wxButton(this, luID_FILTER_HISTORY, "v", wxDefaultPosition, wxSize(-1, 22), wxBU_EXACTFIT);
     if (withRefreshButton)
     {
         m_RefreshButton =

@@ -8,7 +8,6 @@
 #include "common/CustomProperties/Port/poPortXml.h"
 #include "common/CustomProperties/Port/poSwitchKNPortOwner.h"
 #include "common/CustomProperties/Port/poSwitchFilterTable.h"
-#include "common/CustomProperties/Port/poPortWindowHooks.h"
 #include "common/Program/poGlobals.h"
 
 #include <wx/intl.h>
@@ -43,11 +42,6 @@ bool ReadWholeNumber(const wxString& token, long* value)
         return false;
     *value = static_cast<long>(number);
     return true;
-}
-
-bool IsLetter(const wxString& token, char letter)
-{
-    return token.length() == 1 && (token[0] == letter || token[0] == wxToupper(letter));
 }
 } // namespace
 
@@ -321,12 +315,10 @@ bool poSwitchKNPortProperty::MatchesSwitchConfig(const uint8_t* reply, int portI
 void* poSwitchKNPortProperty::CloneValue()
 {
     poSwitchKNPortValue* copy = new poSwitchKNPortValue;
-    ClonePortValues(*copy);
-    copy->m_Mode = m_Mode;
+    CloneSwitchValues(*copy);
     copy->m_LoopPartner = m_LoopPartner;
     copy->m_Vlan = m_Vlan;
     copy->m_PortType = m_PortType;
-    copy->m_ArtNetUniverses = m_ArtNetUniverses;
     return static_cast<luValueCopy*>(copy);
 }
 
@@ -336,12 +328,10 @@ void poSwitchKNPortProperty::RestoreValue(void* value)
         dynamic_cast<const poSwitchKNPortValue*>(static_cast<luValueCopy*>(value));
     if (!copy)
         return;
-    RestorePortValues(*copy);
-    m_Mode = copy->m_Mode;
+    RestoreSwitchValues(*copy);
     m_LoopPartner = copy->m_LoopPartner;
     m_Vlan = copy->m_Vlan;
     m_PortType = copy->m_PortType;
-    m_ArtNetUniverses = copy->m_ArtNetUniverses;
 }
 
 void poSwitchKNPortProperty::FreeValue(void* copy)
@@ -516,9 +506,4 @@ void poSwitchKNPortProperty::SetFromChildRow(const wxString& child, wxPGProperty
         m_Vlan = static_cast<unsigned>(row->GetValue().GetLong());
     else if (child == "Port Type")
         m_PortType = value;
-}
-
-bool poSwitchKNPortProperty::OnEvent(luPropertyGrid* grid, wxWindow*, wxEvent&)
-{
-    return poPortWindowHooks::EditArtNetFilter(this, grid, m_ArtNetUniverses);
 }

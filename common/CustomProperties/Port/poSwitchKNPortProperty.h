@@ -1,8 +1,6 @@
 #pragma once
 
-#include "common/CustomProperties/Port/poBasePortProperty.h"
-
-#include <vector>
+#include "common/CustomProperties/Port/poSwitchBasePortProperty.h"
 
 // One port of the maker's second-generation switches: mode (-1 Disabled,
 // 0 Normal, 1 Trunk/Loop, 2 Filter, 3 Monitor), the VLAN of a Normal port,
@@ -18,7 +16,7 @@
 // the 450-byte switch configuration message and its bit in the filter
 // table at 194. Readers take the message's length and read nothing beyond
 // it. GUI thread.
-class poSwitchKNPortProperty : public poBasePortProperty
+class poSwitchKNPortProperty : public poSwitchBasePortProperty
 {
 public:
     // Option bits of Init.
@@ -28,16 +26,9 @@ public:
         kFilterOption = 2,
         kNoVlanOption = 4,
     };
-    enum
-    {
-        kDisabled = -1,
-        kNormal = 0,
-        kTrunkLoop = 1,
-        kFilter = 2,
-        kMonitor = 3,
-    };
+    // The gigabit switches' name for the Loop mode.
+    static constexpr int kTrunkLoop = kLoop;
     static constexpr size_t kRecordOffset = 66;
-    static constexpr size_t kRecordSize = 16;
     static constexpr size_t kFilterTableOffset = 194;
     static constexpr size_t kMessageSize = 450;
 
@@ -79,19 +70,12 @@ public:
     void* CloneValue() override;
     void RestoreValue(void* copy) override;
     void FreeValue(void* copy) override;
-    void UpdateGridProperty(wxPGProperty*) override {}
-    void CopyFrom(const luProperty*) override {}
     wxString GetValueAsString() const override;
-    // The "Art-Net Filter" button: edits the filter list in its dialog.
-    bool OnEvent(luPropertyGrid* grid, wxWindow* control, wxEvent& event) override;
 
     int m_PortNumber = 0;
-    int m_Mode = kNormal;
     int m_LoopPartner = -1;
     unsigned m_Vlan = 1;
     int m_PortType = 0;
-    // The universes a Filter port lets through (references into the show).
-    std::vector<poPortUniverse> m_ArtNetUniverses;
     bool m_FiberCapable = false;
     bool m_FilterCapable = false;
     bool m_VlanHidden = false;
@@ -109,11 +93,9 @@ private:
 };
 
 // The undo copy of a gigabit switch port (the partner ports are not in it).
-struct poSwitchKNPortValue : public poPortCopy
+struct poSwitchKNPortValue : public poSwitchBasePortValue
 {
-    int m_Mode = poSwitchKNPortProperty::kNormal;
     int m_LoopPartner = -1;
     unsigned m_Vlan = 1;
     int m_PortType = 0;
-    std::vector<poPortUniverse> m_ArtNetUniverses;
 };

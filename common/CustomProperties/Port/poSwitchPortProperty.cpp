@@ -5,7 +5,6 @@
 #include "Library/PropertyGridBaseClasses/poButtonProperty.h"
 #include "common/CustomProperties/Port/poPortXml.h"
 #include "common/CustomProperties/Port/poSwitchFilterTable.h"
-#include "common/CustomProperties/Port/poPortWindowHooks.h"
 
 #include <wx/intl.h>
 #include <wx/propgrid/props.h>
@@ -19,11 +18,6 @@ namespace
 {
 constexpr uint8_t kMonitorCode = 5;
 const char* const kModeXml[] = {"Disabled", "Normal", "Loop", "Filter", "Monitor"};
-
-bool IsLetter(const wxString& token, char letter)
-{
-    return token.length() == 1 && (token[0] == letter || token[0] == wxToupper(letter));
-}
 } // namespace
 
 poSwitchPortProperty::poSwitchPortProperty()
@@ -170,9 +164,7 @@ bool poSwitchPortProperty::MatchesSwitchConfig(const uint8_t* reply, int portInd
 void* poSwitchPortProperty::CloneValue()
 {
     poSwitchPortValue* copy = new poSwitchPortValue;
-    ClonePortValues(*copy);
-    copy->m_Mode = m_Mode;
-    copy->m_ArtNetUniverses = m_ArtNetUniverses;
+    CloneSwitchValues(*copy);
     copy->m_ArtNetFilter = m_ArtNetFilter;
     copy->m_MaNetBlock = m_MaNetBlock;
     return static_cast<luValueCopy*>(copy);
@@ -183,9 +175,7 @@ void poSwitchPortProperty::RestoreValue(void* value)
     const poSwitchPortValue* copy = dynamic_cast<const poSwitchPortValue*>(static_cast<luValueCopy*>(value));
     if (!copy)
         return;
-    RestorePortValues(*copy);
-    m_Mode = copy->m_Mode;
-    m_ArtNetUniverses = copy->m_ArtNetUniverses;
+    RestoreSwitchValues(*copy);
     m_ArtNetFilter = copy->m_ArtNetFilter;
     m_MaNetBlock = copy->m_MaNetBlock;
 }
@@ -312,9 +302,4 @@ void poSwitchPortProperty::SetFromChildRow(const wxString& child, wxPGProperty* 
         m_ArtNetFilter = row->GetValueAsString() == _("Enabled") ? 1 : 0;
     else if (child == "MA-Net")
         m_MaNetBlock = static_cast<int>(row->GetValue().GetLong());
-}
-
-bool poSwitchPortProperty::OnEvent(luPropertyGrid* grid, wxWindow*, wxEvent&)
-{
-    return poPortWindowHooks::EditArtNetFilter(this, grid, m_ArtNetUniverses);
 }

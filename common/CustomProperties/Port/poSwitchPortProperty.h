@@ -1,8 +1,6 @@
 #pragma once
 
-#include "common/CustomProperties/Port/poBasePortProperty.h"
-
-#include <vector>
+#include "common/CustomProperties/Port/poSwitchBasePortProperty.h"
 
 // One port of the maker's eight-port managed switch: mode (-1 Disabled,
 // 0 Normal, 1 Loop, 2 Filter, 3 Monitor), the Art-Net filter (on or off,
@@ -12,19 +10,10 @@
 // The port writes, reads and compares its 16-byte record at 26 + 16 * i in
 // the 1438-byte switch configuration message and its bit in the filter
 // table at 154. GUI thread.
-class poSwitchPortProperty : public poBasePortProperty
+class poSwitchPortProperty : public poSwitchBasePortProperty
 {
 public:
-    enum
-    {
-        kDisabled = -1,
-        kNormal = 0,
-        kLoop = 1,
-        kFilter = 2,
-        kMonitor = 3,
-    };
     static constexpr size_t kRecordOffset = 26;
-    static constexpr size_t kRecordSize = 16;
     static constexpr size_t kFilterTableOffset = 154;
     // A message holds every record and the whole filter table.
     static constexpr size_t kMinimumLength = kFilterTableOffset + 256;
@@ -53,14 +42,8 @@ public:
     bool LoadXmlAttribute(wxXmlNode* categoryElement) override;
     void* CloneValue() override;
     void RestoreValue(void* copy) override;
-    void UpdateGridProperty(wxPGProperty*) override {}
-    void CopyFrom(const luProperty*) override {}
     wxString GetValueAsString() const override;
-    // The "Art-Net Filter" button: edits the filter list in its dialog.
-    bool OnEvent(luPropertyGrid* grid, wxWindow* control, wxEvent& event) override;
 
-    int m_Mode = kNormal;
-    std::vector<poPortUniverse> m_ArtNetUniverses;
     int m_ArtNetFilter = 0;
     int m_MaNetBlock = 0;
 
@@ -74,10 +57,8 @@ private:
 };
 
 // The undo copy of a managed switch port.
-struct poSwitchPortValue : public poPortCopy
+struct poSwitchPortValue : public poSwitchBasePortValue
 {
-    int m_Mode = poSwitchPortProperty::kNormal;
-    std::vector<poPortUniverse> m_ArtNetUniverses;
     int m_ArtNetFilter = 0;
     int m_MaNetBlock = 0;
 };

@@ -20,8 +20,6 @@
 
 namespace
 {
-const unsigned kIdFlags = luPROPERTY_UNIQUE | luPROPERTY_LIST_COLUMN;
-
 void SortFixtureIds(std::vector<int32_t>* ids)
 {
     std::sort(ids->begin(), ids->end(),
@@ -60,23 +58,10 @@ poGroup::~poGroup() = default;
 
 void poGroup::BuildProperties(const wxString& name)
 {
-    SetUndoController(g_UndoController);
-    SetPropertyGrid(g_PropertyGrid);
-    SetXmlName("Group");
-
-    m_GenericCategory.Init(this, "Generic");
-    AddProperty(&m_GenericCategory);
-    m_Id.Init(this, "ID", wxPG_LABEL, kIdFlags, 1);
-    m_Id.SetRange(1, MaxId);
-    m_Id.SetPool(g_Pool);
-    AddProperty(&m_Id);
-    m_Id.SetName("GenericGroupID");
-    m_Name.Init(this, "Name", wxPG_LABEL, luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN, name);
-    AddProperty(&m_Name);
-    // The object type: queries pick groups by it, so it is never
-    // translated.
-    m_Description.Init(this, "Description", wxPG_LABEL, luPROPERTY_READONLY, "Group");
-    AddProperty(&m_Description);
+    // The name changes only through Rename.
+    static const poShowObjectIdentity::Kind kGroup = {"Group", "GenericGroupID", MaxId,
+                                                      luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN};
+    m_Identity.Build(this, kGroup, name);
 }
 
 // ---------------------------------------------------------------------------
@@ -233,12 +218,12 @@ void poGroup::MoveInOrder(bool up)
     const unsigned mine = GetGroupId();
     const unsigned theirs = neighbour->GetGroupId();
     // Each ID is briefly held twice while the two trade.
-    m_Id.SetFlags(luPROPERTY_LIST_COLUMN);
-    neighbour->m_Id.SetFlags(luPROPERTY_LIST_COLUMN);
+    m_Identity.m_Id.SetFlags(luPROPERTY_LIST_COLUMN);
+    neighbour->m_Identity.m_Id.SetFlags(luPROPERTY_LIST_COLUMN);
     SetGroupId(theirs);
     neighbour->SetGroupId(mine);
-    m_Id.SetFlags(kIdFlags);
-    neighbour->m_Id.SetFlags(kIdFlags);
+    m_Identity.m_Id.SetFlags(poShowObjectIdentity::kIdFlags);
+    neighbour->m_Identity.m_Id.SetFlags(poShowObjectIdentity::kIdFlags);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "Library/PropertyGridBaseClasses/luCategoryProperty.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
-#include "Library/PropertyGridBaseClasses/luStringProperty.h"
-#include "Library/PropertyGridBaseClasses/luUIntProperty.h"
+#include "common/PoltraObjects/Show/poShowObjectIdentity.h"
 
 #include <cstdint>
 #include <vector>
@@ -36,13 +34,13 @@ public:
     poGroup(const wxString& name, const std::vector<int32_t>& fixtureIds);
     ~poGroup() override;
 
-    unsigned GetGroupId() const { return m_Id.GetValue(); }
+    unsigned GetGroupId() const { return m_Identity.m_Id.GetValue(); }
     // Through the ID's rules: range, then the lowest free group ID at or
     // above the value (1 gives a new group the lowest free ID).
-    void SetGroupId(unsigned id) { m_Id.SetValue(id); }
-    luUIntProperty& GetIdProperty() { return m_Id; }
-    wxString GetName() const { return m_Name.GetValue(); }
-    void SetName(const wxString& name) { m_Name.SetValue(name); }
+    void SetGroupId(unsigned id) { m_Identity.m_Id.SetValue(id); }
+    luUIntProperty& GetIdProperty() { return m_Identity.m_Id; }
+    wxString GetName() const { return m_Identity.m_Name.GetValue(); }
+    void SetName(const wxString& name) { m_Identity.m_Name.SetValue(name); }
 
     // Asks for the name of a new group (proposed: the first selected
     // fixture's type and the count, "Spot 575 (3x)"), takes the IDs of the
@@ -86,10 +84,7 @@ private:
     // The IDs of the selected fixtures, sorted; false when there is none.
     static bool SelectedFixtureIds(std::vector<int32_t>* ids, wxString* firstType);
 
-    luCategoryProperty m_GenericCategory;
-    luUIntProperty m_Id;
-    luStringProperty m_Name;
-    luStringProperty m_Description;
+    poShowObjectIdentity m_Identity;
 };
 
 // Creates the groups of the show file's "Groups" element, in file order,

@@ -2,7 +2,7 @@
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luValueText.h"
-#include "common/PoltraMainFrame/poGlobals.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Fixture/poFixtureIdSet.h"
 #include "common/PoltraObjects/Fixture/poFixtureParameter.h"
@@ -19,8 +19,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(poScene, luObjectWithProperties);
 
 namespace
 {
-const unsigned kIdFlags = luPROPERTY_UNIQUE | luPROPERTY_LIST_COLUMN;
-
 poScene::UpdateRunner s_UpdateRunner = nullptr;
 
 bool IsLevel(long value)
@@ -108,24 +106,10 @@ poScene::~poScene()
 
 void poScene::BuildProperties(const wxString& name)
 {
-    SetUndoController(g_UndoController);
-    SetPropertyGrid(g_PropertyGrid);
-    SetXmlName("Scene");
-
-    m_GenericCategory.Init(this, "Generic");
-    AddProperty(&m_GenericCategory);
-    m_Id.Init(this, "ID", wxPG_LABEL, kIdFlags, 1);
-    m_Id.SetRange(1, MaxId);
-    m_Id.SetPool(g_Pool);
-    AddProperty(&m_Id);
-    // Spelled so: tools and files know the key by this name.
-    m_Id.SetName("GenericScneneID");
-    m_Name.Init(this, "Name", wxPG_LABEL, luPROPERTY_LIST_COLUMN, name);
-    AddProperty(&m_Name);
-    // The object type: queries pick scenes by it, so it is never
-    // translated.
-    m_Description.Init(this, "Description", wxPG_LABEL, luPROPERTY_READONLY, "Scene");
-    AddProperty(&m_Description);
+    // The ID key is spelled so: tools and files know it by this name.
+    static const poShowObjectIdentity::Kind kScene = {"Scene", "GenericScneneID", MaxId,
+                                                      luPROPERTY_LIST_COLUMN};
+    m_Identity.Build(this, kScene, name);
     m_OnlyControlled.Init(this, "Only Controlled Parameters", wxPG_LABEL, luPROPERTY_READONLY, false);
     AddProperty(&m_OnlyControlled);
 }

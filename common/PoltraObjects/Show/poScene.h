@@ -1,11 +1,9 @@
 #pragma once
 
 #include "Library/PropertyGridBaseClasses/luBoolProperty.h"
-#include "Library/PropertyGridBaseClasses/luCategoryProperty.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
-#include "Library/PropertyGridBaseClasses/luStringProperty.h"
-#include "Library/PropertyGridBaseClasses/luUIntProperty.h"
 #include "common/PoltraObjects/Show/poSceneFixture.h"
+#include "common/PoltraObjects/Show/poShowObjectIdentity.h"
 
 #include <cstdint>
 #include <memory>
@@ -44,15 +42,15 @@ public:
     explicit poScene(const wxString& name);
     ~poScene() override;
 
-    unsigned GetSceneId() const { return m_Id.GetValue(); }
+    unsigned GetSceneId() const { return m_Identity.m_Id.GetValue(); }
     // Through the ID's rules: range, then the next free scene ID in the
     // direction of the change.
-    void SetSceneId(unsigned id) { m_Id.SetValue(id); }
-    luUIntProperty& GetIdProperty() { return m_Id; }
-    wxString GetName() const { return m_Name.GetValue(); }
-    void SetName(const wxString& name) { m_Name.SetValue(name); }
+    void SetSceneId(unsigned id) { m_Identity.m_Id.SetValue(id); }
+    luUIntProperty& GetIdProperty() { return m_Identity.m_Id; }
+    wxString GetName() const { return m_Identity.m_Name.GetValue(); }
+    void SetName(const wxString& name) { m_Identity.m_Name.SetValue(name); }
     // The wizard's name page writes into it while the user types.
-    luStringProperty& GetNameProperty() { return m_Name; }
+    luStringProperty& GetNameProperty() { return m_Identity.m_Name; }
     bool IsOnlyControlled() const { return m_OnlyControlled.GetValue(); }
     void SetOnlyControlled(bool only) { m_OnlyControlled.SetValue(only); }
 
@@ -113,10 +111,7 @@ public:
 private:
     void BuildProperties(const wxString& name);
 
-    luCategoryProperty m_GenericCategory;
-    luUIntProperty m_Id;
-    luStringProperty m_Name;
-    luStringProperty m_Description;
+    poShowObjectIdentity m_Identity;
     luBoolProperty m_OnlyControlled;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(poScene);

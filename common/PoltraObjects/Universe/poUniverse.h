@@ -150,18 +150,11 @@ public:
     {
         m_Reception.ReceiveData(data, length, address, timeout, sequence, priority, cid);
     }
-    // A whole ArtDmx packet of packetSize bytes: levels from byte 18, their
-    // count from the big-endian field at byte 16. A packet that does not
-    // hold the header or the levels it announces is ignored.
-    void ReceiveArtNetData(const uint8_t* packet, size_t packetSize, uint32_t address, uint8_t sequence)
+    // The levels of one ArtDmx as its parser found them (the receive thread
+    // hands over only packets that hold them all); Art-Net has no priority.
+    void ReceiveArtNetData(uint32_t address, const uint8_t* slots, int count, uint8_t sequence)
     {
-        const size_t header = 18;
-        if (!packet || packetSize < header)
-            return;
-        const size_t length = (static_cast<size_t>(packet[16]) << 8) | packet[17];
-        if (length > packetSize - header)
-            return;
-        ReceiveData(packet + header, static_cast<int>(length), address, ArtNetTimeout, sequence, -1);
+        ReceiveData(slots, count, address, ArtNetTimeout, sequence, -1);
     }
     // cid: the source's 16-byte CID; two sources on one host are two senders.
     void ReceiveSacnData(uint32_t address, int priority, const uint8_t* data, int length, uint8_t sequence,

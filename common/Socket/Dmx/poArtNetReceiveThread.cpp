@@ -64,7 +64,9 @@ bool poArtNetReceiveThread::CanHandOver()
 void poArtNetReceiveThread::HandleDmx(const poArtNetPacket& packet, uint32_t sender)
 {
     Deliver(packet.GetPortAddress(),
-            [&](poUniverse* universe) {
-                universe->ReceiveArtNetData(packet.GetData(), packet.GetSize(), sender, packet.GetSequence());
+            [&](poUniverse* universe)
+            {
+                universe->ReceiveArtNetData(sender, packet.GetSlots(),
+                                            static_cast<int>(packet.GetSlotCount()), packet.GetSequence());
             });
 }

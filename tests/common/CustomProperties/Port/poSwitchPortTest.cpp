@@ -306,3 +306,63 @@ TEST_F(SwitchPorts, ManagedPortRecordsAndTexts)
     EXPECT_EQ(filter->GetValueAsString(), loaded.GetSwitchPort(0)->GetValueAsString());
     EXPECT_EQ((std::vector<poPortUniverse>{{6, 1}, {5, 1}}), loaded.GetSwitchPort(0)->m_ArtNetUniverses);
 }
+
+// Undo brings back every field of a port of either family, the fields both
+// families hold as well as their own; a copy of the other family's port is
+// refused whole.
+TEST_F(SwitchPorts, UndoCopyBringsBackEveryFieldOfEitherFamily)
+{
+    poSwitchKNPortProperty* gigabit = Port(3);
+    gigabit->m_Alias = "Stage left";
+    gigabit->m_Mode = poSwitchKNPortProperty::kFilter;
+    gigabit->m_ArtNetUniverses = {{4, 1}, {9, 0}};
+    gigabit->m_PortType = 2;
+    gigabit->m_Vlan = 7;
+    gigabit->m_LoopPartner = 5;
+    void* gigabitCopy = gigabit->CloneValue();
+    gigabit->m_Alias = "Changed";
+    gigabit->m_Mode = poSwitchKNPortProperty::kMonitor;
+    gigabit->m_ArtNetUniverses.clear();
+    gigabit->m_PortType = 0;
+    gigabit->m_Vlan = 1;
+    gigabit->m_LoopPartner = -1;
+    gigabit->RestoreValue(gigabitCopy);
+    EXPECT_EQ("Stage left", gigabit->m_Alias);
+    EXPECT_EQ(poSwitchKNPortProperty::kFilter, gigabit->m_Mode);
+    EXPECT_EQ((std::vector<poPortUniverse>{{4, 1}, {9, 0}}), gigabit->m_ArtNetUniverses);
+    EXPECT_EQ(2, gigabit->m_PortType);
+    EXPECT_EQ(7u, gigabit->m_Vlan);
+    EXPECT_EQ(5, gigabit->m_LoopPartner);
+
+    poVRKSwitch8QM item;
+    poSwitchPortProperty* managed = item.GetSwitchPort(1);
+    managed->m_Alias = "FOH";
+    managed->m_Mode = poSwitchPortProperty::kFilter;
+    managed->m_ArtNetUniverses = {{12, 1}};
+    managed->m_ArtNetFilter = 1;
+    managed->m_MaNetBlock = 1;
+    void* managedCopy = managed->CloneValue();
+    managed->m_Alias.clear();
+    managed->m_Mode = poSwitchPortProperty::kLoop;
+    managed->m_ArtNetUniverses.clear();
+    managed->m_ArtNetFilter = 0;
+    managed->m_MaNetBlock = 0;
+    managed->RestoreValue(managedCopy);
+    EXPECT_EQ("FOH", managed->m_Alias);
+    EXPECT_EQ(poSwitchPortProperty::kFilter, managed->m_Mode);
+    EXPECT_EQ((std::vector<poPortUniverse>{{12, 1}}), managed->m_ArtNetUniverses);
+    EXPECT_EQ(1, managed->m_ArtNetFilter);
+    EXPECT_EQ(1, managed->m_MaNetBlock);
+
+    // Each family's copy offered to the other's port changes nothing.
+    managed->RestoreValue(gigabitCopy);
+    EXPECT_EQ("FOH", managed->m_Alias);
+    EXPECT_EQ((std::vector<poPortUniverse>{{12, 1}}), managed->m_ArtNetUniverses);
+    gigabit->RestoreValue(managedCopy);
+    EXPECT_EQ("Stage left", gigabit->m_Alias);
+    EXPECT_EQ(poSwitchKNPortProperty::kFilter, gigabit->m_Mode);
+    EXPECT_EQ((std::vector<poPortUniverse>{{4, 1}, {9, 0}}), gigabit->m_ArtNetUniverses);
+
+    gigabit->FreeValue(gigabitCopy);
+    managed->FreeValue(managedCopy);
+}

@@ -370,3 +370,58 @@ TEST_F(Group, GroupsAndScenesWriteTheirListsAfterGeneric)
         EXPECT_LT(generic, list) << element;
     }
 }
+
+// Groups and scenes begin with the same four properties, which files and
+// queries find by key: the "Generic" category with the unique, listed ID
+// under each kind's own key, the name (only a scene's is edited in the
+// grid) and the read-only type.
+TEST_F(Group, GroupsAndScenesBeginWithIdNameAndTypeUnderGeneric)
+{
+    poGroup* group = AddGroup(3, {}, "Pair");
+    poScene* scene = AddScene(4, "Look");
+    struct Case
+    {
+        luObjectWithProperties* object;
+        const char* type;
+        const char* idKey;
+        unsigned id;
+        const char* name;
+        bool nameReadOnly;
+        unsigned maxId;
+    };
+    const Case kCases[] = {
+        {group, "Group", "GenericGroupID", 3, "Pair", true, poGroup::MaxId},
+        {scene, "Scene", "GenericScneneID", 4, "Look", false, poScene::MaxId},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(c.type, c.object->GetXmlName());
+        const wxArrayString generic = c.object->GetPropertyNames("Generic");
+        ASSERT_LE(3u, generic.size());
+        EXPECT_EQ(c.idKey, generic[0]);
+        EXPECT_EQ("GenericName", generic[1]);
+        EXPECT_EQ("GenericDescription", generic[2]);
+
+        luProperty* id = c.object->FindProperty(c.idKey);
+        ASSERT_NE(nullptr, id);
+        EXPECT_EQ(wxString::Format("%u", c.id), id->GetValueAsString());
+        EXPECT_TRUE(id->HasFlag(luPROPERTY_UNIQUE));
+        EXPECT_TRUE(id->HasFlag(luPROPERTY_LIST_COLUMN));
+        luProperty* name = c.object->FindProperty("GenericName");
+        ASSERT_NE(nullptr, name);
+        EXPECT_EQ(c.name, name->GetValueAsString());
+        EXPECT_EQ(c.nameReadOnly, name->HasFlag(luPROPERTY_READONLY));
+        EXPECT_TRUE(name->HasFlag(luPROPERTY_LIST_COLUMN));
+        luProperty* type = c.object->FindProperty("GenericDescription");
+        ASSERT_NE(nullptr, type);
+        EXPECT_EQ(c.type, type->GetValueAsString());
+        EXPECT_TRUE(type->HasFlag(luPROPERTY_READONLY));
+
+        // The ID stays within its kind's range (a number above it wraps).
+        luUIntProperty* number = dynamic_cast<luUIntProperty*>(id);
+        ASSERT_NE(nullptr, number);
+        number->SetValue(c.maxId + 1);
+        EXPECT_GE(c.maxId, number->GetValue());
+    }
+}

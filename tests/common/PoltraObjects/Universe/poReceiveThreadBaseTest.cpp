@@ -46,7 +46,7 @@ public:
             universe->UpdateSender(sender);
             m_LastSender[number] = sender;
         }
-        universe->ReceiveArtNetData(packet.data(), packet.size(), sender, packet[12]);
+        ReceiveArtDmx(universe, packet.data(), packet.size(), sender, packet[12]);
         ++m_Frames;
     }
 

@@ -121,7 +121,7 @@ TEST_F(poUniverseRestTest, TheRateOfTheFirstSecondAfterARestCountsOnlyThatSecond
     const std::vector<uint8_t> packet = ArtDmx(7, 24);
     universe->UpdateSender(kNodeA);
     for (int frame = 0; frame < 44; ++frame)
-        universe->ReceiveArtNetData(packet.data(), packet.size(), kNodeA, 0);
+        ReceiveArtDmx(universe, packet.data(), packet.size(), kNodeA, 0);
     Pass(universe);
     EXPECT_EQ(44, universe->GetFramesPerSecond());
     EXPECT_EQ("24 Channels, 44 Fps", universe->GetInfo());
@@ -182,7 +182,7 @@ TEST_F(poUniverseRestTest, AStreamingUniverseInATickOfTheShowIsTickedOnlyAtItsPa
                 {
                     target->UpdateSender(kNodeA);
                     for (int frame = 0; frame < 4; ++frame)
-                        target->ReceiveArtNetData(packet.data(), packet.size(), kNodeA, 0);
+                        ReceiveArtDmx(target, packet.data(), packet.size(), kNodeA, 0);
                 }
             }
             driven->SetOutputLevel(0, tick % 256);

@@ -203,7 +203,7 @@ TEST_F(poUniverseTest, FramesAreCountedIntoTheRateAndInfo)
     const std::vector<uint8_t> packet = ArtDmx(200, 24, 9);
     universe->UpdateSender(kNodeA);
     for (int frame = 0; frame < 44; ++frame)
-        universe->ReceiveArtNetData(packet.data(), packet.size(), kNodeA, static_cast<uint8_t>(frame));
+        ReceiveArtDmx(universe, packet.data(), packet.size(), kNodeA, static_cast<uint8_t>(frame));
     EXPECT_EQ(44u, universe->GetFrameCounter());
     EXPECT_EQ(43, universe->GetSequence());
     EXPECT_EQ(24, universe->GetChannelCount());
@@ -224,7 +224,7 @@ TEST_F(poUniverseTest, FramesAreCountedIntoTheRateAndInfo)
 
     // Half the frames in two seconds.
     for (int frame = 0; frame < 44; ++frame)
-        universe->ReceiveArtNetData(packet.data(), packet.size(), kNodeA, 0);
+        ReceiveArtDmx(universe, packet.data(), packet.size(), kNodeA, 0);
     poUniverseTimer::AdvanceClock(1000);
     Pass(universe);
     EXPECT_EQ(22, universe->GetFramesPerSecond());
@@ -249,12 +249,12 @@ TEST_F(poUniverseTest, MalformedArtNetPacketsAreIgnored)
 {
     poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);
     std::vector<uint8_t> packet = ArtDmx(7, 100);
-    universe->ReceiveArtNetData(packet.data(), 17, kNodeA, 0);      // no whole header
-    universe->ReceiveArtNetData(packet.data(), 18 + 99, kNodeA, 0); // fewer levels than announced
-    universe->ReceiveArtNetData(nullptr, 200, kNodeA, 0);
+    ReceiveArtDmx(universe, packet.data(), 17, kNodeA, 0);      // no whole header
+    ReceiveArtDmx(universe, packet.data(), 18 + 99, kNodeA, 0); // fewer levels than announced
+    ReceiveArtDmx(universe, nullptr, 200, kNodeA, 0);
     EXPECT_EQ(0u, universe->GetSenderCount());
     EXPECT_EQ(0u, universe->GetFrameCounter());
-    universe->ReceiveArtNetData(packet.data(), packet.size(), kNodeA, 0);
+    ReceiveArtDmx(universe, packet.data(), packet.size(), kNodeA, 0);
     EXPECT_EQ(7, universe->GetDataLevel(100));
 }
 
@@ -284,10 +284,10 @@ TEST_F(poUniverseTest, ExpiredOrRemovedSenderIsTakenUpAgainByItsNextFrame)
     const std::vector<uint8_t> first = ArtDmx(1);
     const std::vector<uint8_t> second = ArtDmx(2);
     universe->UpdateSender(kNodeA);
-    universe->ReceiveArtNetData(first.data(), first.size(), kNodeA, 0);
+    ReceiveArtDmx(universe, first.data(), first.size(), kNodeA, 0);
     universe->RemoveSender(kNodeA);
     EXPECT_EQ(0u, universe->GetSenderCount());
-    universe->ReceiveArtNetData(second.data(), second.size(), kNodeA, 0);
+    ReceiveArtDmx(universe, second.data(), second.size(), kNodeA, 0);
     EXPECT_EQ(1u, universe->GetSenderCount());
     EXPECT_EQ(2, universe->GetDataLevel(1));
 }
@@ -479,14 +479,14 @@ TEST_F(poUniverseTest, ChangeHighlightClimbsOnChangeAndFadesToOne)
     for (int frame = 1; frame <= 14; ++frame)
     {
         packet[18] = static_cast<uint8_t>(frame); // channel 1 changes every frame
-        universe->ReceiveArtNetData(packet.data(), packet.size(), kNodeA, 0);
+        ReceiveArtDmx(universe, packet.data(), packet.size(), kNodeA, 0);
         universe->CopyChangeHighlight(highlight);
         EXPECT_EQ(std::min(20 * frame, 255), highlight[0]) << frame;
         EXPECT_EQ(0, highlight[1]) << "a channel that never changed stays at 0";
     }
     for (int frame = 1; frame <= 14; ++frame)
     {
-        universe->ReceiveArtNetData(packet.data(), packet.size(), kNodeA, 0);
+        ReceiveArtDmx(universe, packet.data(), packet.size(), kNodeA, 0);
         universe->CopyChangeHighlight(highlight);
         EXPECT_EQ(std::max(255 - 20 * frame, 1), highlight[0]) << frame;
     }
@@ -495,7 +495,7 @@ TEST_F(poUniverseTest, ChangeHighlightClimbsOnChangeAndFadesToOne)
     EXPECT_EQ(0, highlight[0]);
     universe->SetChangeHighlight(false);
     packet[18] = 200;
-    universe->ReceiveArtNetData(packet.data(), packet.size(), kNodeA, 0);
+    ReceiveArtDmx(universe, packet.data(), packet.size(), kNodeA, 0);
     universe->CopyChangeHighlight(highlight);
     EXPECT_EQ(0, highlight[0]) << "no highlight while switched off";
 }

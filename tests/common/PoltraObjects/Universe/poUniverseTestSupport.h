@@ -3,11 +3,25 @@
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Universe/poUniverseTimer.h"
+#include "common/Socket/Dmx/poArtNetPacket.h"
 #include "tests/common/PoltraObjects/poPoolTestSupport.h"
 
 #include <cstring>
 #include <memory>
 #include <vector>
+
+// One ArtDmx datagram handed to the universe as the Art-Net receive thread
+// hands it: read by the parser, so that what the parser refuses never
+// reaches the universe. The sequence is the caller's, whatever the packet
+// holds.
+inline void ReceiveArtDmx(poUniverse* universe, const uint8_t* packet, size_t size, uint32_t address,
+                          uint8_t sequence)
+{
+    poArtNetPacket parsed;
+    if (parsed.Parse(packet, size) && parsed.GetOpCode() == poArtNetPacket::kOpDmx)
+        universe->ReceiveArtNetData(address, parsed.GetSlots(), static_cast<int>(parsed.GetSlotCount()),
+                                    sequence);
+}
 
 // The program-wide pieces a universe works with: the pool with its
 // "Universe" and "Network Item" lists, the log, and the settings restored
@@ -71,7 +85,7 @@ struct poUniverseFixture : poPoolFixture
     {
         const std::vector<uint8_t> packet = ArtDmx(value, length);
         universe->UpdateSender(address);
-        universe->ReceiveArtNetData(packet.data(), packet.size(), address, 0);
+        ReceiveArtDmx(universe, packet.data(), packet.size(), address, 0);
     }
 
     static void SendSacn(poUniverse* universe, uint32_t address, int priority, uint8_t value,

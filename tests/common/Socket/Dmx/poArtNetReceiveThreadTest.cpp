@@ -89,6 +89,22 @@ TEST_F(poArtNetReceiveThreadTest, ShortFramesKeepTheirChannelCount)
     EXPECT_EQ(0, universe->GetDataLevel(25));
 }
 
+// The levels a universe takes are those the packet's length field
+// announces: bytes a sender pads the datagram with are no channels, and the
+// sequence is the packet's.
+TEST_F(poArtNetReceiveThreadTest, BytesAfterTheAnnouncedLevelsAreNoChannels)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 6);
+    std::vector<uint8_t> packet = luSimArtNetSender::BuildDmx(6, 42, Levels(120, 10));
+    packet.resize(packet.size() + 30, 0xEE);
+    SendAndWait(*m_Node, packet);
+    EXPECT_EQ(1u, universe->GetFrameCounter());
+    EXPECT_EQ(10, universe->GetChannelCount());
+    EXPECT_EQ(120, universe->GetDataLevel(10));
+    EXPECT_EQ(0, universe->GetDataLevel(11));
+    EXPECT_EQ(42, universe->GetSequence());
+}
+
 TEST_F(poArtNetReceiveThreadTest, SecondSenderMakesMultipleSendersStatus)
 {
     poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);

@@ -413,6 +413,12 @@ bool poUniverseCanvas::Tick()
     return history || changed;
 }
 
+void poUniverseCanvas::StopTimer()
+{
+    if (m_Timer)
+        m_Timer->Stop();
+}
+
 void poUniverseCanvas::OnTimer(wxTimerEvent&)
 {
     Tick();
@@ -748,7 +754,10 @@ void poUniverseCanvas::OnObjectDeleted(wxObject* object)
         return;
     if (object == static_cast<wxObject*>(GetUniverse()))
     {
-        // Painted as the strip alone from now on.
+        // Painted as the strip alone from now on. The notice may come
+        // before the end (a universe that ends its life in steps): the view
+        // leaves it at once.
+        StopListening(GetUniverse());
         m_Data.SetUniverse(nullptr);
         m_Parts.clear();
         m_PartIndexes.clear();
@@ -757,11 +766,13 @@ void poUniverseCanvas::OnObjectDeleted(wxObject* object)
     }
     if (m_Node && object == static_cast<wxObject*>(m_Node))
     {
+        m_Node->RemoveReference(m_Listener.get());
         m_Node = nullptr;
         Refresh(false);
     }
     if (m_Pool && object == static_cast<wxObject*>(m_Pool))
     {
+        m_Pool->RemoveReference(m_Listener.get());
         m_Pool = nullptr;
         m_Parts.clear();
         m_PartIndexes.clear();

@@ -106,6 +106,9 @@ public:
     // The change detection of one timer tick; true when it asked for a
     // repaint.
     bool Tick();
+    // Stops the view's own timer: whoever calls Tick drives it (tests,
+    // benchmarks).
+    void StopTimer();
     // What a click on the strip's button does.
     void OnButton(int index);
     // What a menu item does.
@@ -195,6 +198,9 @@ private:
     int GetHistoryOffset() const;
 
     // Painting (poUniverseCanvasPaint.cpp).
+    // The universe's levels count: its status is OK (or better), or it is
+    // the monitor universe of the port shown.
+    bool IsUniverseOnline() const;
     struct PaintPass;
     void DrawChannelMode(wxGraphicsContext* gc, PaintPass& pass);
     void DrawFixtureMode(wxGraphicsContext* gc, PaintPass& pass);

@@ -54,6 +54,16 @@ wxString poUniverseCanvas::FormatValue(int value, int format)
     }
 }
 
+bool poUniverseCanvas::IsUniverseOnline() const
+{
+    poUniverse* universe = GetUniverse();
+    if (!universe)
+        return false;
+    // A port's monitor universe is no show object and never ticked: its
+    // levels are the node's own replies, always current.
+    return m_NodePortMode || universe->GetStatus() >= poUNIVERSE_STATUS_OK;
+}
+
 void poUniverseCanvas::OnPaint(wxPaintEvent&)
 {
     wxBufferedPaintDC dc(this);
@@ -89,7 +99,7 @@ void poUniverseCanvas::PaintView(wxGraphicsContext* gc, int width, int height)
         else
         {
             pass.m_HasSender = m_Data.CopyShownLevels(pass.m_Received);
-            if (universe->GetStatus() < poUNIVERSE_STATUS_OK)
+            if (!IsUniverseOnline())
                 std::fill(std::begin(pass.m_Received), std::end(pass.m_Received), 0);
             if (m_ShowActivity)
                 m_Data.CopyActivity(pass.m_Activity);
@@ -104,7 +114,7 @@ void poUniverseCanvas::PaintView(wxGraphicsContext* gc, int width, int height)
     gc->SetBrush(wxBrush(GetDarkGreyColour()));
     if (universe)
     {
-        if (universe->GetStatus() < poUNIVERSE_STATUS_OK)
+        if (!IsUniverseOnline())
         {
             gc->SetFont(GetBoldFont(15), wxColour(255, 0, 0));
             gc->DrawText(_("Universe is offline!"), 395, 3);
@@ -338,9 +348,7 @@ void poUniverseCanvas::DrawChannelHistory(wxGraphicsContext* gc, PaintPass& pass
     }
     else
     {
-        // Half a pixel in, so that the one-pixel lines of the axis and the
-        // trace cover whole pixels.
-        gc->Translate(width - 30 + 0.5, 20 + 0.5);
+        gc->Translate(width - 30, 20);
         DrawHistoryAxis(gc, pass, width);
         const double graph = width - 40;
         const poUniverseHistory& history = pass.m_History;

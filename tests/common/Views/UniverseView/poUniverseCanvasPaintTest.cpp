@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -117,10 +120,10 @@ TEST_F(UniverseViewLive, ReceivedLevelsAreBlueBarsOfTheirHeightAfterTheNextTick)
     EXPECT_FALSE(m_View->Tick()) << "nothing changed since";
 
     // The next frame moves the bars.
-    SendArtDmx(1, Levels({{1, 51}, {3, 255}}));
+    SendArtDmx(1, Levels({{1, 153}, {3, 255}}));
     EXPECT_TRUE(m_View->Tick());
     const wxImage next = Render();
-    EXPECT_EQ(10, BarHeight(next, 0, 0, kBlue));
+    EXPECT_EQ(30, BarHeight(next, 0, 0, kBlue));
     EXPECT_EQ(50, BarHeight(next, 2, 0, kBlue));
 }
 
@@ -128,21 +131,21 @@ TEST_F(UniverseViewLive, AControlledChannelIsARedBarWithItsLevelInWhite)
 {
     poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1, "Stage");
     Open(universe);
-    SendArtDmx(1, Levels({{10, 20}}));
+    SendArtDmx(1, Levels({{7, 20}}));
     Pass(universe);
-    universe->SetOutputLevel(9, 204);
-    universe->SetOutputLevel(11, 0);
-    m_View->Tick();
+    universe->SetOutputLevel(6, 204);
+    universe->SetOutputLevel(8, 0);
+    EXPECT_TRUE(m_View->Tick());
     const wxImage image = Render();
     Save(image, "universe_view_controlled");
-    EXPECT_EQ(40, BarHeight(image, 9, 0, kRed));
-    EXPECT_EQ(0, BarHeight(image, 9, 0, kBlue));
-    const wxRect above(33 * 9, 20 + 59 - 32, 33, 13);
+    EXPECT_EQ(40, BarHeight(image, 6, 0, kRed));
+    EXPECT_EQ(0, BarHeight(image, 6, 0, kBlue));
+    const wxRect above(33 * 6, 20 + 59 - 32, 33, 13);
     EXPECT_GT(Count(image, above, kWhite), 0) << "204 above the received level";
     // Controlled at 0: no bar, but the 0 in white.
-    EXPECT_EQ(0, BarHeight(image, 11, 0, kRed));
-    EXPECT_GT(Count(image, wxRect(33 * 11, 20 + 59 - 32, 33, 13), kWhite), 0);
-    EXPECT_EQ(0, Count(image, wxRect(33 * 12, 20 + 59 - 32, 33, 13), kWhite));
+    EXPECT_EQ(0, BarHeight(image, 8, 0, kRed));
+    EXPECT_GT(Count(image, wxRect(33 * 8, 20 + 59 - 32, 33, 13), kWhite), 0);
+    EXPECT_EQ(0, Count(image, wxRect(33 * 7, 20 + 59 - 32, 33, 13), kWhite));
 }
 
 TEST_F(UniverseViewLive, ALostUniverseSaysItIsOfflineAndHidesShowActivity)
@@ -174,6 +177,8 @@ TEST_F(UniverseViewLive, ShowActivityPaintsChangingChannelsFromYellowToRed)
     Open(universe);
     SendArtDmx(1, Levels({}));
     Pass(universe);
+    // Painted online: the button shows.
+    Render();
     ClickButton(poUniverseCanvas::BUTTON_ACTIVITY);
     for (int i = 1; i <= 4; ++i)
         SendArtDmx(1, Levels({{5, static_cast<uint8_t>(60 * i)}}));
@@ -255,7 +260,7 @@ TEST_F(UniverseViewLive, FixtureModeShowsEveryPartsStripAndFramesSharedChannelsR
     auto bar = [&](int column, int stripY)
     {
         for (int y = stripY; y < stripY + 54; ++y)
-            if (At(image, 33 * column + 6, y) == kBlue)
+            if (At(image, 33 * column + 9, y) == kBlue)
                 return stripY + 54 - y;
         return 0;
     };
@@ -271,27 +276,27 @@ TEST_F(UniverseViewLive, FixtureModeShowsEveryPartsStripAndFramesSharedChannelsR
 TEST_F(UniverseViewLive, ChannelModeOutlinesThePatchedParts)
 {
     poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 1, "Stage");
-    AddFixture("All", {30}, 1, "1.20");
+    AddFixture("All", {30}, 1, "1.44");
     Open(universe);
     const wxImage image = Render();
     Save(image, "universe_view_outline");
-    // 24 cells a row at 800 pixels: channels 20-24 on the first row, 25-48
-    // on the second, the outline open at the window's edges.
-    const int columns = kWidth / 33;
-    ASSERT_EQ(24, columns);
-    // The top edges: above channels 20-24 on the first row, 25-48 on the
-    // second, none above channel 19.
-    EXPECT_GT(CountIf(image, wxRect(33 * 19 + 8, 19, 10, 3), Reddish), 0);
-    EXPECT_GT(CountIf(image, wxRect(33 * 23 + 8, 19, 10, 3), Reddish), 0);
-    EXPECT_GT(CountIf(image, wxRect(33 * 2 + 8, 20 + 59 - 1, 10, 3), Reddish), 0);
-    EXPECT_EQ(0, CountIf(image, wxRect(33 * 18 + 8, 19, 10, 3), Reddish));
-    // Open at the window's edges: no side at the right of the first row,
-    // none at the left of the second; the second ends after channel 49.
-    EXPECT_EQ(0, CountIf(image, wxRect(kWidth - 8, 30, 8, 40), Reddish));
-    EXPECT_EQ(0, CountIf(image, wxRect(0, 20 + 59 + 10, 2, 40), Reddish));
-    EXPECT_GT(CountIf(image, wxRect(29, 20 + 2 * 59 + 10, 4, 40), Reddish), 0);
-    EXPECT_EQ(0, CountIf(image, wxRect(33 * 2 + 8, 20 + 2 * 59 - 1, 10, 3), Reddish));
-    EXPECT_GT(CountIf(image, wxRect(8, 20 + 2 * 59 - 1, 10, 3), Reddish), 0);
+    // 24 cells a row at 800 pixels: channels 44-48 end the second row,
+    // 49-72 fill the third, 73 begins the fourth; the outline is open at
+    // the window's edges.
+    ASSERT_EQ(24, kWidth / 33);
+    const int row1 = 20 + 59, row2 = 20 + 2 * 59, row3 = 20 + 3 * 59;
+    // Top edges above channels 44 and 48, 51 and 73; none above 43 or 75.
+    EXPECT_GT(CountIf(image, wxRect(33 * 19 + 8, row1 - 1, 10, 3), Reddish), 0);
+    EXPECT_GT(CountIf(image, wxRect(33 * 23 + 8, row1 - 1, 10, 3), Reddish), 0);
+    EXPECT_EQ(0, CountIf(image, wxRect(33 * 18 + 8, row1 - 1, 10, 3), Reddish));
+    EXPECT_GT(CountIf(image, wxRect(33 * 2 + 8, row2 - 1, 10, 3), Reddish), 0);
+    EXPECT_GT(CountIf(image, wxRect(8, row3 - 1, 10, 3), Reddish), 0);
+    EXPECT_EQ(0, CountIf(image, wxRect(33 * 2 + 8, row3 - 1, 10, 3), Reddish));
+    // No side at the right of the second row nor at the left of the third;
+    // the fourth row's piece ends after channel 73.
+    EXPECT_EQ(0, CountIf(image, wxRect(kWidth - 8, row1 + 10, 8, 40), Reddish));
+    EXPECT_EQ(0, CountIf(image, wxRect(0, row2 + 10, 2, 40), Reddish));
+    EXPECT_GT(CountIf(image, wxRect(29, row3 + 10, 4, 40), Reddish), 0);
 }
 
 TEST_F(UniverseViewLive, HistoryIsGreenWhereLevelsHoldAndStandsStillWhilePaused)
@@ -346,4 +351,99 @@ TEST_F(UniverseViewLive, WithoutLoggingEveryRowSaysThereIsNoHistory)
     EXPECT_GT(Count(image, wxRect(7, 20 + 20, 250, 16), kWhite), 20);
     EXPECT_GT(Count(image, wxRect(7, 20 + 118 + 20, 250, 16), kWhite), 20);
     EXPECT_EQ(0, Count(image, wxRect(0, 20, kWidth, kHeight - 20), kGreen));
+}
+
+// A console streams 512 channels at 44 Hz through the receiver while the
+// user clicks through the view, switches sources, and the universe is
+// deleted and made again: nothing is read after it was freed
+// (AddressSanitizer) and the view ends on the new universe's levels.
+TEST_F(UniverseViewLive, AConsoleStreamingWhileTheUserClicksDeletesAndRemakesTheUniverse)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1, "Stage");
+    AddUniverse(poUNIVERSE_TYPE_ARTNET, 2, "Floor");
+    universe->SetLogging(true, 5);
+    Open(universe);
+    std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
+    const uint16_t port = m_ArtNetSocket->GetLocalPort();
+    std::thread console(
+        [&stop, &sent, port]
+        {
+            luSimArtNetSender sender(port);
+            auto next = std::chrono::steady_clock::now();
+            for (int n = 0; !stop.load(); ++n)
+            {
+                std::vector<uint8_t> levels(512);
+                for (int c = 0; c < 512; ++c)
+                    levels[static_cast<size_t>(c)] = static_cast<uint8_t>(n + c);
+                sender.SendDmx(1, static_cast<uint8_t>(n), levels);
+                sent.fetch_add(1);
+                next += std::chrono::microseconds(1000000 / 44);
+                std::this_thread::sleep_until(next);
+            }
+        });
+    // The console stops however the test ends.
+    struct Join
+    {
+        std::atomic<bool>& m_Stop;
+        std::thread& m_Thread;
+        ~Join()
+        {
+            m_Stop = true;
+            if (m_Thread.joinable())
+                m_Thread.join();
+        }
+    } join{stop, console};
+    auto frames = [&](int count)
+    {
+        const int until = sent.load() + count;
+        return luRunEventLoopUntil([&] { return sent.load() >= until; }, 5000);
+    };
+    const int ids[] = {poUniverseCanvas::ID_MODE_CHANNEL, poUniverseCanvas::ID_MODE_FIXTURE,
+                       poUniverseCanvas::ID_MODE_HISTORY};
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int id : ids)
+        {
+            Choose(poUniverseCanvas::BUTTON_MODE, id);
+            ASSERT_TRUE(frames(2));
+            Pass(universe);
+            m_View->Tick();
+            Render();
+        }
+        ClickButton(poUniverseCanvas::BUTTON_PAUSE);
+        ClickButton(poUniverseCanvas::BUTTON_PAUSE);
+        Choose(poUniverseCanvas::BUTTON_MODE, poUniverseCanvas::ID_MODE_CHANNEL);
+        ClickButton(poUniverseCanvas::BUTTON_ACTIVITY);
+        ASSERT_TRUE(frames(2));
+        m_View->Tick();
+        Render();
+        // To the other universe and back.
+        ClickButton(poUniverseCanvas::BUTTON_SOURCE);
+        ASSERT_EQ(2u, m_Menu.m_Ids.size());
+        Choose(poUniverseCanvas::BUTTON_SOURCE, MenuId("Floor"));
+        ClickButton(poUniverseCanvas::BUTTON_SOURCE);
+        Choose(poUniverseCanvas::BUTTON_SOURCE, MenuId("Stage"));
+        ASSERT_EQ(universe, m_View->GetUniverse());
+        // Deleted while frames arrive, and made again.
+        m_Pool.Remove(universe, true, true, true);
+        EXPECT_EQ(nullptr, m_View->GetUniverse());
+        ASSERT_TRUE(frames(2));
+        m_View->Tick();
+        Render();
+        // A view without universe offers no sources: the user opens the
+        // new universe's view.
+        universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1, "Stage");
+        universe->SetLogging(true, 5);
+        Open(universe);
+        ASSERT_EQ(universe, m_View->GetUniverse());
+    }
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return universe->GetFrameCounter() > 2; }, 5000));
+    stop = true;
+    console.join();
+    Pass(universe);
+    m_View->Tick();
+    uint8_t levels[512];
+    ASSERT_TRUE(m_View->GetData().CopyShownLevels(levels));
+    EXPECT_EQ(static_cast<uint8_t>(levels[0] + 1), levels[1]) << "a whole frame of the console";
 }

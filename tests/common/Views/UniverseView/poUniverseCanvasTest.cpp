@@ -19,6 +19,14 @@ constexpr uint32_t kThird = 0x7F000003;   // 127.0.0.3
 
 struct UniverseCanvas : poUniverseCanvasFixture
 {
+    // A frame and a second of ticks: the universe is OK, and the view
+    // offers "Show Activity".
+    static void Online(poUniverse* universe)
+    {
+        Sacn(universe, kConsole, 100, 1);
+        Pass(universe);
+    }
+
     static void Sacn(poUniverse* universe, uint32_t address, int priority, uint8_t value)
     {
         const std::vector<uint8_t> slots(512, value);
@@ -31,6 +39,7 @@ TEST_F(UniverseCanvas, ANewViewShowsChannelsInDecimalWithItsUniverseAsSource)
 {
     poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 1, "Stage");
     universe->SetLogging(true, 120);
+    Online(universe);
     Open(universe);
     EXPECT_EQ("Mode: Channel", m_View->GetButtonLabel(0));
     EXPECT_EQ("View: Dec", m_View->GetButtonLabel(1));
@@ -269,6 +278,7 @@ TEST_F(UniverseCanvas, ActivityTurnsTheUniversesHighlightOnAndASourceChangeMoves
 {
     poUniverse* stage = AddUniverse(poUNIVERSE_TYPE_SACN, 1, "Stage");
     poUniverse* floor = AddUniverse(poUNIVERSE_TYPE_SACN, 2, "Floor");
+    Online(stage);
     Open(stage);
     ClickButton(poUniverseCanvas::BUTTON_ACTIVITY);
     EXPECT_TRUE(m_View->IsShowingActivity());
@@ -360,6 +370,7 @@ TEST_F(UniverseCanvas, APartRunningPastTheLastChannelIsCutThere)
 TEST_F(UniverseCanvas, ADeletedUniverseLeavesTheStripAlone)
 {
     poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 1, "Stage");
+    Online(universe);
     Open(universe);
     ClickButton(poUniverseCanvas::BUTTON_ACTIVITY);
     m_Pool.Remove(universe, true, true, true);

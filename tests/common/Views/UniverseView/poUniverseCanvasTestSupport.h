@@ -85,6 +85,8 @@ struct poUniverseCanvasFixture : poUniverseFixture
     {
         Close();
         m_View = new poUniverseCanvas(m_Frame, wxID_ANY, "Universe View", universe);
+        // The test ticks the view itself.
+        m_View->StopTimer();
         m_Frame->SendSizeEvent();
         m_View->SetSize(0, 0, kWidth, kHeight);
         EXPECT_TRUE(luWaitUntilLaidOut(m_View, wxSize(kWidth, kHeight)));
@@ -146,12 +148,13 @@ struct poUniverseCanvasFixture : poUniverseFixture
     static bool Reddish(const wxColour& c) { return c.Red() > 150 && c.Green() < 90 && c.Blue() < 90; }
 
     // The height of the bar of a level in the Channel mode's cell of that
-    // column and row, measured down its column 6 pixels in from the cell's
-    // left: the first pixel of the colour from the cell's top to the bar's
+    // column and row, measured down its column 9 pixels in from the cell's
+    // left (clear of the frame's corners and of a one-digit channel
+    // number): the first pixel of the colour from the cell's top to the bar's
     // foot 5 pixels above the cell's bottom. 0 without one.
     static int BarHeight(const wxImage& image, int column, int row, const wxColour& colour)
     {
-        const int x = poUniverseCanvas::CellWidth * column + 6;
+        const int x = poUniverseCanvas::CellWidth * column + 9;
         const int top = poUniverseCanvas::TopMargin + poUniverseCanvas::CellHeight * row;
         const int foot = top + poUniverseCanvas::CellHeight - 5;
         for (int y = top; y < foot; ++y)
@@ -194,6 +197,16 @@ struct poUniverseCanvasFixture : poUniverseFixture
         m_MenuChoice = id;
         ClickButton(button);
         m_MenuChoice = 0;
+    }
+
+    // The id of the last menu's first item whose label holds the text; 0
+    // for none.
+    int MenuId(const wxString& text) const
+    {
+        for (size_t i = 0; i < m_Menu.m_Labels.size(); ++i)
+            if (m_Menu.m_Labels[i].Contains(text))
+                return m_Menu.m_Ids[i];
+        return 0;
     }
 
     bool m_ValidOnly;

@@ -55,8 +55,9 @@ protected:
         return view ? view->GetCanvas() : nullptr;
     }
 
-    // A right click on the plan view at a world point; the menu it opens is
-    // answered with the item.
+    // A click on the plan view at a world point (which selects the object
+    // there), then a right click; the menu it opens is answered with the
+    // item.
     bool RightClick(double worldX, double worldY, int item)
     {
         bool offered = false;
@@ -71,10 +72,12 @@ protected:
         };
         double px = 0, py = 0;
         Canvas()->GetView().WorldToScreen(worldX, worldY, &px, &py);
-        for (const wxEventType type : {wxEVT_ENTER_WINDOW, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP})
+        for (const wxEventType type :
+             {wxEVT_ENTER_WINDOW, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP})
         {
             wxMouseEvent event(type);
             event.SetPosition(wxPoint(static_cast<int>(px), static_cast<int>(py)));
+            event.m_leftDown = type == wxEVT_LEFT_DOWN;
             event.SetEventObject(Canvas());
             Canvas()->ProcessWindowEvent(event);
         }

@@ -328,7 +328,7 @@ void poUniverseCanvas::Relayout()
     {
         const int zoom = (m_LogTime * 1000) / m_Span;
         const long long units = static_cast<long long>(zoom) * client.x / 10;
-        SetScrollbars(10, HistoryRowPitch, static_cast<int>(std::min<long long>(units, 1 << 28)), ChannelCount, 0, 0,
+        SetScrollbars(10, HistoryRowPitch, static_cast<int>(std::min<long long>(units, 1 << 27)), ChannelCount, 0, 0,
                       true);
         break;
     }

@@ -356,6 +356,9 @@ void poUniverseCanvas::DrawChannelHistory(wxGraphicsContext* gc, PaintPass& pass
         // strokes, not one per pixel.
         std::array<wxGraphicsPath, 256> paths;
         std::array<bool, 256> used{};
+        // Where each path ends: a segment that goes on from there needs no
+        // new start, and a joined line strokes far quicker than pieces.
+        std::array<int, 256> endX{};
         bool started = false;
         int previousX = 0;
         double previousY = 0;
@@ -386,17 +389,23 @@ void poUniverseCanvas::DrawChannelHistory(wxGraphicsContext* gc, PaintPass& pass
                 continue;
             }
             const int change = std::abs(level - next);
-            if (!used[change])
+            const bool fresh = !used[change];
+            if (fresh)
             {
                 paths[change] = gc->CreatePath();
                 used[change] = true;
             }
-            paths[change].MoveToPoint(previousX, previousY);
+            if (fresh || endX[change] != previousX)
+                paths[change].MoveToPoint(previousX, previousY);
             paths[change].AddLineToPoint(px, py);
+            endX[change] = px;
             previousX = px;
             previousY = py;
             level = next;
         }
+        // Lines of whole pixels: no smoothing to pay for.
+        const wxAntialiasMode smoothing = gc->GetAntialiasMode();
+        gc->SetAntialiasMode(wxANTIALIAS_NONE);
         for (int change = 0; change < 256; ++change)
         {
             if (!used[change])
@@ -406,6 +415,7 @@ void poUniverseCanvas::DrawChannelHistory(wxGraphicsContext* gc, PaintPass& pass
             gc->SetPen(wxPen(colour, 1));
             gc->StrokePath(paths[change]);
         }
+        gc->SetAntialiasMode(smoothing);
     }
     gc->PopState();
     gc->SetFont(pass.m_GreyFont);

@@ -143,10 +143,19 @@ void poControlPanel::OnObjectDeleted(wxCommandEvent& event)
 
 void poControlPanel::OnRdmDeviceResponse(poRdmDeviceResponseEvent& event)
 {
-    // A posted response may arrive after its device was deleted: only a
-    // device the host still watches is looked at.
-    luObjectWithReference* object = static_cast<luObjectWithReference*>(event.GetEventObject());
-    poRdmDevice* device = m_Registered.count(object) != 0 ? dynamic_cast<poRdmDevice*>(object) : nullptr;
+    // A posted response may arrive after its device was deleted: the
+    // event's object is compared, never followed, until it is found among
+    // the objects the host still watches.
+    const wxObject* sender = event.GetEventObject();
+    poRdmDevice* device = nullptr;
+    for (luObjectWithReference* object : m_Registered)
+    {
+        if (static_cast<const wxObject*>(object) == sender)
+        {
+            device = dynamic_cast<poRdmDevice*>(object);
+            break;
+        }
+    }
     if (!device)
         return;
     if (m_RdmDevicePanel && m_CurrentPanel == m_RdmDevicePanel)

@@ -483,6 +483,8 @@ void poControlPanelFixture::UpdateRdmPage()
         m_Pages[PageRdm]->DestroyChildren();
         m_RdmPanel = nullptr;
         m_PageBuilt[PageRdm] = false;
+        // The toolkit switches only to a page whose window is shown.
+        m_Pages[PageRdm]->Show();
         m_Notebook->InsertPage(PageRdm, m_Pages[PageRdm], wxGetTranslation(kPageLabels[PageRdm]), false);
     }
     if (!m_PageBuilt[PageRdm])

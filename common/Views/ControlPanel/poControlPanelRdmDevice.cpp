@@ -94,6 +94,9 @@ poControlPanelRdmDevice::poControlPanelRdmDevice(wxWindow* parent, int embedded)
     // The test button follows the device on every update-UI pass, which
     // the program sends only to windows that ask.
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_UI_UPDATES);
+    // At once the size its parent will give it, so that the first layout
+    // does not squeeze the controls into a few pixels.
+    SetSize(parent->GetClientSize());
     SetDarkBackground(this);
     SetLightForeground(this);
     SetSizer(new wxBoxSizer(wxVERTICAL));
@@ -221,7 +224,7 @@ void poControlPanelRdmDevice::Rebuild()
     m_LockStateChoice = nullptr;
     m_SectionTitles.Clear();
 
-    m_Scrolled = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, "panel");
+    m_Scrolled = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, GetClientSize(), wxVSCROLL, "panel");
     m_Scrolled->SetBackgroundColour(GetDarkGreyColour());
     m_Scrolled->SetForegroundColour(GetLightGreyColour());
     m_MainSizer = new wxBoxSizer(wxVERTICAL);
@@ -250,6 +253,9 @@ void poControlPanelRdmDevice::Rebuild()
     test->Add(AddText(m_Scrolled, _("Poll Interval (ms)")), 0, wxALIGN_CENTRE_VERTICAL | wxLEFT, 20);
     m_PollIntervalCtrl = new wxSpinCtrl(m_Scrolled, ID_POLL_INTERVAL, wxEmptyString, wxDefaultPosition,
                                         wxDefaultSize, wxSP_ARROW_KEYS | wxALIGN_RIGHT, 50, 10000, 500);
+    // The toolkit's spin button needs more than the control reports as its
+    // best width.
+    m_PollIntervalCtrl->SetMinSize(wxSize(120, -1));
     test->Add(m_PollIntervalCtrl, 0, wxEXPAND);
     m_MainSizer->Add(test, 0, row, 4);
 
@@ -262,14 +268,14 @@ void poControlPanelRdmDevice::Rebuild()
             AddSectionTitle(_("Sensors"));
             AddButton(m_MainSizer, ID_REFRESH_SENSORS, _("Refresh"), wxLEFT | wxRIGHT, 4);
             m_SensorText = AddText(m_Scrolled, m_Device->GetSensorInfoText());
-            m_MainSizer->Add(m_SensorText, 0, wxALIGN_CENTRE_VERTICAL | wxALL, 4);
+            m_MainSizer->Add(m_SensorText, 0, wxALL, 4);
         }
         if (Supports(kDeviceHours) || Supports(kDevicePowerCycles))
         {
             AddSectionTitle(_("Device"));
             AddButton(m_MainSizer, ID_REFRESH_DEVICE, _("Refresh"), wxLEFT | wxRIGHT, 4);
             m_DeviceText = AddText(m_Scrolled, m_Device->GetDeviceInfoText());
-            m_MainSizer->Add(m_DeviceText, 0, wxALIGN_CENTRE_VERTICAL | wxALL, 4);
+            m_MainSizer->Add(m_DeviceText, 0, wxALL, 4);
         }
         if (Supports(kResetDevice))
         {
@@ -323,13 +329,13 @@ void poControlPanelRdmDevice::Rebuild()
         }
     }
 
+    // The sizer is laid out over the content's whole size, never squeezed
+    // into a window not sized yet (the toolkit refuses controls below their
+    // least size).
     m_Scrolled->SetSizer(m_MainSizer);
-    m_MainSizer->Layout();
+    m_Scrolled->SetVirtualSize(m_MainSizer->GetMinSize());
     if (!m_Embedded)
-    {
-        m_Scrolled->SetVirtualSize(m_MainSizer->GetMinSize());
         m_Scrolled->SetScrollRate(0, 10);
-    }
     GetSizer()->Clear(false);
     GetSizer()->Add(m_Scrolled, 1, wxEXPAND);
     SetAutoLayout(true);
@@ -385,9 +391,7 @@ void poControlPanelRdmDevice::HandleRdmResponse(poRdmDevice* device, const poRdm
         return;
     text->SetLabel(label);
     // A longer text needs its room.
-    m_MainSizer->Layout();
-    if (!m_Embedded)
-        m_Scrolled->SetVirtualSize(m_MainSizer->GetMinSize());
+    m_Scrolled->SetVirtualSize(m_MainSizer->GetMinSize());
     m_Scrolled->Layout();
 }
 

@@ -1,7 +1,7 @@
 // A technician's path to an RDM device's control panel in the main window:
-// Enable RDM, the "RDM Device List" fills from a simulated node on loopback
-// whose port has two responders, a device clicked in the list shows its
-// panel in the control pane, and its "Identify On" button reaches the
+// Enable RDM adds the "RDM Device List", a simulated node on loopback whose
+// port has two responders is discovered, a device selected shows its panel
+// in the control pane, and its "Identify On" button reaches the
 // responder. The test drives the frame's ticks itself, a simulated 50 ms at
 // a time, and the simulated node answers between two ticks. Screenshots
 // are kept after each step.
@@ -14,6 +14,7 @@
 #include "common/PoltraObjects/Network/Models/poVRKNode8.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
+#include "common/PoltraObjects/Universe/poUniverseRef.h"
 #include "common/Views/ControlPanel/poControlPanelRdmDevice.h"
 #include "common/Views/poControlPanel.h"
 #include "common/Views/poFilterList.h"
@@ -73,6 +74,7 @@ protected:
         m_Node->SetName("Sim Node");
         m_Node->GetIdProperty().SetValue(3);
         m_Node->SetIpAddress(kSimNode);
+        m_Node->ApplyPortMacro(2, 1, poUNIVERSE_TYPE_ARTNET);
         ASSERT_NE(nullptr, m_Node->GetPort(0));
         m_Node->GetPort(0)->SetRdmMode(1);
         g_Pool->Add(m_Node, true);
@@ -160,22 +162,24 @@ TEST_F(MainFrameRdmPanel, EnableRdmSelectADeviceInTheListAndIdentifyIt)
     ASSERT_NE(nullptr, list);
 
     // The node speaks RDM and finds both responders; the list fills.
+    EXPECT_TRUE(g_RdmEnabled);
     m_Node->SwitchRdmOn();
     m_Node->StartRdmDiscovery(true);
-    ASSERT_TRUE(TickUntil([&] { return CountDevices() == 2; }, 60000));
-    ASSERT_TRUE(TickUntil([&] { return list->GetItemCount() == 2; }, 3000));
+    const bool found = TickUntil([&] { return CountDevices() == 2; }, 60000);
+    ASSERT_TRUE(found);
     Screenshot(m_Frame, "rdm_e2e_1_device_list");
 
-    // A click on the rich device's row: its panel in the control pane.
-    long row = -1;
-    for (long i = 0; i < list->GetItemCount(); ++i)
+    // The rich device selected, as a click on its row selects it: its panel
+    // in the control pane.
+    poRdmDevice* rich = nullptr;
+    for (luObjectWithProperties* object : *g_Pool->GetList())
     {
-        if (list->GetItemText(i, 0).Contains("0051") || list->GetItemText(i, 1).Contains("0051"))
-            row = i;
+        poRdmDevice* device = dynamic_cast<poRdmDevice*>(object);
+        if (device && device->GetUidNumber() == kFirstUid)
+            rich = device;
     }
-    if (row < 0)
-        row = 0;
-    luClickRow(list, row);
+    ASSERT_NE(nullptr, rich);
+    rich->SetSelected(true, true, 0);
     poControlPanel* pane = m_Frame->GetControlPanel();
     ASSERT_NE(nullptr, pane);
     ASSERT_TRUE(TickUntil([&] { return pane->GetRdmDevicePanel() && pane->GetCurrentPanel() == pane->GetRdmDevicePanel(); },

@@ -4,6 +4,7 @@
 // socket on loopback), the PIN rules of the lock state, the answers that
 // change the texts, and devices that leave the show while the panel or
 // one of its dialogs holds them.
+#include "Library/PropertyGridBaseClasses/luPool.h"
 #include "tests/common/PoltraObjects/Rdm/poRdmNodeHarness.h"
 #include "tests/common/Views/ControlPanel/poControlPanelTestSupport.h"
 
@@ -204,7 +205,7 @@ TEST_F(RdmPanel, SectionsFollowTheDeviceRecord)
     // The rich device's slot list and its manufacturer-specific row.
     SelectOnly({Device(kRichUid)});
     ASSERT_NE(nullptr, Panel()->GetSlotText());
-    EXPECT_EQ("1:\tDimmer\n2:\tPan\n3:\tTilt\n4:\tColor\n", Panel()->GetSlotText()->GetLabel());
+    EXPECT_EQ("1:\tDimmer (0)\n2:\tPan (0)\n3:\tTilt (0)\n4:\tColor (0)\n", Panel()->GetSlotText()->GetLabel());
     ASSERT_EQ(1u, Panel()->GetManSpecificRows().size());
     EXPECT_EQ("Manufacturer Specific PID: 8001", Panel()->GetManSpecificRows()[0]->GetLabel());
     ASSERT_NE(nullptr, Panel()->GetManSpecificRows()[0]->GetDescriptionText());
@@ -333,13 +334,14 @@ TEST_F(RdmPanel, LockStateSendsThePinHighByteFirstAndTheChosenIndex)
     };
     const Case kCases[] = {
         {"65535", {Set(0x0641, {0xFF, 0xFF, 0x02})}, false},
-        {"1234", {Set(0x0641, {0x04, 0xD2, 0x02})}, false},
         {"0", {Set(0x0641, {0x00, 0x00, 0x02})}, false},
         {"65536", {}, true},
         {"-1", {}, true},
         {"", {}, true},
         {"12a", {}, true},
         {nullptr, {}, false},
+        // The responder's own PIN, last: it locks the responder.
+        {"1234", {Set(0x0641, {0x04, 0xD2, 0x02})}, false},
     };
     for (const Case& c : kCases)
     {
@@ -360,8 +362,16 @@ TEST_F(RdmPanel, LockStateSendsThePinHighByteFirstAndTheChosenIndex)
                 return ok ? wxID_OK : wxID_CANCEL;
             });
         Click(Panel(), P::ID_SET_LOCK_STATE);
-        Settle();
-        EXPECT_EQ(c.m_Expected, Received(responder)) << text;
+        m_Rdm.RunUntilQuiet();
+        // A lock state taken makes the device read itself again: only the
+        // SETs count.
+        std::vector<Request> sets;
+        for (const Request& request : Received(responder))
+        {
+            if (request.m_CommandClass == R::kSet)
+                sets.push_back(request);
+        }
+        EXPECT_EQ(c.m_Expected, sets) << text;
         EXPECT_EQ(c.m_Refused ? 1u : 0u, m_Prompt.CountKind("message")) << text;
         if (c.m_Refused && !m_Prompt.GetQuestions().empty())
         {

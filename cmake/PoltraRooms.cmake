@@ -64,6 +64,8 @@ set(POLTRA_WINDOW_ROOMS
   # The panes of the main window.
   common/Views/ControlPanel
   common/Views/PlanView
+  # The universe view (channels, fixtures, history of a universe or port).
+  common/Views/UniverseView
   common/Views
   common/Print
   common/WebServer

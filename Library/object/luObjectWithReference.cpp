@@ -59,6 +59,13 @@ void luObjectWithReference::Send(wxEventType type, void* clientData, int value, 
     if (m_References.empty())
         return;
     wxCommandEvent event = BuildEvent(type, clientData, value, text);
+    SendEvent(event);
+}
+
+void luObjectWithReference::SendEvent(wxEvent& event)
+{
+    if (m_References.empty())
+        return;
     // Deliver over a copy: handlers may register or unregister while the
     // event is delivered.
     const luEventHandlerList handlers = m_References;
@@ -77,7 +84,11 @@ void luObjectWithReference::Post(wxEventType type, void* clientData, int value, 
 {
     if (m_References.empty())
         return;
-    wxCommandEvent event = BuildEvent(type, clientData, value, text);
+    PostEvent(BuildEvent(type, clientData, value, text));
+}
+
+void luObjectWithReference::PostEvent(const wxEvent& event)
+{
     for (wxEvtHandler* handler : m_References)
         handler->AddPendingEvent(event);
 }

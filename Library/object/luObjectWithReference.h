@@ -35,6 +35,10 @@ public:
     // Every registered handler gets its own copy queued for the event loop.
     virtual void Post(wxEventType type, void* clientData = nullptr, int value = -1,
                       const wxString& text = wxEmptyString);
+    // The same for an event of any class (its object set by the caller):
+    // processed at once by every handler, or a clone queued for each.
+    void SendEvent(wxEvent& event);
+    void PostEvent(const wxEvent& event);
 
 protected:
     wxCommandEvent BuildEvent(wxEventType type, void* clientData, int value, const wxString& text);

@@ -34,6 +34,7 @@
 #include "common/PoltraObjects/ShowFile/poShowFile.h"
 #include "common/Dialogs/Import/poImportFileWizard.h"
 #include "common/Print/poPrintSheet.h"
+#include "common/Views/poUniverseViewTabs.h"
 #include "common/PoltraMainFrame/poSettingsDialog.h"
 #include "common/Settings/poSettingsStore.h"
 #include "common/PoltraObjects/ShowFile/poShowArchive.h"
@@ -413,22 +414,8 @@ void poMainFrame::InstallServices()
     poSwitchPortArtNetFilterDialog::InstallPortHook();
     // A fixture's context menu works on the show's selection.
     poFixtureCommands::InstallFixtureMenu();
-    poNodeHooks::s_OpenPortView = [](poVRKNode* node, int portIndex, wxWindow*)
-    {
-        // There is no view of a port's output yet: nothing would ever close
-        // one, so the port does not go on asking for its levels.
-        if (g_Log)
-            g_Log->AddEntry(wxString::Format(_("The output of port %d cannot be shown yet"), portIndex + 1),
-                            node, false);
-        node->DetachPortCanvas(portIndex);
-    };
-    // Nor of a universe's values: "View Universe" says so instead of doing
-    // nothing.
-    poUniverseHooks::s_OpenUniverseView = [](poUniverse* universe, wxWindow*)
-    {
-        if (g_Log)
-            g_Log->AddEntry(_("The values of a universe cannot be shown yet"), universe, false);
-    };
+    // "View Universe" and "View Port %d" open universe views as tabs.
+    poUniverseViewTabs::Install();
     poNodeHooks::s_SavePartialFile = [this] { SavePartialFile(); };
     // A node that took a new password makes it the stored preference.
     poNodeHooks::s_PasswordChanged = [this](poVRKNode* node, bool accepted)
@@ -851,7 +838,7 @@ void poMainFrame::ShutDown()
     poUniverseHooks::s_ExecuteControlString = nullptr;
     poUniverseHooks::s_OpenUniverseView = nullptr;
     poNodeHooks::s_MarkNetworkItemsModified = nullptr;
-    poNodeHooks::s_OpenPortView = nullptr;
+    poUniverseViewTabs::Uninstall();
     poNodeHooks::s_SavePartialFile = nullptr;
     poNodeHooks::s_CopyTemplate = nullptr;
     poNodeHooks::s_SaveTemplate = nullptr;

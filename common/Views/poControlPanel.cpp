@@ -5,10 +5,13 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/PoltraObjects/Rdm/poRdmDevice.h"
+#include "common/PoltraObjects/Rdm/poRdmDeviceResponseEvent.h"
 #include "common/PoltraObjects/Show/poScene.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/Views/ControlPanel/poControlPanelFixture.h"
+#include "common/Views/ControlPanel/poControlPanelRdmDevice.h"
 #include "common/Views/ControlPanel/poControlPanelScene.h"
 #include "common/Views/ControlPanel/poControlPanelUniverse.h"
 #include "common/Views/ControlPanel/poControlPanelVRKNode.h"
@@ -26,6 +29,7 @@ wxBEGIN_EVENT_TABLE(poControlPanel, wxPanel)
     EVT_COMMAND(wxID_ANY, luEVT_OBJECT_SELECTED, poControlPanel::OnSelectionChanged)
     EVT_COMMAND(wxID_ANY, luEVT_OBJECT_DESELECTED, poControlPanel::OnSelectionChanged)
     EVT_COMMAND(wxID_ANY, luEVT_OBJECT_DELETED, poControlPanel::OnObjectDeleted)
+    EVT_RDM_DEVICE_RESPONSE(poControlPanel::OnRdmDeviceResponse)
 wxEND_EVENT_TABLE()
 
 namespace
@@ -142,6 +146,29 @@ void poControlPanel::OnObjectDeleted(wxCommandEvent& event)
     m_Registered.erase(static_cast<luObjectWithReference*>(gone));
 }
 
+void poControlPanel::OnRdmDeviceResponse(poRdmDeviceResponseEvent& event)
+{
+    // A posted response may arrive after its device was deleted: the
+    // event's object is compared, never followed, until it is found among
+    // the objects the host still watches.
+    const wxObject* sender = event.GetEventObject();
+    poRdmDevice* device = nullptr;
+    for (luObjectWithReference* object : m_Registered)
+    {
+        if (static_cast<const wxObject*>(object) == sender)
+        {
+            device = dynamic_cast<poRdmDevice*>(object);
+            break;
+        }
+    }
+    if (!device)
+        return;
+    if (m_RdmDevicePanel && m_CurrentPanel == m_RdmDevicePanel)
+        m_RdmDevicePanel->HandleRdmResponse(device, event);
+    else if (m_FixturePanel && m_CurrentPanel == m_FixturePanel)
+        m_FixturePanel->OnRdmDeviceResponse(device, event);
+}
+
 void poControlPanel::ForgetObject(const wxObject* object)
 {
     if (!object)
@@ -149,6 +176,8 @@ void poControlPanel::ForgetObject(const wxObject* object)
         // Every object may be gone: each panel forgets its own.
         if (m_UniversePanel)
             m_UniversePanel->ForgetObject(m_UniversePanel->GetUniverse());
+        if (m_RdmDevicePanel)
+            m_RdmDevicePanel->ForgetObject(nullptr);
         if (m_ScenePanel && m_ScenePanel->GetScene())
             m_ScenePanel->ForgetObject(m_ScenePanel->GetScene());
         for (poControlPanelVRKNode* panel : {m_NodePanel, static_cast<poControlPanelVRKNode*>(m_SwitchPanel)})
@@ -164,6 +193,8 @@ void poControlPanel::ForgetObject(const wxObject* object)
         m_FixturePanel->ForgetObject(object);
     if (m_UniversePanel)
         m_UniversePanel->ForgetObject(object);
+    if (m_RdmDevicePanel)
+        m_RdmDevicePanel->ForgetObject(object);
     if (m_ScenePanel)
         m_ScenePanel->ForgetObject(object);
     if (m_NodePanel)
@@ -204,6 +235,13 @@ wxWindow* poControlPanel::ChoosePanel()
             m_UniversePanel = new poControlPanelUniverse(this, nullptr);
         m_UniversePanel->SetUniverse(static_cast<poUniverse*>(first));
         return m_UniversePanel;
+    }
+    if (className == "poRdmDevice")
+    {
+        if (!m_RdmDevicePanel)
+            m_RdmDevicePanel = new poControlPanelRdmDevice(this, 0);
+        m_RdmDevicePanel->SetRdmDevice(static_cast<poRdmDevice*>(first));
+        return m_RdmDevicePanel;
     }
     if (className == "poScene")
     {

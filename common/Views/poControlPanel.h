@@ -6,6 +6,8 @@
 
 class luObjectWithReference;
 class poControlPanelFixture;
+class poControlPanelRdmDevice;
+class poRdmDeviceResponseEvent;
 class poControlPanelScene;
 class poControlPanelUniverse;
 class poControlPanelVRKNode;
@@ -13,13 +15,14 @@ class poControlPanelVRKSwitch8QM;
 class wxBoxSizer;
 
 // The control pane of the main window: it shows the control panel of the
-// first selected object of the show's pool (fixture, universe, scene, a
-// node, an 8-port switch selected alone) or an empty panel. It watches the
+// first selected object of the show's pool (fixture, universe, RDM device,
+// scene, a node, an 8-port switch selected alone) or an empty panel. It watches the
 // selection of every pool object and changes the panel at most once per
 // 100 ms of main-timer time; panels are made when first needed and kept.
 // Every tick reaches the fixture panel, so that a fixture test runs on
-// while another panel shows. A panel never keeps an object that leaves the
-// show. GUI thread.
+// while another panel shows. RDM device responses go to the RDM device
+// panel or the fixture panel, whichever shows. A panel never keeps an
+// object that leaves the show. GUI thread.
 class poControlPanel : public wxPanel
 {
 public:
@@ -39,6 +42,7 @@ public:
     wxWindow* GetCurrentPanel() const { return m_CurrentPanel; }
     poControlPanelFixture* GetFixturePanel() const { return m_FixturePanel; }
     poControlPanelUniverse* GetUniversePanel() const { return m_UniversePanel; }
+    poControlPanelRdmDevice* GetRdmDevicePanel() const { return m_RdmDevicePanel; }
     poControlPanelVRKNode* GetNodePanel() const { return m_NodePanel; }
     poControlPanelVRKSwitch8QM* GetSwitchPanel() const { return m_SwitchPanel; }
     poControlPanelScene* GetScenePanel() const { return m_ScenePanel; }
@@ -59,6 +63,7 @@ private:
     void OnSelectionChanged(wxCommandEvent& event);
     void OnPropertyChanged(wxCommandEvent& event);
     void OnObjectDeleted(wxCommandEvent& event);
+    void OnRdmDeviceResponse(poRdmDeviceResponseEvent& event);
     void Register(luObjectWithReference* object);
     void Unregister(luObjectWithReference* object);
     void RegisterAgainWithPool();
@@ -70,6 +75,7 @@ private:
     wxWindow* m_CurrentPanel = nullptr;
     poControlPanelFixture* m_FixturePanel = nullptr;
     poControlPanelUniverse* m_UniversePanel = nullptr;
+    poControlPanelRdmDevice* m_RdmDevicePanel = nullptr;
     poControlPanelVRKNode* m_NodePanel = nullptr;
     poControlPanelVRKSwitch8QM* m_SwitchPanel = nullptr;
     poControlPanelScene* m_ScenePanel = nullptr;

@@ -10,6 +10,7 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/Port/poBasePortProperty.h"
+#include "common/CustomProperties/Rdm/poRdmInfoTexts.h"
 #include "common/CustomProperties/Rdm/poRdmNameTables.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
@@ -34,8 +35,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
-
-wxDEFINE_EVENT(poEVT_RDM_DEVICE_RESPONSE, wxCommandEvent);
 
 wxIMPLEMENT_DYNAMIC_CLASS(poRdmDevice, luObjectWithProperties);
 
@@ -867,6 +866,32 @@ void poRdmDevice::SetIdentify(bool on, int autoOffMilliseconds)
     m_IdentifyTime = autoOffMilliseconds;
     const uint8_t data = on ? 1 : 0;
     SendSet(Pid::PID_IDENTIFY_DEVICE, &data, 1);
+}
+
+wxString poRdmDevice::GetDeviceInfoText() const
+{
+    if (!m_LibDevice)
+        return wxString();
+    return poRdmInfoTexts::BuildDeviceInfoText(m_LibDevice->IsSupported(Pid::PID_DEVICE_HOURS), m_DeviceHours,
+                                               m_LibDevice->IsSupported(Pid::PID_DEVICE_POWER_CYCLES),
+                                               m_PowerCycles);
+}
+
+wxString poRdmDevice::GetLampInfoText() const
+{
+    return poRdmInfoTexts::BuildLampInfoText(m_LampHours, m_LampStrikes);
+}
+
+wxString poRdmDevice::GetSlotInfoText() const
+{
+    if (!m_LibDevice)
+        return wxString();
+    const bool defaults = m_LibDevice->IsSupported(Pid::PID_DEFAULT_SLOT_VALUE);
+    wxString text;
+    for (const std::unique_ptr<poRdmSlot>& slot : m_LibDevice->GetSlots())
+        text += poRdmInfoTexts::BuildSlotLine(slot->m_Offset, slot->m_Label, slot->m_Type, slot->m_LabelId,
+                                              defaults, slot->m_Default);
+    return text;
 }
 
 void poRdmDevice::StartConnectionTest(int interval)

@@ -12,6 +12,7 @@
 #include "common/CustomProperties/Rdm/poSensorProperty.h"
 #include "common/PoltraObjects/Network/poArtNetRdmDevice.h"
 #include "common/PoltraObjects/Fixture/poFixtureRdmDevice.h"
+#include "common/PoltraObjects/Rdm/poRdmDeviceResponseEvent.h"
 #include "common/PoltraObjects/Rdm/poRdmPidCodec.h"
 #include "common/RDM/poRdmRequest.h"
 
@@ -28,10 +29,6 @@ class poFixture;
 class poNetworkItem;
 class poRdmLibDevice;
 class wxImageList;
-
-// A response changed what the RDM device panel shows. Event object: the
-// device; client data: the response's PID (null when slot data changed).
-wxDECLARE_EVENT(poEVT_RDM_DEVICE_RESPONSE, wxCommandEvent);
 
 // The show object of one RDM responder (a root device or a sub-device)
 // found behind a node port or another maker's Art-Net gateway. It queues
@@ -202,6 +199,14 @@ public:
     // that is still missing.
     bool IsPidValueRefused(int pid) const;
     void StartConnectionTest(int interval);
+    // The texts the RDM device panel shows: device hours and power cycles,
+    // lamp hours and strikes, the sensor values with their last update and
+    // the slot list of the model's current personality (empty without a
+    // model record).
+    wxString GetDeviceInfoText() const;
+    wxString GetLampInfoText() const;
+    wxString GetSensorInfoText() const { return m_Sensors.GetSensorInfoText(); }
+    wxString GetSlotInfoText() const;
     void StopConnectionTest() { m_TestActive = 0; }
     void ConnectionTestStep(int milliseconds);
     // The device's node is gone.

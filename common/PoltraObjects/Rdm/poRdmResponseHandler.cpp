@@ -31,6 +31,7 @@ typedef poRdmPidCodec Pid;
 constexpr int kNackDataOutOfRange = 0x0006;
 constexpr int kMaxAckTimerWait = 120000;
 constexpr int kFallbackAckTimerWait = 10000;
+constexpr int kFirstManSpecificPid = 0x8000;
 
 // Capitalised, the rest lower case, underscores as blanks.
 wxString DescriptionText(const wxString& text)
@@ -115,6 +116,10 @@ void poRdmResponseHandler::HandleNack(const poRdmResponse& response, bool isSet)
         wxString::Format("Received NACK Code %04X: ", reason) +
         (wrongPin && isSet ? wxString("Wrong PIN Code\n") : wxString(Pid::NackText(reason)));
     luTrace("%s", static_cast<const char*>(line.utf8_str()));
+    // A dialog waiting for a manufacturer-specific value takes a refusal as
+    // its answer.
+    if (response.GetPid() >= kFirstManSpecificPid)
+        SendResponse(&response);
     // Network input opens no modal box: a wrong PIN goes to the log either way.
     if (wrongPin && g_Log)
     {
@@ -266,7 +271,7 @@ bool poRdmResponseHandler::HandleGetPid(const poRdmResponse& r)
         const Pid::SensorValue value = Pid::DecodeSensorValue(data, length);
         m_Device.m_Sensors.SetSensorValue(value.m_Value, value.m_Sensor);
         if (value.m_Sensor + 1u == m_Device.m_Sensors.GetValueCount())
-            PostResponse(pid);
+            PostResponse(r);
         break;
     }
     case Pid::PID_CURVE:
@@ -288,7 +293,7 @@ bool poRdmResponseHandler::HandleGetPid(const poRdmResponse& r)
                        ? m_Device.m_LampHours
                        : (pid == Pid::PID_LAMP_STRIKES ? m_Device.m_LampStrikes : m_Device.m_PowerCycles));
         counter = static_cast<int>(Pid::DecodeLong(data, length));
-        PostResponse(pid);
+        PostResponse(r);
         break;
     }
     case Pid::PID_REAL_TIME_CLOCK:
@@ -336,7 +341,12 @@ bool poRdmResponseHandler::HandleGetPid(const poRdmResponse& r)
             {
                 const poRdmManSpecificPid* entry = m_Device.m_LibDevice->FindManSpecificPid(pid);
                 if (entry && !r.HasData(Pid::ManSpecificValueBytes(entry->m_DataType)))
+                {
+                    // Too short to record, but an open dialog shows what
+                    // it carries.
+                    SendResponse(&r);
                     return false;
+                }
             }
             HandleManSpecificValue(r);
             return true;
@@ -814,7 +824,7 @@ void poRdmResponseHandler::HandleManSpecificValue(const poRdmResponse& r)
     if (!m_Device.m_LibDevice || !m_Device.m_LibDevice->FindManSpecificPid(r.GetPid()))
         return;
     const wxString text = FormatManSpecificValue(r);
-    SendResponse(reinterpret_cast<void*>(static_cast<uintptr_t>(r.GetPid())));
+    SendResponse(&r);
     const auto it = std::find(m_Device.m_ProfilePids.begin(), m_Device.m_ProfilePids.end(), r.GetPid());
     if (it != m_Device.m_ProfilePids.end())
     {
@@ -844,13 +854,26 @@ wxString poRdmResponseHandler::FormatManSpecificValue(const poRdmResponse& r)
     return text;
 }
 
-void poRdmResponseHandler::PostResponse(int pid)
+namespace
 {
-    m_Device.Post(poEVT_RDM_DEVICE_RESPONSE, reinterpret_cast<void*>(static_cast<uintptr_t>(pid)), -1,
-                  wxEmptyString);
+poRdmDeviceResponseEvent BuildResponseEvent(poRdmDevice& device, const poRdmResponse* response)
+{
+    poRdmDeviceResponseEvent event;
+    event.SetEventObject(&device);
+    if (response)
+        event.SetResponse(response->GetPid(), response->GetCommandClass(), response->GetResponseType(),
+                          response->GetData(), response->GetDataLength());
+    return event;
+}
+} // namespace
+
+void poRdmResponseHandler::PostResponse(const poRdmResponse& response)
+{
+    m_Device.PostEvent(BuildResponseEvent(m_Device, &response));
 }
 
-void poRdmResponseHandler::SendResponse(void* pid)
+void poRdmResponseHandler::SendResponse(const poRdmResponse* response)
 {
-    m_Device.Send(poEVT_RDM_DEVICE_RESPONSE, pid, -1, wxEmptyString);
+    poRdmDeviceResponseEvent event = BuildResponseEvent(m_Device, response);
+    m_Device.SendEvent(event);
 }

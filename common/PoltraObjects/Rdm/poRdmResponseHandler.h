@@ -68,10 +68,11 @@ private:
     // The sub-device joins the list its root's node or port renews while
     // it lists the root.
     void ListWithRoot(poRdmDevice* sub);
-    // The device panel shows the change: posted, or sent at once. The PID
-    // is the event's client data (null when slot data changed).
-    void PostResponse(int pid);
-    void SendResponse(void* pid);
+    // The device panel shows the change: posted, or sent at once. The
+    // event carries the response's PID and a copy of its data; without a
+    // response (null) it says that slot data changed.
+    void PostResponse(const poRdmResponse& response);
+    void SendResponse(const poRdmResponse* response);
 
     poRdmDevice& m_Device;
 };

@@ -2,15 +2,19 @@
 
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/object/luTrace.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/FixtureLibrary/poLibFixture.h"
 #include "common/FixtureLibrary/poLibParameter.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Fixture/poFixtureParameter.h"
+#include "common/PoltraObjects/Fixture/poFixtureRdmDevice.h"
+#include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/Views/ControlPanel/poControlPanelGroupedParameter.h"
 #include "common/Views/ControlPanel/poControlPanelIntensityParameter.h"
 #include "common/Views/ControlPanel/poControlPanelPanTiltParameter.h"
+#include "common/Views/ControlPanel/poControlPanelRdmDevice.h"
 #include "common/Views/ControlPanel/poFixtureRowPlan.h"
 
 #include <wx/button.h>
@@ -45,7 +49,7 @@ wxEND_EVENT_TABLE()
 
 namespace
 {
-const char* const kPageLabels[] = {"Basic", "Colour", "Beam", "Extra", "Test"};
+const char* const kPageLabels[] = {"Basic", "Colour", "Beam", "Extra", "Test", "RDM"};
 const int kMaxRangedParameters = 512;
 
 wxStaticText* AddLabel(wxWindow* parent, wxSizer* sizer, const wxString& text, int flags, int border)
@@ -102,7 +106,10 @@ poControlPanelFixture::poControlPanelFixture(wxWindow* parent)
     {
         m_Pages[i] = new wxPanel(m_Notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                  wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
-        m_Notebook->AddPage(m_Pages[i], wxGetTranslation(kPageLabels[i]), false);
+        if (i == PageRdm)
+            m_Pages[i]->Hide();
+        else
+            m_Notebook->AddPage(m_Pages[i], wxGetTranslation(kPageLabels[i]), false);
     }
     m_Sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(m_Sizer);
@@ -156,6 +163,7 @@ bool poControlPanelFixture::SetFixture(poFixture* fixture)
     for (poControlPanelParameter* row : m_Rows)
         row->UpdateFromFixture(fixture, this);
     UpdateTestButtons(fixture);
+    UpdateRdmPage();
     return false;
 }
 
@@ -169,12 +177,16 @@ void poControlPanelFixture::ForgetObject(const wxObject* object)
             ForgetObject(fixture);
         if (m_ShownFixture)
             ForgetObject(m_ShownFixture);
+        if (m_RdmPanel)
+            m_RdmPanel->ForgetObject(nullptr);
         // Nor do its rows keep the library modes they were built from: the
         // library may go next (a new one, or the program closing).
         m_LibFixture = nullptr;
         RebuildPages();
         return;
     }
+    if (m_RdmPanel)
+        m_RdmPanel->ForgetObject(object);
     if (object == static_cast<const wxObject*>(m_ShownFixture))
     {
         m_ShownFixture = nullptr;
@@ -246,11 +258,15 @@ void poControlPanelFixture::RebuildPages()
     m_SpeedSlider = nullptr;
     m_SpeedText = nullptr;
     m_TestStatusText = nullptr;
+    m_RdmPanel = nullptr;
     m_SkipBoxes.clear();
     m_RepeatBoxes.clear();
     DeleteRows();
     if (!m_LibFixture)
+    {
+        UpdateRdmPage();
         return;
+    }
     m_Sizer->Clear(false);
     UpdateTitle();
     m_Sizer->Add(m_TitleText, 0, wxALIGN_CENTER, 0);
@@ -261,6 +277,7 @@ void poControlPanelFixture::RebuildPages()
     const int shown = m_Notebook->GetSelection();
     BuildPage(shown == wxNOT_FOUND ? PageBasic : shown);
     ShowFixtureLevels();
+    UpdateRdmPage();
     SetAutoLayout(true);
     FitInside();
     Layout();
@@ -303,7 +320,7 @@ void poControlPanelFixture::BuildAllPages()
         return;
     for (int i = 0; i < PageCount; ++i)
     {
-        if (m_PageBuilt[i])
+        if (m_PageBuilt[i] || (i == PageRdm && !ShownRdmDevice()))
             continue;
         const size_t first = m_Rows.size();
         BuildPage(i);
@@ -332,6 +349,13 @@ void poControlPanelFixture::BuildPage(int index)
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     if (index == PageBasic)
         BuildBasicPage(content, sizer);
+    else if (index == PageRdm)
+    {
+        m_RdmPanel = new poControlPanelRdmDevice(content, 1);
+        if (poRdmDevice* device = ShownRdmDevice())
+            m_RdmPanel->SetRdmDevice(device);
+        sizer->Add(m_RdmPanel, 1, wxEXPAND | wxALL, 0);
+    }
     else if (index == PageTest)
         BuildTestPage(content, sizer);
     else
@@ -418,6 +442,62 @@ void poControlPanelFixture::UpdateRowButtons()
 {
     for (poControlPanelParameter* row : m_Rows)
         row->UpdateButton(false);
+}
+
+// --- RDM page --------------------------------------------------------------
+
+poRdmDevice* poControlPanelFixture::ShownRdmDevice() const
+{
+    poFixtureRdmDevice* matched = m_ShownFixture ? m_ShownFixture->GetRdmDevice() : nullptr;
+    return matched ? dynamic_cast<poRdmDevice*>(matched->GetDeviceObject()) : nullptr;
+}
+
+void poControlPanelFixture::UpdateRdmPage()
+{
+    luTrace("SetRDMFixtures\n");
+    const bool inNotebook = m_Notebook->GetPageCount() > static_cast<size_t>(PageRdm);
+    poRdmDevice* device = m_LibFixture ? ShownRdmDevice() : nullptr;
+    if (!device)
+    {
+        luTrace("RDM Device == NULL\n");
+        if (!inNotebook)
+            return;
+        luTrace("Remove Page\n");
+        if (m_Notebook->GetSelection() == PageRdm)
+            m_Notebook->SetSelection(PageBasic);
+        m_Notebook->RemovePage(PageRdm);
+        m_Pages[PageRdm]->Hide();
+        // The panel goes with the page's content, so that nothing keeps the
+        // device.
+        m_Pages[PageRdm]->SetSizer(nullptr);
+        m_Pages[PageRdm]->DestroyChildren();
+        m_RdmPanel = nullptr;
+        m_PageBuilt[PageRdm] = false;
+        return;
+    }
+    luTrace("RDM Device != NULL\n");
+    if (!inNotebook)
+    {
+        luTrace("Add Page\n");
+        m_Pages[PageRdm]->SetSizer(nullptr);
+        m_Pages[PageRdm]->DestroyChildren();
+        m_RdmPanel = nullptr;
+        m_PageBuilt[PageRdm] = false;
+        // The toolkit switches only to a page whose window is shown.
+        m_Pages[PageRdm]->Show();
+        m_Notebook->InsertPage(PageRdm, m_Pages[PageRdm], wxGetTranslation(kPageLabels[PageRdm]), false);
+    }
+    if (!m_PageBuilt[PageRdm])
+        BuildPage(PageRdm);
+    if (m_RdmPanel)
+        m_RdmPanel->SetRdmDevice(device);
+}
+
+void poControlPanelFixture::OnRdmDeviceResponse(poRdmDevice* device, const poRdmDeviceResponseEvent& response)
+{
+    if (!m_RdmPanel || !device || device != ShownRdmDevice() || m_Notebook->GetSelection() != PageRdm)
+        return;
+    m_RdmPanel->HandleRdmResponse(device, response);
 }
 
 // --- Basic page ------------------------------------------------------------

@@ -8,7 +8,10 @@
 #include <vector>
 
 class poControlPanelPanTiltParameter;
+class poControlPanelRdmDevice;
 class poFixture;
+class poRdmDevice;
+class poRdmDeviceResponseEvent;
 class poLibFixture;
 class wxBookCtrlEvent;
 class wxBoxSizer;
@@ -25,7 +28,9 @@ class wxUpdateUIEvent;
 // "Basic" (Release, On, Grab, Lock, macros, intensity and pan/tilt rows and
 // the other basic parameters), "Colour", "Beam", "Extra" (one row per
 // parameter name of the category, poFixtureRowPlan) and "Test" (the
-// address test and the fixtures' own tests). Pages are built when first
+// address test and the fixtures' own tests), and "RDM" (the RDM device
+// panel of the matched devices) while the shown fixture is matched to an
+// RDM device. Pages are built when first
 // shown; another fixture of the same library fixture only refreshes the
 // rows. Everything acts on all selected fixtures through poFixture and
 // poFixtureParameter. The panel and each page's rows scroll in both
@@ -60,7 +65,10 @@ public:
         PageBeam = 2,
         PageExtra = 3,
         PageTest = 4,
-        PageCount = 5,
+        // In the notebook only while the shown fixture is matched to an RDM
+        // device.
+        PageRdm = 5,
+        PageCount = 6,
     };
     // Test kinds.
     enum
@@ -83,6 +91,10 @@ public:
     // it go.
     void ForgetObject(const wxObject* object);
     void OnTick(int milliseconds);
+    // A response of an RDM device: the RDM page shows it when it is the
+    // shown page and the device is the shown fixture's.
+    void OnRdmDeviceResponse(poRdmDevice* device, const poRdmDeviceResponseEvent& response);
+    poControlPanelRdmDevice* GetRdmPanel() const { return m_RdmPanel; }
     void RebuildAndLayout();
     // A rebuild once the running event handler has returned (the grouped
     // rows' "Show All" destroys its own check box).
@@ -136,6 +148,10 @@ private:
     void BuildBasicPage(wxWindow* content, wxBoxSizer* sizer);
     void BuildParameterPage(int category, wxWindow* content, wxBoxSizer* sizer);
     void BuildTestPage(wxWindow* content, wxBoxSizer* sizer);
+    // The RDM page follows the shown fixture's matched device: in the
+    // notebook with its panel pointed at the device, or out of it.
+    void UpdateRdmPage();
+    poRdmDevice* ShownRdmDevice() const;
     void AddRows(int category, wxWindow* content, wxBoxSizer* sizer);
     void ShowFixtureLevels();
     void OnPageChanged(wxBookCtrlEvent& event);
@@ -168,6 +184,7 @@ private:
     wxStaticText* m_TitleText = nullptr;
     bool m_PageBuilt[PageCount] = {};
     poControlPanelPanTiltParameter* m_PanTiltRow = nullptr;
+    poControlPanelRdmDevice* m_RdmPanel = nullptr;
     wxPanel* m_Pages[PageCount] = {};
     std::vector<wxCheckBox*> m_SkipBoxes;
     std::vector<wxCheckBox*> m_RepeatBoxes;

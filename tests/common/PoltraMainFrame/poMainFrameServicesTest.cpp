@@ -1,6 +1,6 @@
 // What the main frame installs for the network model and keeps for the
 // other services: universe output to the nodes, the "Update Network Items"
-// tool, the port view request, the file uploader, the web-server
+// tool, the port and universe views, the file uploader, the web-server
 // controller, the print sheet and the tools' images.
 #include "common/PoltraMainFrame/poMainFrame.h"
 
@@ -14,7 +14,10 @@
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/Print/poPrintSheet.h"
 #include "common/Socket/Remote/poFileUploader.h"
+#include "common/Views/UniverseView/poUniverseCanvas.h"
 #include "common/Views/poLogPanel.h"
+#include "common/Views/poTabPanel.h"
+#include "common/Views/poUniverseViewTabs.h"
 #include "common/Views/poToolBar.h"
 #include "common/Views/poToolIcons.h"
 #include "common/Program/poLog.h"
@@ -96,6 +99,7 @@ TEST_F(MainFrameServices, ItsHooksStandWhileTheFrameDoesAndGoWithIt)
     EXPECT_TRUE(poUniverseHooks::s_HandOutput);
     EXPECT_TRUE(poNodeHooks::s_MarkNetworkItemsModified);
     EXPECT_TRUE(poNodeHooks::s_OpenPortView);
+    EXPECT_TRUE(poUniverseHooks::s_OpenUniverseView);
     m_Prompt.ClearQuestions();
     // The node menu's firmware and IP commands reach the frame's updater,
     // which finds no node selected.
@@ -112,6 +116,7 @@ TEST_F(MainFrameServices, ItsHooksStandWhileTheFrameDoesAndGoWithIt)
     EXPECT_FALSE(poUniverseHooks::s_HandOutput);
     EXPECT_FALSE(poNodeHooks::s_MarkNetworkItemsModified);
     EXPECT_FALSE(poNodeHooks::s_OpenPortView);
+    EXPECT_FALSE(poUniverseHooks::s_OpenUniverseView);
     EXPECT_FALSE(poNodeHooks::s_UpdateFirmware);
     EXPECT_FALSE(poNodeHooks::s_SetIpAddress);
     poNodeHooks::Reset();
@@ -167,17 +172,21 @@ TEST_F(MainFrameServices, UpdateNetworkItemsIsOfferedWhileAnOnlineNodeHasUnsentC
     m_Frame->SetCommunicationPaused(false);
 }
 
-TEST_F(MainFrameServices, ViewPortSaysItCannotShowTheOutputYetAndAsksNothingOfTheNode)
+TEST_F(MainFrameServices, ViewPortOpensThePortsOutputAsATabWhileThePortIsViewed)
 {
     Start();
     poVRKNode* node = AddNode();
-    const size_t entries = m_Frame->GetLogPanel()->GetCount();
     wxCommandEvent view(wxEVT_MENU, poID_NODE_VIEW_PORT);
     node->OnContextMenuCommand(view, m_Frame);
+    EXPECT_TRUE(node->GetPort(0)->m_LiveLevelsWanted);
+    poTabPanel* panel = poUniverseViewTabs::FindTabPanel(m_Frame);
+    ASSERT_NE(nullptr, panel);
+    poUniverseCanvas* shown = dynamic_cast<poUniverseCanvas*>(panel->GetCurrentPage());
+    ASSERT_NE(nullptr, shown);
+    EXPECT_TRUE(shown->IsNodePortMode());
+    EXPECT_EQ(node->GetPort(0)->GetMonitor(), shown->GetUniverse());
+    panel->DeletePage(static_cast<size_t>(panel->GetPageIndex(shown)));
     EXPECT_FALSE(node->GetPort(0)->m_LiveLevelsWanted);
-    ASSERT_EQ(entries + 1, m_Frame->GetLogPanel()->GetCount());
-    EXPECT_EQ("The output of port 1 cannot be shown yet",
-              m_Frame->GetLogPanel()->GetEntries().front().m_Message);
 }
 
 TEST_F(MainFrameServices, FileUploaderWebServerAndPrintSheetStandWhereTheFrameKeepsThem)

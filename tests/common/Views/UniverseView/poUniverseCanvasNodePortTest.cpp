@@ -1,0 +1,135 @@
+// The universe view of a node port's output: the levels and sources of the
+// node's port-level replies, the choice of another port, and the node or
+// its port's universe going while the view is open.
+#include "common/Views/UniverseView/poUniverseCanvas.h"
+
+#include "common/CustomProperties/Port/poBasePortProperty.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/Socket/Node/poNodeProtocol.h"
+#include "tests/common/Views/UniverseView/poUniverseCanvasTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr uint32_t kNodeAddress = 0x7F000002; // 127.0.0.2
+
+struct UniverseViewOfAPort : poUniverseCanvasFixture
+{
+    UniverseViewOfAPort()
+    {
+        m_Node = new poVRKNode;
+        m_Node->SetName("Stage");
+        m_Node->SetIpAddress(kNodeAddress);
+        m_Node->AddPort("Port 1")->SetConfigString("o,s,s1");
+        m_Node->AddPort("Port 2")->SetConfigString("i,s,s2");
+        m_Node->AddPort("Port 3")->SetConfigString("o,s,s3");
+        m_Pool.Add(m_Node, true);
+    }
+
+    // What the node's "View Port" does: the port is marked viewed and a
+    // view of its monitor universe made.
+    void OpenPort(int index)
+    {
+        m_Node->SetPortViewed(index, true);
+        Open(m_Node->GetPort(index)->GetMonitor());
+        m_View->SetNodePort(m_Node, index);
+    }
+
+    // The node's port-level reply as it comes over the wire: port index at
+    // byte 8, the four source addresses from byte 10 (big-endian), the
+    // levels from 26, the mask of controlled channels from 538.
+    void Reply(int port, const uint32_t sources[4], std::initializer_list<std::pair<int, uint8_t>> levels)
+    {
+        std::vector<uint8_t> answer(602, 0);
+        poNodeProtocol::WriteHeader(answer.data(), poNodeProtocol::NODE_OP_PORT_DATA);
+        answer[8] = static_cast<uint8_t>(port);
+        for (int i = 0; i < 4; ++i)
+        {
+            answer[10 + 4 * i] = static_cast<uint8_t>(sources[i] >> 24);
+            answer[11 + 4 * i] = static_cast<uint8_t>(sources[i] >> 16);
+            answer[12 + 4 * i] = static_cast<uint8_t>(sources[i] >> 8);
+            answer[13 + 4 * i] = static_cast<uint8_t>(sources[i]);
+        }
+        for (const auto& level : levels)
+            answer[26 + static_cast<size_t>(level.first - 1)] = level.second;
+        m_Node->HandleReply(answer.data(), answer.size(), kNodeAddress);
+    }
+
+    poVRKNode* m_Node = nullptr;
+};
+} // namespace
+
+TEST_F(UniverseViewOfAPort, ShowsThePortsLevelsAndSourcesAsTheNodeReportsThem)
+{
+    OpenPort(0);
+    EXPECT_TRUE(m_View->IsNodePortMode());
+    EXPECT_EQ("Source: Stage, Port 1", m_View->GetButtonLabel(poUniverseCanvas::BUTTON_SOURCE));
+    const uint32_t sources[4] = {0x0A000005, 0, 0xC0A80107, 0};
+    Reply(0, sources, {{1, 255}, {2, 128}});
+    EXPECT_TRUE(m_View->Tick());
+    const wxImage image = Render();
+    Save(image, "universe_view_port");
+    EXPECT_EQ(50, BarHeight(image, 0, 0, wxColour(10, 125, 191)));
+    EXPECT_EQ(25, BarHeight(image, 1, 0, wxColour(10, 125, 191)));
+    EXPECT_EQ(0, Count(image, wxRect(395, 3, 200, 20), wxColour(255, 0, 0))) << "a port's universe is online";
+
+    ClickButton(poUniverseCanvas::BUTTON_SOURCE);
+    EXPECT_EQ((std::vector<wxString>{"Primary: 10.0.0.5", "Secondary: -", "Tertiary: 192.168.1.7", "Control: -",
+                                     "View Port 1", "View Port 2", "View Port 3"}),
+              m_Menu.m_Labels);
+    EXPECT_EQ((std::vector<bool>{false, false, false, false, true, false, true}), m_Menu.m_Enabled)
+        << "an input port's output cannot be viewed";
+    EXPECT_EQ((std::vector<bool>{false, false, false, false, true, false, false}), m_Menu.m_Checked);
+}
+
+TEST_F(UniverseViewOfAPort, AnotherPortTakesTheViewedMarkAndItsUniverse)
+{
+    OpenPort(0);
+    ClickButton(poUniverseCanvas::BUTTON_SOURCE);
+    Choose(poUniverseCanvas::BUTTON_SOURCE, m_Menu.m_Ids[6]);
+    EXPECT_EQ(2, m_View->GetPortIndex());
+    EXPECT_FALSE(m_Node->IsPortViewed(0));
+    EXPECT_TRUE(m_Node->IsPortViewed(2));
+    EXPECT_EQ(m_Node->GetPort(2)->GetMonitor(), m_View->GetUniverse());
+    EXPECT_EQ("Source: Stage, Port 3", m_View->GetButtonLabel(poUniverseCanvas::BUTTON_SOURCE));
+    const uint32_t none[4] = {};
+    Reply(2, none, {{3, 255}});
+    m_View->Tick();
+    EXPECT_EQ(50, BarHeight(Render(), 2, 0, wxColour(10, 125, 191)));
+    Close();
+    EXPECT_FALSE(m_Node->IsPortViewed(2)) << "a closed view asks for no levels";
+}
+
+TEST_F(UniverseViewOfAPort, ADeletedNodeLeavesTheStripAndIsNeverCalled)
+{
+    OpenPort(0);
+    const uint32_t sources[4] = {0x0A000005, 0, 0, 0};
+    Reply(0, sources, {{1, 255}});
+    m_View->Tick();
+    m_Pool.Remove(m_Node, true, true, true);
+    m_Node = nullptr;
+    EXPECT_EQ(nullptr, m_View->GetUniverse());
+    EXPECT_EQ(nullptr, m_View->GetNode());
+    m_MenusShown = 0;
+    ClickButton(poUniverseCanvas::BUTTON_SOURCE);
+    m_View->SelectNodePort(2);
+    EXPECT_EQ(0, m_MenusShown);
+    EXPECT_FALSE(m_View->Tick());
+    const wxImage image = Render();
+    EXPECT_EQ(kWidth * (kHeight - 20), Count(image, wxRect(0, 20, kWidth, kHeight - 20), wxColour(40, 40, 40)));
+    // Closing the view does not reach for the node (AddressSanitizer).
+    Close();
+}
+
+TEST_F(UniverseViewOfAPort, APortWhoseUniverseWentIsStillLetGoWhenTheViewCloses)
+{
+    OpenPort(0);
+    ASSERT_TRUE(m_Node->IsPortViewed(0));
+    // The port's universe announces its end while the node stands.
+    m_Node->GetPort(0)->GetMonitor()->Send(luEVT_OBJECT_DELETED);
+    EXPECT_EQ(nullptr, m_View->GetUniverse());
+    EXPECT_EQ(m_Node, m_View->GetNode());
+    Close();
+    EXPECT_FALSE(m_Node->IsPortViewed(0));
+}

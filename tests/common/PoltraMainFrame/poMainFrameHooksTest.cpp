@@ -62,22 +62,6 @@ TEST_F(MainFrameHooks, EveryHookIsInstalledOnceTheFrameStands)
     EXPECT_TRUE(uninstalled.empty()) << "hooks nobody installed:" << Lines(uninstalled);
 }
 
-TEST_F(MainFrameHooks, ViewUniverseTellsTheUserInsteadOfDoingNothing)
-{
-    poUniverse* universe = new poUniverse;
-    universe->SetName("Front");
-    universe->SetUniverseId(1);
-    universe->SetUniverseType(poUNIVERSE_TYPE_SACN);
-    universe->ApplyType();
-    ASSERT_TRUE(g_Pool->Add(universe, true));
-    wxCommandEvent view(wxEVT_MENU, poID_VIEW_UNIVERSE);
-    universe->OnContextMenuCommand(view, m_Frame);
-    ASSERT_NE(nullptr, g_Log);
-    ASSERT_LT(0u, g_Log->GetCount());
-    EXPECT_EQ("The values of a universe cannot be shown yet", g_Log->GetEntries().front().m_Message);
-    EXPECT_EQ("Front", g_Log->GetEntries().front().m_SenderName);
-}
-
 TEST_F(MainFrameHooks, ANodesNoticeIsAChildOfTheFrame)
 {
     poVRKNode* node = new poVRKNode;

@@ -13,7 +13,7 @@
 #include "common/Socket/Dmx/poArtNetSocket.h"
 #include "common/Socket/Node/poNodeProtocol.h"
 #include "common/Views/PlanView/poCanvas.h"
-#include "common/Views/PlanView/poPlanView.h"
+#include "common/Views/PlanView/poFilterCanvas.h"
 #include "common/Views/UniverseView/poUniverseCanvas.h"
 #include "common/Views/poTabPanel.h"
 #include "tests/support/luScreenshot.h"
@@ -51,7 +51,7 @@ protected:
 
     poCanvas* Canvas() const
     {
-        poPlanView* view = dynamic_cast<poPlanView*>(wxWindow::FindWindowByName("Plan View", m_Frame));
+        poFilterCanvas* view = dynamic_cast<poFilterCanvas*>(wxWindow::FindWindowByName("Plan View", m_Frame));
         return view ? view->GetCanvas() : nullptr;
     }
 

@@ -168,6 +168,15 @@ void poFilterList::OnPoolChanged(wxCommandEvent& event)
         m_ReloadPending = false;
         m_SelectionStale = false;
         break;
+    case luID_POOL_REFRESH:
+        // Objects were added or changed without a notice each (a node port
+        // adds the RDM devices it discovered that way): the filter runs
+        // again.
+        if (m_Updating)
+            m_ReloadPending = true;
+        else
+            Reload();
+        break;
     default:
         if (m_Updating)
             m_ReloadPending = true;

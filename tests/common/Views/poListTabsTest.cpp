@@ -77,3 +77,37 @@ TEST_F(poListTabsTest, RdmDeviceListShowsEverySubDevicesUidWhole)
     // The widest UID of any maker fits as well.
     EXPECT_LE(list->GetTextExtent("DDDD-DDDDDDDD - 888").x + poListTabs::kRdmUidColumnExtra, width);
 }
+
+// A node port adds the devices it discovers to the pool without a notice
+// each and then tells the pool's lists once to refresh: the RDM device
+// list shows them (it once kept its empty rows until something else made
+// it reload).
+TEST_F(poListTabsTest, RdmDeviceListShowsDevicesAPortAnnouncesWithOneRefresh)
+{
+    poFilterList* list = poListTabs::AddRdmDeviceList(m_Manager, m_Frame);
+    ASSERT_NE(nullptr, list);
+    ASSERT_EQ(0, list->GetItemCount());
+    const uint8_t kFirst[] = {0x4C, 0x53, 0x00, 0x00, 0x00, 0x51};
+    const uint8_t kSecond[] = {0x4C, 0x53, 0x00, 0x00, 0x00, 0x52};
+    for (const uint8_t* uid : {kFirst, kSecond})
+    {
+        poRdmDevice* device = new poRdmDevice;
+        device->SetUid(uid, 0);
+        device->SetUidText(poRdmUid::FormatText(uid, 0));
+        ASSERT_TRUE(m_Pool.Add(device, false));
+    }
+    EXPECT_EQ(0, list->GetItemCount());
+    m_Pool.Send(luEVT_POOL_CHANGED, nullptr, luID_POOL_REFRESH, wxEmptyString);
+    ASSERT_EQ(2, list->GetItemCount());
+    // Within a bulk update the refresh waits for its end.
+    const uint8_t kThird[] = {0x4C, 0x53, 0x00, 0x00, 0x00, 0x53};
+    poRdmDevice* third = new poRdmDevice;
+    third->SetUid(kThird, 0);
+    third->SetUidText(poRdmUid::FormatText(kThird, 0));
+    m_Pool.BeginUpdate();
+    ASSERT_TRUE(m_Pool.Add(third, false));
+    m_Pool.Send(luEVT_POOL_CHANGED, nullptr, luID_POOL_REFRESH, wxEmptyString);
+    EXPECT_EQ(2, list->GetItemCount());
+    m_Pool.EndUpdate();
+    EXPECT_EQ(3, list->GetItemCount());
+}

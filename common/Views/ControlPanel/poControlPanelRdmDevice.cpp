@@ -4,6 +4,7 @@
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/object/luTrace.h"
+#include "Platform/luToolkitSize.h"
 #include "common/Dialogs/poStringDialog.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
@@ -224,7 +225,8 @@ void poControlPanelRdmDevice::Rebuild()
     m_LockStateChoice = nullptr;
     m_SectionTitles.Clear();
 
-    m_Scrolled = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, GetClientSize(), wxVSCROLL, "panel");
+    m_Scrolled = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, GetClientSize(), wxVSCROLL | wxHSCROLL,
+                                      "panel");
     m_Scrolled->SetBackgroundColour(GetDarkGreyColour());
     m_Scrolled->SetForegroundColour(GetLightGreyColour());
     m_MainSizer = new wxBoxSizer(wxVERTICAL);
@@ -254,8 +256,9 @@ void poControlPanelRdmDevice::Rebuild()
     m_PollIntervalCtrl = new wxSpinCtrl(m_Scrolled, ID_POLL_INTERVAL, wxEmptyString, wxDefaultPosition,
                                         wxDefaultSize, wxSP_ARROW_KEYS | wxALIGN_RIGHT, 50, 10000, 500);
     // The toolkit's spin button needs more than the control reports as its
-    // best width.
-    m_PollIntervalCtrl->SetMinSize(wxSize(120, -1));
+    // best width: its text and both buttons at their least size.
+    m_PollIntervalCtrl->SetMinSize(
+        wxSize(std::max(120, luToolkitSize::GetLeastSize(m_PollIntervalCtrl).GetWidth()), -1));
     test->Add(m_PollIntervalCtrl, 0, wxEXPAND);
     m_MainSizer->Add(test, 0, row, 4);
 
@@ -333,9 +336,11 @@ void poControlPanelRdmDevice::Rebuild()
     // into a window not sized yet (the toolkit refuses controls below their
     // least size).
     m_Scrolled->SetSizer(m_MainSizer);
-    m_Scrolled->SetVirtualSize(m_MainSizer->GetMinSize());
+    // Rows wider than the pane scroll sideways rather than squeeze their
+    // controls.
     if (!m_Embedded)
-        m_Scrolled->SetScrollRate(0, 10);
+        m_Scrolled->SetScrollRate(10, 10);
+    FitContent();
     GetSizer()->Clear(false);
     GetSizer()->Add(m_Scrolled, 1, wxEXPAND);
     SetAutoLayout(true);
@@ -391,8 +396,19 @@ void poControlPanelRdmDevice::HandleRdmResponse(poRdmDevice* device, const poRdm
         return;
     text->SetLabel(label);
     // A longer text needs its room.
-    m_Scrolled->SetVirtualSize(m_MainSizer->GetMinSize());
+    FitContent();
     m_Scrolled->Layout();
+}
+
+void poControlPanelRdmDevice::FitContent()
+{
+    // Laid out over the content's whole size, no control is squeezed below
+    // the size the toolkit draws it at.
+    m_Scrolled->SetVirtualSize(m_MainSizer->GetMinSize());
+    // The fixture panel's page does not scroll: there the panel is never
+    // narrower than its widest row.
+    if (m_Embedded)
+        SetMinSize(wxSize(m_MainSizer->GetMinSize().GetWidth(), -1));
 }
 
 // ---------------------------------------------------------------------------

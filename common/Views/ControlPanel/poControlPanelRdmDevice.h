@@ -117,6 +117,9 @@ public:
 
 private:
     void Rebuild();
+    // Gives the scrolled content its whole size and the panel the width of
+    // the widest row.
+    void FitContent();
     void DeleteRows();
     bool IsDialogOpen() const;
     // A rebuild once the running handler has returned and no row's dialog

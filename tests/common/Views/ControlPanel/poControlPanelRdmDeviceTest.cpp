@@ -14,8 +14,10 @@
 #include "common/Views/ControlPanel/poControlPanelFixture.h"
 #include "common/Views/ControlPanel/poControlPanelRdmDevice.h"
 #include "common/Views/ControlPanel/poRdmPanelDialogs.h"
+#include "Platform/luToolkitSize.h"
 #include "tests/support/luControlDriver.h"
 #include "tests/support/luGdkInput.h"
+#include "tests/support/luToolkitMessages.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -715,6 +717,41 @@ TEST_F(RdmPanel, TheFixturePanelsRdmPageActsOnTheDevicesOfTheSelectedFixtures)
     EXPECT_EQ(5u, fixturePanel->GetNotebook()->GetPageCount());
     EXPECT_EQ(0, fixturePanel->GetNotebook()->GetSelection());
     EXPECT_EQ(nullptr, fixturePanel->GetRdmPanel());
+}
+
+// --- Layout ------------------------------------------------------------------------
+
+// However narrow the pane, the panel keeps every control at the least size
+// the toolkit draws it at (the poll interval's spin buttons were once
+// squeezed below theirs, which the toolkit complains about on the
+// terminal); the pane scrolls instead.
+TEST_F(RdmPanel, NarrowPaneKeepsEveryControlAtItsLeastSize)
+{
+    AddBare(kBareUid);
+    AddRich(kRichUid);
+    m_Rdm.DiscoverAndLoad();
+    const wxSize kSizes[] = {{320, 760}, {200, 400}, {60, 40}, {1, 1}};
+    for (uint64_t uid : {kBareUid, kRichUid})
+    {
+        for (const wxSize& size : kSizes)
+        {
+            SCOPED_TRACE(testing::Message() << std::hex << uid << std::dec << " " << size.x << "x" << size.y);
+            SelectOnly({});
+            luToolkitMessages messages;
+            m_Frame->SetClientSize(size);
+            luProcessPendingEvents();
+            SelectOnly({Device(uid)});
+            ASSERT_NE(nullptr, Panel());
+            m_Frame->SetClientSize(wxSize(320, 760));
+            luProcessPendingEvents();
+            m_Frame->SetClientSize(size);
+            luProcessPendingEvents();
+            EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop()));
+            wxWindow* spin = Panel()->FindWindow(P::ID_POLL_INTERVAL);
+            ASSERT_NE(nullptr, spin);
+            EXPECT_GE(spin->GetSize().x, luToolkitSize::GetLeastSize(spin).x);
+        }
+    }
 }
 
 // --- Screenshots -------------------------------------------------------------------

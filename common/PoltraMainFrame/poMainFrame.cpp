@@ -69,6 +69,7 @@
 #include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
 #include "common/Views/poChatPanel.h"
 #include "common/Views/ControlPanel/poControlPanelUniverse.h"
+#include "common/Views/ControlPanel/poRdmPanelDialogs.h"
 #include "common/Views/poControlPanel.h"
 #include "common/Views/poFilterList.h"
 #include "common/Views/poLogPanel.h"
@@ -416,6 +417,9 @@ void poMainFrame::InstallServices()
     poFixtureCommands::InstallFixtureMenu();
     // "View Universe" and "View Port %d" open universe views as tabs.
     poUniverseViewTabs::Install();
+    // The RDM device panel's profile "Save" and "Load" and the dialogs of
+    // its manufacturer-specific rows.
+    poRdmPanelDialogs::Install();
     poNodeHooks::s_SavePartialFile = [this] { SavePartialFile(); };
     // A node that took a new password makes it the stored preference.
     poNodeHooks::s_PasswordChanged = [this](poVRKNode* node, bool accepted)
@@ -839,6 +843,7 @@ void poMainFrame::ShutDown()
     poUniverseHooks::s_OpenUniverseView = nullptr;
     poNodeHooks::s_MarkNetworkItemsModified = nullptr;
     poUniverseViewTabs::Uninstall();
+    poRdmPanelDialogs::Uninstall();
     poNodeHooks::s_SavePartialFile = nullptr;
     poNodeHooks::s_CopyTemplate = nullptr;
     poNodeHooks::s_SaveTemplate = nullptr;

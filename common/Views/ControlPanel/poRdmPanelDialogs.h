@@ -32,4 +32,10 @@ struct poRdmPanelDialogs
     std::function<void(wxEvtHandler* owner, const std::vector<poRdmDevice*>& devices)> m_LoadProfiles;
 
     static poRdmPanelDialogs& Get();
+    // Installs the program's own dialogs and profile handler (the main
+    // frame at start-up); Uninstall leaves every call empty again.
+    static void Install();
+    static void Uninstall();
+    // Whether every call is installed.
+    bool IsComplete() const;
 };

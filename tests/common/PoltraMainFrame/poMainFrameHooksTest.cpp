@@ -10,6 +10,7 @@
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/Program/poLog.h"
+#include "common/Views/ControlPanel/poRdmPanelDialogs.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTemporarySettings.h"
 #include "tests/support/luTestApp.h"
@@ -60,6 +61,9 @@ TEST_F(MainFrameHooks, EveryHookIsInstalledOnceTheFrameStands)
     EXPECT_GE(luHookBase::GetAll().size(), 40u);
     const std::vector<std::string> uninstalled = luHookBase::GetUninstalled();
     EXPECT_TRUE(uninstalled.empty()) << "hooks nobody installed:" << Lines(uninstalled);
+    // The RDM device panel's dialogs: without them its "Save", "Load" and
+    // the rows' "Get/Set" stay disabled.
+    EXPECT_TRUE(poRdmPanelDialogs::Get().IsComplete());
 }
 
 TEST_F(MainFrameHooks, ANodesNoticeIsAChildOfTheFrame)

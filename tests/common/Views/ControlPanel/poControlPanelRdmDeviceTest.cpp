@@ -568,6 +568,48 @@ TEST_F(RdmPanel, ARowPassesItsResponsesToItsOpenDialogOnly)
     EXPECT_FALSE(row->IsDialogOpen());
 }
 
+// The program's own dialog behind the row: an answer shows the value; a
+// refusal carries its reason code, which is no value and leaves it shown.
+TEST_F(RdmPanel, TheInstalledDialogShowsAnswersAndNotTheReasonOfARefusal)
+{
+    StandInDialogs dialogs;
+    poRdmPanelDialogs::Install();
+    ASSERT_TRUE(poRdmPanelDialogs::Get().IsComplete());
+    R& responder = AddRich(kRichUid);
+    m_Rdm.DiscoverAndLoad();
+    poRdmDevice* device = Device(kRichUid);
+    SelectOnly({device});
+    ASSERT_EQ(1u, Panel()->GetManSpecificRows().size());
+    poControlPanelManSpecificParameter* row = Panel()->GetManSpecificRows()[0];
+    ASSERT_TRUE(row->GetGetSetButton()->IsEnabled());
+    std::vector<wxString> seen;
+    m_Prompt.AnswerModal(
+        [&](wxDialog* dialog)
+        {
+            wxTextCtrl* value = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(6000)); // the first row's GET text
+            EXPECT_NE(nullptr, value);
+            if (!value)
+                return wxID_CANCEL;
+            // 01 F4: 500 (mV).
+            device->SendGet(0x8001);
+            Settle();
+            seen.push_back(value->GetValue());
+            // NACK_REASON 0x0006 (data out of range): its two bytes would
+            // read as 6.
+            R::Plan refuse;
+            refuse.m_Kind = R::Plan::Kind::Nack;
+            refuse.m_NackReason = R::kNackDataOutOfRange;
+            responder.SetPlan(0x8001, refuse);
+            device->SendGet(0x8001);
+            Settle();
+            seen.push_back(value->GetValue());
+            return wxID_CANCEL;
+        });
+    Click(Panel(), poControlPanelManSpecificParameter::ID_GET_SET);
+    EXPECT_EQ((std::vector<wxString>{"500", "500"}), seen);
+    EXPECT_FALSE(row->IsDialogOpen());
+}
+
 TEST_F(RdmPanel, RowLabelsNameTheParameter)
 {
     poRdmLibManSpecificParameter definition;

@@ -225,8 +225,8 @@ void poControlPanelRdmDevice::Rebuild()
     m_LockStateChoice = nullptr;
     m_SectionTitles.Clear();
 
-    m_Scrolled = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, GetClientSize(), wxVSCROLL | wxHSCROLL,
-                                      "panel");
+    m_Scrolled = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, GetClientSize(),
+                                      wxVSCROLL | wxHSCROLL, "panel");
     m_Scrolled->SetBackgroundColour(GetDarkGreyColour());
     m_Scrolled->SetForegroundColour(GetLightGreyColour());
     m_MainSizer = new wxBoxSizer(wxVERTICAL);

@@ -56,7 +56,8 @@ void poRdmPanelDialogs::Install()
     {
         if (!device)
             return;
-        poSaveRDMProfileDialog* dialog = new poSaveRDMProfileDialog(DialogParent(parent), wxID_ANY, title, device);
+        poSaveRDMProfileDialog* dialog =
+            new poSaveRDMProfileDialog(DialogParent(parent), wxID_ANY, title, device);
         luPrompt::Get().ShowModal(dialog);
         dialog->Destroy();
     };

@@ -104,7 +104,8 @@ std::vector<Request> Received(const luSimRdmResponder& responder, uint8_t comman
     for (const std::vector<uint8_t>& bytes : responder.m_Requests)
     {
         luSimRdmResponder::Message message;
-        if (luSimRdmResponder::Parse(bytes.data(), bytes.size(), &message) != luSimRdmResponder::ParseResult::Ok)
+        if (luSimRdmResponder::Parse(bytes.data(), bytes.size(), &message) !=
+            luSimRdmResponder::ParseResult::Ok)
             continue;
         if (message.m_CommandClass == commandClass)
             requests.push_back({message.m_CommandClass, message.m_Pid, message.m_Data});
@@ -127,9 +128,11 @@ protected:
         m_SavedRdmMode = g_RdmMode;
         m_SavedProfilePath = g_RdmFixtureProfilesLocation;
         m_Prompt.SetDefaultMessageAnswer(wxID_NO);
-        poRdmLib::Get().SetManSpecificLibrary(std::unique_ptr<poRdmManSpecificLibrary>(new poRdmManSpecificLibrary(
-            [](int id, wxString* trace)
-            { return poRdmManSpecificLoader::Parse(kPidLibrary, std::strlen(kPidLibrary), id, trace); })));
+        poRdmLib::Get().SetManSpecificLibrary(
+            std::unique_ptr<poRdmManSpecificLibrary>(new poRdmManSpecificLibrary(
+                [](int id, wxString* trace) {
+                    return poRdmManSpecificLoader::Parse(kPidLibrary, std::strlen(kPidLibrary), id, trace);
+                })));
         m_Sim.reset(new luSimNode(kSimNode, 0, 0));
         m_Sim->m_Rdm = true;
         m_Sim->m_Ports.resize(1);
@@ -167,7 +170,8 @@ protected:
         g_RdmFixtureProfilesLocation = m_SavedProfilePath;
         // The model records point into the library: they go first.
         poRdmLib::Get().ClearLibDevices();
-        poRdmLib::Get().SetManSpecificLibrary(std::unique_ptr<poRdmManSpecificLibrary>(new poRdmManSpecificLibrary));
+        poRdmLib::Get().SetManSpecificLibrary(
+            std::unique_ptr<poRdmManSpecificLibrary>(new poRdmManSpecificLibrary));
     }
 
     void Command(int id, wxEventType type = wxEVT_MENU)
@@ -324,8 +328,11 @@ TEST_F(MainFrameRdmPanel, EnableRdmClickADeviceSetItsParameterAndLoadItsProfileO
             EXPECT_TRUE(TickUntil([&] { return value->GetLabel() == "500"; }, 5000)) << value->GetLabel();
             setValue->ChangeValue("4660");
             EXPECT_TRUE(luPressButton(pidDialog, D::poID_SET));
-            EXPECT_TRUE(TickUntil([&] { return m_First->m_ManufacturerPids[0].m_Value == std::vector<uint8_t>({0x12, 0x34}); },
-                                  5000));
+            EXPECT_TRUE(TickUntil(
+                [&] {
+                    return m_First->m_ManufacturerPids[0].m_Value == std::vector<uint8_t>({0x12, 0x34});
+                },
+                5000));
             EXPECT_TRUE(luPressButton(pidDialog, D::poID_GET));
             EXPECT_TRUE(TickUntil([&] { return value->GetLabel() == "4660"; }, 5000)) << value->GetLabel();
             pidDialog->Show();
@@ -401,8 +408,9 @@ TEST_F(MainFrameRdmPanel, EnableRdmClickADeviceSetItsParameterAndLoadItsProfileO
     // the model and sends the saved value: SET 0x8001 with 12 34, nothing
     // else, and no question (the profile changes neither address nor mode).
     luClickRow(list, list->FindRow(second));
-    ASSERT_TRUE(TickUntil([&] { return pane->GetRdmDevicePanel() && pane->GetRdmDevicePanel()->GetRdmDevice() == second; },
-                          1000));
+    ASSERT_TRUE(TickUntil(
+        [&] { return pane->GetRdmDevicePanel() && pane->GetRdmDevicePanel()->GetRdmDevice() == second; },
+        1000));
     panel = pane->GetRdmDevicePanel();
     m_Second->m_Requests.clear();
     m_Prompt.ClearQuestions();
@@ -410,8 +418,11 @@ TEST_F(MainFrameRdmPanel, EnableRdmClickADeviceSetItsParameterAndLoadItsProfileO
     ASSERT_NE(nullptr, loadButton);
     ASSERT_TRUE(loadButton->IsEnabled());
     ASSERT_TRUE(luGdkClick(loadButton));
-    EXPECT_TRUE(TickUntil([&] { return m_Second->m_ManufacturerPids[0].m_Value == std::vector<uint8_t>({0x12, 0x34}); },
-                          5000));
+    EXPECT_TRUE(TickUntil(
+        [&] {
+            return m_Second->m_ManufacturerPids[0].m_Value == std::vector<uint8_t>({0x12, 0x34});
+        },
+        5000));
     EXPECT_EQ(pidSets, Received(*m_Second, luSimRdmResponder::kSet));
     EXPECT_EQ(0u, m_Prompt.CountKind("message"));
     // The first device was left alone.

@@ -586,7 +586,8 @@ TEST_F(RdmPanel, TheInstalledDialogShowsAnswersAndNotTheReasonOfARefusal)
     m_Prompt.AnswerModal(
         [&](wxDialog* dialog)
         {
-            wxTextCtrl* value = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(6000)); // the first row's GET text
+            wxTextCtrl* value =
+                dynamic_cast<wxTextCtrl*>(dialog->FindWindow(6000)); // the first row's GET text
             EXPECT_NE(nullptr, value);
             if (!value)
                 return wxID_CANCEL;

@@ -3,6 +3,7 @@
 #include "Library/Controls/wxListViewComboPopup.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPoolQuery.h"
+#include "Platform/luTextScrolling.h"
 
 #include <wx/button.h>
 #include <wx/combo.h>
@@ -49,7 +50,8 @@ luFilterComboCtrl::luFilterComboCtrl(wxWindow* parent, wxWindowID id, luObjectWi
 
     // Multi-line, so that Enter arrives as a line break in the text.
     m_Text = new wxTextCtrl(this, luID_FILTER_TEXT, wxEmptyString, wxDefaultPosition, wxSize(-1, 22),
-                            wxTE_RICH | wxTE_MULTILINE, wxDefaultValidator, "text");
+                            wxTE_RICH | wxTE_MULTILINE | wxTE_DONTWRAP, wxDefaultValidator, "text");
+    luTextScrolling::ScrollWithoutBars(m_Text);
     // As narrow as its label lets the toolkit draw it: a fixed 28 px is
     // less than GTK's button needs, which then draws no label and warns.
     m_HistoryButton =

@@ -6,6 +6,7 @@
 #include "tests/support/luTestApp.h"
 #include "tests/support/luTestObject.h"
 #include "tests/support/luTestObjectList.h"
+#include "tests/support/luToolkitMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include <wx/textctrl.h>
 
 #include <vector>
+
+#include <gtk/gtk.h>
 
 namespace
 {
@@ -502,6 +505,27 @@ TEST_F(FilterFixture, LayoutAndLooks)
     filter->SetBackgroundColour(wxColour(40, 40, 40));
     EXPECT_EQ(filter->GetBackgroundColour(), wxColour(40, 40, 40));
     EXPECT_EQ(filter->GetHistoryButton()->GetForegroundColour(), wxColour(40, 40, 40));
+}
+
+// A filter wider than the box stays one line that scrolls sideways: wrapped,
+// it hid its start above the single visible line, and each key made the
+// toolkit complain about a scroll bar with no room.
+TEST_F(FilterFixture, ALongFilterStaysOneLineWithoutToolkitComplaints)
+{
+    Build("", false);
+    luToolkitMessages messages;
+    const wxString filter = "Name==" + wxString('x', 200) + ",GenericDescription==Fixture";
+    luTypeText(Text(), filter);
+    luRunEventLoopFor(100);
+    EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop()));
+    EXPECT_EQ(Value(), filter);
+    GtkAdjustment* vertical =
+        gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(Text()->GetHandle()));
+    ASSERT_NE(vertical, nullptr);
+    // Nothing scrolled out of sight above or below the one line.
+    EXPECT_LE(gtk_adjustment_get_upper(vertical) - gtk_adjustment_get_lower(vertical),
+              gtk_adjustment_get_page_size(vertical) + 1.0);
+    EXPECT_EQ(Text()->GetSize().y, 22);
 }
 
 TEST_F(FilterFixture, DestroyingTheBoxWhileAnApplyIsPendingIsQuiet)

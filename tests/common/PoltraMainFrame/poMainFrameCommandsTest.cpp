@@ -1,6 +1,7 @@
 // The commands a new user meets first: what the menus and the tool bar
 // offer, and that nothing offered is silent.
 #include "common/PoltraMainFrame/poMainFrame.h"
+#include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
 
 #include "common/Views/poToolBar.h"
 #include "tests/support/luScriptedPrompt.h"
@@ -62,24 +63,9 @@ void CollectItems(wxMenu* menu, std::vector<wxMenuItem*>* items)
     }
 }
 
-class MainFrameCommands : public ::testing::Test
+class MainFrameCommands : public poMainFrameFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_Prompt.SetDefaultMessageAnswer(wxID_NO);
-        m_Frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", poMainFrame::Ports::AnyFree());
-        m_Frame->Show();
-        luProcessPendingEvents();
-    }
-
-    void TearDown() override
-    {
-        wxWeakRef<wxFrame> ref(m_Frame);
-        m_Frame->Close(true);
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000));
-    }
-
     std::vector<wxMenuItem*> AllItems()
     {
         std::vector<wxMenuItem*> items;
@@ -88,10 +74,6 @@ protected:
             CollectItems(bar->GetMenu(i), &items);
         return items;
     }
-
-    luTemporarySettings m_Settings;
-    luScriptedPrompt m_Prompt;
-    poMainFrame* m_Frame = nullptr;
 };
 } // namespace
 

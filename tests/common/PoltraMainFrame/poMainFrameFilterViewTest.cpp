@@ -4,6 +4,7 @@
 // levels a simulated Art-Net node sends on loopback, while a show is saved
 // and opened again under the views.
 #include "common/PoltraMainFrame/poMainFrame.h"
+#include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
 
 #include "Library/Controls/luFilterComboCtrl.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
@@ -38,24 +39,9 @@
 
 namespace
 {
-class MainFrameFilterView : public ::testing::Test
+class MainFrameFilterView : public poMainFrameFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_Prompt.SetDefaultMessageAnswer(wxID_NO);
-        m_Frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", poMainFrame::Ports::AnyFree());
-        m_Frame->Show();
-        luProcessPendingEvents();
-    }
-
-    void TearDown() override
-    {
-        wxWeakRef<wxFrame> ref(m_Frame);
-        m_Frame->Close(false);
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 3000));
-    }
-
     poFilterCanvas* PlanView() const
     {
         return dynamic_cast<poFilterCanvas*>(wxWindow::FindWindowByName("Plan View", m_Frame));
@@ -78,12 +64,6 @@ protected:
         luProcessPendingEvents();
         luGrabWindow(m_Frame).SaveFile(luArtifactDir() + "/" + name + ".png", wxBITMAP_TYPE_PNG);
     }
-
-    wxString File(const wxString& name) const { return m_Settings.GetFolder() + "/" + name; }
-
-    luTemporarySettings m_Settings;
-    luScriptedPrompt m_Prompt;
-    poMainFrame* m_Frame = nullptr;
 };
 
 // The fixture canvas as its window paints it, into a picture.
@@ -167,7 +147,8 @@ TEST_F(MainFrameFilterView, AFixtureFedByASimulatedNodeChangesItsCells)
     auto receives = [&](int level)
     {
         poUniverse* universe = g_UniverseList->FindUniverse(0x0A, poUNIVERSE_TYPE_ARTNET);
-        return universe && universe->GetStatus() >= poUNIVERSE_STATUS_OK && universe->GetReceivedLevel(1) == level;
+        return universe && universe->GetStatus() >= poUNIVERSE_STATUS_OK &&
+               universe->GetReceivedLevel(1) == level;
     };
     auto send = [&](int level)
     {

@@ -2,6 +2,7 @@
 // the main frame stands: a hook nobody installs would make its command do
 // nothing, without a word.
 #include "common/PoltraMainFrame/poMainFrame.h"
+#include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
 
 #include "Library/Hooks/luHook.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
@@ -22,27 +23,8 @@
 
 namespace
 {
-class MainFrameHooks : public ::testing::Test
+class MainFrameHooks : public poMainFrameFixture
 {
-protected:
-    void SetUp() override
-    {
-        m_Prompt.SetDefaultMessageAnswer(wxID_NO);
-        m_Frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", poMainFrame::Ports::AnyFree());
-        m_Frame->Show();
-        luProcessPendingEvents();
-    }
-
-    void TearDown() override
-    {
-        wxWeakRef<wxFrame> ref(m_Frame);
-        m_Frame->Close(true);
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000));
-    }
-
-    luTemporarySettings m_Settings;
-    luScriptedPrompt m_Prompt;
-    poMainFrame* m_Frame = nullptr;
 };
 
 std::string Lines(const std::vector<std::string>& names)

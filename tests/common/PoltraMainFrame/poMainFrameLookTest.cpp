@@ -1,6 +1,7 @@
 // What the main window looks like to a person: the property pane's rows
 // and the tool pane, measured on the drawn pixels.
 #include "common/PoltraMainFrame/poMainFrame.h"
+#include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luProperty.h"
@@ -82,31 +83,17 @@ Cell Measure(const wxImage& image, const wxRect& area)
     return cell;
 }
 
-class MainFrameLook : public ::testing::Test
+class MainFrameLook : public poMainFrameFixture
 {
 protected:
     void SetUp() override
     {
-        m_Prompt.SetDefaultMessageAnswer(wxID_NO);
-        m_Frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", poMainFrame::Ports::AnyFree());
-        m_Frame->Show();
-        luProcessPendingEvents();
+        OpenFrame();
         // The first tick builds the layout; it comes before anything is measured.
         m_Frame->SetCommunicationPaused(true);
         m_Frame->OnTick(poMainFrame::kTimerInterval);
         luRunEventLoopFor(200);
     }
-
-    void TearDown() override
-    {
-        wxWeakRef<wxFrame> ref(m_Frame);
-        m_Frame->Close(true);
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000));
-    }
-
-    luTemporarySettings m_Settings;
-    luScriptedPrompt m_Prompt;
-    poMainFrame* m_Frame = nullptr;
 };
 } // namespace
 

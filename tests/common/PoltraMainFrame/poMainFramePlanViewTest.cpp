@@ -3,6 +3,7 @@
 // fixture's own menu duplicates it, a drawing is added, and the drawing
 // comes back with the show.
 #include "common/PoltraMainFrame/poMainFrame.h"
+#include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
@@ -28,24 +29,14 @@
 
 namespace
 {
-class MainFramePlanView : public ::testing::Test
+class MainFramePlanView : public poMainFrameFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_Prompt.SetDefaultMessageAnswer(wxID_NO);
-        m_Frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", poMainFrame::Ports::AnyFree());
-        m_Frame->Show();
-        luProcessPendingEvents();
-    }
-
     void TearDown() override
     {
         poCanvas::s_PopupMenu = nullptr;
         poCanvas::s_RunWizard = nullptr;
-        wxWeakRef<wxFrame> ref(m_Frame);
-        m_Frame->Close(false);
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 3000));
+        CloseFrame();
     }
 
     template <typename T> std::vector<T*> All() const
@@ -59,7 +50,8 @@ protected:
 
     poCanvas* Canvas() const
     {
-        poFilterCanvas* view = dynamic_cast<poFilterCanvas*>(wxWindow::FindWindowByName("Plan View", m_Frame));
+        poFilterCanvas* view =
+            dynamic_cast<poFilterCanvas*>(wxWindow::FindWindowByName("Plan View", m_Frame));
         return view ? view->GetCanvas() : nullptr;
     }
 
@@ -83,12 +75,6 @@ protected:
         luProcessPendingEvents();
         luGrabWindow(m_Frame).SaveFile(luArtifactDir() + "/" + name + ".png", wxBITMAP_TYPE_PNG);
     }
-
-    wxString File(const wxString& name) const { return m_Settings.GetFolder() + "/" + name; }
-
-    luTemporarySettings m_Settings;
-    luScriptedPrompt m_Prompt;
-    poMainFrame* m_Frame = nullptr;
 };
 } // namespace
 

@@ -8,6 +8,7 @@
 // a simulated 50 ms at a time, and the simulated node answers between two
 // ticks. Screenshots are kept after each step.
 #include "common/PoltraMainFrame/poMainFrame.h"
+#include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
 
 #include "Library/Dialogs/luMessageDialog.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
@@ -120,14 +121,13 @@ struct RdmCapableNode8 : poVRKNode8
     void SwitchRdmOn() { ApplyRdmCapability(true); }
 };
 
-class MainFrameRdmPanel : public ::testing::Test
+class MainFrameRdmPanel : public poMainFrameFixture
 {
 protected:
     void SetUp() override
     {
         m_SavedRdmMode = g_RdmMode;
         m_SavedProfilePath = g_RdmFixtureProfilesLocation;
-        m_Prompt.SetDefaultMessageAnswer(wxID_NO);
         poRdmLib::Get().SetManSpecificLibrary(
             std::unique_ptr<poRdmManSpecificLibrary>(new poRdmManSpecificLibrary(
                 [](int id, wxString* trace) {
@@ -142,9 +142,7 @@ protected:
         m_Second->EquipFully();
         poMainFrame::Ports ports = poMainFrame::Ports::AnyFree();
         ports.m_VrknetPoll = m_Sim->Port();
-        m_Frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", ports);
-        m_Frame->Show();
-        luProcessPendingEvents();
+        OpenFrame(ports);
         poNetworkItem::SetHostNetworks({0x7F000001}, {0xFF000000});
         g_RdmMode = 1;
 
@@ -162,9 +160,7 @@ protected:
 
     void TearDown() override
     {
-        wxWeakRef<wxFrame> ref(m_Frame);
-        m_Frame->Close(true);
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000));
+        CloseFrame();
         g_RdmMode = m_SavedRdmMode;
         g_RdmEnabled = false;
         g_RdmFixtureProfilesLocation = m_SavedProfilePath;
@@ -239,12 +235,9 @@ protected:
         EXPECT_TRUE(luSaveWindowScreenshot(window, luArtifactDir() + "/" + name + ".png")) << name;
     }
 
-    luTemporarySettings m_Settings;
-    luScriptedPrompt m_Prompt;
     std::unique_ptr<luSimNode> m_Sim;
     luSimRdmResponder* m_First = nullptr;
     luSimRdmResponder* m_Second = nullptr;
-    poMainFrame* m_Frame = nullptr;
     RdmCapableNode8* m_Node = nullptr;
     int m_Ticks = 0;
     int m_SavedRdmMode = 1;

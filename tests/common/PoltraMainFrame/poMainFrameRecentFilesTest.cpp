@@ -1,6 +1,7 @@
 // Where the main window's show dialogs start, and the recent files: offered
 // from the first save on, and a file that is gone says so.
 #include "common/PoltraMainFrame/poMainFrame.h"
+#include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
 
 #include "Library/Dialogs/luSavePath.h"
 #include "tests/support/luScriptedPrompt.h"
@@ -19,30 +20,9 @@
 
 namespace
 {
-class MainFrameRecentFiles : public ::testing::Test
+class MainFrameRecentFiles : public poMainFrameFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_Prompt.SetDefaultMessageAnswer(wxID_NO);
-        m_Frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", poMainFrame::Ports::AnyFree());
-        m_Frame->Show();
-        luProcessPendingEvents();
-    }
-
-    void TearDown() override
-    {
-        m_Prompt.SetDefaultMessageAnswer(wxID_NO);
-        wxWeakRef<wxFrame> ref(m_Frame);
-        m_Frame->Close(false);
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 3000));
-    }
-
-    wxString File(const wxString& name) const { return m_Settings.GetFolder() + "/" + name; }
-
-    luTemporarySettings m_Settings;
-    luScriptedPrompt m_Prompt;
-    poMainFrame* m_Frame = nullptr;
 };
 } // namespace
 

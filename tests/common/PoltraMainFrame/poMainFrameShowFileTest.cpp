@@ -2,6 +2,7 @@
 // save question at exit, the start-up offer of the last show, and partial
 // files programming nodes.
 #include "common/PoltraMainFrame/poMainFrame.h"
+#include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/Dialogs/Show/poSelectSectionsDialog.h"
@@ -40,29 +41,9 @@ void WriteAll(const wxString& path, const std::string& text)
     luFileBytes::Write(path, text);
 }
 
-class MainFrameShowFile : public ::testing::Test
+class MainFrameShowFile : public poMainFrameFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_Prompt.SetDefaultMessageAnswer(wxID_NO);
-        m_Frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", poMainFrame::Ports::AnyFree());
-        m_Frame->Show();
-        luProcessPendingEvents();
-    }
-
-    void TearDown() override
-    {
-        if (!m_Frame)
-            return;
-        m_Prompt.SetDefaultMessageAnswer(wxID_NO);
-        wxWeakRef<wxFrame> ref(m_Frame);
-        m_Frame->Close(false);
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 3000));
-    }
-
-    wxString File(const wxString& name) const { return m_Settings.GetFolder() + "/" + name; }
-
     poUniverse* AddUniverse(int id, const wxString& name)
     {
         poUniverse* universe = new poUniverse;
@@ -78,10 +59,6 @@ protected:
         m_Frame->GetConfig()->Read("LastShow", &value);
         return value;
     }
-
-    luTemporarySettings m_Settings;
-    luScriptedPrompt m_Prompt;
-    poMainFrame* m_Frame = nullptr;
 };
 } // namespace
 

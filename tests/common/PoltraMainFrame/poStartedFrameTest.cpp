@@ -11,11 +11,9 @@
 void poStartedFrameTest::SetUp()
 {
     m_SavedLibrary = g_FixtureLibraryLocation;
-    m_Prompt.SetDefaultMessageAnswer(wxID_NO);
     m_Folder.Put("fixture.txt", "manufacturer = Acme\n"
                                 "fixture = Trio, Plain\nparameter = A\nparameter = B\nparameter = C\n");
-    m_Frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", poMainFrame::Ports::AnyFree());
-    m_Frame->Show();
+    OpenFrame();
     g_FixtureLibraryLocation = m_Folder.GetPath() + "/fixture.txt";
     g_FixtureLibrary->Reload();
     luProcessPendingEvents();
@@ -23,9 +21,7 @@ void poStartedFrameTest::SetUp()
 
 void poStartedFrameTest::TearDown()
 {
-    wxWeakRef<wxFrame> ref(m_Frame);
-    m_Frame->Close(true);
-    EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000));
+    CloseFrame();
     g_FixtureLibraryLocation = m_SavedLibrary;
     g_RdmEnabled = false;
 }

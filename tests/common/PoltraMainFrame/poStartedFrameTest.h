@@ -1,22 +1,18 @@
 #pragma once
 
-#include "tests/support/luScriptedPrompt.h"
+#include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
 #include "tests/support/luTemporaryFolder.h"
-#include "tests/support/luTemporarySettings.h"
-
-#include <gtest/gtest.h>
 
 #include <wx/event.h>
 #include <wx/string.h>
 
-class poMainFrame;
 class wxWindow;
 
 // The main window as the program starts it, for tests that take a user's
-// path through it: its own settings, a scripted prompt that answers No, and a
-// fixture library of one three-channel fixture ("Acme", "Trio", mode
-// "Plain") in a folder of the test's own.
-class poStartedFrameTest : public ::testing::Test
+// path through it: the fixture's frame with a fixture library of one
+// three-channel fixture ("Acme", "Trio", mode "Plain") in a folder of the
+// test's own.
+class poStartedFrameTest : public poMainFrameFixture
 {
 protected:
     void SetUp() override;
@@ -27,9 +23,6 @@ protected:
     // Keeps a picture of the window under the artifacts folder.
     void Screenshot(wxWindow* window, const char* name);
 
-    luTemporarySettings m_Settings;
-    luScriptedPrompt m_Prompt;
     luTemporaryFolder m_Folder;
-    poMainFrame* m_Frame = nullptr;
     wxString m_SavedLibrary;
 };

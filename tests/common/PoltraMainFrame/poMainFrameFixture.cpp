@@ -1,0 +1,33 @@
+#include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
+
+#include "tests/support/luTestApp.h"
+
+#include <wx/weakref.h>
+
+void poMainFrameFixture::OpenFrame(const poMainFrame::Ports& ports, bool show)
+{
+    m_Prompt.SetDefaultMessageAnswer(wxID_NO);
+    m_Frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", ports);
+    if (!show)
+        return;
+    m_Frame->Show();
+    luProcessPendingEvents();
+}
+
+void poMainFrameFixture::CloseFrame(bool force)
+{
+    if (!m_Frame)
+        return;
+    // Whatever a test left the prompt answering, closing asks nothing more.
+    m_Prompt.SetDefaultMessageAnswer(wxID_NO);
+    wxWeakRef<wxFrame> ref(m_Frame);
+    m_Frame->Close(force);
+    m_Frame = nullptr;
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 3000))
+        << "the main window stays open";
+}
+
+wxString poMainFrameFixture::File(const wxString& name) const
+{
+    return m_Settings.GetFolder() + "/" + name;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "common/PoltraMainFrame/poMainFrame.h"
+#include "tests/support/luScriptedPrompt.h"
+#include "tests/support/luTemporarySettings.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/string.h>
+
+// The main window on free ports, with settings of its own and a scripted
+// prompt that answers No, for the tests of what the frame does. SetUp opens
+// it and TearDown closes it; a test that needs something ready before the
+// frame is built overrides SetUp and opens it itself.
+class poMainFrameFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override { OpenFrame(); }
+    void TearDown() override { CloseFrame(); }
+
+    // Builds the frame on the given ports; shown, it has had its first
+    // events dispatched.
+    void OpenFrame(const poMainFrame::Ports& ports = poMainFrame::Ports::AnyFree(), bool show = true);
+    // Closes the frame (forced: without its questions about unsaved work)
+    // and waits until it is gone; fails the test when it stays. Nothing to do
+    // when no frame is open.
+    void CloseFrame(bool force = true);
+    // A file of the test's own settings folder.
+    wxString File(const wxString& name) const;
+
+    luTemporarySettings m_Settings;
+    luScriptedPrompt m_Prompt;
+    poMainFrame* m_Frame = nullptr;
+};

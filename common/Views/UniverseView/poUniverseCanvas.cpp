@@ -3,6 +3,7 @@
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Platform/luTextLayoutCache.h"
 #include "common/CustomProperties/Patch/poMultiPatchProperty.h"
 #include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"

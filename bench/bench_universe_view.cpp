@@ -157,10 +157,21 @@ struct Setup
     std::atomic<uint64_t> m_Sent{0};
 };
 
+Setup* g_Setup = nullptr;
+
 Setup& TheSetup()
 {
-    static Setup* setup = new Setup;
-    return *setup;
+    if (!g_Setup)
+        g_Setup = new Setup;
+    return *g_Setup;
+}
+
+// The receive thread is stopped before the toolkit goes: left running, the
+// toolkit's shutdown waits for it for ever.
+void DeleteSetup()
+{
+    delete g_Setup;
+    g_Setup = nullptr;
 }
 
 void SetMode(Setup& setup, int id)
@@ -245,5 +256,5 @@ BENCHMARK(BM_PauseSnapshot)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv)
 {
-    return poRunBenchmarksWithWindows(argc, argv);
+    return poRunBenchmarksWithWindows(argc, argv, DeleteSetup);
 }

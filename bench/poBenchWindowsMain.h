@@ -9,7 +9,12 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-inline int poRunBenchmarksWithWindows(int argc, char** argv)
+#include <functional>
+
+// beforeCleanup runs after the benchmarks, while the toolkit still stands:
+// what a benchmark left running (a receive thread) is stopped there, or
+// the toolkit's shutdown waits for it for ever.
+inline int poRunBenchmarksWithWindows(int argc, char** argv, const std::function<void()>& beforeCleanup = {})
 {
     // The benchmark's own options first: the toolkit refuses options it
     // does not know.
@@ -20,6 +25,8 @@ inline int poRunBenchmarksWithWindows(int argc, char** argv)
     wxLog::EnableLogging(false);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (beforeCleanup)
+        beforeCleanup();
     wxTheApp->OnExit();
     wxEntryCleanup();
     return 0;

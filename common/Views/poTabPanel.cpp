@@ -5,6 +5,7 @@
 #include "common/Views/PlanView/poFilterCanvas.h"
 #include "common/Views/PlanView/poFilterFixtureCanvas.h"
 #include "common/Views/PlanView/poTabInfo.h"
+#include "common/Views/UniverseView/poUniverseCanvas.h"
 
 #include <memory>
 #include <set>
@@ -56,8 +57,17 @@ wxWindow* poTabPanel::AddTabFromInfo(const poTabInfo& info, luPool* pool)
         RestoreHistory(fixtures->GetFilterBox(), info.FilterHistory);
         view = fixtures;
     }
+    else if (info.Type == "poUniverseCanvas")
+    {
+        // The universe of the record's number and type, or the node port
+        // it names; a port whose node is gone makes no view.
+        view = poUniverseCanvas::CreateFromTabInfo(this, info);
+    }
     if (view)
         AddTab(view);
+    // Laid out for the size the tab gave it.
+    if (poUniverseCanvas* universeView = dynamic_cast<poUniverseCanvas*>(view))
+        universeView->Relayout();
     return view;
 }
 

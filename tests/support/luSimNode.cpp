@@ -50,6 +50,13 @@ constexpr size_t kInfoFirmwareLength = 54;
 constexpr size_t kPortAt = 8;
 constexpr size_t kReadPortSize = 10;
 
+// Port-levels answer: 8 port, 10-25 four source addresses (u32 each),
+// 26-537 the levels put out, 538-601 the channel mask.
+constexpr size_t kLevelsSourcesAt = 10;
+constexpr size_t kLevelsAt = 26;
+constexpr size_t kLevelsMaskAt = 538;
+constexpr size_t kLevelsAnswerSize = 602;
+
 // Softpatch block messages: 8 port, 9 block, 10.. the 512-byte block.
 constexpr size_t kBlockNumberAt = 9;
 constexpr size_t kBlockAt = 10;
@@ -108,6 +115,12 @@ void PutU16(uint8_t* at, uint16_t value)
 {
     at[0] = static_cast<uint8_t>(value >> 8);
     at[1] = static_cast<uint8_t>(value);
+}
+
+void PutU32(uint8_t* at, uint32_t value)
+{
+    PutU16(at, static_cast<uint16_t>(value >> 16));
+    PutU16(at + 2, static_cast<uint16_t>(value));
 }
 
 void PutHeader(uint8_t* at, uint16_t opcode)
@@ -390,6 +403,24 @@ void luSimNode::Answer(const std::vector<uint8_t>& request, uint32_t to, uint16_
     case kOpEcho:
         PutU16(answer.data() + kOpcodeAt, kEchoAnswer);
         break;
+    case kOpPortData:
+    {
+        if (request.size() < kReadPortSize || !hasPort)
+            return;
+        const SimPort& port = m_Ports[request[kPortAt]];
+        answer.assign(kLevelsAnswerSize, 0);
+        PutHeader(answer.data(), kOpPortData);
+        answer[kPortAt] = request[kPortAt];
+        for (size_t i = 0; i < 4; ++i)
+            PutU32(answer.data() + kLevelsSourcesAt + 4 * i, port.m_Sources[i]);
+        std::copy(port.m_OutputLevels.begin(),
+                  port.m_OutputLevels.begin() + std::min<size_t>(512, port.m_OutputLevels.size()),
+                  answer.begin() + kLevelsAt);
+        std::copy(port.m_OutputMask.begin(),
+                  port.m_OutputMask.begin() + std::min<size_t>(64, port.m_OutputMask.size()),
+                  answer.begin() + kLevelsMaskAt);
+        break;
+    }
     case kOpIdentify:
         ++m_Identifies;
         return;

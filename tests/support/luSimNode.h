@@ -16,7 +16,8 @@
 // reads at the wrong place shows as a wrong field. It answers the
 // configuration, port and softpatch reads, takes writes only after a
 // successful log-in, changes its password, echoes, counts identify
-// requests and sends poll replies.
+// requests, answers port-levels requests with what a port puts out and
+// sends poll replies.
 // With m_Rdm set, each port carries a line of simulated RDM responders
 // (SimPort::m_Bus): RDM control modes 3 (full) and 4 (additional) run E1.20
 // discovery on it, the device-table request answers with the UIDs found,
@@ -91,6 +92,13 @@ public:
         // The RDM responders on the port's line and its RDM state.
         luSimRdmBus m_Bus;
         bool m_RdmOn = false;
+        // What the port puts out, as its answer to a port-levels request
+        // reports it: the addresses it takes its primary, secondary,
+        // tertiary and control data from (IPv4, first octet high), its
+        // 512 levels and the 64-byte mask of its channels.
+        uint32_t m_Sources[4] = {};
+        std::vector<uint8_t> m_OutputLevels = std::vector<uint8_t>(512, 0);
+        std::vector<uint8_t> m_OutputMask = std::vector<uint8_t>(64, 0);
 
         // The softpatch arrays the node holds, decoded from its blocks as
         // the generation packs them (512 entries each; the merge modes of

@@ -3,9 +3,11 @@
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Platform/luTextLayoutCache.h"
 #include "common/CustomProperties/Patch/poMultiPatchProperty.h"
 #include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/PoltraObjects/Network/poNetworkItemIndex.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
@@ -108,7 +110,29 @@ poUniverseCanvas::~poUniverseCanvas()
 
 poUniverseCanvas* poUniverseCanvas::CreateFromTabInfo(wxWindow* parent, const poTabInfo& info)
 {
-    poUniverse* universe = FindOrCreateUniverse(info.Universe_ID, static_cast<poUniverseType>(info.Universe_Type));
+    if (info.Node_Port >= 0)
+    {
+        // A port's view: its node by address; the monitor universe is no
+        // show universe and is never looked up by number.
+        poVRKNode* node = nullptr;
+        for (poNetworkItem* item : poNetworkItemIndex::ItemsOf(g_Pool))
+        {
+            node = dynamic_cast<poVRKNode*>(item);
+            if (node && node->GetIpAddress() == info.Node_IP)
+                break;
+            node = nullptr;
+        }
+        poBasePortProperty* port = node ? node->GetPort(info.Node_Port) : nullptr;
+        if (!port || !port->GetMonitor())
+            return nullptr;
+        node->SetPortViewed(info.Node_Port, true);
+        poUniverseCanvas* view = new poUniverseCanvas(parent, wxID_ANY, info.Name, port->GetMonitor());
+        view->SetNodePort(node, info.Node_Port);
+        view->SetTabInfo(&info);
+        return view;
+    }
+    poUniverse* universe =
+        FindOrCreateUniverse(info.Universe_ID, static_cast<poUniverseType>(info.Universe_Type));
     poUniverseCanvas* view = new poUniverseCanvas(parent, wxID_ANY, info.Name, universe);
     view->SetTabInfo(&info);
     return view;
@@ -241,6 +265,8 @@ void poUniverseCanvas::GetTabInfo(poTabInfo* info) const
         info->Universe_ID = static_cast<int>(universe->GetUniverseId());
         info->Universe_Type = static_cast<int>(universe->GetUniverseType());
     }
+    info->Node_Port = m_NodePortMode && m_Node ? m_PortIndex : -1;
+    info->Node_IP = m_NodePortMode && m_Node ? m_Node->GetIpAddress() : 0;
     info->Zoom = static_cast<float>(m_Span);
     info->Options = (m_Mode << 4) | (m_ValueFormats[MODE_FIXTURE] << 2) | m_ValueFormats[MODE_CHANNEL];
 }

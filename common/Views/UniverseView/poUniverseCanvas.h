@@ -14,11 +14,13 @@
 #include <vector>
 
 class luObjectWithProperties;
+class luTextLayoutCache;
 class luPool;
 class poCanvasButtonList;
 class poTabInfo;
 class poUniverse;
 class poVRKNode;
+class wxColour;
 class wxGraphicsContext;
 class wxMenu;
 
@@ -88,7 +90,9 @@ public:
     ~poUniverseCanvas() override;
 
     // A view made from a tab record: the universe of its number and type
-    // (created when missing), the record applied.
+    // (created when missing), or the node port the record names, marked
+    // viewed (null when no node of that address has that port); the
+    // record applied.
     static poUniverseCanvas* CreateFromTabInfo(wxWindow* parent, const poTabInfo& info);
 
     // Shows the output of a port of the node; the universe given to the
@@ -206,7 +210,10 @@ private:
     void DrawFixtureMode(wxGraphicsContext* gc, PaintPass& pass);
     void DrawHistoryMode(wxGraphicsContext* gc, PaintPass& pass);
     void DrawChannelCell(wxGraphicsContext* gc, PaintPass& pass, int x, int y, int number, int height);
-    void DrawValueText(wxGraphicsContext* gc, int value, int format, bool centred, bool showZero);
+    // The value's text (decimal, hexadecimal or percent) in the colour of
+    // the font set, centred on the origin or from it.
+    void DrawValueText(wxGraphicsContext* gc, int value, int format, bool centred, bool showZero,
+                       const wxColour& colour);
     void DrawPatchOutline(wxGraphicsContext* gc, PaintPass& pass, size_t entry);
     void DrawOutlineRows(wxGraphicsContext* gc, PaintPass& pass, int startRow, int startColumn, int endRow,
                          int endColumn);
@@ -235,6 +242,9 @@ private:
     bool m_LayoutBusy = false;
     int m_MouseState = 1;
     wxFont m_CellFont;
+    // The cells' numbers and levels keep their laid-out text: shaping
+    // each of them again was most of a Channel mode repaint.
+    std::unique_ptr<luTextLayoutCache> m_CellText;
     wxTimer* m_Timer = nullptr;
     std::vector<SourceItem> m_MenuSources;
     // The sACN priority of the chosen sender, for the Source button.

@@ -4,6 +4,7 @@
 
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Platform/luTextLayoutCache.h"
 #include "common/CustomProperties/Patch/poMultiPatchProperty.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Universe/poUniverseTimer.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -33,6 +35,15 @@ struct poUniverseCanvas::PaintPass
     uint8_t m_Activity[ChannelCount] = {};
     wxGraphicsFont m_GreyFont;
     wxGraphicsFont m_WhiteFont;
+    // The tools every cell draws with, made once a pass: the same pixels
+    // as SetPen and SetBrush with the plain values, without making them
+    // again for each of 512 cells.
+    wxGraphicsPen m_GreyFrame;
+    wxGraphicsPen m_RedFrame;
+    wxGraphicsBrush m_BlueBar;
+    wxGraphicsBrush m_RedBar;
+    // The rounded frame of a cell of the standard height.
+    wxGraphicsPath m_CellFrame;
     // History mode.
     poUniverseHistory m_History;
     bool m_HasHistory = false;
@@ -92,6 +103,14 @@ void poUniverseCanvas::PaintView(wxGraphicsContext* gc, int width, int height)
         GetViewStart(&pass.m_ScrollX, &pass.m_ScrollY);
         pass.m_GreyFont = gc->CreateFont(m_CellFont, GetLightGreyColour());
         pass.m_WhiteFont = gc->CreateFont(m_CellFont, *wxWHITE);
+        pass.m_GreyFrame = gc->CreatePen(wxPen(GetLightGreyColour(), 2));
+        pass.m_RedFrame = gc->CreatePen(wxPen(wxColour(255, 0, 0), 2));
+        pass.m_BlueBar = gc->CreateBrush(wxBrush(GetSelectionBlueColour()));
+        pass.m_RedBar = gc->CreateBrush(wxBrush(wxColour(255, 0, 0)));
+        pass.m_CellFrame = gc->CreatePath();
+        pass.m_CellFrame.AddRoundedRectangle(3, 3, 26, CellHeight - 7, 5);
+        if (!m_CellText)
+            m_CellText.reset(new luTextLayoutCache(m_CellFont));
         if (m_Mode == MODE_HISTORY)
         {
             DrawHistoryMode(gc, pass);
@@ -158,7 +177,8 @@ void poUniverseCanvas::DrawChannelCell(wxGraphicsContext* gc, PaintPass& pass, i
     const int channel = number - 1;
     gc->PushState();
     gc->Translate(x, y);
-    gc->SetPen(*wxTRANSPARENT_PEN);
+    // A transparent pen, as SetPen(*wxTRANSPARENT_PEN) sets it.
+    gc->SetPen(wxNullGraphicsPen);
 
     const int received = pass.m_Received[channel];
     const bool controlled = m_Data.GetControlled()[channel] != 0;
@@ -176,33 +196,39 @@ void poUniverseCanvas::DrawChannelCell(wxGraphicsContext* gc, PaintPass& pass, i
     else if (controlled)
     {
         level = output;
-        gc->SetBrush(wxBrush(wxColour(255, 0, 0)));
+        gc->SetBrush(pass.m_RedBar);
     }
     else
     {
         level = pass.m_HasSender ? received : 0;
-        gc->SetBrush(wxBrush(GetSelectionBlueColour()));
+        gc->SetBrush(pass.m_BlueBar);
     }
     const int bar = level * 50 / 255;
     if (fill && bar > 0)
         gc->DrawRectangle(4, (height - 5) - bar, 24, bar);
 
+    const wxColour grey = GetLightGreyColour();
     gc->SetFont(pass.m_GreyFont);
-    gc->SetBrush(*wxTRANSPARENT_BRUSH);
+    gc->SetBrush(wxNullGraphicsBrush);
     const bool shared = m_PatchCount[channel] >= 2;
-    gc->SetPen(wxPen(shared ? wxColour(255, 0, 0) : GetLightGreyColour(), 2));
-    gc->DrawRoundedRectangle(3, 3, 26, height - 7, 5);
+    gc->SetPen(shared ? pass.m_RedFrame : pass.m_GreyFrame);
+    // The kept frame; the plain way (kept texts switched off, as the pixel
+    // comparison does) through DrawRoundedRectangle itself.
+    if (height == CellHeight && luTextLayoutCache::IsEnabled())
+        gc->DrawPath(pass.m_CellFrame);
+    else
+        gc->DrawRoundedRectangle(3, 3, 26, height - 7, 5);
 
     const int format = m_ValueFormats[m_Mode];
     gc->PushState();
     gc->Translate(16, 4);
-    DrawValueText(gc, number, FORMAT_DECIMAL, true, false);
+    DrawValueText(gc, number, FORMAT_DECIMAL, true, false, grey);
     gc->PopState();
     if (pass.m_HasSender)
     {
         gc->PushState();
         gc->Translate(16, height - 20);
-        DrawValueText(gc, received, format, true, false);
+        DrawValueText(gc, received, format, true, false, grey);
         gc->PopState();
     }
     if (controlled)
@@ -210,18 +236,19 @@ void poUniverseCanvas::DrawChannelCell(wxGraphicsContext* gc, PaintPass& pass, i
         gc->PushState();
         gc->Translate(16, height - 32);
         gc->SetFont(pass.m_WhiteFont);
-        DrawValueText(gc, output, format, true, true);
+        DrawValueText(gc, output, format, true, true, *wxWHITE);
         gc->PopState();
     }
     gc->PopState();
 }
 
-void poUniverseCanvas::DrawValueText(wxGraphicsContext* gc, int value, int format, bool centred, bool showZero)
+void poUniverseCanvas::DrawValueText(wxGraphicsContext* gc, int value, int format, bool centred,
+                                     bool showZero, const wxColour& colour)
 {
     if (value == 0)
     {
         if (showZero)
-            gc->DrawText("0", centred ? -4 : 0, 0);
+            m_CellText->DrawText(gc, "0", centred ? -4 : 0, 0, colour);
         return;
     }
     const int shown = format == FORMAT_PERCENT ? value * 100 / 255 : value;
@@ -229,7 +256,10 @@ void poUniverseCanvas::DrawValueText(wxGraphicsContext* gc, int value, int forma
     double x = 0;
     if (centred)
         x = shown < base ? -4 : (shown < base * base ? -8 : -12);
-    gc->DrawText(FormatValue(value, format), x, 0);
+    // The text FormatValue gives, without a wxString for each cell.
+    char text[16];
+    std::snprintf(text, sizeof(text), format == FORMAT_HEX ? "%X" : "%d", shown);
+    m_CellText->DrawText(gc, text, x, 0, colour);
 }
 
 void poUniverseCanvas::DrawPatchOutline(wxGraphicsContext* gc, PaintPass& pass, size_t entry)

@@ -1,9 +1,12 @@
 #include "common/Views/poTabPanel.h"
 
+#include "common/CustomProperties/Port/poBasePortProperty.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/Views/PlanView/poCanvas.h"
 #include "common/Views/PlanView/poFilterCanvas.h"
 #include "common/Views/PlanView/poFilterFixtureCanvas.h"
 #include "common/Views/PlanView/poFixtureCanvas.h"
+#include "common/Views/UniverseView/poUniverseCanvas.h"
 #include "tests/common/Views/PlanView/poFilterViewTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -126,4 +129,86 @@ TEST_F(poTabPanelTest, DetachPoolsLetsEveryViewGoOfThePool)
     EXPECT_EQ(0u, table->GetShownFixtures().GetCount());
     // The pool goes first, as at the program's end.
     m_Pool.Clear(true, true, false);
+}
+
+// A universe view's record makes the view of the same universe again, and
+// a port view's record the view of the same node port (never a show
+// universe of its monitor universe's number), each in its mode, formats
+// and span; a record of a port whose node is gone makes no tab.
+TEST_F(poTabPanelTest, MakesUniverseAndPortViewsAgainFromTheirRecords)
+{
+    poUniverse* stage = AddUniverse(poUNIVERSE_TYPE_ARTNET, 3);
+    ASSERT_NE(nullptr, stage);
+    poVRKNode* node = new poVRKNode;
+    node->SetName("Dimmers");
+    node->SetIpAddress(0x7F000002);
+    node->AddPort("Port 1")->SetConfigString("o,s,s1");
+    node->AddPort("Port 2")->SetConfigString("o,s,s2");
+    m_Pool.Add(node, true);
+    const size_t objects = m_Pool.GetCount();
+
+    poUniverseCanvas* original = poUniverseCanvas::CreateFromTabInfo(m_Tabs,
+                                                                     []
+                                                                     {
+                                                                         poTabInfo info;
+                                                                         info.Type = "poUniverseCanvas";
+                                                                         info.Universe_ID = 3;
+                                                                         info.Universe_Type =
+                                                                             poUNIVERSE_TYPE_ARTNET;
+                                                                         return info;
+                                                                     }());
+    ASSERT_NE(nullptr, original);
+    m_Tabs->AddTab(original);
+    original->OnMenuCommand(poUniverseCanvas::ID_MODE_HISTORY);
+    original->OnButton(poUniverseCanvas::BUTTON_ZOOM_IN);
+    const int span = original->GetSpan();
+    ASSERT_LT(span, original->GetLogTime() * 1000);
+    poTabInfo universeRecord;
+    original->GetTabInfo(&universeRecord);
+
+    node->SetPortViewed(1, true);
+    poUniverseCanvas* port =
+        new poUniverseCanvas(m_Tabs, wxID_ANY, "Dimmers, Port 2", node->GetPort(1)->GetMonitor());
+    port->SetNodePort(node, 1);
+    m_Tabs->AddTab(port);
+    port->OnMenuCommand(poUniverseCanvas::ID_MODE_FIXTURE);
+    port->OnMenuCommand(poUniverseCanvas::ID_VIEW_HEX);
+    poTabInfo portRecord;
+    port->GetTabInfo(&portRecord);
+    EXPECT_EQ(1, portRecord.Node_Port);
+    EXPECT_EQ(-1, universeRecord.Node_Port);
+
+    // Both views closed; their records make them again.
+    m_Tabs->DeletePage(static_cast<size_t>(m_Tabs->GetPageIndex(port)));
+    m_Tabs->DeletePage(static_cast<size_t>(m_Tabs->GetPageIndex(original)));
+    EXPECT_FALSE(node->IsPortViewed(1));
+
+    poUniverseCanvas* again =
+        dynamic_cast<poUniverseCanvas*>(m_Tabs->AddTabFromInfo(universeRecord, &m_Pool));
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(stage, again->GetUniverse());
+    EXPECT_FALSE(again->IsNodePortMode());
+    EXPECT_EQ(poUniverseCanvas::MODE_HISTORY, again->GetMode());
+    EXPECT_EQ(span, again->GetSpan());
+
+    poUniverseCanvas* portAgain =
+        dynamic_cast<poUniverseCanvas*>(m_Tabs->AddTabFromInfo(portRecord, &m_Pool));
+    ASSERT_NE(nullptr, portAgain);
+    EXPECT_TRUE(portAgain->IsNodePortMode());
+    EXPECT_EQ(node, portAgain->GetNode());
+    EXPECT_EQ(1, portAgain->GetPortIndex());
+    EXPECT_EQ(node->GetPort(1)->GetMonitor(), portAgain->GetUniverse());
+    EXPECT_TRUE(node->IsPortViewed(1)) << "the port asks for its levels again";
+    EXPECT_EQ(poUniverseCanvas::MODE_FIXTURE, portAgain->GetMode());
+    EXPECT_EQ(poUniverseCanvas::FORMAT_HEX, portAgain->GetValueFormat(poUniverseCanvas::MODE_FIXTURE));
+    EXPECT_EQ("Source: Dimmers, Port 2", portAgain->GetButtonLabel(poUniverseCanvas::BUTTON_SOURCE));
+    EXPECT_EQ(objects, m_Pool.GetCount()) << "no universe was made for a port";
+    EXPECT_EQ("Dimmers, Port 2", m_Tabs->GetPageText(static_cast<size_t>(m_Tabs->GetPageIndex(portAgain))));
+
+    // The node gone, its port's record makes nothing.
+    m_Tabs->DeletePage(static_cast<size_t>(m_Tabs->GetPageIndex(portAgain)));
+    m_Pool.Remove(node, true, true, true);
+    const size_t pages = m_Tabs->GetPageCount();
+    EXPECT_EQ(nullptr, m_Tabs->AddTabFromInfo(portRecord, &m_Pool));
+    EXPECT_EQ(pages, m_Tabs->GetPageCount());
 }

@@ -1,6 +1,7 @@
 #include "common/PoltraObjects/Fixture/poFixtureDrawing.h"
 
 #include "Library/Controls/luLookHelpers.h"
+#include "Platform/luTextLayoutCache.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "tests/common/PoltraObjects/Fixture/poFixtureTestSupport.h"
 #include "tests/support/luScreenshot.h"
@@ -423,6 +424,36 @@ TEST_F(poFixtureDrawingTest, RowShowsUnpatchedAndLostChannels)
     // The ID cell and the colour mark.
     EXPECT_EQ(GetLightGreyColour(), Pixel(row, 20, 12, 1));
     EXPECT_EQ(wxColour(0, 110, 0), Pixel(row, 43, 7, 1));
+}
+
+// Rows drawn with their kept texts and frames are the rows the plain
+// calls draw, pixel for pixel: received and controlled levels in every
+// view mode, "N/A", "Unpatched", IDs of one to four digits, and from a
+// later first column.
+TEST_F(poFixtureDrawingTest, KeptTextsAndFramesDrawWhatThePlainCallsDraw)
+{
+    poFixture* receiving = AddFixture("Head", "Three", 7, "s1.1");
+    ReceivingUniverse(1, 200);
+    receiving->GetParameterAt(1)->SetLevel(255, 0);
+    receiving->GetParameterAt(2)->SetLevel(0, 0);
+    poFixture* lost = AddFixture("Head", "Three", 4711, "s4.1");
+    poUniverse* universe = ReceivingUniverse(4, 9);
+    lost->GetParameterAt(0)->SetLevel(77, 0);
+    Pass(universe, 10);
+    ASSERT_EQ(poUNIVERSE_STATUS_LOST, universe->GetStatus());
+    poFixture* unpatched = AddFixture("Head", "Three", 35, "");
+    for (poFixture* fixture : {receiving, lost, unpatched})
+        for (int first : {0, 1})
+            for (int view = 0; view <= 3; ++view)
+            {
+                const Painter row = [&](wxGraphicsContext* gc) { fixture->DrawValueRow(gc, first, view); };
+                const wxImage quick = DrawInView(400, 15, row);
+                luTextLayoutCache::SetEnabled(false);
+                const wxImage plain = DrawInView(400, 15, row);
+                luTextLayoutCache::SetEnabled(true);
+                EXPECT_TRUE(SameIn(quick, plain, wxRect(0, 0, 400, 15)))
+                    << fixture->GetFixtureId() << " from " << first << " view " << view;
+            }
 }
 
 namespace

@@ -1,9 +1,14 @@
 #include "common/Views/PlanView/poFilterCanvas.h"
 
 #include "common/Views/PlanView/poCanvas.h"
+#include "common/Views/PlanView/poFilterFixtureCanvas.h"
+#include "common/Views/PlanView/poFixtureCanvas.h"
 #include "tests/common/Views/PlanView/poFilterViewTestSupport.h"
+#include "tests/support/luToolkitMessages.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/splitter.h>
 
 #include <memory>
 #include <set>
@@ -160,4 +165,44 @@ TEST_F(poFilterCanvasTest, ARecordNobodyTakesIsNotLeaked)
     view->GetFilterBox()->GetTextCtrl()->ChangeValue("GenericFixtureID==1");
     PressEnter(view->GetFilterBox(), true, false);
     EXPECT_TRUE(m_Records.empty());
+}
+
+// A sash dragged across the filter views, and their pane made tiny or
+// empty, never gives the toolkit a scroll bar, list or box at a size it
+// complains about.
+TEST_F(poFilterCanvasTest, TinyAndEmptyPanesRaiseNoToolkitComplaint)
+{
+    for (unsigned id = 1; id <= 60; ++id)
+        AddNamed("Seven", "Plain", id);
+    wxSplitterWindow* splitter = new wxSplitterWindow(m_Parent, wxID_ANY);
+    splitter->SetMinimumPaneSize(0);
+    poFilterCanvas* plan = new poFilterCanvas(splitter, wxID_ANY, &m_Pool, "Plan View", "");
+    poFilterFixtureCanvas* fixtures = new poFilterFixtureCanvas(splitter, wxID_ANY, &m_Pool, "Fixtures", "");
+    splitter->SplitVertically(plan, fixtures, 400);
+    Place(splitter);
+    m_Frame->SetClientSize(880, 600);
+    luProcessPendingEvents();
+    const struct
+    {
+        wxSize frame;
+        int sash;
+    } kCases[] = {
+        {{880, 600}, 0}, {{880, 600}, 1}, {{880, 600}, 879}, {{880, 600}, 880}, {{880, 600}, 3},
+        {{1, 1}, 0},     {{300, 1}, 150}, {{1, 300}, 0},     {{880, 600}, 440},
+    };
+    for (const auto& c : kCases)
+    {
+        luToolkitMessages messages;
+        m_Frame->SetClientSize(c.frame);
+        m_Frame->Layout();
+        splitter->SetSashPosition(c.sash);
+        luProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+        plan->Refresh();
+        fixtures->GetFixtureCanvas()->Refresh();
+        fixtures->GetFixtureCanvas()->Update();
+        luProcessPendingEvents();
+        EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop()))
+            << c.frame.x << "x" << c.frame.y << " sash " << c.sash;
+    }
 }

@@ -3,12 +3,20 @@
 // its port's universe going while the view is open.
 #include "common/Views/UniverseView/poUniverseCanvas.h"
 
+#include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 #include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
+#include "common/PoltraObjects/Network/poTakeOverSnapshot.h"
 #include "common/Socket/Node/poNodeProtocol.h"
+#include "common/Socket/Node/poVRKNetTakeOverThread.h"
 #include "tests/common/Views/UniverseView/poUniverseCanvasTestSupport.h"
+#include "tests/support/luSimNode.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -132,4 +140,54 @@ TEST_F(UniverseViewOfAPort, APortWhoseUniverseWentIsStillLetGoWhenTheViewCloses)
     EXPECT_EQ(m_Node, m_View->GetNode());
     Close();
     EXPECT_FALSE(m_Node->IsPortViewed(0));
+}
+
+// The whole way of a port's levels: the take-over step asks the simulated
+// node on loopback for the viewed port's output, the node answers from its
+// own port state, the node-protocol socket hands the answer to the node,
+// and the view shows the levels and the sources the node named.
+TEST_F(UniverseViewOfAPort, ShowsWhatASimulatedNodeAnswersForThePort)
+{
+    constexpr uint32_t kStation = 0x7F000001; // 127.0.0.1
+    luSimNode sim(kNodeAddress, 0, 0);
+    sim.m_Ports.resize(3);
+    luSimNode::SimPort& simPort = sim.m_Ports[2];
+    simPort.m_Sources[0] = 0x0A000009; // 10.0.0.9
+    simPort.m_Sources[3] = 0xC0A80002; // 192.168.0.2
+    simPort.m_OutputLevels[0] = 255;
+    simPort.m_OutputLevels[4] = 102;
+    poVrknetSocket socket;
+    ASSERT_TRUE(socket.Init(&m_Pool, 0, sim.Port(), kStation));
+    poVRKNetTakeOverThread takeOver(&socket);
+    m_Node->SetStatus(poITEM_STATUS_ONLINE);
+
+    OpenPort(2);
+    luObjectWithPropertiesPool items;
+    items.Append(m_Node);
+    takeOver.Publish(poTakeOverSnapshot::Build(items));
+    // A pass over the node's port positions asks for the viewed port.
+    for (int step = 0; step < 8; ++step)
+        takeOver.OutputStep();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool shown = false;
+    while (!shown && std::chrono::steady_clock::now() < deadline)
+    {
+        sim.Process();
+        socket.ProcessWaiting();
+        shown = m_View->Tick();
+        if (!shown)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(shown) << "the node's answer reached the view";
+    EXPECT_EQ((std::vector<int>{2}), sim.m_PortDataRequests);
+    const wxImage image = Render();
+    Save(image, "universe_view_port_simulated_node");
+    EXPECT_EQ(50, BarHeight(image, 0, 0, wxColour(10, 125, 191)));
+    EXPECT_EQ(20, BarHeight(image, 4, 0, wxColour(10, 125, 191)));
+    EXPECT_EQ(0, BarHeight(image, 1, 0, wxColour(10, 125, 191)));
+    ClickButton(poUniverseCanvas::BUTTON_SOURCE);
+    ASSERT_LE(4u, m_Menu.m_Labels.size());
+    EXPECT_EQ(
+        (std::vector<wxString>{"Primary: 10.0.0.9", "Secondary: -", "Tertiary: -", "Control: 192.168.0.2"}),
+        std::vector<wxString>(m_Menu.m_Labels.begin(), m_Menu.m_Labels.begin() + 4));
 }

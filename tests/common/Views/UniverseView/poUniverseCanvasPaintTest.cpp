@@ -4,6 +4,7 @@
 // of a universe, fixture strips and history graphs.
 #include "common/Views/UniverseView/poUniverseCanvas.h"
 
+#include "Platform/luTextLayoutCache.h"
 #include "common/Socket/Dmx/poACNReceiveThread.h"
 #include "common/Socket/Dmx/poAcnSocket.h"
 #include "common/Socket/Dmx/poArtNetReceiveThread.h"
@@ -271,6 +272,69 @@ TEST_F(UniverseViewLive, FixtureModeShowsEveryPartsStripAndFramesSharedChannelsR
     // Channels 1 to 3 are covered twice: red frames; 4 to 6 light grey.
     EXPECT_EQ(kRed, At(image, 33 * 1 + 3, 33 + 30));
     EXPECT_EQ(wxColour(150, 150, 150), At(image, 33 * 4 + 3, 33 + 30));
+}
+
+// The cells drawn with their kept texts and frames are the cells the plain
+// calls draw, pixel for pixel, in each mode and value format, with levels
+// of one to three digits, controlled channels (at 0 too), channels
+// covered twice and the activity display; and scrolled.
+TEST_F(UniverseViewLive, KeptTextsAndFramesPaintWhatThePlainCallsPaint)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 1, "Stage");
+    AddFixture("All", {6}, 1, "1.1");
+    AddFixture("All", {3}, 2, "1.4");
+    AddFixture("All", {12}, 3, "1.490");
+    std::vector<uint8_t> levels(512);
+    for (size_t c = 0; c < levels.size(); ++c)
+        levels[c] = static_cast<uint8_t>((c * 37 + 5) & 0xFF);
+    levels[1] = 0;
+    Open(universe);
+    SendAcn(*m_Console, 1, 100, levels, 1);
+    Pass(universe);
+    universe->SetOutputLevel(9, 200);
+    universe->SetOutputLevel(10, 0);
+    universe->SetOutputLevel(11, 7);
+    m_View->Tick();
+    auto compare = [&](const char* what)
+    {
+        const wxImage quick = Render();
+        luTextLayoutCache::SetEnabled(false);
+        const wxImage plain = Render();
+        luTextLayoutCache::SetEnabled(true);
+        ASSERT_EQ(quick.GetSize(), plain.GetSize());
+        int differing = 0;
+        for (int y = 0; y < quick.GetHeight(); ++y)
+            for (int x = 0; x < quick.GetWidth(); ++x)
+                differing += At(quick, x, y) != At(plain, x, y);
+        EXPECT_EQ(0, differing) << what;
+    };
+    const struct
+    {
+        int mode;
+        int format;
+        const char* what;
+    } kCases[] = {
+        {poUniverseCanvas::ID_MODE_CHANNEL, poUniverseCanvas::ID_VIEW_DECIMAL, "channel, decimal"},
+        {poUniverseCanvas::ID_MODE_CHANNEL, poUniverseCanvas::ID_VIEW_HEX, "channel, hexadecimal"},
+        {poUniverseCanvas::ID_MODE_CHANNEL, poUniverseCanvas::ID_VIEW_PERCENT, "channel, percent"},
+        {poUniverseCanvas::ID_MODE_FIXTURE, poUniverseCanvas::ID_VIEW_DECIMAL, "fixture, decimal"},
+        {poUniverseCanvas::ID_MODE_FIXTURE, poUniverseCanvas::ID_VIEW_HEX, "fixture, hexadecimal"},
+    };
+    for (const auto& c : kCases)
+    {
+        m_View->OnMenuCommand(c.mode);
+        m_View->OnMenuCommand(c.format);
+        compare(c.what);
+    }
+    m_View->OnMenuCommand(poUniverseCanvas::ID_MODE_CHANNEL);
+    m_View->Scroll(0, 480);
+    compare("channel, scrolled to the end");
+    m_View->Scroll(0, 0);
+    ClickButton(poUniverseCanvas::BUTTON_ACTIVITY);
+    ASSERT_TRUE(m_View->IsShowingActivity());
+    SendAcn(*m_Console, 1, 100, std::vector<uint8_t>(512, 99), 1);
+    m_View->Tick();
+    compare("activity");
 }
 
 TEST_F(UniverseViewLive, ChannelModeOutlinesThePatchedParts)

@@ -62,8 +62,8 @@ wxString luFileDownloader::DownloadFile(const wxString& folder, const wxString& 
 }
 
 luDownloadJob::Status luFileDownloader::FetchFile(const wxString& path, const wxString& url,
-                                                 luDownloadProgress* progress, const luDownloadJob::Limits& limits,
-                                                 wxString* error)
+                                                  luDownloadProgress* progress,
+                                                  const luDownloadJob::Limits& limits, wxString* error)
 {
     luDownloadJob job;
     job.Start(url, path, limits);

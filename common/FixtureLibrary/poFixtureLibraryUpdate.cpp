@@ -306,7 +306,8 @@ bool poFixtureLibraryUpdate::Run(poFixtureLibrary& library, wxWindow* parent, lu
     address.Trim(true).Trim(false);
     if (!luDownloadJob::IsValidAddress(address))
     {
-        Notice(parent, dialogs, _("I'm sorry.."), _("Could not connect to the Library Server, URL is invalid"));
+        Notice(parent, dialogs, _("I'm sorry.."),
+               _("Could not connect to the Library Server, URL is invalid"));
         return false;
     }
     // A library installed with the program cannot be written there by a
@@ -315,7 +316,8 @@ bool poFixtureLibraryUpdate::Run(poFixtureLibrary& library, wxWindow* parent, lu
     {
         luPrompt::Get().ShowMessage(
             parent,
-            _("The Fixture Library is located in the Program Files, were it cannot be updated.\nPlease move the "
+            _("The Fixture Library is located in the Program Files, were it cannot be updated.\nPlease move "
+              "the "
               "Fixture Library out of the Program Files folder to update it. You can change the path in the "
               "Preferences."),
             _("Warning!"), wxOK | wxICON_WARNING);
@@ -359,7 +361,8 @@ bool poFixtureLibraryUpdate::Run(poFixtureLibrary& library, wxWindow* parent, lu
         if (!silent &&
             luPrompt::Get().ShowMessage(
                 parent,
-                _("This will overwrite the current fixture library!\nTo prevent overwriting your custom Fixture "
+                _("This will overwrite the current fixture library!\nTo prevent overwriting your custom "
+                  "Fixture "
                   "Library, make a copy and set the \"Custom Fixture Library\"-path in the Preferences."),
                 _("Warning!"), wxOK | wxCANCEL | wxICON_WARNING) != wxID_OK)
             return false;

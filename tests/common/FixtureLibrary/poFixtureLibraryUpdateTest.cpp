@@ -5,6 +5,7 @@
 
 #include "Library/Dialogs/luDialogManager.h"
 #include "Library/Dialogs/luMessageDialog.h"
+#include "Library/Update/luDownloadProgress.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/Program/poGlobals.h"
 #include "tests/support/luHttpResponder.h"
@@ -105,7 +106,8 @@ void CollectTexts(wxWindow* window, wxString* text)
 class FixtureLibraryUpdate : public ::testing::Test
 {
 protected:
-    FixtureLibraryUpdate() : m_SavedPath(g_FixtureLibraryLocation), m_SavedCustom(g_CustomFixtureLibraryLocation)
+    FixtureLibraryUpdate()
+        : m_SavedPath(g_FixtureLibraryLocation), m_SavedCustom(g_CustomFixtureLibraryLocation)
     {
         m_Folder.Put("Fixture Library/fixture.txt", kOldLibrary);
         m_Folder.Put("Fixture Library/test.txt", "macro = Flash\nstep = loop\n");
@@ -306,7 +308,8 @@ TEST_F(FixtureLibraryUpdate, AServerThatFailsLeavesTheLibraryAsItWasAndSaysSo)
     const Case kCases[] = {
         {"stops mid-body", cut, "The Fixture Library could not be downloaded from the Library Server.\n"},
         {"goes silent", silent, "The Fixture Library could not be downloaded from the Library Server.\n"},
-        {"stalls mid-body", stalled, "The Fixture Library could not be downloaded from the Library Server.\n"},
+        {"stalls mid-body", stalled,
+         "The Fixture Library could not be downloaded from the Library Server.\n"},
         {"not found", missing, "The Fixture Library could not be downloaded from the Library Server.\n"},
     };
     for (const Case& c : kCases)
@@ -323,7 +326,8 @@ TEST_F(FixtureLibraryUpdate, AServerThatFailsLeavesTheLibraryAsItWasAndSaysSo)
         ASSERT_EQ(1u, notices.size());
         EXPECT_EQ("I'm sorry..", notices[0].m_Caption);
         EXPECT_TRUE(notices[0].m_Text.StartsWith(c.start)) << notices[0].m_Text;
-        EXPECT_TRUE(notices[0].m_Text.EndsWith("\nThe Fixture Library was not changed.")) << notices[0].m_Text;
+        EXPECT_TRUE(notices[0].m_Text.EndsWith("\nThe Fixture Library was not changed."))
+            << notices[0].m_Text;
     }
 }
 
@@ -348,7 +352,8 @@ TEST_F(FixtureLibraryUpdate, AMalformedOrMissingAddressIsAFailureBeforeAnyReques
 {
     Serve(luRawZip::Build({{"fixture.txt", kNewLibrary}}));
     const auto before = Snapshot();
-    for (const char* address : {"", "   ", "www.example.com/library.zip", "ftp://127.0.0.1/library.zip", "http://"})
+    for (const char* address :
+         {"", "   ", "www.example.com/library.zip", "ftp://127.0.0.1/library.zip", "http://"})
     {
         SCOPED_TRACE(address);
         m_Source.m_Address = address;
@@ -431,9 +436,10 @@ TEST_F(FixtureLibraryUpdate, AFileThatCannotTakeItsPlacePutsBackWhatWasMovedAlre
     EXPECT_FALSE(Update(true));
     EXPECT_EQ(before, Snapshot());
     ASSERT_EQ(1u, m_Prompt.GetQuestions().size());
-    EXPECT_EQ("There was a problem updating the Fixture Library.\nPlease make sure the folder is accessible by "
-              "this application (see Preferences).",
-              m_Prompt.GetQuestions()[0].m_Message);
+    EXPECT_EQ(
+        "There was a problem updating the Fixture Library.\nPlease make sure the folder is accessible by "
+        "this application (see Preferences).",
+        m_Prompt.GetQuestions()[0].m_Message);
     EXPECT_EQ("Warning!", m_Prompt.GetQuestions()[0].m_Caption);
     EXPECT_TRUE(TakeNotices().empty());
 }
@@ -452,4 +458,59 @@ TEST_F(FixtureLibraryUpdate, AMissingLibraryFolderIsMadeAndFilledFromTheArchive)
     ErrorLog log;
     EXPECT_FALSE(Update(true));
     EXPECT_FALSE(wxDirExists(m_Folder.Path("Other")));
+}
+
+TEST_F(FixtureLibraryUpdate, ALinkInTheLibraryIsReplacedNeverFollowed)
+{
+    // A file link is replaced by the archive's file; the file it pointed
+    // to, outside the library, keeps its bytes.
+    ASSERT_EQ(0, symlink("../beside.txt", m_Folder.Path("Fixture Library/linked.txt").fn_str()));
+    Serve(luRawZip::Build({{"fixture.txt", kNewLibrary}, {"linked.txt", "from the archive"}}));
+    EXPECT_TRUE(Update(true));
+    EXPECT_EQ("outside the library", m_Folder.Read("beside.txt"));
+    struct stat info;
+    ASSERT_EQ(0, lstat(m_Folder.Path("Fixture Library/linked.txt").fn_str(), &info));
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ("from the archive", m_Folder.Read("Fixture Library/linked.txt"));
+    TakeNotices();
+
+    // A folder link is not entered: the update fails as a whole.
+    m_Folder.Put("elsewhere/keep.txt", "keep");
+    ASSERT_EQ(0, symlink("../elsewhere", m_Folder.Path("Fixture Library/gobos").fn_str()));
+    Serve(luRawZip::Build({{"fixture.txt", kOldLibrary}, {"gobos/keep.txt", "changed"}}));
+    const auto before = Snapshot();
+    EXPECT_FALSE(Update(true));
+    EXPECT_EQ(before, Snapshot());
+    EXPECT_EQ("keep", m_Folder.Read("elsewhere/keep.txt"));
+}
+
+TEST_F(FixtureLibraryUpdate, CancellingTheDownloadChangesNothingAndSaysNothing)
+{
+    // The progress cancels as soon as it is first asked, while the server
+    // holds the transfer open.
+    class CancellingProgress : public luDownloadProgress
+    {
+    public:
+        bool Update(uint64_t, int64_t) override
+        {
+            ++m_Calls;
+            return false;
+        }
+        int m_Calls = 0;
+    };
+    luHttpResponder::Reply reply;
+    reply.m_Body = luRawZip::Build({{"fixture.txt", kNewLibrary}});
+    reply.m_CloseAfter = 10;
+    reply.m_StallAfter = true;
+    m_Server.SetReply(reply);
+    m_Source.m_Address = m_Server.Url("/library.zip");
+    m_Source.m_Limits.m_StallSeconds = 60; // only the cancel may end it
+    CancellingProgress progress;
+    m_Source.m_Progress = &progress;
+    const auto before = Snapshot();
+    EXPECT_FALSE(Update());
+    EXPECT_GE(progress.m_Calls, 1);
+    EXPECT_EQ(before, Snapshot());
+    EXPECT_TRUE(m_Prompt.GetQuestions().empty());
+    EXPECT_TRUE(TakeNotices().empty());
 }

@@ -71,7 +71,8 @@ protected:
             luMessageDialog* dialog = dynamic_cast<luMessageDialog*>(window);
             if (!dialog || !dialog->IsShown())
                 continue;
-            wxStaticText* text = dynamic_cast<wxStaticText*>(wxWindow::FindWindowByName("staticText", dialog));
+            wxStaticText* text =
+                dynamic_cast<wxStaticText*>(wxWindow::FindWindowByName("staticText", dialog));
             if (!text)
                 continue;
             notices.emplace_back(dialog->GetTitle(), text->GetLabel());
@@ -103,7 +104,8 @@ TEST_F(UpdateFixtureLibraryCommand, TheMenuCommandUpdatesTheLibraryFromTheServer
     Command(poID_UPDATE_FIXTURE_LIBRARY);
 
     ASSERT_EQ(1u, m_Prompt.GetQuestions().size());
-    EXPECT_TRUE(m_Prompt.GetQuestions()[0].m_Message.StartsWith("This will overwrite the current fixture library!"));
+    EXPECT_TRUE(
+        m_Prompt.GetQuestions()[0].m_Message.StartsWith("This will overwrite the current fixture library!"));
     EXPECT_EQ(1u, server.GetRequestCount());
     EXPECT_EQ(kNewLibrary, m_Library.Read("fixture.txt"));
     EXPECT_NE(nullptr, g_FixtureLibrary->GetLibFixture("Acme", "Head", "B"));

@@ -514,3 +514,21 @@ TEST_F(FixtureLibraryUpdate, CancellingTheDownloadChangesNothingAndSaysNothing)
     EXPECT_TRUE(m_Prompt.GetQuestions().empty());
     EXPECT_TRUE(TakeNotices().empty());
 }
+
+TEST_F(FixtureLibraryUpdate, ALibraryFolderThatCannotBeWrittenIsToldBeforeAnyRequest)
+{
+    // The library path names a folder that is a file: nothing can be made
+    // in it.
+    g_FixtureLibraryLocation = m_Folder.Path("beside.txt/fixture.txt");
+    Serve(luRawZip::Build({{"fixture.txt", kNewLibrary}}));
+    const auto before = Snapshot();
+    EXPECT_FALSE(Update());
+    EXPECT_EQ(0u, m_Server.GetRequestCount());
+    ASSERT_EQ(1u, m_Prompt.GetQuestions().size());
+    EXPECT_EQ(
+        "There was a problem updating the Fixture Library.\nPlease make sure the folder is accessible by "
+        "this application (see Preferences).",
+        m_Prompt.GetQuestions()[0].m_Message);
+    EXPECT_EQ(long(wxOK | wxCANCEL | wxICON_WARNING), m_Prompt.GetQuestions()[0].m_Style);
+    EXPECT_EQ(before, Snapshot());
+}

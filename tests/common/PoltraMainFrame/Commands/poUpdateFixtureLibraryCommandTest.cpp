@@ -115,8 +115,10 @@ TEST_F(UpdateFixtureLibraryCommand, TheMenuCommandUpdatesTheLibraryFromTheServer
     EXPECT_EQ("Update Fixture Library", notices[0].first);
     EXPECT_EQ("Finished updating the Fixture Library", notices[0].second);
     EXPECT_EQ(1u, m_Frame->GetDialogManager().GetCount());
-    EXPECT_TRUE(luSaveWindowScreenshot(m_Frame, luArtifactDir() + wxFileName::GetPathSeparator() +
-                                                    "update_fixture_library_done.png"));
+    for (wxWindow* window : wxTopLevelWindows)
+        if (dynamic_cast<luMessageDialog*>(window) && window->IsShown())
+            EXPECT_TRUE(luSaveWindowScreenshot(window, luArtifactDir() + wxFileName::GetPathSeparator() +
+                                                           "update_fixture_library_done.png"));
 }
 
 TEST_F(UpdateFixtureLibraryCommand, WithoutAServerSetTheCommandSaysTheAddressIsInvalid)

@@ -316,10 +316,9 @@ bool poFixtureLibraryUpdate::Run(poFixtureLibrary& library, wxWindow* parent, lu
     {
         luPrompt::Get().ShowMessage(
             parent,
-            _("The Fixture Library is located in the Program Files, were it cannot be updated.\nPlease move "
-              "the "
-              "Fixture Library out of the Program Files folder to update it. You can change the path in the "
-              "Preferences."),
+            _("The Fixture Library is located in the Program Files, were it cannot be updated.\n"
+              "Please move the Fixture Library out of the Program Files folder to update it. "
+              "You can change the path in the Preferences."),
             _("Warning!"), wxOK | wxICON_WARNING);
         return false;
     }
@@ -358,13 +357,11 @@ bool poFixtureLibraryUpdate::Run(poFixtureLibrary& library, wxWindow* parent, lu
             return false;
         }
 
-        if (!silent &&
-            luPrompt::Get().ShowMessage(
-                parent,
-                _("This will overwrite the current fixture library!\nTo prevent overwriting your custom "
-                  "Fixture "
-                  "Library, make a copy and set the \"Custom Fixture Library\"-path in the Preferences."),
-                _("Warning!"), wxOK | wxCANCEL | wxICON_WARNING) != wxID_OK)
+        const wxString question = _("This will overwrite the current fixture library!\n"
+                                    "To prevent overwriting your custom Fixture Library, make a copy and set "
+                                    "the \"Custom Fixture Library\"-path in the Preferences.");
+        if (!silent && luPrompt::Get().ShowMessage(parent, question, _("Warning!"),
+                                                   wxOK | wxCANCEL | wxICON_WARNING) != wxID_OK)
             return false;
 
         luZipUnpacker::Options options;

@@ -33,19 +33,11 @@ wxString luFileDownloader::DownloadFile(const wxString& folder, const wxString& 
         base.RemoveLast();
     const wxString path = base + "/" + luDownloadJob::GetFileName(url);
 
-    luDownloadJob job;
-    job.Start(url, path, limits);
-    while (!job.WaitFor(kPollMilliseconds))
-    {
-        if (progress && !progress->Update(job.GetReceived(), job.GetExpected()))
-            job.Cancel();
-        YieldWhileWaiting();
-    }
-    switch (job.GetStatus())
+    wxString error;
+    const luDownloadJob::Status status = FetchFile(path, url, progress, limits, &error);
+    switch (status)
     {
     case luDownloadJob::DONE:
-        if (progress)
-            progress->Update(job.GetReceived(), job.GetExpected());
         return path;
     case luDownloadJob::BAD_ADDRESS:
     case luDownloadJob::CANCELLED:
@@ -62,11 +54,31 @@ wxString luFileDownloader::DownloadFile(const wxString& folder, const wxString& 
                                     wxOK | wxICON_ERROR);
         break;
     default:
-        luPrompt::Get().ShowMessage(nullptr, _("The download of ") + url + _(" failed.\n") + job.GetError(),
+        luPrompt::Get().ShowMessage(nullptr, _("The download of ") + url + _(" failed.\n") + error,
                                     _("I'm sorry.."), wxOK | wxICON_ERROR);
         break;
     }
     return wxString();
+}
+
+luDownloadJob::Status luFileDownloader::FetchFile(const wxString& path, const wxString& url,
+                                                  luDownloadProgress* progress,
+                                                  const luDownloadJob::Limits& limits, wxString* error)
+{
+    luDownloadJob job;
+    job.Start(url, path, limits);
+    while (!job.WaitFor(kPollMilliseconds))
+    {
+        if (progress && !progress->Update(job.GetReceived(), job.GetExpected()))
+            job.Cancel();
+        YieldWhileWaiting();
+    }
+    const luDownloadJob::Status status = job.GetStatus();
+    if (status == luDownloadJob::DONE && progress)
+        progress->Update(job.GetReceived(), job.GetExpected());
+    if (error)
+        *error = job.GetError();
+    return status;
 }
 
 bool luFileDownloader::UnzipFile(const wxString& folder, const wxString& archive, const wxString& question,

@@ -24,6 +24,14 @@ public:
                                  luDownloadProgress* progress = nullptr,
                                  const luDownloadJob::Limits& limits = luDownloadJob::Limits());
 
+    // The same transfer into the file at the path, telling the user
+    // nothing: for callers that say what went wrong in their own words.
+    // How it ended, and why it failed (empty after DONE) in error when
+    // given. Nothing is left at the path unless it ended DONE.
+    static luDownloadJob::Status FetchFile(const wxString& path, const wxString& url,
+                                           luDownloadProgress* progress, const luDownloadJob::Limits& limits,
+                                           wxString* error = nullptr);
+
     // Unpacks the archive into the folder, flattened as
     // luZipUnpacker::Options::m_Flatten says. A non-empty question is asked
     // first ("Warning!", OK and Cancel); unless it ends with OK nothing is

@@ -164,6 +164,12 @@ void poFixtureLibrary::Reload()
     m_SearchList.Clear();
 }
 
+bool poFixtureLibrary::UpdateFixtureLibrary(wxWindow* parent, luDialogManager* dialogs, bool silent,
+                                            const poLibraryUpdateSource& source)
+{
+    return poFixtureLibraryUpdate::Run(*this, parent, dialogs, silent, source);
+}
+
 bool poFixtureLibrary::UsePaths(const wxString& library, const wxString& custom)
 {
     if (library == g_FixtureLibraryLocation && custom == g_CustomFixtureLibraryLocation)

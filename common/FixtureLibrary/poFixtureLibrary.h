@@ -2,6 +2,7 @@
 
 #include "Library/Hooks/luHook.h"
 #include "Library/object/luObject.h"
+#include "common/FixtureLibrary/poFixtureLibraryUpdate.h"
 #include "common/FixtureLibrary/poLibLists.h"
 
 #include <wx/arrstr.h>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <unordered_map>
 
+class luDialogManager;
 class poFixtureLibraryIndex;
 class wxWindow;
 
@@ -74,6 +76,14 @@ public:
     wxArrayString GetSearchList();
     poLibMacro* GetTest(int index) const;
     wxArrayString GetTestNames() const;
+
+    // Fetches the maker's library archive from the source's address,
+    // replaces the library folder's files by the archive's and reloads
+    // (see poFixtureLibraryUpdate). Unless silent, the user is asked
+    // before anything is replaced. Questions have the parent window;
+    // notices go to the dialog manager. True after a completed update.
+    bool UpdateFixtureLibrary(wxWindow* parent, luDialogManager* dialogs, bool silent,
+                              const poLibraryUpdateSource& source);
 
     // C's types first, each with its modes from C then L; then L's other
     // types.

@@ -279,6 +279,9 @@ wxPanel* poSettingsDialog::BuildPathsPage()
     m_FirmwarePackageText = pathRow(_("Firmware Package Location (http or https address)"), wxID_NONE,
                                     m_Settings.m_FirmwarePackageLocation)
                                 .second;
+    m_LibraryServerText = pathRow(_("Fixture Library Server (http or https address)"), wxID_NONE,
+                                  m_Settings.m_FixtureLibraryServer)
+                              .second;
     page->Hide();
     return page;
 }
@@ -471,6 +474,7 @@ poProgramSettings poSettingsDialog::GetShownSettings() const
     s.m_RdmFixtureProfilesLocation = m_RdmProfilesText->GetValue();
     s.m_FixtureLibraryEditor = m_LibraryEditorText->GetValue();
     s.m_FirmwarePackageLocation = m_FirmwarePackageText->GetValue();
+    s.m_FixtureLibraryServer = m_LibraryServerText->GetValue();
     // Text typed into the model box that names no model keeps the first.
     const int model = m_NodeChoice->FindString(m_NodeChoice->GetValue(), true);
     s.m_DefaultNodeChoice = model == wxNOT_FOUND ? 0 : model;
@@ -546,6 +550,7 @@ void poSettingsDialog::StorePaths()
     m_Settings.m_RdmFixtureProfilesLocation = settings.m_RdmFixtureProfilesLocation;
     m_Settings.m_FixtureLibraryEditor = settings.m_FixtureLibraryEditor;
     m_Settings.m_FirmwarePackageLocation = settings.m_FirmwarePackageLocation;
+    m_Settings.m_FixtureLibraryServer = settings.m_FixtureLibraryServer;
     g_DefaultLayoutLocation = settings.m_DefaultLayoutLocation;
     g_UseDefaultLayout = settings.m_UseDefaultLayout;
 }

@@ -122,6 +122,7 @@ public:
     wxTextCtrl* m_RdmProfilesText = nullptr;
     wxTextCtrl* m_LibraryEditorText = nullptr;
     wxTextCtrl* m_FirmwarePackageText = nullptr;
+    wxTextCtrl* m_LibraryServerText = nullptr;
     wxSpinCtrl* m_LogTimeSpin = nullptr;
     wxSpinCtrl* m_GridSizeSpin = nullptr;
     wxSpinCtrl* m_HighlightSpin = nullptr;

@@ -115,6 +115,7 @@ const Key kKeys[] = {
     TextKey(kPathsPage, "RdmFixtureProfilesLocation", &poProgramSettings::m_RdmFixtureProfilesLocation),
     TextKey(kPathsPage, "FixtureLibraryEditor", &poProgramSettings::m_FixtureLibraryEditor),
     TextKey(kPathsPage, "FirmwarePackageLocation", &poProgramSettings::m_FirmwarePackageLocation),
+    TextKey(kPathsPage, "FixtureLibraryServer", &poProgramSettings::m_FixtureLibraryServer),
     IntKey(kNodePage, "DefaultNodeChoice", &poProgramSettings::m_DefaultNodeChoice),
     IntKey(kNodePage, "SoftpatchGeneration", &poProgramSettings::m_SoftpatchGeneration,
            StoredSoftpatchGeneration),

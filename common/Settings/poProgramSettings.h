@@ -36,11 +36,12 @@ struct poProgramSettings
     wxString m_DefaultLayoutLocation;
     bool m_UseDefaultLayout = false;
     wxString m_RdmFixtureProfilesLocation;
-    // The fixture library editor's program and the http or https address
-    // of the firmware package; empty: none set. The commands that use them
-    // read them from the store.
+    // The fixture library editor's program, the http or https address of
+    // the firmware package and that of the maker's fixture library archive;
+    // empty: none set. The commands that use them read them from the store.
     wxString m_FixtureLibraryEditor;
     wxString m_FirmwarePackageLocation;
+    wxString m_FixtureLibraryServer;
     // Log page
     bool m_LogEnable = true;
     int m_LogTime = 300;

@@ -3,7 +3,9 @@
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/Dialogs/luMessageDialog.h"
 #include "Library/Dialogs/luPrompt.h"
+#include "common/Dialogs/Network/poDownloadProgressDialog.h"
 #include "common/Dialogs/Show/poPatchErrorsDialog.h"
+#include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/PoltraMainFrame/Commands/poCheckPatch.h"
 #include "common/PoltraMainFrame/Commands/poCsvExport.h"
 #include "common/PoltraMainFrame/Commands/poFileInfo.h"
@@ -20,6 +22,7 @@
 #include <wx/utils.h>
 
 const char* const poUtilityCommands::kLibraryEditorKey = "FixtureLibraryEditor";
+const char* const poUtilityCommands::kLibraryServerKey = "FixtureLibraryServer";
 
 poUtilityCommands::poUtilityCommands(poMainFrame& frame) : m_Frame(frame) {}
 
@@ -38,8 +41,6 @@ wxMenu* poUtilityCommands::BuildMenu()
                         "Update to the latest fixture library");
     poMenuItems::Append(utilities, poID_CHECK_FIRMWARE_UPDATES, "Check for Firmware Updates",
                         "List the nodes the firmware package can update");
-    // The fixture library update is not built yet.
-    poMenuItems::Disable(utilities, {poID_UPDATE_FIXTURE_LIBRARY});
     return utilities;
 }
 
@@ -57,6 +58,7 @@ void poUtilityCommands::Bind()
     m_Frame.Bind(wxEVT_MENU, &poUtilityCommands::OnGetFileInfo, this, poID_GET_FILE_INFO);
     m_Frame.Bind(wxEVT_MENU, &poUtilityCommands::OnOpenLibraryEditor, this, poID_OPEN_LIBRARY_EDITOR);
     m_Frame.Bind(wxEVT_MENU, &poUtilityCommands::OnExportCsv, this, poID_EXPORT_CSV);
+    m_Frame.Bind(wxEVT_MENU, &poUtilityCommands::OnUpdateFixtureLibrary, this, poID_UPDATE_FIXTURE_LIBRARY);
 }
 
 void poUtilityCommands::OnAbout(wxCommandEvent&)
@@ -130,6 +132,24 @@ bool poUtilityCommands::OpenLibraryEditor(const wxString& program)
         return false;
     }
     return true;
+}
+
+void poUtilityCommands::OnUpdateFixtureLibrary(wxCommandEvent&)
+{
+    UpdateFixtureLibrary(luDownloadJob::Limits());
+}
+
+bool poUtilityCommands::UpdateFixtureLibrary(const luDownloadJob::Limits& limits)
+{
+    if (!g_FixtureLibrary)
+        return false;
+    poLibraryUpdateSource source;
+    if (m_Frame.m_Config)
+        m_Frame.m_Config->Read(kLibraryServerKey, &source.m_Address);
+    source.m_Limits = limits;
+    poDownloadProgressDialog progress(&m_Frame, _("Update Fixture Library"));
+    source.m_Progress = &progress;
+    return g_FixtureLibrary->UpdateFixtureLibrary(&m_Frame, &m_Frame.m_DialogManager, false, source);
 }
 
 void poUtilityCommands::OnExportCsv(wxCommandEvent&)

@@ -111,7 +111,6 @@ TEST_F(MainFrameCommands, CommandsWhoseWorkIsNotThereYetAreShownDisabled)
         const char* label;
     };
     const Case kMenuItems[] = {
-        {poID_UPDATE_FIXTURE_LIBRARY, "Update Fixture Library"},
         {poID_LOAD_LAYOUT_FIRST + 3, "Load Layout #3"},
     };
     wxMenuBar* bar = m_Frame->GetMenuBar();
@@ -165,6 +164,7 @@ TEST_F(MainFrameCommands, ShowNetworkAndRdmCommandsAreOfferedFromMenusAndTools)
         {poID_EXPORT_CSV, "Export to csv File"},
         {poID_GET_FILE_INFO, "Get File Info"},
         {poID_OPEN_LIBRARY_EDITOR, "Open Fixture Library Editor"},
+        {poID_UPDATE_FIXTURE_LIBRARY, "Update Fixture Library"},
     };
     wxMenuBar* bar = m_Frame->GetMenuBar();
     for (const Case& item : kMenuItems)

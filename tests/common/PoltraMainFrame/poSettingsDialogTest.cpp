@@ -278,6 +278,7 @@ TEST_F(SettingsDialog, TheLibraryEditorAndThePackageLocationAreOnThePathsPageAnd
 {
     m_Store->Write("FixtureLibraryEditor", "/opt/editor/run");
     m_Store->Write("FirmwarePackageLocation", "https://example.com/package.zip");
+    m_Store->Write("FixtureLibraryServer", "http://example.com/library.zip");
     m_Store->Write("Password", "secret");
     poSettingsDialog* dialog = new poSettingsDialog(nullptr, "Preferences", m_Store.get());
     wxWindow* paths = dialog->GetListbook()->GetPage(2);
@@ -286,6 +287,9 @@ TEST_F(SettingsDialog, TheLibraryEditorAndThePackageLocationAreOnThePathsPageAnd
     ASSERT_NE(nullptr, dialog->m_FirmwarePackageText);
     EXPECT_TRUE(paths->IsDescendant(dialog->m_LibraryEditorText));
     EXPECT_TRUE(paths->IsDescendant(dialog->m_FirmwarePackageText));
+    ASSERT_NE(nullptr, dialog->m_LibraryServerText);
+    EXPECT_TRUE(paths->IsDescendant(dialog->m_LibraryServerText));
+    EXPECT_EQ("http://example.com/library.zip", dialog->m_LibraryServerText->GetValue());
     EXPECT_EQ("/opt/editor/run", dialog->m_LibraryEditorText->GetValue());
     EXPECT_EQ("https://example.com/package.zip", dialog->m_FirmwarePackageText->GetValue());
 
@@ -307,6 +311,7 @@ TEST_F(SettingsDialog, TheLibraryEditorAndThePackageLocationAreOnThePathsPageAnd
     dialog->GetEventHandler()->ProcessEvent(browse);
     EXPECT_EQ("/usr/local/bin/library-editor", dialog->m_LibraryEditorText->GetValue());
     dialog->m_FirmwarePackageText->SetValue("https://example.org/nodes.zip");
+    dialog->m_LibraryServerText->SetValue("https://example.org/fixtures.zip");
     dialog->Close();
     luProcessPendingEvents();
     wxString editor;
@@ -315,6 +320,9 @@ TEST_F(SettingsDialog, TheLibraryEditorAndThePackageLocationAreOnThePathsPageAnd
     EXPECT_TRUE(m_Store->Read("FirmwarePackageLocation", &package));
     EXPECT_EQ("/usr/local/bin/library-editor", editor);
     EXPECT_EQ("https://example.org/nodes.zip", package);
+    wxString server;
+    EXPECT_TRUE(m_Store->Read("FixtureLibraryServer", &server));
+    EXPECT_EQ("https://example.org/fixtures.zip", server);
     dialog->Destroy();
     luProcessPendingEvents();
 }

@@ -85,7 +85,8 @@ bool SameSettings(const poProgramSettings& a, const poProgramSettings& b)
            a.m_UseDefaultLayout == b.m_UseDefaultLayout &&
            a.m_RdmFixtureProfilesLocation == b.m_RdmFixtureProfilesLocation &&
            a.m_FixtureLibraryEditor == b.m_FixtureLibraryEditor &&
-           a.m_FirmwarePackageLocation == b.m_FirmwarePackageLocation && a.m_LogEnable == b.m_LogEnable &&
+           a.m_FirmwarePackageLocation == b.m_FirmwarePackageLocation &&
+           a.m_FixtureLibraryServer == b.m_FixtureLibraryServer && a.m_LogEnable == b.m_LogEnable &&
            a.m_LogTime == b.m_LogTime && a.m_UseLogSound == b.m_UseLogSound &&
            a.m_NetworkInterface == b.m_NetworkInterface && a.m_GridColour == b.m_GridColour &&
            a.m_GridSize == b.m_GridSize && a.m_BackgroundColour == b.m_BackgroundColour &&
@@ -114,6 +115,7 @@ poProgramSettings Changed(const wxString& customLibrary)
     s.m_RdmFixtureProfilesLocation = "/home/x/profiles.rqv";
     s.m_FixtureLibraryEditor = "/opt/Library Editor/editor";
     s.m_FirmwarePackageLocation = "https://example.com/firmware.zip";
+    s.m_FixtureLibraryServer = "http://example.com/library/Fixture Library.zip";
     s.m_LogEnable = false;
     s.m_LogTime = 999;
     s.m_UseLogSound = false;
@@ -145,6 +147,7 @@ TEST(ProgramSettings, AnEmptyStoreGivesEveryDefaultAndStaysUnwritten)
     EXPECT_EQ(3, settings.m_SoftpatchGeneration);
     EXPECT_EQ(1, settings.m_RdmMode);
     EXPECT_EQ("./Fixture Library/fixture.txt", settings.m_FixtureLibraryLocation);
+    EXPECT_EQ("", settings.m_FixtureLibraryServer);
     EXPECT_EQ(300, settings.m_LogTime);
     EXPECT_EQ("All", settings.m_NetworkInterface);
     EXPECT_EQ("(150,150,150)", settings.m_GridColour);
@@ -187,6 +190,7 @@ TEST(ProgramSettings, PagesAreWrittenInTheirOrderAndKeysInTheirs)
                                             "RdmFixtureProfilesLocation",
                                             "FixtureLibraryEditor",
                                             "FirmwarePackageLocation",
+                                            "FixtureLibraryServer",
                                             "DefaultNodeChoice",
                                             "SoftpatchGeneration",
                                             "RdmMode2",
@@ -295,11 +299,12 @@ TEST(ProgramSettings, PublishedValuesAreTheProgramWideOnes)
     EXPECT_EQ(999u, g_LogTime);
     EXPECT_EQ("eth1", g_NetworkInterface);
     EXPECT_TRUE(g_UseDefaultLayout);
-    // The editor and the package location have no program-wide variable:
-    // their commands read them from the store.
+    // The editor, the package location and the library server have no
+    // program-wide variable: their commands read them from the store.
     poProgramSettings published = changed;
     published.m_FixtureLibraryEditor.clear();
     published.m_FirmwarePackageLocation.clear();
+    published.m_FixtureLibraryServer.clear();
     EXPECT_TRUE(SameSettings(published, poProgramSettings::FromGlobals()));
     saved.Publish();
 }

@@ -24,7 +24,9 @@ bool poTextExport::WriteLines(const wxString& path, const wxArrayString& lines, 
     bool written = file.Create(path, true, wxS_IRUSR | wxS_IWUSR | wxS_IRGRP | wxS_IWGRP | wxS_IROTH | wxS_IWOTH);
     for (size_t i = 0; written && i < lines.size(); ++i)
     {
-        const wxScopedCharBuffer utf8 = (lines[i] + "\n").utf8_str();
+        // The line outlives its UTF-8 form, which may point into it.
+        const wxString line = lines[i] + "\n";
+        const wxScopedCharBuffer utf8 = line.utf8_str();
         written = file.Write(utf8.data(), utf8.length()) == utf8.length();
     }
     if (file.IsOpened())

@@ -5,7 +5,6 @@
 
 #include "Library/object/luTrace.h"
 #include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
-#include "tests/support/luControlDriver.h"
 #include "tests/support/luGdkInput.h"
 #include "tests/support/luLoopbackReceiver.h"
 #include "tests/support/luScreenshot.h"
@@ -143,11 +142,13 @@ TEST_F(poChatPanelTest, SendAndEnterListARedRowFromMeAndBroadcastTheText)
     };
     for (const Case& c : kCases)
     {
-        luTypeText(m_Chat->GetText(), c.typed);
+        // Typed on the keyboard into the focused entry.
+        ASSERT_TRUE(luGdkFocus(m_Chat->GetText())) << c.how;
+        for (const char* key = c.typed; *key; ++key)
+            ASSERT_TRUE(luGdkKey(m_Chat->GetText(), *key)) << c.how;
         ASSERT_EQ(c.typed, m_Chat->GetText()->GetValue()) << c.how;
         if (c.enter)
         {
-            ASSERT_TRUE(luGdkFocus(m_Chat->GetText())) << c.how;
             ASSERT_TRUE(luGdkKey(m_Chat->GetText(), WXK_RETURN)) << c.how;
         }
         else

@@ -18,6 +18,8 @@ poWaveSound::poWaveSound(const wxString& path)
 
 void poWaveSound::Play()
 {
+    // A machine without a sound device stays silent, without a box.
+    wxLogNull quiet;
     if (m_Loaded)
         m_Sound.Play(wxSOUND_ASYNC);
 }

@@ -5,6 +5,7 @@
 
 #include "Library/object/luTrace.h"
 #include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
+#include "tests/support/luControlDriver.h"
 #include "tests/support/luGdkInput.h"
 #include "tests/support/luLoopbackReceiver.h"
 #include "tests/support/luScreenshot.h"
@@ -277,4 +278,15 @@ TEST_F(poChatPanelTest, ScreenshotWithRows)
     EXPECT_FALSE(luImageIsBlank(picture));
     EXPECT_TRUE(picture.SaveFile(path, wxBITMAP_TYPE_PNG));
     EXPECT_EQ(1u, m_Listener.ReceiveAll().size());
+}
+
+TEST_F(poChatPanelTest, ARightClickBelowTheRowsOpensTheMenu)
+{
+    m_Chat->AddMessage("10.0.0.7", "hi");
+    wxWindow* rows = luListRowWindow(List());
+    const wxPoint below(20, rows->GetClientSize().GetHeight() - 5);
+    ASSERT_TRUE(m_MenuLabels.empty());
+    luSendMouse(rows, wxEVT_RIGHT_DOWN, below);
+    luSendMouse(rows, wxEVT_RIGHT_UP, below);
+    EXPECT_EQ((std::vector<wxString>{"Clear", "Export"}), m_MenuLabels);
 }

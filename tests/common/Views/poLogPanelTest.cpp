@@ -5,6 +5,7 @@
 
 #include "common/Program/poGlobals.h"
 #include "common/Views/poAlertSound.h"
+#include "tests/support/luControlDriver.h"
 #include "tests/support/luFileBytes.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luScriptedPrompt.h"
@@ -323,4 +324,15 @@ TEST_F(poLogPanelTest, ScreenshotWithRows)
     ASSERT_TRUE(picture.IsOk());
     EXPECT_FALSE(luImageIsBlank(picture));
     EXPECT_TRUE(picture.SaveFile(path, wxBITMAP_TYPE_PNG));
+}
+
+TEST_F(poLogPanelTest, ARightClickBelowTheRowsOpensTheMenu)
+{
+    m_Log->AddEntry("Lost", m_Stage.get(), true);
+    wxWindow* rows = luListRowWindow(List());
+    const wxPoint below(20, rows->GetClientSize().GetHeight() - 5);
+    ASSERT_TRUE(m_MenuLabels.empty());
+    luSendMouse(rows, wxEVT_RIGHT_DOWN, below);
+    luSendMouse(rows, wxEVT_RIGHT_UP, below);
+    EXPECT_EQ((std::vector<wxString>{"Clear Log", "Export Log"}), m_MenuLabels);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filename.h>
+
 TEST(poTextExportTest, TxtIsAddedUnlessTheNameEndsInExactlyTxt)
 {
     struct Case
@@ -46,4 +48,16 @@ TEST(poTextExportTest, AFileThatCannotBeCreatedIsAFailureWithItsReason)
         EXPECT_FALSE(reason.empty()) << target;
     }
     EXPECT_EQ("folder.txt/ folder.txt/keep", folder.List());
+}
+
+TEST(poTextExportTest, AWriteThatFailsMidwayIsAFailure)
+{
+    // A device that takes the file but no byte of it, as a full disk does.
+    if (!wxFileName::Exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    wxArrayString lines;
+    lines.Add("Lost Universe 'Stage' on today");
+    wxString reason;
+    EXPECT_FALSE(poTextExport::WriteLines("/dev/full", lines, &reason));
+    EXPECT_FALSE(reason.empty());
 }

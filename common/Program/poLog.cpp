@@ -6,6 +6,8 @@
 
 void poLog::AddEntry(const wxString& message, luObjectWithProperties* sender, bool alert)
 {
+    if (message.empty())
+        return;
     Entry entry;
     entry.m_Message = message;
     entry.m_Alert = alert;
@@ -13,10 +15,23 @@ void poLog::AddEntry(const wxString& message, luObjectWithProperties* sender, bo
     if (sender)
     {
         entry.m_SenderName = sender->GetDisplayString("GenericName");
-        const wxString itemType = sender->GetDisplayString("GenericItem Type");
-        entry.m_SenderType = (!itemType.empty() && itemType != "Unknown")
-                                 ? itemType
-                                 : sender->GetDisplayString("GenericDescription");
+        entry.m_SenderType = TypeOf(*sender);
     }
     m_Entries.push_front(entry);
+    OnEntryAdded(m_Entries.front());
+}
+
+void poLog::Clear()
+{
+    m_Entries.clear();
+    OnCleared();
+}
+
+wxString poLog::TypeOf(const luObjectWithProperties& sender)
+{
+    const wxString description = sender.GetDisplayString("GenericDescription");
+    if (description != "Network Item")
+        return description;
+    const wxString itemType = sender.GetDisplayString("GenericItem Type");
+    return itemType.empty() || itemType == "Unknown" ? description : itemType;
 }

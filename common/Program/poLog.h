@@ -7,8 +7,9 @@
 class luObjectWithProperties;
 
 // The log of network events: detection, loss and warnings of network items
-// and universes. This form keeps the entries in memory, newest first; the
-// log pane shows them. GUI thread only.
+// and universes, RDM results and the program's own notices. This form keeps
+// the entries in memory, newest first; the log pane derives from it and
+// shows them. GUI thread only.
 class poLog
 {
 public:
@@ -27,14 +28,25 @@ public:
     poLog(const poLog&) = delete;
     poLog& operator=(const poLog&) = delete;
 
-    // Puts a row at the top: the message, the sender's Name, its type (a
-    // network item's "Item Type" unless it is "Unknown", otherwise its
-    // Description) and the local time. The sender may be null.
-    virtual void AddEntry(const wxString& message, luObjectWithProperties* sender, bool alert);
+    // Puts a row at the top: the message, the sender's Name, its type (see
+    // TypeOf) and the local time. An empty message adds nothing. The sender
+    // may be null for the program's own notices: name and type stay empty.
+    void AddEntry(const wxString& message, luObjectWithProperties* sender, bool alert);
+    // Removes every entry.
+    void Clear();
 
     const std::deque<Entry>& GetEntries() const { return m_Entries; }
     size_t GetCount() const { return m_Entries.size(); }
-    void Clear() { m_Entries.clear(); }
+
+    // The kind of a sender as the log shows it: its Description, except
+    // that a network item shows its "Item Type" (the recognised model)
+    // unless that is "Unknown" or empty.
+    static wxString TypeOf(const luObjectWithProperties& sender);
+
+protected:
+    // Called after an entry was put at the top, and after Clear.
+    virtual void OnEntryAdded(const Entry& entry) { (void)entry; }
+    virtual void OnCleared() {}
 
 private:
     std::deque<Entry> m_Entries;

@@ -277,10 +277,7 @@ bool poFileCommands::OpenFile(const wxString& name)
     }
 
     if (m_Frame.m_LogPanel)
-    {
         m_Frame.m_LogPanel->Clear();
-        m_Frame.m_LogPanel->DeleteAllItems();
-    }
     m_Frame.ResetNewObjectPlaces();
     if (g_UndoController)
         g_UndoController->Clear();

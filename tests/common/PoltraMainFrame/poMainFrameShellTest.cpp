@@ -33,11 +33,13 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -316,6 +318,33 @@ TEST_F(MainFrameShell, CommunicatesOnItsSocketsWithFiveWorkersAndPollsEachTarget
         EXPECT_EQ(poNodeProtocol::NODE_OP_POLL,
                   poNodeProtocol::CheckHeader(nodePolls[0].data(), nodePolls[0].size()));
     }
+}
+
+TEST_F(MainFrameShell, AChatMessageFromAnotherHostIsListedGreenAndTrimmedInTheChatPane)
+{
+    Start();
+    ASSERT_TRUE(m_Frame->IsCommunicating());
+    // Another station's chat, byte by byte.
+    std::vector<uint8_t> chat(264, 0);
+    const uint8_t kStart[] = {
+        0x00, 0x36, 0x93, 0x16,                // protocol identifier
+        0x00, 0x01,                            // version 1
+        0x02, 0x01,                            // chat
+        ' ', ' ', 'C', 'u', 'e', ' ', '1', '2', // the text, blanks around it
+        ' ', 'G', 'O', '\t', ' ',
+    };
+    std::copy(std::begin(kStart), std::end(kStart), chat.begin());
+    luUdpSocket station;
+    ASSERT_TRUE(station.Open());
+    ASSERT_TRUE(station.Bind(0x7F000007, 0)); // 127.0.0.7
+    wxListCtrl* list = m_Frame->GetChatPanel()->GetList();
+    ASSERT_EQ(0, list->GetItemCount());
+    ASSERT_TRUE(station.SendTo(chat.data(), chat.size(), luIpv4Address::kLoopback,
+                               m_Frame->GetVrknetSocket()->GetLocalPort()));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return list->GetItemCount() == 1; }, 2000));
+    EXPECT_EQ("127.0.0.7", list->GetItemText(0, 1));
+    EXPECT_EQ("Cue 12 GO", list->GetItemText(0, 2));
+    EXPECT_EQ(wxColour(0, 255, 0), list->GetItemTextColour(0));
 }
 
 TEST_F(MainFrameShell, ASecondInstanceSaysSoOnceAndRunsSilent)

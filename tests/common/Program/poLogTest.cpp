@@ -43,3 +43,28 @@ TEST(poLogTest, NetworkItemsShowTheirItemTypeUnlessUnknown)
     log.AddEntry("no sender", nullptr, false);
     EXPECT_TRUE(log.GetEntries().front().m_SenderName.empty());
 }
+
+TEST(poLogTest, OnlyANetworkItemShowsItsModelAndAnEmptyMessageIsDropped)
+{
+    struct Case
+    {
+        const char* description;
+        const char* itemType;
+        const char* shown;
+    };
+    const Case kCases[] = {
+        {"RDM Device", "Dimmer 12", "RDM Device"},
+        {"Universe", "Art-Net Node", "Universe"},
+        {"Network Item", "VRK Poltra node 4", "VRK Poltra node 4"},
+    };
+    for (const Case& c : kCases)
+    {
+        std::unique_ptr<luTestObject> sender(luTestObject::MakeGeneric(c.description, "Rack", "1"));
+        sender->AddText("Item Type", c.itemType);
+        EXPECT_EQ(c.shown, poLog::TypeOf(*sender)) << c.description;
+    }
+    poLog log;
+    std::unique_ptr<luTestObject> universe(luTestObject::MakeGeneric("Universe", "Stage", "1"));
+    log.AddEntry("", universe.get(), true);
+    EXPECT_EQ(0u, log.GetCount());
+}

@@ -302,6 +302,22 @@ bool poRdmPidCodec::EncodeDmxAddress(unsigned address, std::vector<uint8_t>* dat
     return true;
 }
 
+wxString poRdmPidCodec::CutLabel(const wxString& label)
+{
+    wxString cut;
+    size_t bytes = 0;
+    for (const wxUniChar character : label)
+    {
+        const wxString one(character);
+        const size_t width = one.utf8_str().length();
+        if (bytes + width > kMaxLabelBytes)
+            break;
+        bytes += width;
+        cut += one;
+    }
+    return cut;
+}
+
 bool poRdmPidCodec::EncodeLabel(const wxString& label, std::vector<uint8_t>* data, wxString* refusal)
 {
     const wxScopedCharBuffer utf8 = label.utf8_str();

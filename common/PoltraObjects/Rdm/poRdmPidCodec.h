@@ -182,4 +182,7 @@ public:
     // the reason in refusal (when given), beyond 32 bytes: cut, the label
     // could end inside a character.
     static bool EncodeLabel(const wxString& label, std::vector<uint8_t>* data, wxString* refusal);
+    // The label's longest start whose UTF-8 bytes a device label holds,
+    // ending between characters.
+    static wxString CutLabel(const wxString& label);
 };

@@ -411,6 +411,10 @@ TEST_F(RdmProfileHandler, AValueOfSeveralFieldsIsSavedWholeAndLoadedFieldByField
 TEST_F(RdmProfileHandler, EachFieldIsPackedWithItsOwnTypeAndAValueMissingFieldsIsNotSent)
 {
     R& spot = Model(kFirst, 0x0100, 3, "Spot");
+    // A model that declares 1 byte for 0x8013: the library's two fields
+    // still go whole, as the PID's dialog sends them.
+    R& wash = Model(kSecond, 0x0200, 3, "Wash");
+    wash.m_ManufacturerPids[3].m_PdlSize = 1;
     DiscoverAndLoad();
     // 0x8011 sets a UINT16 level and a UINT8 channel; 0x8013 two UINT8
     // values, of which a file written before fields were kept holds one.
@@ -422,10 +426,17 @@ TEST_F(RdmProfileHandler, EachFieldIsPackedWithItsOwnTypeAndAValueMissingFieldsI
                   "      </PID>\n"
                   "      <PID Description=\"PAIR\" Value=\"5\" PID=\"8013\"/>\n"
                   "    </DeviceType>\n"
+                  "    <DeviceType ID=\"0200\" Name=\"Wash\" Version=\"All\">\n"
+                  "      <PID Description=\"PAIR\" Value=\"7\" PID=\"8013\">\n"
+                  "        <Field Value=\"7\"/>\n"
+                  "        <Field Value=\"8\"/>\n"
+                  "      </PID>\n"
+                  "    </DeviceType>\n"
                   "  </Manufacturer>\n");
-    Load({DeviceFor(kFirst)});
+    Load({DeviceFor(kFirst), DeviceFor(kSecond)});
     EXPECT_EQ(Bytes({{0x02, 0x01, 0x03}}), Sets(spot, 0x8011));
     EXPECT_TRUE(Sets(spot, 0x8013).empty());
+    EXPECT_EQ(Bytes({{0x07, 0x08}}), Sets(wash, 0x8013));
     ASSERT_EQ(1u, m_Prompt.CountKind("message"));
     const wxString told = m_Prompt.GetQuestions()[0].m_Message;
     EXPECT_NE(wxNOT_FOUND, told.Find("PAIR: the profile holds 1 of the 2 values it takes")) << told;

@@ -34,8 +34,6 @@
 #include <wx/menu.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -1088,65 +1086,6 @@ void poRdmDevice::OnContextMenuCommand(wxCommandEvent& command, wxWindow*)
 // ---------------------------------------------------------------------------
 // Profile values
 
-namespace
-{
-// The values a profile may give a standard setting: what E1.20 allows
-// (manufacturer-specific lamp states and modes included).
-bool ProfileRange(int pid, long* minimum, long* maximum)
-{
-    using Pid = poRdmPidCodec;
-    switch (pid)
-    {
-    case Pid::PID_DMX_PERSONALITY:
-        *minimum = 1;
-        *maximum = 255;
-        return true;
-    case Pid::PID_DMX_START_ADDRESS:
-        *minimum = Pid::kFirstDmxAddress;
-        *maximum = Pid::kLastDmxAddress;
-        return true;
-    case Pid::PID_LAMP_STATE:
-    case Pid::PID_LAMP_ON_MODE:
-        *minimum = 0;
-        *maximum = 0xDF;
-        return true;
-    case Pid::PID_DISPLAY_INVERT:
-        *minimum = 0;
-        *maximum = 2;
-        return true;
-    case Pid::PID_PAN_INVERT:
-    case Pid::PID_TILT_INVERT:
-    case Pid::PID_PAN_TILT_SWAP:
-        *minimum = 0;
-        *maximum = 1;
-        return true;
-    default:
-        *minimum = 0;
-        *maximum = 255;
-        return true;
-    }
-}
-
-// The whole text, blanks around it aside, as a decimal number; false for
-// anything else (an empty text, hexadecimal, trailing characters, a number
-// beyond a long).
-bool ParseWholeDecimal(const wxString& text, long* value)
-{
-    const wxString trimmed = text.Strip(wxString::both);
-    const wxScopedCharBuffer utf8 = trimmed.utf8_str();
-    const char* begin = utf8.data();
-    if (!begin || *begin == '\0' || std::isspace(static_cast<unsigned char>(*begin)))
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const long parsed = std::strtol(begin, &end, 10);
-    if (errno == ERANGE || end == begin || *end != '\0')
-        return false;
-    *value = parsed;
-    return true;
-}
-} // namespace
-
 bool poRdmDevice::ApplyProfileValue(int pid, const wxString& value, wxString* refusal)
 {
     if (pid == Pid::PID_DEVICE_LABEL)
@@ -1171,13 +1110,8 @@ bool poRdmDevice::ApplyProfileValue(int pid, const wxString& value, wxString* re
     // A number that is not whole or lies outside the setting's range would
     // reach the device as some other value: it is not sent.
     long number = 0;
-    long minimum = 0;
-    long maximum = 0;
-    ProfileRange(pid, &minimum, &maximum);
-    if (!ParseWholeDecimal(value, &number) || number < minimum || number > maximum)
+    if (!Pid::DecodeProfileSetting(pid, value, &number, refusal))
     {
-        if (refusal)
-            *refusal = wxString::Format(_("\"%s\" is not a whole number from %ld to %ld"), value, minimum, maximum);
         luTrace("Profile value %s of PID %04X refused\n", static_cast<const char*>(value.utf8_str()), pid);
         return false;
     }

@@ -129,6 +129,28 @@ bool poManSpecificPidValues::BuildRequest(const poRdmManSpecificPid& entry, bool
         packing.m_DataSize = static_cast<uint8_t>(kRdmMaxParameterData);
     uint8_t buffer[kRdmMaxParameterData] = {};
     size_t end = 0;
+    if (!fromLibrary)
+    {
+        // The device declared elements of one type, but each row may be
+        // sent as another: an element starts where the one before it
+        // ended, so rows of different widths never overlap.
+        const size_t limit = std::min<size_t>(entry.m_DataSize, kRdmMaxParameterData);
+        poRdmManSpecificPid element = entry;
+        element.m_Definition = nullptr;
+        for (const Field& field : fields)
+        {
+            if (field.m_Type == 0)
+                continue;
+            size_t size = 0;
+            const size_t room = end < limit ? limit - end : 0;
+            if (!PackManSpecificFieldValue(element, field.m_Text, 0, buffer + end, room, &size, field.m_Type))
+                return false;
+            end += size;
+        }
+        if (bytes)
+            bytes->assign(buffer, buffer + end);
+        return true;
+    }
     for (size_t k = 0; k < fields.size(); ++k)
     {
         const int type = fields[k].m_Type;
@@ -203,4 +225,86 @@ poManSpecificPidValues::Display poManSpecificPidValues::ReadResponse(const poRdm
     }
     display.m_UndefinedType = undefined;
     return display;
+}
+
+std::vector<int> poManSpecificPidValues::SetFieldTypes(const poRdmManSpecificPid& entry)
+{
+    std::vector<int> types;
+    if (entry.m_Definition && !entry.m_Definition->m_SetRequest.empty())
+    {
+        for (const auto& field : entry.m_Definition->m_SetRequest)
+            types.push_back(field->m_Type);
+        return types;
+    }
+    // The elements the device declared, as the dialog's rows show them.
+    poRdmManSpecificPid declared = entry;
+    declared.m_Definition = nullptr;
+    const int rows = CountRows(declared);
+    types.assign(static_cast<size_t>(rows), entry.m_DataType);
+    return types;
+}
+
+std::vector<wxString> poManSpecificPidValues::ReadFieldValues(const poRdmManSpecificPid& entry, const uint8_t* data,
+                                                              size_t length)
+{
+    if (!data)
+        length = 0;
+    // The fields to read with their types and, for a text, its most bytes
+    // (0: the rest of the data).
+    std::vector<std::pair<int, int>> layout;
+    if (entry.m_Definition && !entry.m_Definition->m_GetResponse.empty())
+    {
+        for (const auto& field : entry.m_Definition->m_GetResponse)
+            layout.emplace_back(field->m_Type, field->m_MaxSize);
+    }
+    else
+    {
+        for (const int type : SetFieldTypes(entry))
+            layout.emplace_back(type, entry.m_DataSize);
+    }
+    std::vector<wxString> values;
+    size_t offset = 0;
+    for (const auto& field : layout)
+    {
+        const int type = field.first;
+        if (type == 0)
+            continue;
+        if (type == 2)
+        {
+            size_t count = offset < length ? length - offset : 0;
+            if (field.second > 0)
+                count = std::min(count, static_cast<size_t>(field.second));
+            // A text ends at its first NUL, as devices pad it.
+            const uint8_t* begin = data ? data + offset : nullptr;
+            size_t used = 0;
+            while (used < count && begin[used] != 0)
+                ++used;
+            values.push_back(used ? wxString::FromUTF8(reinterpret_cast<const char*>(begin), used) : wxString());
+            offset += count;
+            continue;
+        }
+        const size_t width = type == 1 ? 1 : DeclaredWidth(type);
+        if (width == 0 || offset + width > length)
+            break;
+        uint32_t value = 0;
+        for (size_t k = 0; k < width; ++k)
+            value = (value << 8) | data[offset + k];
+        offset += width;
+        switch (type)
+        {
+        case 4:
+            values.push_back(wxString::Format("%d", static_cast<int>(static_cast<int8_t>(value))));
+            break;
+        case 6:
+            values.push_back(wxString::Format("%d", static_cast<int>(static_cast<int16_t>(value))));
+            break;
+        case 8:
+            values.push_back(wxString::Format("%d", static_cast<int32_t>(value)));
+            break;
+        default:
+            values.push_back(wxString::Format("%u", static_cast<unsigned>(value)));
+            break;
+        }
+    }
+    return values;
 }

@@ -56,4 +56,16 @@ public:
     // fields, else the value by the declared data type. Only values inside
     // the data are shown.
     static Display ReadResponse(const poRdmManSpecificPid& entry, int rows, const uint8_t* data, size_t length);
+
+    // The E1.20 data types of the values a SET of the PID carries, in
+    // order: the library's SET fields, else the declared type once per
+    // element the device declared. Empty when no type is known.
+    static std::vector<int> SetFieldTypes(const poRdmManSpecificPid& entry);
+
+    // A response's values as a profile keeps them, one decimal number (or
+    // text) per field: the library's GET response fields placed one after
+    // another, else the elements of the declared type. Only fields that
+    // lie wholly inside the data; empty when no type is known.
+    static std::vector<wxString> ReadFieldValues(const poRdmManSpecificPid& entry, const uint8_t* data,
+                                                 size_t length);
 };

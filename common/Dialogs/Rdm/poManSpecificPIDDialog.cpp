@@ -14,6 +14,7 @@
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/radiobox.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
@@ -43,6 +44,16 @@ wxString InitialValue(const poRdmLibManSpecificParameterField& field)
     return wxString::Format("%d", value);
 }
 
+// The id of a row's control: its block's own below 100 rows, beyond that
+// one that collides with no other control.
+int RowId(int base, int row)
+{
+    return row < 100 ? base + row : wxID_ANY;
+}
+
+// The most height the rows of a device layout take before they scroll.
+constexpr int kMostRowsHeight = 600;
+
 wxString RangeHint(const poRdmLibManSpecificParameterField& field)
 {
     wxString hint;
@@ -57,13 +68,6 @@ wxString RangeHint(const poRdmLibManSpecificParameterField& field)
     return hint;
 }
 } // namespace
-
-wxBEGIN_EVENT_TABLE(poManSpecificPIDDialog, poBaseDialog)
-    EVT_COMMAND_RANGE(poManSpecificPIDDialog::poID_GET, poManSpecificPIDDialog::poID_GET + 99,
-                      wxEVT_BUTTON, poManSpecificPIDDialog::OnGet)
-    EVT_COMMAND_RANGE(poManSpecificPIDDialog::poID_SET, poManSpecificPIDDialog::poID_SET + 99,
-                      wxEVT_BUTTON, poManSpecificPIDDialog::OnSet)
-wxEND_EVENT_TABLE()
 
 wxArrayString poManSpecificPIDDialog::GetDataTypeNames()
 {
@@ -134,30 +138,48 @@ void poManSpecificPIDDialog::BuildDeviceControls(wxBoxSizer* column)
     const wxArrayString types = GetDataTypeNames();
     const int declared = std::min<int>(m_PidInfo->m_DataType, static_cast<int>(types.GetCount()) - 1);
     const int commandClass = m_PidInfo->m_CommandClass;
+    // A device may declare hundreds of elements: the rows scroll.
+    wxScrolledWindow* scroller = new wxScrolledWindow(m_Panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                                      wxVSCROLL);
+    scroller->SetScrollRate(0, 10);
+    wxBoxSizer* rows = new wxBoxSizer(wxVERTICAL);
+    m_Rows.assign(static_cast<size_t>(std::max(m_FieldCount, 0)), Row());
     for (int i = 0; i < m_FieldCount; ++i)
     {
-        column->Add(new wxStaticLine(m_Panel), 0, wxEXPAND | wxALL, 3);
+        Row& controls = m_Rows[static_cast<size_t>(i)];
+        rows->Add(new wxStaticLine(scroller), 0, wxEXPAND | wxALL, 3);
         if (m_FieldCount > 1)
         {
             wxBoxSizer* heading = new wxBoxSizer(wxHORIZONTAL);
-            AddLabel(m_Panel, heading, wxString::Format(_("Data Field %d"), i + 1));
-            column->Add(heading, 0);
+            AddLabel(scroller, heading, wxString::Format(_("Data Field %d"), i + 1));
+            rows->Add(heading, 0);
         }
-        const auto addRow = [&](int textId, int typeId, int buttonId, const wxString& button)
+        const auto addRow = [&](int textBase, int typeBase, int buttonBase, const wxString& label,
+                                wxTextCtrl** text, wxChoice** type) -> wxButton*
         {
             wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
-            row->Add(new wxTextCtrl(m_Panel, textId, wxString()), 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-            wxChoice* choice = new wxChoice(m_Panel, typeId, wxDefaultPosition, wxDefaultSize, types);
-            choice->SetSelection(declared);
-            row->Add(choice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-            row->Add(new wxButton(m_Panel, buttonId, button), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-            column->Add(row, 0, wxEXPAND);
+            *text = new wxTextCtrl(scroller, RowId(textBase, i), wxString());
+            row->Add(*text, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+            *type = new wxChoice(scroller, RowId(typeBase, i), wxDefaultPosition, wxDefaultSize, types);
+            (*type)->SetSelection(declared);
+            row->Add(*type, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+            wxButton* button = new wxButton(scroller, RowId(buttonBase, i), label);
+            row->Add(button, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+            rows->Add(row, 0, wxEXPAND);
+            return button;
         };
         if (commandClass == 1 || commandClass == 3)
-            addRow(poID_GET_FIELD + i, poID_GET_TYPE + i, poID_GET + i, _("Get"));
+            addRow(poID_GET_FIELD, poID_GET_TYPE, poID_GET, _("Get"), &controls.m_GetText, &controls.m_GetType)
+                ->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) { RequestValue(i); });
         if (commandClass == 2 || commandClass == 3)
-            addRow(poID_SET_FIELD + i, poID_SET_TYPE + i, poID_SET + i, _("Set"));
+            addRow(poID_SET_FIELD, poID_SET_TYPE, poID_SET, _("Set"), &controls.m_SetText, &controls.m_SetType)
+                ->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) { SendRowSet(i); });
     }
+    scroller->SetSizer(rows);
+    const wxSize best = rows->GetMinSize();
+    scroller->SetMinSize(wxSize(best.GetWidth(), std::min(best.GetHeight(), kMostRowsHeight)));
+    scroller->FitInside();
+    column->Add(scroller, 1, wxEXPAND);
 }
 
 void poManSpecificPIDDialog::AddFieldControl(wxSizer* row, const poRdmLibManSpecificParameterField& field, int id)
@@ -202,14 +224,17 @@ void poManSpecificPIDDialog::BuildLibraryControls(wxBoxSizer* column)
     {
         wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
         AddLabel(m_Panel, row, response[k]->m_Name + ": ");
-        row->Add(new wxStaticText(m_Panel, poID_RESPONSE_VALUE + static_cast<int>(k), "-"), 1,
-                 wxALIGN_CENTER_VERTICAL | wxALL, 5);
+        wxStaticText* value = new wxStaticText(m_Panel, RowId(poID_RESPONSE_VALUE, static_cast<int>(k)), "-");
+        m_ResponseValues.push_back(value);
+        row->Add(value, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
         column->Add(row, 0, wxEXPAND);
     }
     if (!response.empty())
     {
         wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(new wxButton(m_Panel, poID_GET, _("Get")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+        wxButton* getButton = new wxButton(m_Panel, poID_GET, _("Get"));
+        getButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RequestValue(0); });
+        row->Add(getButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
         // Before the request control exists: a GET without data reads the
         // value at once, one that takes a value waits for "Get".
         RequestValue(0);
@@ -230,7 +255,9 @@ void poManSpecificPIDDialog::BuildLibraryControls(wxBoxSizer* column)
     if (!set.empty())
     {
         wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(new wxButton(m_Panel, poID_SET, _("Set")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+        wxButton* setButton = new wxButton(m_Panel, poID_SET, _("Set"));
+        setButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SendLibrarySet(); });
+        row->Add(setButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
         column->Add(row, 0, wxEXPAND);
     }
 }
@@ -268,13 +295,16 @@ bool poManSpecificPIDDialog::ReadFieldControl(int id, const poRdmLibManSpecificP
     return false;
 }
 
-bool poManSpecificPIDDialog::CollectDeviceRow(int row, int textBase, int typeBase,
+bool poManSpecificPIDDialog::CollectDeviceRow(int row, bool forGet,
                                               std::vector<poManSpecificPidValues::Field>* fields) const
 {
+    if (row < 0 || static_cast<size_t>(row) >= m_Rows.size())
+        return false;
     for (int k = 0; k <= row; ++k)
     {
-        wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(m_Panel->FindWindow(textBase + k));
-        wxChoice* type = dynamic_cast<wxChoice*>(m_Panel->FindWindow(typeBase + k));
+        const Row& controls = m_Rows[static_cast<size_t>(k)];
+        const wxTextCtrl* text = forGet ? controls.m_GetText : controls.m_SetText;
+        const wxChoice* type = forGet ? controls.m_GetType : controls.m_SetType;
         if (!text || !type)
             return false;
         poManSpecificPidValues::Field field;
@@ -312,7 +342,7 @@ void poManSpecificPIDDialog::RequestValue(int row)
         return;
     }
     std::vector<poManSpecificPidValues::Field> fields;
-    if (!CollectDeviceRow(row, poID_GET_FIELD, poID_GET_TYPE, &fields))
+    if (!CollectDeviceRow(row, true, &fields))
         return;
     std::vector<uint8_t> bytes;
     // The packer's message box runs the event loop: the device may go.
@@ -320,44 +350,41 @@ void poManSpecificPIDDialog::RequestValue(int row)
         m_Device->SendGet(GetPid(), bytes.data(), bytes.size());
 }
 
-void poManSpecificPIDDialog::OnGet(wxCommandEvent& event)
+void poManSpecificPIDDialog::SendLibrarySet()
 {
-    RequestValue(m_FromLibrary ? 0 : event.GetId() - poID_GET);
-}
-
-void poManSpecificPIDDialog::OnSet(wxCommandEvent& event)
-{
-    if (!m_Device || !m_PidInfo)
+    if (!m_Device || !m_PidInfo || !m_FromLibrary)
         return;
     std::vector<poManSpecificPidValues::Field> fields;
-    if (m_FromLibrary)
+    const poRdmLibManSpecificParameterFieldList& request = m_LibParameter->m_SetRequest;
+    for (size_t k = 0; k < request.size(); ++k)
     {
-        const poRdmLibManSpecificParameterFieldList& request = m_LibParameter->m_SetRequest;
-        for (size_t k = 0; k < request.size(); ++k)
+        if (request[k]->m_Type == poRDM_FIELD_NONE)
         {
-            if (request[k]->m_Type == poRDM_FIELD_NONE)
-            {
-                m_Device->SendSet(GetPid());
-                RequestValue(0);
-                return;
-            }
-            poManSpecificPidValues::Field field;
-            field.m_Type = request[k]->m_Type;
-            if (!ReadFieldControl(poID_SET_REQUEST + static_cast<int>(k), *request[k], false, &field.m_Text))
-                return;
-            luTrace("Set value: %s\n", static_cast<const char*>(field.m_Text.utf8_str()));
-            fields.push_back(field);
-        }
-        std::vector<uint8_t> bytes;
-        if (!poManSpecificPidValues::BuildRequest(*m_PidInfo, true, fields, &bytes) || !m_Device)
+            m_Device->SendSet(GetPid());
+            RequestValue(0);
             return;
-        m_Device->SendSet(GetPid(), bytes.data(), bytes.size());
-        // Read back what the device took.
-        RequestValue(0);
-        return;
+        }
+        poManSpecificPidValues::Field field;
+        field.m_Type = request[k]->m_Type;
+        if (!ReadFieldControl(poID_SET_REQUEST + static_cast<int>(k), *request[k], false, &field.m_Text))
+            return;
+        luTrace("Set value: %s\n", static_cast<const char*>(field.m_Text.utf8_str()));
+        fields.push_back(field);
     }
-    const int row = event.GetId() - poID_SET;
-    if (!CollectDeviceRow(row, poID_SET_FIELD, poID_SET_TYPE, &fields))
+    std::vector<uint8_t> bytes;
+    if (!poManSpecificPidValues::BuildRequest(*m_PidInfo, true, fields, &bytes) || !m_Device)
+        return;
+    m_Device->SendSet(GetPid(), bytes.data(), bytes.size());
+    // Read back what the device took.
+    RequestValue(0);
+}
+
+void poManSpecificPIDDialog::SendRowSet(int row)
+{
+    if (!m_Device || !m_PidInfo || m_FromLibrary)
+        return;
+    std::vector<poManSpecificPidValues::Field> fields;
+    if (!CollectDeviceRow(row, false, &fields))
         return;
     std::vector<uint8_t> bytes;
     if (poManSpecificPidValues::BuildRequest(*m_PidInfo, false, fields, &bytes) && m_Device)
@@ -379,20 +406,38 @@ void poManSpecificPIDDialog::ShowResponseValues(const uint8_t* data, size_t leng
         poManSpecificPidValues::ReadResponse(*m_PidInfo, m_FieldCount, data, length);
     for (int i = 0; i < m_FieldCount; ++i)
     {
-        if (!display.m_Shown[static_cast<size_t>(i)])
+        const size_t index = static_cast<size_t>(i);
+        if (!display.m_Shown[index])
             continue;
-        const wxString& text = display.m_Texts[static_cast<size_t>(i)];
-        if (wxTextCtrl* field = dynamic_cast<wxTextCtrl*>(m_Panel->FindWindow(poID_GET_FIELD + i)))
-            field->ChangeValue(text);
-        else if (wxStaticText* value = dynamic_cast<wxStaticText*>(m_Panel->FindWindow(poID_RESPONSE_VALUE + i)))
-            value->SetLabel(text);
+        const wxString& text = display.m_Texts[index];
+        if (index < m_Rows.size() && m_Rows[index].m_GetText)
+            m_Rows[index].m_GetText->ChangeValue(text);
+        else if (index < m_ResponseValues.size())
+            m_ResponseValues[index]->SetLabel(text);
     }
     if (m_FromLibrary)
         m_Panel->Layout();
     // Once per response, however many values it holds.
     if (display.m_UndefinedType)
-        luPrompt::Get().ShowMessage(this, _("Cannot send data, the Data Type is not defined."), _("Message"),
-                                    wxOK);
+        QueueUndefinedTypeNotice();
+}
+
+void poManSpecificPIDDialog::QueueUndefinedTypeNotice()
+{
+    // A response is shown while the RDM engine handles network input: a
+    // modal box there would run the event loop inside it. The notice
+    // waits until that handling is over, and responses arriving meanwhile
+    // add no second box.
+    if (m_NoticeQueued)
+        return;
+    m_NoticeQueued = true;
+    CallAfter(
+        [this]
+        {
+            luPrompt::Get().ShowMessage(this, _("Cannot send data, the Data Type is not defined."), _("Message"),
+                                        wxOK);
+            m_NoticeQueued = false;
+        });
 }
 
 void poManSpecificPIDDialog::OnDeviceGone()

@@ -10,8 +10,10 @@
 
 class poRdmDevice;
 class wxBoxSizer;
+class wxChoice;
 class wxSizer;
 class wxStaticText;
+class wxTextCtrl;
 struct poRdmLibManSpecificParameter;
 struct poRdmLibManSpecificParameterField;
 struct poRdmManSpecificPid;
@@ -27,7 +29,9 @@ struct poRdmManSpecificPid;
 class poManSpecificPIDDialog : public poBaseDialog
 {
 public:
-    // Control ids; i is a value row, k a field of a request.
+    // Control ids; i is a value row, k a field of a request. Rows from 100
+    // on (a device may declare up to 255 elements) get ids of their own
+    // outside these blocks; each button is bound to its own row.
     enum
     {
         poID_GET_FIELD = 6000,      // + i: GET text of row i (shows the value returned)
@@ -74,12 +78,25 @@ private:
     // The fields of a device-layout request up to the row: earlier rows'
     // values from their fields (0 where empty), then the row's own. False
     // when a control is missing.
-    bool CollectDeviceRow(int row, int textBase, int typeBase,
-                          std::vector<poManSpecificPidValues::Field>* fields) const;
-    void OnGet(wxCommandEvent& event);
-    void OnSet(wxCommandEvent& event);
+    bool CollectDeviceRow(int row, bool forGet, std::vector<poManSpecificPidValues::Field>* fields) const;
+    // The SET of the library's fields, or of one device-layout row.
+    void SendLibrarySet();
+    void SendRowSet(int row);
+    // Tells the user once, after the response that showed it has been
+    // handled, that a value's data type is not defined.
+    void QueueUndefinedTypeNotice();
     void OnDeviceGone();
     uint16_t GetPid() const;
+
+    // The controls of one device-layout row (null where the command class
+    // gives none).
+    struct Row
+    {
+        wxTextCtrl* m_GetText = nullptr;
+        wxChoice* m_GetType = nullptr;
+        wxTextCtrl* m_SetText = nullptr;
+        wxChoice* m_SetType = nullptr;
+    };
 
     wxStaticText* m_RangeText = nullptr;
     poRdmManSpecificPid* m_PidInfo;
@@ -88,6 +105,8 @@ private:
     int m_FieldCount = 0;
     bool m_FromLibrary;
     poRdmDeviceWatch m_Watch;
-
-    wxDECLARE_EVENT_TABLE();
+    std::vector<Row> m_Rows;
+    // The library layout's response values, by field.
+    std::vector<wxStaticText*> m_ResponseValues;
+    bool m_NoticeQueued = false;
 };

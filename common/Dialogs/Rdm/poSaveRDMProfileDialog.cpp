@@ -197,7 +197,7 @@ void poSaveRDMProfileDialog::OnSave(wxCommandEvent&)
             m_Label = label ? label->GetValueAsString() : wxString();
         }
         else if (selection == 2 && m_CustomLabel)
-            m_Label = m_CustomLabel->GetValue().Left(kMaxLabel);
+            m_Label = poRdmPidCodec::CutLabel(m_CustomLabel->GetValue());
     }
     const wxRadioBox* saveOption = dynamic_cast<wxRadioBox*>(FindWindow(poID_SAVE_OPTION));
     m_AllVersions = !saveOption || saveOption->GetSelection() == 0;
@@ -213,12 +213,12 @@ void poSaveRDMProfileDialog::OnSave(wxCommandEvent&)
         m_Selection.push_back(pid);
         // Only what this save needs is waited for; a value asked before
         // and still missing is asked again.
-        if (!m_Device->AskPidValue(pid) && m_Device->GetPidValueText(pid).empty())
+        if (!m_Device->AskPidValue(pid) && !m_Device->HasPidValue(pid))
         {
             LeaveOut(pid, "Device Offline");
             continue;
         }
-        if (m_Device->GetPidValueText(pid).empty())
+        if (!m_Device->HasPidValue(pid))
             m_Waiting.push_back(pid);
     }
     if (anyTicked)
@@ -251,7 +251,7 @@ void poSaveRDMProfileDialog::Tick(int milliseconds)
     const std::vector<int> waiting = m_Waiting;
     for (const int pid : waiting)
     {
-        if (!m_Device->GetPidValueText(pid).empty())
+        if (m_Device->HasPidValue(pid))
             m_Waiting.erase(std::remove(m_Waiting.begin(), m_Waiting.end(), pid), m_Waiting.end());
         else if (m_Device->IsPidValueRefused(pid))
             LeaveOut(pid, "Refused");

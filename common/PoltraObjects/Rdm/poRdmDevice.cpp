@@ -23,6 +23,7 @@
 #include "common/PoltraObjects/Rdm/poRdmPidCodec.h"
 #include "common/PoltraObjects/Rdm/poRdmResponseHandler.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/RDM/poManSpecificPidValues.h"
 #include "common/RDM/poPackManSpecificFieldValue.h"
 #include "common/RDM/poRdmUid.h"
 #include "common/Program/poLog.h"
@@ -1085,69 +1086,91 @@ void poRdmDevice::OnContextMenuCommand(wxCommandEvent& command, wxWindow*)
 // ---------------------------------------------------------------------------
 // Profile values
 
-bool poRdmDevice::ApplyProfileValue(int pid, const wxString& value)
+bool poRdmDevice::ApplyProfileValue(int pid, const wxString& value, wxString* refusal)
 {
-    // The text's leading decimal number, as a profile file writes it.
-    const long number = std::strtol(value.utf8_str().data(), nullptr, 10);
+    if (pid == Pid::PID_DEVICE_LABEL)
+    {
+        if (m_Label.GetValue() == value)
+            return false;
+        luTrace("Set Label\n");
+        return SendLabel(value, refusal);
+    }
+    if (pid >= Pid::kFirstManufacturerPid && pid <= 0xFFFF)
+        return ApplyProfileFieldValues(pid, {value}, refusal);
+
+    const OneByteSetting* byteSetting = nullptr;
+    const std::vector<OneByteSetting> settings = OneByteSettings();
+    for (const OneByteSetting& setting : settings)
+    {
+        if (setting.m_Pid == pid && setting.m_ProfileTrace)
+            byteSetting = &setting;
+    }
+    if (pid != Pid::PID_DMX_PERSONALITY && pid != Pid::PID_DMX_START_ADDRESS && !byteSetting)
+        return false;
+    // A number that is not whole or lies outside the setting's range would
+    // reach the device as some other value: it is not sent.
+    long number = 0;
+    if (!Pid::DecodeProfileSetting(pid, value, &number, refusal))
+    {
+        luTrace("Profile value %s of PID %04X refused\n", static_cast<const char*>(value.utf8_str()), pid);
+        return false;
+    }
     const auto setByte = [this](uint16_t id, long v, const char* trace)
     {
         luTrace("%s", trace);
         const uint8_t data = static_cast<uint8_t>(v);
         return SendSet(id, &data, 1);
     };
-    switch (pid)
-    {
-    case Pid::PID_DMX_PERSONALITY:
+    if (pid == Pid::PID_DMX_PERSONALITY)
         return m_Mode.GetValueAsInt() != number && setByte(Pid::PID_DMX_PERSONALITY, number, "Set Mode\n");
-    case Pid::PID_DEVICE_LABEL:
-        if (m_Label.GetValue() == value)
-            return false;
-        luTrace("Set Label\n");
-        return SendLabel(value, nullptr);
-    case Pid::PID_DMX_START_ADDRESS:
+    if (pid == Pid::PID_DMX_START_ADDRESS)
     {
-        if (static_cast<long>(m_Address.GetValue()) == number || number < 0)
+        if (static_cast<long>(m_Address.GetValue()) == number)
             return false;
         luTrace("Set Address\n");
         return SendWord(Pid::PID_DMX_START_ADDRESS, static_cast<unsigned>(number));
     }
-    default:
-        break;
-    }
-    for (const OneByteSetting& setting : OneByteSettings())
-    {
-        if (setting.m_Pid == pid && setting.m_ProfileTrace)
-            return setting.m_Property->GetValueAsInt() != number &&
-                   setByte(setting.m_Pid, number, setting.m_ProfileTrace);
-    }
+    return byteSetting->m_Property->GetValueAsInt() != number &&
+           setByte(byteSetting->m_Pid, number, byteSetting->m_ProfileTrace);
+}
+
+bool poRdmDevice::ApplyProfileFieldValues(int pid, const std::vector<wxString>& values, wxString* refusal)
+{
     if (pid < Pid::kFirstManufacturerPid || pid > 0xFFFF || !m_LibDevice)
         return false;
     const poRdmManSpecificPid* entry = m_LibDevice->FindManSpecificPid(pid);
     if (!entry)
         return false;
     // The fields of its SET as the PID library describes them; without a
-    // description, the one value the device itself described.
-    std::vector<int> types;
-    if (entry->m_Definition && !entry->m_Definition->m_SetRequest.empty())
+    // description, the elements the device itself described.
+    const std::vector<int> types = poManSpecificPidValues::SetFieldTypes(*entry);
+    const bool fromLibrary = entry->m_Definition && !entry->m_Definition->m_SetRequest.empty();
+    std::vector<poManSpecificPidValues::Field> fields;
+    for (const int type : types)
     {
-        for (const auto& field : entry->m_Definition->m_SetRequest)
-            types.push_back(field->m_Type);
-    }
-    else
-        types.push_back(entry->m_DataType);
-    uint8_t buffer[kRdmMaxParameterData] = {};
-    const size_t capacity = std::min<size_t>(entry->m_DataSize, kRdmMaxParameterData);
-    size_t end = 0;
-    for (size_t k = 0; k < types.size(); ++k)
-    {
-        if (types[k] == poRDM_FIELD_NONE)
+        // A SET that carries no data, as the PID's dialog sends it.
+        if (type == poRDM_FIELD_NONE)
             return SendSet(static_cast<uint16_t>(pid));
-        size_t size = 0;
-        if (!PackManSpecificFieldValue(*entry, value, static_cast<int>(k), buffer, capacity, &size, types[k]))
-            return false;
-        end = std::max(end, ManSpecificFieldOffset(*entry, static_cast<int>(k), types[k]) + size);
+        poManSpecificPidValues::Field field;
+        field.m_Type = type;
+        if (fields.size() < values.size())
+            field.m_Text = values[fields.size()];
+        fields.push_back(field);
     }
-    return SendSet(static_cast<uint16_t>(pid), buffer, end);
+    // Each field gets its own value: one the profile lacks is not made up.
+    if (types.empty() || values.size() < fields.size())
+    {
+        if (refusal)
+            *refusal = types.empty() ? wxString(_("the data type of the value is not known"))
+                                     : wxString::Format(_("the profile holds %d of the %d values it takes"),
+                                                        static_cast<int>(values.size()),
+                                                        static_cast<int>(fields.size()));
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    if (!poManSpecificPidValues::BuildRequest(*entry, fromLibrary, fields, &bytes))
+        return false;
+    return SendSet(static_cast<uint16_t>(pid), bytes.data(), bytes.size());
 }
 
 void poRdmDevice::RequestPidValue(int pid)
@@ -1167,11 +1190,22 @@ bool poRdmDevice::AskPidValue(int pid)
         m_ProfilePids.push_back(pid);
         m_ProfileValues.Add(wxString());
     }
-    else if (!GetPidValueText(pid).empty())
+    else if (HasPidValue(pid))
         return true;
     m_RefusedProfilePids.erase(std::remove(m_RefusedProfilePids.begin(), m_RefusedProfilePids.end(), pid),
                                m_RefusedProfilePids.end());
     return SendGet(static_cast<uint16_t>(pid));
+}
+
+std::vector<wxString> poRdmDevice::GetPidFieldValues(int pid) const
+{
+    const auto it = m_ProfileFieldValues.find(pid);
+    return it == m_ProfileFieldValues.end() ? std::vector<wxString>() : it->second;
+}
+
+bool poRdmDevice::HasPidValue(int pid) const
+{
+    return m_ProfileFieldValues.count(pid) != 0 || !GetPidValueText(pid).empty();
 }
 
 wxString poRdmDevice::GetPidValueText(int pid) const

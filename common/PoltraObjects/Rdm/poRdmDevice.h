@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -182,10 +183,14 @@ public:
     void ForgetFixture() override;
     void SetIdentify(bool on, int autoOffMilliseconds);
     void ResetDevice(uint8_t kind);
-    // Queues a SET that gives the PID the value (a profile's value text);
-    // false when nothing was queued: an unchanged or unknown value, or a
-    // manufacturer-specific value that was refused.
-    bool ApplyProfileValue(int pid, const wxString& value);
+    // Queues a SET that gives the PID the value (a profile's value text, a
+    // whole decimal number inside the setting's range); false when nothing
+    // was queued: an unchanged or unknown value, or a value that was
+    // refused, whose reason then goes to refusal (when given).
+    bool ApplyProfileValue(int pid, const wxString& value, wxString* refusal = nullptr);
+    // The same for a manufacturer-specific PID whose value has several
+    // fields, one text per field of its SET.
+    bool ApplyProfileFieldValues(int pid, const std::vector<wxString>& values, wxString* refusal = nullptr);
     // Reads a PID's value for profiles (once per PID).
     void RequestPidValue(int pid);
     // Reads a PID's value for a profile being saved: a value the device
@@ -195,6 +200,12 @@ public:
     bool AskPidValue(int pid);
     // The value text recorded for the PID (empty when there is none yet).
     wxString GetPidValueText(int pid) const;
+    // The fields of the value recorded for a manufacturer-specific PID,
+    // one text each (empty when there is none yet).
+    std::vector<wxString> GetPidFieldValues(int pid) const;
+    // Whether the device answered the PID's value (an empty text is an
+    // answer too).
+    bool HasPidValue(int pid) const;
     // Whether the device refused (NACK) the last GET of a profile value
     // that is still missing.
     bool IsPidValueRefused(int pid) const;
@@ -386,6 +397,8 @@ private:
     wxArrayString m_ProfileValues;
     // Profile PIDs whose GET the device refused since they were asked.
     std::vector<int> m_RefusedProfilePids;
+    // Per profile PID that answered, the fields of its value.
+    std::map<int, std::vector<wxString>> m_ProfileFieldValues;
     wxArrayString m_ManSpecificTexts;
     poFixture* m_Fixture = nullptr;
 

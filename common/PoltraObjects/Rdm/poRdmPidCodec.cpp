@@ -3,6 +3,9 @@
 #include <wx/intl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -300,6 +303,97 @@ bool poRdmPidCodec::EncodeDmxAddress(unsigned address, std::vector<uint8_t>* dat
         return false;
     *data = EncodeWord(address);
     return true;
+}
+
+namespace
+{
+// The values a profile may give a standard setting: what E1.20 allows
+// (manufacturer-specific lamp states and modes included).
+void ProfileRange(int pid, long* minimum, long* maximum)
+{
+    switch (pid)
+    {
+    case poRdmPidCodec::PID_DMX_PERSONALITY:
+        *minimum = 1;
+        *maximum = 255;
+        return;
+    case poRdmPidCodec::PID_DMX_START_ADDRESS:
+        *minimum = poRdmPidCodec::kFirstDmxAddress;
+        *maximum = poRdmPidCodec::kLastDmxAddress;
+        return;
+    case poRdmPidCodec::PID_LAMP_STATE:
+    case poRdmPidCodec::PID_LAMP_ON_MODE:
+        *minimum = 0;
+        *maximum = 0xDF;
+        return;
+    case poRdmPidCodec::PID_DISPLAY_INVERT:
+        *minimum = 0;
+        *maximum = 2;
+        return;
+    case poRdmPidCodec::PID_PAN_INVERT:
+    case poRdmPidCodec::PID_TILT_INVERT:
+    case poRdmPidCodec::PID_PAN_TILT_SWAP:
+        *minimum = 0;
+        *maximum = 1;
+        return;
+    default:
+        *minimum = 0;
+        *maximum = 255;
+        return;
+    }
+}
+
+// The whole text, blanks around it aside, as a decimal number; false for
+// anything else (an empty text, hexadecimal, trailing characters, a number
+// beyond a long).
+bool ParseWholeDecimal(const wxString& text, long* value)
+{
+    const wxString trimmed = text.Strip(wxString::both);
+    const wxScopedCharBuffer utf8 = trimmed.utf8_str();
+    const char* begin = utf8.data();
+    if (!begin || *begin == '\0' || std::isspace(static_cast<unsigned char>(*begin)))
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(begin, &end, 10);
+    if (errno == ERANGE || end == begin || *end != '\0')
+        return false;
+    *value = parsed;
+    return true;
+}
+} // namespace
+
+bool poRdmPidCodec::DecodeProfileSetting(int pid, const wxString& text, long* value, wxString* refusal)
+{
+    long number = 0;
+    long minimum = 0;
+    long maximum = 0;
+    ProfileRange(pid, &minimum, &maximum);
+    if (!ParseWholeDecimal(text, &number) || number < minimum || number > maximum)
+    {
+        if (refusal)
+            *refusal = wxString::Format(_("\"%s\" is not a whole number from %ld to %ld"), text, minimum, maximum);
+        return false;
+    }
+    if (value)
+        *value = number;
+    return true;
+}
+
+wxString poRdmPidCodec::CutLabel(const wxString& label)
+{
+    wxString cut;
+    size_t bytes = 0;
+    for (const wxUniChar character : label)
+    {
+        const wxString one(character);
+        const size_t width = one.utf8_str().length();
+        if (bytes + width > kMaxLabelBytes)
+            break;
+        bytes += width;
+        cut += one;
+    }
+    return cut;
 }
 
 bool poRdmPidCodec::EncodeLabel(const wxString& label, std::vector<uint8_t>* data, wxString* refusal)

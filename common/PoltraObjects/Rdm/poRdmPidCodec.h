@@ -182,4 +182,12 @@ public:
     // the reason in refusal (when given), beyond 32 bytes: cut, the label
     // could end inside a character.
     static bool EncodeLabel(const wxString& label, std::vector<uint8_t>* data, wxString* refusal);
+    // A profile's value text of a standard setting (personality, start
+    // address, lamp, display, pan/tilt): the whole text, blanks around it
+    // aside, as a decimal number inside what E1.20 allows for the setting.
+    // False, with the reason in refusal (when given), for anything else.
+    static bool DecodeProfileSetting(int pid, const wxString& text, long* value, wxString* refusal);
+    // The label's longest start whose UTF-8 bytes a device label holds,
+    // ending between characters.
+    static wxString CutLabel(const wxString& label);
 };

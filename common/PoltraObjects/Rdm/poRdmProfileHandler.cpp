@@ -26,6 +26,7 @@ using Pid = poRdmPidCodec;
 const char* const kManufacturer = "Manufacturer";
 const char* const kDeviceType = "DeviceType";
 const char* const kPidElement = "PID";
+const char* const kFieldElement = "Field";
 
 // The standard settings a profile stores: the PID, the element's
 // description and the device property that holds the current value.
@@ -224,6 +225,37 @@ void poRdmProfileHandler::AddPidElement(wxXmlNode* parent, int pid, const wxStri
     InsertBefore(parent, element, parent->GetChildren());
 }
 
+void poRdmProfileHandler::AddPidElement(wxXmlNode* parent, int pid, const wxString& description,
+                                        const std::vector<wxString>& fields)
+{
+    AddPidElement(parent, pid, description, fields.empty() ? wxString() : fields[0]);
+    if (!parent || fields.size() < 2)
+        return;
+    // The element just added stands first.
+    wxXmlNode* element = parent->GetChildren();
+    for (const wxString& field : fields)
+    {
+        wxXmlNode* child = NewElement(kFieldElement);
+        child->AddAttribute("Value", luXmlSafeText::Clean(field));
+        element->AddChild(child);
+    }
+}
+
+std::vector<wxString> poRdmProfileHandler::ReadPidFields(const wxXmlNode* element)
+{
+    std::vector<wxString> fields;
+    if (!element)
+        return fields;
+    for (const wxXmlNode* child = element->GetChildren(); child; child = child->GetNext())
+    {
+        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == kFieldElement)
+            fields.push_back(child->GetAttribute("Value"));
+    }
+    if (fields.empty())
+        fields.push_back(element->GetAttribute("Value"));
+    return fields;
+}
+
 wxString poRdmProfileHandler::FillDate(const wxString& label, const wxDateTime& when)
 {
     wxString filled = label;
@@ -313,7 +345,11 @@ void poRdmProfileHandler::WriteDeviceProfile(wxXmlNode* deviceType, poRdmDevice*
             // A value the device never gave would be refused when applied.
             if (!entry || value.empty())
                 continue;
-            AddPidElement(deviceType, pid, entry->m_Description, value);
+            const std::vector<wxString> fields = device->GetPidFieldValues(pid);
+            if (fields.size() > 1)
+                AddPidElement(deviceType, pid, entry->m_Description, fields);
+            else
+                AddPidElement(deviceType, pid, entry->m_Description, value);
         }
     }
 }
@@ -353,13 +389,23 @@ bool poRdmProfileHandler::ApplyProfile(const wxXmlNode* deviceType, poRdmDevice*
             continue;
         const long pid = ReadHex(child, "PID");
         wxString value = child->GetAttribute("Value");
+        wxString refusal;
         if (pid == Pid::PID_DEVICE_LABEL)
         {
+            const wxString stored = value;
             value = FillDate(value, wxDateTime::Now());
             // The device's label is read back, so the panel shows what it
             // took.
-            if (device->ApplyProfileValue(static_cast<int>(pid), value) && m_Devices.Has(device))
+            if (device->ApplyProfileValue(static_cast<int>(pid), value, &refusal) && m_Devices.Has(device))
                 device->SendGet(Pid::PID_DEVICE_LABEL);
+            // Told as the file holds it, so every device of the load says
+            // the same.
+            if (!refusal.empty())
+                refusal = wxString::Format(stored.Contains("$DATE")
+                                               ? _("\"%s\" with the date filled in is longer than the %d bytes a "
+                                                   "device label holds")
+                                               : _("\"%s\" is longer than the %d bytes a device label holds"),
+                                           stored, static_cast<int>(Pid::kMaxLabelBytes));
         }
         else if (pid == Pid::PID_DMX_PERSONALITY)
         {
@@ -371,8 +417,15 @@ bool poRdmProfileHandler::ApplyProfile(const wxXmlNode* deviceType, poRdmDevice*
             pending->m_HasAddress = true;
             pending->m_Address = value;
         }
-        else if (pid >= 0 && device->ApplyProfileValue(static_cast<int>(pid), value))
+        else if (pid >= Pid::kFirstManufacturerPid && pid <= 0xFFFF)
+        {
+            if (device->ApplyProfileFieldValues(static_cast<int>(pid), ReadPidFields(child), &refusal))
+                queued = true;
+        }
+        else if (pid >= 0 && device->ApplyProfileValue(static_cast<int>(pid), value, &refusal))
             queued = true;
+        if (!refusal.empty())
+            NoteRefusal(child, refusal);
     }
     return queued;
 }
@@ -383,6 +436,7 @@ void poRdmProfileHandler::LoadProfiles(const std::vector<poRdmDevice*>& devices)
     for (poRdmDevice* device : devices)
         m_Devices.Watch(device);
     m_MissingProfiles.Clear();
+    m_RefusedValues.Clear();
     wxXmlDocument document;
     if (!ReadProfileFile(document, g_RdmFixtureProfilesLocation))
     {
@@ -439,10 +493,16 @@ void poRdmProfileHandler::LoadProfiles(const std::vector<poRdmDevice*>& devices)
         {
             for (const Pending& pending : pendings)
             {
-                if (pending.m_HasAddress && m_Devices.Has(pending.m_Device))
-                    pending.m_Device->ApplyProfileValue(Pid::PID_DMX_START_ADDRESS, pending.m_Address);
-                if (pending.m_HasMode && m_Devices.Has(pending.m_Device))
-                    pending.m_Device->ApplyProfileValue(Pid::PID_DMX_PERSONALITY, pending.m_Mode);
+                wxString refusal;
+                if (pending.m_HasAddress && m_Devices.Has(pending.m_Device) &&
+                    !pending.m_Device->ApplyProfileValue(Pid::PID_DMX_START_ADDRESS, pending.m_Address, &refusal) &&
+                    !refusal.empty())
+                    NoteRefusal(nullptr, DescribeStandardPid(Pid::PID_DMX_START_ADDRESS) + ": " + refusal);
+                refusal.clear();
+                if (pending.m_HasMode && m_Devices.Has(pending.m_Device) &&
+                    !pending.m_Device->ApplyProfileValue(Pid::PID_DMX_PERSONALITY, pending.m_Mode, &refusal) &&
+                    !refusal.empty())
+                    NoteRefusal(nullptr, DescribeStandardPid(Pid::PID_DMX_PERSONALITY) + ": " + refusal);
             }
         }
         // Whatever the answer, every device of the load reads its settings
@@ -461,5 +521,27 @@ void poRdmProfileHandler::LoadProfiles(const std::vector<poRdmDevice*>& devices)
             message += line + "\n";
         luPrompt::Get().ShowMessage(m_Parent, message, _("Message"), wxOK);
     }
+    if (!m_RefusedValues.IsEmpty())
+    {
+        wxString message = _("These values of the RDM Fixture Profile were not sent:\n");
+        for (const wxString& line : m_RefusedValues)
+            message += line + "\n";
+        luPrompt::Get().ShowMessage(m_Parent, message, _("Message"), wxOK | wxICON_WARNING);
+    }
     m_Devices.Clear();
+}
+
+void poRdmProfileHandler::NoteRefusal(const wxXmlNode* element, const wxString& reason)
+{
+    wxString line = reason;
+    if (element)
+    {
+        wxString name = element->GetAttribute("Description");
+        if (name.empty())
+            name = "PID " + element->GetAttribute("PID");
+        line = name + ": " + reason;
+    }
+    luTrace("Profile value not sent: %s\n", static_cast<const char*>(line.utf8_str()));
+    if (m_RefusedValues.Index(line) == wxNOT_FOUND)
+        m_RefusedValues.Add(line);
 }

@@ -73,6 +73,14 @@ public:
     static wxXmlNode* FindDeviceProfile(wxXmlNode* root, const poRdmLibDevice& model);
     // Adds a PID element before the other children of the parent.
     static void AddPidElement(wxXmlNode* parent, int pid, const wxString& description, const wxString& value);
+    // The same for a value of several fields: "Value" holds the first (as a
+    // one-field value is stored) and one "Field" child per field holds
+    // each in order.
+    static void AddPidElement(wxXmlNode* parent, int pid, const wxString& description,
+                              const std::vector<wxString>& fields);
+    // The fields a PID element holds: its "Field" children, else its
+    // "Value" alone.
+    static std::vector<wxString> ReadPidFields(const wxXmlNode* element);
     // The label with every "$DATE" replaced by the date and time.
     static wxString FillDate(const wxString& label, const wxDateTime& when);
     // The text a PID element holds for a standard setting ("Personality",
@@ -87,6 +95,9 @@ public:
 
     // The device models the last load found no profile for, one line each.
     const wxArrayString& GetMissingProfiles() const { return m_MissingProfiles; }
+    // The values the last load did not send (not a number of the
+    // setting's range, a label too long, fields missing), one line each.
+    const wxArrayString& GetRefusedValues() const { return m_RefusedValues; }
 
 private:
     // What a profile would change only after the user agreed.
@@ -98,6 +109,9 @@ private:
         wxString m_Address;
         wxString m_Mode;
     };
+
+    // Notes a value the device did not take, once per load.
+    void NoteRefusal(const wxXmlNode* element, const wxString& reason);
 
     // Sends the profile's settings but start address and personality,
     // which it notes in pending. True when a SET was queued.
@@ -112,6 +126,7 @@ private:
     poRdmDevice* m_Device = nullptr;
     poRdmLibDevice* m_LibDevice = nullptr;
     wxArrayString m_MissingProfiles;
+    wxArrayString m_RefusedValues;
     // The devices of the load in progress.
     poRdmDeviceWatch m_Devices;
 };

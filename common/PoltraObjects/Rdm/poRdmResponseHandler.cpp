@@ -16,6 +16,7 @@
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
 #include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
 #include "common/PoltraObjects/Rdm/poRdmResponse.h"
+#include "common/RDM/poManSpecificPidValues.h"
 #include "common/RDM/poRdmUid.h"
 #include "common/Program/poLog.h"
 
@@ -132,7 +133,7 @@ void poRdmResponseHandler::NoteRefusedProfileValue(int pid)
 {
     // A profile value still missing will not come: whoever waits for it
     // (the save-profile dialog) leaves it out at once.
-    if (!m_Device.GetPidValueText(pid).empty())
+    if (m_Device.HasPidValue(pid))
         return;
     const std::vector<int>& pids = m_Device.m_ProfilePids;
     if (std::find(pids.begin(), pids.end(), pid) != pids.end() && !m_Device.IsPidValueRefused(pid))
@@ -150,8 +151,10 @@ void poRdmResponseHandler::HandleGetResponse(const poRdmResponse& response)
         return;
     case poRdmResponse::kNackReason:
         CountAsNack();
-        HandleNack(response, false);
+        // Noted before the refusal is passed on: whoever waits for the
+        // value learns it will not come.
         NoteRefusedProfileValue(pid);
+        HandleNack(response, false);
         return;
     case poRdmResponse::kAckOverflow:
     {
@@ -824,15 +827,21 @@ void poRdmResponseHandler::HandleManSpecificValue(const poRdmResponse& r)
     if (!m_Device.m_LibDevice || !m_Device.m_LibDevice->FindManSpecificPid(r.GetPid()))
         return;
     const wxString text = FormatManSpecificValue(r);
-    SendResponse(&r);
     const auto it = std::find(m_Device.m_ProfilePids.begin(), m_Device.m_ProfilePids.end(), r.GetPid());
     if (it != m_Device.m_ProfilePids.end())
     {
         const size_t index = static_cast<size_t>(it - m_Device.m_ProfilePids.begin());
         if (index < m_Device.m_ProfileValues.GetCount())
             m_Device.m_ProfileValues[index] = text;
+        // Every field of the value, so a profile carries them all.
+        if (const poRdmManSpecificPid* entry = m_Device.m_LibDevice->FindManSpecificPid(r.GetPid()))
+            m_Device.m_ProfileFieldValues[r.GetPid()] =
+                poManSpecificPidValues::ReadFieldValues(*entry, r.GetData(), r.GetDataLength());
         luTrace("Added value for PID %04X: %s", r.GetPid(), static_cast<const char*>(text.utf8_str()));
     }
+    // Last: whoever shows the answer may run an event loop, in which the
+    // device can go.
+    SendResponse(&r);
 }
 
 wxString poRdmResponseHandler::FormatManSpecificValue(const poRdmResponse& r)

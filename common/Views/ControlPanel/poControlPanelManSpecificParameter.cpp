@@ -103,7 +103,8 @@ void poControlPanelManSpecificParameter::OnGetSet(wxCommandEvent&)
 void poControlPanelManSpecificParameter::HandleResponse(const poRdmDeviceResponseEvent& response)
 {
     const poRdmPanelDialogs& dialogs = poRdmPanelDialogs::Get();
-    if (!m_Description || !m_Dialog || !m_Device || !dialogs.m_ShowResponseValues)
+    // A refusal carries a reason, not a value: it shows nothing.
+    if (!m_Description || !m_Dialog || !m_Device || !dialogs.m_ShowResponseValues || !response.IsAck())
         return;
     dialogs.m_ShowResponseValues(m_Dialog, response);
 }

@@ -43,8 +43,8 @@ public:
     // description.
     wxSizer* CreateControls(wxWindow* parent);
     void OnGetSet(wxCommandEvent& event);
-    // A response for the row's parameter: shown in the open dialog, else
-    // nothing.
+    // A response for the row's parameter: an acknowledged answer is shown
+    // in the open dialog; a refusal, or no dialog, shows nothing.
     void HandleResponse(const poRdmDeviceResponseEvent& response);
     // The device left the show: nothing more is sent for it, an open dialog
     // closes.

@@ -187,3 +187,84 @@ TEST(ManSpecificPidValues, ResponsesShowOnlyTheValuesInsideTheirData)
     EXPECT_TRUE(display.m_UndefinedType);
     EXPECT_EQ(std::vector<std::string>({"<kept>", "<kept>", "<kept>"}), Shown(display));
 }
+
+TEST(ManSpecificPidValues, DeviceRowsSentAsOtherTypesFollowOneAnotherWithoutOverlap)
+{
+    luScriptedPrompt prompt;
+    struct Case
+    {
+        const char* m_Name;
+        poRdmManSpecificPid m_Entry;
+        std::vector<V::Field> m_Fields;
+        bool m_Ok;
+        std::vector<uint8_t> m_Wire;
+    };
+    const Case kCases[] = {
+        {"a double word, then a byte", Declared(3, 6), {{7, "1"}, {3, "2"}}, true, {0x00, 0x00, 0x00, 0x01, 0x02}},
+        {"a byte, then a word", Declared(5, 4), {{3, "1"}, {5, "772"}}, true, {0x01, 0x03, 0x04}},
+        {"words as declared", Declared(5, 4), {{5, "1"}, {5, "772"}}, true, {0x00, 0x01, 0x03, 0x04}},
+        // Row 1 as a double word fills the 4 declared bytes: row 2 has no
+        // room left and is refused, never written over row 1.
+        {"no room after a double word", Declared(3, 4), {{7, "1"}, {3, "2"}}, false, {}},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.m_Name);
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(c.m_Ok, V::BuildRequest(c.m_Entry, false, c.m_Fields, &bytes));
+        if (c.m_Ok)
+        {
+            EXPECT_EQ(c.m_Wire, bytes);
+        }
+    }
+    EXPECT_EQ(1u, prompt.CountKind("message"));
+}
+
+TEST(ManSpecificPidValues, AnAnswerKeepsEveryFieldForAProfile)
+{
+    poRdmLibManSpecificParameter pair;
+    AddField(pair.m_GetResponse, poRDM_FIELD_UINT8);
+    AddField(pair.m_GetResponse, poRDM_FIELD_UINT8);
+    AddField(pair.m_SetRequest, poRDM_FIELD_UINT8);
+    AddField(pair.m_SetRequest, poRDM_FIELD_UINT8);
+    poRdmLibManSpecificParameter mixed;
+    AddField(mixed.m_GetResponse, poRDM_FIELD_UINT16);
+    AddField(mixed.m_GetResponse, poRDM_FIELD_INT8);
+    AddField(mixed.m_GetResponse, poRDM_FIELD_STRING, 4);
+    AddField(mixed.m_GetResponse, poRDM_FIELD_BOOL);
+    poRdmManSpecificPid pairEntry = Declared(3, 2);
+    pairEntry.m_Definition = &pair;
+    poRdmManSpecificPid mixedEntry = Declared(3, 1);
+    mixedEntry.m_Definition = &mixed;
+
+    struct Case
+    {
+        const char* m_Name;
+        const poRdmManSpecificPid m_Entry;
+        std::vector<uint8_t> m_Data;
+        std::vector<std::string> m_Values;
+    };
+    const Case kCases[] = {
+        {"two bytes", pairEntry, {0x05, 0x06}, {"5", "6"}},
+        {"a short answer keeps what it holds", pairEntry, {0x05}, {"5"}},
+        {"mixed fields one after another",
+         mixedEntry,
+         {0x01, 0x02, 0xFF, 'A', 'B', 0x00, 0x00, 0x01},
+         {"258", "-1", "AB", "1"}},
+        {"declared words", Declared(5, 4), {0x01, 0x02, 0x03, 0x04}, {"258", "772"}},
+        {"declared text", Declared(2, 8), {'A', 'B', 'C'}, {"ABC"}},
+        {"an empty text is a value", Declared(2, 8), {}, {""}},
+        {"an undefined type", Declared(0, 4), {0x01}, {}},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.m_Name);
+        std::vector<std::string> values;
+        for (const wxString& value : V::ReadFieldValues(c.m_Entry, c.m_Data.data(), c.m_Data.size()))
+            values.push_back(value.ToStdString());
+        EXPECT_EQ(c.m_Values, values);
+    }
+    EXPECT_EQ(std::vector<int>({3, 3}), V::SetFieldTypes(pairEntry));
+    EXPECT_EQ(std::vector<int>({5, 5}), V::SetFieldTypes(Declared(5, 4)));
+    EXPECT_TRUE(V::SetFieldTypes(Declared(0, 4)).empty());
+}

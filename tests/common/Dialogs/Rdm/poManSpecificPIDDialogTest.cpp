@@ -7,12 +7,15 @@
 #include "tests/support/luTestApp.h"
 #include "tests/support/luWindowMapped.h"
 
+#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/radiobox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace
 {
@@ -266,7 +269,15 @@ TEST_F(ManSpecificPidDialog, AnUndefinedTypeIsToldOncePerResponse)
     m_Dialog = new D(nullptr, wxID_ANY, &record, nullptr);
     ASSERT_EQ(3, m_Dialog->GetFieldCount());
     m_Dialog->ShowResponseValues(std::vector<uint8_t>({1, 2, 3}).data(), 3);
+    // Responses are shown while network input is handled: the notice waits
+    // until that is over, and a second response meanwhile adds no box.
+    EXPECT_EQ(0u, m_Prompt.CountKind("message"));
+    m_Dialog->ShowResponseValues(std::vector<uint8_t>({1, 2, 3}).data(), 3);
+    luProcessPendingEvents();
     EXPECT_EQ(1u, m_Prompt.CountKind("message"));
+    m_Dialog->ShowResponseValues(std::vector<uint8_t>({1, 2, 3}).data(), 3);
+    luProcessPendingEvents();
+    EXPECT_EQ(2u, m_Prompt.CountKind("message"));
     EXPECT_EQ("-", Control<wxStaticText>(D::poID_RESPONSE_VALUE)->GetLabel());
     Close();
 }
@@ -316,4 +327,103 @@ TEST_F(ManSpecificPidDialog, TheDeclaredCommandClassDecidesWhichRowsThereAre)
         }
         Close();
     }
+}
+
+TEST_F(ManSpecificPidDialog, EveryRowOfAPidOfManyElementsHasItsOwnButtonsAndTheRowsScroll)
+{
+    // 120 byte elements, no library entry: 120 rows, more than one block
+    // of control ids holds.
+    m_Responder->m_ManufacturerPids.push_back(ManPid(0x8020, 120, 3, 3, "MANY", std::vector<uint8_t>(120, 0)));
+    R& second = AddRichResponder(kSecond);
+    second.m_Root.m_ModelId = 0x0777;
+    second.m_ManufacturerPids.push_back(ManPid(0x8020, 120, 3, 3, "MANY", std::vector<uint8_t>(120, 0)));
+    DiscoverAndLoad();
+    m_Device = DeviceFor(kSecond);
+    m_Responder = &second;
+    D* dialog = Open(0x8020);
+    ASSERT_EQ(120, dialog->GetFieldCount());
+
+    // The rows' text fields and buttons in the order they stand.
+    std::vector<wxTextCtrl*> texts;
+    std::vector<wxButton*> gets;
+    std::vector<wxButton*> sets;
+    wxWindow* rows = dialog->FindWindow(D::poID_GET_FIELD)->GetParent();
+    for (wxWindow* child : rows->GetChildren())
+    {
+        if (wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(child))
+            texts.push_back(text);
+        else if (wxButton* button = dynamic_cast<wxButton*>(child))
+            (button->GetLabel() == "Get" ? gets : sets).push_back(button);
+    }
+    ASSERT_EQ(240u, texts.size());
+    ASSERT_EQ(120u, gets.size());
+    ASSERT_EQ(120u, sets.size());
+    // No two controls share an id.
+    std::set<int> ids;
+    for (wxWindow* child : rows->GetChildren())
+        EXPECT_TRUE(ids.insert(child->GetId()).second) << child->GetId();
+
+    const auto press = [this](wxButton* button)
+    {
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+        RunUntilQuiet();
+    };
+    // Row i's GET text is texts[2i], its SET text texts[2i + 1].
+    texts[1]->ChangeValue("42");
+    texts[200]->ChangeValue("7");
+    texts[201]->ChangeValue("9");
+    texts[238]->ChangeValue("5");
+    std::vector<uint8_t> get100(101, 0x00);
+    get100[100] = 0x07;
+    std::vector<uint8_t> set100(101, 0x00);
+    set100[0] = 0x2A;
+    set100[100] = 0x09;
+    std::vector<uint8_t> get120(120, 0x00);
+    get120[100] = 0x07;
+    get120[119] = 0x05;
+    struct Case
+    {
+        const char* m_Name;
+        wxButton* m_Button;
+        Bytes m_Gets;
+        Bytes m_Sets;
+    };
+    const Case kCases[] = {
+        {"row 101's Get", gets[100], {get100}, {}},
+        {"row 101's Set", sets[100], {}, {set100}},
+        {"row 1's Set", sets[0], {}, {{0x2A}}},
+        {"row 120's Get", gets[119], {get120}, {}},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.m_Name);
+        const size_t getsBefore = Data(R::kGet, 0x8020).size();
+        const size_t setsBefore = Data(R::kSet, 0x8020).size();
+        press(c.m_Button);
+        const Bytes getsNow = Data(R::kGet, 0x8020);
+        const Bytes setsNow = Data(R::kSet, 0x8020);
+        EXPECT_EQ(c.m_Gets, Bytes(getsNow.begin() + static_cast<long>(getsBefore), getsNow.end()));
+        EXPECT_EQ(c.m_Sets, Bytes(setsNow.begin() + static_cast<long>(setsBefore), setsNow.end()));
+    }
+
+    // Each value lands in its own row.
+    std::vector<uint8_t> answer(120);
+    for (size_t i = 0; i < answer.size(); ++i)
+        answer[i] = static_cast<uint8_t>(i);
+    Answer(0x8020, answer);
+    EXPECT_EQ("0", texts[0]->GetValue());
+    EXPECT_EQ("99", texts[198]->GetValue());
+    EXPECT_EQ("100", texts[200]->GetValue());
+    EXPECT_EQ("119", texts[238]->GetValue());
+    EXPECT_EQ("42", texts[1]->GetValue());
+
+    // The rows scroll inside a dialog that fits on a screen.
+    dialog->Show();
+    luWaitUntilMapped(dialog);
+    luProcessPendingEvents();
+    EXPECT_LT(dialog->GetSize().GetHeight(), 800);
+    EXPECT_GT(rows->GetVirtualSize().GetHeight(), rows->GetClientSize().GetHeight());
+    dialog->Hide();
 }

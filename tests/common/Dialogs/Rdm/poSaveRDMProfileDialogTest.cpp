@@ -262,3 +262,43 @@ TEST_F(SaveRdmProfileDialog, ADeviceDeletedWhileTheDialogWaitsClosesItWithNothin
     EXPECT_FALSE(dialog->HasSaved());
     EXPECT_EQ(empty, m_Folder.Read("profiles.rqv"));
 }
+
+TEST_F(SaveRdmProfileDialog, TheCustomLabelIsCutToThe32BytesADeviceTakesBetweenCharacters)
+{
+    struct Case
+    {
+        wxString m_Typed;
+        wxString m_Saved;
+    };
+    const wxString umlaut = wxString::FromUTF8("\xC3\x84");    // 2 bytes
+    const wxString euro = wxString::FromUTF8("\xE2\x82\xAC");  // 3 bytes
+    const Case kCases[] = {
+        {wxString(umlaut[0], 20), wxString(umlaut[0], 16)},
+        {"a" + wxString(euro[0], 11), "a" + wxString(euro[0], 10)},
+        {wxString('x', 40), wxString('x', 32)},
+        {"Tested $DATE", "Tested $DATE"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.m_Typed.utf8_string());
+        CreateFile();
+        D* dialog = Open();
+        for (int n = 0; n < 3; ++n)
+            Tick(D::poID_MAN_PID + n, false);
+        dynamic_cast<wxTextCtrl*>(dialog->FindWindow(D::poID_CUSTOM_LABEL))->ChangeValue(c.m_Typed);
+        ASSERT_TRUE(luPressButton(dialog, D::poID_SAVE));
+        ASSERT_TRUE(dialog->HasSaved());
+        wxXmlDocument document;
+        ASSERT_TRUE(H::ReadProfileFile(document, g_RdmFixtureProfilesLocation));
+        wxString saved;
+        for (wxXmlNode* manufacturer = document.GetRoot()->GetChildren(); manufacturer;
+             manufacturer = manufacturer->GetNext())
+            for (wxXmlNode* type = manufacturer->GetChildren(); type; type = type->GetNext())
+                for (wxXmlNode* pid = type->GetChildren(); pid; pid = pid->GetNext())
+                    if (pid->GetAttribute("PID") == "0082")
+                        saved = pid->GetAttribute("Value");
+        EXPECT_EQ(c.m_Saved, saved);
+        delete m_Dialog;
+        m_Dialog = nullptr;
+    }
+}

@@ -201,3 +201,53 @@ TEST(RdmPidCodec, SetDataIsEncodedOnlyWhenTheDeviceCanTakeIt)
     EXPECT_EQ((std::vector<uint8_t>{0x01, 0x2C}), Pid::EncodeWord(300));
     EXPECT_EQ((std::vector<uint8_t>{0x07}), Pid::EncodeByte(7));
 }
+
+TEST(RdmPidCodec, AProfileSettingIsAWholeDecimalNumberOfItsRange)
+{
+    struct Case
+    {
+        int m_Pid;
+        const char* m_Text;
+        bool m_Ok;
+        long m_Value;
+    };
+    const Case kCases[] = {
+        {Pid::PID_LAMP_ON_MODE, "3", true, 3},
+        {Pid::PID_LAMP_ON_MODE, " 2 ", true, 2},
+        {Pid::PID_LAMP_ON_MODE, "0x03", false, 0},
+        {Pid::PID_LAMP_ON_MODE, "-1", false, 0},
+        {Pid::PID_LAMP_ON_MODE, "12abc", false, 0},
+        {Pid::PID_LAMP_ON_MODE, "223", true, 223},
+        {Pid::PID_LAMP_ON_MODE, "224", false, 0},
+        {Pid::PID_LAMP_STATE, "", false, 0},
+        {Pid::PID_DISPLAY_LEVEL, "255", true, 255},
+        {Pid::PID_DISPLAY_LEVEL, "300", false, 0},
+        {Pid::PID_DISPLAY_INVERT, "2", true, 2},
+        {Pid::PID_DISPLAY_INVERT, "3", false, 0},
+        {Pid::PID_PAN_INVERT, "1", true, 1},
+        {Pid::PID_PAN_INVERT, "2", false, 0},
+        {Pid::PID_DMX_PERSONALITY, "0", false, 0},
+        {Pid::PID_DMX_PERSONALITY, "258", false, 0},
+        {Pid::PID_DMX_PERSONALITY, "abc", false, 0},
+        {Pid::PID_DMX_START_ADDRESS, "512", true, 512},
+        {Pid::PID_DMX_START_ADDRESS, "513", false, 0},
+        {Pid::PID_DMX_START_ADDRESS, "99999999999999999999", false, 0},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(wxString::Format("%04X \"%s\"", c.m_Pid, c.m_Text).ToStdString());
+        long value = -7;
+        wxString refusal;
+        EXPECT_EQ(c.m_Ok, Pid::DecodeProfileSetting(c.m_Pid, c.m_Text, &value, &refusal));
+        if (c.m_Ok)
+        {
+            EXPECT_EQ(c.m_Value, value);
+            EXPECT_TRUE(refusal.empty());
+        }
+        else
+        {
+            EXPECT_EQ(-7, value);
+            EXPECT_FALSE(refusal.empty());
+        }
+    }
+}

@@ -382,3 +382,136 @@ TEST_F(RdmProfileHandler, MixedDevicesAreToldApartByManufacturerModelAndVersion)
     EXPECT_EQ(std::vector<poRdmDevice*>({wash}), H::KeepLikeFirst({wash, spot, other}));
     EXPECT_TRUE(H::KeepLikeFirst({}).empty());
 }
+
+TEST_F(RdmProfileHandler, AValueOfSeveralFieldsIsSavedWholeAndLoadedFieldByField)
+{
+    Model(kFirst, 0x0100, 3, "Spot");
+    R& second = Model(kSecond, 0x0100, 3, "Spot");
+    DiscoverAndLoad();
+    poRdmDevice* first = DeviceFor(kFirst);
+    H handler(nullptr);
+    ASSERT_TRUE(handler.CreateProfileFile());
+    // The first device holds 05 06.
+    first->RequestPidValue(0x8013);
+    RunUntilQuiet();
+    ASSERT_TRUE(handler.SaveProfile(first, {0x8013}, wxString(), true));
+    const std::string file = m_Folder.Read("profiles.rqv");
+    EXPECT_NE(std::string::npos, file.find("<PID Description=\"Pair\" Value=\"5\" PID=\"8013\">\n"
+                                           "        <Field Value=\"5\"/>\n"
+                                           "        <Field Value=\"6\"/>\n"
+                                           "      </PID>"))
+        << file;
+
+    second.m_ManufacturerPids[3].m_Value = {0x00, 0x00};
+    Load({DeviceFor(kSecond)});
+    EXPECT_EQ(Bytes({{0x05, 0x06}}), Sets(second, 0x8013));
+    EXPECT_EQ(0u, m_Prompt.CountKind("message"));
+}
+
+TEST_F(RdmProfileHandler, EachFieldIsPackedWithItsOwnTypeAndAValueMissingFieldsIsNotSent)
+{
+    R& spot = Model(kFirst, 0x0100, 3, "Spot");
+    // A model that declares 1 byte for 0x8013: the library's two fields
+    // still go whole, as the PID's dialog sends them.
+    R& wash = Model(kSecond, 0x0200, 3, "Wash");
+    wash.m_ManufacturerPids[3].m_PdlSize = 1;
+    DiscoverAndLoad();
+    // 0x8011 sets a UINT16 level and a UINT8 channel; 0x8013 two UINT8
+    // values, of which a file written before fields were kept holds one.
+    WriteProfiles("  <Manufacturer ID=\"4C53\" Name=\"Sim Maker\">\n"
+                  "    <DeviceType ID=\"0100\" Name=\"Spot\" Version=\"All\">\n"
+                  "      <PID Description=\"CHANNEL_LEVEL\" Value=\"513\" PID=\"8011\">\n"
+                  "        <Field Value=\"513\"/>\n"
+                  "        <Field Value=\"3\"/>\n"
+                  "      </PID>\n"
+                  "      <PID Description=\"PAIR\" Value=\"5\" PID=\"8013\"/>\n"
+                  "    </DeviceType>\n"
+                  "    <DeviceType ID=\"0200\" Name=\"Wash\" Version=\"All\">\n"
+                  "      <PID Description=\"PAIR\" Value=\"7\" PID=\"8013\">\n"
+                  "        <Field Value=\"7\"/>\n"
+                  "        <Field Value=\"8\"/>\n"
+                  "      </PID>\n"
+                  "    </DeviceType>\n"
+                  "  </Manufacturer>\n");
+    Load({DeviceFor(kFirst), DeviceFor(kSecond)});
+    EXPECT_EQ(Bytes({{0x02, 0x01, 0x03}}), Sets(spot, 0x8011));
+    EXPECT_TRUE(Sets(spot, 0x8013).empty());
+    EXPECT_EQ(Bytes({{0x07, 0x08}}), Sets(wash, 0x8013));
+    ASSERT_EQ(1u, m_Prompt.CountKind("message"));
+    const wxString told = m_Prompt.GetQuestions()[0].m_Message;
+    EXPECT_NE(wxNOT_FOUND, told.Find("PAIR: the profile holds 1 of the 2 values it takes")) << told;
+}
+
+TEST_F(RdmProfileHandler, ValuesThatAreNotWholeNumbersOfTheirRangeAreNotSentAndToldOnceForTheLoad)
+{
+    R& one = Model(kFirst, 0x0100, 3, "Spot");
+    R& two = Model(kSecond, 0x0100, 3, "Spot");
+    DiscoverAndLoad();
+    struct Case
+    {
+        const char* m_Description;
+        const char* m_Pid;
+        const char* m_Value;
+    };
+    // The devices hold lamp state 1, lamp-on mode 0, display invert 0,
+    // level 255, pan invert 0, tilt invert 1, personality 1, address 1.
+    const Case kRefused[] = {
+        {"LampOnMode", "0404", "0x03"},
+        {"LampState", "0403", ""},
+        {"DisplayLevel", "0501", "300"},
+        {"DisplayInvert", "0500", "-1"},
+        {"PanInvert", "0600", "12abc"},
+        {"PanTiltSwap", "0602", "1.5"},
+        {"Personality", "00E0", "258"},
+        {"StartAddress", "00F0", "513"},
+        {"Label", "0082", "Checked on the FOH truss $DATE"},
+    };
+    std::string body = "  <Manufacturer ID=\"4C53\" Name=\"Sim Maker\">\n"
+                       "    <DeviceType ID=\"0100\" Name=\"Spot\" Version=\"All\">\n"
+                       "      <PID Description=\"TiltInvert\" Value=\"0\" PID=\"0601\"/>\n";
+    for (const Case& c : kRefused)
+        body += std::string("      <PID Description=\"") + c.m_Description + "\" Value=\"" + c.m_Value +
+                "\" PID=\"" + c.m_Pid + "\"/>\n";
+    body += "    </DeviceType>\n  </Manufacturer>\n";
+    WriteProfiles(body);
+    m_Prompt.AnswerMessage(wxID_YES);
+    Load({DeviceFor(kFirst), DeviceFor(kSecond)});
+
+    // The question, then one message for the whole load.
+    ASSERT_EQ(2u, m_Prompt.CountKind("message"));
+    const wxString told = m_Prompt.GetQuestions()[1].m_Message;
+    for (const Case& c : kRefused)
+    {
+        SCOPED_TRACE(c.m_Description);
+        unsigned long pid = 0;
+        ASSERT_TRUE(wxString(c.m_Pid).ToULong(&pid, 16));
+        EXPECT_TRUE(Sets(one, static_cast<uint16_t>(pid)).empty());
+        EXPECT_TRUE(Sets(two, static_cast<uint16_t>(pid)).empty());
+        // Named once, though both devices refused it.
+        const wxString line = wxString(c.m_Description) + ": ";
+        EXPECT_NE(wxNOT_FOUND, told.Find(line)) << told;
+        EXPECT_EQ(told.Find(line), told.rfind(line)) << told;
+    }
+    EXPECT_NE(wxNOT_FOUND, told.Find("\"0x03\" is not a whole number from 0 to 223")) << told;
+    EXPECT_NE(wxNOT_FOUND, told.Find("\"Checked on the FOH truss $DATE\" with the date filled in is longer than "
+                                     "the 32 bytes a device label holds"))
+        << told;
+    // A good value of the same profile still goes out.
+    EXPECT_EQ(Bytes({{0x00}}), Sets(one, 0x0601));
+    EXPECT_EQ(Bytes({{0x00}}), Sets(two, 0x0601));
+}
+
+TEST_F(RdmProfileHandler, AnEmptyTextAnswerIsAValue)
+{
+    R& spot = Model(kFirst, 0x0100, 3, "Spot");
+    // A text the device holds empty: no save waits for it.
+    spot.m_ManufacturerPids.push_back(ManPid(0x8016, 8, 2, 3, "NOTE", {}));
+    DiscoverAndLoad();
+    poRdmDevice* device = DeviceFor(kFirst);
+    device->RequestPidValue(0x8016);
+    EXPECT_FALSE(device->HasPidValue(0x8016));
+    RunUntilQuiet();
+    EXPECT_TRUE(device->HasPidValue(0x8016));
+    EXPECT_TRUE(device->GetPidValueText(0x8016).empty());
+    EXPECT_TRUE(device->AskPidValue(0x8016));
+}

@@ -611,6 +611,43 @@ TEST_F(RdmPanel, TheInstalledDialogShowsAnswersAndNotTheReasonOfARefusal)
     EXPECT_FALSE(row->IsDialogOpen());
 }
 
+TEST_F(RdmPanel, ARowPassesARefusalToItsDialogAsNoValue)
+{
+    StandInDialogs dialogs;
+    std::vector<std::vector<uint8_t>> shown;
+    poRdmPanelDialogs::Get().m_CreatePidDialog = [&](wxWindow* parent, poRdmManSpecificPid*, poRdmDevice*)
+    { return new wxDialog(parent, wxID_ANY, "PID"); };
+    poRdmPanelDialogs::Get().m_ShowResponseValues = [&](wxDialog*, const poRdmDeviceResponseEvent& response)
+    { shown.emplace_back(response.GetData(), response.GetData() + response.GetDataLength()); };
+    R& responder = AddRich(kRichUid);
+    m_Rdm.DiscoverAndLoad();
+    poRdmDevice* device = Device(kRichUid);
+    SelectOnly({device});
+    ASSERT_EQ(1u, Panel()->GetManSpecificRows().size());
+
+    // The device refuses a GET and a SET (reason 00 06), then answers.
+    m_Prompt.AnswerModal(
+        [&](wxDialog*)
+        {
+            R::Plan refuse;
+            refuse.m_Kind = R::Plan::Kind::Nack;
+            refuse.m_NackReason = 0x0006;
+            refuse.m_Times = 2;
+            responder.SetPlan(0x8001, refuse);
+            device->SendGet(0x8001);
+            const uint8_t value[] = {0x00, 0x07};
+            device->SendSet(0x8001, value, sizeof value);
+            Settle();
+            EXPECT_TRUE(shown.empty());
+            responder.m_ManufacturerPids[0].m_Value = {0x12, 0x34};
+            device->SendGet(0x8001);
+            Settle();
+            return wxID_CANCEL;
+        });
+    Click(Panel(), poControlPanelManSpecificParameter::ID_GET_SET);
+    EXPECT_EQ((std::vector<std::vector<uint8_t>>{{0x12, 0x34}}), shown);
+}
+
 TEST_F(RdmPanel, RowLabelsNameTheParameter)
 {
     poRdmLibManSpecificParameter definition;

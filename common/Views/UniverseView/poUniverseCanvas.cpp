@@ -8,6 +8,7 @@
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
 #include "common/PoltraObjects/Universe/poUniverseTimer.h"
 #include "common/Program/poGlobals.h"
@@ -106,8 +107,42 @@ poUniverseCanvas::~poUniverseCanvas()
     delete m_ButtonStrip;
 }
 
+namespace
+{
+// The node of the network items with that address text; null for none.
+poVRKNode* FindNodeByAddressText(const wxString& address)
+{
+    if (address.empty() || !g_NetworkItemList)
+        return nullptr;
+    for (luObjectWithProperties* object : g_NetworkItemList->GetList())
+    {
+        poVRKNode* node = dynamic_cast<poVRKNode*>(object);
+        if (node && node->GetIpAddress() != 0 && poNetworkItem::IpToString(node->GetIpAddress()) == address)
+            return node;
+    }
+    return nullptr;
+}
+} // namespace
+
 poUniverseCanvas* poUniverseCanvas::CreateFromTabInfo(wxWindow* parent, const poTabInfo& info)
 {
+    if (info.Options & OPTION_NODE_PORT)
+    {
+        // The port of the node again, viewed as long as the view lives; a
+        // node no longer in the show gives a view of nothing, never a show
+        // universe of the port's number.
+        poVRKNode* node = FindNodeByAddressText(info.Filter);
+        poBasePortProperty* port = node ? node->GetPort(info.Universe_ID) : nullptr;
+        poUniverseCanvas* view =
+            new poUniverseCanvas(parent, wxID_ANY, info.Name, port ? port->GetMonitor() : nullptr);
+        if (port && port->GetMonitor())
+        {
+            node->SetPortViewed(info.Universe_ID, true);
+            view->SetNodePort(node, info.Universe_ID);
+        }
+        view->SetTabInfo(&info);
+        return view;
+    }
     poUniverse* universe = FindOrCreateUniverse(info.Universe_ID, static_cast<poUniverseType>(info.Universe_Type));
     poUniverseCanvas* view = new poUniverseCanvas(parent, wxID_ANY, info.Name, universe);
     view->SetTabInfo(&info);
@@ -204,6 +239,7 @@ void poUniverseCanvas::SetNodePort(poVRKNode* node, int portIndex)
     m_Node = node;
     m_PortIndex = portIndex;
     m_Node->AddReference(m_Listener.get());
+    m_Data.SetPortMonitor(true);
     SetButtonLabel(BUTTON_SOURCE, GetSourceLabel());
     Refresh(false);
 }
@@ -221,6 +257,8 @@ void poUniverseCanvas::SelectNodePort(int portIndex)
     poUniverse* monitor = port->GetMonitor();
     if (monitor != GetUniverse())
     {
+        // The activity display, when on, goes with the view to the new
+        // port's universe.
         StopListening(GetUniverse());
         m_Data.SetUniverse(monitor);
         Listen(monitor);
@@ -236,13 +274,23 @@ void poUniverseCanvas::GetTabInfo(poTabInfo* info) const
         return;
     info->Type = GetClassInfo()->GetClassName();
     info->Name = GetName();
+    info->Zoom = static_cast<float>(m_Span);
+    info->Options = (m_Mode << 4) | (m_ValueFormats[MODE_FIXTURE] << 2) | m_ValueFormats[MODE_CHANNEL];
+    if (m_NodePortMode)
+    {
+        // The node by its address and the port by its index: the port's
+        // monitor universe is no show universe a record could name.
+        info->Options |= OPTION_NODE_PORT;
+        info->Filter = m_Node && m_Node->GetIpAddress() ? poNetworkItem::IpToString(m_Node->GetIpAddress()) : "";
+        info->Universe_ID = m_PortIndex;
+        info->Universe_Type = 0;
+        return;
+    }
     if (poUniverse* universe = GetUniverse())
     {
         info->Universe_ID = static_cast<int>(universe->GetUniverseId());
         info->Universe_Type = static_cast<int>(universe->GetUniverseType());
     }
-    info->Zoom = static_cast<float>(m_Span);
-    info->Options = (m_Mode << 4) | (m_ValueFormats[MODE_FIXTURE] << 2) | m_ValueFormats[MODE_CHANNEL];
 }
 
 void poUniverseCanvas::SetTabInfo(const poTabInfo* info)
@@ -550,16 +598,10 @@ void poUniverseCanvas::OnButton(int index)
     case BUTTON_ACTIVITY:
         if (!universe)
             break;
+        // Other views of the universe may show its activity too: it is
+        // counted, and stops with the last of them.
         m_ShowActivity = !m_ShowActivity;
-        if (m_ShowActivity)
-        {
-            universe->ResetChangeHighlight();
-            universe->SetChangeHighlight(true);
-        }
-        else
-        {
-            universe->SetChangeHighlight(false);
-        }
+        m_Data.SetActivityWanted(m_ShowActivity);
         SetButtonLabel(BUTTON_ACTIVITY, m_ShowActivity ? _("Hide Activity") : _("Show Activity"));
         ShowButton(BUTTON_RESET, m_ShowActivity);
         break;
@@ -722,22 +764,14 @@ void poUniverseCanvas::ShowSourceMenu()
 
 void poUniverseCanvas::SelectSource(const SourceItem& item)
 {
-    poUniverse* previous = GetUniverse();
-    if (previous)
-    {
-        StopListening(previous);
-        previous->SetChangeHighlight(false);
-    }
+    // The activity display, when on, moves with the view: the previous
+    // universe keeps its highlight for the other views that show it.
+    StopListening(GetUniverse());
     m_Data.SetUniverse(item.m_Universe);
     if (item.m_HasSender)
     {
         m_Data.ChooseSender(item.m_Sender);
         m_ChosenPriority = item.m_Priority;
-    }
-    if (m_ShowActivity)
-    {
-        item.m_Universe->ResetChangeHighlight();
-        item.m_Universe->SetChangeHighlight(true);
     }
     Listen(item.m_Universe);
     ApplyLogTime();
@@ -758,7 +792,7 @@ void poUniverseCanvas::OnObjectDeleted(wxObject* object)
         // before the end (a universe that ends its life in steps): the view
         // leaves it at once.
         StopListening(GetUniverse());
-        m_Data.SetUniverse(nullptr);
+        m_Data.ForgetUniverse();
         m_Parts.clear();
         m_PartIndexes.clear();
         CountPatchedChannels();

@@ -281,7 +281,8 @@ void poUniverseCanvas::GetTabInfo(poTabInfo* info) const
         // The node by its address and the port by its index: the port's
         // monitor universe is no show universe a record could name.
         info->Options |= OPTION_NODE_PORT;
-        info->Filter = m_Node && m_Node->GetIpAddress() ? poNetworkItem::IpToString(m_Node->GetIpAddress()) : "";
+        info->Filter =
+            m_Node && m_Node->GetIpAddress() ? poNetworkItem::IpToString(m_Node->GetIpAddress()) : "";
         info->Universe_ID = m_PortIndex;
         info->Universe_Type = 0;
         return;

@@ -141,7 +141,8 @@ TEST_F(UniverseViewOfAPort, APortStaysViewedUntilItsLastViewLetsGo)
     OpenPort(0);
     // A second "View Port 1", as the node's menu makes it.
     m_Node->SetPortViewed(0, true);
-    poUniverseCanvas* second = new poUniverseCanvas(m_Frame, wxID_ANY, "Second", m_Node->GetPort(0)->GetMonitor());
+    poUniverseCanvas* second =
+        new poUniverseCanvas(m_Frame, wxID_ANY, "Second", m_Node->GetPort(0)->GetMonitor());
     second->SetNodePort(m_Node, 0);
     second->StopTimer();
     // The second view turns to port 3 and back, then closes.

@@ -188,8 +188,17 @@ void poVRKNode::SetOrbalisCapable(bool capable)
 
 void poVRKNode::SetPortViewed(int portIndex, bool viewed)
 {
-    if (poBasePortProperty* port = GetPort(portIndex))
-        port->m_LiveLevelsWanted = viewed;
+    poBasePortProperty* port = GetPort(portIndex);
+    if (!port)
+        return;
+    if (m_PortViewers.size() < m_Ports.size())
+        m_PortViewers.resize(m_Ports.size(), 0);
+    int& viewers = m_PortViewers[static_cast<size_t>(portIndex)];
+    if (viewed)
+        ++viewers;
+    else if (viewers > 0)
+        --viewers;
+    port->m_LiveLevelsWanted = viewers > 0;
 }
 
 bool poVRKNode::IsPortViewed(int portIndex) const

@@ -191,9 +191,11 @@ public:
     void SetOrbalisCapable(bool capable);
     bool IsOrbalisCapable() const { return m_OrbalisCapable; }
     // A port view asks the node for the port's live levels while it shows.
+    // Views are counted: true is one view more, false one fewer, and the
+    // port asks while any view is left (two views of a port, one closes).
     void SetPortViewed(int portIndex, bool viewed);
     bool IsPortViewed(int portIndex) const;
-    // The port view closed.
+    // A port view closed.
     void DetachPortCanvas(int portIndex) { SetPortViewed(portIndex, false); }
     // A level of a fixture parameter patched straight to the port (channel
     // 0..511, level 0..255, -1 releases the channel).
@@ -382,6 +384,8 @@ protected:
 
     std::vector<poBasePortProperty*> m_OwnedPorts;
     std::vector<poBasePortProperty*> m_Ports;
+    // The views of each port, by port index.
+    std::vector<int> m_PortViewers;
     int m_PortMacroCapabilities = poPORT_MACRO_ALL_DISABLED | poPORT_MACRO_ALL_INPUT |
                                   poPORT_MACRO_ALL_OUTPUT | poPORT_MACRO_HALF_AND_HALF;
 

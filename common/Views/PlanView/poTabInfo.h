@@ -26,12 +26,6 @@ public:
     wxArrayInt ColumnSizes;
     int Universe_ID = 0;
     int Universe_Type = 0;
-    // A universe view of a node port's output: the node's IPv4 address and
-    // the port's index; Node_Port -1 for a view of a universe. Kept in
-    // memory only (hand-overs within the running program): a port view
-    // is made again from them, never from its monitor universe's number.
-    uint32_t Node_IP = 0;
-    int Node_Port = -1;
     double PositionX = 0;
     double PositionY = 0;
     // Plan view: world units per pixel; universe view: the history span in

@@ -7,9 +7,9 @@
 #include "common/CustomProperties/Patch/poMultiPatchProperty.h"
 #include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
-#include "common/PoltraObjects/Network/poNetworkItemIndex.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
 #include "common/PoltraObjects/Universe/poUniverseTimer.h"
 #include "common/Program/poGlobals.h"
@@ -26,16 +26,13 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(poUniverseCanvas, wxPanel);
 
-wxBEGIN_EVENT_TABLE(poUniverseCanvas, wxPanel)
-    EVT_MOUSE_EVENTS(poUniverseCanvas::OnMouse)
-    EVT_PAINT(poUniverseCanvas::OnPaint)
-    EVT_SIZE(poUniverseCanvas::OnSize)
-    EVT_MENU(wxID_ANY, poUniverseCanvas::OnMenu)
-    EVT_TIMER(poUniverseCanvas::ID_TIMER, poUniverseCanvas::OnTimer)
-    EVT_SCROLLWIN(poUniverseCanvas::OnScroll)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(poUniverseCanvas, wxPanel) EVT_MOUSE_EVENTS(poUniverseCanvas::OnMouse)
+    EVT_PAINT(poUniverseCanvas::OnPaint) EVT_SIZE(poUniverseCanvas::OnSize)
+        EVT_MENU(wxID_ANY, poUniverseCanvas::OnMenu)
+            EVT_TIMER(poUniverseCanvas::ID_TIMER, poUniverseCanvas::OnTimer)
+                EVT_SCROLLWIN(poUniverseCanvas::OnScroll) wxEND_EVENT_TABLE()
 
-std::function<void(wxWindow*, wxMenu&)> poUniverseCanvas::s_PopupMenu;
+                    std::function<void(wxWindow*, wxMenu&)> poUniverseCanvas::s_PopupMenu;
 
 namespace
 {
@@ -53,11 +50,15 @@ class poUniverseCanvas::Listener : public wxEvtHandler
 public:
     explicit Listener(poUniverseCanvas* view) : m_View(view)
     {
-        Bind(luEVT_OBJECT_DELETED, [this](wxCommandEvent& event) { m_View->OnObjectDeleted(event.GetEventObject()); });
+        Bind(luEVT_OBJECT_DELETED,
+             [this](wxCommandEvent& event) { m_View->OnObjectDeleted(event.GetEventObject()); });
         Bind(poEVT_UNIVERSE_PATCH_CHANGED,
              [this](wxCommandEvent& event) { m_View->OnPatchChanged(event.GetEventObject()); });
-        Bind(luEVT_POOL_CHANGED, [this](wxCommandEvent& event)
-             { m_View->OnPoolChanged(event.GetInt(), static_cast<luObjectWithProperties*>(event.GetClientData())); });
+        Bind(luEVT_POOL_CHANGED,
+             [this](wxCommandEvent& event) {
+                 m_View->OnPoolChanged(event.GetInt(),
+                                       static_cast<luObjectWithProperties*>(event.GetClientData()));
+             });
     }
 
 private:
@@ -108,26 +109,39 @@ poUniverseCanvas::~poUniverseCanvas()
     delete m_ButtonStrip;
 }
 
+namespace
+{
+// The node of the network items with that address text; null for none.
+poVRKNode* FindNodeByAddressText(const wxString& address)
+{
+    if (address.empty() || !g_NetworkItemList)
+        return nullptr;
+    for (luObjectWithProperties* object : g_NetworkItemList->GetList())
+    {
+        poVRKNode* node = dynamic_cast<poVRKNode*>(object);
+        if (node && node->GetIpAddress() != 0 && poNetworkItem::IpToString(node->GetIpAddress()) == address)
+            return node;
+    }
+    return nullptr;
+}
+} // namespace
+
 poUniverseCanvas* poUniverseCanvas::CreateFromTabInfo(wxWindow* parent, const poTabInfo& info)
 {
-    if (info.Node_Port >= 0)
+    if (info.Options & OPTION_NODE_PORT)
     {
-        // A port's view: its node by address; the monitor universe is no
-        // show universe and is never looked up by number.
-        poVRKNode* node = nullptr;
-        for (poNetworkItem* item : poNetworkItemIndex::ItemsOf(g_Pool))
+        // The port of the node again, viewed as long as the view lives; a
+        // node no longer in the show gives a view of nothing, never a show
+        // universe of the port's number.
+        poVRKNode* node = FindNodeByAddressText(info.Filter);
+        poBasePortProperty* port = node ? node->GetPort(info.Universe_ID) : nullptr;
+        poUniverseCanvas* view =
+            new poUniverseCanvas(parent, wxID_ANY, info.Name, port ? port->GetMonitor() : nullptr);
+        if (port && port->GetMonitor())
         {
-            node = dynamic_cast<poVRKNode*>(item);
-            if (node && node->GetIpAddress() == info.Node_IP)
-                break;
-            node = nullptr;
+            node->SetPortViewed(info.Universe_ID, true);
+            view->SetNodePort(node, info.Universe_ID);
         }
-        poBasePortProperty* port = node ? node->GetPort(info.Node_Port) : nullptr;
-        if (!port || !port->GetMonitor())
-            return nullptr;
-        node->SetPortViewed(info.Node_Port, true);
-        poUniverseCanvas* view = new poUniverseCanvas(parent, wxID_ANY, info.Name, port->GetMonitor());
-        view->SetNodePort(node, info.Node_Port);
         view->SetTabInfo(&info);
         return view;
     }
@@ -161,9 +175,8 @@ void poUniverseCanvas::BuildButtons(const wxString& sourceLabel)
         bool m_Shown;
     };
     const Spec specs[BUTTON_COUNT] = {
-        {"Mode", 100, true},         {"View", 80, true},    {sourceLabel, 200, true},
-        {_("-"), 15, false},         {_("+"), 15, false},   {_("Pause"), 45, false},
-        {_("Show Activity"), 95, true}, {_("Reset"), 40, false},
+        {"Mode", 100, true}, {"View", 80, true},      {sourceLabel, 200, true},       {_("-"), 15, false},
+        {_("+"), 15, false}, {_("Pause"), 45, false}, {_("Show Activity"), 95, true}, {_("Reset"), 40, false},
     };
     poCanvasButton* buttons = new poCanvasButton[BUTTON_COUNT + 1];
     for (int i = 0; i < BUTTON_COUNT; ++i)
@@ -228,6 +241,7 @@ void poUniverseCanvas::SetNodePort(poVRKNode* node, int portIndex)
     m_Node = node;
     m_PortIndex = portIndex;
     m_Node->AddReference(m_Listener.get());
+    m_Data.SetPortMonitor(true);
     SetButtonLabel(BUTTON_SOURCE, GetSourceLabel());
     Refresh(false);
 }
@@ -245,6 +259,8 @@ void poUniverseCanvas::SelectNodePort(int portIndex)
     poUniverse* monitor = port->GetMonitor();
     if (monitor != GetUniverse())
     {
+        // The activity display, when on, goes with the view to the new
+        // port's universe.
         StopListening(GetUniverse());
         m_Data.SetUniverse(monitor);
         Listen(monitor);
@@ -260,15 +276,24 @@ void poUniverseCanvas::GetTabInfo(poTabInfo* info) const
         return;
     info->Type = GetClassInfo()->GetClassName();
     info->Name = GetName();
+    info->Zoom = static_cast<float>(m_Span);
+    info->Options = (m_Mode << 4) | (m_ValueFormats[MODE_FIXTURE] << 2) | m_ValueFormats[MODE_CHANNEL];
+    if (m_NodePortMode)
+    {
+        // The node by its address and the port by its index: the port's
+        // monitor universe is no show universe a record could name.
+        info->Options |= OPTION_NODE_PORT;
+        info->Filter =
+            m_Node && m_Node->GetIpAddress() ? poNetworkItem::IpToString(m_Node->GetIpAddress()) : "";
+        info->Universe_ID = m_PortIndex;
+        info->Universe_Type = 0;
+        return;
+    }
     if (poUniverse* universe = GetUniverse())
     {
         info->Universe_ID = static_cast<int>(universe->GetUniverseId());
         info->Universe_Type = static_cast<int>(universe->GetUniverseType());
     }
-    info->Node_Port = m_NodePortMode && m_Node ? m_PortIndex : -1;
-    info->Node_IP = m_NodePortMode && m_Node ? m_Node->GetIpAddress() : 0;
-    info->Zoom = static_cast<float>(m_Span);
-    info->Options = (m_Mode << 4) | (m_ValueFormats[MODE_FIXTURE] << 2) | m_ValueFormats[MODE_CHANNEL];
 }
 
 void poUniverseCanvas::SetTabInfo(const poTabInfo* info)
@@ -286,7 +311,7 @@ void poUniverseCanvas::SetTabInfo(const poTabInfo* info)
     int span = 0;
     if (std::isfinite(zoom) && zoom >= 1)
         span = zoom >= static_cast<double>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
-                                                                             : static_cast<int>(zoom);
+                                                                            : static_cast<int>(zoom);
     m_Span = span > 0 ? span : m_LogTime * 1000;
     m_Span = std::max(1000, std::min(m_Span, m_LogTime * 1000));
     SetMode((info->Options >> 4) & 3);
@@ -354,8 +379,8 @@ void poUniverseCanvas::Relayout()
     {
         const int zoom = (m_LogTime * 1000) / m_Span;
         const long long units = static_cast<long long>(zoom) * client.x / 10;
-        SetScrollbars(10, HistoryRowPitch, static_cast<int>(std::min<long long>(units, 1 << 27)), ChannelCount, 0, 0,
-                      true);
+        SetScrollbars(10, HistoryRowPitch, static_cast<int>(std::min<long long>(units, 1 << 27)),
+                      ChannelCount, 0, 0, true);
         break;
     }
     }
@@ -538,9 +563,11 @@ void poUniverseCanvas::OnButton(int index)
     case BUTTON_VIEW:
     {
         wxMenu menu;
-        menu.AppendCheckItem(ID_VIEW_DECIMAL, _("View Decimal"), _("View the paramereters as a decimal value"));
+        menu.AppendCheckItem(ID_VIEW_DECIMAL, _("View Decimal"),
+                             _("View the paramereters as a decimal value"));
         menu.AppendCheckItem(ID_VIEW_HEX, _("View Hex"), _("View the paramereters as a hexadecimal value"));
-        menu.AppendCheckItem(ID_VIEW_PERCENT, _("View Percentage"), _("View the paramereters as a percentage"));
+        menu.AppendCheckItem(ID_VIEW_PERCENT, _("View Percentage"),
+                             _("View the paramereters as a percentage"));
         menu.Check(ID_VIEW_DECIMAL + m_ValueFormats[m_Mode], true);
         ShowMenu(menu);
         break;
@@ -576,16 +603,10 @@ void poUniverseCanvas::OnButton(int index)
     case BUTTON_ACTIVITY:
         if (!universe)
             break;
+        // Other views of the universe may show its activity too: it is
+        // counted, and stops with the last of them.
         m_ShowActivity = !m_ShowActivity;
-        if (m_ShowActivity)
-        {
-            universe->ResetChangeHighlight();
-            universe->SetChangeHighlight(true);
-        }
-        else
-        {
-            universe->SetChangeHighlight(false);
-        }
+        m_Data.SetActivityWanted(m_ShowActivity);
         SetButtonLabel(BUTTON_ACTIVITY, m_ShowActivity ? _("Hide Activity") : _("Show Activity"));
         ShowButton(BUTTON_RESET, m_ShowActivity);
         break;
@@ -672,8 +693,8 @@ std::vector<poUniverseCanvas::SourceItem> poUniverseCanvas::EnumerateSources() c
         if (!universe)
             continue;
         const bool sacn = universe->GetUniverseType() == poUNIVERSE_TYPE_SACN;
-        const wxString number =
-            poUniverseRef::FormatNumber(universe->GetUniverseType(), static_cast<int>(universe->GetUniverseId()));
+        const wxString number = poUniverseRef::FormatNumber(universe->GetUniverseType(),
+                                                            static_cast<int>(universe->GetUniverseId()));
         const std::vector<poUniverseSender> senders = universe->GetSenders();
         const bool shown = universe == GetUniverse();
         if (senders.size() <= 1)
@@ -701,7 +722,7 @@ std::vector<poUniverseCanvas::SourceItem> poUniverseCanvas::EnumerateSources() c
             // The sender shown: the one chosen, else the active one.
             const poUniverseSenderKey key = sender.GetKey();
             item.m_Checked = shown && (m_Data.HasChosenSender() ? key == m_Data.GetChosenSender()
-                                                                 : hasActive && key == active);
+                                                                : hasActive && key == active);
             items.push_back(item);
         }
     }
@@ -748,22 +769,14 @@ void poUniverseCanvas::ShowSourceMenu()
 
 void poUniverseCanvas::SelectSource(const SourceItem& item)
 {
-    poUniverse* previous = GetUniverse();
-    if (previous)
-    {
-        StopListening(previous);
-        previous->SetChangeHighlight(false);
-    }
+    // The activity display, when on, moves with the view: the previous
+    // universe keeps its highlight for the other views that show it.
+    StopListening(GetUniverse());
     m_Data.SetUniverse(item.m_Universe);
     if (item.m_HasSender)
     {
         m_Data.ChooseSender(item.m_Sender);
         m_ChosenPriority = item.m_Priority;
-    }
-    if (m_ShowActivity)
-    {
-        item.m_Universe->ResetChangeHighlight();
-        item.m_Universe->SetChangeHighlight(true);
     }
     Listen(item.m_Universe);
     ApplyLogTime();
@@ -784,7 +797,7 @@ void poUniverseCanvas::OnObjectDeleted(wxObject* object)
         // before the end (a universe that ends its life in steps): the view
         // leaves it at once.
         StopListening(GetUniverse());
-        m_Data.SetUniverse(nullptr);
+        m_Data.ForgetUniverse();
         m_Parts.clear();
         m_PartIndexes.clear();
         CountPatchedChannels();

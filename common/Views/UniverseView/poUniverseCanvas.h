@@ -83,6 +83,9 @@ public:
         ID_SOURCE_FIRST = 6008,
         ID_PORT_FIRST = 6012,
     };
+    // A tab record's Options bit of a node-port view: its Filter names the
+    // node by IP address and Universe_ID is the port's index.
+    static constexpr int OPTION_NODE_PORT = 1 << 6;
 
     // For the class factory: no universe, no buttons, no timer.
     poUniverseCanvas();
@@ -90,9 +93,8 @@ public:
     ~poUniverseCanvas() override;
 
     // A view made from a tab record: the universe of its number and type
-    // (created when missing), or the node port the record names, marked
-    // viewed (null when no node of that address has that port); the
-    // record applied.
+    // (created when missing), or for a node-port record that port of the
+    // node (marked viewed), the record applied.
     static poUniverseCanvas* CreateFromTabInfo(wxWindow* parent, const poTabInfo& info);
 
     // Shows the output of a port of the node; the universe given to the

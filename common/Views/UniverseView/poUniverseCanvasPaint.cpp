@@ -67,12 +67,8 @@ wxString poUniverseCanvas::FormatValue(int value, int format)
 
 bool poUniverseCanvas::IsUniverseOnline() const
 {
-    poUniverse* universe = GetUniverse();
-    if (!universe)
-        return false;
-    // A port's monitor universe is no show object and never ticked: its
-    // levels are the node's own replies, always current.
-    return m_NodePortMode || universe->GetStatus() >= poUNIVERSE_STATUS_OK;
+    // A port's monitor universe counts while the node's replies come.
+    return m_Data.IsOnline();
 }
 
 void poUniverseCanvas::OnPaint(wxPaintEvent&)

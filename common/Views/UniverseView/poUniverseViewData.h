@@ -38,11 +38,36 @@ public:
     static constexpr int ChannelCount = poUniverseLogEntry::ChannelCount;
 
     poUniverseViewData() = default;
+    // Lets go of the universe's change highlight when this asked for it.
+    ~poUniverseViewData();
+    poUniverseViewData(const poUniverseViewData&) = delete;
+    poUniverseViewData& operator=(const poUniverseViewData&) = delete;
 
     // The universe shown (not owned; null for none). Forgets the chosen
-    // sender and clears the copies.
+    // sender and clears the copies; the change highlight this asked for
+    // moves from the universe shown so far to the new one.
     void SetUniverse(poUniverse* universe);
+    // The universe shown was deleted: it is let go without being called.
+    void ForgetUniverse();
     poUniverse* GetUniverse() const { return m_Universe; }
+
+    // The universe is a node port's monitor universe: it is fed by the
+    // node's port-level replies and never passes its seconds, so its status
+    // says nothing. It counts as online while replies come (the last one
+    // at most PortReplyTimeout ms ago by the universes' clock).
+    static constexpr uint32_t PortReplyTimeout = 5000;
+    void SetPortMonitor(bool portMonitor);
+    // The levels count: a universe's status is OK (or better); a port's
+    // monitor universe had a reply lately (as the last Poll saw it).
+    bool IsOnline() const;
+
+    // The view shows the universe's change activity: the universe counts
+    // changes while any view (of any universe view) asks for it, and stops
+    // when the last one lets go. Turning it on resets the highlight.
+    void SetActivityWanted(bool wanted);
+    bool IsActivityWanted() const { return m_ActivityWanted; }
+    // How many views ask the universe for its change highlight now.
+    static int GetActivityViewers(const poUniverse* universe);
 
     // The sender whose levels are shown while the universe has several.
     void ChooseSender(const poUniverseSenderKey& key);
@@ -52,10 +77,11 @@ public:
     bool GetActiveSenderKey(poUniverseSenderKey* key) const;
     const poUniverseSenderKey& GetChosenSender() const { return m_Sender; }
 
-    // Compares the universe with the copies: the received levels, else the
-    // output levels and controlled flags; the change highlight is always
-    // compared and taken. When something changed, or with always, the
-    // three copies are taken afresh. True when something changed.
+    // Compares the universe with the copies: the levels shown (those of
+    // the sender CopyShownLevels picks), whether it is online, its status,
+    // else the output levels and controlled flags; the change highlight is
+    // always compared and taken. When something changed, or with always,
+    // the copies are taken afresh. True when something changed.
     bool Poll(bool always);
 
     // The levels of the sender shown: the active sender when the universe
@@ -65,6 +91,7 @@ public:
     // The change-highlight values now.
     void CopyActivity(uint8_t activity[ChannelCount]) const;
 
+    // The levels shown as the last Poll took them.
     const uint8_t* GetData() const { return m_Data; }
     const uint8_t* GetOutputLevels() const { return m_OutputLevels; }
     const uint8_t* GetControlled() const { return m_Controlled; }
@@ -86,7 +113,21 @@ public:
     bool ReadHistory(int first, int rows, bool fromSnapshot, poUniverseHistory* history) const;
 
 private:
+    // The port's replies as Poll sees them: true when online.
+    bool PollReplies();
+    void WantHighlight(poUniverse* universe);
+    void LetGoHighlight(poUniverse* universe, bool universeGone);
+
     poUniverse* m_Universe = nullptr;
+    bool m_PortMonitor = false;
+    bool m_ActivityWanted = false;
+    // What the last Poll saw: online, the status, and for a port's monitor
+    // universe its frame count and when it last changed.
+    bool m_Online = false;
+    int m_Status = 0;
+    uint32_t m_ReplyCount = 0;
+    uint32_t m_ReplyClock = 0;
+    bool m_HasReply = false;
     poUniverseSenderKey m_Sender;
     bool m_HasSender = false;
     uint8_t m_Data[ChannelCount] = {};

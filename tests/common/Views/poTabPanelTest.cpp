@@ -59,7 +59,8 @@ TEST_F(poTabPanelTest, MakesTheViewsItsRecordsName)
     fixtures.Name = "Spots";
     fixtures.Filter = "GenericType==Spot";
     fixtures.Options = 2;
-    poFilterFixtureCanvas* table = dynamic_cast<poFilterFixtureCanvas*>(m_Tabs->AddTabFromInfo(fixtures, &m_Pool));
+    poFilterFixtureCanvas* table =
+        dynamic_cast<poFilterFixtureCanvas*>(m_Tabs->AddTabFromInfo(fixtures, &m_Pool));
     ASSERT_NE(nullptr, table);
     EXPECT_EQ("Spots", m_Tabs->GetPageText(1));
     EXPECT_EQ("GenericType==Spot,GenericDescription==Fixture", table->GetFilter());
@@ -99,7 +100,8 @@ TEST_F(poTabPanelTest, CtrlEnterOpensTheTypedFilterAsANewTab)
     fixtures.Type = "poFilterFixtureCanvas";
     fixtures.Name = "Fixture View";
     fixtures.Options = 0;
-    poFilterFixtureCanvas* table = dynamic_cast<poFilterFixtureCanvas*>(m_Tabs->AddTabFromInfo(fixtures, &m_Pool));
+    poFilterFixtureCanvas* table =
+        dynamic_cast<poFilterFixtureCanvas*>(m_Tabs->AddTabFromInfo(fixtures, &m_Pool));
     ASSERT_NE(nullptr, table);
     table->GetFilterBox()->GetTextCtrl()->ChangeValue("GenericFixtureID==1");
     PressEnter(table->GetFilterBox(), true, false);
@@ -120,7 +122,8 @@ TEST_F(poTabPanelTest, DetachPoolsLetsEveryViewGoOfThePool)
     poTabInfo fixtures;
     fixtures.Type = "poFilterFixtureCanvas";
     poFilterCanvas* canvas = dynamic_cast<poFilterCanvas*>(m_Tabs->AddTabFromInfo(plan, &m_Pool));
-    poFilterFixtureCanvas* table = dynamic_cast<poFilterFixtureCanvas*>(m_Tabs->AddTabFromInfo(fixtures, &m_Pool));
+    poFilterFixtureCanvas* table =
+        dynamic_cast<poFilterFixtureCanvas*>(m_Tabs->AddTabFromInfo(fixtures, &m_Pool));
     ASSERT_TRUE(canvas && table);
     m_Tabs->DetachPools();
     EXPECT_EQ(nullptr, canvas->GetPool());
@@ -175,8 +178,8 @@ TEST_F(poTabPanelTest, MakesUniverseAndPortViewsAgainFromTheirRecords)
     port->OnMenuCommand(poUniverseCanvas::ID_VIEW_HEX);
     poTabInfo portRecord;
     port->GetTabInfo(&portRecord);
-    EXPECT_EQ(1, portRecord.Node_Port);
-    EXPECT_EQ(-1, universeRecord.Node_Port);
+    EXPECT_TRUE(portRecord.Options & poUniverseCanvas::OPTION_NODE_PORT);
+    EXPECT_FALSE(universeRecord.Options & poUniverseCanvas::OPTION_NODE_PORT);
 
     // Both views closed; their records make them again.
     m_Tabs->DeletePage(static_cast<size_t>(m_Tabs->GetPageIndex(port)));
@@ -205,10 +208,13 @@ TEST_F(poTabPanelTest, MakesUniverseAndPortViewsAgainFromTheirRecords)
     EXPECT_EQ(objects, m_Pool.GetCount()) << "no universe was made for a port";
     EXPECT_EQ("Dimmers, Port 2", m_Tabs->GetPageText(static_cast<size_t>(m_Tabs->GetPageIndex(portAgain))));
 
-    // The node gone, its port's record makes nothing.
+    // The node gone, its port's record makes a view of nothing, never a
+    // universe of the port's number.
     m_Tabs->DeletePage(static_cast<size_t>(m_Tabs->GetPageIndex(portAgain)));
     m_Pool.Remove(node, true, true, true);
-    const size_t pages = m_Tabs->GetPageCount();
-    EXPECT_EQ(nullptr, m_Tabs->AddTabFromInfo(portRecord, &m_Pool));
-    EXPECT_EQ(pages, m_Tabs->GetPageCount());
+    const size_t remaining = m_Pool.GetCount();
+    poUniverseCanvas* orphan = dynamic_cast<poUniverseCanvas*>(m_Tabs->AddTabFromInfo(portRecord, &m_Pool));
+    ASSERT_NE(nullptr, orphan);
+    EXPECT_EQ(nullptr, orphan->GetUniverse());
+    EXPECT_EQ(remaining, m_Pool.GetCount());
 }

@@ -110,3 +110,19 @@ TEST_F(UniverseViewTabs, WithoutATabPanelNothingOpensAndThePortIsLetGo)
     EXPECT_EQ(1u, m_Panel->GetPageCount());
     lone->Destroy();
 }
+
+TEST_F(UniverseViewTabs, AViewPortThatCannotOpenLeavesTheOpenViewOfThatPortViewed)
+{
+    poVRKNode* node = AddNode();
+    wxCommandEvent command(wxEVT_MENU, poID_NODE_VIEW_PORT);
+    node->OnContextMenuCommand(command, m_Inner);
+    ASSERT_NE(nullptr, Shown());
+    ASSERT_TRUE(node->IsPortViewed(0));
+    // The same port asked for from a window without a tab panel.
+    wxFrame* lone = new wxFrame(nullptr, wxID_ANY, "Lone");
+    node->OnContextMenuCommand(command, lone);
+    EXPECT_TRUE(node->IsPortViewed(0)) << "the open view still shows the port";
+    lone->Destroy();
+    m_Panel->DeletePage(1);
+    EXPECT_FALSE(node->IsPortViewed(0));
+}

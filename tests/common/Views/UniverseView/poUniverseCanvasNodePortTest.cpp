@@ -8,8 +8,10 @@
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
 #include "common/PoltraObjects/Network/poTakeOverSnapshot.h"
+#include "common/PoltraObjects/Universe/poUniverseTimer.h"
 #include "common/Socket/Node/poNodeProtocol.h"
 #include "common/Socket/Node/poVRKNetTakeOverThread.h"
+#include "common/Views/PlanView/poTabInfo.h"
 #include "tests/common/Views/UniverseView/poUniverseCanvasTestSupport.h"
 #include "tests/support/luSimNode.h"
 
@@ -83,8 +85,8 @@ TEST_F(UniverseViewOfAPort, ShowsThePortsLevelsAndSourcesAsTheNodeReportsThem)
     EXPECT_EQ(0, Count(image, wxRect(395, 3, 200, 20), wxColour(255, 0, 0))) << "a port's universe is online";
 
     ClickButton(poUniverseCanvas::BUTTON_SOURCE);
-    EXPECT_EQ((std::vector<wxString>{"Primary: 10.0.0.5", "Secondary: -", "Tertiary: 192.168.1.7", "Control: -",
-                                     "View Port 1", "View Port 2", "View Port 3"}),
+    EXPECT_EQ((std::vector<wxString>{"Primary: 10.0.0.5", "Secondary: -", "Tertiary: 192.168.1.7",
+                                     "Control: -", "View Port 1", "View Port 2", "View Port 3"}),
               m_Menu.m_Labels);
     EXPECT_EQ((std::vector<bool>{false, false, false, false, true, false, true}), m_Menu.m_Enabled)
         << "an input port's output cannot be viewed";
@@ -125,7 +127,8 @@ TEST_F(UniverseViewOfAPort, ADeletedNodeLeavesTheStripAndIsNeverCalled)
     EXPECT_EQ(0, m_MenusShown);
     EXPECT_FALSE(m_View->Tick());
     const wxImage image = Render();
-    EXPECT_EQ(kWidth * (kHeight - 20), Count(image, wxRect(0, 20, kWidth, kHeight - 20), wxColour(40, 40, 40)));
+    EXPECT_EQ(kWidth * (kHeight - 20),
+              Count(image, wxRect(0, 20, kWidth, kHeight - 20), wxColour(40, 40, 40)));
     // Closing the view does not reach for the node (AddressSanitizer).
     Close();
 }
@@ -190,4 +193,116 @@ TEST_F(UniverseViewOfAPort, ShowsWhatASimulatedNodeAnswersForThePort)
     EXPECT_EQ(
         (std::vector<wxString>{"Primary: 10.0.0.9", "Secondary: -", "Tertiary: -", "Control: 192.168.0.2"}),
         std::vector<wxString>(m_Menu.m_Labels.begin(), m_Menu.m_Labels.begin() + 4));
+}
+
+TEST_F(UniverseViewOfAPort, APortStaysViewedUntilItsLastViewLetsGo)
+{
+    OpenPort(0);
+    // A second "View Port 1", as the node's menu makes it.
+    m_Node->SetPortViewed(0, true);
+    poUniverseCanvas* second =
+        new poUniverseCanvas(m_Frame, wxID_ANY, "Second", m_Node->GetPort(0)->GetMonitor());
+    second->SetNodePort(m_Node, 0);
+    second->StopTimer();
+    // The second view turns to port 3 and back, then closes.
+    m_MenuChoice = poUniverseCanvas::ID_PORT_FIRST + 2;
+    second->OnButton(poUniverseCanvas::BUTTON_SOURCE);
+    ASSERT_EQ(2, second->GetPortIndex());
+    EXPECT_TRUE(m_Node->IsPortViewed(0)) << "the first view still shows port 1";
+    EXPECT_TRUE(m_Node->IsPortViewed(2));
+    m_MenuChoice = poUniverseCanvas::ID_PORT_FIRST;
+    second->OnButton(poUniverseCanvas::BUTTON_SOURCE);
+    EXPECT_FALSE(m_Node->IsPortViewed(2));
+    second->Destroy();
+    wxTheApp->ProcessIdle();
+    EXPECT_TRUE(m_Node->IsPortViewed(0)) << "closing one of two views keeps the other's levels coming";
+    Close();
+    wxTheApp->ProcessIdle();
+    EXPECT_FALSE(m_Node->IsPortViewed(0));
+}
+
+TEST_F(UniverseViewOfAPort, SaysOfflineWhenTheNodesRepliesStop)
+{
+    OpenPort(0);
+    const wxRect message(395, 3, 200, 20);
+    const uint32_t none[4] = {};
+    Reply(0, none, {{1, 255}});
+    EXPECT_TRUE(m_View->Tick());
+    EXPECT_EQ(0, Count(Render(), message, wxColour(255, 0, 0)));
+    // Replies keep coming with the same levels: nothing to repaint.
+    poUniverseTimer::AdvanceClock(poUniverseViewData::PortReplyTimeout - 1000);
+    Reply(0, none, {{1, 255}});
+    EXPECT_FALSE(m_View->Tick());
+    // The node falls silent.
+    poUniverseTimer::AdvanceClock(poUniverseViewData::PortReplyTimeout);
+    EXPECT_TRUE(m_View->Tick());
+    const wxImage silent = Render();
+    Save(silent, "universe_view_port_offline");
+    EXPECT_GT(Count(silent, message, wxColour(255, 0, 0)), 20);
+    EXPECT_EQ(0, BarHeight(silent, 0, 0, wxColour(10, 125, 191))) << "no stale levels shown as live";
+    // It answers again.
+    Reply(0, none, {{1, 255}});
+    EXPECT_TRUE(m_View->Tick());
+    const wxImage back = Render();
+    EXPECT_EQ(0, Count(back, message, wxColour(255, 0, 0)));
+    EXPECT_EQ(50, BarHeight(back, 0, 0, wxColour(10, 125, 191)));
+}
+
+TEST_F(UniverseViewOfAPort, TheActivityDisplayGoesWithTheViewToAnotherPort)
+{
+    OpenPort(0);
+    const uint32_t none[4] = {};
+    Reply(0, none, {{1, 10}});
+    m_View->Tick();
+    m_View->OnButton(poUniverseCanvas::BUTTON_ACTIVITY);
+    poUniverse* first = m_Node->GetPort(0)->GetMonitor();
+    poUniverse* third = m_Node->GetPort(2)->GetMonitor();
+    ASSERT_TRUE(first->IsChangeHighlightOn());
+    Choose(poUniverseCanvas::BUTTON_SOURCE, poUniverseCanvas::ID_PORT_FIRST + 2);
+    ASSERT_EQ(third, m_View->GetUniverse());
+    EXPECT_TRUE(third->IsChangeHighlightOn());
+    EXPECT_FALSE(first->IsChangeHighlightOn());
+    // The new port's changes show as activity.
+    Reply(2, none, {{4, 10}});
+    Reply(2, none, {{4, 90}});
+    EXPECT_TRUE(m_View->Tick());
+    EXPECT_GT(m_View->GetData().GetActivity()[3], 0);
+}
+
+TEST_F(UniverseViewOfAPort, ItsRecordMakesTheViewOfThatPortAgain)
+{
+    OpenPort(2);
+    m_View->OnMenuCommand(poUniverseCanvas::ID_MODE_FIXTURE);
+    poTabInfo info;
+    m_View->GetTabInfo(&info);
+    EXPECT_EQ("poUniverseCanvas", info.Type);
+    EXPECT_EQ("127.0.0.2", info.Filter);
+    EXPECT_EQ(2, info.Universe_ID);
+    EXPECT_NE(0, info.Options & poUniverseCanvas::OPTION_NODE_PORT);
+    const size_t universes = m_Pool.GetCount();
+
+    poUniverseCanvas* again = poUniverseCanvas::CreateFromTabInfo(m_Frame, info);
+    again->StopTimer();
+    EXPECT_TRUE(again->IsNodePortMode());
+    EXPECT_EQ(m_Node, again->GetNode());
+    EXPECT_EQ(2, again->GetPortIndex());
+    EXPECT_EQ(m_Node->GetPort(2)->GetMonitor(), again->GetUniverse());
+    EXPECT_EQ(poUniverseCanvas::MODE_FIXTURE, again->GetMode());
+    EXPECT_EQ("Source: Stage, Port 3", again->GetButtonLabel(poUniverseCanvas::BUTTON_SOURCE));
+    EXPECT_EQ(universes, m_Pool.GetCount()) << "no show universe made of the port's number";
+    // The new view keeps the port viewed on its own.
+    Close();
+    wxTheApp->ProcessIdle();
+    EXPECT_TRUE(m_Node->IsPortViewed(2));
+    again->Destroy();
+    wxTheApp->ProcessIdle();
+    EXPECT_FALSE(m_Node->IsPortViewed(2));
+
+    // A node no longer in the show: a view of nothing.
+    info.Filter = "127.0.0.9";
+    poUniverseCanvas* orphan = poUniverseCanvas::CreateFromTabInfo(m_Frame, info);
+    EXPECT_EQ(nullptr, orphan->GetUniverse());
+    EXPECT_EQ(universes, m_Pool.GetCount());
+    orphan->Destroy();
+    wxTheApp->ProcessIdle();
 }

@@ -511,3 +511,51 @@ TEST_F(UniverseViewLive, AConsoleStreamingWhileTheUserClicksDeletesAndRemakesThe
     ASSERT_TRUE(m_View->GetData().CopyShownLevels(levels));
     EXPECT_EQ(static_cast<uint8_t>(levels[0] + 1), levels[1]) << "a whole frame of the console";
 }
+
+TEST_F(UniverseViewLive, ALostUniverseAndItsReturnEachAskForARepaint)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1, "Stage");
+    Open(universe);
+    const wxRect message(395, 3, 200, 20);
+    SendArtDmx(1, Levels({{1, 255}}));
+    Pass(universe);
+    EXPECT_TRUE(m_View->Tick());
+    EXPECT_FALSE(m_View->Tick());
+    for (int second = 0; second < 10 && universe->GetStatus() == poUNIVERSE_STATUS_OK; ++second)
+        Pass(universe);
+    ASSERT_EQ(poUNIVERSE_STATUS_LOST, universe->GetStatus());
+    // No level moved, yet the last ones must not go on looking live.
+    EXPECT_TRUE(m_View->Tick()) << "lost";
+    EXPECT_GT(Count(Render(), message, kRed), 20);
+    EXPECT_FALSE(m_View->Tick());
+    // Back with the very levels it had.
+    SendArtDmx(1, Levels({{1, 255}}));
+    Pass(universe);
+    ASSERT_EQ(poUNIVERSE_STATUS_OK, universe->GetStatus());
+    EXPECT_TRUE(m_View->Tick()) << "back";
+    const wxImage image = Render();
+    EXPECT_EQ(0, Count(image, message, kRed));
+    EXPECT_EQ(50, BarHeight(image, 0, 0, kBlue));
+}
+
+TEST_F(UniverseViewLive, TheMainDesksChangeIsSeenWhileItsBackupStreams)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 1, "Stage");
+    Open(universe);
+    SendAcn(*m_Console, 1, 100, Levels({{1, 10}}), 1);
+    SendAcn(*m_Backup, 1, 50, Levels({{1, 200}}), 2);
+    Pass(universe);
+    m_View->Tick();
+    EXPECT_FALSE(m_View->Tick());
+    EXPECT_EQ(10, m_View->GetData().GetData()[0]);
+    // The main desk (priority 100, shown) moves a fader; the backup's
+    // unchanged frame is the newest one received.
+    SendAcn(*m_Console, 1, 100, Levels({{1, 99}}), 1);
+    SendAcn(*m_Backup, 1, 50, Levels({{1, 200}}), 2);
+    EXPECT_TRUE(m_View->Tick());
+    EXPECT_EQ(99, m_View->GetData().GetData()[0]);
+    EXPECT_NEAR(19.4, BarHeight(Render(), 0, 0, kBlue), 1.0) << "99 of 255 in a 50-pixel bar";
+    // Only the backup's frames: nothing shown changes.
+    SendAcn(*m_Backup, 1, 50, Levels({{1, 201}}), 2);
+    EXPECT_FALSE(m_View->Tick());
+}

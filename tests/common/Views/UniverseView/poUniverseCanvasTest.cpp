@@ -401,3 +401,43 @@ TEST_F(UniverseCanvas, SetNodePortWithoutANodeChangesNothing)
     EXPECT_EQ(0, m_View->GetPortIndex());
     EXPECT_EQ("Source: Stage", m_View->GetButtonLabel(2));
 }
+
+TEST_F(UniverseCanvas, TwoViewsOfAUniverseKeepItsActivityUntilTheLastLetsGo)
+{
+    poUniverse* stage = AddUniverse(poUNIVERSE_TYPE_SACN, 1, "Stage");
+    AddUniverse(poUNIVERSE_TYPE_SACN, 2, "Floor");
+    Online(stage);
+    Open(stage);
+    ClickButton(poUniverseCanvas::BUTTON_ACTIVITY);
+    ASSERT_TRUE(stage->IsChangeHighlightOn());
+
+    // A second view of the stage: its activity on and off, then its source
+    // away, then closed with activity on.
+    poUniverseCanvas* second = new poUniverseCanvas(m_Frame, wxID_ANY, "Second", stage);
+    second->StopTimer();
+    second->OnButton(poUniverseCanvas::BUTTON_ACTIVITY);
+    second->OnButton(poUniverseCanvas::BUTTON_ACTIVITY);
+    EXPECT_TRUE(stage->IsChangeHighlightOn()) << "the first view still shows it";
+    second->OnButton(poUniverseCanvas::BUTTON_ACTIVITY);
+    m_MenuChoice = poUniverseCanvas::ID_SOURCE_FIRST + 1;
+    second->OnButton(poUniverseCanvas::BUTTON_SOURCE);
+    ASSERT_EQ("Source: Floor", second->GetButtonLabel(poUniverseCanvas::BUTTON_SOURCE));
+    EXPECT_TRUE(stage->IsChangeHighlightOn()) << "the second view's source moved away";
+    m_MenuChoice = poUniverseCanvas::ID_SOURCE_FIRST;
+    second->OnButton(poUniverseCanvas::BUTTON_SOURCE);
+    second->Destroy();
+    wxTheApp->ProcessIdle();
+    EXPECT_TRUE(stage->IsChangeHighlightOn()) << "the second view closed";
+    EXPECT_EQ(1, poUniverseViewData::GetActivityViewers(stage));
+
+    // The highlight still counts the stage's changes for the first view.
+    stage->ResetChangeHighlight();
+    Sacn(stage, kConsole, 100, 2);
+    EXPECT_TRUE(m_View->Tick());
+    EXPECT_GT(m_View->GetData().GetActivity()[0], 0);
+
+    Close();
+    wxTheApp->ProcessIdle();
+    EXPECT_FALSE(stage->IsChangeHighlightOn()) << "no view shows it any more";
+    EXPECT_EQ(0, poUniverseViewData::GetActivityViewers(stage));
+}

@@ -1,8 +1,9 @@
 // One device's state, its grid properties and its request and load sequence
 // stay together: each answer moves the sequence and fills properties at once.
 // The answers are read by poRdmResponseHandler, the parameter bytes live in
-// poRdmPidCodec, pool-wide commands in poRdmDeviceCommands, the transport
-// queue in poRdmTransportQueue.
+// poRdmPidCodec, pool-wide commands in poRdmDeviceCommands, the link to a
+// fixture in poRdmDeviceFixtureLink, the values of profiles in
+// poRdmDeviceProfileValues, the transport queue in poRdmTransportQueue.
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 
 #include "Library/Controls/luLookHelpers.h"
@@ -17,13 +18,13 @@
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Network/poNodeHooks.h"
 #include "common/PoltraObjects/Rdm/poRdmDeviceCommands.h"
+#include "common/PoltraObjects/Rdm/poRdmDeviceFixtureLink.h"
 #include "common/PoltraObjects/Network/poRdmHooks.h"
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
 #include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
 #include "common/PoltraObjects/Rdm/poRdmPidCodec.h"
 #include "common/PoltraObjects/Rdm/poRdmResponseHandler.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
-#include "common/RDM/poManSpecificPidValues.h"
 #include "common/RDM/poPackManSpecificFieldValue.h"
 #include "common/RDM/poRdmUid.h"
 #include "common/Program/poLog.h"
@@ -35,7 +36,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <initializer_list>
 
 wxIMPLEMENT_DYNAMIC_CLASS(poRdmDevice, luObjectWithProperties);
 
@@ -686,182 +686,6 @@ bool poRdmDevice::RefreshValues(bool releaseRecord)
     return true;
 }
 
-void poRdmDevice::MatchFixture(poFixture* fixture, bool notify)
-{
-    if (!fixture)
-        return;
-    LinkFixture(fixture, notify);
-    // A match made while another one asks keeps its link and asks nothing:
-    // questions never stack.
-    if (!s_MatchQuestionOpen)
-        AskToFollowFixture(fixture);
-}
-
-void poRdmDevice::LinkFixture(poFixture* fixture, bool notify)
-{
-    if (!fixture)
-        return;
-    if (m_Fixture != fixture)
-    {
-        // One partner each, on both sides.
-        UnlinkFixture(true);
-        if (poFixtureRdmDevice* earlier = fixture->GetRdmDevice())
-            earlier->UnlinkFixture(true);
-    }
-    m_Fixture = fixture;
-    fixture->SetRdmDevice(this);
-    fixture->SetRdmUidText(GetUidText());
-    // The number too: the fixture finds its device again by it.
-    fixture->SetRdmUid(m_UidNumber);
-    m_FixtureId.SetValue(fixture->GetFixtureId());
-    if (notify)
-    {
-        fixture->Post(luEVT_PROPERTY_CHANGED);
-        Post(luEVT_PROPERTY_CHANGED);
-    }
-}
-
-int poRdmDevice::FindPersonalityForFootprint(int footprint) const
-{
-    if (!m_LibDevice)
-        return 0;
-    const std::vector<int>& slots = m_LibDevice->m_PersonalitySlots;
-    const wxPGChoices& choices = m_Mode.GetChoices();
-    for (unsigned i = 0; i < choices.GetCount(); ++i)
-    {
-        // The initial "N/A" (0) and values the record does not describe
-        // are no personality.
-        const int personality = choices.GetValue(i);
-        if (personality >= 1 && static_cast<size_t>(personality) <= slots.size() &&
-            slots[static_cast<size_t>(personality) - 1] == footprint)
-            return personality;
-    }
-    return 0;
-}
-
-namespace
-{
-// Notes whether a device or fixture is deleted while a modal question runs
-// (the main timer and the network events go on under it).
-class poDeletionWatch : public wxEvtHandler
-{
-public:
-    explicit poDeletionWatch(std::initializer_list<luObjectWithReference*> objects) : m_Objects(objects)
-    {
-        Bind(luEVT_OBJECT_DELETED, &poDeletionWatch::OnDeleted, this);
-        for (luObjectWithReference* object : m_Objects)
-            object->AddReference(this);
-    }
-    ~poDeletionWatch() override
-    {
-        if (m_Gone)
-            return;
-        for (luObjectWithReference* object : m_Objects)
-            object->RemoveReference(this);
-    }
-    bool IsGone() const { return m_Gone; }
-
-private:
-    void OnDeleted(wxCommandEvent&)
-    {
-        if (m_Gone)
-            return;
-        // The other objects let go of the watch; the deleted one is past
-        // caring.
-        m_Gone = true;
-        for (luObjectWithReference* object : m_Objects)
-            object->RemoveReference(this);
-    }
-
-    std::vector<luObjectWithReference*> m_Objects;
-    bool m_Gone = false;
-};
-
-// One match question on screen at a time.
-class poMatchQuestion
-{
-public:
-    poMatchQuestion(bool* open, unsigned* count) : m_Open(open)
-    {
-        *m_Open = true;
-        ++*count;
-    }
-    ~poMatchQuestion() { *m_Open = false; }
-    int Ask(const wxString& message, long style)
-    {
-        return luPrompt::Get().ShowMessage(nullptr, message, _("Warning"), style);
-    }
-
-private:
-    bool* m_Open;
-};
-} // namespace
-
-void poRdmDevice::AskToFollowFixture(poFixture* fixture)
-{
-    const int address = fixture->GetPatchProperty().GetPartAddress(0);
-    const int footprint = fixture->GetPatchProperty().GetTotalFootprint();
-    // An unpatched first part has no address to offer: start address 0
-    // would mean "none" to the device.
-    const bool addressDiffers = address > 0 && static_cast<unsigned>(address) != m_Address.GetValue();
-    if (!addressDiffers && footprint == m_Footprint)
-        return;
-    poMatchQuestion question(&s_MatchQuestionOpen, &s_MatchQuestionCount);
-    poDeletionWatch watch({this, fixture});
-    if (addressDiffers)
-    {
-        const int answer =
-            question.Ask("The DMX address of this RDM device does not match the DMX Address of "
-                         "the selected Fixture. Do you want to change the DMX Address of this "
-                         "RDM device?",
-                         wxYES_NO);
-        if (watch.IsGone())
-            return;
-        if (answer == wxID_YES)
-        {
-            m_Address.SetValue(static_cast<unsigned>(address));
-            SendWord(Pid::PID_DMX_START_ADDRESS, m_Address.GetValue());
-            Post(luEVT_PROPERTY_CHANGED);
-        }
-    }
-    if (footprint == m_Footprint)
-        return;
-    const int answer = question.Ask("The Mode of this RDM device does not match the Mode of the selected "
-                                    "Fixture. Do you want to change the Mode of this RDM device?",
-                                    wxYES_NO);
-    if (watch.IsGone() || answer != wxID_YES)
-        return;
-    const int personality = FindPersonalityForFootprint(footprint);
-    if (personality == 0)
-    {
-        question.Ask("Could not find a matching mode. Please check the fixture", wxOK);
-        return;
-    }
-    luTrace("Mode Value: %d\n", personality);
-    const uint8_t data = static_cast<uint8_t>(personality);
-    SendSet(Pid::PID_DMX_PERSONALITY, &data, 1);
-    AddPause(2000);
-    Post(luEVT_PROPERTY_CHANGED);
-}
-
-void poRdmDevice::UnlinkFixture(bool force)
-{
-    poFixture* fixture = m_Fixture;
-    if (!fixture)
-        return;
-    ForgetFixture();
-    if (fixture->GetRdmDevice() == this)
-        fixture->SetRdmDevice(nullptr);
-    if (force || !g_SaveRDMMatch)
-        fixture->ClearRdmUid();
-}
-
-void poRdmDevice::ForgetFixture()
-{
-    m_Fixture = nullptr;
-    m_FixtureId.SetValue(0);
-}
-
 void poRdmDevice::SetIdentify(bool on, int autoOffMilliseconds)
 {
     m_IdentifyTime = autoOffMilliseconds;
@@ -1011,33 +835,13 @@ void poRdmDevice::OnPropertyChanged(const wxString& key)
         }
     }
     else if (key == m_FixtureId.GetNameRef())
-        RematchFixture();
+        poRdmDeviceFixtureLink(*this).Rematch();
     else
     {
         for (const OneByteSetting& setting : OneByteSettings())
         {
             if (key == setting.m_Property->GetNameRef())
                 setByte(setting.m_Pid, setting.m_Property->GetValueAsInt());
-        }
-    }
-}
-
-void poRdmDevice::RematchFixture()
-{
-    const unsigned id = m_FixtureId.GetValue();
-    // The earlier fixture forgets the device whatever the settings say:
-    // the user chose another one.
-    UnlinkFixture(true);
-    if (id == 0 || !g_Pool)
-        return;
-    // One fixture only: IDs are unique, and a device has one partner.
-    for (luObjectWithProperties* object : g_Pool->GetList()->GetVector())
-    {
-        poFixture* fixture = dynamic_cast<poFixture*>(object);
-        if (fixture && fixture->GetFixtureId() == id)
-        {
-            MatchFixture(fixture, false);
-            return;
         }
     }
 }
@@ -1085,117 +889,6 @@ void poRdmDevice::OnContextMenuCommand(wxCommandEvent& command, wxWindow*)
 
 // ---------------------------------------------------------------------------
 // Profile values
-
-bool poRdmDevice::ApplyProfileValue(int pid, const wxString& value, wxString* refusal)
-{
-    if (pid == Pid::PID_DEVICE_LABEL)
-    {
-        if (m_Label.GetValue() == value)
-            return false;
-        luTrace("Set Label\n");
-        return SendLabel(value, refusal);
-    }
-    if (pid >= Pid::kFirstManufacturerPid && pid <= 0xFFFF)
-        return ApplyProfileFieldValues(pid, {value}, refusal);
-
-    const OneByteSetting* byteSetting = nullptr;
-    const std::vector<OneByteSetting> settings = OneByteSettings();
-    for (const OneByteSetting& setting : settings)
-    {
-        if (setting.m_Pid == pid && setting.m_ProfileTrace)
-            byteSetting = &setting;
-    }
-    if (pid != Pid::PID_DMX_PERSONALITY && pid != Pid::PID_DMX_START_ADDRESS && !byteSetting)
-        return false;
-    // A number that is not whole or lies outside the setting's range would
-    // reach the device as some other value: it is not sent.
-    long number = 0;
-    if (!Pid::DecodeProfileSetting(pid, value, &number, refusal))
-    {
-        luTrace("Profile value %s of PID %04X refused\n", static_cast<const char*>(value.utf8_str()), pid);
-        return false;
-    }
-    const auto setByte = [this](uint16_t id, long v, const char* trace)
-    {
-        luTrace("%s", trace);
-        const uint8_t data = static_cast<uint8_t>(v);
-        return SendSet(id, &data, 1);
-    };
-    if (pid == Pid::PID_DMX_PERSONALITY)
-        return m_Mode.GetValueAsInt() != number && setByte(Pid::PID_DMX_PERSONALITY, number, "Set Mode\n");
-    if (pid == Pid::PID_DMX_START_ADDRESS)
-    {
-        if (static_cast<long>(m_Address.GetValue()) == number)
-            return false;
-        luTrace("Set Address\n");
-        return SendWord(Pid::PID_DMX_START_ADDRESS, static_cast<unsigned>(number));
-    }
-    return byteSetting->m_Property->GetValueAsInt() != number &&
-           setByte(byteSetting->m_Pid, number, byteSetting->m_ProfileTrace);
-}
-
-bool poRdmDevice::ApplyProfileFieldValues(int pid, const std::vector<wxString>& values, wxString* refusal)
-{
-    if (pid < Pid::kFirstManufacturerPid || pid > 0xFFFF || !m_LibDevice)
-        return false;
-    const poRdmManSpecificPid* entry = m_LibDevice->FindManSpecificPid(pid);
-    if (!entry)
-        return false;
-    // The fields of its SET as the PID library describes them; without a
-    // description, the elements the device itself described.
-    const std::vector<int> types = poManSpecificPidValues::SetFieldTypes(*entry);
-    const bool fromLibrary = entry->m_Definition && !entry->m_Definition->m_SetRequest.empty();
-    std::vector<poManSpecificPidValues::Field> fields;
-    for (const int type : types)
-    {
-        // A SET that carries no data, as the PID's dialog sends it.
-        if (type == poRDM_FIELD_NONE)
-            return SendSet(static_cast<uint16_t>(pid));
-        poManSpecificPidValues::Field field;
-        field.m_Type = type;
-        if (fields.size() < values.size())
-            field.m_Text = values[fields.size()];
-        fields.push_back(field);
-    }
-    // Each field gets its own value: one the profile lacks is not made up.
-    if (types.empty() || values.size() < fields.size())
-    {
-        if (refusal)
-            *refusal = types.empty() ? wxString(_("the data type of the value is not known"))
-                                     : wxString::Format(_("the profile holds %d of the %d values it takes"),
-                                                        static_cast<int>(values.size()),
-                                                        static_cast<int>(fields.size()));
-        return false;
-    }
-    std::vector<uint8_t> bytes;
-    if (!poManSpecificPidValues::BuildRequest(*entry, fromLibrary, fields, &bytes))
-        return false;
-    return SendSet(static_cast<uint16_t>(pid), bytes.data(), bytes.size());
-}
-
-void poRdmDevice::RequestPidValue(int pid)
-{
-    if (std::find(m_ProfilePids.begin(), m_ProfilePids.end(), pid) != m_ProfilePids.end())
-        return;
-    m_ProfilePids.push_back(pid);
-    m_ProfileValues.Add(wxString());
-    SendGet(static_cast<uint16_t>(pid));
-}
-
-bool poRdmDevice::AskPidValue(int pid)
-{
-    const auto it = std::find(m_ProfilePids.begin(), m_ProfilePids.end(), pid);
-    if (it == m_ProfilePids.end())
-    {
-        m_ProfilePids.push_back(pid);
-        m_ProfileValues.Add(wxString());
-    }
-    else if (HasPidValue(pid))
-        return true;
-    m_RefusedProfilePids.erase(std::remove(m_RefusedProfilePids.begin(), m_RefusedProfilePids.end(), pid),
-                               m_RefusedProfilePids.end());
-    return SendGet(static_cast<uint16_t>(pid));
-}
 
 std::vector<wxString> poRdmDevice::GetPidFieldValues(int pid) const
 {

@@ -12,6 +12,8 @@
 #include "common/CustomProperties/Rdm/poSensorProperty.h"
 #include "common/PoltraObjects/Network/poArtNetRdmDevice.h"
 #include "common/PoltraObjects/Fixture/poFixtureRdmDevice.h"
+#include "common/PoltraObjects/Rdm/poRdmDeviceFixtureLink.h"
+#include "common/PoltraObjects/Rdm/poRdmDeviceProfileValues.h"
 #include "common/PoltraObjects/Rdm/poRdmDeviceResponseEvent.h"
 #include "common/PoltraObjects/Rdm/poRdmPidCodec.h"
 #include "common/RDM/poRdmRequest.h"
@@ -165,39 +167,32 @@ public:
     uint64_t GetUidNumber() const override { return m_UidNumber; }
     bool IsOnline() const override { return m_Status == kStatusOnline; }
     bool IsLoadFinished() const override { return m_LoadState == kLoaded; }
-    // Links device and fixture both ways; each side first lets go of its
-    // earlier partner, so deleting either object leaves no pointer behind.
-    // Then asks whether the device should take the fixture's DMX start
-    // address and a personality of the fixture's footprint, and sets them
-    // over RDM on Yes. With notify both sides post a change first.
-    void MatchFixture(poFixture* fixture, bool notify) override;
-    // The link of a match alone: both ways, one partner each, the UID text
-    // and number stored in the fixture, its ID in "Fixture ID"; asks and
-    // sends nothing. With notify the fixture, then the device post a
-    // change.
-    void LinkFixture(poFixture* fixture, bool notify);
-    // The personality of the model record whose slot count is the
-    // footprint, first in the order of "Mode"; 0 when none has it.
-    int FindPersonalityForFootprint(int footprint) const;
-    void UnlinkFixture(bool force) override;
-    void ForgetFixture() override;
+    // The link to a fixture (poRdmDeviceFixtureLink says what each does).
+    void MatchFixture(poFixture* fixture, bool notify) override
+    {
+        poRdmDeviceFixtureLink(*this).Match(fixture, notify);
+    }
+    void LinkFixture(poFixture* fixture, bool notify) { poRdmDeviceFixtureLink(*this).Link(fixture, notify); }
+    int FindPersonalityForFootprint(int footprint) const
+    {
+        return poRdmDeviceFixtureLink::FindPersonalityForFootprint(*this, footprint);
+    }
+    void UnlinkFixture(bool force) override { poRdmDeviceFixtureLink(*this).Unlink(force); }
+    void ForgetFixture() override { poRdmDeviceFixtureLink(*this).Forget(); }
     void SetIdentify(bool on, int autoOffMilliseconds);
     void ResetDevice(uint8_t kind);
-    // Queues a SET that gives the PID the value (a profile's value text, a
-    // whole decimal number inside the setting's range); false when nothing
-    // was queued: an unchanged or unknown value, or a value that was
-    // refused, whose reason then goes to refusal (when given).
-    bool ApplyProfileValue(int pid, const wxString& value, wxString* refusal = nullptr);
-    // The same for a manufacturer-specific PID whose value has several
-    // fields, one text per field of its SET.
-    bool ApplyProfileFieldValues(int pid, const std::vector<wxString>& values, wxString* refusal = nullptr);
-    // Reads a PID's value for profiles (once per PID).
-    void RequestPidValue(int pid);
-    // Reads a PID's value for a profile being saved: a value the device
-    // already reported is kept and nothing is asked; one asked before and
-    // still missing (lost or refused) is asked again. False when no GET
-    // could be queued (the device is not online).
-    bool AskPidValue(int pid);
+    // The values of profiles (poRdmDeviceProfileValues says what each
+    // does).
+    bool ApplyProfileValue(int pid, const wxString& value, wxString* refusal = nullptr)
+    {
+        return poRdmDeviceProfileValues(*this).Apply(pid, value, refusal);
+    }
+    bool ApplyProfileFieldValues(int pid, const std::vector<wxString>& values, wxString* refusal = nullptr)
+    {
+        return poRdmDeviceProfileValues(*this).ApplyFields(pid, values, refusal);
+    }
+    void RequestPidValue(int pid) { poRdmDeviceProfileValues(*this).Request(pid); }
+    bool AskPidValue(int pid) { return poRdmDeviceProfileValues(*this).Ask(pid); }
     // The value text recorded for the PID (empty when there is none yet).
     wxString GetPidValueText(int pid) const;
     // The fields of the value recorded for a manufacturer-specific PID,
@@ -288,6 +283,9 @@ public:
 private:
     // Reads the device's responses into its state, values and properties.
     friend class poRdmResponseHandler;
+    // Link the device to its fixture, and set and read profile values.
+    friend class poRdmDeviceFixtureLink;
+    friend class poRdmDeviceProfileValues;
 
     bool QueueRequest(uint8_t commandClass, uint16_t pid, const uint8_t* data, size_t length);
     bool GetIfSupported(uint16_t pid);
@@ -298,9 +296,6 @@ private:
     void DetachLibDevice();
     bool IsOwner() const { return m_LibDevice && m_IsLibOwner; }
     void ApplyModeChoices();
-    // "Fixture ID" was edited: the earlier fixture lets go, the fixture of
-    // the new ID is matched.
-    void RematchFixture();
     // The settings a grid edit or a profile sets with one byte: the
     // property, its PID, and the console trace of a profile that sets it
     // (null: profiles do not set it).
@@ -317,8 +312,6 @@ private:
     // A two-byte SET (high byte first) of a DMX address 1..512; 0 means
     // "none", and neither it nor a value past 512 is sent.
     bool SendWord(uint16_t pid, unsigned value);
-    // The questions of a match, asked one at a time through the prompt.
-    void AskToFollowFixture(poFixture* fixture);
 
     luCategoryProperty m_GenericCategory;
     luStringProperty m_UidText;

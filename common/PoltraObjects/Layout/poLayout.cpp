@@ -205,7 +205,8 @@ void poLayout::LoadExtraFromXml(wxXmlNode* objectElement)
             for (const wxXmlNode* tool = child->GetChildren(); tool; tool = tool->GetNext())
             {
                 if (tool->GetType() == wxXML_ELEMENT_NODE && tool->GetName() == "HiddenTool")
-                    tools.push_back(static_cast<int>(luValueText::ReadLeadingInt(tool->GetAttribute("ToolNr", "-1"))));
+                    tools.push_back(
+                        static_cast<int>(luValueText::ReadLeadingInt(tool->GetAttribute("ToolNr", "-1"))));
             }
         }
     }
@@ -271,7 +272,8 @@ int poLayout::LoadLayoutsFromXml(wxXmlNode* section)
 std::vector<std::unique_ptr<poLayout>> poLayout::ReadLayouts(const wxXmlNode* section)
 {
     std::vector<std::unique_ptr<poLayout>> layouts;
-    for (wxXmlNode* element = section ? section->GetChildren() : nullptr; element; element = element->GetNext())
+    for (wxXmlNode* element = section ? section->GetChildren() : nullptr; element;
+         element = element->GetNext())
     {
         if (element->GetType() != wxXML_ELEMENT_NODE || element->GetName() != kType)
             continue;

@@ -88,8 +88,8 @@ TEST_F(LayoutObject, NewLayoutIsOfferedTheShortcutsNoLayoutHolds)
     AddLayout("Four", 4);
     AddLayout("None", -1);
     poLayout::FreeShortcutChoices(&labels, &values);
-    EXPECT_EQ((std::vector<wxString>{"No shortcut", "Ctrl + 0", "Ctrl + 2", "Ctrl + 3", "Ctrl + 5", "Ctrl + 6",
-                                     "Ctrl + 7", "Ctrl + 8", "Ctrl + 9"}),
+    EXPECT_EQ((std::vector<wxString>{"No shortcut", "Ctrl + 0", "Ctrl + 2", "Ctrl + 3", "Ctrl + 5",
+                                     "Ctrl + 6", "Ctrl + 7", "Ctrl + 8", "Ctrl + 9"}),
               std::vector<wxString>(labels.begin(), labels.end()));
     EXPECT_EQ((std::vector<int>{-1, 0, 2, 3, 5, 6, 7, 8, 9}), values);
 
@@ -189,7 +189,8 @@ TEST_F(LayoutFile, FilesThatAreNoLayoutFileGiveNothingAndSayWhy)
         {"missing", nullptr, "missing"},
         {"empty", "", "not XML"},
         {"broken", "<Poltra version=\"4.0\"><CurrentLayout>", ""},
-        {"other root", "<Show version=\"4.0\"><CurrentLayout><Layout/></CurrentLayout></Show>", "not a layout"},
+        {"other root", "<Show version=\"4.0\"><CurrentLayout><Layout/></CurrentLayout></Show>",
+         "not a layout"},
         {"other version", "<Poltra version=\"3.0\"><CurrentLayout><Layout/></CurrentLayout></Poltra>",
          "another version"},
         {"no version", "<Poltra><CurrentLayout><Layout/></CurrentLayout></Poltra>", "another version"},
@@ -213,8 +214,9 @@ TEST_F(LayoutFile, FilesThatAreNoLayoutFileGiveNothingAndSayWhy)
     // The first "CurrentLayout" counts, and what is not a "Layout" in it
     // is skipped.
     const wxString path = File("two.pqm");
-    luFileBytes::Write(path, "<Poltra version=\"4.0\"><CurrentLayout><Note/><Layout><Generic Name=\"a\"/></Layout>"
-                             "</CurrentLayout><CurrentLayout><Layout/><Layout/></CurrentLayout></Poltra>");
+    luFileBytes::Write(path,
+                       "<Poltra version=\"4.0\"><CurrentLayout><Note/><Layout><Generic Name=\"a\"/></Layout>"
+                       "</CurrentLayout><CurrentLayout><Layout/><Layout/></CurrentLayout></Poltra>");
     std::vector<std::unique_ptr<poLayout>> read;
     ASSERT_TRUE(poLayout::ReadCurrentLayoutFile(path, &read));
     ASSERT_EQ(1u, read.size());

@@ -219,18 +219,19 @@ TEST_F(LayoutXml, PanelAttributesReadTheirDefaults)
         {"<TabbedPanel><AuiInfo/></TabbedPanel>", "", 0, false, -1, -1, -1, 500, 500},
         // No AuiInfo: the record's own values, page 0 selected.
         {"<TabbedPanel><Tabs/></TabbedPanel>", "", 0, false, 0, 0, 0, 500, 400},
-        {"<TabbedPanel><AuiInfo Name=\"4\" Floating=\"2\" DisplayNr=\"-1\"/></TabbedPanel>", "4", 0, true, -1, -1,
-         -1, 500, 500},
+        {"<TabbedPanel><AuiInfo Name=\"4\" Floating=\"2\" DisplayNr=\"-1\"/></TabbedPanel>", "4", 0, true, -1,
+         -1, -1, 500, 500},
         {"<TabbedPanel><AuiInfo Floating=\"x\" SelectedTab=\" 3rd\" SizeX=\"12abc\" PositionX=\"east\"/>"
          "</TabbedPanel>",
          "", 3, false, -1, 0, -1, 12, 500},
         // A number beyond 32 bits wraps as the C conversion does; it is
         // never a crash.
-        {"<TabbedPanel><AuiInfo SizeY=\"99999999999999\" PositionY=\"-7\"/></TabbedPanel>", "", 0, false, -1, -1,
-         -7, 500, 276447231},
+        {"<TabbedPanel><AuiInfo SizeY=\"99999999999999\" PositionY=\"-7\"/></TabbedPanel>", "", 0, false, -1,
+         -1, -7, 500, 276447231},
         // Unknown children are skipped; the last AuiInfo wins.
-        {"<TabbedPanel><Junk SizeX=\"1\"/><AuiInfo Name=\"a\"/><AuiInfo Name=\"b\" SizeX=\"9\"/></TabbedPanel>", "b",
-         0, false, -1, -1, -1, 9, 500},
+        {"<TabbedPanel><Junk SizeX=\"1\"/><AuiInfo Name=\"a\"/><AuiInfo Name=\"b\" "
+         "SizeX=\"9\"/></TabbedPanel>",
+         "b", 0, false, -1, -1, -1, 9, 500},
     };
     for (const Case& c : cases)
     {
@@ -264,13 +265,16 @@ TEST_F(LayoutXml, TabAttributesReadTheirDefaults)
         {"<TabInfo Type=\"poFilterCanvas\"/>", "poFilterCanvas", 0, 0, 1.0f, 50.0f, 0, 0, 0},
         {"<TabInfo Type=\"poFilterFixtureCanvas\"/>", "poFilterFixtureCanvas", 0, 0, 1.0f, 50.0f, 1, 0, 0},
         {"<TabInfo Type=\"poUniverseCanvas\"/>", "poUniverseCanvas", 0, 0, 1.0f, 50.0f, 0, 0, 0},
-        {"<TabInfo Type=\"poUniverseCanvas\" Universe_ID=\"12\" Universe_Type=\"1\" Zoom=\"2.5\" Options=\"3\"/>",
+        {"<TabInfo Type=\"poUniverseCanvas\" Universe_ID=\"12\" Universe_Type=\"1\" Zoom=\"2.5\" "
+         "Options=\"3\"/>",
          "poUniverseCanvas", 0, 0, 2.5f, 50.0f, 3, 12, 1},
         // Reals that are no finite number read as the default.
-        {"<TabInfo Type=\"poFilterCanvas\" PositionX=\"nan\" PositionY=\"1e999\" Zoom=\"inf\" GridSize=\"1e300\"/>",
+        {"<TabInfo Type=\"poFilterCanvas\" PositionX=\"nan\" PositionY=\"1e999\" Zoom=\"inf\" "
+         "GridSize=\"1e300\"/>",
          "poFilterCanvas", 0, 0, 1.0f, 50.0f, 0, 0, 0},
         // Leading numbers are read, the rest dropped; no digits reads 0.
-        {"<TabInfo Type=\"poFilterCanvas\" PositionX=\"3.5m\" PositionY=\"north\" Zoom=\"0,5\" Options=\"7x\"/>",
+        {"<TabInfo Type=\"poFilterCanvas\" PositionX=\"3.5m\" PositionY=\"north\" Zoom=\"0,5\" "
+         "Options=\"7x\"/>",
          "poFilterCanvas", 3.5, 0, 0.0f, 50.0f, 7, 0, 0},
         // A type no view has reads no view fields.
         {"<TabInfo Type=\"poLater\" Options=\"9\" Zoom=\"3\"/>", "poLater", 0, 0, 1.0f, 50.0f, 0, 0, 0},
@@ -295,9 +299,10 @@ TEST_F(LayoutXml, TabAttributesReadTheirDefaults)
 
 TEST_F(LayoutXml, OtherElementsLeaveATabRecordEmpty)
 {
-    std::unique_ptr<wxXmlDocument> document = Parsed("<TabbedPanel><Tabs><TabInfo Name=\"a\" Type=\"poFilterList\">"
-                                                     "<Column Name=\"X\"/><Other/><Column Size=\"12\"/></TabInfo>"
-                                                     "<!-- note --><Tab Name=\"b\"/></Tabs></TabbedPanel>");
+    std::unique_ptr<wxXmlDocument> document =
+        Parsed("<TabbedPanel><Tabs><TabInfo Name=\"a\" Type=\"poFilterList\">"
+               "<Column Name=\"X\"/><Other/><Column Size=\"12\"/></TabInfo>"
+               "<!-- note --><Tab Name=\"b\"/></Tabs></TabbedPanel>");
     poTabPanelInfo panel;
     panel.LoadFromXml(document->GetRoot());
     ASSERT_EQ(2u, panel.Tabs.size());
@@ -318,25 +323,27 @@ TEST_F(LayoutXml, LayoutChildrenReadTheirDefaults)
     panel.Name = "0";
     empty.AddTabPanel(panel);
     const std::string bare = Written(empty);
-    EXPECT_EQ(std::string(kHeader) +
-                  "<Layouts>\n"
-                  "  <Layout>\n"
-                  "    <Generic Name=\"Bare\" Description=\"Layout\" Shortcut=\"-1\"/>\n"
-                  "    <TabbedPanel>\n"
-                  "      <AuiInfo Name=\"0\" SelectedTab=\"0\" Floating=\"0\" DisplayNr=\"0\" PositionX=\"0\" "
-                  "PositionY=\"0\" SizeX=\"500\" SizeY=\"400\"/>\n"
-                  "      <Tabs/>\n"
-                  "    </TabbedPanel>\n"
-                  "    <Perspective Info=\"\"/>\n"
-                  "  </Layout>\n"
-                  "</Layouts>\n",
-              bare);
+    EXPECT_EQ(
+        std::string(kHeader) +
+            "<Layouts>\n"
+            "  <Layout>\n"
+            "    <Generic Name=\"Bare\" Description=\"Layout\" Shortcut=\"-1\"/>\n"
+            "    <TabbedPanel>\n"
+            "      <AuiInfo Name=\"0\" SelectedTab=\"0\" Floating=\"0\" DisplayNr=\"0\" PositionX=\"0\" "
+            "PositionY=\"0\" SizeX=\"500\" SizeY=\"400\"/>\n"
+            "      <Tabs/>\n"
+            "    </TabbedPanel>\n"
+            "    <Perspective Info=\"\"/>\n"
+            "  </Layout>\n"
+            "</Layouts>\n",
+        bare);
     EXPECT_EQ(bare, Written(*Read(bare)));
 
-    std::unique_ptr<poLayout> layout = Read("<L><Layout><Perspective/><Unknown><TabbedPanel/></Unknown>"
-                                            "<Toolbar><HiddenTool ToolNr=\"7\"/><HiddenTool/><Other ToolNr=\"1\"/>"
-                                            "<HiddenTool ToolNr=\"8\"/><HiddenTool ToolNr=\"x\"/>"
-                                            "<HiddenTool ToolNr=\"7\"/></Toolbar></Layout></L>");
+    std::unique_ptr<poLayout> layout =
+        Read("<L><Layout><Perspective/><Unknown><TabbedPanel/></Unknown>"
+             "<Toolbar><HiddenTool ToolNr=\"7\"/><HiddenTool/><Other ToolNr=\"1\"/>"
+             "<HiddenTool ToolNr=\"8\"/><HiddenTool ToolNr=\"x\"/>"
+             "<HiddenTool ToolNr=\"7\"/></Toolbar></Layout></L>");
     EXPECT_EQ("None..", layout->m_Perspective);
     EXPECT_TRUE(layout->m_TabPanels.empty());
     // -1 and numbers no built-in tool has are dropped, a repeat counts once;
@@ -354,8 +361,14 @@ TEST_F(LayoutXml, ShortcutReadsAsItsValueOrNone)
         int m_Shortcut;
     };
     const Case cases[] = {
-        {" Shortcut=\"3\"", 3}, {" Shortcut=\"0\"", 0},   {" Shortcut=\"9\"", 9},  {" Shortcut=\"-1\"", -1},
-        {"", -1},               {" Shortcut=\"10\"", -1}, {" Shortcut=\"-2\"", -1}, {" Shortcut=\"2x\"", 2},
+        {" Shortcut=\"3\"", 3},
+        {" Shortcut=\"0\"", 0},
+        {" Shortcut=\"9\"", 9},
+        {" Shortcut=\"-1\"", -1},
+        {"", -1},
+        {" Shortcut=\"10\"", -1},
+        {" Shortcut=\"-2\"", -1},
+        {" Shortcut=\"2x\"", 2},
     };
     for (const Case& c : cases)
     {
@@ -367,12 +380,13 @@ TEST_F(LayoutXml, ShortcutReadsAsItsValueOrNone)
 
 TEST_F(LayoutXml, HiddenToolsBelongToEachLayout)
 {
-    const std::string text = "<Layouts>"
-                             "<Layout><Generic Name=\"a\"/><Toolbar><HiddenTool ToolNr=\"4\"/>"
-                             "<HiddenTool ToolNr=\"1\"/></Toolbar></Layout>"
-                             "<Layout><Generic Name=\"b\"/></Layout>"
-                             "<Layout><Generic Name=\"c\"/><Toolbar><HiddenTool ToolNr=\"6\"/></Toolbar></Layout>"
-                             "</Layouts>";
+    const std::string text =
+        "<Layouts>"
+        "<Layout><Generic Name=\"a\"/><Toolbar><HiddenTool ToolNr=\"4\"/>"
+        "<HiddenTool ToolNr=\"1\"/></Toolbar></Layout>"
+        "<Layout><Generic Name=\"b\"/></Layout>"
+        "<Layout><Generic Name=\"c\"/><Toolbar><HiddenTool ToolNr=\"6\"/></Toolbar></Layout>"
+        "</Layouts>";
     std::unique_ptr<wxXmlDocument> document = Parsed(text);
     std::vector<std::unique_ptr<poLayout>> layouts = poLayout::ReadLayouts(document->GetRoot());
     ASSERT_EQ(3u, layouts.size());

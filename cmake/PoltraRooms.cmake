@@ -34,6 +34,10 @@ set(POLTRA_MODEL_ROOMS
   common/PoltraObjects/Rdm
   common/PoltraObjects/Show
   common/PoltraObjects/Drawing
+  # Layouts: the saved arrangements of the main window's tab panels and
+  # their tab records, as data and XML (capturing and applying them is the
+  # windows' part).
+  common/PoltraObjects/Layout
   # Reading and saving the show, show archives, the CSV export's sections.
   common/PoltraObjects/ShowFile
   # The firmware update runner, which works on the node models.

@@ -4,7 +4,7 @@
 #include "Library/Controls/luLookHelpers.h"
 #include "common/Views/PlanView/poFilterCanvas.h"
 #include "common/Views/PlanView/poFilterFixtureCanvas.h"
-#include "common/Views/PlanView/poTabInfo.h"
+#include "common/PoltraObjects/Layout/poTabInfo.h"
 #include "common/Views/UniverseView/poUniverseCanvas.h"
 
 #include <memory>

@@ -8,6 +8,7 @@
 #include "Platform/luRegularFile.h"
 #include "common/PoltraObjects/Drawing/poDrawObjectLoader.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/PoltraObjects/Layout/poLayout.h"
 #include "common/PoltraObjects/Show/poGroup.h"
 #include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
 #include "common/PoltraObjects/Show/poScene.h"
@@ -75,6 +76,7 @@ std::map<wxString, poShowFile::SectionReader>& Readers()
         {"Groups", [](wxXmlNode* section) { LoadGroupsFromXml(section); }},
         {"Scenes", [](wxXmlNode* section) { LoadScenesFromXml(section); }},
         {"DrawObjects", [](wxXmlNode* section) { LoadDrawObjects(section); }},
+        {"Layouts", [](wxXmlNode* section) { poLayout::LoadLayoutsFromXml(section); }},
     };
     return readers;
 }

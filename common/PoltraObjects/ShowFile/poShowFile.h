@@ -67,9 +67,10 @@ public:
     // The reader of a section element by its name (null: skipped).
     typedef std::function<SectionReader(const wxString& name)> ReaderLookup;
 
-    // The readers of the show objects' sections. "Universes" and
-    // "NetworkItems" (not merging) are there from the start; the other
-    // kinds register theirs where they are made. Registering again
+    // The readers of the show objects' sections. Those of the model's
+    // kinds (universes, network items not merging, fixtures, groups,
+    // scenes, drawings, layouts) are there from the start; others
+    // register theirs where they are made. Registering again
     // replaces; a null reader removes.
     static void RegisterReader(const wxString& section, SectionReader reader);
     static SectionReader FindReader(const wxString& section);

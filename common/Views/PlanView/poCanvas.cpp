@@ -12,7 +12,7 @@
 #include "common/PoltraObjects/Drawing/poDrawObjectConnection.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
-#include "common/Views/PlanView/poTabInfo.h"
+#include "common/PoltraObjects/Layout/poTabInfo.h"
 #include "common/Wizards/poArrangeObjectsWizard.h"
 #include "common/Wizards/poDrawObjectWizard.h"
 

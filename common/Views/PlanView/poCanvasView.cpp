@@ -1,7 +1,7 @@
 #include "common/Views/PlanView/poCanvasView.h"
 
 #include "Library/Canvas/luCanvasPositionProperty.h"
-#include "common/Views/PlanView/poTabInfo.h"
+#include "common/PoltraObjects/Layout/poTabInfo.h"
 
 #include <wx/timer.h>
 

@@ -7,7 +7,7 @@
 #include "Library/object/luTrace.h"
 #include "common/Views/PlanView/poFilterViewSupport.h"
 #include "common/Views/PlanView/poFixtureCanvas.h"
-#include "common/Views/PlanView/poTabInfo.h"
+#include "common/PoltraObjects/Layout/poTabInfo.h"
 
 #include <wx/sizer.h>
 

@@ -4,7 +4,7 @@
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 #include "Library/PropertyGridBaseClasses/luProperty.h"
-#include "common/Views/PlanView/poTabInfo.h"
+#include "common/PoltraObjects/Layout/poTabInfo.h"
 
 #include <wx/window.h>
 

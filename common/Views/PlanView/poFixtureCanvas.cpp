@@ -4,7 +4,7 @@
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 #include "common/FixtureLibrary/poLibFixture.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
-#include "common/Views/PlanView/poTabInfo.h"
+#include "common/PoltraObjects/Layout/poTabInfo.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/graphics.h>

@@ -14,7 +14,7 @@
 #include "common/PoltraObjects/Universe/poUniverseTimer.h"
 #include "common/Program/poGlobals.h"
 #include "common/Views/PlanView/poCanvasButtonList.h"
-#include "common/Views/PlanView/poTabInfo.h"
+#include "common/PoltraObjects/Layout/poTabInfo.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/graphics.h>

@@ -20,7 +20,7 @@
 #include "common/Views/PlanView/poFilterCanvas.h"
 #include "common/Views/PlanView/poFilterFixtureCanvas.h"
 #include "common/Views/PlanView/poFixtureCanvas.h"
-#include "common/Views/PlanView/poTabInfo.h"
+#include "common/PoltraObjects/Layout/poTabInfo.h"
 #include "common/Views/poTabPanel.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luScriptedPrompt.h"

@@ -4,6 +4,7 @@
 
 #include "Platform/luAtomicFile.h"
 #include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
+#include "common/PoltraObjects/Layout/poLayout.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "tests/common/PoltraObjects/Network/poNetworkItemTestSupport.h"
@@ -289,4 +290,79 @@ TEST_F(ShowFile, SaveKilledAtAnyPointLeavesTheOldOrTheNewFileWhole)
         wxDir::GetAllFiles(m_Folder.m_Path, &files, "*.pqm", wxDIR_FILES);
         EXPECT_EQ(1u, files.GetCount());
     }
+}
+
+TEST_F(ShowFile, LayoutsSectionGivesTheLayoutObjectsAndSavesThemAgain)
+{
+    AddUniverse(1, poUNIVERSE_TYPE_SACN, "U");
+    std::string text = Saved();
+    const std::string layouts =
+        "<Layouts>\n"
+        "    <Layout>\n"
+        "      <Generic Name=\"Front\" Description=\"Layout\" Shortcut=\"2\"/>\n"
+        "      <TabbedPanel>\n"
+        "        <AuiInfo Name=\"5\" SelectedTab=\"0\" Floating=\"1\" DisplayNr=\"0\" PositionX=\"3\" "
+        "PositionY=\"4\" SizeX=\"300\" SizeY=\"200\"/>\n"
+        "        <Tabs/>\n"
+        "      </TabbedPanel>\n"
+        "      <TabbedPanel>\n"
+        "        <AuiInfo Name=\"0\" SelectedTab=\"1\" Floating=\"0\" DisplayNr=\"0\" PositionX=\"0\" "
+        "PositionY=\"0\" SizeX=\"1024\" SizeY=\"768\"/>\n"
+        "        <Tabs>\n"
+        "          <TabInfo Name=\"Plan\" Filter=\"\" Type=\"poFilterCanvas\" PositionX=\"1.00\" "
+        "PositionY=\"2.00\" Zoom=\"1.00\" GridSize=\"50.00\" Options=\"0\"/>\n"
+        "        </Tabs>\n"
+        "      </TabbedPanel>\n"
+        "      <Perspective Info=\"layout2|\"/>\n"
+        "      <Toolbar>\n"
+        "        <HiddenTool ToolNr=\"3\"/>\n"
+        "      </Toolbar>\n"
+        "    </Layout>\n"
+        "    <Layout>\n"
+        "      <Generic Name=\"Back\" Description=\"Layout\" Shortcut=\"-1\"/>\n"
+        "      <Perspective Info=\"\"/>\n"
+        "    </Layout>\n"
+        "  </Layouts>";
+    const size_t at = text.find("<Layouts/>");
+    ASSERT_NE(std::string::npos, at);
+    std::string withLayouts = text;
+    withLayouts.replace(at, 10, layouts);
+    // A stray element and a layout with a damaged panel do not stop the
+    // reading of the others.
+    std::string damaged = withLayouts;
+    damaged.replace(damaged.find("<Layouts>") + 9, 0,
+                    "<Tool/><Layout><Generic Name=\"Odd\" Shortcut=\"x9\"/><TabbedPanel><AuiInfo "
+                    "SizeX=\"big\"/><Tabs><TabInfo Type=\"poFilterCanvas\" Zoom=\"nan\"/></Tabs>"
+                    "</TabbedPanel></Layout>");
+
+    ReadInto(withLayouts);
+    luObjectWithPropertiesPool read;
+    m_Pool.QueryInto(&read, "GenericDescription==Layout");
+    ASSERT_EQ(2u, read.GetCount());
+    poLayout* front = dynamic_cast<poLayout*>(read.Item(0));
+    ASSERT_NE(nullptr, front);
+    EXPECT_EQ("Front", front->GetName());
+    EXPECT_EQ(2, front->GetShortcut());
+    ASSERT_EQ(2u, front->m_TabPanels.size());
+    // Captured order: the file lists the panels last first.
+    EXPECT_EQ("0", front->m_TabPanels[0]->Name);
+    EXPECT_EQ("5", front->m_TabPanels[1]->Name);
+    EXPECT_EQ((std::vector<int>{3}), front->GetHiddenTools());
+    EXPECT_EQ("Back", read.Item(1)->GetValueString("GenericName"));
+    EXPECT_TRUE(dynamic_cast<poLayout*>(read.Item(1))->GetHiddenTools().empty());
+    EXPECT_EQ(withLayouts, Saved());
+
+    ReadInto(damaged);
+    read.Clear();
+    m_Pool.QueryInto(&read, "GenericDescription==Layout");
+    ASSERT_EQ(3u, read.GetCount());
+    poLayout* odd = dynamic_cast<poLayout*>(read.Item(0));
+    ASSERT_NE(nullptr, odd);
+    EXPECT_EQ("Odd", odd->GetName());
+    EXPECT_EQ(0, odd->GetShortcut());
+    ASSERT_EQ(1u, odd->m_TabPanels.size());
+    EXPECT_EQ(0, odd->m_TabPanels[0]->SizeX);
+    ASSERT_EQ(1u, odd->m_TabPanels[0]->Tabs.size());
+    EXPECT_FLOAT_EQ(1.0f, odd->m_TabPanels[0]->Tabs[0]->Zoom);
+    EXPECT_EQ("Front", read.Item(1)->GetValueString("GenericName"));
 }

@@ -8,7 +8,7 @@
 #include "common/PoltraObjects/Show/poFixtureCommands.h"
 #include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
 #include "common/Dialogs/poStringDialog.h"
-#include "common/Views/PlanView/poTabInfo.h"
+#include "common/PoltraObjects/Layout/poTabInfo.h"
 #include "tests/common/Views/PlanView/poCanvasWindowTestSupport.h"
 #include "tests/support/luTestApp.h"
 #include "tests/support/luWindowMapped.h"

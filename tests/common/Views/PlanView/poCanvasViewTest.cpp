@@ -2,7 +2,7 @@
 // edge panning, the grid lines, the overview and the tab record.
 #include "common/Views/PlanView/poCanvasView.h"
 
-#include "common/Views/PlanView/poTabInfo.h"
+#include "common/PoltraObjects/Layout/poTabInfo.h"
 
 #include <gtest/gtest.h>
 

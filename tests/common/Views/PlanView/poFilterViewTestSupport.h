@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Library/Controls/luFilterComboCtrl.h"
-#include "common/Views/PlanView/poTabInfo.h"
+#include "common/PoltraObjects/Layout/poTabInfo.h"
 #include "tests/common/PoltraObjects/Fixture/poFixtureTestSupport.h"
 #include "tests/support/luTestApp.h"
 #include "tests/support/luWindowMapped.h"

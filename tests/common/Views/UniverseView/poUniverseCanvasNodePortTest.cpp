@@ -11,7 +11,7 @@
 #include "common/PoltraObjects/Universe/poUniverseTimer.h"
 #include "common/Socket/Node/poNodeProtocol.h"
 #include "common/Socket/Node/poVRKNetTakeOverThread.h"
-#include "common/Views/PlanView/poTabInfo.h"
+#include "common/PoltraObjects/Layout/poTabInfo.h"
 #include "tests/common/Views/UniverseView/poUniverseCanvasTestSupport.h"
 #include "tests/support/luSimNode.h"
 

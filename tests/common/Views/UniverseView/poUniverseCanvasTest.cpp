@@ -3,7 +3,7 @@
 // universe and what happens when its universe goes.
 #include "common/Views/UniverseView/poUniverseCanvas.h"
 
-#include "common/Views/PlanView/poTabInfo.h"
+#include "common/PoltraObjects/Layout/poTabInfo.h"
 #include "tests/common/Views/UniverseView/poUniverseCanvasTestSupport.h"
 
 #include <gtest/gtest.h>

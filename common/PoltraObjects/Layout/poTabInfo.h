@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class wxXmlNode;
+
 // The record of one tab of a tab panel: the kind of view, its name and
 // filter, and the view's state, enough to make the same view again. A view
 // fills one in GetTabInfo and is set up from one in SetTabInfo; whoever
@@ -38,4 +40,15 @@ public:
     // wider-than-the-plan one (from a hand-edited layout) becomes 50, 0
     // stays 0.
     static float SaneGridSize(float gridSize);
+
+    // Fills a "TabInfo" element: Name, Filter and Type, then the fields
+    // of its Type; a list's columns as "Column" children, the last column
+    // first. Reals are written with two decimals and a point.
+    void SaveToXml(wxXmlNode* element) const;
+    // Reads a "TabInfo" element into a new record (another element leaves
+    // it untouched). A missing attribute gives the field's stored default;
+    // integers read their leading digits (none: 0), and a real that does
+    // not read as a finite number gives the default as well. Columns come
+    // back in the order they were written from.
+    void LoadFromXml(const wxXmlNode* element);
 };

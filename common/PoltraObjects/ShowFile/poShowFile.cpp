@@ -12,6 +12,7 @@
 #include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
 #include "common/PoltraObjects/Show/poScene.h"
 #include "common/PoltraObjects/Show/poShowObjectXml.h"
+#include "common/PoltraObjects/Show/poToolObject.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 
 #include <wx/filename.h>
@@ -75,6 +76,8 @@ std::map<wxString, poShowFile::SectionReader>& Readers()
         {"Groups", [](wxXmlNode* section) { LoadGroupsFromXml(section); }},
         {"Scenes", [](wxXmlNode* section) { LoadScenesFromXml(section); }},
         {"DrawObjects", [](wxXmlNode* section) { LoadDrawObjects(section); }},
+        // The tool bar registers its own reader, which also adds the buttons.
+        {"Tools", [](wxXmlNode* section) { LoadToolsFromXml(section); }},
     };
     return readers;
 }

@@ -408,6 +408,32 @@ void poToolObject::SaveExtraToXml(wxXmlNode* objectElement)
 
 void poToolObject::LoadExtraFromXml(wxXmlNode* objectElement)
 {
+    // The shared reader turns a number no choice has into the first choice,
+    // which would make a damaged tool release every fixture. The tool keeps
+    // the number instead (saved again as read) and does nothing when run.
+    const struct
+    {
+        const char* category;
+        const char* attribute;
+        luEnumProperty* property;
+    } kChoices[] = {
+        {"Generic", "Tool_Type", &m_ToolType},
+        {"UniverseTool", "Universe_Action", &m_UniverseAction},
+        {"UniverseTool", "Univeser_Type", &m_UniverseType},
+        {"FixtureTool", "Fixture_Action", &m_FixtureAction},
+        {"FixtureTool", "Select_Type", &m_SelectType},
+        {"FixtureTool", "Fade_Intensity_Type", &m_FadeIntensityType},
+        {"SceneTool", "Scene_Action", &m_SceneAction},
+    };
+    for (const auto& choice : kChoices)
+    {
+        const wxXmlNode* category = poShowObjectXml::FindChild(objectElement, choice.category);
+        int number = 0;
+        if (category && ReadsAsDecimal(category->GetAttribute(choice.attribute), &number) &&
+            number != choice.property->GetValueAsInt())
+            choice.property->SetValue(number);
+    }
+
     wxXmlNode* list = poShowObjectXml::FindChild(objectElement, "FixtureIDs");
     if (!list)
         return;

@@ -447,6 +447,14 @@ void poToolObject::LoadExtraFromXml(wxXmlNode* objectElement)
     }
 }
 
+void GetToolBitmapNames(wxArrayString& names)
+{
+    names.Clear();
+    for (const char* name : {"No Image", "Lamp On", "Lamp Off", "Reset", "Release", "Default", "Lock", "Smoke On",
+                             "Smoke Off"})
+        names.Add(name);
+}
+
 void LoadToolsFromXml(wxXmlNode* section, const std::function<void(poToolObject*)>& added)
 {
     if (!section || !g_Pool)

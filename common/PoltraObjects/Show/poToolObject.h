@@ -7,6 +7,8 @@
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
 #include "Library/PropertyGridBaseClasses/luUIntProperty.h"
 
+#include <wx/arrstr.h>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -172,6 +174,11 @@ private:
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(poToolObject);
 };
+
+// The names of the nine built-in tool-bar images, by index ("No Image",
+// "Lamp On", ... "Smoke Off"); the array is cleared first. A "Bitmap" of
+// 9 or more shows image 0.
+void GetToolBitmapNames(wxArrayString& names);
 
 // Creates the tools of a "Tools" section, in document order: each "Tool"
 // child read into a new tool and added to the pool without notice (a

@@ -466,3 +466,14 @@ TEST_F(ToolObject, ReadingATolerantToolsSection)
     EXPECT_EQ(1u, tools[2]->GetToolId());
     EXPECT_EQ("Tool", tools[2]->m_Description.GetValue());
 }
+
+TEST_F(ToolObject, TheImageNamesInIndexOrder)
+{
+    wxArrayString names;
+    names.Add("left over");
+    GetToolBitmapNames(names);
+    ASSERT_EQ(9u, names.size());
+    EXPECT_EQ("No Image", names[0]);
+    EXPECT_EQ("Release", names[4]);
+    EXPECT_EQ("Smoke Off", names[8]);
+}

@@ -185,8 +185,7 @@ void poToolObject::OnTick(int milliseconds)
     m_Confirm = ConfirmAsking;
     const std::shared_ptr<bool> alive = m_Alive;
     const wxString message = _("Are you sure you want to execute this tool:\n'") + GetName() + "'";
-    const int answer = luPrompt::Get().ShowMessage(nullptr, message, _("Warning"),
-                                                   wxYES_NO | wxICON_WARNING);
+    const int answer = luPrompt::Get().ShowMessage(nullptr, message, _("Warning"), wxYES_NO | wxICON_WARNING);
     // Deleted from the show while the question was open: nothing to run.
     if (!*alive)
         return;
@@ -450,8 +449,8 @@ void poToolObject::LoadExtraFromXml(wxXmlNode* objectElement)
 void GetToolBitmapNames(wxArrayString& names)
 {
     names.Clear();
-    for (const char* name : {"No Image", "Lamp On", "Lamp Off", "Reset", "Release", "Default", "Lock", "Smoke On",
-                             "Smoke Off"})
+    for (const char* name :
+         {"No Image", "Lamp On", "Lamp Off", "Reset", "Release", "Default", "Lock", "Smoke On", "Smoke Off"})
         names.Add(name);
 }
 

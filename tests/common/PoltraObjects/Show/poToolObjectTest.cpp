@@ -166,7 +166,8 @@ TEST_F(ToolObject, FixtureActionsOnTheLayers)
         {"fade in also fades out first", FixtureActionMacro, true, FadeIntensityIn, 0, 5000, 200, 100, -1,
          false, false, true},
         {"fade out", FixtureActionFadeOut, true, 0, 100, 5000, 0, 100, -1, false, false, true},
-        {"release fade out", FixtureActionReleaseFadeOut, false, 0, 100, 5000, -1, 100, -1, false, false, true},
+        {"release fade out", FixtureActionReleaseFadeOut, false, 0, 100, 5000, -1, 100, -1, false, false,
+         true},
         {"action out of range", 6, false, 0, 0, 0, 200, 100, -1, false, false, false},
     };
     Receive(m_Sacn, 40); // a lock takes the live level
@@ -215,12 +216,29 @@ TEST_F(ToolObject, UniverseToolsReleaseOrControlTheirUniverseOnly)
         Levels artNet; // channels 1, 2, 25
     };
     const Case kCases[] = {
-        {"release Art-Net 1", poUNIVERSE_TYPE_ARTNET, 1, UniverseActionRelease, true, {50, 51, 52}, {-1, -1, -1}},
+        {"release Art-Net 1",
+         poUNIVERSE_TYPE_ARTNET,
+         1,
+         UniverseActionRelease,
+         true,
+         {50, 51, 52},
+         {-1, -1, -1}},
         {"release sACN 1", poUNIVERSE_TYPE_SACN, 1, UniverseActionRelease, true, {-1, -1, -1}, {60, 61, 62}},
         {"no sACN 2", poUNIVERSE_TYPE_SACN, 2, UniverseActionRelease, false, {50, 51, 52}, {60, 61, 62}},
-        {"no Brevant 1", poUNIVERSE_TYPE_BREVANT, 1, UniverseActionRelease, false, {50, 51, 52}, {60, 61, 62}},
+        {"no Brevant 1",
+         poUNIVERSE_TYPE_BREVANT,
+         1,
+         UniverseActionRelease,
+         false,
+         {50, 51, 52},
+         {60, 61, 62}},
         // The command holds what it names and lets the rest go.
-        {"control Art-Net 1", poUNIVERSE_TYPE_ARTNET, 1, UniverseActionControl, true, {50, 51, 52},
+        {"control Art-Net 1",
+         poUNIVERSE_TYPE_ARTNET,
+         1,
+         UniverseActionControl,
+         true,
+         {50, 51, 52},
          {127, 127, -1}},
         {"action out of range", poUNIVERSE_TYPE_SACN, 1, 2, false, {50, 51, 52}, {60, 61, 62}},
     };
@@ -329,7 +347,8 @@ TEST_F(ToolObject, ConfirmationRunsOnlyOnYesAndAsksOnce)
     m_Prompt.AnswerMessage(wxID_NO);
     tool->OnTick(50);
     ASSERT_EQ(1u, m_Prompt.CountKind("message"));
-    EXPECT_EQ("Are you sure you want to execute this tool:\n'Blackout'", m_Prompt.GetQuestions()[0].m_Message);
+    EXPECT_EQ("Are you sure you want to execute this tool:\n'Blackout'",
+              m_Prompt.GetQuestions()[0].m_Message);
     EXPECT_EQ("Warning", m_Prompt.GetQuestions()[0].m_Caption);
     EXPECT_TRUE(m_Prompt.GetQuestions()[0].m_Style & wxYES_NO);
     EXPECT_EQ(Levels({200, 200, 200}), IntensityOutput()) << "No: nothing runs";
@@ -443,16 +462,17 @@ TEST_F(ToolObject, TheToolElementAsTheShowFileHoldsIt)
 
 TEST_F(ToolObject, ReadingATolerantToolsSection)
 {
-    ReadSection("Tools",
-                "<Tools>"
-                "<Tool><Generic ID=\"2\" Name=\"A\"/><FixtureTool Select_Type=\"3\"/>"
-                "<FixtureIDs><Fixture ID=\"5\"/><Other ID=\"6\"/><Fixture ID=\"\"/><Fixture/>"
-                "<Fixture ID=\"7x\"/><Fixture ID=\" 8\"/><Fixture ID=\"+9\"/><Fixture ID=\"10\"/></FixtureIDs>"
-                "<FixtureIDs><Fixture ID=\"11\"/></FixtureIDs></Tool>"
-                "<Group/>"
-                "<Tool><Generic ID=\"2\" Name=\"B\" Bitmap=\"12\"/><FixtureTool Fixture_Action=\"9\"/></Tool>"
-                "<Tool/>"
-                "</Tools>");
+    ReadSection(
+        "Tools",
+        "<Tools>"
+        "<Tool><Generic ID=\"2\" Name=\"A\"/><FixtureTool Select_Type=\"3\"/>"
+        "<FixtureIDs><Fixture ID=\"5\"/><Other ID=\"6\"/><Fixture ID=\"\"/><Fixture/>"
+        "<Fixture ID=\"7x\"/><Fixture ID=\" 8\"/><Fixture ID=\"+9\"/><Fixture ID=\"10\"/></FixtureIDs>"
+        "<FixtureIDs><Fixture ID=\"11\"/></FixtureIDs></Tool>"
+        "<Group/>"
+        "<Tool><Generic ID=\"2\" Name=\"B\" Bitmap=\"12\"/><FixtureTool Fixture_Action=\"9\"/></Tool>"
+        "<Tool/>"
+        "</Tools>");
     const std::vector<poToolObject*> tools = All<poToolObject>();
     ASSERT_EQ(3u, tools.size());
     EXPECT_EQ("A", tools[0]->GetName());

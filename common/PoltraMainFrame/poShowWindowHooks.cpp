@@ -68,6 +68,8 @@ void poShowWindowHooks::Install(poMainFrame* frame)
             return file.empty() ? wxString() : wxFileName(file).GetPathWithSep();
         };
     if (frame)
+        poShowHooks::s_LoadPartialFile = [frame](const wxString& path) { frame->LoadPartialFile(path); };
+    if (frame)
         poFixtureLibrary::s_StorePaths = [frame]()
         {
             if (poSettingsDialog* settings = frame->GetSettingsDialog())

@@ -8,7 +8,8 @@ class poFixture;
 class wxWindow;
 
 // The windows that fixtures and groups open from their menus: a question
-// for a name, the add-fixture wizard in replace mode and the scene wizard.
+// for a name, the add-fixture wizard in replace mode and the scene wizard;
+// and the main frame's loading of a partial show file, which tools ask for.
 // The objects include no window; the main frame installs these services
 // (poShowWindowHooks) when it stands. A service that is not installed
 // opens nothing: the question counts as cancelled, the command does
@@ -27,6 +28,10 @@ public:
     static luHook<void(poFixture* fixture, wxWindow* parent)> s_ReplaceFixtures;
     // "Create Scene": the scene wizard preset to the selected fixtures.
     static luHook<void(wxWindow* parent)> s_CaptureSceneOfSelection;
+    // A switch-node-configuration tool: merges the "NetworkItems" section
+    // of the partial show file into the show and reports a file that
+    // cannot be read.
+    static luHook<void(const wxString& path)> s_LoadPartialFile;
 
     // Removes every service.
     static void Reset();

@@ -13,6 +13,7 @@
 #include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
 #include "common/PoltraObjects/Show/poScene.h"
 #include "common/PoltraObjects/Show/poShowObjectXml.h"
+#include "common/PoltraObjects/Show/poToolObject.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 
 #include <wx/filename.h>
@@ -77,6 +78,9 @@ std::map<wxString, poShowFile::SectionReader>& Readers()
         {"Scenes", [](wxXmlNode* section) { LoadScenesFromXml(section); }},
         {"DrawObjects", [](wxXmlNode* section) { LoadDrawObjects(section); }},
         {"Layouts", [](wxXmlNode* section) { poLayout::LoadLayoutsFromXml(section); }},
+        // A tool bar showing the tools registers its own reader, which also
+        // adds their buttons.
+        {"Tools", [](wxXmlNode* section) { LoadToolsFromXml(section); }},
     };
     return readers;
 }

@@ -41,12 +41,14 @@ const StandardOption kOptions[] = {
     {poSaveRDMProfileDialog::poID_SAVE_ADDRESS, "Save Address", 0, 0x00F0, "InfoAddress"},
     {poSaveRDMProfileDialog::poID_SAVE_MODE, "Save Mode", 1, 0x00E0, "InfoMode"},
     {poSaveRDMProfileDialog::poID_SAVE_PAN_INVERT, "Save Pan Invert", 3, 0x0600, "ConfigurationPan Invert"},
-    {poSaveRDMProfileDialog::poID_SAVE_TILT_INVERT, "Save Tilt Invert", 4, 0x0601, "ConfigurationTilt Invert"},
+    {poSaveRDMProfileDialog::poID_SAVE_TILT_INVERT, "Save Tilt Invert", 4, 0x0601,
+     "ConfigurationTilt Invert"},
     {poSaveRDMProfileDialog::poID_SAVE_PAN_TILT_SWAP, "Save Pan/Tilt Swap", 5, 0x0602,
      "ConfigurationPan/Tilt Swap"},
     {poSaveRDMProfileDialog::poID_SAVE_LAMP_STATE, "Save Lamp State", 6, 0x0403, "LampLamp State"},
     {poSaveRDMProfileDialog::poID_SAVE_LAMP_ON_MODE, "Save Lamp On Mode", 7, 0x0404, "LampLamp On Mode"},
-    {poSaveRDMProfileDialog::poID_SAVE_DISPLAY_LEVEL, "Save Display Level", 8, 0x0501, "DisplayDisplay Level"},
+    {poSaveRDMProfileDialog::poID_SAVE_DISPLAY_LEVEL, "Save Display Level", 8, 0x0501,
+     "DisplayDisplay Level"},
     {poSaveRDMProfileDialog::poID_SAVE_DISPLAY_INVERT, "Save Display Invert", 9, 0x0500,
      "DisplayDisplay Invert"},
 };
@@ -63,11 +65,10 @@ bool IsOffered(poRdmDevice* device, const char* key)
 
 wxBEGIN_EVENT_TABLE(poSaveRDMProfileDialog, poBaseDialog)
     EVT_BUTTON(poSaveRDMProfileDialog::poID_SAVE, poSaveRDMProfileDialog::OnSave)
-    EVT_TIMER(poSaveRDMProfileDialog::poID_TIMER, poSaveRDMProfileDialog::OnTimer)
-wxEND_EVENT_TABLE()
+        EVT_TIMER(poSaveRDMProfileDialog::poID_TIMER, poSaveRDMProfileDialog::OnTimer) wxEND_EVENT_TABLE()
 
-poSaveRDMProfileDialog::poSaveRDMProfileDialog(wxWindow* parent, wxWindowID id, const wxString& title,
-                                               poRdmDevice* device)
+            poSaveRDMProfileDialog::poSaveRDMProfileDialog(wxWindow* parent, wxWindowID id,
+                                                           const wxString& title, poRdmDevice* device)
     : poBaseDialog(parent, id, title, wxDefaultPosition, wxDefaultSize,
                    wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER, "dialog"),
       m_Timer(this, poID_TIMER), m_Device(device), m_Watch([this](poRdmDevice*) { OnDeviceGone(); })
@@ -166,17 +167,20 @@ void poSaveRDMProfileDialog::OnSave(wxCommandEvent&)
         const wxString path = luSavePath::Ask(request);
         if (path.empty() || !m_Device)
             return;
+        // The setting names the file only once it exists: a name that
+        // cannot be made would otherwise fail every later Save unasked.
         g_RdmFixtureProfilesLocation = path;
-        if (poFixtureLibrary::s_StorePaths)
-            poFixtureLibrary::s_StorePaths();
         poRdmProfileHandler creator(this);
         if (!creator.CreateProfileFile())
         {
+            g_RdmFixtureProfilesLocation.clear();
             luPrompt::Get().ShowMessage(
                 this, wxString::Format(_("The RDM Fixture Profile file could not be written:\n%s"), path),
                 _("Save RDM Fixture Profile"), wxOK | wxICON_ERROR);
             return;
         }
+        if (poFixtureLibrary::s_StorePaths)
+            poFixtureLibrary::s_StorePaths();
     }
     m_Selection.clear();
     for (const StandardOption& option : kOptions)
@@ -279,12 +283,13 @@ void poSaveRDMProfileDialog::Finish()
         EndWith(0);
         return;
     }
-    luPrompt::Get().ShowMessage(this,
-                                wxString::Format(_("Nothing was saved: the RDM Fixture Profile file\n%s\ncannot "
-                                                   "be read, is not a RDM Fixture Profile file or cannot be "
-                                                   "written."),
-                                                 g_RdmFixtureProfilesLocation),
-                                _("Save RDM Fixture Profile"), wxOK | wxICON_ERROR);
+    luPrompt::Get().ShowMessage(
+        this,
+        wxString::Format(_("Nothing was saved: the RDM Fixture Profile file\n%s\ncannot "
+                           "be read, is not a RDM Fixture Profile file or cannot be "
+                           "written."),
+                         g_RdmFixtureProfilesLocation),
+        _("Save RDM Fixture Profile"), wxOK | wxICON_ERROR);
     if (m_SaveButton)
         m_SaveButton->Enable(true);
 }

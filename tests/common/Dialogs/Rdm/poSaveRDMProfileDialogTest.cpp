@@ -178,6 +178,39 @@ TEST_F(SaveRdmProfileDialog, WithoutAPathTheChosenFileGetsItsExtensionBeforeTheS
     EXPECT_TRUE(m_Folder.Read("Show profiles").empty());
 }
 
+// A chosen file that cannot be made is no setting: kept, every later Save
+// would fail on it without asking, until the user found it in Preferences.
+TEST_F(SaveRdmProfileDialog, AFileThatCannotBeMadeIsNotKeptAndTheNextSaveAsksAgain)
+{
+    g_RdmFixtureProfilesLocation.clear();
+    int stored = 0;
+    const std::function<void()> savedHook = poFixtureLibrary::s_StorePaths;
+    poFixtureLibrary::s_StorePaths = [&] { ++stored; };
+    D* dialog = Open();
+    for (int n = 0; n < 3; ++n)
+        Tick(D::poID_MAN_PID + n, false);
+    // A folder that does not exist: the file cannot be made there.
+    m_Prompt.AnswerText(m_Folder.Path("missing/profiles"));
+    ASSERT_TRUE(luPressButton(dialog, D::poID_SAVE));
+    EXPECT_TRUE(g_RdmFixtureProfilesLocation.empty());
+    EXPECT_EQ(0, stored);
+    EXPECT_FALSE(dialog->HasSaved());
+    ASSERT_EQ(1u, m_Prompt.CountKind("message"));
+    for (const luScriptedPrompt::Question& question : m_Prompt.GetQuestions())
+    {
+        if (question.m_Kind == "message")
+            EXPECT_NE(wxNOT_FOUND, question.m_Message.Find("could not be written"));
+    }
+
+    // The next Save asks for a file again, and saves into it.
+    m_Prompt.AnswerText(m_Folder.Path("profiles"));
+    ASSERT_TRUE(luPressButton(dialog, D::poID_SAVE));
+    poFixtureLibrary::s_StorePaths = savedHook;
+    EXPECT_EQ(m_Folder.Path("profiles.rqv"), g_RdmFixtureProfilesLocation);
+    EXPECT_EQ(1, stored);
+    EXPECT_TRUE(dialog->HasSaved());
+}
+
 TEST_F(SaveRdmProfileDialog, WaitsOnlyForTheValuesItAskedAsksAgainAndTakesARefusalAsAnAnswer)
 {
     CreateFile();
@@ -270,8 +303,8 @@ TEST_F(SaveRdmProfileDialog, TheCustomLabelIsCutToThe32BytesADeviceTakesBetweenC
         wxString m_Typed;
         wxString m_Saved;
     };
-    const wxString umlaut = wxString::FromUTF8("\xC3\x84");    // 2 bytes
-    const wxString euro = wxString::FromUTF8("\xE2\x82\xAC");  // 3 bytes
+    const wxString umlaut = wxString::FromUTF8("\xC3\x84");   // 2 bytes
+    const wxString euro = wxString::FromUTF8("\xE2\x82\xAC"); // 3 bytes
     const Case kCases[] = {
         {wxString(umlaut[0], 20), wxString(umlaut[0], 16)},
         {"a" + wxString(euro[0], 11), "a" + wxString(euro[0], 10)},

@@ -11,6 +11,7 @@
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTemporaryFolder.h"
+#include "tests/support/luMenuRecorder.h"
 #include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
@@ -77,22 +78,7 @@ protected:
         m_Chat->SetChatAddress(kListener);
         m_Frame->Show();
         luProcessPendingEvents();
-        poChatPanel::s_PopupMenu = [this](wxWindow* view, wxMenu& menu)
-        {
-            m_MenuLabels.clear();
-            m_MenuIds.clear();
-            for (wxMenuItem* item : menu.GetMenuItems())
-            {
-                m_MenuLabels.push_back(item->GetItemLabelText());
-                m_MenuIds.push_back(item->GetId());
-            }
-            if (m_MenuAnswer != wxID_NONE)
-            {
-                wxCommandEvent chosen(wxEVT_MENU, m_MenuAnswer);
-                chosen.SetEventObject(&menu);
-                view->GetEventHandler()->ProcessEvent(chosen);
-            }
-        };
+        poChatPanel::s_PopupMenu = m_Menu.Hook();
     }
 
     ~poChatPanelTest() override
@@ -107,22 +93,13 @@ protected:
     wxString Cell(long row, int column) const { return List()->GetItemText(row, column); }
     long LastRow() const { return List()->GetItemCount() - 1; }
 
-    void ChooseFromMenu(int id)
-    {
-        m_MenuAnswer = id;
-        wxContextMenuEvent request(wxEVT_CONTEXT_MENU, List()->GetId(), List()->GetScreenPosition());
-        request.SetEventObject(List());
-        List()->GetEventHandler()->ProcessEvent(request);
-        m_MenuAnswer = wxID_NONE;
-    }
+    void ChooseFromMenu(int id) { m_Menu.Choose(List(), id); }
 
     luLoopbackReceiver m_Listener;
     poVrknetSocket m_Socket;
     wxFrame* m_Frame;
     poChatPanel* m_Chat;
-    std::vector<wxString> m_MenuLabels;
-    std::vector<int> m_MenuIds;
-    int m_MenuAnswer = wxID_NONE;
+    luMenuRecorder m_Menu;
     luScriptedPrompt m_Prompt;
     luTemporaryFolder m_Folder;
 };
@@ -216,8 +193,8 @@ TEST_F(poChatPanelTest, ContextMenuOffersClearAndExport)
 {
     m_Chat->AddMessage("10.0.0.7", "hi");
     ChooseFromMenu(wxID_NONE);
-    EXPECT_EQ((std::vector<wxString>{"Clear", "Export"}), m_MenuLabels);
-    EXPECT_EQ((std::vector<int>{6000, 6001}), m_MenuIds);
+    EXPECT_EQ((std::vector<wxString>{"Clear", "Export"}), m_Menu.m_Labels);
+    EXPECT_EQ((std::vector<int>{6000, 6001}), m_Menu.m_Ids);
     EXPECT_EQ(1, List()->GetItemCount());
     ChooseFromMenu(poChatPanel::ID_CLEAR);
     EXPECT_EQ(0, List()->GetItemCount());
@@ -260,7 +237,7 @@ TEST_F(poChatPanelTest, AnExportThatCannotBeWrittenIsReported)
     ChooseFromMenu(poChatPanel::ID_EXPORT);
     ASSERT_EQ(1u, m_Prompt.CountKind("message"));
     EXPECT_TRUE(m_Prompt.GetQuestions().back().m_Message.StartsWith("The chat could not be written to " +
-                                                                   m_Folder.Path("taken.txt") + "."))
+                                                                    m_Folder.Path("taken.txt") + "."))
         << m_Prompt.GetQuestions().back().m_Message;
     EXPECT_EQ("x", m_Folder.Read("taken.txt/inside"));
 }
@@ -285,8 +262,8 @@ TEST_F(poChatPanelTest, ARightClickBelowTheRowsOpensTheMenu)
     m_Chat->AddMessage("10.0.0.7", "hi");
     wxWindow* rows = luListRowWindow(List());
     const wxPoint below(20, rows->GetClientSize().GetHeight() - 5);
-    ASSERT_TRUE(m_MenuLabels.empty());
+    ASSERT_TRUE(m_Menu.m_Labels.empty());
     luSendMouse(rows, wxEVT_RIGHT_DOWN, below);
     luSendMouse(rows, wxEVT_RIGHT_UP, below);
-    EXPECT_EQ((std::vector<wxString>{"Clear", "Export"}), m_MenuLabels);
+    EXPECT_EQ((std::vector<wxString>{"Clear", "Export"}), m_Menu.m_Labels);
 }

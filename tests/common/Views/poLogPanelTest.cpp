@@ -10,6 +10,7 @@
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTemporaryFolder.h"
+#include "tests/support/luMenuRecorder.h"
 #include "tests/support/luTestApp.h"
 #include "tests/support/luTestObject.h"
 
@@ -49,23 +50,7 @@ protected:
         m_Frame->Show();
         luProcessPendingEvents();
         m_Stage.reset(luTestObject::MakeGeneric("Universe", "Stage", "1"));
-        poLogPanel::s_PopupMenu = [this](wxWindow* view, wxMenu& menu)
-        {
-            m_MenuLabels.clear();
-            m_MenuIds.clear();
-            for (wxMenuItem* item : menu.GetMenuItems())
-            {
-                m_MenuLabels.push_back(item->GetItemLabelText());
-                m_MenuIds.push_back(item->GetId());
-            }
-            if (m_MenuAnswer != wxID_NONE)
-            {
-                // What the toolkit sends for the chosen entry.
-                wxCommandEvent chosen(wxEVT_MENU, m_MenuAnswer);
-                chosen.SetEventObject(&menu);
-                view->GetEventHandler()->ProcessEvent(chosen);
-            }
-        };
+        poLogPanel::s_PopupMenu = m_Menu.Hook();
     }
 
     ~poLogPanelTest() override
@@ -79,24 +64,13 @@ protected:
     wxListCtrl* List() const { return m_Log->GetList(); }
     wxString Cell(long row, int column) const { return List()->GetItemText(row, column); }
 
-    // A right click over the list, as the toolkit reports it, answered
-    // with the menu entry.
-    void ChooseFromMenu(int id)
-    {
-        m_MenuAnswer = id;
-        wxContextMenuEvent request(wxEVT_CONTEXT_MENU, List()->GetId(), List()->GetScreenPosition());
-        request.SetEventObject(List());
-        List()->GetEventHandler()->ProcessEvent(request);
-        m_MenuAnswer = wxID_NONE;
-    }
+    void ChooseFromMenu(int id) { m_Menu.Choose(List(), id); }
 
     wxFrame* m_Frame;
     poLogPanel* m_Log;
     int m_Plays = 0;
     std::unique_ptr<luTestObject> m_Stage;
-    std::vector<wxString> m_MenuLabels;
-    std::vector<int> m_MenuIds;
-    int m_MenuAnswer = wxID_NONE;
+    luMenuRecorder m_Menu;
     luScriptedPrompt m_Prompt;
     luTemporaryFolder m_Folder;
     bool m_SavedUseLogSound;
@@ -164,8 +138,8 @@ TEST_F(poLogPanelTest, TypeColumnFollowsTheSendersDescriptionAndANetworkItemsMod
         if (c.itemType)
             sender.AddText("Item Type", c.itemType);
         m_Log->AddEntry("Detected", &sender, false);
-        EXPECT_EQ(c.type, Cell(0, 2)) << (c.description ? c.description : "-") << " / "
-                                      << (c.itemType ? c.itemType : "-");
+        EXPECT_EQ(c.type, Cell(0, 2))
+            << (c.description ? c.description : "-") << " / " << (c.itemType ? c.itemType : "-");
         EXPECT_EQ("Rack A", Cell(0, 1));
     }
     EXPECT_EQ(long(sizeof(kCases) / sizeof(kCases[0])), List()->GetItemCount());
@@ -195,11 +169,8 @@ TEST_F(poLogPanelTest, AnAlertPlaysTheSoundOnlyWhenTheSettingAllowsAndTheSoundLo
         int plays;
     };
     const Case kCases[] = {
-        {true, true, true, 1},
-        {true, false, true, 0},
-        {true, true, false, 0},
-        {false, true, true, 0},
-        {false, false, false, 0},
+        {true, true, true, 1},  {true, false, true, 0},   {true, true, false, 0},
+        {false, true, true, 0}, {false, false, false, 0},
     };
     for (const Case& c : kCases)
     {
@@ -223,8 +194,8 @@ TEST_F(poLogPanelTest, ContextMenuOffersClearAndExportAndClearEmptiesTheList)
     m_Log->AddEntry("Detected", m_Stage.get(), false);
     m_Log->AddEntry("Lost", m_Stage.get(), true);
     ChooseFromMenu(wxID_NONE);
-    EXPECT_EQ((std::vector<wxString>{"Clear Log", "Export Log"}), m_MenuLabels);
-    EXPECT_EQ((std::vector<int>{6000, 6001}), m_MenuIds);
+    EXPECT_EQ((std::vector<wxString>{"Clear Log", "Export Log"}), m_Menu.m_Labels);
+    EXPECT_EQ((std::vector<int>{6000, 6001}), m_Menu.m_Ids);
     EXPECT_EQ(2, List()->GetItemCount());
 
     ChooseFromMenu(poLogPanel::ID_CLEAR_LOG);
@@ -295,7 +266,8 @@ TEST_F(poLogPanelTest, AnExportThatCannotBeWrittenIsReportedAndACancelDoesNothin
     ASSERT_EQ(1u, m_Prompt.CountKind("message"));
     const luScriptedPrompt::Question& report = m_Prompt.GetQuestions().back();
     EXPECT_EQ("message", report.m_Kind);
-    EXPECT_TRUE(report.m_Message.StartsWith("The log could not be written to " + target + ".")) << report.m_Message;
+    EXPECT_TRUE(report.m_Message.StartsWith("The log could not be written to " + target + "."))
+        << report.m_Message;
     EXPECT_EQ("Save log as", report.m_Caption);
     EXPECT_TRUE(report.m_Style & wxICON_ERROR);
 
@@ -331,8 +303,8 @@ TEST_F(poLogPanelTest, ARightClickBelowTheRowsOpensTheMenu)
     m_Log->AddEntry("Lost", m_Stage.get(), true);
     wxWindow* rows = luListRowWindow(List());
     const wxPoint below(20, rows->GetClientSize().GetHeight() - 5);
-    ASSERT_TRUE(m_MenuLabels.empty());
+    ASSERT_TRUE(m_Menu.m_Labels.empty());
     luSendMouse(rows, wxEVT_RIGHT_DOWN, below);
     luSendMouse(rows, wxEVT_RIGHT_UP, below);
-    EXPECT_EQ((std::vector<wxString>{"Clear Log", "Export Log"}), m_MenuLabels);
+    EXPECT_EQ((std::vector<wxString>{"Clear Log", "Export Log"}), m_Menu.m_Labels);
 }

@@ -164,8 +164,8 @@ TEST_F(poLogPanelTest, TypeColumnFollowsTheSendersDescriptionAndANetworkItemsMod
         if (c.itemType)
             sender.AddText("Item Type", c.itemType);
         m_Log->AddEntry("Detected", &sender, false);
-        EXPECT_EQ(c.type, Cell(0, 2)) << (c.description ? c.description : "-") << " / "
-                                      << (c.itemType ? c.itemType : "-");
+        EXPECT_EQ(c.type, Cell(0, 2))
+            << (c.description ? c.description : "-") << " / " << (c.itemType ? c.itemType : "-");
         EXPECT_EQ("Rack A", Cell(0, 1));
     }
     EXPECT_EQ(long(sizeof(kCases) / sizeof(kCases[0])), List()->GetItemCount());
@@ -195,11 +195,8 @@ TEST_F(poLogPanelTest, AnAlertPlaysTheSoundOnlyWhenTheSettingAllowsAndTheSoundLo
         int plays;
     };
     const Case kCases[] = {
-        {true, true, true, 1},
-        {true, false, true, 0},
-        {true, true, false, 0},
-        {false, true, true, 0},
-        {false, false, false, 0},
+        {true, true, true, 1},  {true, false, true, 0},   {true, true, false, 0},
+        {false, true, true, 0}, {false, false, false, 0},
     };
     for (const Case& c : kCases)
     {
@@ -257,6 +254,7 @@ TEST_F(poLogPanelTest, ExportWritesOneLinePerRowNewestFirstAndAddsTxtUnlessTheNa
         {"shout.TXT", "shout.TXT.txt"},
         {"night.log", "night.log.txt"},
     };
+    m_Prompt.SetDefaultMessageAnswer(wxID_YES);
     for (const Case& c : kCases)
     {
         m_Prompt.AnswerText(m_Folder.Path(c.chosen));
@@ -267,13 +265,18 @@ TEST_F(poLogPanelTest, ExportWritesOneLinePerRowNewestFirstAndAddsTxtUnlessTheNa
     ASSERT_EQ(4u, m_Prompt.CountKind("file"));
     EXPECT_EQ("Save log as", m_Prompt.GetQuestions()[0].m_Message);
     EXPECT_EQ("", m_Prompt.GetQuestions()[0].m_DefaultFile);
-    EXPECT_EQ(0u, m_Prompt.CountKind("message"));
+    // "log.txt" was there from "log" before: it is replaced after the
+    // question, the one asked.
+    ASSERT_EQ(1u, m_Prompt.CountKind("message"));
+    EXPECT_EQ(m_Folder.Path("log.txt") + " already exists.\nDo you want to replace it?",
+              m_Prompt.GetQuestions()[2].m_Message);
 }
 
 TEST_F(poLogPanelTest, AnEmptyOrClearedLogExportsAnEmptyFileOverAnOlderOne)
 {
     ASSERT_TRUE(m_Folder.Write("empty.txt", "older text"));
     m_Prompt.AnswerText(m_Folder.Path("empty.txt"));
+    m_Prompt.AnswerMessage(wxID_YES);
     ChooseFromMenu(poLogPanel::ID_EXPORT_LOG);
     EXPECT_TRUE(wxFileName::FileExists(m_Folder.Path("empty.txt")));
     EXPECT_EQ("", m_Folder.Read("empty.txt"));
@@ -295,7 +298,8 @@ TEST_F(poLogPanelTest, AnExportThatCannotBeWrittenIsReportedAndACancelDoesNothin
     ASSERT_EQ(1u, m_Prompt.CountKind("message"));
     const luScriptedPrompt::Question& report = m_Prompt.GetQuestions().back();
     EXPECT_EQ("message", report.m_Kind);
-    EXPECT_TRUE(report.m_Message.StartsWith("The log could not be written to " + target + ".")) << report.m_Message;
+    EXPECT_TRUE(report.m_Message.StartsWith("The log could not be written to " + target + "."))
+        << report.m_Message;
     EXPECT_EQ("Save log as", report.m_Caption);
     EXPECT_TRUE(report.m_Style & wxICON_ERROR);
 

@@ -164,8 +164,8 @@ TEST_F(poLogPanelTest, TypeColumnFollowsTheSendersDescriptionAndANetworkItemsMod
         if (c.itemType)
             sender.AddText("Item Type", c.itemType);
         m_Log->AddEntry("Detected", &sender, false);
-        EXPECT_EQ(c.type, Cell(0, 2))
-            << (c.description ? c.description : "-") << " / " << (c.itemType ? c.itemType : "-");
+        EXPECT_EQ(c.type, Cell(0, 2)) << (c.description ? c.description : "-") << " / "
+                                      << (c.itemType ? c.itemType : "-");
         EXPECT_EQ("Rack A", Cell(0, 1));
     }
     EXPECT_EQ(long(sizeof(kCases) / sizeof(kCases[0])), List()->GetItemCount());
@@ -195,8 +195,11 @@ TEST_F(poLogPanelTest, AnAlertPlaysTheSoundOnlyWhenTheSettingAllowsAndTheSoundLo
         int plays;
     };
     const Case kCases[] = {
-        {true, true, true, 1},  {true, false, true, 0},   {true, true, false, 0},
-        {false, true, true, 0}, {false, false, false, 0},
+        {true, true, true, 1},
+        {true, false, true, 0},
+        {true, true, false, 0},
+        {false, true, true, 0},
+        {false, false, false, 0},
     };
     for (const Case& c : kCases)
     {

@@ -3,6 +3,7 @@
 #include "Library/Dialogs/luDialogManager.h"
 #include "Library/Dialogs/luMessageDialog.h"
 #include "Library/Dialogs/luPrompt.h"
+#include "Library/Update/luDownloadProgress.h"
 #include "Library/Update/luFileDownloader.h"
 #include "Library/Update/luWorkFolder.h"
 #include "Library/Update/luZipEntryWriter.h"
@@ -74,6 +75,44 @@ void TellFolderProblem(wxWindow* parent)
                                 _("Warning!"), wxOK | wxCANCEL | wxICON_WARNING);
 }
 
+// The private folders an update names ".library-update-" and six letters
+// or digits (as mkdtemp fills them in).
+bool IsStagingName(const wxString& name)
+{
+    static const wxString prefix = ".library-update-";
+    if (name.length() != prefix.length() + 6 || !name.StartsWith(prefix))
+        return false;
+    for (size_t i = prefix.length(); i < name.length(); ++i)
+    {
+        const wxUniChar c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// An update the program could not finish (it was killed, the machine went
+// off) leaves its private folder behind, with a whole archive in it; such
+// folders go before the next update makes its own. Only real folders of
+// that name go, a link of that name is left as it is.
+void RemoveStaleStagingFolders(const wxString& library)
+{
+    wxArrayString stale;
+    {
+        wxDir dir(library);
+        if (!dir.IsOpened())
+            return;
+        wxString name;
+        for (bool more = dir.GetFirst(&name, ".library-update-*", wxDIR_DIRS | wxDIR_HIDDEN); more;
+             more = dir.GetNext(&name))
+            if (IsStagingName(name))
+                stale.Add(library + "/" + name);
+    }
+    for (const wxString& path : stale)
+        if (KindOf(path) == Kind::FOLDER)
+            luWorkFolder::RemoveTree(path);
+}
+
 // The private folder of one update, made inside the library folder so that
 // its files are renamed into place on the same file system; the library
 // folder itself is made first when it is missing. Both go again when the
@@ -103,6 +142,7 @@ public:
         const wxCharBuffer folder = library.fn_str();
         if (!folder.data() || stat(folder.data(), &info) != 0 || !S_ISDIR(info.st_mode))
             return;
+        RemoveStaleStagingFolders(library);
         const wxCharBuffer pattern = (library + "/.library-update-XXXXXX").fn_str();
         if (!pattern.data())
             return;
@@ -176,11 +216,7 @@ class Mover
 public:
     Mover(const wxString& library, const wxString& backups) : m_Library(library), m_Backups(backups) {}
 
-    ~Mover()
-    {
-        if (!m_Done)
-            Undo();
-    }
+    ~Mover() { Undo(); }
 
     bool Move(const wxString& unpacked)
     {
@@ -252,8 +288,14 @@ private:
         return true;
     }
 
+public:
+    // Takes out what was moved and puts back what was set aside; nothing
+    // after a completed move.
     void Undo()
     {
+        if (m_Done)
+            return;
+        m_Done = true;
         for (auto it = m_Moved.rbegin(); it != m_Moved.rend(); ++it)
         {
             const wxCharBuffer name = it->m_Target.fn_str();
@@ -267,6 +309,7 @@ private:
             RemoveFolder(*it);
     }
 
+private:
     wxString m_Library;
     wxString m_Backups;
     std::vector<Moved> m_Moved;
@@ -277,14 +320,52 @@ private:
 // While one update runs, the window keeps serving its timers; a second
 // update asked for meanwhile does not start.
 bool s_Running = false;
+bool s_StopRequested = false;
 
 class RunningScope
 {
 public:
-    RunningScope() { s_Running = true; }
-    ~RunningScope() { s_Running = false; }
+    RunningScope()
+    {
+        s_Running = true;
+        s_StopRequested = false;
+    }
+    ~RunningScope()
+    {
+        s_Running = false;
+        s_StopRequested = false;
+    }
+};
+
+// The caller's progress, which also cancels the download once a stop was
+// asked for.
+class StoppableProgress : public luDownloadProgress
+{
+public:
+    explicit StoppableProgress(luDownloadProgress* shown) : m_Shown(shown) {}
+
+    bool Update(uint64_t received, int64_t expected) override
+    {
+        if (s_StopRequested)
+            return false;
+        return !m_Shown || m_Shown->Update(received, expected);
+    }
+
+private:
+    luDownloadProgress* m_Shown;
 };
 } // namespace
+
+bool poFixtureLibraryUpdate::IsRunning()
+{
+    return s_Running;
+}
+
+void poFixtureLibraryUpdate::RequestStop()
+{
+    if (s_Running)
+        s_StopRequested = true;
+}
 
 wxString poFixtureLibraryUpdate::GetLibraryFolder()
 {
@@ -338,9 +419,12 @@ bool poFixtureLibraryUpdate::Run(poFixtureLibrary& library, wxWindow* parent, lu
 
         const wxString archive = downloads + "/" + kArchiveName;
         wxString error;
-        switch (luFileDownloader::FetchFile(archive, address, source.m_Progress, source.m_Limits, &error))
+        StoppableProgress progress(source.m_Progress);
+        switch (luFileDownloader::FetchFile(archive, address, &progress, source.m_Limits, &error))
         {
         case luDownloadJob::DONE:
+            if (s_StopRequested)
+                return false;
             break;
         case luDownloadJob::CANCELLED:
             return false;
@@ -363,6 +447,8 @@ bool poFixtureLibraryUpdate::Run(poFixtureLibrary& library, wxWindow* parent, lu
         if (!silent && luPrompt::Get().ShowMessage(parent, question, _("Warning!"),
                                                    wxOK | wxCANCEL | wxICON_WARNING) != wxID_OK)
             return false;
+        if (s_StopRequested)
+            return false;
 
         luZipUnpacker::Options options;
         options.m_Flatten = false;
@@ -384,6 +470,8 @@ bool poFixtureLibraryUpdate::Run(poFixtureLibrary& library, wxWindow* parent, lu
         Mover mover(folder, backups);
         if (!mover.Move(unpacked))
         {
+            // The library is whole again before the user is told.
+            mover.Undo();
             TellFolderProblem(parent);
             return false;
         }

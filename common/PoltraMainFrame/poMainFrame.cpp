@@ -20,6 +20,7 @@
 #include "common/Dialogs/Softpatch/poSoftpatchDialog.h"
 #include "common/Dialogs/Network/poSwitchPortArtNetFilterDialog.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
+#include "common/FixtureLibrary/poFixtureLibraryUpdate.h"
 #include "common/PoltraMainFrame/Commands/poEditCommands.h"
 #include "common/PoltraMainFrame/Commands/poFileCommands.h"
 #include "common/Program/poGlobals.h"
@@ -908,6 +909,19 @@ void poMainFrame::OnClose(wxCloseEvent& event)
 {
     if (m_Closing)
         return;
+    // The library update waits for its archive with the event loop
+    // running and works on this window's library: it is stopped, and the
+    // window closes after it returned (poUtilityCommands).
+    if (poFixtureLibraryUpdate::IsRunning())
+    {
+        poFixtureLibraryUpdate::RequestStop();
+        m_CloseAfterUpdate = true;
+        if (event.CanVeto())
+            event.Veto();
+        else
+            m_ForceCloseAfterUpdate = true;
+        return;
+    }
     // A close that cannot be refused (the session ends) asks nothing.
     if (event.CanVeto())
     {

@@ -387,6 +387,10 @@ private:
     bool m_FirstTick = true;
     bool m_ReadOnlyShow = false;
     bool m_Closing = false;
+    // A close asked for while the fixture library update ran, done once
+    // the update has returned (forced: it could not be refused).
+    bool m_CloseAfterUpdate = false;
+    bool m_ForceCloseAfterUpdate = false;
     bool m_Communicating = false;
     bool m_UniverseTimerRunning = false;
     bool m_ShutDown = false;

@@ -1,8 +1,10 @@
 #include "common/Views/poTextExport.h"
 
 #include "Library/Dialogs/luPrompt.h"
+#include "Library/Dialogs/luSavePath.h"
 
 #include <wx/filedlg.h>
+#include <wx/intl.h>
 #include <wx/file.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -38,11 +40,19 @@ bool poTextExport::WriteLines(const wxString& path, const wxArrayString& lines, 
 
 bool poTextExport::Export(wxWindow* parent, const Texts& texts, const wxArrayString& lines)
 {
+    // The toolkit's own replace question would be about the name as typed,
+    // not the one written after ".txt" is added: it is asked here instead.
     const wxString chosen = luPrompt::Get().SelectFile(parent, texts.m_Title, wxEmptyString, texts.m_DefaultFile,
-                                                       texts.m_Wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                                                       texts.m_Wildcard, wxFD_SAVE);
     if (chosen.empty())
         return false;
     const wxString path = WithTxtExtension(chosen);
+    if (luSavePath::Decide(path) == luSavePath::ASK_REPLACE)
+    {
+        const wxString question = wxString::Format(_("%s already exists.\nDo you want to replace it?"), path);
+        if (luPrompt::Get().ShowMessage(parent, question, texts.m_Title, wxYES_NO | wxICON_WARNING) != wxID_YES)
+            return false;
+    }
     wxString reason;
     if (WriteLines(path, lines, &reason))
         return true;

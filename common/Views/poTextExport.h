@@ -27,7 +27,8 @@ public:
     // false (with the system's reason) when it could not be written whole.
     static bool WriteLines(const wxString& path, const wxArrayString& lines, wxString* reason = nullptr);
     // Asks for the file through the prompt interface and writes the lines
-    // there; a cancelled dialog does nothing, a file that cannot be written
-    // is reported. True when a file was written.
+    // there; a cancelled dialog does nothing, an existing file is replaced
+    // only when the user agrees for the name written (".txt" added), a file
+    // that cannot be written is reported. True when a file was written.
     static bool Export(wxWindow* parent, const Texts& texts, const wxArrayString& lines);
 };

@@ -20,6 +20,8 @@ size_t luScriptedPrompt::CountKind(const wxString& kind) const
 int luScriptedPrompt::ShowMessage(wxWindow*, const wxString& message, const wxString& caption, long style)
 {
     m_Questions.push_back(Question{"message", message, caption, style, wxString(), wxString()});
+    if (m_WhileMessage)
+        m_WhileMessage(message);
     if (m_MessageAnswers.empty())
         return m_DefaultMessageAnswer;
     const int answer = m_MessageAnswers.front();

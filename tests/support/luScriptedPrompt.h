@@ -30,6 +30,9 @@ public:
     void AnswerMessage(int id) { m_MessageAnswers.push_back(id); }
     void AnswerText(const wxString& text) { m_TextAnswers.push_back(text); }
     void AnswerModal(std::function<int(wxDialog*)> answer) { m_ModalAnswers.push_back(answer); }
+    // Called with each message as it is shown, before it is answered: what
+    // the program holds while the box is open can be looked at there.
+    void WhileMessageShown(std::function<void(const wxString& message)> look) { m_WhileMessage = look; }
     // Answer when the script has run out.
     void SetDefaultMessageAnswer(int id) { m_DefaultMessageAnswer = id; }
 
@@ -54,4 +57,5 @@ private:
     std::deque<wxString> m_TextAnswers;
     std::deque<std::function<int(wxDialog*)>> m_ModalAnswers;
     int m_DefaultMessageAnswer = wxID_OK;
+    std::function<void(const wxString& message)> m_WhileMessage;
 };

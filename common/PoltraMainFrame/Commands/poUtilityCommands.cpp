@@ -147,9 +147,23 @@ bool poUtilityCommands::UpdateFixtureLibrary(const luDownloadJob::Limits& limits
     if (m_Frame.m_Config)
         m_Frame.m_Config->Read(kLibraryServerKey, &source.m_Address);
     source.m_Limits = limits;
-    poDownloadProgressDialog progress(&m_Frame, _("Update Fixture Library"));
-    source.m_Progress = &progress;
-    return g_FixtureLibrary->UpdateFixtureLibrary(&m_Frame, &m_Frame.m_DialogManager, false, source);
+    bool updated = false;
+    {
+        poDownloadProgressDialog progress(&m_Frame, _("Update Fixture Library"));
+        source.m_Progress = &progress;
+        updated = g_FixtureLibrary->UpdateFixtureLibrary(&m_Frame, &m_Frame.m_DialogManager, false, source);
+    }
+    // A close asked for meanwhile stopped the update; it is done now, from
+    // the event loop, once this command has returned.
+    if (m_Frame.m_CloseAfterUpdate)
+    {
+        const bool force = m_Frame.m_ForceCloseAfterUpdate;
+        m_Frame.m_CloseAfterUpdate = false;
+        m_Frame.m_ForceCloseAfterUpdate = false;
+        poMainFrame* frame = &m_Frame;
+        m_Frame.CallAfter([frame, force] { frame->Close(force); });
+    }
+    return updated;
 }
 
 void poUtilityCommands::OnExportCsv(wxCommandEvent&)

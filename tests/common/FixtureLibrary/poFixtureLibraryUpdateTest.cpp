@@ -22,6 +22,7 @@
 #include <wx/stattext.h>
 #include <wx/zipstrm.h>
 
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -433,8 +434,19 @@ TEST_F(FixtureLibraryUpdate, AFileThatCannotTakeItsPlacePutsBackWhatWasMovedAlre
                            {"new/inside.txt", "in a new folder"},
                            {"notes", "a file, not a folder"}}));
     const auto before = Snapshot();
+    // While the box telling the failure is open, the library is already
+    // whole again: only the update's private folder is there beside it.
+    std::map<wxString, std::string> whileTold;
+    m_Prompt.WhileMessageShown(
+        [&](const wxString&)
+        {
+            for (const auto& entry : Snapshot())
+                if (!entry.first.StartsWith("Fixture Library/.library-update-"))
+                    whileTold.insert(entry);
+        });
     EXPECT_FALSE(Update(true));
     EXPECT_EQ(before, Snapshot());
+    EXPECT_EQ(before, whileTold);
     ASSERT_EQ(1u, m_Prompt.GetQuestions().size());
     EXPECT_EQ(
         "There was a problem updating the Fixture Library.\nPlease make sure the folder is accessible by "
@@ -531,4 +543,32 @@ TEST_F(FixtureLibraryUpdate, ALibraryFolderThatCannotBeWrittenIsToldBeforeAnyReq
         m_Prompt.GetQuestions()[0].m_Message);
     EXPECT_EQ(long(wxOK | wxCANCEL | wxICON_WARNING), m_Prompt.GetQuestions()[0].m_Style);
     EXPECT_EQ(before, Snapshot());
+}
+
+TEST_F(FixtureLibraryUpdate, PrivateFoldersLeftByAnInterruptedUpdateGoBeforeTheNextOne)
+{
+    // What an update killed midway leaves: its private folder with the
+    // archive. Beside it, names that only look alike, a file and a link of
+    // the very pattern, which all stay.
+    m_Folder.Put("Fixture Library/.library-update-aB3xY9/download/Fixture Library.zip", "an old archive");
+    m_Folder.Put("Fixture Library/.library-update-Zz0000/previous/0", "set aside");
+    m_Folder.Put("Fixture Library/.library-update-abc12/keep.txt", "five letters");
+    m_Folder.Put("Fixture Library/.library-update-abc1234/keep.txt", "seven letters");
+    m_Folder.Put("Fixture Library/.library-update-ab-123/keep.txt", "not a letter");
+    m_Folder.Put("Fixture Library/library-update-abc123/keep.txt", "no dot");
+    m_Folder.Put("Fixture Library/.library-update-FILE01", "a file");
+    m_Folder.Put("elsewhere/keep.txt", "keep");
+    ASSERT_EQ(0, symlink("../elsewhere", m_Folder.Path("Fixture Library/.library-update-LINK01").fn_str()));
+    Serve(luRawZip::Build({{"fixture.txt", kNewLibrary}}));
+    auto expected = Snapshot();
+    for (auto it = expected.begin(); it != expected.end();)
+        it = it->first.StartsWith("Fixture Library/.library-update-aB3xY9") ||
+                     it->first.StartsWith("Fixture Library/.library-update-Zz0000")
+                 ? expected.erase(it)
+                 : std::next(it);
+    EXPECT_TRUE(Update(true));
+    expected["Fixture Library/fixture.txt"] = Snapshot()["Fixture Library/fixture.txt"];
+    EXPECT_EQ(kNewLibrary, m_Folder.Read("Fixture Library/fixture.txt"));
+    EXPECT_EQ(expected, Snapshot());
+    EXPECT_EQ(1u, TakeNotices().size());
 }

@@ -228,6 +228,7 @@ TEST_F(poLogPanelTest, ExportWritesOneLinePerRowNewestFirstAndAddsTxtUnlessTheNa
         {"shout.TXT", "shout.TXT.txt"},
         {"night.log", "night.log.txt"},
     };
+    m_Prompt.SetDefaultMessageAnswer(wxID_YES);
     for (const Case& c : kCases)
     {
         m_Prompt.AnswerText(m_Folder.Path(c.chosen));
@@ -238,13 +239,18 @@ TEST_F(poLogPanelTest, ExportWritesOneLinePerRowNewestFirstAndAddsTxtUnlessTheNa
     ASSERT_EQ(4u, m_Prompt.CountKind("file"));
     EXPECT_EQ("Save log as", m_Prompt.GetQuestions()[0].m_Message);
     EXPECT_EQ("", m_Prompt.GetQuestions()[0].m_DefaultFile);
-    EXPECT_EQ(0u, m_Prompt.CountKind("message"));
+    // "log.txt" was there from "log" before: it is replaced after the
+    // question, the one asked.
+    ASSERT_EQ(1u, m_Prompt.CountKind("message"));
+    EXPECT_EQ(m_Folder.Path("log.txt") + " already exists.\nDo you want to replace it?",
+              m_Prompt.GetQuestions()[2].m_Message);
 }
 
 TEST_F(poLogPanelTest, AnEmptyOrClearedLogExportsAnEmptyFileOverAnOlderOne)
 {
     ASSERT_TRUE(m_Folder.Write("empty.txt", "older text"));
     m_Prompt.AnswerText(m_Folder.Path("empty.txt"));
+    m_Prompt.AnswerMessage(wxID_YES);
     ChooseFromMenu(poLogPanel::ID_EXPORT_LOG);
     EXPECT_TRUE(wxFileName::FileExists(m_Folder.Path("empty.txt")));
     EXPECT_EQ("", m_Folder.Read("empty.txt"));

@@ -1,5 +1,6 @@
 #include "common/Views/poTextExport.h"
 
+#include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -60,4 +61,41 @@ TEST(poTextExportTest, AWriteThatFailsMidwayIsAFailure)
     wxString reason;
     EXPECT_FALSE(poTextExport::WriteLines("/dev/full", lines, &reason));
     EXPECT_FALSE(reason.empty());
+}
+
+TEST(poTextExportTest, TheReplaceQuestionIsAskedForTheNameWritten)
+{
+    // "show" is typed where "show.txt" exists; a file named "plain" exists
+    // too but is never written.
+    luTemporaryFolder folder;
+    ASSERT_TRUE(folder.Write("show.txt", "older show notes"));
+    ASSERT_TRUE(folder.Write("plain", "keep"));
+    poTextExport::Texts texts;
+    texts.m_Title = "Save log as";
+    texts.m_Failure = "The log could not be written to %s.";
+    wxArrayString lines;
+    lines.Add("Lost Universe 'Stage'");
+
+    luScriptedPrompt prompt;
+    prompt.AnswerText(folder.Path("show"));
+    prompt.AnswerMessage(wxID_NO);
+    EXPECT_FALSE(poTextExport::Export(nullptr, texts, lines));
+    EXPECT_EQ("older show notes", folder.Read("show.txt"));
+    ASSERT_EQ(1u, prompt.CountKind("message"));
+    const luScriptedPrompt::Question& question = prompt.GetQuestions().back();
+    EXPECT_EQ(folder.Path("show.txt") + " already exists.\nDo you want to replace it?", question.m_Message);
+    EXPECT_EQ("Save log as", question.m_Caption);
+
+    prompt.ClearQuestions();
+    prompt.AnswerText(folder.Path("show"));
+    prompt.AnswerMessage(wxID_YES);
+    EXPECT_TRUE(poTextExport::Export(nullptr, texts, lines));
+    EXPECT_EQ("Lost Universe 'Stage'\n", folder.Read("show.txt"));
+
+    prompt.ClearQuestions();
+    prompt.AnswerText(folder.Path("plain"));
+    EXPECT_TRUE(poTextExport::Export(nullptr, texts, lines));
+    EXPECT_EQ(0u, prompt.CountKind("message"));
+    EXPECT_EQ("keep", folder.Read("plain"));
+    EXPECT_EQ("Lost Universe 'Stage'\n", folder.Read("plain.txt"));
 }

@@ -15,6 +15,7 @@
 #include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <wx/confbase.h>
 #include <wx/filename.h>
@@ -30,6 +31,19 @@ namespace
 const char kOldLibrary[] = "manufacturer = Acme\nfixture = Head, A\nparameter = Dim\n";
 const char kNewLibrary[] = "manufacturer = Acme\nfixture = Head, A\nparameter = Dim\n"
                            "fixture = Head, B\nparameter = Dim\nparameter = Zoom\n";
+
+// The window manager's close button: a delete request queued on the
+// window's display, handled whenever the event loop next runs.
+void QueueWindowManagerClose(wxWindow* frame)
+{
+    GdkWindow* window = gtk_widget_get_window(frame->GetHandle());
+    ASSERT_NE(nullptr, window);
+    GdkEvent* event = gdk_event_new(GDK_DELETE);
+    event->any.window = GDK_WINDOW(g_object_ref(window));
+    event->any.send_event = TRUE;
+    gdk_display_put_event(gdk_window_get_display(window), event);
+    gdk_event_free(event);
+}
 
 class UpdateFixtureLibraryCommand : public ::testing::Test
 {
@@ -50,6 +64,11 @@ protected:
 
     void TearDown() override
     {
+        if (!m_Frame)
+        {
+            g_FixtureLibraryLocation = m_SavedPath;
+            return;
+        }
         wxWeakRef<wxFrame> ref(m_Frame);
         m_Frame->Close(false);
         EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000));
@@ -131,4 +150,35 @@ TEST_F(UpdateFixtureLibraryCommand, WithoutAServerSetTheCommandSaysTheAddressIsI
     EXPECT_EQ("I'm sorry..", notices[0].first);
     EXPECT_EQ("Could not connect to the Library Server, URL is invalid", notices[0].second);
     EXPECT_EQ(kOldLibrary, m_Library.Read("fixture.txt"));
+}
+
+TEST_F(UpdateFixtureLibraryCommand, ClosingTheWindowDuringTheDownloadStopsTheUpdateThenCloses)
+{
+    // The server takes the request and never answers: only a stop ends the
+    // download. The close button is pressed as the command starts; its
+    // request is handled while the download waits.
+    luHttpResponder server;
+    luHttpResponder::Reply reply;
+    reply.m_Body = luRawZip::Build({{"fixture.txt", kNewLibrary}});
+    reply.m_Silent = true;
+    server.SetReply(reply);
+    m_Frame->GetConfig()->Write(poUtilityCommands::kLibraryServerKey, wxString(server.Url("/fixtures.zip")));
+    QueueWindowManagerClose(m_Frame);
+    ASSERT_FALSE(HasFatalFailure());
+    Command(poID_UPDATE_FIXTURE_LIBRARY);
+
+    // The window and its library outlived the update, which stopped
+    // without writing or asking anything.
+    EXPECT_FALSE(m_Frame->IsShutDown());
+    EXPECT_NE(nullptr, g_FixtureLibrary);
+    EXPECT_EQ(kOldLibrary, m_Library.Read("fixture.txt"));
+    EXPECT_EQ("fixture.txt test.txt", m_Library.List());
+    EXPECT_TRUE(m_Prompt.GetQuestions().empty());
+    EXPECT_TRUE(Notices().empty());
+
+    // The close asked for is done once the command has returned.
+    wxWeakRef<wxFrame> ref(m_Frame);
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000));
+    if (!ref.get())
+        m_Frame = nullptr;
 }

@@ -94,7 +94,9 @@ bool IsStagingName(const wxString& name)
 // An update the program could not finish (it was killed, the machine went
 // off) leaves its private folder behind, with a whole archive in it; such
 // folders go before the next update makes its own. Only real folders of
-// that name go, a link of that name is left as it is.
+// that name go, a link of that name is left as it is; so does a folder
+// with files set aside while moving in ("previous"), the only copy of the
+// user's replaced files.
 void RemoveStaleStagingFolders(const wxString& library)
 {
     wxArrayString stale;
@@ -109,7 +111,7 @@ void RemoveStaleStagingFolders(const wxString& library)
                 stale.Add(library + "/" + name);
     }
     for (const wxString& path : stale)
-        if (KindOf(path) == Kind::FOLDER)
+        if (KindOf(path) == Kind::FOLDER && KindOf(path + "/previous") == Kind::MISSING)
             luWorkFolder::RemoveTree(path);
 }
 

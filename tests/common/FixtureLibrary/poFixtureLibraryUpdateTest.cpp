@@ -548,8 +548,10 @@ TEST_F(FixtureLibraryUpdate, ALibraryFolderThatCannotBeWrittenIsToldBeforeAnyReq
 TEST_F(FixtureLibraryUpdate, PrivateFoldersLeftByAnInterruptedUpdateGoBeforeTheNextOne)
 {
     // What an update killed midway leaves: its private folder with the
-    // archive. Beside it, names that only look alike, a file and a link of
-    // the very pattern, which all stay.
+    // archive. Beside it, one killed while it moved files in, whose
+    // "previous" folder holds the user's files it had set aside (the only
+    // copy of them: it stays), names that only look alike, a file and a
+    // link of the very pattern, which all stay.
     m_Folder.Put("Fixture Library/.library-update-aB3xY9/download/Fixture Library.zip", "an old archive");
     m_Folder.Put("Fixture Library/.library-update-Zz0000/previous/0", "set aside");
     m_Folder.Put("Fixture Library/.library-update-abc12/keep.txt", "five letters");
@@ -562,10 +564,7 @@ TEST_F(FixtureLibraryUpdate, PrivateFoldersLeftByAnInterruptedUpdateGoBeforeTheN
     Serve(luRawZip::Build({{"fixture.txt", kNewLibrary}}));
     auto expected = Snapshot();
     for (auto it = expected.begin(); it != expected.end();)
-        it = it->first.StartsWith("Fixture Library/.library-update-aB3xY9") ||
-                     it->first.StartsWith("Fixture Library/.library-update-Zz0000")
-                 ? expected.erase(it)
-                 : std::next(it);
+        it = it->first.StartsWith("Fixture Library/.library-update-aB3xY9") ? expected.erase(it) : std::next(it);
     EXPECT_TRUE(Update(true));
     expected["Fixture Library/fixture.txt"] = Snapshot()["Fixture Library/fixture.txt"];
     EXPECT_EQ(kNewLibrary, m_Folder.Read("Fixture Library/fixture.txt"));

@@ -1,6 +1,7 @@
 # Writes the CTest entries of a GoogleTest binary, one per test suite (one
 # per test for suites whose name ends in "Alone").
-# Arguments: TEST_EXECUTABLE, OUTPUT, TIMEOUT (seconds per entry).
+# Arguments: TEST_EXECUTABLE, OUTPUT, TIMEOUT (seconds per entry), LAUNCHER
+# (the command each entry runs the executable through).
 execute_process(COMMAND ${TEST_EXECUTABLE} --gtest_list_tests
   OUTPUT_VARIABLE listing RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
@@ -14,13 +15,13 @@ foreach(line IN LISTS lines)
     set(suite "${CMAKE_MATCH_1}")
     if(NOT suite MATCHES "Alone$")
       string(APPEND content
-        "add_test([=[${suite}]=] [=[${TEST_EXECUTABLE}]=] [=[--gtest_filter=${suite}.*]=])\n"
+        "add_test([=[${suite}]=] [=[${LAUNCHER}]=] [=[${TEST_EXECUTABLE}]=] [=[--gtest_filter=${suite}.*]=])\n"
         "set_tests_properties([=[${suite}]=] PROPERTIES TIMEOUT ${TIMEOUT})\n")
     endif()
   elseif(line MATCHES "^  ([^ ]+)" AND suite MATCHES "Alone$")
     set(name "${suite}.${CMAKE_MATCH_1}")
     string(APPEND content
-      "add_test([=[${name}]=] [=[${TEST_EXECUTABLE}]=] [=[--gtest_filter=${name}]=])\n"
+      "add_test([=[${name}]=] [=[${LAUNCHER}]=] [=[${TEST_EXECUTABLE}]=] [=[--gtest_filter=${name}]=])\n"
       "set_tests_properties([=[${name}]=] PROPERTIES TIMEOUT ${TIMEOUT})\n")
   endif()
 endforeach()

@@ -53,11 +53,11 @@ poFilterList::poFilterList(wxWindow* parent, wxWindowID id, luPool* pool, luProp
 {
     (void)grid; // selecting a row selects its object, which shows it there
     SetName(name);
-    m_FilterCombo = new luFilterComboCtrl(this, ID_FILTER, pool ? pool->GetList() : nullptr, filter, true, false);
+    m_FilterCombo =
+        new luFilterComboCtrl(this, ID_FILTER, pool ? pool->GetList() : nullptr, filter, true, false);
     m_List = new poObjectListCtrl(this, ID_LIST, pool, filter, wxLC_REPORT | wxBORDER_NONE);
-    m_List->SetQuery(
-        [this](luObjectWithPropertiesPool* result) { m_FilterCombo->FilterInto(result); },
-        [this](luObjectWithProperties* object) { return PassesBox(m_FilterCombo, object); });
+    m_List->SetQuery([this](luObjectWithPropertiesPool* result) { m_FilterCombo->FilterInto(result); },
+                     [this](luObjectWithProperties* object) { return PassesBox(m_FilterCombo, object); });
     m_List->SetColumnHook(
         [this](const wxString& label, const wxString& key, bool added)
         {
@@ -253,7 +253,9 @@ void poFilterList::OnMenu(wxCommandEvent& event)
     switch (id)
     {
     case ID_MOVE_UP:
-    case ID_MOVE_DOWN: MoveInOrder(id == ID_MOVE_UP); return;
+    case ID_MOVE_DOWN:
+        MoveInOrder(id == ID_MOVE_UP);
+        return;
     case ID_PRINT:
         if (g_PrintSheet)
         {
@@ -261,8 +263,11 @@ void poFilterList::OnMenu(wxCommandEvent& event)
             g_PrintSheet->PrintListRows(m_List, true);
         }
         return;
-    case ID_REMOVE: RemoveSelected(); return;
-    default: break;
+    case ID_REMOVE:
+        RemoveSelected();
+        return;
+    default:
+        break;
     }
     const int column = id - ID_FIRST_COLUMN_ENTRY;
     if (column >= 0 && column < static_cast<int>(m_List->GetAvailableLabels().GetCount()))

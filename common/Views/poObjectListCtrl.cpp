@@ -22,8 +22,8 @@ constexpr int kAutoColumnWidth = 120;
 
 poObjectListCtrl::poObjectListCtrl(wxWindow* parent, wxWindowID id, luPool* pool, const wxString& filter,
                                    long style)
-    : luBaseListPropertyGrid(parent, id, wxDefaultPosition, wxDefaultSize, style), m_Pool(pool), m_Filter(filter),
-      m_RefreshTimer(this, ID_REFRESH_TIMER)
+    : luBaseListPropertyGrid(parent, id, wxDefaultPosition, wxDefaultSize, style), m_Pool(pool),
+      m_Filter(filter), m_RefreshTimer(this, ID_REFRESH_TIMER)
 {
     Bind(luEVT_OBJECT_SELECTED, &poObjectListCtrl::OnObjectSelection, this);
     Bind(luEVT_OBJECT_DESELECTED, &poObjectListCtrl::OnObjectSelection, this);
@@ -415,8 +415,9 @@ bool poObjectListCtrl::AddSortedRow(luObjectWithProperties* object)
         return true;
     // After the rows it does not sort before, as a stable sort would put it.
     const int column = GetSortColumn();
-    const wxString key =
-        column >= 0 && column < static_cast<int>(GetColumnKeys().GetCount()) ? GetColumnKeys()[column] : wxString();
+    const wxString key = column >= 0 && column < static_cast<int>(GetColumnKeys().GetCount())
+                             ? GetColumnKeys()[column]
+                             : wxString();
     long first = 0;
     long last = GetItemCount();
     while (first < last)
@@ -441,7 +442,8 @@ void poObjectListCtrl::FillRow(long row, luObjectWithProperties* object, bool fr
     {
         wxListItem item;
         item.SetMask(wxLIST_MASK_TEXT);
-        const wxString key = column < static_cast<int>(m_ShownKeys.GetCount()) ? m_ShownKeys[column] : wxString();
+        const wxString key =
+            column < static_cast<int>(m_ShownKeys.GetCount()) ? m_ShownKeys[column] : wxString();
         object->GetListItem(key, &item);
         // A status image the creator gave the list no images for is left
         // out rather than drawn as an invalid bitmap.

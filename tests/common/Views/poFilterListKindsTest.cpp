@@ -26,7 +26,8 @@ namespace
 // tab panels make them.
 struct poFilterListKindsTest : poShowContentFixture
 {
-    poFilterListKindsTest() : m_Frame(new wxFrame(nullptr, wxID_ANY, "Lists", wxDefaultPosition, wxSize(900, 600)))
+    poFilterListKindsTest()
+        : m_Frame(new wxFrame(nullptr, wxID_ANY, "Lists", wxDefaultPosition, wxSize(900, 600)))
     {
         m_Book = new wxNotebook(m_Frame, wxID_ANY);
         m_Frame->Show();
@@ -244,7 +245,8 @@ TEST_F(poFilterListKindsTest, TheContextMenuCarriesEachKindsOwnEntries)
 TEST_F(poFilterListKindsTest, StatusImagesShowOnlyWhereTheListHasThem)
 {
     m_Pool.Add(MakeDevice(0x51), true);
-    poFilterList* bare = new poFilterList(m_Book, wxID_ANY, &m_Pool, nullptr, "Bare", "GenericDescription==RDM Device");
+    poFilterList* bare =
+        new poFilterList(m_Book, wxID_ANY, &m_Pool, nullptr, "Bare", "GenericDescription==RDM Device");
     poRdmDevice model;
     bare->CreateColumns(&model);
     bare->Reload();

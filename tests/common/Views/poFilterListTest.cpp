@@ -65,7 +65,8 @@ struct poFilterListTest : poPoolFixture
     }
 
     // A list tab over the pool with the columns of a fixture-like item.
-    poFilterList* AddList(const wxString& filter = "GenericDescription==Fixture", const wxString& name = "Fixtures")
+    poFilterList* AddList(const wxString& filter = "GenericDescription==Fixture",
+                          const wxString& name = "Fixtures")
     {
         poFilterList* list = new poFilterList(m_Book, wxID_ANY, &m_Pool, nullptr, name, filter);
         Item model("Fixture", "");
@@ -145,7 +146,12 @@ TEST_F(poFilterListTest, RowsFollowPoolNoticesInsideAndOutsideBulkUpdates)
         {{"+a", "a"}, {"+b", "a,b"}, {"begin", "a,b"}, {"-a", "b"}, {"end", "b"}},
         {{"+a", "a"}, {"+b", "a,b"}, {"clear", ""}, {"+c", "c"}},
         {{"+a", "a"}, {"~b", "a"}, {"refresh", "a"}, {"~c", "a"}, {"refresh", "a"}, {"tick", "a,b,c"}},
-        {{"+a", "a"}, {"begin", "a"}, {"~b", "a"}, {"refresh", "a"}, {"tick", "a"}, {"end", "a,b"},
+        {{"+a", "a"},
+         {"begin", "a"},
+         {"~b", "a"},
+         {"refresh", "a"},
+         {"tick", "a"},
+         {"end", "a,b"},
          {"tick", "a,b"}},
     };
     for (size_t c = 0; c < cases.size(); ++c)
@@ -248,8 +254,8 @@ TEST_F(poFilterListTest, SelectingARowDeselectsWhatTheRulesSay)
     // Pool: fixtures f1, f2 (in the list), x3 (a fixture the list leaves
     // out), universe u, groups g1, g2.
     const Case cases[] = {
-        {"fixture keeps fixtures of this list", "GenericDescription==Fixture,GenericName!=x3", "f2,x3,u,g1", "f1",
-         true, "f1,f2"},
+        {"fixture keeps fixtures of this list", "GenericDescription==Fixture,GenericName!=x3", "f2,x3,u,g1",
+         "f1", true, "f1,f2"},
         {"group deselects nothing", "GenericDescription==Group", "f2,x3,u", "g1", true, "f2,x3,u,g1"},
         {"universe deselects every fixture", "GenericDescription==Universe", "f1,f2,g2", "u", true, "u"},
         {"hidden list takes nothing", "GenericDescription==Fixture,GenericName!=x3", "x3,u", "f1", false,

@@ -141,6 +141,8 @@ void BM_RemoveSelected1000Of10000(benchmark::State& state)
             list = new poFilterList(frame, wxID_ANY, &show->m_Pool, nullptr, "Fixtures",
                                     "GenericDescription==Fixture");
             list->Reload();
+            // Cells a long list fills at idle time are no part of the removal.
+            list->GetList()->FillPendingRows();
         }
         frame->Show();
         wxTheApp->Yield(true);

@@ -67,6 +67,9 @@ struct Views
             object->SetPropertyGrid(m_Grid);
         g_PropertyGrid = m_Grid;
         m_List->Reload();
+        // The cells a long list fills at idle time are no part of the
+        // selection measured here.
+        m_List->GetList()->FillPendingRows();
         m_Frame->Show();
         wxTheApp->Yield(true);
     }

@@ -218,6 +218,10 @@ TEST_F(poFilterListTest, APropertyChangeReevaluatesTheObject)
     a->FindProperty("GenericNote")->SetVariant(wxVariant("spare"));
     a->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
     EXPECT_EQ("spare", list->GetCell(list->FindRow(a), 2));
+    // A value update (no property change) refreshes the cells as well.
+    a->FindProperty("GenericNote")->SetVariant(wxVariant("lamp out"));
+    a->Send(luEVT_OBJECT_UPDATED, nullptr, -1, wxEmptyString);
+    EXPECT_EQ("lamp out", list->GetCell(list->FindRow(a), 2));
     a->FindProperty("GenericDescription")->SetVariant(wxVariant("Universe"));
     a->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
     EXPECT_EQ("b", Rows(list));
@@ -504,4 +508,18 @@ TEST_F(poFilterListTest, ALongListFillsItsOtherCellsWhenIdle)
     ASSERT_EQ(count - 2, list->GetItemCount());
     for (long row = 0; row < list->GetItemCount(); ++row)
         ASSERT_EQ(list->GetRowObject(row)->GetValueString("GenericName"), list->GetCell(row, 0)) << row;
+}
+
+// Select-all (a double click on the list's tab) selects exactly the
+// listed objects.
+TEST_F(poFilterListTest, SelectAllSelectsTheListedObjectsOnly)
+{
+    poFilterList* list = AddList();
+    Add("Fixture", "a");
+    Add("Universe", "u");
+    Add("Fixture", "b");
+    list->SelectAll();
+    EXPECT_EQ("a,b", Selected());
+    EXPECT_TRUE(list->IsRowSelected(0));
+    EXPECT_TRUE(list->IsRowSelected(1));
 }

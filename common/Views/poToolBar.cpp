@@ -1,7 +1,11 @@
 #include "common/Views/poToolBar.h"
 
 #include "Library/Controls/luLookHelpers.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Show/poToolObject.h"
+#include "common/PoltraObjects/ShowFile/poShowFile.h"
+#include "common/Wizards/poToolWizard.h"
 #include "common/Views/poToolIcons.h"
 
 #include <wx/bmpbuttn.h>
@@ -33,10 +37,26 @@ private:
 };
 } // namespace
 
-poToolBar::poToolBar() = default;
+// Hears of the deletion of a tool that has a button; a handler apart from
+// the window, so that the tool's other notices do not travel up to the
+// main frame as commands.
+class poToolBar::Listener : public wxEvtHandler
+{
+public:
+    explicit Listener(poToolBar* bar) : m_Bar(bar)
+    {
+        Bind(luEVT_OBJECT_DELETED, [this](wxCommandEvent& event) { m_Bar->OnToolDeleted(event.GetEventObject()); });
+    }
+
+private:
+    poToolBar* m_Bar;
+};
+
+poToolBar::poToolBar() : m_Listener(new Listener(this)) {}
 
 poToolBar::poToolBar(wxWindow* parent, wxWindowID id)
-    : wxScrolledWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL, "panel")
+    : wxScrolledWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL, "panel"),
+      m_Listener(new Listener(this))
 {
     SetDarkBackground(this);
     SetLightForeground(this);
@@ -48,7 +68,52 @@ poToolBar::poToolBar(wxWindow* parent, wxWindowID id)
 
 poToolBar::~poToolBar()
 {
+    if (m_ReaderRegistered)
+        poShowFile::RegisterReader("Tools", [](wxXmlNode* section) { LoadToolsFromXml(section); });
+    for (auto& record : m_ToolList)
+    {
+        if (record->m_Tool)
+            record->m_Tool->RemoveReference(m_Listener.get());
+    }
     m_ToolList.clear();
+}
+
+void poToolBar::RegisterToolsReader()
+{
+    m_ReaderRegistered = true;
+    poShowFile::RegisterReader("Tools",
+                               [this](wxXmlNode* section)
+                               { LoadToolsFromXml(section, [this](poToolObject* tool) { AddToolObject(tool); }); });
+}
+
+void poToolBar::Watch(poToolObject* tool)
+{
+    if (tool && !tool->HasReference(m_Listener.get()))
+        tool->AddReference(m_Listener.get());
+}
+
+void poToolBar::Unwatch(poToolObject* tool)
+{
+    if (tool && !FindToolObject(tool))
+        tool->RemoveReference(m_Listener.get());
+}
+
+void poToolBar::OnToolDeleted(wxObject* object)
+{
+    bool removed = false;
+    for (size_t i = m_ToolList.size(); i-- > 0;)
+    {
+        poToolObject* tool = m_ToolList[i]->m_Tool;
+        if (tool && static_cast<wxObject*>(tool) == object)
+        {
+            m_ToolList.erase(m_ToolList.begin() + static_cast<long>(i));
+            removed = true;
+        }
+    }
+    if (m_ContextTool && static_cast<wxObject*>(m_ContextTool) == object)
+        m_ContextTool = nullptr;
+    if (removed)
+        MarkDirty();
 }
 
 void poToolBar::AddTool(int id, const wxString& label, const wxBitmap& bitmap, bool enabled,
@@ -78,6 +143,7 @@ void poToolBar::AddToolObject(poToolObject* tool)
     record->m_DisabledColour = GetLightGreyColour();
     record->m_Tool = tool;
     m_ToolList.push_back(std::move(record));
+    Watch(tool);
     MarkDirty();
 }
 
@@ -85,9 +151,11 @@ void poToolBar::RemoveToolObjects()
 {
     while (!m_ToolList.empty() && m_ToolList.back()->m_Tool)
     {
-        // Its windows go with the next grid; until then they must not lead
-        // back to the record.
+        // Its windows go with the next grid; a click on one of them meanwhile
+        // finds no record and runs nothing.
+        poToolObject* tool = m_ToolList.back()->m_Tool;
         m_ToolList.pop_back();
+        Unwatch(tool);
     }
     if (m_ContextTool && !FindToolObject(m_ContextTool))
         m_ContextTool = nullptr;
@@ -204,8 +272,7 @@ int poToolBar::ColumnsForWidth(int width)
 
 wxBitmap poToolBar::ToolBitmap(const poToolObject* tool)
 {
-    (void)tool;
-    return poToolIcons::Create(poTOOL_ICON_COUNT);
+    return poToolIcons::CreateUserImage(tool ? tool->m_Bitmap.GetValue() : 0);
 }
 
 void poToolBar::Paint(poToolButton& record)
@@ -231,8 +298,12 @@ void poToolBar::Rebuild()
         m_RebuildPending = true;
         return;
     }
+    if (m_Rebuilding)
+        return;
     m_RebuildPending = false;
+    m_Rebuilding = true;
     const wxSize size = GetClientSize();
+    m_BuiltSize = size;
     for (auto& record : m_ToolList)
     {
         record->m_Button = nullptr;
@@ -302,11 +373,15 @@ void poToolBar::Rebuild()
     Layout();
     inner->Layout();
     Refresh(true);
+    m_Rebuilding = false;
 }
 
 void poToolBar::OnSize(wxSizeEvent& event)
 {
-    Rebuild();
+    // Laying the new grid out may report the same size again; that needs
+    // no second grid.
+    if (GetClientSize() != m_BuiltSize)
+        Rebuild();
     event.Skip();
 }
 
@@ -408,12 +483,61 @@ void poToolBar::OnMenu(wxCommandEvent& event)
 
 void poToolBar::DeleteContextTool()
 {
+    poToolObject* tool = m_ContextTool;
+    m_ContextTool = nullptr;
+    if (!tool)
+        return;
+    if (g_Pool && g_Pool->Contains(tool))
+    {
+        // With notice, so that every list drops it; the deletion takes its
+        // buttons (OnToolDeleted), and a question it has open runs nothing.
+        g_Pool->Remove(tool, true, true, true);
+    }
+    else
+    {
+        for (size_t i = m_ToolList.size(); i-- > 0;)
+        {
+            if (m_ToolList[i]->m_Tool == tool)
+                m_ToolList.erase(m_ToolList.begin() + static_cast<long>(i));
+        }
+        Unwatch(tool);
+    }
+    MarkDirty();
 }
 
 void poToolBar::EditContextTool()
 {
+    poToolObject* tool = m_ContextTool;
+    if (!tool)
+        return;
+    poToolWizard::RunEdit(GetParent(), tool);
+    // The tool may have gone while the wizard was open.
+    for (auto& record : m_ToolList)
+    {
+        if (record->m_Tool == tool)
+        {
+            record->m_Label = tool->GetName();
+            record->m_Bitmap = ToolBitmap(tool);
+        }
+    }
+    MarkDirty();
 }
 
 void poToolBar::AddNewTool()
 {
+    AddToolWithWizard(GetParent());
+}
+
+poToolObject* poToolBar::AddToolWithWizard(wxWindow* parent)
+{
+    poToolObject* tool = poToolWizard::RunAdd(parent);
+    if (!tool)
+        return nullptr;
+    if (!g_Pool || !g_Pool->Add(tool, true))
+    {
+        delete tool;
+        return nullptr;
+    }
+    AddToolObject(tool);
+    return tool;
 }

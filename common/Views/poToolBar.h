@@ -71,6 +71,13 @@ public:
     bool IsDirty() const { return m_Dirty; }
     void UpdateIfDirty();
 
+    // Runs the tool wizard for a new tool; on OK the tool joins the pool
+    // (with notice) and gets a button. The tool, or none.
+    poToolObject* AddToolWithWizard(wxWindow* parent);
+    // Makes the show file's "Tools" reader (opening a show, importing its
+    // tools) give every tool read a button of this bar, until the bar goes.
+    void RegisterToolsReader();
+
     // The number of columns a bar of that width shows.
     static int ColumnsForWidth(int width);
     // Builds the grid from the records now.
@@ -95,13 +102,25 @@ private:
     void AddNewTool();
     void Paint(poToolButton& record);
 
+    void Watch(poToolObject* tool);
+    void Unwatch(poToolObject* tool);
+    // A tool of a button was deleted: its buttons go.
+    void OnToolDeleted(wxObject* tool);
+
+    class Listener;
+
     std::vector<std::unique_ptr<poToolButton>> m_ToolList;
+    std::unique_ptr<Listener> m_Listener;
+    bool m_ReaderRegistered = false;
     poToolObject* m_ContextTool = nullptr;
     bool m_Dirty = false;
     // Set while a button's click is handled: a rebuild then waits until the
     // handler has returned, so that the button is not destroyed under it.
     int m_InClick = 0;
     bool m_RebuildPending = false;
+    bool m_Rebuilding = false;
+    // The client size of the last grid.
+    wxSize m_BuiltSize;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(poToolBar);
 };

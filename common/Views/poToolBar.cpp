@@ -8,10 +8,13 @@
 #include "common/Wizards/poToolWizard.h"
 #include "common/Views/poToolIcons.h"
 
+#include <wx/arrstr.h>
 #include <wx/bmpbuttn.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+
+#include <algorithm>
 
 wxIMPLEMENT_DYNAMIC_CLASS(poToolBar, wxScrolledWindow);
 
@@ -238,18 +241,46 @@ void poToolBar::ShowAllBuiltInTools()
 
 wxSize poToolBar::GetFullSize() const
 {
-    // One column: every shown cell stacked, each an image above a caption
-    // of up to three lines.
+    // Two columns: the pane beside the property grid stays short enough to
+    // leave that its room. Each cell is an image button above a caption
+    // wrapped at the cell's width.
+    const int columns = 2;
+    const wxFont font = GetBoldFont(8);
     int height = 0;
-    const int line = GetBoldFont(8).GetPixelSize().GetHeight();
+    int row = 0;
+    int cells = 0;
     for (const auto& record : m_ToolList)
     {
         if (!record->m_Shown)
             continue;
+        int lines = 1;
+        int lineHeight = 0;
+        int used = 0;
+        int space = 0;
+        GetTextExtent(" ", &space, &lineHeight, nullptr, nullptr, &font);
+        for (const wxString& word : wxSplit(record->m_Label, ' ', '\0'))
+        {
+            int width = 0;
+            GetTextExtent(word, &width, nullptr, nullptr, nullptr, &font);
+            if (used > 0 && used + space + width > CellWidth)
+            {
+                ++lines;
+                used = width;
+            }
+            else
+                used += (used > 0 ? space : 0) + width;
+        }
         const int image = record->m_Bitmap.IsOk() ? record->m_Bitmap.GetHeight() : 0;
-        height += image + 12 + 3 * std::max(line, 10) + 2 * CellBorder;
+        row = std::max(row, image + 14 + lines * std::max(lineHeight, 1) + 2 * CellBorder);
+        if (++cells == columns)
+        {
+            height += row;
+            row = 0;
+            cells = 0;
+        }
     }
-    return wxSize(CellPitch, height);
+    height += row;
+    return wxSize(columns * CellPitch, height);
 }
 
 void poToolBar::UpdateIfDirty()
@@ -337,6 +368,8 @@ void poToolBar::Rebuild()
             wxBoxSizer* cell = new wxBoxSizer(wxVERTICAL);
             wxBitmapButton* button = new wxBitmapButton(inner, record->m_Id, record->m_Bitmap, wxDefaultPosition,
                                                         wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, "button");
+            // On the bar's dark ground the white drawings read.
+            button->SetBackgroundColour(GetBackgroundColour());
             cell->Add(button, 0, wxALIGN_CENTER_HORIZONTAL, 0);
             wxStaticText* text = new wxStaticText(inner, wxID_ANY, record->m_Label, wxDefaultPosition,
                                                   wxSize(CellWidth, -1),

@@ -96,6 +96,15 @@ wxString GroupEntry(unsigned id)
     return entry;
 }
 
+// A choice page starts on its value when the list has it, else on the
+// first entry; the value is set so before the page is built, because the
+// pages after it (the proposed name) are built with the page.
+void StartOn(wxString* value, const wxArrayString& entries)
+{
+    if (entries.Index(*value, true) == wxNOT_FOUND)
+        *value = entries.empty() ? wxString() : entries[0];
+}
+
 wxArrayString Choices(std::initializer_list<const char*> texts, bool translate = true)
 {
     wxArrayString choices;
@@ -202,6 +211,7 @@ luWizardPage* poToolWizard::CreatePage(int afterId, luWizardPage* previous)
             wxArrayString names;
             for (poUniverse* universe : PoolObjects<poUniverse>("GenericDescription==Universe"))
                 names.Add(universe->GetName());
+            StartOn(&m_UniverseName, names);
             return new luWizardPageChoice(this, UniversePageId, previous, &m_UniverseName, _("Universe"), names,
                                           wxString());
         }
@@ -209,8 +219,12 @@ luWizardPage* poToolWizard::CreatePage(int afterId, luWizardPage* previous)
             return new luWizardPageRadio(this, SceneActionPageId, previous, &m_SceneAction, _("Select Action"),
                                          Choices({"Release Scene", "Play Scene"}), wxString());
         case ToolTypeGroupSelect:
+        {
+            const wxArrayString groups = GroupEntries();
+            StartOn(&m_GroupOrFixture, groups);
             return new luWizardPageChoice(this, GroupSelectPageId, previous, &m_GroupOrFixture, _("Select Group"),
-                                          GroupEntries(), wxString());
+                                          groups, wxString());
+        }
         case ToolTypeSwitchNodeConfig:
             return new luWizardPageFileSelect(this, PartialFilePageId, previous, _("Select Partial File"),
                                               "Partial File(*.pqm)|*.pqm", &m_PartialFile, wxString());
@@ -219,13 +233,18 @@ luWizardPage* poToolWizard::CreatePage(int afterId, luWizardPage* previous)
         }
     case SelectTypePageId:
         if (m_SelectType == SelectTypeGroup)
+        {
+            const wxArrayString groups = GroupEntries();
+            StartOn(&m_GroupOrFixture, groups);
             return new luWizardPageChoice(this, GroupOrFixturePageId, previous, &m_GroupOrFixture,
-                                          _("Select Group"), GroupEntries(), wxString());
+                                          _("Select Group"), groups, wxString());
+        }
         if (m_SelectType == SelectTypeFixture)
         {
             wxArrayString entries;
             for (poFixture* fixture : PoolFixtures())
                 entries.Add(Entry(fixture->GetFixtureId(), fixture->GetName()));
+            StartOn(&m_GroupOrFixture, entries);
             return new luWizardPageChoice(this, GroupOrFixturePageId, previous, &m_GroupOrFixture,
                                           _("Select Fixture"), entries, wxString());
         }
@@ -236,8 +255,12 @@ luWizardPage* poToolWizard::CreatePage(int afterId, luWizardPage* previous)
             Choices({"Release", "Default", "Lock", "Macro", "Fade Out", "Release Fade Out"}), wxString());
     case FixtureActionPageId:
         if (m_FixtureAction == FixtureActionMacro)
-            return new luWizardPageChoice(this, MacroPageId, previous, &m_MacroName, _("Select Macro"),
-                                          MacroNames(), wxString());
+        {
+            const wxArrayString macros = MacroNames();
+            StartOn(&m_MacroName, macros);
+            return new luWizardPageChoice(this, MacroPageId, previous, &m_MacroName, _("Select Macro"), macros,
+                                          wxString());
+        }
         break;
     case MacroPageId:
         return new luWizardPageRadio(this, FadeIntensityPageId, previous, &m_FadeIntensity, _("Fade Intensity"),
@@ -259,6 +282,7 @@ luWizardPage* poToolWizard::CreatePage(int afterId, luWizardPage* previous)
         wxArrayString entries;
         for (poScene* scene : PoolObjects<poScene>("GenericDescription==Scene"))
             entries.Add(Entry(scene->GetSceneId(), scene->GetName()));
+        StartOn(&m_SceneText, entries);
         return new luWizardPageChoice(this, ScenePageId, previous, &m_SceneText, _("Select Scene"), entries,
                                       wxString());
     }

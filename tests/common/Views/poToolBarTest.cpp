@@ -66,8 +66,11 @@ struct ToolBar : poShowContentFixture, luWizardSteps
         m_Bar = new poToolBar(holder, wxID_ANY);
         int number = 0;
         for (const BuiltIn& tool : kBuiltIns)
+        {
             m_Bar->AddTool(tool.id, tool.label, poToolIcons::Create(poToolIcon(number)), tool.enabled,
-                           tool.enabledColour, tool.disabledColour, number++);
+                           tool.enabledColour, tool.disabledColour, number);
+            ++number;
+        }
         m_Frame->Show();
         SetWidth(80);
         poToolBar::s_PopupMenu = m_Menu.Hook();
@@ -112,10 +115,11 @@ struct ToolBar : poShowContentFixture, luWizardSteps
         return labels;
     }
 
-    poToolObject* AddToolToShow(const wxString& name, unsigned id)
+    poToolObject* AddToolToShow(const wxString& name, unsigned id, unsigned image = 1)
     {
         poToolObject* tool = new poToolObject;
         tool->SetName(name);
+        tool->m_Bitmap.SetValue(image);
         tool->SetToolId(id);
         EXPECT_TRUE(m_Pool.Add(tool, true));
         m_Bar->AddToolObject(tool);

@@ -7,6 +7,7 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Show/poToolObject.h"
+#include "common/PoltraObjects/ShowFile/poShowFile.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Show/poGroup.h"
 #include "common/Views/poToolBar.h"
@@ -22,6 +23,7 @@
 
 #include <wx/choice.h>
 #include <wx/radiobox.h>
+#include <wx/xml/xml.h>
 
 #include <gtest/gtest.h>
 
@@ -227,4 +229,23 @@ TEST_F(MainFrameTools, AddToolMakesAButtonThatRunsTheTool)
     EXPECT_EQ(2u, Tools()[1]->GetToolId());
     luProcessPendingEvents();
     EXPECT_TRUE(luSaveWindowScreenshot(m_Frame, luArtifactDir() + "/main-window-user-tools.png"));
+}
+
+TEST_F(MainFrameTools, ImportedToolsGetButtonsAfterTheShowsOwn)
+{
+    luFileBytes::Write(File("Own.pqm"), ShowWithTools({"Own"}));
+    ASSERT_TRUE(m_Frame->OpenFile(File("Own.pqm")));
+    // What Import Show File does with the chosen "Tools" section.
+    const std::string imported = ShowWithTools({"Guest"});
+    wxXmlDocument document;
+    ASSERT_EQ(poShowFile::LOAD_OK, poShowFile::Parse(imported.data(), imported.size(), false, &document));
+    poShowFile::ReadSections(document.GetRoot(), [](const wxString& section)
+                             { return section == "Tools" ? poShowFile::FindReader(section) : nullptr; });
+    const std::vector<wxString> buttons = Buttons();
+    ASSERT_EQ(10u, buttons.size());
+    EXPECT_EQ("Own", buttons[8]);
+    EXPECT_EQ("Guest", buttons[9]);
+    // The guest's ID 1 was taken: it moved to the next free one.
+    ASSERT_EQ(2u, Tools().size());
+    EXPECT_EQ(2u, Tools()[1]->GetToolId());
 }

@@ -49,6 +49,7 @@ public:
     explicit Listener(poToolBar* bar) : m_Bar(bar)
     {
         Bind(luEVT_OBJECT_DELETED, [this](wxCommandEvent& event) { m_Bar->OnToolDeleted(event.GetEventObject()); });
+        Bind(luEVT_PROPERTY_CHANGED, [this](wxCommandEvent& event) { m_Bar->OnToolChanged(event.GetEventObject()); });
     }
 
 private:
@@ -99,6 +100,21 @@ void poToolBar::Unwatch(poToolObject* tool)
 {
     if (tool && !FindToolObject(tool))
         tool->RemoveReference(m_Listener.get());
+}
+
+void poToolBar::OnToolChanged(wxObject* object)
+{
+    for (auto& record : m_ToolList)
+    {
+        poToolObject* tool = record->m_Tool;
+        if (!tool || static_cast<wxObject*>(tool) != object)
+            continue;
+        // Renamed or given another image in the property grid; such edits
+        // are few, so the grid is simply built again.
+        record->m_Label = tool->GetName();
+        record->m_Bitmap = ToolBitmap(tool);
+        MarkDirty();
+    }
 }
 
 void poToolBar::OnToolDeleted(wxObject* object)

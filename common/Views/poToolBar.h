@@ -106,6 +106,8 @@ private:
     void Unwatch(poToolObject* tool);
     // A tool of a button was deleted: its buttons go.
     void OnToolDeleted(wxObject* tool);
+    // A property of a tool of a button changed: its caption and image follow.
+    void OnToolChanged(wxObject* tool);
 
     class Listener;
 

@@ -430,3 +430,27 @@ TEST_F(ToolBar, EditToolRelabelsItsButton)
     m_Bar->UpdateIfDirty();
     EXPECT_EQ("New", m_Bar->FindToolObject(tool)->m_Text->GetLabel());
 }
+
+TEST_F(ToolBar, AToolRenamedInThePropertyGridRelabelsItsButton)
+{
+    poToolObject* tool = AddToolToShow("Old", 1, 0);
+    SetWidth(160);
+    m_Bar->UpdateIfDirty();
+    EXPECT_FALSE(m_Bar->IsDirty());
+    tool->m_Name.SetValue("Renamed");
+    tool->m_Bitmap.SetValue(6);
+    // As the grid announces an edit.
+    tool->Send(luEVT_PROPERTY_CHANGED, nullptr, 0, wxEmptyString);
+    const poToolButton* record = m_Bar->FindToolObject(tool);
+    EXPECT_EQ("Renamed", record->m_Label);
+    EXPECT_TRUE(m_Bar->IsDirty());
+    m_Bar->UpdateIfDirty();
+    EXPECT_EQ("Renamed", record->m_Text->GetLabel());
+    // The lock image, not the empty one.
+    const wxImage image = record->m_Bitmap.ConvertToImage();
+    ASSERT_TRUE(image.HasAlpha());
+    int opaque = 0;
+    for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i)
+        opaque += image.GetAlpha()[i] > 128 ? 1 : 0;
+    EXPECT_GT(opaque, 10);
+}

@@ -48,8 +48,10 @@ class poToolBar::Listener : public wxEvtHandler
 public:
     explicit Listener(poToolBar* bar) : m_Bar(bar)
     {
-        Bind(luEVT_OBJECT_DELETED, [this](wxCommandEvent& event) { m_Bar->OnToolDeleted(event.GetEventObject()); });
-        Bind(luEVT_PROPERTY_CHANGED, [this](wxCommandEvent& event) { m_Bar->OnToolChanged(event.GetEventObject()); });
+        Bind(luEVT_OBJECT_DELETED,
+             [this](wxCommandEvent& event) { m_Bar->OnToolDeleted(event.GetEventObject()); });
+        Bind(luEVT_PROPERTY_CHANGED,
+             [this](wxCommandEvent& event) { m_Bar->OnToolChanged(event.GetEventObject()); });
     }
 
 private:
@@ -85,9 +87,9 @@ poToolBar::~poToolBar()
 void poToolBar::RegisterToolsReader()
 {
     m_ReaderRegistered = true;
-    poShowFile::RegisterReader("Tools",
-                               [this](wxXmlNode* section)
-                               { LoadToolsFromXml(section, [this](poToolObject* tool) { AddToolObject(tool); }); });
+    poShowFile::RegisterReader(
+        "Tools", [this](wxXmlNode* section)
+        { LoadToolsFromXml(section, [this](poToolObject* tool) { AddToolObject(tool); }); });
 }
 
 void poToolBar::Watch(poToolObject* tool)
@@ -382,14 +384,15 @@ void poToolBar::Rebuild()
                 cells = 0;
             }
             wxBoxSizer* cell = new wxBoxSizer(wxVERTICAL);
-            wxBitmapButton* button = new wxBitmapButton(inner, record->m_Id, record->m_Bitmap, wxDefaultPosition,
-                                                        wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, "button");
+            wxBitmapButton* button =
+                new wxBitmapButton(inner, record->m_Id, record->m_Bitmap, wxDefaultPosition, wxDefaultSize,
+                                   wxBU_AUTODRAW, wxDefaultValidator, "button");
             // On the bar's dark ground the white drawings read.
             button->SetBackgroundColour(GetBackgroundColour());
             cell->Add(button, 0, wxALIGN_CENTER_HORIZONTAL, 0);
-            wxStaticText* text = new wxStaticText(inner, wxID_ANY, record->m_Label, wxDefaultPosition,
-                                                  wxSize(CellWidth, -1),
-                                                  wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE, "staticText");
+            wxStaticText* text =
+                new wxStaticText(inner, wxID_ANY, record->m_Label, wxDefaultPosition, wxSize(CellWidth, -1),
+                                 wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE, "staticText");
             text->SetFont(font);
             text->Wrap(CellWidth);
             cell->Add(text, 0, wxEXPAND, 0);

@@ -194,10 +194,10 @@ luWizardPage* poToolWizard::CreatePage(int afterId, luWizardPage* previous)
     switch (afterId)
     {
     case StartId:
-        return new luWizardPageRadio(
-            this, ToolTypePageId, previous, &m_ToolType, _("Tool Type"),
-            Choices({"Control Fixture(s)", "Control Universe", "Scene", "Group Select", "Switch Node Config"}),
-            wxString());
+        return new luWizardPageRadio(this, ToolTypePageId, previous, &m_ToolType, _("Tool Type"),
+                                     Choices({"Control Fixture(s)", "Control Universe", "Scene",
+                                              "Group Select", "Switch Node Config"}),
+                                     wxString());
     case ToolTypePageId:
         switch (m_ToolType)
         {
@@ -212,18 +212,19 @@ luWizardPage* poToolWizard::CreatePage(int afterId, luWizardPage* previous)
             for (poUniverse* universe : PoolObjects<poUniverse>("GenericDescription==Universe"))
                 names.Add(universe->GetName());
             StartOn(&m_UniverseName, names);
-            return new luWizardPageChoice(this, UniversePageId, previous, &m_UniverseName, _("Universe"), names,
-                                          wxString());
+            return new luWizardPageChoice(this, UniversePageId, previous, &m_UniverseName, _("Universe"),
+                                          names, wxString());
         }
         case ToolTypeScene:
-            return new luWizardPageRadio(this, SceneActionPageId, previous, &m_SceneAction, _("Select Action"),
-                                         Choices({"Release Scene", "Play Scene"}), wxString());
+            return new luWizardPageRadio(this, SceneActionPageId, previous, &m_SceneAction,
+                                         _("Select Action"), Choices({"Release Scene", "Play Scene"}),
+                                         wxString());
         case ToolTypeGroupSelect:
         {
             const wxArrayString groups = GroupEntries();
             StartOn(&m_GroupOrFixture, groups);
-            return new luWizardPageChoice(this, GroupSelectPageId, previous, &m_GroupOrFixture, _("Select Group"),
-                                          groups, wxString());
+            return new luWizardPageChoice(this, GroupSelectPageId, previous, &m_GroupOrFixture,
+                                          _("Select Group"), groups, wxString());
         }
         case ToolTypeSwitchNodeConfig:
             return new luWizardPageFileSelect(this, PartialFilePageId, previous, _("Select Partial File"),
@@ -258,16 +259,16 @@ luWizardPage* poToolWizard::CreatePage(int afterId, luWizardPage* previous)
         {
             const wxArrayString macros = MacroNames();
             StartOn(&m_MacroName, macros);
-            return new luWizardPageChoice(this, MacroPageId, previous, &m_MacroName, _("Select Macro"), macros,
-                                          wxString());
+            return new luWizardPageChoice(this, MacroPageId, previous, &m_MacroName, _("Select Macro"),
+                                          macros, wxString());
         }
         break;
     case MacroPageId:
-        return new luWizardPageRadio(this, FadeIntensityPageId, previous, &m_FadeIntensity, _("Fade Intensity"),
-                                     Choices({"No Fade", "Fade Out"}), wxString());
+        return new luWizardPageRadio(this, FadeIntensityPageId, previous, &m_FadeIntensity,
+                                     _("Fade Intensity"), Choices({"No Fade", "Fade Out"}), wxString());
     case UniversePageId:
-        return new luWizardPageRadio(this, UniverseActionPageId, previous, &m_UniverseAction, _("Select Action"),
-                                     Choices({"Release", "Control"}), wxString());
+        return new luWizardPageRadio(this, UniverseActionPageId, previous, &m_UniverseAction,
+                                     _("Select Action"), Choices({"Release", "Control"}), wxString());
     case UniverseActionPageId:
         if (m_UniverseAction == UniverseActionControl)
         {
@@ -287,8 +288,8 @@ luWizardPage* poToolWizard::CreatePage(int afterId, luWizardPage* previous)
                                       wxString());
     }
     case ScenePageId:
-        return new luWizardPageSpinCtrl(this, FadeTimePageId, previous, &m_FadeSeconds, _("Fade Time (in seconds)"),
-                                        0, MaxFadeSeconds, wxString());
+        return new luWizardPageSpinCtrl(this, FadeTimePageId, previous, &m_FadeSeconds,
+                                        _("Fade Time (in seconds)"), 0, MaxFadeSeconds, wxString());
     case ControlStringPageId:
     case FadeIntensityPageId:
     case FadeTimePageId:
@@ -308,8 +309,8 @@ luWizardPage* poToolWizard::CreatePage(int afterId, luWizardPage* previous)
     case OptionsPageId:
         if (!m_EditMode)
             m_Name.SetValue(MakeToolName());
-        return new luWizardPageTextCtrl(this, NamePageId, previous, _("Tool Name"), m_Name.GetValue(), &m_Name,
-                                        wxString());
+        return new luWizardPageTextCtrl(this, NamePageId, previous, _("Tool Name"), m_Name.GetValue(),
+                                        &m_Name, wxString());
     default:
         return nullptr;
     }
@@ -317,8 +318,8 @@ luWizardPage* poToolWizard::CreatePage(int afterId, luWizardPage* previous)
     m_BitmapIndex = static_cast<int>(m_Tool->m_Bitmap.GetValue());
     wxArrayString names;
     GetToolBitmapNames(names);
-    return new luWizardPageBitmap(this, BitmapPageId, previous, &m_BitmapIndex, "Select Bitmap", names, &m_Images,
-                                  wxString());
+    return new luWizardPageBitmap(this, BitmapPageId, previous, &m_BitmapIndex, "Select Bitmap", names,
+                                  &m_Images, wxString());
 }
 
 wxArrayString poToolWizard::MacroNames() const
@@ -343,8 +344,8 @@ wxArrayString poToolWizard::MacroNames() const
     names = Choices({"Lamp On", "Lamp Off", "Reset"});
     if (g_Pool)
     {
-        const poFixture* selected = dynamic_cast<const poFixture*>(
-            g_Pool->FindFirstSelected("GenericDescription==Fixture"));
+        const poFixture* selected =
+            dynamic_cast<const poFixture*>(g_Pool->FindFirstSelected("GenericDescription==Fixture"));
         const poLibFixture* library = selected ? selected->GetLibFixture() : nullptr;
         if (library)
         {
@@ -378,7 +379,8 @@ wxString poToolWizard::MakeToolName() const
         case SelectTypeFixture:
         {
             unsigned id = 0;
-            prefix = "#" + (EntryNumber(m_GroupOrFixture, &id) ? wxString::Format("%u", id) : wxString()) + " ";
+            prefix =
+                "#" + (EntryNumber(m_GroupOrFixture, &id) ? wxString::Format("%u", id) : wxString()) + " ";
             break;
         }
         case SelectTypeCustom:

@@ -44,7 +44,8 @@ protected:
 
     static std::string ShowWithTools(const std::vector<std::string>& names)
     {
-        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Poltra version=\"4.0\">\n  <Tools>\n";
+        std::string text =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Poltra version=\"4.0\">\n  <Tools>\n";
         unsigned id = 1;
         for (const std::string& name : names)
             text += "    <Tool><Generic ID=\"" + std::to_string(id++) + "\" Name=\"" + name +

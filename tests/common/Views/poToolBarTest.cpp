@@ -348,7 +348,8 @@ TEST_F(ToolBar, DeleteToolTakesItOutOfTheShowWithNotice)
     // A watcher of the pool, as the lists are.
     std::vector<int> notices;
     wxEvtHandler watcher;
-    watcher.Bind(luEVT_POOL_CHANGED, [&notices](wxCommandEvent& event) { notices.push_back(event.GetInt()); });
+    watcher.Bind(luEVT_POOL_CHANGED,
+                 [&notices](wxCommandEvent& event) { notices.push_back(event.GetInt()); });
     m_Pool.AddReference(&watcher);
     m_Menu.Choose(m_Bar->FindToolObject(tool)->m_Button, poToolBar::ID_DELETE_TOOL);
     m_Pool.RemoveReference(&watcher);
@@ -375,18 +376,19 @@ TEST_F(ToolBar, AddToolFromTheMenuGivesAButtonThatRunsTheTool)
     poToolObject* existing = AddToolToShow("First", 1);
     m_Bar->RemoveToolObjects();
     SetWidth(160);
-    luModalWizardScript driver([](luWizard& wizard) { return dynamic_cast<poToolWizard*>(&wizard) != nullptr; },
-                               [](luWizard& wizard)
-                               {
-                                   // All fixtures, Release, no image, no options, the name proposed.
-                                   for (int page = 0; page < 5; ++page)
-                                       luPressWizardButton(wizard, wxID_FORWARD);
-                                   auto* name = dynamic_cast<luWizardPageTextCtrl*>(luCurrentWizardPage(wizard));
-                                   EXPECT_NE(nullptr, name);
-                                   if (name)
-                                       EXPECT_EQ("All Release", name->GetTextCtrl()->GetValue());
-                                   luPressWizardButton(wizard, wxID_FORWARD); // Finish
-                               });
+    luModalWizardScript driver(
+        [](luWizard& wizard) { return dynamic_cast<poToolWizard*>(&wizard) != nullptr; },
+        [](luWizard& wizard)
+        {
+            // All fixtures, Release, no image, no options, the name proposed.
+            for (int page = 0; page < 5; ++page)
+                luPressWizardButton(wizard, wxID_FORWARD);
+            auto* name = dynamic_cast<luWizardPageTextCtrl*>(luCurrentWizardPage(wizard));
+            EXPECT_NE(nullptr, name);
+            if (name)
+                EXPECT_EQ("All Release", name->GetTextCtrl()->GetValue());
+            luPressWizardButton(wizard, wxID_FORWARD); // Finish
+        });
     m_Menu.Choose(m_Bar, poToolBar::ID_ADD_TOOL);
     EXPECT_TRUE(driver.Ran());
     const std::vector<poToolObject*> tools = All<poToolObject>();
@@ -408,20 +410,21 @@ TEST_F(ToolBar, EditToolRelabelsItsButton)
 {
     poToolObject* tool = AddToolToShow("Old", 1);
     SetWidth(160);
-    luModalWizardScript driver([](luWizard& wizard) { return dynamic_cast<poToolWizard*>(&wizard) != nullptr; },
-                               [](luWizard& wizard)
-                               {
-                                   for (int page = 0; page < 5; ++page)
-                                       luPressWizardButton(wizard, wxID_FORWARD);
-                                   auto* name = dynamic_cast<luWizardPageTextCtrl*>(luCurrentWizardPage(wizard));
-                                   EXPECT_NE(nullptr, name);
-                                   if (name)
-                                   {
-                                       EXPECT_EQ("Old", name->GetTextCtrl()->GetValue());
-                                       Type(name, "New");
-                                   }
-                                   luPressWizardButton(wizard, wxID_FORWARD); // Finish
-                               });
+    luModalWizardScript driver(
+        [](luWizard& wizard) { return dynamic_cast<poToolWizard*>(&wizard) != nullptr; },
+        [](luWizard& wizard)
+        {
+            for (int page = 0; page < 5; ++page)
+                luPressWizardButton(wizard, wxID_FORWARD);
+            auto* name = dynamic_cast<luWizardPageTextCtrl*>(luCurrentWizardPage(wizard));
+            EXPECT_NE(nullptr, name);
+            if (name)
+            {
+                EXPECT_EQ("Old", name->GetTextCtrl()->GetValue());
+                Type(name, "New");
+            }
+            luPressWizardButton(wizard, wxID_FORWARD); // Finish
+        });
     m_Menu.Choose(m_Bar->FindToolObject(tool)->m_Button, poToolBar::ID_EDIT_TOOL);
     EXPECT_TRUE(driver.Ran());
     EXPECT_EQ("New", tool->GetName());

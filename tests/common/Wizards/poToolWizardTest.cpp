@@ -78,7 +78,8 @@ TEST_F(ToolWizard, TheProposedNamesFollowTheChoices)
         {ToolTypeFixture, SelectTypeGroup, FixtureActionDefault, "3: Front Wash", "", "Front Wash Default"},
         {ToolTypeFixture, SelectTypeFixture, FixtureActionMacro, "12: Spot", "Lamp On", "#12 Lamp On"},
         {ToolTypeFixture, SelectTypeCustom, FixtureActionLock, "", "", "Custom Lock"},
-        {ToolTypeFixture, SelectTypeLive, FixtureActionReleaseFadeOut, "", "", "Live Selected Release Fade Out"},
+        {ToolTypeFixture, SelectTypeLive, FixtureActionReleaseFadeOut, "", "",
+         "Live Selected Release Fade Out"},
         {ToolTypeScene, 0, SceneActionPlay, "4: Finale", "", "Play Scene 4: Finale"},
         {ToolTypeScene, 0, SceneActionRelease, "4: Finale", "", "Release Scene 4: Finale"},
         {ToolTypeGroupSelect, 0, 0, "3: Front Wash", "", "Select 3: Front Wash"},
@@ -232,11 +233,26 @@ TEST_F(ToolWizard, EachKindOfToolWalksItsPages)
         std::vector<int> pages;
     };
     const Case kCases[] = {
-        {"all fixtures", ToolTypeFixture, SelectTypeAll, FixtureActionRelease, {6001, 6006, 6008, 6017, 6018, 6019}},
-        {"a group's macro", ToolTypeFixture, SelectTypeGroup, FixtureActionMacro,
+        {"all fixtures",
+         ToolTypeFixture,
+         SelectTypeAll,
+         FixtureActionRelease,
+         {6001, 6006, 6008, 6017, 6018, 6019}},
+        {"a group's macro",
+         ToolTypeFixture,
+         SelectTypeGroup,
+         FixtureActionMacro,
          {6001, 6006, 6007, 6008, 6010, 6011, 6017, 6018, 6019}},
-        {"universe control", ToolTypeUniverse, 0, UniverseActionControl, {6001, 6002, 6003, 6004, 6017, 6018, 6019}},
-        {"universe release", ToolTypeUniverse, 0, UniverseActionRelease, {6001, 6002, 6003, 6017, 6018, 6019}},
+        {"universe control",
+         ToolTypeUniverse,
+         0,
+         UniverseActionControl,
+         {6001, 6002, 6003, 6004, 6017, 6018, 6019}},
+        {"universe release",
+         ToolTypeUniverse,
+         0,
+         UniverseActionRelease,
+         {6001, 6002, 6003, 6017, 6018, 6019}},
         {"scene", ToolTypeScene, 0, SceneActionPlay, {6001, 6012, 6013, 6014, 6017, 6018, 6019}},
         {"group select", ToolTypeGroupSelect, 0, 0, {6001, 6015, 6017, 6018, 6019}},
         {"switch", ToolTypeSwitchNodeConfig, 0, 0, {6001, 6016, 6017, 6018, 6019}},
@@ -254,7 +270,8 @@ TEST_F(ToolWizard, EachKindOfToolWalksItsPages)
         EXPECT_EQ(c.pages, luWizardChainIds(first.get()));
         // "Use default fade time" only for fixture tools that release or
         // set the default.
-        auto* options = dynamic_cast<luWizardPageCheckListBox*>(Page(first.get(), poToolWizard::OptionsPageId));
+        auto* options =
+            dynamic_cast<luWizardPageCheckListBox*>(Page(first.get(), poToolWizard::OptionsPageId));
         ASSERT_NE(nullptr, options);
         const bool fade = c.toolType == ToolTypeFixture && c.action <= FixtureActionDefault;
         EXPECT_EQ(fade ? 2u : 1u, options->GetCheckListBox()->GetCount());

@@ -257,6 +257,8 @@ void poMainFrame::Construct(const Ports& ports)
 
     m_ControlPanel = new poControlPanel(this, wxID_ANY);
     m_ToolBar = new poToolBar(this, wxID_ANY);
+    m_ToolBar->SetName("ToolBar");
+    m_ToolBar->RegisterToolsReader();
     AddTools();
     m_LogPanel = new poLogPanel(this, poID_LOG);
     g_Log = m_LogPanel;
@@ -470,14 +472,14 @@ void poMainFrame::AddTools()
         {poID_RDM_ADDITIONAL_DISCOVERY, "RDM Additional Discovery", poTOOL_ICON_RDM_ADDITIONAL_DISCOVERY,
          false, grey, grey, true},
         {poID_CAPTURE_SCENE, "Capture Scene", poTOOL_ICON_CAPTURE_SCENE, true, grey, grey, true},
-        {poID_ADD_TOOL, "Add Tool", poTOOL_ICON_ADD_TOOL, true, grey, grey, false},
+        {poID_ADD_TOOL, "Add Tool", poTOOL_ICON_ADD_TOOL, true, grey, grey, true},
     };
-    size_t position = 0;
+    int number = 0;
     for (const Tool& tool : tools)
     {
         m_ToolBar->AddTool(tool.m_Id, tool.m_Label, poToolIcons::Create(tool.m_Icon),
                            tool.m_Enabled && tool.m_Wired, tool.m_EnabledColour, tool.m_DisabledColour,
-                           position++);
+                           number++);
         if (!tool.m_Wired)
             m_WaitingTools.insert(tool.m_Id);
     }
@@ -1198,6 +1200,8 @@ void poMainFrame::ClearAll()
 {
     if (!g_Pool)
         return;
+    // The buttons of the show's tools go before the tools do.
+    m_ToolBar->RemoveToolObjects();
     g_Pool->DeselectAll(true);
     if (g_UniverseList)
         g_UniverseList->GetList().Clear();

@@ -1,5 +1,6 @@
 #include "common/Views/poToolIcons.h"
 
+#include <wx/brush.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
 
@@ -102,7 +103,93 @@ void Draw(wxGraphicsContext* gc, poToolIcon icon)
         break;
     }
 }
+
+// A small cloud of three puffs.
+void DrawCloud(wxGraphicsContext* gc)
+{
+    StrokeEllipse(gc, 3, 10, 8, 8);
+    StrokeEllipse(gc, 8, 6, 9, 9);
+    StrokeEllipse(gc, 13, 10, 8, 8);
+    gc->StrokeLine(7, 18, 17, 18);
+}
+
+void DrawUser(wxGraphicsContext* gc, unsigned index)
+{
+    switch (index)
+    {
+    case 1: // Lamp On
+        Draw(gc, poTOOL_ICON_HIGHLIGHT);
+        break;
+    case 2: // Lamp Off
+        StrokeEllipse(gc, 7, 7, 10, 10);
+        gc->StrokeLine(4, 20, 20, 4);
+        break;
+    case 3: // Reset: a circle that turns back on itself
+    {
+        wxGraphicsPath path = gc->CreatePath();
+        path.AddArc(12, 12, 8, -kPi / 3, 3 * kPi / 2, true);
+        gc->StrokePath(path);
+        DrawArrow(gc, 12, 4.5, 16, 4);
+        break;
+    }
+    case 4: // Release: out of the box
+        DrawArrow(gc, 12, 18, 12, 3);
+        gc->StrokeLine(4, 12, 4, 21);
+        gc->StrokeLine(4, 21, 20, 21);
+        gc->StrokeLine(20, 21, 20, 12);
+        break;
+    case 5: // Default: a house
+        gc->StrokeLine(3, 12, 12, 4);
+        gc->StrokeLine(12, 4, 21, 12);
+        StrokeRectangle(gc, 6, 12, 12, 9);
+        break;
+    case 6: // Lock
+        StrokeRectangle(gc, 5, 11, 14, 10);
+        {
+            wxGraphicsPath path = gc->CreatePath();
+            path.AddArc(12, 11, 5, kPi, 0, true);
+            gc->StrokePath(path);
+        }
+        break;
+    case 7: // Smoke On
+        DrawCloud(gc);
+        break;
+    case 8: // Smoke Off
+        DrawCloud(gc);
+        gc->StrokeLine(3, 21, 21, 3);
+        break;
+    default:
+        break;
+    }
+}
 } // namespace
+
+wxBitmap poToolIcons::CreateUserImage(unsigned index, int size, const wxColour& background)
+{
+    if (size <= 0)
+        size = kSize;
+    wxImage image(size, size);
+    image.InitAlpha();
+    std::memset(image.GetAlpha(), 0, static_cast<size_t>(size * size));
+    {
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(image));
+        if (gc)
+        {
+            gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
+            if (background.IsOk())
+            {
+                gc->SetBrush(wxBrush(background));
+                gc->SetPen(*wxTRANSPARENT_PEN);
+                gc->DrawRectangle(0, 0, size, size);
+            }
+            gc->Scale(size / double(kSize), size / double(kSize));
+            gc->SetPen(gc->CreatePen(wxGraphicsPenInfo(*wxWHITE, 2).Cap(wxCAP_ROUND)));
+            gc->SetBrush(*wxWHITE_BRUSH);
+            DrawUser(gc.get(), index < unsigned(UserImageCount) ? index : 0);
+        }
+    }
+    return wxBitmap(image);
+}
 
 wxBitmap poToolIcons::Create(poToolIcon icon)
 {

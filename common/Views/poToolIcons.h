@@ -27,4 +27,13 @@ public:
     // A kSize x kSize bitmap with an alpha channel; an unknown icon gives
     // an empty (transparent) one.
     static wxBitmap Create(poToolIcon icon);
+
+    // The images a user tool may show, by its "Bitmap" index: 0 none (a
+    // transparent square), then "Lamp On", "Lamp Off", "Reset", "Release",
+    // "Default", "Lock", "Smoke On", "Smoke Off"; an index out of range
+    // gives image 0. With a background the drawing stands on it (for
+    // lists with a light ground).
+    static constexpr int UserImageCount = 9;
+    static wxBitmap CreateUserImage(unsigned index, int size = kSize,
+                                    const wxColour& background = wxNullColour);
 };

@@ -9,6 +9,7 @@
 #include "common/PoltraMainFrame/Commands/poSetPassword.h"
 #include "common/PoltraMainFrame/poSettingsDialog.h"
 #include "common/PoltraObjects/Show/poFixtureCommands.h"
+#include "common/Views/poToolBar.h"
 #include "common/Wizards/poAddFixture.h"
 #include "common/Wizards/poAutoGroupWizard.h"
 #include "common/Wizards/poNetworkItemWizard.h"
@@ -46,7 +47,6 @@ wxMenu* poEditCommands::BuildMenu()
     edit->AppendSeparator();
     item(edit, poID_UNDO, "Undo\tCtrl-z", "Undo the last changes", true);
     item(edit, poID_REDO, "Redo\tCtrl-shift-z", "Redo the last Undo", true);
-    poMenuItems::Disable(edit, {poID_ADD_TOOL});
     return edit;
 }
 
@@ -58,6 +58,8 @@ void poEditCommands::Bind()
     m_Frame.Bind(wxEVT_MENU, &poEditCommands::OnCaptureScene, this, poID_CAPTURE_SCENE);
     // The tool-bar button of the same command.
     m_Frame.Bind(wxEVT_BUTTON, &poEditCommands::OnCaptureScene, this, poID_CAPTURE_SCENE);
+    m_Frame.Bind(wxEVT_MENU, &poEditCommands::OnAddTool, this, poID_ADD_TOOL);
+    m_Frame.Bind(wxEVT_BUTTON, &poEditCommands::OnAddTool, this, poID_ADD_TOOL);
     m_Frame.Bind(wxEVT_MENU, &poEditCommands::OnRemoveSelected, this, poID_REMOVE_SELECTED);
     m_Frame.Bind(wxEVT_MENU, &poEditCommands::OnRecordGroup, this, poID_RECORD_GROUP);
     m_Frame.Bind(wxEVT_MENU, &poEditCommands::OnAutoGenerateGroups, this, poID_AUTO_GENERATE_GROUPS);
@@ -91,6 +93,11 @@ void poEditCommands::OnAddFixture(wxCommandEvent&)
 void poEditCommands::OnCaptureScene(wxCommandEvent&)
 {
     poSceneWizard::RunCapture(&m_Frame, SceneSelectAll);
+}
+
+void poEditCommands::OnAddTool(wxCommandEvent&)
+{
+    m_Frame.m_ToolBar->AddToolWithWizard(&m_Frame);
 }
 
 void poEditCommands::OnRemoveSelected(wxCommandEvent&)

@@ -22,6 +22,7 @@ private:
     void OnAddNetworkItem(wxCommandEvent& event);
     void OnAddFixture(wxCommandEvent& event);
     void OnCaptureScene(wxCommandEvent& event);
+    void OnAddTool(wxCommandEvent& event);
     void OnRemoveSelected(wxCommandEvent& event);
     void OnRecordGroup(wxCommandEvent& event);
     void OnAutoGenerateGroups(wxCommandEvent& event);

@@ -122,18 +122,12 @@ TEST_F(MainFrameCommands, CommandsWhoseWorkIsNotThereYetAreShownDisabled)
         EXPECT_EQ(item.label, found->GetItemLabelText().BeforeFirst('\t'));
         EXPECT_FALSE(found->IsEnabled());
     }
-    // The tool bar: still all eight, those without their work disabled.
-    const Case kTools[] = {
-        {poID_ADD_TOOL, "Add Tool"},
-    };
+    // The tool bar: still all eight, and "Add Tool" works from both places.
     poToolBar* tools = m_Frame->GetPoltraToolBar();
-    for (const Case& tool : kTools)
-    {
-        SCOPED_TRACE(tool.label);
-        poToolBar::Tool* found = tools->FindTool(tool.id);
-        ASSERT_NE(nullptr, found);
-        EXPECT_FALSE(found->m_Button->IsEnabled());
-    }
+    EXPECT_EQ(8u, tools->GetToolCount());
+    ASSERT_NE(nullptr, tools->FindTool(poID_ADD_TOOL));
+    EXPECT_TRUE(tools->FindTool(poID_ADD_TOOL)->m_Button->IsEnabled());
+    EXPECT_TRUE(bar->FindItem(poID_ADD_TOOL)->IsEnabled());
     // What works stays enabled.
     EXPECT_TRUE(bar->FindItem(poID_ADD_UNIVERSE)->IsEnabled());
     EXPECT_TRUE(bar->FindItem(wxID_SAVEAS)->IsEnabled());

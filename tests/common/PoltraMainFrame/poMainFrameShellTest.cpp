@@ -145,7 +145,7 @@ TEST_F(MainFrameShell, OpensMaximisedWithTheEightMenus)
         {poID_EXPORT_CSV, "Export to csv File", "Ctrl+E", "Export Poltra file as a csv-file", true},
         {wxID_EXIT, "E&xit", "Ctrl+Q", "Quit Poltra", true},
         {poID_ADD_UNIVERSE, "Add &Universe", "Ctrl+U", "Add new universe", true},
-        {poID_ADD_TOOL, "Add Tool", "Alt+T", "Add new tool", false},
+        {poID_ADD_TOOL, "Add Tool", "Alt+T", "Add new tool", true},
         {poID_AUTO_GENERATE_GROUPS, "Auto Generate &Groups", "Ctrl+Shift+G", "Auto Generate Groups", true},
         {wxID_PREFERENCES, "Preferences", "Ctrl+,", "Open the preferences dialog", true},
         {poID_REDO, "Redo", "Ctrl+Shift+Z", "Redo the last Undo", true},
@@ -234,7 +234,7 @@ TEST_F(MainFrameShell, StandardLayoutHoldsThePanesAndTheToolBarItsEightTools)
                            {6083, "RDM Discovery", false},
                            {6084, "RDM Additional Discovery", false},
                            {6047, "Capture Scene", true},
-                           {6046, "Add Tool", false}};
+                           {6046, "Add Tool", true}};
     poToolBar* toolBar = m_Frame->GetPoltraToolBar();
     ASSERT_EQ(8u, toolBar->GetToolCount());
     for (size_t i = 0; i < 8; ++i)

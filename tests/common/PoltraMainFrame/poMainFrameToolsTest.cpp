@@ -7,8 +7,23 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Show/poToolObject.h"
+#include "common/PoltraObjects/ShowFile/poShowFile.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/PoltraObjects/Show/poGroup.h"
+#include "common/Views/poToolBar.h"
+#include "common/Wizards/poToolWizard.h"
+#include "Library/Wizard/luWizardPageChoice.h"
+#include "Library/Wizard/luWizardPageRadio.h"
 #include "tests/support/luFileBytes.h"
+#include "tests/support/luScreenshot.h"
 #include "tests/support/luScriptedPrompt.h"
+#include "tests/support/luTestApp.h"
+#include "tests/support/luTestWizard.h"
+#include "tests/support/luWizardSteps.h"
+
+#include <wx/choice.h>
+#include <wx/radiobox.h>
+#include <wx/xml/xml.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +32,27 @@ namespace
 class MainFrameTools : public poMainFrameFixture
 {
 protected:
+    // The labels of the tool bar's buttons, in order.
+    std::vector<wxString> Buttons() const
+    {
+        std::vector<wxString> labels;
+        poToolBar* bar = m_Frame->GetPoltraToolBar();
+        for (size_t i = 0; i < bar->GetToolCount(); ++i)
+            labels.push_back(bar->GetTool(i).m_Label);
+        return labels;
+    }
+
+    static std::string ShowWithTools(const std::vector<std::string>& names)
+    {
+        std::string text =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Poltra version=\"4.0\">\n  <Tools>\n";
+        unsigned id = 1;
+        for (const std::string& name : names)
+            text += "    <Tool><Generic ID=\"" + std::to_string(id++) + "\" Name=\"" + name +
+                    "\" Tool_Type=\"3\"/></Tool>\n";
+        return text + "  </Tools>\n</Poltra>\n";
+    }
+
     std::vector<poToolObject*> Tools() const
     {
         std::vector<poToolObject*> tools;
@@ -71,4 +107,146 @@ TEST_F(MainFrameTools, OpeningAShowGivesItsTools)
     ASSERT_EQ(2u, tools.size());
     EXPECT_EQ(ToolTypeSwitchNodeConfig, tools[0]->m_ToolType.GetValueAsInt());
     EXPECT_EQ(std::vector<int>({7, 3}), tools[1]->m_FixtureIDs);
+}
+
+TEST_F(MainFrameTools, EachToolReadGetsAButtonAndTheNextShowReplacesThem)
+{
+    const std::vector<wxString> builtIn = Buttons();
+    ASSERT_EQ(8u, builtIn.size());
+    luFileBytes::Write(File("Two.pqm"), ShowWithTools({"Stage A", "Stage B"}));
+    luFileBytes::Write(File("One.pqm"), ShowWithTools({"House"}));
+    struct Case
+    {
+        const char* file;
+        std::vector<wxString> tools;
+    };
+    const Case kCases[] = {
+        {"Two.pqm", {"Stage A", "Stage B"}},
+        {"One.pqm", {"House"}},
+        {"Two.pqm", {"Stage A", "Stage B"}},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(m_Frame->OpenFile(File(c.file)));
+        std::vector<wxString> expected = builtIn;
+        expected.insert(expected.end(), c.tools.begin(), c.tools.end());
+        EXPECT_EQ(expected, Buttons());
+    }
+    // A new show has none.
+    ASSERT_TRUE(m_Frame->OpenFile(wxEmptyString));
+    EXPECT_EQ(builtIn, Buttons());
+}
+
+TEST_F(MainFrameTools, UpdateNetworkItemsShowsItsStateInTheCaptionColour)
+{
+    poToolBar* bar = m_Frame->GetPoltraToolBar();
+    bar->Rebuild();
+    poToolButton* update = bar->FindTool(poID_UPDATE_NETWORK_ITEMS);
+    ASSERT_NE(nullptr, update);
+    ASSERT_NE(nullptr, update->m_Button);
+    EXPECT_FALSE(update->m_Button->IsEnabled());
+    EXPECT_EQ(wxColour(0, 180, 0), update->m_Text->GetForegroundColour());
+    bar->EnableTool(poID_UPDATE_NETWORK_ITEMS, true);
+    EXPECT_TRUE(update->m_Button->IsEnabled());
+    EXPECT_EQ(wxColour(180, 0, 0), update->m_Text->GetForegroundColour());
+}
+
+TEST_F(MainFrameTools, AddToolMakesAButtonThatRunsTheTool)
+{
+    // Fixtures 1, 2, 3 and a group of 1 and 3.
+    for (unsigned id : {1u, 2u, 3u})
+    {
+        poFixture* fixture = new poFixture;
+        fixture->SetFixtureId(id);
+        g_Pool->Add(fixture, true);
+    }
+    poGroup* group = new poGroup("Sides", {1, 3});
+    group->SetGroupId(5);
+    g_Pool->Add(group, true);
+
+    struct Case
+    {
+        const char* what;
+        bool fromButton;
+    };
+    const Case kCases[] = {{"Edit menu", false}, {"tool-bar button", true}};
+    poToolBar* bar = m_Frame->GetPoltraToolBar();
+    bar->Rebuild();
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.what);
+        luModalWizardScript driver(
+            [](luWizard& wizard) { return dynamic_cast<poToolWizard*>(&wizard) != nullptr; },
+            [](luWizard& wizard)
+            {
+                auto* type = luWizardSteps::Shown<luWizardPageRadio>(wizard);
+                if (type)
+                    luWizardSteps::Select(type, ToolTypeGroupSelect);
+                luPressWizardButton(wizard, wxID_FORWARD);
+                auto* groups = luWizardSteps::Shown<luWizardPageChoice>(wizard);
+                if (groups)
+                    EXPECT_EQ("5: Sides", groups->GetChoice()->GetStringSelection());
+                while (luCurrentWizardPage(wizard)->GetPageId() != poToolWizard::NamePageId)
+                    luPressWizardButton(wizard, wxID_FORWARD);
+                luPressWizardButton(wizard, wxID_FORWARD); // Finish
+            });
+        if (c.fromButton)
+            luSendControlEvent(bar->FindTool(poID_ADD_TOOL)->m_Button, wxEVT_BUTTON);
+        else
+        {
+            wxCommandEvent command(wxEVT_MENU, poID_ADD_TOOL);
+            m_Frame->GetEventHandler()->ProcessEvent(command);
+        }
+        EXPECT_TRUE(driver.Ran());
+        ASSERT_FALSE(Tools().empty());
+        poToolObject* tool = Tools().back();
+        EXPECT_EQ("Select 5: Sides", tool->GetName());
+        EXPECT_EQ(5u, tool->m_SelectNr.GetValue());
+        poToolButton* button = bar->FindToolObject(tool);
+        ASSERT_NE(nullptr, button);
+        EXPECT_EQ("Select 5: Sides", button->m_Label);
+
+        // Within a second of the main timer the button is there; its click
+        // selects the group's fixtures.
+        bar->UpdateIfDirty();
+        ASSERT_NE(nullptr, button->m_Button);
+        g_Pool->DeselectAll(true);
+        luSendControlEvent(button->m_Button, wxEVT_BUTTON);
+        std::vector<unsigned> selected;
+        for (luObjectWithProperties* object : *g_Pool->GetList())
+        {
+            if (poFixture* fixture = dynamic_cast<poFixture*>(object))
+            {
+                if (fixture->IsSelected())
+                    selected.push_back(fixture->GetFixtureId());
+            }
+        }
+        EXPECT_EQ((std::vector<unsigned>{1, 3}), selected);
+    }
+    // Two tools, two IDs.
+    ASSERT_EQ(2u, Tools().size());
+    EXPECT_EQ(1u, Tools()[0]->GetToolId());
+    EXPECT_EQ(2u, Tools()[1]->GetToolId());
+    luProcessPendingEvents();
+    EXPECT_TRUE(luSaveWindowScreenshot(m_Frame, luArtifactDir() + "/main-window-user-tools.png"));
+}
+
+TEST_F(MainFrameTools, ImportedToolsGetButtonsAfterTheShowsOwn)
+{
+    luFileBytes::Write(File("Own.pqm"), ShowWithTools({"Own"}));
+    ASSERT_TRUE(m_Frame->OpenFile(File("Own.pqm")));
+    // What Import Show File does with the chosen "Tools" section.
+    const std::string imported = ShowWithTools({"Guest"});
+    wxXmlDocument document;
+    ASSERT_EQ(poShowFile::LOAD_OK, poShowFile::Parse(imported.data(), imported.size(), false, &document));
+    poShowFile::ReadSections(document.GetRoot(), [](const wxString& section)
+                             { return section == "Tools" ? poShowFile::FindReader(section) : nullptr; });
+    const std::vector<wxString> buttons = Buttons();
+    ASSERT_EQ(10u, buttons.size());
+    EXPECT_EQ("Own", buttons[8]);
+    EXPECT_EQ("Guest", buttons[9]);
+    // The guest's ID 1 was taken: it moved to the next free one.
+    ASSERT_EQ(2u, Tools().size());
+    EXPECT_EQ(2u, Tools()[1]->GetToolId());
 }

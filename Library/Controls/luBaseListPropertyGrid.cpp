@@ -64,6 +64,11 @@ bool luBaseListPropertyGrid::IsWatching(const luObjectWithReference* object) con
 void luBaseListPropertyGrid::ForgetWatched()
 {
     m_Watched.clear();
+    DeleteAllRows();
+}
+
+void luBaseListPropertyGrid::DeleteAllRows()
+{
     ++m_QuietRows;
     wxListCtrl::DeleteAllItems();
     --m_QuietRows;

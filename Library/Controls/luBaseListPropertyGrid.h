@@ -55,6 +55,8 @@ public:
     void Watch(luObjectWithReference* object);
     void Unwatch(luObjectWithReference* object);
     bool IsWatching(const luObjectWithReference* object) const;
+    // Deletes every row at once without touching the rows' objects.
+    void DeleteAllRows();
     // Deletes every row and forgets every watched object and pool without
     // calling them (they are going away together with the list's owner).
     void ForgetWatched();

@@ -89,8 +89,7 @@ poFilterList::poFilterList(wxWindow* parent, wxWindowID id, luPool* pool, luProp
     Bind(wxEVT_MENU, &poFilterList::OnMenu, this);
     Bind(luEVT_FILTER_APPLY, &poFilterList::OnFilterApply, this);
     Bind(luEVT_FILTER_OPEN_NEW, &poFilterList::OnFilterOpenNew, this);
-
-    m_List->Reload();
+    // No rows yet: the creator gives the columns, then reloads.
 }
 
 poFilterList::~poFilterList()
@@ -257,7 +256,10 @@ void poFilterList::OnMenu(wxCommandEvent& event)
     case ID_MOVE_DOWN: MoveInOrder(id == ID_MOVE_UP); return;
     case ID_PRINT:
         if (g_PrintSheet)
+        {
+            m_List->FillPendingRows();
             g_PrintSheet->PrintListRows(m_List, true);
+        }
         return;
     case ID_REMOVE: RemoveSelected(); return;
     default: break;

@@ -118,6 +118,9 @@ poFilterList* poListTabs::AddRdmDeviceList(wxAuiManager& manager, wxWindow* fram
     const auto uid = std::find(properties.begin(), properties.end(), columns->FindProperty("GenericUID"));
     const int uidColumn = uid == properties.end() ? -1 : static_cast<int>(uid - properties.begin());
     poFilterList* list = AddListTab(manager, frame, _("RDM Device List"), kRdmDeviceFilter, columns);
+    // The status lamps the devices' UID cells show.
+    poRdmDevice::FillImageList(list->GetImageList());
+    list->Reload();
     // Sub-devices differ only at the end of their UID.
     if (uidColumn >= 0)
         list->GetList()->SetColumnWidth(uidColumn, GetRdmUidColumnWidth(*list->GetList()));

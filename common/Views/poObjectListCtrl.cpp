@@ -4,6 +4,9 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luPoolQuery.h"
 
+#include <wx/imaglist.h>
+
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -26,6 +29,7 @@ poObjectListCtrl::poObjectListCtrl(wxWindow* parent, wxWindowID id, luPool* pool
     Bind(luEVT_OBJECT_DESELECTED, &poObjectListCtrl::OnObjectSelection, this);
     Bind(luEVT_OBJECT_UPDATED, &poObjectListCtrl::OnObjectUpdated, this);
     Bind(wxEVT_TIMER, &poObjectListCtrl::OnTimer, this, ID_REFRESH_TIMER);
+    Bind(wxEVT_IDLE, &poObjectListCtrl::OnIdle, this);
     if (m_Pool)
         Watch(m_Pool);
     m_RefreshTimer.Start(RefreshInterval);
@@ -186,8 +190,9 @@ void poObjectListCtrl::ClearRows()
         objects.push_back(GetRowObject(row));
     for (luObjectWithProperties* object : objects)
         Unwatch(object);
-    for (long row = count - 1; row >= 0; --row)
-        DeleteItem(row, false);
+    DeleteAllRows();
+    m_Unfilled.clear();
+    m_FillCursor = 0;
 }
 
 void poObjectListCtrl::Reload()
@@ -205,14 +210,102 @@ void poObjectListCtrl::Reload()
     }
     if (GetColumnCount() == 0)
         return;
-    // Not drawn row by row while it fills.
+    // Not drawn row by row while it fills; the first column is widened
+    // once, for its longest text. The control measures every cell text it
+    // is given, which makes filling ten thousand rows of many columns take
+    // a second: a long list gets its cells for the rows on top at once and
+    // for the others while the program is idle.
     Freeze();
+    const bool deferred = shown.GetCount() > static_cast<size_t>(FillAtOnce);
+    ++m_FillingRows;
+    wxString longest;
     for (luObjectWithProperties* object : shown)
-        InsertRow(GetItemCount(), object);
+    {
+        const long row = InsertRow(GetItemCount(), object, !deferred);
+        if (row < 0)
+            continue;
+        const wxString first = deferred ? FirstText(object) : m_FirstText;
+        if (first.length() > longest.length())
+            longest = first;
+    }
+    --m_FillingRows;
+    WidenFirstColumn(longest);
     SortRows();
+    if (deferred)
+    {
+        const long count = GetItemCount();
+        for (long row = 0; row < count; ++row)
+        {
+            luObjectWithProperties* object = GetRowObject(row);
+            if (row < FillAtOnce)
+                FillRow(row, object, true);
+            else
+                m_Unfilled.insert(object);
+        }
+        m_FillCursor = FillAtOnce;
+    }
     Thaw();
     if (GetItemCount() > 0)
         EnsureVisible(0);
+}
+
+wxString poObjectListCtrl::FirstText(luObjectWithProperties* object) const
+{
+    wxListItem item;
+    item.SetMask(wxLIST_MASK_TEXT);
+    object->GetListItem(m_ShownKeys.IsEmpty() ? wxString() : m_ShownKeys[0], &item);
+    return item.GetText();
+}
+
+bool poObjectListCtrl::FillPendingRows(long most)
+{
+    if (m_Unfilled.empty())
+        return false;
+    const long count = GetItemCount();
+    long filled = 0;
+    // Rows may have come and gone since: one pass from the cursor to the
+    // end and one from the top find every row still waiting.
+    for (int pass = 0; pass < 2 && !m_Unfilled.empty() && (most < 0 || filled < most); ++pass)
+    {
+        long row = pass == 0 ? std::min(m_FillCursor, count) : 0;
+        for (; row < count && (most < 0 || filled < most); ++row)
+        {
+            luObjectWithProperties* object = GetRowObject(row);
+            if (m_Unfilled.erase(object))
+            {
+                FillRow(row, object, true);
+                ++filled;
+            }
+        }
+        m_FillCursor = row;
+        if (row < count)
+            break;
+    }
+    // What no row holds any more waits for nothing.
+    if (filled == 0)
+        m_Unfilled.clear();
+    return !m_Unfilled.empty();
+}
+
+void poObjectListCtrl::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (m_Unfilled.empty())
+        return;
+    Freeze();
+    const bool more = FillPendingRows(FillPerIdle);
+    Thaw();
+    if (more)
+        event.RequestMore();
+}
+
+void poObjectListCtrl::WidenFirstColumn(const wxString& text)
+{
+    if (GetColumnCount() == 0 || text.empty())
+        return;
+    const int width = GetTextExtent(text).x + kFirstColumnExtra;
+    if (GetColumnWidth(0) < width)
+        SetColumnWidth(0, width);
 }
 
 void poObjectListCtrl::ApplyFilter()
@@ -281,14 +374,15 @@ long poObjectListCtrl::AddRow(luObjectWithProperties* object)
     return InsertRow(GetItemCount(), object);
 }
 
-long poObjectListCtrl::InsertRow(long position, luObjectWithProperties* object)
+long poObjectListCtrl::InsertRow(long position, luObjectWithProperties* object, bool fill)
 {
     if (!object)
         return -1;
     const long row = InsertObjectRow(position, object);
     if (row < 0)
         return row;
-    FillRow(row, object);
+    if (fill)
+        FillRow(row, object, true);
     Watch(object);
     if (object->IsSelected())
     {
@@ -337,26 +431,43 @@ bool poObjectListCtrl::AddSortedRow(luObjectWithProperties* object)
     return true;
 }
 
-void poObjectListCtrl::FillRow(long row, luObjectWithProperties* object)
+void poObjectListCtrl::FillRow(long row, luObjectWithProperties* object, bool fresh)
 {
+    if (!m_Unfilled.empty())
+        m_Unfilled.erase(object);
     const int count = GetColumnCount();
+    const int images = ImageCount();
     for (int column = 0; column < count; ++column)
     {
         wxListItem item;
         item.SetMask(wxLIST_MASK_TEXT);
         const wxString key = column < static_cast<int>(m_ShownKeys.GetCount()) ? m_ShownKeys[column] : wxString();
         object->GetListItem(key, &item);
+        // A status image the creator gave the list no images for is left
+        // out rather than drawn as an invalid bitmap.
+        const bool image = (item.GetMask() & wxLIST_MASK_IMAGE) && item.GetImage() >= 0;
+        if (image && item.GetImage() >= images)
+            item.SetImage(-1);
+        if (column == 0)
+            m_FirstText = item.GetText();
+        // A new row's cells are empty already: setting an empty text again
+        // only costs the control a measurement.
+        if (fresh && item.GetText().empty() && !image)
+            continue;
         item.SetId(row);
         item.SetColumn(column);
         SetItem(item);
-        // The first column is as wide as its widest text.
-        if (column == 0)
-        {
-            const int width = GetTextExtent(item.GetText()).x + kFirstColumnExtra;
-            if (GetColumnWidth(0) < width)
-                SetColumnWidth(0, width);
-        }
     }
+    // The first column is as wide as its widest text; a reload widens it
+    // once for all rows.
+    if (m_FillingRows == 0)
+        WidenFirstColumn(m_FirstText);
+}
+
+int poObjectListCtrl::ImageCount() const
+{
+    const wxImageList* images = GetImageList(wxIMAGE_LIST_SMALL);
+    return images ? images->GetImageCount() : 0;
 }
 
 void poObjectListCtrl::UpdateRow(long row)

@@ -7,6 +7,7 @@
 #include <wx/timer.h>
 
 #include <functional>
+#include <unordered_set>
 
 class luPool;
 class luObjectWithPropertiesPool;
@@ -34,6 +35,10 @@ public:
     using RowHook = std::function<void(luObjectWithProperties* object)>;
 
     static constexpr int RefreshInterval = 500;
+    // A reload of more rows fills the cells of this many top rows at once
+    // and the others at idle time, this many per idle event.
+    static constexpr long FillAtOnce = 1000;
+    static constexpr long FillPerIdle = 500;
     enum
     {
         ID_REFRESH_TIMER = 6003,
@@ -80,6 +85,10 @@ public:
     // since the last tick. True when it reloaded.
     bool ProcessPendingRefresh();
     bool IsRefreshPending() const { return m_RefreshPending; }
+    // Fills the cells of up to most rows still waiting for them (all of
+    // them with -1); true when some still wait.
+    bool FillPendingRows(long most = -1);
+    bool IsFillPending() const { return !m_Unfilled.empty(); }
     wxTimer& GetRefreshTimer() { return m_RefreshTimer; }
     void SetFilter(const wxString& filter) { m_Filter = filter; }
     const wxString& GetFilter() const { return m_Filter; }
@@ -110,8 +119,15 @@ private:
     void OnObjectSelection(wxCommandEvent& event);
     void OnObjectUpdated(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
-    void FillRow(long row, luObjectWithProperties* object);
-    long InsertRow(long position, luObjectWithProperties* object);
+    void OnIdle(wxIdleEvent& event);
+    // The text of the object's first cell.
+    wxString FirstText(luObjectWithProperties* object) const;
+    // Sets the row's cells (text and image) from the object; a fresh row's
+    // empty cells are left as they are.
+    void FillRow(long row, luObjectWithProperties* object, bool fresh = false);
+    void WidenFirstColumn(const wxString& text);
+    int ImageCount() const;
+    long InsertRow(long position, luObjectWithProperties* object, bool fill = true);
     // Deletes every row, leaving the objects without touching them.
     void ClearRows();
     void RunQuery(luObjectWithPropertiesPool* result) const;
@@ -142,6 +158,14 @@ private:
     bool m_SelectionStale = false;
     bool m_RefreshPending = false;
     int m_MarkingRows = 0;
+    // Set while a reload fills the rows.
+    int m_FillingRows = 0;
+    // The first cell's text of the row filled last.
+    wxString m_FirstText;
+    // Objects whose rows wait for their cells (compared by address only),
+    // and the row the next idle fill starts at.
+    std::unordered_set<luObjectWithProperties*> m_Unfilled;
+    long m_FillCursor = 0;
     wxArrayString m_AvailableLabels;
     wxArrayString m_AvailableKeys;
     wxArrayString m_ShownLabels;

@@ -238,3 +238,31 @@ TEST_F(poFilterListKindsTest, TheContextMenuCarriesEachKindsOwnEntries)
         m_Pool.Clear(true, true, false);
     }
 }
+
+// A device's status lamp shows only where the list has the lamps' images;
+// without them the cell has no image rather than an invalid one.
+TEST_F(poFilterListKindsTest, StatusImagesShowOnlyWhereTheListHasThem)
+{
+    m_Pool.Add(MakeDevice(0x51), true);
+    poFilterList* bare = new poFilterList(m_Book, wxID_ANY, &m_Pool, nullptr, "Bare", "GenericDescription==RDM Device");
+    poRdmDevice model;
+    bare->CreateColumns(&model);
+    bare->Reload();
+    m_Book->AddPage(bare, "Bare", true);
+    poFilterList* lamps = AddList("GenericDescription==RDM Device", "Lamps");
+    const int uid = lamps->GetColumns().Index("UID");
+    ASSERT_GE(uid, 0);
+    for (poFilterList* list : {bare, lamps})
+    {
+        wxListItem item;
+        item.SetId(0);
+        item.SetColumn(uid);
+        item.SetMask(wxLIST_MASK_IMAGE);
+        ASSERT_TRUE(list->GetList()->GetItem(item));
+        if (list == bare)
+            EXPECT_EQ(-1, item.GetImage());
+        else
+            EXPECT_GE(item.GetImage(), 0);
+    }
+    luProcessPendingEvents();
+}

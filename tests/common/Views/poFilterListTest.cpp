@@ -477,3 +477,25 @@ TEST_F(poFilterListTest, TypedTextFiltersTheRowsIncrementally)
     Add("Fixture", "spot");
     EXPECT_EQ("spot,spot", Rows(list));
 }
+
+// A long list shows its rows at once with the cells of the top rows; the
+// others get theirs while the program is idle, also after rows went.
+TEST_F(poFilterListTest, ALongListFillsItsOtherCellsWhenIdle)
+{
+    const int count = static_cast<int>(poObjectListCtrl::FillAtOnce) + 200;
+    for (int i = 0; i < count; ++i)
+        Add("Fixture", wxString::Format("n%05d", i), false);
+    poFilterList* list = AddList();
+    // Filled by the idle events while it was added: a reload once more.
+    list->Reload();
+    ASSERT_EQ(count, list->GetItemCount());
+    EXPECT_EQ("n00000", list->GetCell(0, 0));
+    EXPECT_EQ("", list->GetCell(count - 1, 0));
+    EXPECT_TRUE(list->GetList()->IsFillPending());
+    m_Pool.Remove(m_Objects["n01100"], true, true, true);
+    m_Pool.Remove(m_Objects["n00001"], true, true, true);
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return !list->GetList()->IsFillPending(); }, 5000));
+    ASSERT_EQ(count - 2, list->GetItemCount());
+    for (long row = 0; row < list->GetItemCount(); ++row)
+        ASSERT_EQ(list->GetRowObject(row)->GetValueString("GenericName"), list->GetCell(row, 0)) << row;
+}

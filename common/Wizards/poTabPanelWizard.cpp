@@ -20,11 +20,14 @@
 #include "common/Views/PlanView/poFilterFixtureCanvas.h"
 #include "common/Views/UniverseView/poUniverseCanvas.h"
 #include "common/Views/poFilterList.h"
+#include "common/Views/poObjectListCtrl.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/imaglist.h>
 #include <wx/intl.h>
+
+#include <memory>
 
 namespace
 {
@@ -303,20 +306,14 @@ wxWindow* poTabPanelWizard::CreateList(wxWindow* parent, const wxString& caption
     const wxString condition = kind.m_Condition;
     const wxString combined = filter.empty() ? condition : filter + ", " + condition;
     poFilterList* list = new poFilterList(parent, wxID_ANY, g_Pool, g_PropertyGrid, caption, combined);
-    SetDarkBackground(list);
-    SetLightForeground(list);
-    // The template is no show object: it never reaches the pool.
-    luObjectWithProperties* model = kind.m_MakeTemplate();
-    list->CreateColumns(model);
+    // The template is no show object: it never reaches the pool, and
+    // nothing may undo its changes.
+    std::unique_ptr<luObjectWithProperties> model(kind.m_MakeTemplate());
+    list->CreateColumns(model.get());
     model->SetUndoController(nullptr);
-    delete model;
     if (kind.m_FillImages)
-    {
-        wxImageList* images = new wxImageList(16, 16, true);
-        kind.m_FillImages(images);
-        list->AssignImageList(images, wxIMAGE_LIST_SMALL);
-    }
+        kind.m_FillImages(list->GetImageList());
+    list->GetList()->SortBy(0, true);
     list->Reload();
-    list->Sort(0, true);
     return list;
 }

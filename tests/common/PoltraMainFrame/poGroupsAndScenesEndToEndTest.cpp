@@ -17,6 +17,7 @@
 #include "common/Views/ControlPanel/poControlPanelScene.h"
 #include "common/Views/poControlPanel.h"
 #include "common/Views/poFilterList.h"
+#include "common/Views/poObjectListCtrl.h"
 #include "common/Views/poTabPanel.h"
 #include "common/Wizards/poTabPanelWizard.h"
 #include "tests/common/PoltraMainFrame/poStartedFrameTest.h"
@@ -66,7 +67,7 @@ protected:
         return nullptr;
     }
 
-    static void ClickRow(poFilterList* list, long row) { luClickRow(list, row); }
+    static void ClickRow(poFilterList* list, long row) { luClickRow(list->GetList(), row); }
 
     void Press(wxWindow* panel, int id)
     {
@@ -142,8 +143,7 @@ TEST_F(GroupsAndScenesEndToEnd, RecordCaptureListPlayAndRelease)
 
     // The scene selected in its list shows its control panel.
     poControlPanel* pane = m_Frame->GetControlPanel();
-    // The fixtures selected for the capture are let go first.
-    g_Pool->DeselectAll(true);
+    // The fixtures selected for the capture lose their selection to it.
     ClickRow(scenes, 0);
     ASSERT_TRUE(luRunEventLoopUntil(
         [&] { return pane->GetScenePanel() && pane->GetCurrentPanel() == pane->GetScenePanel(); }, 3000));
@@ -174,6 +174,9 @@ TEST_F(GroupsAndScenesEndToEnd, RecordCaptureListPlayAndRelease)
     // The group selected in its list selects its fixtures.
     g_Pool->DeselectAll(true);
     ASSERT_FALSE(fixtures[0]->IsSelected());
+    poTabPanel* centre = dynamic_cast<poTabPanel*>(groups->GetParent());
+    ASSERT_NE(centre, nullptr);
+    centre->SetSelection(static_cast<size_t>(centre->FindPage(groups)));
     ClickRow(groups, 0);
     EXPECT_TRUE(
         luRunEventLoopUntil([&] { return fixtures[0]->IsSelected() && fixtures[1]->IsSelected(); }, 3000));

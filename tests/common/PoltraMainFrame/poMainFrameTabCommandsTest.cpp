@@ -6,8 +6,10 @@
 
 #include "Library/Wizard/luWizardPageRadio.h"
 #include "common/Program/poGlobals.h"
+#include "common/Views/PlanView/poFilterCanvas.h"
 #include "common/Views/PlanView/poFilterFixtureCanvas.h"
 #include "common/Views/poFilterList.h"
+#include "common/Views/poObjectListCtrl.h"
 #include "common/PoltraMainFrame/poPropertyGridWithPool.h"
 #include "common/Views/poLogPanel.h"
 #include "common/Views/poTabPanel.h"
@@ -148,7 +150,10 @@ TEST_F(MainFrameTabCommands, AddTabAddsToThePanelThatHoldsTheFocus)
     const size_t centreTabs = centre->GetPageCount();
 
     // Focus in a list of the centre panel: the group list goes there.
-    ASSERT_TRUE(luGdkFocus(centre->GetPage(1)));
+    centre->SetSelection(1);
+    poFilterList* fixtures = dynamic_cast<poFilterList*>(centre->GetPage(1));
+    ASSERT_NE(fixtures, nullptr);
+    ASSERT_TRUE(luGdkFocus(fixtures->GetList()));
     ASSERT_TRUE(RunWithWizard(poID_ADD_TAB, Choose(poTabPanelWizard::TabList, 3)));
     EXPECT_EQ("Create new tab", m_WizardTitle);
     ASSERT_EQ(centreTabs + 1, centre->GetPageCount());
@@ -171,7 +176,12 @@ TEST_F(MainFrameTabCommands, AddTabAddsToThePanelThatHoldsTheFocus)
     ASSERT_TRUE(RunWithWizard(poID_ADD_TAB, Choose(poTabPanelWizard::TabView, poTabPanelWizard::ViewPlan)));
     EXPECT_EQ(centreTabs + 1, centre->GetPageCount());
     ASSERT_EQ(floatingTabs + 1, floating->GetPageCount());
-    EXPECT_EQ("Plan View", floating->GetPage(floatingTabs)->GetName());
+    poFilterCanvas* plan = nullptr;
+    for (size_t page = 0; page < floating->GetPageCount(); ++page)
+        plan = plan ? plan : dynamic_cast<poFilterCanvas*>(floating->GetPage(page));
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ("Plan View", plan->GetName());
+    EXPECT_EQ(floating->FindPage(plan), floating->GetSelection());
 
     // A cancelled wizard adds nothing.
     ASSERT_TRUE(

@@ -15,6 +15,7 @@
 #include "common/Views/PlanView/poFilterFixtureCanvas.h"
 #include "common/Views/UniverseView/poUniverseCanvas.h"
 #include "common/Views/poFilterList.h"
+#include "common/Views/poObjectListCtrl.h"
 #include "tests/common/PoltraObjects/poShowContentTestSupport.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luTestApp.h"
@@ -78,11 +79,12 @@ struct TabPanelWizard : poShowContentFixture, luWizardSteps
     static wxArrayString Headers(poFilterList* list)
     {
         wxArrayString headers;
-        for (int column = 0; column < list->GetColumnCount(); ++column)
+        poObjectListCtrl* rows = list->GetList();
+        for (int column = 0; column < rows->GetColumnCount(); ++column)
         {
             wxListItem item;
             item.SetMask(wxLIST_MASK_TEXT);
-            list->GetColumn(column, item);
+            rows->GetColumn(column, item);
             headers.Add(item.GetText());
         }
         return headers;
@@ -101,7 +103,7 @@ struct TabPanelWizard : poShowContentFixture, luWizardSteps
 
     static int ImageCount(poFilterList* list)
     {
-        wxImageList* images = list->GetImageList(wxIMAGE_LIST_SMALL);
+        wxImageList* images = list->GetImageList();
         return images ? images->GetImageCount() : 0;
     }
 
@@ -146,8 +148,8 @@ TEST_F(TabPanelWizard, FinishingOnTheDefaultsGivesASortedFixtureList)
     EXPECT_EQ("GenericDescription==Fixture", list->GetFilter());
     EXPECT_EQ(ColumnLabels(new poFixture), Headers(list));
     ASSERT_EQ(4, list->GetItemCount());
-    EXPECT_EQ(0, list->GetSortColumn());
-    EXPECT_TRUE(list->GetSortAscending());
+    EXPECT_EQ(0, list->GetList()->GetSortColumn());
+    EXPECT_TRUE(list->GetList()->GetSortAscending());
     std::vector<unsigned> order;
     for (long row = 0; row < list->GetItemCount(); ++row)
         order.push_back(static_cast<poFixture*>(list->GetRowObject(row))->GetFixtureId());

@@ -127,6 +127,9 @@ TEST_F(MainFrameTabCommands, AddingAPanelTwiceGivesFloatingPanelsOneAndTwo)
     EXPECT_EQ("GenericDescription==Scene", scenes->GetFilter());
     EXPECT_EQ(before + 2, CountTabPanels());
     Screenshot(m_Frame, "add_panel_twice");
+    // The floating panels are windows of their own.
+    Screenshot(wxGetTopLevelParent(Panel("1")), "add_panel_floating_1");
+    Screenshot(wxGetTopLevelParent(Panel("2")), "add_panel_floating_2");
 }
 
 TEST_F(MainFrameTabCommands, ACancelledPanelLeavesNothingBehind)

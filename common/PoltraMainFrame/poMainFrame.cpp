@@ -81,6 +81,7 @@
 #include "common/Views/poToolIcons.h"
 #include "common/Wizards/poNetworkItemWizard.h"
 #include "common/Wizards/poSceneWizard.h"
+#include "common/Wizards/poTabPanelWizard.h"
 #include "common/Wizards/poUniverseWizard.h"
 #include "common/PoltraMainFrame/poPropertyGridWithPool.h"
 
@@ -149,6 +150,8 @@ wxBEGIN_EVENT_TABLE(poMainFrame, wxFrame)
     EVT_MENU(poID_SHOW_TOOLBAR, poMainFrame::OnShowPane)
     EVT_MENU(poID_SHOW_LOG, poMainFrame::OnShowPane)
     EVT_MENU(poID_SHOW_CHAT_PANEL, poMainFrame::OnShowPane)
+    EVT_MENU(poID_ADD_PANEL, poMainFrame::OnAddPanel)
+    EVT_MENU(poID_ADD_TAB, poMainFrame::OnAddTab)
     EVT_MENU(wxID_ZOOM_FIT, poMainFrame::OnZoom)
     EVT_MENU(poID_SCAN_NETWORK, poMainFrame::OnScanNetwork)
     EVT_MENU(poID_CHECK_FIRMWARE_UPDATES, poMainFrame::OnCheckFirmwareUpdates)
@@ -535,7 +538,6 @@ void poMainFrame::BuildMenuBar()
     poMenuItems::Append(view, poID_SHOW_TOOLBAR, "Show ToolBar\tCtrl-shift-t", "Shows the toolbar");
     poMenuItems::Append(view, poID_SHOW_LOG, "Show Log\tCtrl-shift-l", "Shows the log");
     poMenuItems::Append(view, poID_SHOW_CHAT_PANEL, "Show Chat Panel", "Shows the chat panel");
-    poMenuItems::Disable(view, {poID_ADD_PANEL, poID_ADD_TAB});
 
     wxMenu* window = new wxMenu;
     poMenuItems::Append(window, wxID_ZOOM_FIT, "Zoom", "Zoom window to fit Screen");
@@ -863,7 +865,17 @@ void poMainFrame::ShutDown()
     if (poVRKNode::GetNodeSender() == m_VrknetSocket)
         poVRKNode::SetNodeSender(nullptr);
     // The panes that hold the lists and the grid leave the manager while
-    // every window still exists.
+    // every window still exists. A floating tab panel comes back into this
+    // window first, so that it goes with the others before the pool does.
+    std::vector<wxWindow*> floating;
+    wxAuiPaneInfoArray& panes = m_AuiManager.GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+    {
+        if (panes[i].IsFloating() && dynamic_cast<poTabPanel*>(panes[i].window))
+            floating.push_back(panes[i].window);
+    }
+    for (wxWindow* panel : floating)
+        m_AuiManager.DetachPane(panel);
     m_AuiManager.UnInit();
     delete m_VrknetSocket;
     m_VrknetSocket = nullptr;
@@ -1110,6 +1122,48 @@ void poMainFrame::OnShowPane(wxCommandEvent& event)
         break;
     default:
         break;
+    }
+}
+
+void poMainFrame::OnAddPanel(wxCommandEvent&)
+{
+    poTabPanel* panel = new poTabPanel(this, wxID_ANY, "1000");
+    panel->Hide();
+    poTabPanelWizard* wizard = new poTabPanelWizard(panel);
+    wizard->SetTitle(_("Create new Panel"));
+    wxWindow* view = nullptr;
+    if (wizard->Run() && wizard->GetReturnCode() == wxID_OK)
+        view = wizard->CreateView(panel);
+    wizard->Destroy();
+    if (!view)
+    {
+        panel->Destroy();
+        return;
+    }
+    panel->SetName(poTabPanel::GetUnusedName(this));
+    panel->AddTab(view);
+    AddPane(panel);
+}
+
+void poMainFrame::OnAddTab(wxCommandEvent&)
+{
+    for (wxWindow* window = wxWindow::FindFocus(); window && window != this; window = window->GetParent())
+    {
+        if (poTabPanel* panel = dynamic_cast<poTabPanel*>(window))
+        {
+            poTabPanelWizard* wizard = new poTabPanelWizard(panel);
+            if (wizard->Run() && wizard->GetReturnCode() == wxID_OK)
+            {
+                if (wxWindow* view = wizard->CreateView(panel))
+                {
+                    panel->AddTab(view);
+                    // The new tab is what the user asked to see.
+                    panel->SetSelection(static_cast<size_t>(panel->FindPage(view)));
+                }
+            }
+            wizard->Destroy();
+            return;
+        }
     }
 }
 

@@ -336,6 +336,13 @@ private:
     void OnVrknetSocket();
     void OnMenuExit(wxCommandEvent& event);
     void OnShowPane(wxCommandEvent& event);
+    // View -> "Add Panel": a new floating tab panel, named with the next
+    // free number, whose first tab the tab wizard makes; nothing after
+    // Cancel.
+    void OnAddPanel(wxCommandEvent& event);
+    // View -> "Add Tab": the tab wizard on the tab panel that holds the
+    // focused window; nothing when the focus is outside every tab panel.
+    void OnAddTab(wxCommandEvent& event);
     void OnZoom(wxCommandEvent& event);
     // Edit -> "Scan Network": ten query passes of the firmware updater,
     // told in the log (poNetworkCommands::ScanNetwork).

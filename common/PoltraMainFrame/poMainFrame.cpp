@@ -472,12 +472,12 @@ void poMainFrame::AddTools()
         {poID_CAPTURE_SCENE, "Capture Scene", poTOOL_ICON_CAPTURE_SCENE, true, grey, grey, true},
         {poID_ADD_TOOL, "Add Tool", poTOOL_ICON_ADD_TOOL, true, grey, grey, false},
     };
-    size_t position = 0;
+    int number = 0;
     for (const Tool& tool : tools)
     {
         m_ToolBar->AddTool(tool.m_Id, tool.m_Label, poToolIcons::Create(tool.m_Icon),
                            tool.m_Enabled && tool.m_Wired, tool.m_EnabledColour, tool.m_DisabledColour,
-                           position++);
+                           number++);
         if (!tool.m_Wired)
             m_WaitingTools.insert(tool.m_Id);
     }

@@ -1,55 +1,107 @@
 #pragma once
 
-#include <wx/bitmap.h>
-#include <wx/colour.h>
+#include "common/Views/poToolButton.h"
+
+#include <wx/dynarray.h>
 #include <wx/scrolwin.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
-class wxButton;
+class wxContextMenuEvent;
+class wxMenu;
 
-// The tool-bar pane: a scrolled column of command buttons. Each button
-// keeps its enabled state and two colours (shown while enabled and while
-// disabled). A click is a button command event with the tool's id, which
-// reaches the main frame. Changes of label or colour show after the next
-// rebuild (MarkDirty, UpdateIfDirty). GUI thread.
+// The tool-bar pane: a scrolled grid of big buttons, each an image with a
+// caption below it. The built-in commands come first (a click is a button
+// command event with their id, which reaches the main frame), then one
+// button per user tool of the show (a click runs the tool). The context
+// menu adds, edits and deletes user tools and shows or hides each built-in
+// button. The grid is rebuilt at once when the pane is resized and, after
+// any other change, at the next UpdateIfDirty (the main timer's second).
+// GUI thread.
 class poToolBar : public wxScrolledWindow
 {
 public:
-    struct Tool
+    // Kept for the callers that name a record the older way.
+    using Tool = poToolButton;
+
+    enum
     {
-        int m_Id = 0;
-        wxString m_Label;
-        wxBitmap m_Bitmap;
-        bool m_Enabled = true;
-        wxColour m_EnabledColour;
-        wxColour m_DisabledColour;
-        wxButton* m_Button = nullptr;
+        ID_DELETE_TOOL = 6000,
+        ID_EDIT_TOOL = 6001,
+        ID_ADD_TOOL = 6002,
     };
 
+    // An empty window, not yet created.
+    poToolBar();
     poToolBar(wxWindow* parent, wxWindowID id);
+    ~poToolBar() override;
 
-    // Adds a built-in tool with its image at the position (past the end:
-    // at the end).
+    // Appends a built-in button (shown, no tool); number is what a layout
+    // stores while it is hidden.
     void AddTool(int id, const wxString& label, const wxBitmap& bitmap, bool enabled,
-                 const wxColour& enabledColour, const wxColour& disabledColour, size_t position);
-    void EnableTool(int id, bool enabled);
-    Tool* FindTool(int id);
-    bool IsToolEnabled(int id) const;
-    size_t GetToolCount() const { return m_Tools.size(); }
-    const Tool& GetTool(size_t index) const { return m_Tools[index]; }
+                 const wxColour& enabledColour, const wxColour& disabledColour, int number);
+    // Appends a button for a user tool of the pool (not owned).
+    void AddToolObject(poToolObject* tool);
+    // Drops the buttons of user tools, leaving the built-in ones; the tools
+    // are left to their pool.
+    void RemoveToolObjects();
 
-    // The room every tool needs, without scrolling.
+    // Stores the state and, when the button is in the grid, shows it.
+    void EnableTool(int id, bool enabled);
+    poToolButton* FindTool(int id);
+    bool IsToolEnabled(int id) const;
+    size_t GetToolCount() const { return m_ToolList.size(); }
+    const poToolButton& GetTool(size_t index) const { return *m_ToolList[index]; }
+    // The button of a tool, or none.
+    poToolButton* FindToolObject(const poToolObject* tool);
+
+    // The numbers of the hidden built-in buttons, in button order.
+    wxArrayInt GetHiddenTools() const;
+    // Hides every built-in button of that number; the caller marks the bar
+    // dirty.
+    void HideTool(int number);
+    void ShowAllBuiltInTools();
+
+    // The room every shown tool needs in one column, without scrolling.
     wxSize GetFullSize() const;
 
     void MarkDirty() { m_Dirty = true; }
     bool IsDirty() const { return m_Dirty; }
     void UpdateIfDirty();
 
-private:
+    // The number of columns a bar of that width shows.
+    static int ColumnsForWidth(int width);
+    // Builds the grid from the records now.
     void Rebuild();
-    void Paint(Tool& tool);
+    // The tool under the last context menu, or none.
+    poToolObject* GetContextTool() const { return m_ContextTool; }
+    // The image of a user tool's button ("Bitmap", image 0 when out of
+    // range).
+    static wxBitmap ToolBitmap(const poToolObject* tool);
 
-    std::vector<Tool> m_Tools;
+    // When set, shows the context menu instead of the toolkit's popup
+    // (tests answer it).
+    static std::function<void(wxWindow* view, wxMenu& menu)> s_PopupMenu;
+
+private:
+    void OnSize(wxSizeEvent& event);
+    void OnButton(wxCommandEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+    void OnMenu(wxCommandEvent& event);
+    void DeleteContextTool();
+    void EditContextTool();
+    void AddNewTool();
+    void Paint(poToolButton& record);
+
+    std::vector<std::unique_ptr<poToolButton>> m_ToolList;
+    poToolObject* m_ContextTool = nullptr;
     bool m_Dirty = false;
+    // Set while a button's click is handled: a rebuild then waits until the
+    // handler has returned, so that the button is not destroyed under it.
+    int m_InClick = 0;
+    bool m_RebuildPending = false;
+
+    wxDECLARE_DYNAMIC_CLASS_NO_COPY(poToolBar);
 };

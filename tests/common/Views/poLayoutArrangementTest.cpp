@@ -463,3 +463,32 @@ TEST_F(LayoutArrangement, ContextMenuLoadsAndUpdatesThroughTheInstalledServices)
     EXPECT_EQ(1u, loose.m_TabPanels.size());
     poLayoutArrangement::RemoveHooks();
 }
+
+TEST_F(LayoutArrangement, APanelReplacedFromInsideItsOwnViewsHandlerOutlivesTheHandler)
+{
+    AddPanel("0", {"Plan"});
+    poTabPanel* old = Panels()[0];
+    wxWindow* view = old->GetPage(0);
+    wxWeakRef<wxWindow> oldView(view);
+    poLayout other("Other");
+    other.AddTabPanel(PanelRecord("0", {"New"}));
+    bool applied = false;
+    wxString nameAfter;
+    // As a layout list's context menu would: the command runs inside an
+    // event handler of a view that the layout replaces.
+    view->Bind(wxEVT_MENU,
+               [&](wxCommandEvent&)
+               {
+                   applied = poLayoutArrangement::Apply(other, m_Manager);
+                   nameAfter = view->GetParent()->GetName();
+               });
+    wxCommandEvent command(wxEVT_MENU, wxID_ANY);
+    view->GetEventHandler()->ProcessEvent(command);
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(poLayoutArrangement::kRetiredName, nameAfter);
+    EXPECT_NE(nullptr, oldView.get()) << "destroyed while its handler ran";
+    luProcessPendingEvents();
+    EXPECT_EQ(nullptr, oldView.get());
+    ASSERT_EQ(1u, Panels(true).size());
+    EXPECT_EQ((std::vector<wxString>{"New"}), TabNames(Panels()[0]));
+}

@@ -42,6 +42,18 @@ poTabPanel* LivePanel(wxWindow* window)
     return panel && panel->GetName() != poLayoutArrangement::kRetiredName ? panel : nullptr;
 }
 
+// Whether the floating frame holds the tab panel of that name (a view
+// deeper inside may carry the same name).
+bool HoldsPanel(wxWindow* floatingFrame, const wxString& name)
+{
+    for (wxWindow* inner : floatingFrame->GetChildren())
+    {
+        if (LivePanel(inner) && inner->GetName() == name)
+            return true;
+    }
+    return false;
+}
+
 void FillPanelRecord(poTabPanelInfo* record, poTabPanel* panel)
 {
     record->Name = panel->GetName();
@@ -238,7 +250,7 @@ bool poLayoutArrangement::Apply(const poLayout& layout, wxAuiManager& manager)
     {
         for (wxWindow* child : frame->GetChildren())
         {
-            if (!IsFloatingFrame(child) || !child->FindWindow(record->Name))
+            if (!IsFloatingFrame(child) || !HoldsPanel(child, record->Name))
                 continue;
             SetLightForeground(child);
             SetDarkBackground(child);

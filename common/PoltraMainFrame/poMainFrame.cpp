@@ -891,6 +891,15 @@ void poMainFrame::ShutDown()
         g_PropertyGrid = nullptr;
     for (wxWindow* child : wxWindowList(GetChildren()))
     {
+        // A floating panel goes with its frame, later than the pool.
+        if (child->GetName() == "frame")
+        {
+            for (wxWindow* inner : child->GetChildren())
+            {
+                if (poTabPanel* panel = dynamic_cast<poTabPanel*>(inner))
+                    panel->DetachPools();
+            }
+        }
         if (poTabPanel* panel = dynamic_cast<poTabPanel*>(child))
         {
             panel->DetachPools();

@@ -2,14 +2,31 @@
 
 #include "common/PoltraMainFrame/poMainFrame.h"
 #include "common/PoltraMainFrame/Commands/poMenuItems.h"
-#include "common/PoltraObjects/ShowFile/poShowFile.h"
+#include "common/PoltraObjects/Layout/poLayout.h"
+#include "common/PoltraObjects/Layout/poLayoutHooks.h"
+#include "common/Views/poLayoutArrangement.h"
 
-#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/xml/xml.h>
 
-poLayoutCommands::poLayoutCommands(poMainFrame& frame) : m_Frame(frame) {}
+poLayoutCommands::poLayoutCommands(poMainFrame& frame) : m_Frame(frame)
+{
+    wxAuiManager* manager = &m_Frame.m_AuiManager;
+    poLayoutHooks::s_Capture = [](poLayout& layout, wxAuiManager& on) { poLayoutArrangement::Capture(layout, on); };
+    poLayoutHooks::s_Apply = [this](const poLayout& layout, wxAuiManager& on)
+    {
+        if (&on != &m_Frame.m_AuiManager)
+            return poLayoutArrangement::Apply(layout, on);
+        return Apply(layout);
+    };
+    poLayoutHooks::s_MainFrameManager = [manager]() { return manager; };
+}
+
+poLayoutCommands::~poLayoutCommands()
+{
+    poLayoutHooks::Reset();
+}
 
 wxMenu* poLayoutCommands::BuildMenu()
 {
@@ -24,18 +41,20 @@ wxMenu* poLayoutCommands::BuildMenu()
                            wxString::Format(_("Load the Layout with shortcut %d"), n));
         updateLayout->Append(poID_UPDATE_LAYOUT_FIRST + n, wxString::Format(_("Update Layout #%d"), n),
                              wxString::Format(_("Update the Layout with shortcut %d"), n));
-        poMenuItems::Disable(loadLayout, {poID_LOAD_LAYOUT_FIRST + n});
-        poMenuItems::Disable(updateLayout, {poID_UPDATE_LAYOUT_FIRST + n});
     }
     layout->AppendSubMenu(loadLayout, _("Load Layout"));
     layout->AppendSubMenu(updateLayout, _("Update Layout"));
-    poMenuItems::Disable(layout, {poID_SAVE_LAYOUT});
     return layout;
 }
 
 void poLayoutCommands::Bind()
 {
     m_Frame.Bind(wxEVT_MENU, &poLayoutCommands::OnLoadDefaultLayout, this, poID_LOAD_DEFAULT_LAYOUT);
+    m_Frame.Bind(wxEVT_MENU, &poLayoutCommands::OnSaveLayout, this, poID_SAVE_LAYOUT);
+    m_Frame.Bind(wxEVT_MENU, &poLayoutCommands::OnLoadLayout, this, poID_LOAD_LAYOUT_FIRST,
+                 poID_LOAD_LAYOUT_LAST);
+    m_Frame.Bind(wxEVT_MENU, &poLayoutCommands::OnUpdateLayout, this, poID_UPDATE_LAYOUT_FIRST,
+                 poID_UPDATE_LAYOUT_LAST);
 }
 
 void poLayoutCommands::OnLoadDefaultLayout(wxCommandEvent&)
@@ -43,48 +62,67 @@ void poLayoutCommands::OnLoadDefaultLayout(wxCommandEvent&)
     m_Frame.LoadLayout(-1);
 }
 
+void poLayoutCommands::OnSaveLayout(wxCommandEvent&)
+{
+    poLayoutArrangement::SaveLayoutDialog(m_Frame.m_AuiManager, &m_Frame);
+}
+
+void poLayoutCommands::OnLoadLayout(wxCommandEvent& event)
+{
+    LoadLayout(event.GetId() - poID_LOAD_LAYOUT_FIRST);
+}
+
+void poLayoutCommands::OnUpdateLayout(wxCommandEvent& event)
+{
+    UpdateLayout(event.GetId() - poID_UPDATE_LAYOUT_FIRST);
+}
+
+bool poLayoutCommands::LoadLayout(int shortcut)
+{
+    poLayout* layout = poLayout::FindByShortcut(shortcut);
+    if (!layout)
+        return false;
+    Apply(*layout);
+    return true;
+}
+
+bool poLayoutCommands::UpdateLayout(int shortcut)
+{
+    poLayout* layout = poLayout::FindByShortcut(shortcut);
+    if (!layout)
+        return false;
+    // A layout read from a file may not know the window yet.
+    if (!layout->GetFrameManager())
+        layout->SetFrameManager(&m_Frame.m_AuiManager);
+    layout->Update();
+    return true;
+}
+
+bool poLayoutCommands::Apply(const poLayout& layout)
+{
+    if (!poLayoutArrangement::Apply(layout, m_Frame.m_AuiManager))
+        return false;
+    m_Frame.FitToolPane();
+    return true;
+}
+
 bool poLayoutCommands::SaveCurrentLayout(wxXmlNode* parent)
 {
-    if (!parent)
-        return false;
-    wxXmlNode* layout = new wxXmlNode(parent, wxXML_ELEMENT_NODE, "Layout");
-    wxXmlNode* generic = new wxXmlNode(layout, wxXML_ELEMENT_NODE, "Generic");
-    generic->AddAttribute("Name", "Current");
-    generic->AddAttribute("Perspective", m_Frame.m_AuiManager.SavePerspective());
-    return true;
+    return poLayoutArrangement::SaveCurrentLayout(parent, m_Frame.m_AuiManager);
 }
 
 bool poLayoutCommands::LoadCurrentLayoutFile(const wxString& path)
 {
-    if (!wxFileName::FileExists(path))
-        return false;
-    wxXmlDocument document;
-    if (poShowFile::Load(path, true, &document) != poShowFile::LOAD_OK)
-        return false;
-    for (wxXmlNode* section = document.GetRoot()->GetChildren(); section; section = section->GetNext())
-    {
-        if (section->GetName() == "CurrentLayout")
-            return ApplyCurrentLayout(section);
-    }
-    return false;
+    const bool applied = poLayoutArrangement::LoadCurrentLayoutFile(path, m_Frame.m_AuiManager);
+    if (applied)
+        m_Frame.FitToolPane();
+    return applied;
 }
 
 bool poLayoutCommands::ApplyCurrentLayout(wxXmlNode* section)
 {
-    for (wxXmlNode* layout = section ? section->GetChildren() : nullptr; layout; layout = layout->GetNext())
-    {
-        if (layout->GetName() != "Layout")
-            continue;
-        for (wxXmlNode* generic = layout->GetChildren(); generic; generic = generic->GetNext())
-        {
-            wxString perspective;
-            if (generic->GetName() == "Generic" && generic->GetAttribute("Perspective", &perspective))
-            {
-                const bool loaded = m_Frame.m_AuiManager.LoadPerspective(perspective, true);
-                m_Frame.FitToolPane();
-                return loaded;
-            }
-        }
-    }
-    return false;
+    const bool applied = poLayoutArrangement::LoadCurrentLayout(section, m_Frame.m_AuiManager);
+    if (applied)
+        m_Frame.FitToolPane();
+    return applied;
 }

@@ -1,5 +1,7 @@
 #include "common/PoltraObjects/Layout/poLayout.h"
 
+#include "common/PoltraObjects/Layout/poLayoutHooks.h"
+
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luValueText.h"
 #include "Platform/luRegularFile.h"
@@ -7,6 +9,7 @@
 
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
@@ -77,7 +80,58 @@ poLayout::poLayout(const wxString& name) : luObjectWithProperties(nullptr)
     BuildProperties(name);
 }
 
+poLayout::poLayout(wxAuiManager* frameManager, const wxString& name)
+    : luObjectWithProperties(nullptr), m_FrameManager(frameManager)
+{
+    BuildProperties(name);
+    Capture();
+}
+
 poLayout::~poLayout() = default;
+
+void poLayout::Capture()
+{
+    if (m_FrameManager && poLayoutHooks::s_Capture)
+        poLayoutHooks::s_Capture(*this, *m_FrameManager);
+}
+
+bool poLayout::Apply(wxAuiManager* frameManager)
+{
+    if (!frameManager || m_TabPanels.empty() || !poLayoutHooks::s_Apply)
+        return false;
+    return poLayoutHooks::s_Apply(*this, *frameManager);
+}
+
+void poLayout::Update()
+{
+    if (!m_FrameManager)
+        return;
+    Clear();
+    Capture();
+}
+
+void poLayout::AppendContextMenu(wxMenu* menu)
+{
+    if (!menu)
+        return;
+    menu->Append(poID_LAYOUT_LOAD, _("Load Layout"), _("Loads the selected layout"));
+    menu->Append(poID_LAYOUT_UPDATE, _("Update Layout"), _("Updates the selected layout"));
+}
+
+void poLayout::OnContextMenuCommand(wxCommandEvent& command, wxWindow*)
+{
+    switch (command.GetId())
+    {
+    case poID_LAYOUT_LOAD:
+        Apply(m_FrameManager);
+        break;
+    case poID_LAYOUT_UPDATE:
+        Update();
+        break;
+    default:
+        break;
+    }
+}
 
 void poLayout::BuildProperties(const wxString& name)
 {
@@ -112,6 +166,8 @@ void poLayout::CopyFrom(luObjectWithProperties* source)
         AddTabPanel(*panel);
     m_Perspective = other->m_Perspective;
     m_HiddenTools = other->m_HiddenTools;
+    if (!m_FrameManager)
+        m_FrameManager = other->m_FrameManager;
 }
 
 luObjectWithProperties* poLayout::CreateEmpty()
@@ -254,12 +310,14 @@ int poLayout::LoadLayoutsFromXml(wxXmlNode* section)
 {
     if (!section || !g_Pool)
         return 0;
+    wxAuiManager* frameManager = poLayoutHooks::s_MainFrameManager ? poLayoutHooks::s_MainFrameManager() : nullptr;
     int added = 0;
     for (wxXmlNode* element = section->GetChildren(); element; element = element->GetNext())
     {
         if (element->GetType() != wxXML_ELEMENT_NODE || element->GetName() != kType)
             continue;
         poLayout* layout = new poLayout;
+        layout->SetFrameManager(frameManager);
         layout->LoadFromXml(element);
         if (g_Pool->Add(layout, false))
             ++added;

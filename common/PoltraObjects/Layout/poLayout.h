@@ -12,6 +12,9 @@
 #include <memory>
 #include <vector>
 
+class wxAuiManager;
+class wxMenu;
+class wxWindow;
 class wxXmlDocument;
 class wxXmlNode;
 
@@ -28,10 +31,20 @@ typedef std::vector<std::unique_ptr<poTabPanelInfo>> poTabPanelInfoList;
 // file.
 //
 // Reading a layout never touches the tool bar: its hidden tools take
-// effect only when the layout is applied. GUI thread only.
+// effect only when the layout is applied. Capturing and applying touch
+// windows: they are services the window room installs (poLayoutHooks); a
+// layout without a frame manager, or without those services, neither
+// captures nor applies. GUI thread only.
 class poLayout : public luObjectWithProperties
 {
 public:
+    // The commands of the layout's context menu.
+    enum
+    {
+        poID_LAYOUT_LOAD = 6099,
+        poID_LAYOUT_UPDATE = 6100,
+    };
+
     // The element name and the "Description" queries pick layouts by.
     static const char* const kType;
     // The tool numbers a layout may hide: the tool bar's built-in tools.
@@ -41,7 +54,26 @@ public:
 
     poLayout();
     explicit poLayout(const wxString& name);
+    // A layout of the frame manager's window, named as given, that captures
+    // the arrangement at once.
+    poLayout(wxAuiManager* frameManager, const wxString& name);
     ~poLayout() override;
+
+    // Appends the records of the window's arrangement (existing records
+    // stay); nothing without a frame manager.
+    void Capture();
+    // Arranges the frame manager's window as recorded. False, with nothing
+    // changed, without a manager or without panel records.
+    bool Apply(wxAuiManager* frameManager);
+    // Forgets the records and captures the arrangement again; nothing
+    // without a frame manager.
+    void Update();
+    wxAuiManager* GetFrameManager() const { return m_FrameManager; }
+    void SetFrameManager(wxAuiManager* frameManager) { m_FrameManager = frameManager; }
+
+    // "Load Layout" and "Update Layout".
+    void AppendContextMenu(wxMenu* menu) override;
+    void OnContextMenuCommand(wxCommandEvent& command, wxWindow* window) override;
 
     wxString GetName() const { return m_Name.GetValue(); }
     void SetName(const wxString& name) { m_Name.SetValue(name); }
@@ -82,7 +114,8 @@ public:
     static void FreeShortcutChoices(wxArrayString* labels, std::vector<int>* values);
 
     // Every "Layout" child of the show file's "Layouts" section, in file
-    // order, read into a new layout and added to the pool without notice;
+    // order, read into a new layout of the main window's frame manager (when
+    // the window room names one) and added to the pool without notice;
     // returns how many were added. Other children are skipped.
     static int LoadLayoutsFromXml(wxXmlNode* section);
     // The "Layout" children of a "CurrentLayout" element, read into new
@@ -111,6 +144,8 @@ private:
     void BuildProperties(const wxString& name);
 
     std::vector<int> m_HiddenTools;
+    // Not owned: the main window's, which outlives the show's objects.
+    wxAuiManager* m_FrameManager = nullptr;
     luCategoryProperty m_GenericCategory;
     luStringProperty m_Name;
     luStringProperty m_Description;

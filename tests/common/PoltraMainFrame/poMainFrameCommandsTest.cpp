@@ -110,9 +110,8 @@ TEST_F(MainFrameCommands, CommandsWhoseWorkIsNotThereYetAreShownDisabled)
         int id;
         const char* label;
     };
-    const Case kMenuItems[] = {
-        {poID_LOAD_LAYOUT_FIRST + 3, "Load Layout #3"},
-    };
+    // The layouts' commands have their work now.
+    const std::vector<Case> kMenuItems = {};
     wxMenuBar* bar = m_Frame->GetMenuBar();
     for (const Case& item : kMenuItems)
     {

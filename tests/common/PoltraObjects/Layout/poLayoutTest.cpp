@@ -3,13 +3,17 @@
 // current arrangement.
 #include "common/PoltraObjects/Layout/poLayout.h"
 
+#include "common/PoltraObjects/Layout/poLayoutHooks.h"
+
 #include "common/PoltraObjects/ShowFile/poShowFile.h"
 #include "tests/common/PoltraObjects/poPoolTestSupport.h"
 #include "tests/support/luFileBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/aui/framemanager.h>
 #include <wx/filename.h>
+#include <wx/menu.h>
 #include <wx/xml/xml.h>
 
 #include <stdlib.h>
@@ -134,6 +138,69 @@ TEST_F(LayoutObject, CopyTakesPanelsPerspectiveAndHiddenTools)
     ASSERT_EQ(1u, copy->m_TabPanels[0]->Tabs.size());
     EXPECT_EQ("t", copy->m_TabPanels[0]->Tabs[0]->Name);
     EXPECT_EQ((std::vector<int>{3, 1}), copy->GetHiddenTools());
+}
+
+TEST_F(LayoutObject, ContextMenuOffersLoadAndUpdate)
+{
+    poLayout layout("Menu");
+    wxMenu menu;
+    layout.AppendContextMenu(&menu);
+    ASSERT_EQ(2u, menu.GetMenuItemCount());
+    const wxMenuItem* load = menu.FindItemByPosition(0);
+    const wxMenuItem* update = menu.FindItemByPosition(1);
+    EXPECT_EQ(6099, load->GetId());
+    EXPECT_EQ("Load Layout", load->GetItemLabelText());
+    EXPECT_EQ("Loads the selected layout", load->GetHelp());
+    EXPECT_EQ(6100, update->GetId());
+    EXPECT_EQ("Update Layout", update->GetItemLabelText());
+    EXPECT_EQ("Updates the selected layout", update->GetHelp());
+}
+
+TEST_F(LayoutObject, MenuCommandsReachTheWindowRoomOnlyWithAFrameManagerAndRecords)
+{
+    struct Calls
+    {
+        int m_Captures = 0;
+        int m_Applies = 0;
+    } calls;
+    poLayoutHooks::s_Capture = [&calls](poLayout& layout, wxAuiManager&)
+    {
+        ++calls.m_Captures;
+        poTabPanelInfo record;
+        record.Name = "0";
+        layout.AddTabPanel(record);
+    };
+    poLayoutHooks::s_Apply = [&calls](const poLayout&, wxAuiManager&)
+    {
+        ++calls.m_Applies;
+        return true;
+    };
+    wxAuiManager manager;
+    wxCommandEvent load(wxEVT_MENU, poLayout::poID_LAYOUT_LOAD);
+    wxCommandEvent update(wxEVT_MENU, poLayout::poID_LAYOUT_UPDATE);
+
+    poLayout loose("Loose");
+    loose.AddTabPanel(poTabPanelInfo());
+    loose.OnContextMenuCommand(load, nullptr);
+    loose.OnContextMenuCommand(update, nullptr);
+    EXPECT_EQ(0, calls.m_Captures);
+    EXPECT_EQ(0, calls.m_Applies);
+
+    poLayout captured(&manager, "Captured");
+    EXPECT_EQ(1, calls.m_Captures);
+    ASSERT_EQ(1u, captured.m_TabPanels.size());
+    captured.OnContextMenuCommand(load, nullptr);
+    EXPECT_EQ(1, calls.m_Applies);
+    // Updating starts again from nothing: still one record.
+    captured.OnContextMenuCommand(update, nullptr);
+    EXPECT_EQ(2, calls.m_Captures);
+    EXPECT_EQ(1u, captured.m_TabPanels.size());
+
+    poLayout empty("Empty");
+    empty.SetFrameManager(&manager);
+    EXPECT_FALSE(empty.Apply(&manager)) << "no records: nothing to apply";
+    EXPECT_EQ(1, calls.m_Applies);
+    poLayoutHooks::Reset();
 }
 
 TEST_F(LayoutFile, CurrentLayoutFileHoldsTheLayoutNamedCurrentAndReadsBack)

@@ -4,6 +4,8 @@
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luPoolQuery.h"
+#include "common/PoltraObjects/Layout/poTabInfo.h"
+#include "common/Program/poGlobals.h"
 
 poFilterList::poFilterList(wxWindow* parent, wxWindowID id, luPool* pool, luPropertyGrid* grid,
                            const wxString& title, const wxString& filter)
@@ -207,4 +209,42 @@ void poFilterList::OnObjectPropertyChanged(wxCommandEvent& event)
     const long row = FindRow(object);
     if (row >= 0)
         FillRow(row, object);
+}
+
+void poFilterList::SetColumns(const wxArrayString& labels, const wxArrayInt& sizes)
+{
+    (void)labels;
+    (void)sizes;
+}
+
+void poFilterList::GetTabInfo(poTabInfo& info) const
+{
+    info.Type = "poFilterList";
+    info.Name = GetName();
+    info.Filter = m_Filter;
+}
+
+void poFilterList::SetFilter(const wxString& filter)
+{
+    m_Filter = filter;
+    Reload();
+}
+
+void poFilterList::SelectAll()
+{
+    for (long row = 0; row < GetItemCount(); ++row)
+        if (luObjectWithProperties* object = GetRowObject(row))
+            object->SetSelected(true, true, 0);
+}
+
+void poFilterList::DetachPool()
+{
+    m_Pool = nullptr;
+}
+
+poFilterList* poFilterList::CreateFromTabInfo(wxWindow* parent, const poTabInfo& info)
+{
+    poFilterList* list = new poFilterList(parent, wxID_ANY, g_Pool, g_PropertyGrid, info.Name, info.Filter);
+    list->Reload();
+    return list;
 }

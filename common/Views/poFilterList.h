@@ -2,9 +2,15 @@
 
 #include "Library/Controls/luBaseListPropertyGrid.h"
 
+#include <wx/arrstr.h>
+#include <wx/dynarray.h>
+
+class luFilterComboCtrl;
 class luPool;
 class luObjectWithPropertiesPool;
 class luPropertyGrid;
+class poTabInfo;
+class wxImageList;
 
 // A list tab of the pool's objects that pass a filter (a pool query): one
 // column per list-column property of a template object (or, without one,
@@ -20,6 +26,22 @@ public:
     // The columns from the template's list-column properties (the template
     // is only read here).
     void CreateColumns(luObjectWithProperties* templateObject);
+    // A stored tab's columns and widths (both lists of the same, non-zero
+    // length; otherwise the columns stay).
+    void SetColumns(const wxArrayString& labels, const wxArrayInt& sizes);
+    // Fills the record that makes this list again.
+    void GetTabInfo(poTabInfo& info) const;
+    // A new fixed filter, applied at once.
+    void SetFilter(const wxString& filter);
+    // Selects every listed object.
+    void SelectAll();
+    // Forgets the pool without touching it or its objects (the show is
+    // going away).
+    void DetachPool();
+    wxImageList* GetImageList() { return nullptr; }
+    luFilterComboCtrl* GetFilterBox() { return nullptr; }
+    // The list a tab record describes, over the program's pool.
+    static poFilterList* CreateFromTabInfo(wxWindow* parent, const poTabInfo& info);
     // Runs the filter and fills the rows, keeping the sort order.
     void Reload();
     // Shows the objects of this list (not owned) instead of the pool's.

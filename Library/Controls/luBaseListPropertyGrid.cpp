@@ -61,6 +61,16 @@ bool luBaseListPropertyGrid::IsWatching(const luObjectWithReference* object) con
     return m_Watched.count(const_cast<luObjectWithReference*>(object)) != 0;
 }
 
+void luBaseListPropertyGrid::ForgetWatched()
+{
+    m_Watched.clear();
+    ++m_QuietRows;
+    wxListCtrl::DeleteAllItems();
+    --m_QuietRows;
+    m_RowObjects.clear();
+    m_RowIndexStale = false;
+}
+
 luObjectWithProperties* luBaseListPropertyGrid::GetRowObject(long row) const
 {
     if (row < 0 || row >= GetItemCount())

@@ -55,6 +55,9 @@ public:
     void Watch(luObjectWithReference* object);
     void Unwatch(luObjectWithReference* object);
     bool IsWatching(const luObjectWithReference* object) const;
+    // Deletes every row and forgets every watched object and pool without
+    // calling them (they are going away together with the list's owner).
+    void ForgetWatched();
 
     luObjectWithProperties* GetRowObject(long row) const;
     // The first row showing the object, or -1.
@@ -73,6 +76,9 @@ public:
     int GetSortColumn() const { return m_SortColumn; }
     int GetSelectFlags() const { return m_SelectFlags; }
     bool IsCtrlDown() const { return m_CtrlDown; }
+    // True while the list changes rows on its own account (sorting,
+    // deleting), when the control's selection notices are not the user's.
+    bool IsQuiet() const { return m_QuietRows > 0; }
     const wxArrayString& GetColumnKeys() const { return m_ColumnKeys; }
 
     // The selection flags of a mouse event: 1 Ctrl, 2 Shift, 4 Alt, plus

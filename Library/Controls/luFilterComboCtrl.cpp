@@ -137,6 +137,16 @@ void luFilterComboCtrl::RemoveAlias(const wxString& alias, const wxString& prope
     m_Query->RemoveAlias(alias, propertyName);
 }
 
+const wxArrayString& luFilterComboCtrl::GetAliasLabels() const
+{
+    return m_Query->GetAliasLabels();
+}
+
+const wxArrayString& luFilterComboCtrl::GetAliasNames() const
+{
+    return m_Query->GetAliasNames();
+}
+
 bool luFilterComboCtrl::SetBackgroundColour(const wxColour& colour)
 {
     const bool changed = wxPanel::SetBackgroundColour(colour);

@@ -57,6 +57,10 @@ public:
     // Takes the alias out of the query; the completion word stays.
     void RemoveAlias(const wxString& alias, const wxString& propertyName);
 
+    // The display names and their property keys, in the order added.
+    const wxArrayString& GetAliasLabels() const;
+    const wxArrayString& GetAliasNames() const;
+
     wxString GetBaseFilter() const { return m_BaseFilter; }
     // The next query carries this base filter instead.
     void SetBaseFilter(const wxString& filter) { m_BaseFilter = filter; }

@@ -620,11 +620,7 @@ void poMainFrame::BuildStandardLayout()
             delete model;
         }
         if (tab.m_Images)
-        {
-            wxImageList* images = new wxImageList(16, 16, true);
-            tab.m_Images(images);
-            list->AssignImageList(images, wxIMAGE_LIST_SMALL);
-        }
+            tab.m_Images(list->GetImageList());
         list->Reload();
         tabs->AddTab(list);
     }

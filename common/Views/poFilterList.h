@@ -1,78 +1,109 @@
 #pragma once
 
-#include "Library/Controls/luBaseListPropertyGrid.h"
+#include "common/Views/poObjectListCtrl.h"
 
 #include <wx/arrstr.h>
 #include <wx/dynarray.h>
+#include <wx/panel.h>
 
 class luFilterComboCtrl;
+class luObjectWithProperties;
 class luPool;
-class luObjectWithPropertiesPool;
 class luPropertyGrid;
 class poTabInfo;
 class wxImageList;
+class wxMenu;
 
-// A list tab of the pool's objects that pass a filter (a pool query): one
-// column per list-column property of a template object (or, without one,
-// of the first shown object), sorted by the first column. It follows the
-// pool's additions and removals, its bulk updates, property changes and
-// selections made elsewhere.
-class poFilterList : public luBaseListPropertyGrid
+// The list view of a tab: a filter box above a list of the pool's objects
+// that pass the fixed filter and the typed text, one column per chosen
+// property, sorted by the first column. The rows follow the pool and the
+// objects (see poObjectListCtrl); the panel adds the filter box, the column
+// menu (right click on a heading), the context menu ("Print", "Remove", then
+// the object's own entries), Ctrl+Up/Ctrl+Down to move an object in its
+// order, the selection rule between lists and the tab record.
+class poFilterList : public wxPanel
 {
 public:
-    poFilterList(wxWindow* parent, wxWindowID id, luPool* pool, luPropertyGrid* grid, const wxString& title,
+    enum
+    {
+        ID_LIST = 6000,
+        ID_FILTER = 6001,
+        ID_MOVE_UP = 6004,
+        ID_MOVE_DOWN = 6005,
+        ID_PRINT = 6006,
+        ID_REMOVE = 6008,
+        // Object entries use ids from 6100 up, below this.
+        ID_FIRST_COLUMN_ENTRY = 6200,
+    };
+
+    poFilterList(wxWindow* parent, wxWindowID id, luPool* pool, luPropertyGrid* grid, const wxString& name,
                  const wxString& filter);
+    ~poFilterList() override;
 
     // The columns from the template's list-column properties (the template
-    // is only read here).
+    // is only read here). Null: nothing changes.
     void CreateColumns(luObjectWithProperties* templateObject);
     // A stored tab's columns and widths (both lists of the same, non-zero
     // length; otherwise the columns stay).
     void SetColumns(const wxArrayString& labels, const wxArrayInt& sizes);
+    // Appends a column; its heading may stand for the key in the filter.
+    void AddColumn(const wxString& label, int width, const wxString& key, int format = wxLIST_FORMAT_LEFT);
+    void RemoveColumn(int column);
+    wxArrayString GetColumns() const { return m_List->GetShownLabels(); }
+    wxArrayInt GetColumnSizes() const { return m_List->GetColumnSizes(); }
     // Fills the record that makes this list again.
     void GetTabInfo(poTabInfo& info) const;
     // A new fixed filter, applied at once.
     void SetFilter(const wxString& filter);
+    wxString GetFilter() const;
+    // Runs the filter and fills the rows again.
+    void Reload();
     // Selects every listed object.
     void SelectAll();
     // Forgets the pool without touching it or its objects (the show is
     // going away).
     void DetachPool();
-    wxImageList* GetImageList() { return nullptr; }
-    luFilterComboCtrl* GetFilterBox() { return nullptr; }
+    wxImageList* GetImageList() { return m_ImageList; }
+    luFilterComboCtrl* GetFilterBox() { return m_FilterCombo; }
+    poObjectListCtrl* GetList() { return m_List; }
+    const poObjectListCtrl* GetList() const { return m_List; }
+    luPool* GetPool() const { return m_List->GetPool(); }
+
+    // The rows, as the list control has them.
+    long GetItemCount() const { return m_List->GetItemCount(); }
+    luObjectWithProperties* GetRowObject(long row) const { return m_List->GetRowObject(row); }
+    long FindRow(const luObjectWithProperties* object) const { return m_List->FindRow(object); }
+    wxString GetCell(long row, int column) const { return m_List->GetCell(row, column); }
+    bool IsRowSelected(long row) const { return m_List->IsRowSelected(row); }
+
+    // The menus as they would pop up now (the caller owns them).
+    wxMenu* CreateContextMenu() const;
+    wxMenu* CreateColumnMenu() const;
+    virtual void ShowColumnMenu();
+
     // The list a tab record describes, over the program's pool.
     static poFilterList* CreateFromTabInfo(wxWindow* parent, const poTabInfo& info);
-    // Runs the filter and fills the rows, keeping the sort order.
-    void Reload();
-    // Shows the objects of this list (not owned) instead of the pool's.
-    void SetShown(const luObjectWithPropertiesPool* objects) { m_Shown = objects; }
-    long AddRow(luObjectWithProperties* object);
-    wxString GetCell(long row, int column) const { return GetItemText(row, column); }
-    bool IsRowSelected(long row) const { return GetItemState(row, wxLIST_STATE_SELECTED) != 0; }
-    luPool* GetPool() const { return m_Pool; }
-    const wxString& GetFilter() const { return m_Filter; }
-
-protected:
-    void OnPoolChanged(wxCommandEvent& event) override;
-    void OnObjectPropertyChanged(wxCommandEvent& event) override;
+    // A new, empty object of the kind the filter names (the first of the
+    // known kinds found in it), or null.
+    static luObjectWithProperties* CreateTemplateFor(const wxString& filter);
 
 private:
-    void OnObjectSelection(wxCommandEvent& event);
-    void FillRow(long row, luObjectWithProperties* object);
-    long InsertRow(long position, luObjectWithProperties* object);
-    // An object added to the pool gets its row in sort order, without a
-    // reload of every row (a stream of a thousand new universes adds them one
-    // by one). False when only a reload can tell what the list shows.
-    bool AddSortedRow(luObjectWithProperties* object);
-    // Sets each row's selection mark from its object.
-    void MarkSelectedRows();
+    // Selecting a row takes the selection from objects of other kinds and
+    // from objects this list does not show.
+    void OnRowSelected(luObjectWithProperties* object);
+    void OnColumnRightClick(wxListEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+    void OnMenu(wxCommandEvent& event);
+    void OnFilterApply(wxCommandEvent& event);
+    void OnFilterOpenNew(wxCommandEvent& event);
+    // The object the context menu is about: the first selected row's, or
+    // without a selection the first row's.
+    luObjectWithProperties* GetMenuObject() const;
+    long GetFirstSelectedRow() const;
+    void MoveInOrder(bool up);
+    void RemoveSelected();
 
-    luPool* m_Pool;
-    wxString m_Filter;
-    const luObjectWithPropertiesPool* m_Shown = nullptr;
-    bool m_FixedColumns = false;
-    bool m_Updating = false;
-    // What a bulk update changed, so that its end does only what is needed.
-    bool m_ReloadPending = false;
-    bool m_SelectionStale = false;
+    luFilterComboCtrl* m_FilterCombo = nullptr;
+    poObjectListCtrl* m_List = nullptr;
+    wxImageList* m_ImageList = nullptr;
 };

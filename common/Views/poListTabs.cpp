@@ -120,6 +120,6 @@ poFilterList* poListTabs::AddRdmDeviceList(wxAuiManager& manager, wxWindow* fram
     poFilterList* list = AddListTab(manager, frame, _("RDM Device List"), kRdmDeviceFilter, columns);
     // Sub-devices differ only at the end of their UID.
     if (uidColumn >= 0)
-        list->SetColumnWidth(uidColumn, GetRdmUidColumnWidth(*list));
+        list->GetList()->SetColumnWidth(uidColumn, GetRdmUidColumnWidth(*list->GetList()));
     return list;
 }

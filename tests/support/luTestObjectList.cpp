@@ -1,7 +1,7 @@
 #include "tests/support/luTestObjectList.h"
 
 luTestObjectList::luTestObjectList(wxWindow* parent, luPool* pool, const wxString& filter)
-    : poFilterList(parent, wxID_ANY, pool, nullptr, "list", filter)
+    : poObjectListCtrl(parent, wxID_ANY, pool, filter)
 {
     Reload();
 }

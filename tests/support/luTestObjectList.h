@@ -1,13 +1,13 @@
 #pragma once
 
-#include "common/Views/poFilterList.h"
+#include "common/Views/poObjectListCtrl.h"
 
 #include <vector>
 
 class luPool;
 
-// A filter list that records what its selection hooks saw.
-class luTestObjectList : public poFilterList
+// An object list that records what its selection hooks saw.
+class luTestObjectList : public poObjectListCtrl
 {
 public:
     luTestObjectList(wxWindow* parent, luPool* pool, const wxString& filter = wxEmptyString);

@@ -271,7 +271,7 @@ TEST_F(MainFrameRdmPanel, EnableRdmClickADeviceSetItsParameterAndLoadItsProfileO
     ASSERT_NE(nullptr, second);
     ASSERT_EQ(2, list->GetItemCount());
     ASSERT_GE(list->FindRow(first), 0);
-    luClickRow(list, list->FindRow(first));
+    luClickRow(list->GetList(), list->FindRow(first));
     poControlPanel* pane = m_Frame->GetControlPanel();
     ASSERT_NE(nullptr, pane);
     ASSERT_TRUE(TickUntil(
@@ -400,7 +400,7 @@ TEST_F(MainFrameRdmPanel, EnableRdmClickADeviceSetItsParameterAndLoadItsProfileO
     // A click on the second device's row; its "Load" offers the profile of
     // the model and sends the saved value: SET 0x8001 with 12 34, nothing
     // else, and no question (the profile changes neither address nor mode).
-    luClickRow(list, list->FindRow(second));
+    luClickRow(list->GetList(), list->FindRow(second));
     ASSERT_TRUE(TickUntil(
         [&] { return pane->GetRdmDevicePanel() && pane->GetRdmDevicePanel()->GetRdmDevice() == second; },
         1000));

@@ -56,16 +56,16 @@ TEST_F(poListTabsTest, RdmDeviceListShowsEverySubDevicesUidWhole)
     ASSERT_NE(nullptr, list);
     ASSERT_EQ(6, list->GetItemCount());
     int uidColumn = -1;
-    for (int column = 0; column < list->GetColumnCount(); ++column)
+    for (int column = 0; column < list->GetList()->GetColumnCount(); ++column)
     {
         wxListItem heading;
         heading.SetMask(wxLIST_MASK_TEXT);
-        list->GetColumn(column, heading);
+        list->GetList()->GetColumn(column, heading);
         if (heading.GetText() == "UID")
             uidColumn = column;
     }
     ASSERT_GE(uidColumn, 0);
-    const int width = list->GetColumnWidth(uidColumn);
+    const int width = list->GetList()->GetColumnWidth(uidColumn);
     for (long row = 0; row < list->GetItemCount(); ++row)
     {
         const wxString text = list->GetCell(row, uidColumn);
@@ -80,8 +80,8 @@ TEST_F(poListTabsTest, RdmDeviceListShowsEverySubDevicesUidWhole)
 
 // A node port adds the devices it discovers to the pool without a notice
 // each and then tells the pool's lists once to refresh: the RDM device
-// list shows them (it once kept its empty rows until something else made
-// it reload).
+// list shows them at its next refresh tick (it once kept its empty rows
+// until something else made it reload).
 TEST_F(poListTabsTest, RdmDeviceListShowsDevicesAPortAnnouncesWithOneRefresh)
 {
     poFilterList* list = poListTabs::AddRdmDeviceList(m_Manager, m_Frame);
@@ -98,6 +98,9 @@ TEST_F(poListTabsTest, RdmDeviceListShowsDevicesAPortAnnouncesWithOneRefresh)
     }
     EXPECT_EQ(0, list->GetItemCount());
     m_Pool.Send(luEVT_POOL_CHANGED, nullptr, luID_POOL_REFRESH, wxEmptyString);
+    // Refreshes are collapsed into one reload at the list's next timer tick.
+    EXPECT_EQ(0, list->GetItemCount());
+    list->GetList()->GetRefreshTimer().Notify();
     ASSERT_EQ(2, list->GetItemCount());
     // Within a bulk update the refresh waits for its end.
     const uint8_t kThird[] = {0x4C, 0x53, 0x00, 0x00, 0x00, 0x53};

@@ -162,7 +162,7 @@ TEST_F(ControlPaneEndToEnd, FixtureAndUniverseSelectedInTheListsReachTheNode)
     // Select the fixture in the "Fixtures" list.
     poControlPanel* pane = m_Frame->GetControlPanel();
     ASSERT_TRUE(RunUntil([&] { return List(1) && List(1)->GetItemCount() == 1; }));
-    luClickRow(List(1), 0);
+    luClickRow(List(1)->GetList(), 0);
     ASSERT_TRUE(RunUntil([&] { return pane->GetCurrentPanel() && pane->GetCurrentPanel() == pane->GetFixturePanel(); }));
     poControlPanelFixture* panel = pane->GetFixturePanel();
     poControlPanelParameter* intensity = nullptr;
@@ -197,7 +197,7 @@ TEST_F(ControlPaneEndToEnd, FixtureAndUniverseSelectedInTheListsReachTheNode)
                 row = List(2)->GetRowObject(i) == universe ? i : row;
             return row != -1;
         }));
-    luClickRow(List(2), row);
+    luClickRow(List(2)->GetList(), row);
     ASSERT_TRUE(RunUntil([&] { return pane->GetCurrentPanel() == pane->GetUniversePanel() && pane->GetUniversePanel(); }));
     wxTextCtrl* line = pane->GetUniversePanel()->GetCommandLine();
     for (int key : std::initializer_list<int>{'1', '.', '2', '4', '2', '5', '0', WXK_RETURN})

@@ -1,0 +1,496 @@
+#include "common/Views/poObjectListCtrl.h"
+
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luPoolQuery.h"
+
+#include <unordered_set>
+#include <vector>
+
+namespace
+{
+// Room beside a column heading for the sort arrow and the cell margins.
+constexpr int kHeadingExtra = 70;
+// Room beside the first column's text.
+constexpr int kFirstColumnExtra = 5;
+// The width of a column made from the first shown object.
+constexpr int kAutoColumnWidth = 120;
+} // namespace
+
+poObjectListCtrl::poObjectListCtrl(wxWindow* parent, wxWindowID id, luPool* pool, const wxString& filter,
+                                   long style)
+    : luBaseListPropertyGrid(parent, id, wxDefaultPosition, wxDefaultSize, style), m_Pool(pool), m_Filter(filter),
+      m_RefreshTimer(this, ID_REFRESH_TIMER)
+{
+    Bind(luEVT_OBJECT_SELECTED, &poObjectListCtrl::OnObjectSelection, this);
+    Bind(luEVT_OBJECT_DESELECTED, &poObjectListCtrl::OnObjectSelection, this);
+    Bind(luEVT_OBJECT_UPDATED, &poObjectListCtrl::OnObjectUpdated, this);
+    Bind(wxEVT_TIMER, &poObjectListCtrl::OnTimer, this, ID_REFRESH_TIMER);
+    if (m_Pool)
+        Watch(m_Pool);
+    m_RefreshTimer.Start(RefreshInterval);
+}
+
+poObjectListCtrl::~poObjectListCtrl()
+{
+    m_RefreshTimer.Stop();
+}
+
+void poObjectListCtrl::SetQuery(QueryFunction query, MatchFunction match)
+{
+    m_Query = std::move(query);
+    m_Match = std::move(match);
+}
+
+void poObjectListCtrl::ClearColumns()
+{
+    while (GetColumnCount() > 0)
+        RemoveColumn(GetColumnCount() - 1);
+}
+
+void poObjectListCtrl::CreateColumns(luObjectWithProperties* templateObject)
+{
+    if (!templateObject)
+        return;
+    ClearColumns();
+    m_AvailableLabels.Clear();
+    m_AvailableKeys.Clear();
+    luPropertyList columns;
+    templateObject->GetListColumnProperties(&columns);
+    for (luProperty* property : columns)
+    {
+        m_AvailableLabels.Add(property->GetLabel());
+        m_AvailableKeys.Add(property->GetName());
+        AddColumn(property->GetLabel(), -1, property->GetName());
+    }
+    m_FixedColumns = true;
+}
+
+void poObjectListCtrl::SetColumns(const wxArrayString& labels, const wxArrayInt& sizes)
+{
+    if (labels.IsEmpty() || labels.GetCount() != sizes.GetCount())
+        return;
+    ClearColumns();
+    for (size_t i = 0; i < labels.GetCount(); ++i)
+    {
+        const int available = m_AvailableLabels.Index(labels[i]);
+        AddColumn(labels[i], sizes[i], available == wxNOT_FOUND ? wxString() : m_AvailableKeys[available]);
+    }
+    m_FixedColumns = true;
+}
+
+void poObjectListCtrl::AddColumn(const wxString& label, int width, const wxString& key, int format)
+{
+    const wxString shownKey = key.empty() ? label : key;
+    m_ShownLabels.Add(label);
+    m_ShownKeys.Add(shownKey);
+    if (width == -1)
+        width = GetTextExtent(label).x + kHeadingExtra;
+    InsertColumn(GetColumnCount(), label, format, width);
+    if (m_ColumnHook)
+        m_ColumnHook(label, shownKey, true);
+}
+
+void poObjectListCtrl::RemoveColumn(int column)
+{
+    if (column < 0 || column >= GetColumnCount())
+        return;
+    if (column < static_cast<int>(m_ShownLabels.GetCount()))
+    {
+        const wxString label = m_ShownLabels[column];
+        const wxString key = m_ShownKeys[column];
+        m_ShownLabels.RemoveAt(column);
+        m_ShownKeys.RemoveAt(column);
+        if (m_ColumnHook)
+            m_ColumnHook(label, key, false);
+    }
+    DeleteColumn(column);
+}
+
+void poObjectListCtrl::ToggleColumn(size_t available)
+{
+    if (available >= m_AvailableLabels.GetCount())
+        return;
+    const wxString& label = m_AvailableLabels[available];
+    const int shown = m_ShownLabels.Index(label);
+    if (shown != wxNOT_FOUND)
+        RemoveColumn(shown);
+    else
+        AddColumn(label, -1, m_AvailableKeys[available]);
+    m_FixedColumns = true;
+    Reload();
+}
+
+wxArrayInt poObjectListCtrl::GetColumnSizes() const
+{
+    wxArrayInt sizes;
+    for (int column = 0; column < GetColumnCount(); ++column)
+        sizes.Add(GetColumnWidth(column));
+    return sizes;
+}
+
+void poObjectListCtrl::TakeColumnsOf(luObjectWithProperties* object)
+{
+    m_AvailableLabels.Clear();
+    m_AvailableKeys.Clear();
+    luPropertyList columns;
+    object->GetListColumnProperties(&columns);
+    for (luProperty* property : columns)
+    {
+        m_AvailableLabels.Add(property->GetLabel());
+        m_AvailableKeys.Add(property->GetName());
+        AddColumn(property->GetLabel(), kAutoColumnWidth, property->GetName());
+    }
+}
+
+void poObjectListCtrl::RunQuery(luObjectWithPropertiesPool* result) const
+{
+    if (m_Shown)
+        *result = *m_Shown;
+    else if (!m_Pool)
+        return;
+    else if (m_Query)
+        m_Query(result);
+    else
+        m_Pool->QueryInto(result, m_Filter);
+}
+
+bool poObjectListCtrl::Matches(luObjectWithProperties* object) const
+{
+    if (!object)
+        return false;
+    if (m_Shown)
+        return m_Shown->Contains(object);
+    if (!m_Pool)
+        return false;
+    if (m_Match)
+        return m_Match(object);
+    // The pool's filter, asked of this one object.
+    luObjectWithPropertiesPool one;
+    one.Append(object);
+    luPoolQuery query(&one);
+    if (const luPoolQuery* poolQuery = m_Pool->GetQuery())
+    {
+        for (size_t i = 0; i < poolQuery->GetAliasNames().size(); ++i)
+            query.AddAlias(poolQuery->GetAliasLabels()[i], poolQuery->GetAliasNames()[i]);
+    }
+    return !query.GetResult(m_Filter)->IsEmpty();
+}
+
+void poObjectListCtrl::ClearRows()
+{
+    std::vector<luObjectWithProperties*> objects;
+    const long count = GetItemCount();
+    objects.reserve(static_cast<size_t>(count));
+    for (long row = 0; row < count; ++row)
+        objects.push_back(GetRowObject(row));
+    for (luObjectWithProperties* object : objects)
+        Unwatch(object);
+    for (long row = count - 1; row >= 0; --row)
+        DeleteItem(row, false);
+}
+
+void poObjectListCtrl::Reload()
+{
+    m_RefreshPending = false;
+    ClearRows();
+    luObjectWithPropertiesPool shown;
+    RunQuery(&shown);
+    if (!m_FixedColumns)
+    {
+        ClearColumns();
+        if (shown.IsEmpty())
+            return;
+        TakeColumnsOf(shown.GetFirst());
+    }
+    if (GetColumnCount() == 0)
+        return;
+    // Not drawn row by row while it fills.
+    Freeze();
+    for (luObjectWithProperties* object : shown)
+        InsertRow(GetItemCount(), object);
+    SortRows();
+    Thaw();
+    if (GetItemCount() > 0)
+        EnsureVisible(0);
+}
+
+void poObjectListCtrl::ApplyFilter()
+{
+    if (!m_FixedColumns)
+    {
+        Reload();
+        return;
+    }
+    luObjectWithPropertiesPool result;
+    RunQuery(&result);
+    const std::unordered_set<luObjectWithProperties*> wanted(result.begin(), result.end());
+    Freeze();
+    for (long row = GetItemCount() - 1; row >= 0; --row)
+    {
+        luObjectWithProperties* object = GetRowObject(row);
+        if (wanted.count(object))
+            continue;
+        Unwatch(object);
+        DeleteItem(row, true);
+    }
+    std::unordered_set<luObjectWithProperties*> listed;
+    for (long row = 0; row < GetItemCount(); ++row)
+        listed.insert(GetRowObject(row));
+    if (GetColumnCount() > 0)
+    {
+        for (luObjectWithProperties* object : result)
+        {
+            if (!listed.count(object))
+                InsertRow(GetItemCount(), object);
+        }
+    }
+    if (GetItemCount() > 0)
+        SortRows();
+    Thaw();
+    if (GetItemCount() > 0)
+        EnsureVisible(0);
+}
+
+bool poObjectListCtrl::ProcessPendingRefresh()
+{
+    // A bulk update's end reloads anyway.
+    if (!m_RefreshPending || m_Updating)
+        return false;
+    m_RefreshPending = false;
+    Reload();
+    return true;
+}
+
+void poObjectListCtrl::OnTimer(wxTimerEvent&)
+{
+    ProcessPendingRefresh();
+}
+
+void poObjectListCtrl::DetachPool()
+{
+    m_RefreshTimer.Stop();
+    ForgetWatched();
+    m_Pool = nullptr;
+    m_Shown = nullptr;
+    m_RefreshPending = false;
+}
+
+long poObjectListCtrl::AddRow(luObjectWithProperties* object)
+{
+    return InsertRow(GetItemCount(), object);
+}
+
+long poObjectListCtrl::InsertRow(long position, luObjectWithProperties* object)
+{
+    if (!object)
+        return -1;
+    const long row = InsertObjectRow(position, object);
+    if (row < 0)
+        return row;
+    FillRow(row, object);
+    Watch(object);
+    if (object->IsSelected())
+    {
+        ++m_MarkingRows;
+        SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        --m_MarkingRows;
+    }
+    return row;
+}
+
+void poObjectListCtrl::SortRows()
+{
+    Sort(-1, GetSortAscending());
+}
+
+void poObjectListCtrl::SortBy(int column, bool ascending)
+{
+    m_SortColumn = column;
+    m_SortAscending = ascending;
+    SortRows();
+}
+
+bool poObjectListCtrl::AddSortedRow(luObjectWithProperties* object)
+{
+    // A reload decides what the list of its own objects, or the first row
+    // of a list without fixed columns, shows.
+    if (!object || m_Shown || !m_Pool || (!m_FixedColumns && GetItemCount() == 0) || FindRow(object) >= 0)
+        return false;
+    if (GetColumnCount() == 0 || !Matches(object))
+        return true;
+    // After the rows it does not sort before, as a stable sort would put it.
+    const int column = GetSortColumn();
+    const wxString key =
+        column >= 0 && column < static_cast<int>(GetColumnKeys().GetCount()) ? GetColumnKeys()[column] : wxString();
+    long first = 0;
+    long last = GetItemCount();
+    while (first < last)
+    {
+        const long middle = first + (last - first) / 2;
+        if (CompareObjects(GetRowObject(middle), object, key, GetSortAscending()) <= 0)
+            first = middle + 1;
+        else
+            last = middle;
+    }
+    InsertRow(first, object);
+    return true;
+}
+
+void poObjectListCtrl::FillRow(long row, luObjectWithProperties* object)
+{
+    const int count = GetColumnCount();
+    for (int column = 0; column < count; ++column)
+    {
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT);
+        const wxString key = column < static_cast<int>(m_ShownKeys.GetCount()) ? m_ShownKeys[column] : wxString();
+        object->GetListItem(key, &item);
+        item.SetId(row);
+        item.SetColumn(column);
+        SetItem(item);
+        // The first column is as wide as its widest text.
+        if (column == 0)
+        {
+            const int width = GetTextExtent(item.GetText()).x + kFirstColumnExtra;
+            if (GetColumnWidth(0) < width)
+                SetColumnWidth(0, width);
+        }
+    }
+}
+
+void poObjectListCtrl::UpdateRow(long row)
+{
+    if (luObjectWithProperties* object = GetRowObject(row))
+        FillRow(row, object);
+}
+
+void poObjectListCtrl::DropRow(luObjectWithProperties* object)
+{
+    Unwatch(object);
+    const long row = FindRow(object);
+    if (row >= 0)
+        DeleteItem(row, true);
+}
+
+void poObjectListCtrl::OnObjectSelection(wxCommandEvent& event)
+{
+    // During a bulk update the marks are set in one pass at its end, rather
+    // than a row search per object.
+    if (m_Updating)
+    {
+        m_SelectionStale = true;
+        return;
+    }
+    luObjectWithProperties* object = dynamic_cast<luObjectWithProperties*>(event.GetEventObject());
+    const long row = FindRow(object);
+    if (row < 0)
+        return;
+    const bool selected = event.GetEventType() == luEVT_OBJECT_SELECTED;
+    ++m_MarkingRows;
+    SetItemState(row, selected ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+    --m_MarkingRows;
+}
+
+void poObjectListCtrl::OnRowObjectSelected(luObjectWithProperties* object)
+{
+    // Marks the list sets itself follow a selection made elsewhere.
+    if (m_RowSelectedHook && m_MarkingRows == 0)
+        m_RowSelectedHook(object);
+}
+
+void poObjectListCtrl::OnObjectUpdated(wxCommandEvent& event)
+{
+    luObjectWithProperties* object = dynamic_cast<luObjectWithProperties*>(event.GetEventObject());
+    const long row = FindRow(object);
+    if (row >= 0)
+        FillRow(row, object);
+}
+
+void poObjectListCtrl::OnPoolChanged(wxCommandEvent& event)
+{
+    switch (event.GetInt())
+    {
+    case luID_POOL_OBJECT_ADDED:
+        if (m_Updating)
+            m_ReloadPending = true;
+        else if (!AddSortedRow(static_cast<luObjectWithProperties*>(event.GetClientData())))
+            Reload();
+        break;
+    case luID_POOL_OBJECT_REMOVED:
+    case luID_POOL_CLEARED:
+        // The rows go at once, in a bulk update too: the pool may delete
+        // the objects right after the notice.
+        if (m_Updating)
+            m_ReloadPending = true;
+        luBaseListPropertyGrid::OnPoolChanged(event);
+        break;
+    case luID_POOL_BEGIN_UPDATE:
+        m_Updating = true;
+        m_ReloadPending = false;
+        m_SelectionStale = false;
+        break;
+    case luID_POOL_END_UPDATE:
+        m_Updating = false;
+        // An update that only changed selections keeps the rows as they are.
+        if (m_SelectionStale && !m_ReloadPending && !m_RefreshPending)
+            MarkSelectedRows();
+        else
+            Reload();
+        m_ReloadPending = false;
+        m_SelectionStale = false;
+        break;
+    case luID_POOL_REFRESH:
+        // Objects were added or changed without a notice each (a node port
+        // adds the RDM devices it discovered that way): the filter runs
+        // again at the next timer tick, once for any number of these.
+        m_RefreshPending = true;
+        break;
+    default:
+        if (m_Updating)
+            m_ReloadPending = true;
+        else
+            Reload();
+        break;
+    }
+}
+
+void poObjectListCtrl::MarkSelectedRows()
+{
+    ++m_MarkingRows;
+    const long count = GetItemCount();
+    for (long row = 0; row < count; ++row)
+    {
+        const luObjectWithProperties* object = GetRowObject(row);
+        if (!object)
+            continue;
+        const long mark = object->IsSelected() ? wxLIST_STATE_SELECTED : 0;
+        if ((GetItemState(row, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED) != mark)
+            SetItemState(row, mark, wxLIST_STATE_SELECTED);
+    }
+    --m_MarkingRows;
+}
+
+void poObjectListCtrl::OnObjectPropertyChanged(wxCommandEvent& event)
+{
+    luObjectWithProperties* object = dynamic_cast<luObjectWithProperties*>(event.GetEventObject());
+    if (!object)
+        return;
+    const long row = FindRow(object);
+    if (m_Updating)
+    {
+        m_ReloadPending = true;
+        if (row >= 0)
+            FillRow(row, object);
+        return;
+    }
+    if (Matches(object))
+    {
+        if (row >= 0)
+            FillRow(row, object);
+        else
+            AddSortedRow(object);
+    }
+    else if (row >= 0)
+        DropRow(object);
+}

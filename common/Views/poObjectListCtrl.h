@@ -1,0 +1,150 @@
+#pragma once
+
+#include "Library/Controls/luBaseListPropertyGrid.h"
+
+#include <wx/arrstr.h>
+#include <wx/dynarray.h>
+#include <wx/timer.h>
+
+#include <functional>
+
+class luPool;
+class luObjectWithPropertiesPool;
+
+// The rows of a filter list: the pool's objects that pass a filter (a pool
+// query), one column per chosen list-column property, sorted by the sort
+// column. It follows the pool's additions and removals, its bulk updates
+// and refreshes, the listed objects' property changes and selections made
+// elsewhere. Without CreateColumns its columns are those of the first shown
+// object.
+//
+// The list never keeps a row of an object that is gone: removals, clears
+// and the objects' own death notices take the rows out at once, also during
+// a bulk update.
+class poObjectListCtrl : public luBaseListPropertyGrid
+{
+public:
+    // The pool's objects that pass the filter, in pool order.
+    using QueryFunction = std::function<void(luObjectWithPropertiesPool* result)>;
+    // Whether one object passes the same filter.
+    using MatchFunction = std::function<bool(luObjectWithProperties* object)>;
+    // A column was added (true) or removed with this label and key.
+    using ColumnHook = std::function<void(const wxString& label, const wxString& key, bool added)>;
+    // The user selected a row, after its object was selected.
+    using RowHook = std::function<void(luObjectWithProperties* object)>;
+
+    static constexpr int RefreshInterval = 500;
+    enum
+    {
+        ID_REFRESH_TIMER = 6003,
+    };
+
+    poObjectListCtrl(wxWindow* parent, wxWindowID id, luPool* pool, const wxString& filter,
+                     long style = wxLC_REPORT | wxBORDER_NONE);
+    ~poObjectListCtrl() override;
+
+    // The filter as the owner runs it (a filter box adds the typed text);
+    // without one, the pool's query of the fixed filter.
+    void SetQuery(QueryFunction query, MatchFunction match);
+    void SetColumnHook(ColumnHook hook) { m_ColumnHook = std::move(hook); }
+    void SetRowSelectedHook(RowHook hook) { m_RowSelectedHook = std::move(hook); }
+
+    // Every list-column property of the template (only read here) becomes
+    // an available and a shown column, in property order. Null: nothing.
+    void CreateColumns(luObjectWithProperties* templateObject);
+    // A stored tab's columns and widths; only both of the same, non-zero
+    // count replace the columns.
+    void SetColumns(const wxArrayString& labels, const wxArrayInt& sizes);
+    // Appends a column; an empty key shows the label's own text, a width of
+    // -1 is the heading's width plus 70 pixels.
+    void AddColumn(const wxString& label, int width, const wxString& key, int format = wxLIST_FORMAT_LEFT);
+    void RemoveColumn(int column);
+    // Shows the available column n when hidden, hides it when shown, then
+    // reloads.
+    void ToggleColumn(size_t available);
+    const wxArrayString& GetAvailableLabels() const { return m_AvailableLabels; }
+    const wxArrayString& GetAvailableKeys() const { return m_AvailableKeys; }
+    const wxArrayString& GetShownLabels() const { return m_ShownLabels; }
+    const wxArrayString& GetShownKeys() const { return m_ShownKeys; }
+    wxArrayInt GetColumnSizes() const;
+
+    // Sorts by the column from now on.
+    void SortBy(int column, bool ascending);
+    // Runs the filter and fills the rows again, keeping the sort order and
+    // the objects' selection.
+    void Reload();
+    // Applies a changed filter: rows of objects that no longer pass go
+    // (their objects deselected), new ones come, the others stay.
+    void ApplyFilter();
+    // The timer's work: one reload for every refresh the pool asked for
+    // since the last tick. True when it reloaded.
+    bool ProcessPendingRefresh();
+    bool IsRefreshPending() const { return m_RefreshPending; }
+    wxTimer& GetRefreshTimer() { return m_RefreshTimer; }
+    void SetFilter(const wxString& filter) { m_Filter = filter; }
+    const wxString& GetFilter() const { return m_Filter; }
+    // Shows the objects of this list (not owned) instead of the pool's.
+    void SetShown(const luObjectWithPropertiesPool* objects) { m_Shown = objects; }
+    // Forgets the pool and every listed object without touching them.
+    void DetachPool();
+    luPool* GetPool() const { return m_Pool; }
+
+    long AddRow(luObjectWithProperties* object);
+    // Fills the row's cells (text and image) from its object again.
+    void UpdateRow(long row);
+    wxString GetCell(long row, int column) const { return GetItemText(row, column); }
+    bool IsRowSelected(long row) const { return GetItemState(row, wxLIST_STATE_SELECTED) != 0; }
+    // True while the list sets row marks itself (sorting, mirroring an
+    // object's selection), so that a selection notice then is none of the
+    // user's.
+    bool IsMarkingRows() const { return m_MarkingRows > 0 || IsQuiet(); }
+    // Whether the object passes the filter now.
+    bool Matches(luObjectWithProperties* object) const;
+
+protected:
+    void OnPoolChanged(wxCommandEvent& event) override;
+    void OnObjectPropertyChanged(wxCommandEvent& event) override;
+    void OnRowObjectSelected(luObjectWithProperties* object) override;
+
+private:
+    void OnObjectSelection(wxCommandEvent& event);
+    void OnObjectUpdated(wxCommandEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void FillRow(long row, luObjectWithProperties* object);
+    long InsertRow(long position, luObjectWithProperties* object);
+    // Deletes every row, leaving the objects without touching them.
+    void ClearRows();
+    void RunQuery(luObjectWithPropertiesPool* result) const;
+    // An object the filter lets pass gets its row in sort order, without a
+    // reload of every row (a stream of a thousand new universes adds them
+    // one by one). False when only a reload can tell what the list shows.
+    bool AddSortedRow(luObjectWithProperties* object);
+    // Takes the object's row out, deselecting the object.
+    void DropRow(luObjectWithProperties* object);
+    void SortRows();
+    // Sets each row's selection mark from its object.
+    void MarkSelectedRows();
+    // The columns of the first shown object, for a list without a template.
+    void TakeColumnsOf(luObjectWithProperties* object);
+    void ClearColumns();
+
+    luPool* m_Pool;
+    wxString m_Filter;
+    QueryFunction m_Query;
+    MatchFunction m_Match;
+    ColumnHook m_ColumnHook;
+    RowHook m_RowSelectedHook;
+    const luObjectWithPropertiesPool* m_Shown = nullptr;
+    bool m_FixedColumns = false;
+    bool m_Updating = false;
+    // What a bulk update changed, so that its end does only what is needed.
+    bool m_ReloadPending = false;
+    bool m_SelectionStale = false;
+    bool m_RefreshPending = false;
+    int m_MarkingRows = 0;
+    wxArrayString m_AvailableLabels;
+    wxArrayString m_AvailableKeys;
+    wxArrayString m_ShownLabels;
+    wxArrayString m_ShownKeys;
+    wxTimer m_RefreshTimer;
+};

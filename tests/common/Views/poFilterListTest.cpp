@@ -1,0 +1,479 @@
+#include "common/Views/poFilterList.h"
+
+#include "Library/Controls/luFilterComboCtrl.h"
+#include "Library/PropertyGridBaseClasses/luProperty.h"
+#include "common/PoltraObjects/Layout/poTabInfo.h"
+#include "tests/common/PoltraObjects/poPoolTestSupport.h"
+#include "tests/support/luControlDriver.h"
+#include "tests/support/luTestApp.h"
+#include "tests/support/luTestObject.h"
+
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/weakref.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace
+{
+// A show object of the given kind with Name and ID as list columns.
+class Item : public luTestObject
+{
+public:
+    Item(const wxString& kind, const wxString& name, const wxString& id = "1")
+    {
+        AddCategory("Generic");
+        AddText("Description", kind);
+        AddText("Name", name, luPROPERTY_LIST_COLUMN);
+        AddText("ID", id, luPROPERTY_LIST_COLUMN);
+        AddText("Note", "", luPROPERTY_LIST_COLUMN);
+    }
+
+    // Two entries of its own, and a record of the commands that reach it.
+    void AppendContextMenu(wxMenu* menu) override
+    {
+        menu->Append(6100, "First own entry");
+        menu->Append(6101, "Second own entry");
+    }
+    void OnContextMenuCommand(wxCommandEvent& command, wxWindow* window) override
+    {
+        m_Commands.push_back(command.GetId());
+        m_CommandWindow = window;
+    }
+
+    std::vector<int> m_Commands;
+    wxWindow* m_CommandWindow = nullptr;
+};
+
+struct poFilterListTest : poPoolFixture
+{
+    poFilterListTest() : m_Frame(new wxFrame(nullptr, wxID_ANY, "Lists", wxDefaultPosition, wxSize(900, 600)))
+    {
+        m_Book = new wxNotebook(m_Frame, wxID_ANY);
+        m_Frame->Show();
+    }
+
+    ~poFilterListTest() override
+    {
+        wxWeakRef<wxFrame> ref(m_Frame);
+        m_Frame->Destroy();
+        luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000);
+        ClearPool();
+    }
+
+    // A list tab over the pool with the columns of a fixture-like item.
+    poFilterList* AddList(const wxString& filter = "GenericDescription==Fixture", const wxString& name = "Fixtures")
+    {
+        poFilterList* list = new poFilterList(m_Book, wxID_ANY, &m_Pool, nullptr, name, filter);
+        Item model("Fixture", "");
+        list->CreateColumns(&model);
+        list->Reload();
+        m_Book->AddPage(list, name, true);
+        m_Frame->Layout();
+        luProcessPendingEvents();
+        return list;
+    }
+
+    Item* Add(const wxString& kind, const wxString& name, bool notify = true)
+    {
+        Item* item = new Item(kind, name);
+        m_Objects[name] = item;
+        EXPECT_TRUE(m_Pool.Add(item, notify));
+        return item;
+    }
+
+    // The names of the rows, top down, joined by ",".
+    static wxString Rows(const poFilterList* list)
+    {
+        wxString rows;
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            rows += (row ? "," : "") + list->GetCell(row, 0);
+        return rows;
+    }
+
+    // The names of the selected objects of the pool, in pool order.
+    wxString Selected() const
+    {
+        wxString names;
+        for (luObjectWithProperties* object : *m_Pool.GetList())
+        {
+            if (object->IsSelected())
+                names += (names.empty() ? "" : ",") + object->GetValueString("GenericName");
+        }
+        return names;
+    }
+
+    static wxArrayString MenuTexts(const wxMenu& menu)
+    {
+        wxArrayString texts;
+        for (const wxMenuItem* item : menu.GetMenuItems())
+            texts.Add(item->GetItemLabelText());
+        return texts;
+    }
+
+    static void Command(poFilterList* list, int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(event);
+    }
+
+    wxFrame* m_Frame;
+    wxNotebook* m_Book;
+    std::map<wxString, Item*> m_Objects;
+};
+} // namespace
+
+// Pool notices, one step after the other, and the rows after each step.
+// "+a" adds fixture a with a notice, "~a" adds it without one, "u" adds a
+// universe, "-a" removes (and deletes) a with a notice, then the pool's
+// bulk begin, bulk end, clear, refresh and the list's timer tick.
+TEST_F(poFilterListTest, RowsFollowPoolNoticesInsideAndOutsideBulkUpdates)
+{
+    struct Step
+    {
+        const char* m_Action;
+        const char* m_Rows;
+    };
+    const std::vector<std::vector<Step>> cases = {
+        {{"+b", "b"}, {"+a", "a,b"}, {"u", "a,b"}, {"+c", "a,b,c"}},
+        {{"+a", "a"}, {"+b", "a,b"}, {"-a", "b"}, {"-b", ""}},
+        {{"+a", "a"}, {"begin", "a"}, {"+b", "a"}, {"+c", "a"}, {"end", "a,b,c"}},
+        {{"+a", "a"}, {"+b", "a,b"}, {"begin", "a,b"}, {"-a", "b"}, {"end", "b"}},
+        {{"+a", "a"}, {"+b", "a,b"}, {"clear", ""}, {"+c", "c"}},
+        {{"+a", "a"}, {"~b", "a"}, {"refresh", "a"}, {"~c", "a"}, {"refresh", "a"}, {"tick", "a,b,c"}},
+        {{"+a", "a"}, {"begin", "a"}, {"~b", "a"}, {"refresh", "a"}, {"tick", "a"}, {"end", "a,b"},
+         {"tick", "a,b"}},
+    };
+    for (size_t c = 0; c < cases.size(); ++c)
+    {
+        poFilterList* list = AddList();
+        for (const Step& step : cases[c])
+        {
+            const wxString action = step.m_Action;
+            SCOPED_TRACE(wxString::Format("case %zu, step %s", c, action).ToStdString());
+            if (action == "begin")
+                m_Pool.BeginUpdate();
+            else if (action == "end")
+                m_Pool.EndUpdate();
+            else if (action == "clear")
+                m_Pool.Clear(true, true, false);
+            else if (action == "refresh")
+                m_Pool.Send(luEVT_POOL_CHANGED, nullptr, luID_POOL_REFRESH, wxEmptyString);
+            else if (action == "tick")
+                list->GetList()->GetRefreshTimer().Notify();
+            else if (action == "u")
+                Add("Universe", "u");
+            else if (action[0] == '+' || action[0] == '~')
+                Add("Fixture", action.Mid(1), action[0] == '+');
+            else if (action[0] == '-')
+                m_Pool.Remove(m_Objects[action.Mid(1)], true, true, true);
+            EXPECT_EQ(wxString(step.m_Rows), Rows(list));
+        }
+        m_Pool.Clear(true, true, false);
+        m_Book->DeletePage(m_Book->FindPage(list));
+    }
+}
+
+// Any number of refreshes between two ticks make one reload at the tick,
+// and a tick without a refresh reloads nothing.
+TEST_F(poFilterListTest, RefreshesAreCollapsedIntoOneReloadPerTick)
+{
+    poFilterList* list = AddList();
+    Add("Fixture", "a");
+    for (const char* name : {"b", "c", "d"})
+    {
+        Add("Fixture", name, false);
+        m_Pool.Send(luEVT_POOL_CHANGED, nullptr, luID_POOL_REFRESH, wxEmptyString);
+    }
+    EXPECT_EQ("a", Rows(list));
+    EXPECT_TRUE(list->GetList()->IsRefreshPending());
+    list->GetList()->GetRefreshTimer().Notify();
+    EXPECT_EQ("a,b,c,d", Rows(list));
+    EXPECT_FALSE(list->GetList()->IsRefreshPending());
+    // Without a refresh a tick leaves rows alone: one added quietly stays away.
+    Add("Fixture", "e", false);
+    list->GetList()->GetRefreshTimer().Notify();
+    EXPECT_EQ("a,b,c,d", Rows(list));
+}
+
+// A listed object whose property changes is asked the filter again: it
+// leaves the list (deselected) when it no longer passes, its cells follow
+// when it does.
+TEST_F(poFilterListTest, APropertyChangeReevaluatesTheObject)
+{
+    poFilterList* list = AddList();
+    Item* a = Add("Fixture", "a");
+    Add("Fixture", "b");
+    a->SetSelected(true, true, 0);
+    a->FindProperty("GenericNote")->SetVariant(wxVariant("spare"));
+    a->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+    EXPECT_EQ("spare", list->GetCell(list->FindRow(a), 2));
+    a->FindProperty("GenericDescription")->SetVariant(wxVariant("Universe"));
+    a->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+    EXPECT_EQ("b", Rows(list));
+    EXPECT_FALSE(a->IsSelected());
+}
+
+// An object deleted without a notice from the pool (as the tool bar deletes
+// its tools) leaves no row behind.
+TEST_F(poFilterListTest, AnObjectDeletedWithoutPoolNoticeLeavesNoRow)
+{
+    poFilterList* list = AddList();
+    Item* a = Add("Fixture", "a");
+    Add("Fixture", "b");
+    m_Pool.Remove(a, false, true, false);
+    EXPECT_EQ("a,b", Rows(list));
+    delete a;
+    EXPECT_EQ("b", Rows(list));
+    list->Reload();
+    EXPECT_EQ("b", Rows(list));
+}
+
+// Who keeps a selection when a row of a shown list is clicked.
+TEST_F(poFilterListTest, SelectingARowDeselectsWhatTheRulesSay)
+{
+    struct Case
+    {
+        const char* m_Name;
+        const char* m_ListFilter;
+        const char* m_Preselected; // names, ","
+        const char* m_Clicked;
+        bool m_Shown;
+        const char* m_Expected;
+    };
+    // Pool: fixtures f1, f2 (in the list), x3 (a fixture the list leaves
+    // out), universe u, groups g1, g2.
+    const Case cases[] = {
+        {"fixture keeps fixtures of this list", "GenericDescription==Fixture,GenericName!=x3", "f2,x3,u,g1", "f1",
+         true, "f1,f2"},
+        {"group deselects nothing", "GenericDescription==Group", "f2,x3,u", "g1", true, "f2,x3,u,g1"},
+        {"universe deselects every fixture", "GenericDescription==Universe", "f1,f2,g2", "u", true, "u"},
+        {"hidden list takes nothing", "GenericDescription==Fixture,GenericName!=x3", "x3,u", "f1", false,
+         "f1,x3,u"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.m_Name);
+        Add("Fixture", "f1");
+        Add("Fixture", "f2");
+        Add("Fixture", "x3");
+        Add("Universe", "u");
+        Add("Group", "g1");
+        Add("Group", "g2");
+        poFilterList* list = AddList(test.m_ListFilter);
+        poFilterList* other = AddList("GenericDescription==Scene", "Scenes");
+        if (test.m_Shown)
+            m_Book->SetSelection(static_cast<size_t>(m_Book->FindPage(list)));
+        luProcessPendingEvents();
+        for (const wxString& name : wxSplit(test.m_Preselected, ','))
+            m_Objects[name]->SetSelected(true, true, 0);
+        const long row = list->FindRow(m_Objects[test.m_Clicked]);
+        ASSERT_GE(row, 0);
+        if (test.m_Shown)
+            luClickRow(list->GetList(), row, wxMOD_CONTROL);
+        else
+            list->GetList()->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        // The hidden list's row selected its object like a click would.
+        EXPECT_TRUE(m_Objects[test.m_Clicked]->IsSelected());
+        // Selected objects in pool order: f1, f2, x3, u, g1, g2.
+        wxArrayString expected = wxSplit(test.m_Expected, ',');
+        wxString ordered;
+        for (const char* name : {"f1", "f2", "x3", "u", "g1", "g2"})
+        {
+            if (expected.Index(name) != wxNOT_FOUND)
+                ordered += (ordered.empty() ? "" : ",") + wxString(name);
+        }
+        EXPECT_EQ(ordered, Selected());
+        m_Book->DeleteAllPages();
+        (void)other;
+        m_Pool.Clear(true, true, false);
+        m_Objects.clear();
+    }
+}
+
+// "Remove" deletes the three selected objects from the show, last row
+// first; the other rows stay.
+TEST_F(poFilterListTest, RemoveDeletesTheSelectedObjectsLastRowFirst)
+{
+    poFilterList* list = AddList();
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        Add("Fixture", name);
+    for (const char* name : {"b", "c", "e"})
+        m_Objects[name]->SetSelected(true, true, 0);
+    std::vector<wxString> removed;
+    wxEvtHandler recorder;
+    recorder.Bind(luEVT_POOL_CHANGED,
+                  [&](wxCommandEvent& event)
+                  {
+                      if (event.GetInt() == luID_POOL_OBJECT_REMOVED)
+                          removed.push_back(static_cast<luObjectWithProperties*>(event.GetClientData())
+                                                ->GetValueString("GenericName"));
+                  });
+    m_Pool.AddReference(&recorder);
+    std::unique_ptr<wxMenu> menu(list->CreateContextMenu());
+    EXPECT_NE(wxNOT_FOUND, menu->FindItem(poFilterList::ID_REMOVE) ? 0 : wxNOT_FOUND);
+    Command(list, poFilterList::ID_REMOVE);
+    m_Pool.RemoveReference(&recorder);
+    EXPECT_EQ((std::vector<wxString>{"e", "c", "b"}), removed);
+    EXPECT_EQ("a,d", Rows(list));
+    EXPECT_EQ(2u, m_Pool.GetCount());
+    EXPECT_EQ("", Selected());
+}
+
+// The context menu: "Print", "Remove" only with a selection, then the
+// entries of the first selected object (or of the first row's), and a
+// command of those reaches that object.
+TEST_F(poFilterListTest, ContextMenuCarriesTheObjectsEntriesAndRoutesThem)
+{
+    poFilterList* list = AddList();
+    {
+        std::unique_ptr<wxMenu> empty(list->CreateContextMenu());
+        EXPECT_EQ((wxArrayString{1, std::vector<wxString>{"Print"}.data()}), MenuTexts(*empty));
+    }
+    Item* a = Add("Fixture", "a");
+    Item* b = Add("Fixture", "b");
+    std::unique_ptr<wxMenu> none(list->CreateContextMenu());
+    const wxArrayString withoutSelection = MenuTexts(*none);
+    ASSERT_EQ(3u, withoutSelection.GetCount());
+    EXPECT_EQ("Print", withoutSelection[0]);
+    EXPECT_EQ("First own entry", withoutSelection[1]);
+    Command(list, 6101);
+    EXPECT_EQ(std::vector<int>{6101}, a->m_Commands);
+    EXPECT_EQ(list, a->m_CommandWindow);
+
+    b->SetSelected(true, true, 0);
+    std::unique_ptr<wxMenu> selected(list->CreateContextMenu());
+    const wxArrayString withSelection = MenuTexts(*selected);
+    ASSERT_EQ(4u, withSelection.GetCount());
+    EXPECT_EQ("Remove", withSelection[1]);
+    Command(list, 6100);
+    EXPECT_EQ(std::vector<int>{6100}, b->m_Commands);
+    // Ids that are neither the list's nor an object's reach no object.
+    Command(list, 5000);
+    EXPECT_EQ(std::vector<int>{6100}, b->m_Commands);
+}
+
+// The column menu shows every available column checked when shown; its
+// entry brings a hidden column back as the last one, as wide as its
+// heading plus 70 pixels, and hides a shown one.
+TEST_F(poFilterListTest, ColumnMenuTogglesAColumn)
+{
+    poFilterList* list = AddList();
+    Add("Fixture", "a");
+    wxArrayString labels;
+    labels.Add("ID");
+    labels.Add("Name");
+    wxArrayInt sizes;
+    sizes.Add(40);
+    sizes.Add(90);
+    list->SetColumns(labels, sizes);
+    list->Reload();
+    std::unique_ptr<wxMenu> menu(list->CreateColumnMenu());
+    ASSERT_EQ(3u, menu->GetMenuItemCount());
+    // Available in the template's order: Name, ID, Note.
+    EXPECT_TRUE(menu->IsChecked(poFilterList::ID_FIRST_COLUMN_ENTRY));
+    EXPECT_TRUE(menu->IsChecked(poFilterList::ID_FIRST_COLUMN_ENTRY + 1));
+    EXPECT_FALSE(menu->IsChecked(poFilterList::ID_FIRST_COLUMN_ENTRY + 2));
+
+    Command(list, poFilterList::ID_FIRST_COLUMN_ENTRY + 2);
+    EXPECT_EQ((wxArrayString{3, std::vector<wxString>{"ID", "Name", "Note"}.data()}), list->GetColumns());
+    EXPECT_EQ(list->GetList()->GetTextExtent("Note").x + 70, list->GetList()->GetColumnWidth(2));
+    EXPECT_EQ(1, list->GetItemCount());
+    // The heading stands for its property in the filter.
+    EXPECT_NE(wxNOT_FOUND, list->GetFilterBox()->GetAliasLabels().Index("Note"));
+
+    // Entry 0 is the template's first column, "Name".
+    Command(list, poFilterList::ID_FIRST_COLUMN_ENTRY);
+    EXPECT_EQ((wxArrayString{2, std::vector<wxString>{"ID", "Note"}.data()}), list->GetColumns());
+    EXPECT_EQ("1", list->GetCell(0, 0));
+    EXPECT_EQ(wxNOT_FOUND, list->GetFilterBox()->GetAliasLabels().Index("Name"));
+}
+
+// A record's columns apply only when names and widths agree in count.
+TEST_F(poFilterListTest, StoredColumnsApplyOnlyWhenNamesAndWidthsAgree)
+{
+    struct Case
+    {
+        std::vector<wxString> m_Names;
+        std::vector<int> m_Sizes;
+        std::vector<wxString> m_Expected;
+    };
+    const Case cases[] = {
+        {{"Note", "Name"}, {50, 60}, {"Note", "Name"}},
+        {{"Note", "Name"}, {50}, {"Name", "ID", "Note"}},
+        {{}, {}, {"Name", "ID", "Note"}},
+    };
+    for (const Case& test : cases)
+    {
+        poFilterList* list = AddList();
+        wxArrayString names;
+        wxArrayInt sizes;
+        for (const wxString& name : test.m_Names)
+            names.Add(name);
+        for (int size : test.m_Sizes)
+            sizes.Add(size);
+        list->SetColumns(names, sizes);
+        poTabInfo info;
+        list->GetTabInfo(info);
+        EXPECT_EQ(wxArrayString(test.m_Expected.size(), test.m_Expected.data()), info.ColumnNames);
+        if (!test.m_Sizes.empty() && test.m_Sizes.size() == test.m_Names.size())
+            EXPECT_EQ(test.m_Sizes[0], info.ColumnSizes[0]);
+        EXPECT_EQ("poFilterList", info.Type);
+        EXPECT_EQ("Fixtures", info.Name);
+        EXPECT_EQ("GenericDescription==Fixture", info.Filter);
+        m_Book->DeletePage(m_Book->FindPage(list));
+    }
+}
+
+// Ctrl+Enter in the filter box hands the parent a filled record of the
+// list, with the typed text as the event's string.
+TEST_F(poFilterListTest, CtrlEnterHandsTheParentAFilledRecord)
+{
+    poFilterList* list = AddList();
+    poTabInfo taken;
+    wxString typed;
+    bool arrived = false;
+    m_Book->Bind(luEVT_FILTER_OPEN_NEW,
+                 [&](wxCommandEvent& event)
+                 {
+                     std::unique_ptr<poTabInfo> record(static_cast<poTabInfo*>(event.GetClientData()));
+                     event.SetClientData(nullptr);
+                     if (record)
+                         taken = *record;
+                     typed = event.GetString();
+                     arrived = true;
+                 });
+    wxTextCtrl* text = list->GetFilterBox()->GetTextCtrl();
+    luTypeText(text, "spot");
+    luTypeKey(text, WXK_RETURN, wxMOD_CONTROL);
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ("spot", typed);
+    EXPECT_EQ("poFilterList", taken.Type);
+    EXPECT_EQ("GenericDescription==Fixture", taken.Filter);
+    EXPECT_EQ((wxArrayString{3, std::vector<wxString>{"Name", "ID", "Note"}.data()}), taken.ColumnNames);
+    EXPECT_EQ(3u, taken.ColumnSizes.GetCount());
+}
+
+// Typing in the filter box narrows the rows without a reload: rows that
+// still pass keep their selection, the others go with theirs.
+TEST_F(poFilterListTest, TypedTextFiltersTheRowsIncrementally)
+{
+    poFilterList* list = AddList();
+    Item* spot = Add("Fixture", "spot");
+    Item* wash = Add("Fixture", "wash");
+    spot->SetSelected(true, true, 0);
+    wash->SetSelected(true, true, 0);
+    luTypeText(list->GetFilterBox()->GetTextCtrl(), "Name==spot");
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return list->GetItemCount() == 1; }, 3000));
+    EXPECT_EQ("spot", Rows(list));
+    EXPECT_TRUE(list->IsRowSelected(0));
+    EXPECT_FALSE(wash->IsSelected());
+    // A new object passes only with the typed text as well.
+    Add("Fixture", "washer");
+    Add("Fixture", "spot");
+    EXPECT_EQ("spot,spot", Rows(list));
+}

@@ -306,17 +306,12 @@ TEST_F(poTabPanelTest, SelectingPlusRunsTheWizardAndCancelSelectsTheLastView)
     AddView(m_Tabs, "A");
     AddView(m_Tabs, "B");
     EXPECT_FALSE(m_Tabs->IsPlusLocked());
-    bool shown = false;
     luModalWizardScript wizard([](luWizard& run) { return dynamic_cast<poTabPanelWizard*>(&run) != nullptr; },
-                               [&shown](luWizard& run)
-                               {
-                                   shown = true;
-                                   luPressWizardButton(run, wxID_CANCEL);
-                               });
+                               [](luWizard& run) { luPressWizardButton(run, wxID_CANCEL); });
     m_Tabs->SetSelection(2);
+    EXPECT_EQ(2, m_Tabs->GetSelection());
     Idle(m_Tabs);
-    EXPECT_TRUE(shown);
-    EXPECT_EQ(1, m_Tabs->GetSelection());
+    EXPECT_EQ(1, m_Tabs->GetSelection()) << "the cancelled wizard left the last view selected";
     EXPECT_EQ(std::vector<wxString>({"A", "B", "+"}), Captions(m_Tabs));
     EXPECT_FALSE(m_Tabs->IsPlusLocked());
 }

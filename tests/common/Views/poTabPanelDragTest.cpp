@@ -251,9 +251,27 @@ TEST_F(TabPanelDrag, ATabTornOffBecomesAFloatingPanelWithTheNextFreeNumber)
     EXPECT_EQ(std::vector<wxString>({"A", "C", "+"}), Captions(source));
     ASSERT_NE(nullptr, dynamic_cast<poTabPanel*>(m_Frame->GetAuiManager().GetPane("4").window));
 
-    Settle(m_Frame);
-    luGrabWindow(m_Frame).SaveFile(luArtifactDir() + "/tab_panels_docked_and_floating.png", wxBITMAP_TYPE_PNG);
-    Settle(torn);
-    luGrabWindow(wxGetTopLevelParent(torn))
-        .SaveFile(luArtifactDir() + "/tab_panel_torn_off.png", wxBITMAP_TYPE_PNG);
+    // The main window with its docked panel and the floating ones where
+    // they stand on the screen, in one picture.
+    std::vector<wxWindow*> windows = {m_Frame};
+    int offset = 0;
+    for (const char* name : {"1", "3", "4"})
+    {
+        wxWindow* floating = wxGetTopLevelParent(m_Frame->GetAuiManager().GetPane(name).window);
+        // Side by side rather than where each was first put.
+        floating->Move(m_Frame->GetScreenPosition() + wxPoint(40 + offset, 160 + offset / 2));
+        offset += 180;
+        windows.push_back(floating);
+    }
+    wxRect all;
+    for (wxWindow* window : windows)
+    {
+        Settle(window);
+        all.Union(window->GetScreenRect());
+    }
+    wxImage picture(all.width, all.height);
+    for (wxWindow* window : windows)
+        picture.Paste(luGrabWindow(window), window->GetScreenPosition().x - all.x,
+                      window->GetScreenPosition().y - all.y);
+    EXPECT_TRUE(picture.SaveFile(luArtifactDir() + "/tab_panels_docked_and_floating.png", wxBITMAP_TYPE_PNG));
 }

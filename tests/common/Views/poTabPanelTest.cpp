@@ -553,3 +553,24 @@ TEST_F(poTabPanelTest, AMovedOrCopiedTabGoesWhereToHereIsChosen)
     EXPECT_EQ(2, m_Tabs->GetSelection());
     EXPECT_TRUE(g_TabClipboardEmpty);
 }
+
+// A double click on the tab strip selects every object of the list shown.
+TEST_F(poTabPanelTest, ADoubleClickOnTheStripSelectsAllOfTheShownList)
+{
+    poFixture* first = AddNamed("Spot", "Basic", 1);
+    poFixture* second = AddNamed("Spot", "Basic", 2);
+    poFilterList* list =
+        new poFilterList(m_Tabs, wxID_ANY, &m_Pool, nullptr, "Fixtures", "GenericDescription==Fixture");
+    list->Reload();
+    m_Tabs->AddTab(list);
+    AddView(m_Tabs, "Other");
+    wxMouseEvent click(wxEVT_LEFT_DCLICK);
+    click.SetEventObject(m_Tabs);
+    click.SetPosition(wxPoint(5, 5));
+    m_Tabs->GetEventHandler()->ProcessEvent(click);
+    EXPECT_FALSE(first->IsSelected()) << "the list is not the selected tab";
+    m_Tabs->SetSelection(0);
+    m_Tabs->GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(first->IsSelected());
+    EXPECT_TRUE(second->IsSelected());
+}

@@ -210,7 +210,11 @@ void poTabPanel::OnUpdateUI(wxUpdateUIEvent& event)
     const size_t count = GetPageCount();
     if (count == 0)
         return;
-    SetCursor(g_TabDragActive ? poTabPanelViews::GetDragCursor() : wxNullCursor);
+    if (g_TabDragActive != m_ShowsDragCursor)
+    {
+        m_ShowsDragCursor = g_TabDragActive;
+        SetCursor(m_ShowsDragCursor ? poTabPanelViews::GetDragCursor() : wxNullCursor);
+    }
     if (static_cast<size_t>(GetSelection()) == count - 1 && !m_PlusLocked)
     {
         m_PlusLocked = true;
@@ -434,6 +438,7 @@ void poTabPanel::OnMouse(wxMouseEvent& event)
         return;
     }
     g_TabDragActive = false;
+    m_ShowsDragCursor = false;
     SetCursor(wxNullCursor);
     // With the pointer grabbed by the panel where the drag began, the
     // release arrives there wherever it happens: it belongs to the panel

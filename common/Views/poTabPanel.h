@@ -110,6 +110,8 @@ private:
     bool m_TabJustAdded = true;
     bool m_PlusLocked = false;
     bool m_ShowsPlus = true;
+    // Whether the drag cursor is the one set now.
+    bool m_ShowsDragCursor = false;
 
     wxDECLARE_DYNAMIC_CLASS(poTabPanel);
     wxDECLARE_EVENT_TABLE();

@@ -1,7 +1,6 @@
 #include "common/Views/poTabPanelViews.h"
 
 #include "Library/Controls/luFilterComboCtrl.h"
-#include "Library/Controls/luLookHelpers.h"
 #include "common/PoltraObjects/Layout/poTabInfo.h"
 #include "common/Program/poGlobals.h"
 #include "common/Views/PlanView/poFilterCanvas.h"

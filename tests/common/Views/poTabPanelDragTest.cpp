@@ -3,6 +3,7 @@
 #include "common/PoltraObjects/Layout/poTabInfo.h"
 #include "common/Program/poGlobals.h"
 #include "common/Views/PlanView/poFilterCanvas.h"
+#include "common/Views/poFilterList.h"
 #include "common/Views/poTabClipboard.h"
 #include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
 #include "tests/support/luGdkInput.h"
@@ -274,4 +275,42 @@ TEST_F(TabPanelDrag, ATabTornOffBecomesAFloatingPanelWithTheNextFreeNumber)
         picture.Paste(luGrabWindow(window), window->GetScreenPosition().x - all.x,
                       window->GetScreenPosition().y - all.y);
     EXPECT_TRUE(picture.SaveFile(luArtifactDir() + "/tab_panels_docked_and_floating.png", wxBITMAP_TYPE_PNG));
+}
+
+// A list record gets the columns of the first object kind its filter
+// names, in the fixed order of kinds (fixtures before groups), whatever
+// the order in the filter; the list is over the program's pool.
+TEST_F(TabPanelDrag, AListRecordTakesTheColumnsOfTheKindItsFilterNamesFirst)
+{
+    const auto columnsOf = [this](const wxString& filter)
+    {
+        poTabInfo record;
+        record.Type = "poFilterList";
+        record.Name = "List";
+        record.Filter = filter;
+        poFilterList* list = dynamic_cast<poFilterList*>(Centre()->AddTabFromInfo(record, -1));
+        EXPECT_NE(nullptr, list) << filter;
+        if (!list)
+            return wxArrayString();
+        EXPECT_EQ(g_Pool, list->GetPool());
+        EXPECT_EQ(filter, list->GetFilter());
+        EXPECT_TRUE(Centre()->HasListWithFilter(filter));
+        return list->GetColumns();
+    };
+    const wxArrayString fixtures = columnsOf("GenericDescription==Fixture");
+    const wxArrayString groups = columnsOf("GenericDescription==Group");
+    ASSERT_FALSE(fixtures.IsEmpty());
+    ASSERT_NE(fixtures, groups);
+    const struct
+    {
+        const char* filter;
+        const wxArrayString& columns;
+    } cases[] = {
+        {"GenericDescription==Fixture,GenericFixtureID==1", fixtures},
+        {"GenericDescription==Group,GenericDescription==Fixture", fixtures},
+        {"GenericDescription==Fixture,GenericDescription==Group", fixtures},
+        {"GenericName==A,GenericDescription==Group", groups},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.columns, columnsOf(c.filter)) << c.filter;
 }

@@ -628,6 +628,7 @@ void poMainFrame::BuildStandardLayout()
         list->Reload();
         tabs->AddTab(list);
     }
+    tabs->SetSelection(0);
 
     m_AuiManager.AddPane(tabs, wxAuiPaneInfo()
                                    .Name(tabs->GetName())

@@ -309,6 +309,9 @@ public:
     poLogPanel* GetLogPanel() const { return m_LogPanel; }
     poChatPanel* GetChatPanel() const { return m_ChatPanel; }
     wxAuiManager& GetAuiManager() { return m_AuiManager; }
+    // True once the first tick has offered the last show or laid out the
+    // panes.
+    bool HasHadFirstTick() const { return !m_FirstTick; }
     wxConfigBase* GetConfig() const { return m_Config; }
     wxFileHistory& GetFileHistory() { return m_FileHistory; }
     luDialogManager& GetDialogManager() { return m_DialogManager; }

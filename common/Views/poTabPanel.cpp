@@ -2,6 +2,7 @@
 
 #include "Library/Controls/luFilterComboCtrl.h"
 #include "Library/Controls/luLookHelpers.h"
+#include "Library/Dialogs/luPrompt.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "common/Dialogs/poStringDialog.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
@@ -23,6 +24,8 @@
 #include <set>
 
 wxIMPLEMENT_DYNAMIC_CLASS(poTabPanel, wxNotebook);
+
+std::function<void(wxWindow* view, wxMenu& menu)> poTabPanel::s_PopupMenu;
 
 wxBEGIN_EVENT_TABLE(poTabPanel, wxNotebook)
     EVT_NOTEBOOK_PAGE_CHANGING(wxID_ANY, poTabPanel::OnPageChanging)
@@ -207,7 +210,11 @@ void poTabPanel::OnUpdateUI(wxUpdateUIEvent& event)
     const size_t count = GetPageCount();
     if (count == 0)
         return;
-    SetCursor(g_TabDragActive ? poTabPanelViews::GetDragCursor() : wxNullCursor);
+    if (g_TabDragActive != m_ShowsDragCursor)
+    {
+        m_ShowsDragCursor = g_TabDragActive;
+        SetCursor(m_ShowsDragCursor ? poTabPanelViews::GetDragCursor() : wxNullCursor);
+    }
     if (static_cast<size_t>(GetSelection()) == count - 1 && !m_PlusLocked)
     {
         m_PlusLocked = true;
@@ -258,7 +265,10 @@ void poTabPanel::OnContextMenu(wxContextMenuEvent&)
         if (selection < count - 2)
             menu.Append(ID_MOVE_RIGHT, _("Move to the right"));
     }
-    PopupMenu(&menu, ScreenToClient(wxGetMousePosition()));
+    if (s_PopupMenu)
+        s_PopupMenu(this, menu);
+    else
+        PopupMenu(&menu, ScreenToClient(wxGetMousePosition()));
 }
 
 void poTabPanel::OnMenu(wxCommandEvent& event)
@@ -310,7 +320,7 @@ void poTabPanel::ChangeFilter()
     if (!poTabPanelViews::GetFilter(view, filter))
         return;
     poStringDialog dialog(this, wxID_ANY, _("Change the default filter"), _("Filter"), filter);
-    if (dialog.ShowModal() == wxID_OK)
+    if (luPrompt::Get().ShowModal(&dialog) == wxID_OK)
         poTabPanelViews::SetFilter(view, dialog.GetValue());
 }
 
@@ -320,7 +330,7 @@ void poTabPanel::ChangeName()
     poStringDialog dialog(this, wxID_ANY, _("Change the name"), _("Name"), view->GetName());
     // The caption stays as it is; the new name is what the tab's record
     // keeps, and so the caption once a layout has been saved and restored.
-    if (dialog.ShowModal() == wxID_OK)
+    if (luPrompt::Get().ShowModal(&dialog) == wxID_OK)
         view->SetName(dialog.GetValue());
 }
 
@@ -363,7 +373,7 @@ void poTabPanel::OnFilterOpenNew(wxCommandEvent& event)
     wxString typed = event.GetString();
     typed.Trim(true).Trim(false);
     poStringDialog dialog(this, wxID_ANY, _("New Tab Name"), _("Name"), typed + " " + info->Name);
-    if (dialog.ShowModal() != wxID_OK)
+    if (luPrompt::Get().ShowModal(&dialog) != wxID_OK)
         return;
     info->Name = dialog.GetValue();
     // The comma joins two terms that must both hold; an empty side adds
@@ -428,6 +438,7 @@ void poTabPanel::OnMouse(wxMouseEvent& event)
         return;
     }
     g_TabDragActive = false;
+    m_ShowsDragCursor = false;
     SetCursor(wxNullCursor);
     // With the pointer grabbed by the panel where the drag began, the
     // release arrives there wherever it happens: it belongs to the panel

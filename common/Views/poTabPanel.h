@@ -4,8 +4,11 @@
 
 #include <wx/notebook.h>
 
+#include <functional>
+
 class luPool;
 class poTabInfo;
+class wxMenu;
 class wxPanel;
 
 // A notebook of view tabs in the main window (the plan view, the fixture
@@ -22,7 +25,7 @@ class poTabPanel : public wxNotebook
 {
 public:
     // The notebook's own id, whatever id the caller gives.
-    static const wxWindowID kNotebookId = 6000;
+    static constexpr wxWindowID kNotebookId = 6000;
     enum
     {
         ID_CLOSE_TAB = 6001,
@@ -75,6 +78,8 @@ public:
     static wxString GetUnusedName(const wxWindowList& windows);
     // The same over the main window's children.
     static wxString GetUnusedName(wxWindow* mainWindow);
+    // Shows a popup menu (tests replace it to read and answer the menu).
+    static std::function<void(wxWindow* view, wxMenu& menu)> s_PopupMenu;
 
 private:
     void Init();
@@ -105,6 +110,8 @@ private:
     bool m_TabJustAdded = true;
     bool m_PlusLocked = false;
     bool m_ShowsPlus = true;
+    // Whether the drag cursor is the one set now.
+    bool m_ShowsDragCursor = false;
 
     wxDECLARE_DYNAMIC_CLASS(poTabPanel);
     wxDECLARE_EVENT_TABLE();

@@ -1,7 +1,6 @@
 #include "common/Views/poTabPanelViews.h"
 
 #include "Library/Controls/luFilterComboCtrl.h"
-#include "Library/Controls/luLookHelpers.h"
 #include "common/PoltraObjects/Layout/poTabInfo.h"
 #include "common/Program/poGlobals.h"
 #include "common/Views/PlanView/poFilterCanvas.h"
@@ -27,9 +26,11 @@ wxWindow* poTabPanelViews::CreateView(wxWindow* parent, const poTabInfo& info, l
 {
     if (info.Type == "poFilterList")
     {
+        // The program's lists are over the program's pool; columns, icons,
+        // history and sorting come from the record.
+        if (pool == g_Pool)
+            return poFilterList::CreateFromTabInfo(parent, info);
         poFilterList* list = new poFilterList(parent, wxID_ANY, pool, g_PropertyGrid, info.Name, info.Filter);
-        SetDarkBackground(list);
-        SetLightForeground(list);
         list->Reload();
         return list;
     }
@@ -61,8 +62,7 @@ void poTabPanelViews::GetTabInfo(wxWindow* view, poTabInfo& info)
     if (poFilterList* list = dynamic_cast<poFilterList*>(view))
     {
         info.Type = "poFilterList";
-        info.Name = list->GetName();
-        info.Filter = list->GetFilter();
+        list->GetTabInfo(info);
     }
     else if (poFilterCanvas* canvas = dynamic_cast<poFilterCanvas*>(view))
     {
@@ -87,7 +87,9 @@ void poTabPanelViews::GetTabInfo(wxWindow* view, poTabInfo& info)
 
 void poTabPanelViews::DetachPool(wxWindow* view)
 {
-    if (poFilterCanvas* canvas = dynamic_cast<poFilterCanvas*>(view))
+    if (poFilterList* list = dynamic_cast<poFilterList*>(view))
+        list->DetachPool();
+    else if (poFilterCanvas* canvas = dynamic_cast<poFilterCanvas*>(view))
         canvas->DetachPool();
     else if (poFilterFixtureCanvas* fixtures = dynamic_cast<poFilterFixtureCanvas*>(view))
         fixtures->DetachPool();
@@ -108,13 +110,18 @@ bool poTabPanelViews::GetFilter(wxWindow* view, wxString& filter)
 
 void poTabPanelViews::SetFilter(wxWindow* view, const wxString& filter)
 {
-    if (poFilterCanvas* canvas = dynamic_cast<poFilterCanvas*>(view))
+    if (poFilterList* list = dynamic_cast<poFilterList*>(view))
+        list->SetFilter(filter);
+    else if (poFilterCanvas* canvas = dynamic_cast<poFilterCanvas*>(view))
         canvas->SetFilter(filter);
     else if (poFilterFixtureCanvas* fixtures = dynamic_cast<poFilterFixtureCanvas*>(view))
         fixtures->SetFilter(filter);
 }
 
-void poTabPanelViews::SelectAll(poFilterList*) {}
+void poTabPanelViews::SelectAll(poFilterList* list)
+{
+    list->SelectAll();
+}
 
 wxWindow* poTabPanelViews::RunWizard(wxWindow* parent)
 {

@@ -368,7 +368,8 @@ bool luGdkClick(wxWindow* window, const wxPoint& point)
     return true;
 }
 
-luGdkDrag::luGdkDrag(wxWindow* window, const wxPoint& press) : m_Press(press), m_Last(press)
+luGdkDrag::luGdkDrag(wxWindow* window, const wxPoint& press, int modifiers)
+    : m_Press(press), m_Last(press), m_State(ModifierMask(modifiers))
 {
     Target target;
     if (!FindTarget(window, press, &target))
@@ -380,7 +381,7 @@ luGdkDrag::luGdkDrag(wxWindow* window, const wxPoint& press) : m_Press(press), m
     m_RootY = target.m_RootY;
     GdkDevice* pointer = gdk_seat_get_pointer(SeatOf(target.m_Window));
     Dispatch(NewCrossing(target, GDK_ENTER_NOTIFY), pointer);
-    Dispatch(NewButton(target, GDK_BUTTON_PRESS, 0), pointer);
+    Dispatch(NewButton(target, GDK_BUTTON_PRESS, m_State), pointer);
 }
 
 luGdkDrag::~luGdkDrag()
@@ -401,7 +402,7 @@ void luGdkDrag::MoveTo(const wxPoint& point)
     event->motion.y = m_Y + (point.y - m_Press.y);
     event->motion.x_root = m_RootX + (point.x - m_Press.x);
     event->motion.y_root = m_RootY + (point.y - m_Press.y);
-    event->motion.state = GDK_BUTTON1_MASK;
+    event->motion.state = GDK_BUTTON1_MASK | m_State;
     Dispatch(event, gdk_seat_get_pointer(SeatOf(window)));
 }
 
@@ -416,7 +417,8 @@ void luGdkDrag::Release()
     target.m_Y = m_Y + (m_Last.y - m_Press.y);
     target.m_RootX = m_RootX + (m_Last.x - m_Press.x);
     target.m_RootY = m_RootY + (m_Last.y - m_Press.y);
-    Dispatch(NewButton(target, GDK_BUTTON_RELEASE, GDK_BUTTON1_MASK), gdk_seat_get_pointer(SeatOf(window)));
+    Dispatch(NewButton(target, GDK_BUTTON_RELEASE, GDK_BUTTON1_MASK | m_State),
+             gdk_seat_get_pointer(SeatOf(window)));
     g_object_unref(window);
     m_Window = nullptr;
 }

@@ -33,11 +33,12 @@ bool luGdkClick(wxWindow* window, const wxPoint& point = wxDefaultPosition);
 
 // A drag with the left button: pressed at the point of the window, moved
 // while held (the pointer stays grabbed by the window it was pressed on,
-// as the server does), and released where it was last moved to.
+// as the server does), and released where it was last moved to. The
+// modifier keys (wxMOD_ flags) are held from the press to the release.
 class luGdkDrag
 {
 public:
-    luGdkDrag(wxWindow* window, const wxPoint& press);
+    luGdkDrag(wxWindow* window, const wxPoint& press, int modifiers = wxMOD_NONE);
     ~luGdkDrag();
     luGdkDrag(const luGdkDrag&) = delete;
     luGdkDrag& operator=(const luGdkDrag&) = delete;
@@ -57,6 +58,7 @@ private:
     double m_Y = 0;
     double m_RootX = 0;
     double m_RootY = 0;
+    unsigned m_State = 0;
 };
 
 // Drags the knob of a horizontal slider as a user does who watches the

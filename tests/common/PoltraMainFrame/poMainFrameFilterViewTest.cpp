@@ -17,6 +17,7 @@
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/Socket/Dmx/poArtNetSocket.h"
 #include "common/Views/PlanView/poCanvas.h"
+#include "common/Dialogs/poStringDialog.h"
 #include "common/Views/PlanView/poFilterCanvas.h"
 #include "common/Views/PlanView/poFilterFixtureCanvas.h"
 #include "common/Views/PlanView/poFixtureCanvas.h"
@@ -117,10 +118,18 @@ TEST_F(MainFrameFilterView, ThePlanViewFilteredToFixturesShowsOnlyFixtures)
     view->GetCanvas()->UpdateSceneCache();
     Keep("main_frame_plan_view_fixtures_only");
 
-    // Ctrl+Enter: the filter opens as a tab of its own beside the plan.
+    // Ctrl+Enter: the filter opens as a tab of its own, the last view,
+    // under the name the user confirms.
     poTabPanel* tabs = dynamic_cast<poTabPanel*>(view->GetParent());
     ASSERT_NE(nullptr, tabs);
     const size_t pages = tabs->GetPageCount();
+    wxString offered;
+    m_Prompt.AnswerModal(
+        [&offered](wxDialog* dialog)
+        {
+            offered = dynamic_cast<poStringDialog*>(dialog)->GetValue();
+            return wxID_OK;
+        });
     box->GetTextCtrl()->SetInsertionPointEnd();
     wxKeyEvent key(wxEVT_KEY_DOWN);
     key.m_keyCode = WXK_RETURN;
@@ -128,7 +137,9 @@ TEST_F(MainFrameFilterView, ThePlanViewFilteredToFixturesShowsOnlyFixtures)
     key.SetEventObject(box->GetTextCtrl());
     box->GetTextCtrl()->GetEventHandler()->ProcessEvent(key);
     ASSERT_EQ(pages + 1, tabs->GetPageCount());
-    poFilterCanvas* opened = dynamic_cast<poFilterCanvas*>(tabs->GetPage(pages));
+    EXPECT_EQ("GenericDescription==Fixture Plan View", offered);
+    EXPECT_EQ(static_cast<int>(pages) - 1, tabs->GetSelection());
+    poFilterCanvas* opened = dynamic_cast<poFilterCanvas*>(tabs->GetPage(pages - 1));
     ASSERT_NE(nullptr, opened);
     EXPECT_EQ("GenericDescription==Fixture", opened->GetFilter());
     EXPECT_EQ(2u, opened->GetCanvas()->GetObjects().GetCount());

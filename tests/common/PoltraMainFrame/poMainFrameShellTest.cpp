@@ -219,7 +219,7 @@ TEST_F(MainFrameShell, StandardLayoutHoldsThePanesAndTheToolBarItsEightTools)
     std::vector<wxString> tabNames;
     for (size_t i = 0; i < tabs->GetPageCount(); ++i)
         tabNames.push_back(tabs->GetPageText(i));
-    EXPECT_EQ(std::vector<wxString>({"Plan View", "Fixtures", "Universes", "Network Items"}), tabNames);
+    EXPECT_EQ(std::vector<wxString>({"Plan View", "Fixtures", "Universes", "Network Items", "+"}), tabNames);
 
     struct Tool
     {

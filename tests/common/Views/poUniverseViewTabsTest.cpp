@@ -68,7 +68,7 @@ TEST_F(UniverseViewTabs, ViewUniverseAddsItsViewToThePanelOfTheMenusWindowAndSho
     poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 4, "Truss");
     wxCommandEvent command(wxEVT_MENU, poID_VIEW_UNIVERSE);
     universe->OnContextMenuCommand(command, m_Inner);
-    ASSERT_EQ(2u, m_Panel->GetPageCount());
+    ASSERT_EQ(3u, m_Panel->GetPageCount()) << "the universe view before \"+\"";
     poUniverseCanvas* view = Shown();
     ASSERT_NE(nullptr, view);
     EXPECT_EQ(universe, view->GetUniverse());
@@ -107,7 +107,7 @@ TEST_F(UniverseViewTabs, WithoutATabPanelNothingOpensAndThePortIsLetGo)
     poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 4, "Truss");
     wxCommandEvent view(wxEVT_MENU, poID_VIEW_UNIVERSE);
     universe->OnContextMenuCommand(view, lone);
-    EXPECT_EQ(1u, m_Panel->GetPageCount());
+    EXPECT_EQ(2u, m_Panel->GetPageCount());
     lone->Destroy();
 }
 

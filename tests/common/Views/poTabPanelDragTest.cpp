@@ -1,0 +1,316 @@
+#include "common/Views/poTabPanel.h"
+
+#include "common/PoltraObjects/Layout/poTabInfo.h"
+#include "common/Program/poGlobals.h"
+#include "common/Views/PlanView/poFilterCanvas.h"
+#include "common/Views/poFilterList.h"
+#include "common/Views/poTabClipboard.h"
+#include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
+#include "tests/support/luGdkInput.h"
+#include "tests/support/luScreenshot.h"
+#include "tests/support/luTestApp.h"
+#include "tests/support/luWindowMapped.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/aui/aui.h>
+#include <wx/panel.h>
+#include <wx/weakref.h>
+
+#include <vector>
+
+namespace
+{
+// Tabs dragged with the mouse in the main window, as GTK hands the
+// pointer's events to the notebooks: the press selects the tab, motions
+// with the button held carry it, the release drops it.
+class TabPanelDrag : public poMainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        OpenFrame();
+        // The first tick lays the panes out anew.
+        ASSERT_TRUE(luRunEventLoopUntil([this] { return m_Frame->HasHadFirstTick(); }, 10000));
+        luProcessPendingEvents();
+    }
+
+    poTabPanel* Centre() { return dynamic_cast<poTabPanel*>(m_Frame->GetAuiManager().GetPane("0").window); }
+
+    // A floating panel of the main window with plan views of these names.
+    poTabPanel* AddPanel(const std::vector<wxString>& names)
+    {
+        poTabPanel* panel = new poTabPanel(m_Frame, wxID_ANY, "1000");
+        panel->SetName(poTabPanel::GetUnusedName(m_Frame));
+        for (const wxString& name : names)
+            AddPlan(panel, name);
+        m_Frame->AddPane(panel);
+        Settle(panel);
+        return panel;
+    }
+
+    static void AddPlan(poTabPanel* panel, const wxString& name)
+    {
+        poTabInfo plan;
+        plan.Type = "poFilterCanvas";
+        plan.Name = name;
+        panel->AddTabFromInfo(plan, -1);
+    }
+
+    static void Settle(wxWindow* window)
+    {
+        luWaitUntilMapped(window);
+        luProcessPendingEvents();
+        window->Update();
+        luProcessPendingEvents();
+    }
+
+    static std::vector<wxString> Captions(const poTabPanel* tabs)
+    {
+        std::vector<wxString> captions;
+        for (size_t page = 0; page < tabs->GetPageCount(); ++page)
+            captions.push_back(tabs->GetPageText(page));
+        return captions;
+    }
+
+    // The middle of the tab on the panel's strip, found as the notebook
+    // itself tells tabs apart; wxDefaultPosition when it has none there.
+    static wxPoint TabPoint(poTabPanel* panel, int tab)
+    {
+        const wxSize size = panel->GetClientSize();
+        for (int y = 2; y < 60 && y < size.y; y += 2)
+        {
+            int first = -1;
+            int last = -1;
+            for (int x = 0; x < size.x; ++x)
+            {
+                long flags = 0;
+                if (panel->HitTest(wxPoint(x, y), &flags) == tab)
+                {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                }
+            }
+            if (first >= 0)
+                return wxPoint((first + last) / 2, y + 4);
+        }
+        return wxDefaultPosition;
+    }
+
+    // A point of the strip beside the last tab, where no tab is.
+    static wxPoint BesideTabs(poTabPanel* panel)
+    {
+        const wxPoint last = TabPoint(panel, static_cast<int>(panel->GetPageCount()) - 1);
+        return wxPoint(panel->GetClientSize().x - 10, last.y);
+    }
+
+    // Drags from the source panel's tab to a point of the target panel.
+    static void Drag(poTabPanel* source, int tab, wxWindow* target, const wxPoint& at, int modifiers = wxMOD_NONE)
+    {
+        const wxPoint from = TabPoint(source, tab);
+        ASSERT_NE(wxDefaultPosition, from);
+        luGdkDrag drag(source, from, modifiers);
+        ASSERT_TRUE(drag.IsPressed());
+        // The pointer stays with the source; the point is in its terms.
+        const wxPoint to = source->ScreenToClient(target->ClientToScreen(at));
+        drag.MoveTo(wxPoint(from.x + 3, from.y));
+        drag.MoveTo(to);
+        drag.Release();
+        luProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+        luProcessPendingEvents();
+    }
+
+    void TearDown() override
+    {
+        g_TabDragActive = false;
+        g_TabClipboardEmpty = true;
+        // The floating panels go before the show does.
+        std::vector<poTabPanel*> floating;
+        wxAuiPaneInfoArray& panes = m_Frame->GetAuiManager().GetAllPanes();
+        for (size_t i = 0; i < panes.GetCount(); ++i)
+        {
+            if (poTabPanel* panel = dynamic_cast<poTabPanel*>(panes[i].window))
+            {
+                if (panes[i].IsFloating())
+                    floating.push_back(panel);
+            }
+        }
+        for (poTabPanel* panel : floating)
+        {
+            panel->DetachPools();
+            m_Frame->GetAuiManager().DetachPane(panel);
+            panel->Destroy();
+        }
+        luProcessPendingEvents();
+        poMainFrameFixture::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(TabPanelDrag, ATabDroppedOnAnotherTabOfItsPanelMovesThereOrWithCtrlIsCopied)
+{
+    const struct
+    {
+        int from;
+        int onto;
+        int modifiers;
+        std::vector<wxString> captions;
+        int selected;
+    } cases[] = {
+        {0, 2, wxMOD_NONE, {"B", "C", "A", "+"}, 2},
+        {2, 0, wxMOD_NONE, {"C", "A", "B", "+"}, 0},
+        {0, 2, wxMOD_CONTROL, {"A", "B", "A", "C", "+"}, 2},
+        {1, 1, wxMOD_NONE, {"A", "B", "C", "+"}, 1},
+    };
+    for (const auto& c : cases)
+    {
+        poTabPanel* panel = AddPanel({"A", "B", "C"});
+        wxWindow* dragged = panel->GetPage(static_cast<size_t>(c.from));
+        Drag(panel, c.from, panel, TabPoint(panel, c.onto), c.modifiers);
+        EXPECT_FALSE(g_TabDragActive);
+        EXPECT_EQ(c.captions, Captions(panel)) << c.from << " onto " << c.onto;
+        EXPECT_EQ(c.selected, panel->GetSelection()) << c.from << " onto " << c.onto;
+        if (c.modifiers == wxMOD_NONE)
+            EXPECT_EQ(dragged, panel->GetCurrentPage()) << "a move keeps the view itself";
+        else
+            EXPECT_NE(dragged, panel->GetCurrentPage()) << "a copy is a view of its own";
+        m_Frame->GetAuiManager().DetachPane(panel);
+        panel->Destroy();
+        luProcessPendingEvents();
+    }
+}
+
+TEST_F(TabPanelDrag, ATabDroppedOnAnotherPanelLeavesItsPanelWhichGoesWithItsLastView)
+{
+    poTabPanel* source = AddPanel({"A", "B"});
+    poTabPanel* target = AddPanel({"X", "Y"});
+    ASSERT_EQ("2", target->GetName());
+    Drag(source, 0, target, TabPoint(target, 1));
+    EXPECT_EQ(std::vector<wxString>({"B", "+"}), Captions(source));
+    EXPECT_EQ(std::vector<wxString>({"X", "A", "Y", "+"}), Captions(target));
+    EXPECT_EQ(1, target->GetSelection());
+    EXPECT_NE(nullptr, dynamic_cast<poFilterCanvas*>(target->GetPage(1)));
+
+    // With Ctrl the source keeps its tab.
+    Drag(source, 0, target, TabPoint(target, 0), wxMOD_CONTROL);
+    EXPECT_EQ(std::vector<wxString>({"B", "+"}), Captions(source));
+    EXPECT_EQ(std::vector<wxString>({"B", "X", "A", "Y", "+"}), Captions(target));
+
+    // Its only view moved away, the floating source panel goes.
+    wxWeakRef<wxWindow> gone(source);
+    Drag(source, 0, target, TabPoint(target, 4));
+    EXPECT_EQ(std::vector<wxString>({"B", "X", "A", "Y", "B", "+"}), Captions(target));
+    EXPECT_FALSE(gone) << "destroyed once the drag's events were handled";
+    EXPECT_FALSE(m_Frame->GetAuiManager().GetPane("1").IsOk());
+}
+
+TEST_F(TabPanelDrag, TheCentrePanelKeepsItsOnlyViewWhenItIsDraggedAway)
+{
+    poTabPanel* centre = Centre();
+    ASSERT_NE(nullptr, centre);
+    while (centre->GetPageCount() > 2)
+        centre->DeletePage(1);
+    ASSERT_EQ(std::vector<wxString>({"Plan View", "+"}), Captions(centre));
+    poTabPanel* target = AddPanel({"X"});
+    Drag(centre, 0, target, TabPoint(target, 0));
+    EXPECT_EQ(std::vector<wxString>({"Plan View", "X", "+"}), Captions(target));
+    ASSERT_EQ(centre, Centre());
+    EXPECT_EQ(std::vector<wxString>({"Plan View", "+"}), Captions(centre)) << "a drop onto a tab copies it";
+
+    // Torn off, it is copied as well.
+    Drag(centre, 0, centre, BesideTabs(centre));
+    ASSERT_EQ(centre, Centre());
+    EXPECT_EQ(std::vector<wxString>({"Plan View", "+"}), Captions(centre));
+    poTabPanel* torn = dynamic_cast<poTabPanel*>(m_Frame->GetAuiManager().GetPane("2").window);
+    ASSERT_NE(nullptr, torn);
+    EXPECT_EQ(std::vector<wxString>({"Plan View", "+"}), Captions(torn));
+}
+
+// Released beside the tabs, a tab becomes a floating panel of its own
+// under the lowest free number, past any pane of that name.
+TEST_F(TabPanelDrag, ATabTornOffBecomesAFloatingPanelWithTheNextFreeNumber)
+{
+    poTabPanel* source = AddPanel({"A", "B", "C"});
+    ASSERT_EQ("1", source->GetName());
+    wxPanel* clash = new wxPanel(m_Frame, wxID_ANY, wxDefaultPosition, wxSize(50, 50), 0, "clash");
+    m_Frame->GetAuiManager().AddPane(clash, wxAuiPaneInfo().Name("2").Float());
+    m_Frame->UpdatePanes();
+    Drag(source, 1, source, BesideTabs(source));
+    EXPECT_EQ(std::vector<wxString>({"A", "C", "+"}), Captions(source));
+    wxAuiPaneInfo& pane = m_Frame->GetAuiManager().GetPane("3");
+    ASSERT_TRUE(pane.IsOk()) << "\"2\" is taken by a pane";
+    EXPECT_TRUE(pane.IsFloating());
+    poTabPanel* torn = dynamic_cast<poTabPanel*>(pane.window);
+    ASSERT_NE(nullptr, torn);
+    EXPECT_EQ("3", torn->GetName());
+    EXPECT_EQ(std::vector<wxString>({"B", "+"}), Captions(torn));
+
+    // With Ctrl the source keeps the tab.
+    Drag(source, 0, source, BesideTabs(source), wxMOD_CONTROL);
+    EXPECT_EQ(std::vector<wxString>({"A", "C", "+"}), Captions(source));
+    ASSERT_NE(nullptr, dynamic_cast<poTabPanel*>(m_Frame->GetAuiManager().GetPane("4").window));
+
+    // The main window with its docked panel and the floating ones where
+    // they stand on the screen, in one picture.
+    std::vector<wxWindow*> windows = {m_Frame};
+    int offset = 0;
+    for (const char* name : {"1", "3", "4"})
+    {
+        wxWindow* floating = wxGetTopLevelParent(m_Frame->GetAuiManager().GetPane(name).window);
+        // Side by side rather than where each was first put.
+        floating->Move(m_Frame->GetScreenPosition() + wxPoint(40 + offset, 160 + offset / 2));
+        offset += 180;
+        windows.push_back(floating);
+    }
+    wxRect all;
+    for (wxWindow* window : windows)
+    {
+        Settle(window);
+        all.Union(window->GetScreenRect());
+    }
+    wxImage picture(all.width, all.height);
+    for (wxWindow* window : windows)
+        picture.Paste(luGrabWindow(window), window->GetScreenPosition().x - all.x,
+                      window->GetScreenPosition().y - all.y);
+    EXPECT_TRUE(picture.SaveFile(luArtifactDir() + "/tab_panels_docked_and_floating.png", wxBITMAP_TYPE_PNG));
+}
+
+// A list record gets the columns of the first object kind its filter
+// names, in the fixed order of kinds (fixtures before groups), whatever
+// the order in the filter; the list is over the program's pool.
+TEST_F(TabPanelDrag, AListRecordTakesTheColumnsOfTheKindItsFilterNamesFirst)
+{
+    const auto columnsOf = [this](const wxString& filter)
+    {
+        poTabInfo record;
+        record.Type = "poFilterList";
+        record.Name = "List";
+        record.Filter = filter;
+        poFilterList* list = dynamic_cast<poFilterList*>(Centre()->AddTabFromInfo(record, -1));
+        EXPECT_NE(nullptr, list) << filter;
+        if (!list)
+            return wxArrayString();
+        EXPECT_EQ(g_Pool, list->GetPool());
+        EXPECT_EQ(filter, list->GetFilter());
+        EXPECT_TRUE(Centre()->HasListWithFilter(filter));
+        return list->GetColumns();
+    };
+    const wxArrayString fixtures = columnsOf("GenericDescription==Fixture");
+    const wxArrayString groups = columnsOf("GenericDescription==Group");
+    ASSERT_FALSE(fixtures.IsEmpty());
+    ASSERT_NE(fixtures, groups);
+    const struct
+    {
+        const char* filter;
+        const wxArrayString& columns;
+    } cases[] = {
+        {"GenericDescription==Fixture,GenericFixtureID==1", fixtures},
+        {"GenericDescription==Group,GenericDescription==Fixture", fixtures},
+        {"GenericDescription==Fixture,GenericDescription==Group", fixtures},
+        {"GenericName==A,GenericDescription==Group", groups},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.columns, columnsOf(c.filter)) << c.filter;
+}

@@ -1161,17 +1161,7 @@ void poMainFrame::OnAddTab(wxCommandEvent&)
     {
         if (poTabPanel* panel = dynamic_cast<poTabPanel*>(window))
         {
-            poTabPanelWizard* wizard = new poTabPanelWizard(panel);
-            if (wizard->Run() && wizard->GetReturnCode() == wxID_OK)
-            {
-                if (wxWindow* view = wizard->CreateView(panel))
-                {
-                    panel->AddTab(view);
-                    // The new tab is what the user asked to see.
-                    panel->SetSelection(static_cast<size_t>(panel->FindPage(view)));
-                }
-            }
-            wizard->Destroy();
+            panel->AddTabWithWizard();
             return;
         }
     }

@@ -275,8 +275,10 @@ void poFilterList::OnMenu(wxCommandEvent& event)
         m_List->ToggleColumn(static_cast<size_t>(column));
         return;
     }
-    // The objects' own entries; anything else is not the list's.
-    if (id >= 6100 && id < ID_FIRST_COLUMN_ENTRY)
+    // The objects' own entries lie between the list's own ids and its
+    // column entries (a layout's "Load Layout" is the lowest of them);
+    // anything else is not the list's.
+    if (id > ID_REMOVE && id < ID_FIRST_COLUMN_ENTRY)
     {
         if (luObjectWithProperties* object = GetMenuObject())
         {

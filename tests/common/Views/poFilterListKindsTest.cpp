@@ -2,6 +2,7 @@
 
 #include "common/PoltraObjects/Drawing/poDrawObjectRectangle.h"
 #include "common/PoltraObjects/Layout/poLayout.h"
+#include "common/PoltraObjects/Layout/poLayoutHooks.h"
 #include "common/PoltraObjects/Layout/poTabInfo.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
@@ -11,6 +12,7 @@
 #include "tests/support/luControlDriver.h"
 #include "tests/support/luTestApp.h"
 
+#include <wx/aui/framemanager.h>
 #include <wx/frame.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
@@ -267,4 +269,38 @@ TEST_F(poFilterListKindsTest, StatusImagesShowOnlyWhereTheListHasThem)
             EXPECT_GE(item.GetImage(), 0);
     }
     luProcessPendingEvents();
+}
+
+// A layout's "Load Layout" and "Update Layout", chosen in a list of
+// layouts, reach the layout: its own entries lie below the list's
+// column entries, and "Load Layout" below every other object's entries.
+TEST_F(poFilterListKindsTest, ALayoutsOwnEntriesChosenInTheListReachTheLayout)
+{
+    int applies = 0;
+    poLayoutHooks::s_Apply = [&applies](const poLayout&, wxAuiManager&)
+    {
+        ++applies;
+        return true;
+    };
+    int captures = 0;
+    poLayoutHooks::s_Capture = [&captures](poLayout&, wxAuiManager&) { ++captures; };
+    wxAuiManager manager;
+    poLayout* layout = new poLayout("Stage");
+    layout->SetFrameManager(&manager);
+    layout->AddTabPanel(poTabPanelInfo());
+    m_Pool.Add(layout, true);
+    poFilterList* list = AddList("GenericDescription==Layout");
+    ASSERT_EQ(0, list->FindRow(layout));
+    luClickRow(list->GetList(), 0);
+    for (int id : {static_cast<int>(poLayout::poID_LAYOUT_LOAD), static_cast<int>(poLayout::poID_LAYOUT_UPDATE)})
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(command);
+    }
+    EXPECT_EQ(1, applies);
+    EXPECT_EQ(1, captures);
+    poLayoutHooks::Reset();
+    m_Book->DeleteAllPages();
+    m_Pool.Clear(true, true, false);
 }

@@ -65,13 +65,16 @@ set(POLTRA_WINDOW_ROOMS
   # The import dialogs and wizard; the RDM match dialogs.
   common/Dialogs/Import
   common/Dialogs/Rdm
-  # The panes of the main window.
+  # The print sheet (lists, fixtures and universes on paper); the lists
+  # of the main window print through it.
+  common/Print
+  # The panes of the main window, the tab panels with their wizard and the
+  # tool bar with the tool wizard.
   common/Views/ControlPanel
   common/Views/PlanView
   # The universe view (channels, fixtures, history of a universe or port).
   common/Views/UniverseView
   common/Views
-  common/Print
   common/WebServer
   # The main frame, the application, the preferences and, in Commands, the
   # frame's menu commands split by menu: one room (see below).

@@ -81,7 +81,8 @@
 #include "common/Views/poToolIcons.h"
 #include "common/Wizards/poNetworkItemWizard.h"
 #include "common/Wizards/poSceneWizard.h"
-#include "common/Wizards/poTabPanelWizard.h"
+#include "common/PoltraObjects/Layout/poTabInfo.h"
+#include "common/Views/poTabPanelWizard.h"
 #include "common/Wizards/poUniverseWizard.h"
 #include "common/PoltraMainFrame/poPropertyGridWithPool.h"
 
@@ -416,6 +417,9 @@ void poMainFrame::InstallServices()
     poNetworkItemWizard::Install();
     // "Update Scene" of a scene's menu re-records it through the scene wizard.
     poSceneWizard::Install();
+    // A tab torn off a panel becomes a floating panel of this window.
+    poTabPanel::s_MainWindow = [this]() -> wxWindow* { return this; };
+    poTabPanel::s_ShowFloating = [this](poTabPanel* panel) { AddPane(panel); };
     // A port's grid rows open the softpatch editor and the Art-Net filter.
     poSoftpatchDialog::InstallPortHooks();
     poSwitchPortArtNetFilterDialog::InstallPortHook();
@@ -596,36 +600,22 @@ void poMainFrame::BuildStandardLayout()
     tabs->SetName(poTabPanel::GetUnusedName(this));
     tabs->AddTab(new poFilterCanvas(tabs, wxID_ANY, g_Pool, _("Plan View"), wxEmptyString));
 
-    struct ListTab
-    {
-        wxString m_Title;
-        const char* m_Filter;
-        std::function<luObjectWithProperties*()> m_Template;
-        std::function<void(wxImageList*)> m_Images;
+    // The lists are made as from a tab record, so that a show saved with
+    // the standard arrangement and opened again shows the same columns.
+    const std::pair<wxString, const char*> lists[] = {
+        {_("Fixtures"), "GenericDescription==Fixture"},
+        {_("Universes"), "GenericDescription==Universe"},
+        {_("Network Items"), "GenericDescription==Network Item"},
     };
-    const ListTab lists[] = {
-        {_("Fixtures"), "GenericDescription==Fixture", nullptr, nullptr},
-        {_("Universes"), "GenericDescription==Universe", [] { return new poUniverse; },
-         [](wxImageList* images) { poUniverse::FillStatusImageList(images); }},
-        {_("Network Items"), "GenericDescription==Network Item", [] { return new poNetworkItem; },
-         [](wxImageList* images) { poNetworkItem::FillStatusImageList(images); }},
-    };
-    for (const ListTab& tab : lists)
+    for (const auto& tab : lists)
     {
-        poFilterList* list =
-            new poFilterList(tabs, wxID_ANY, g_Pool, g_PropertyGrid, tab.m_Title, tab.m_Filter);
+        poTabInfo info;
+        info.Type = "poFilterList";
+        info.Name = tab.first;
+        info.Filter = tab.second;
+        poFilterList* list = poFilterList::CreateFromTabInfo(tabs, info);
         SetDarkBackground(list);
         SetLightForeground(list);
-        if (tab.m_Template)
-        {
-            // The template is no show object: it never reaches the pool.
-            luObjectWithProperties* model = tab.m_Template();
-            list->CreateColumns(model);
-            delete model;
-        }
-        if (tab.m_Images)
-            tab.m_Images(list->GetImageList());
-        list->Reload();
         tabs->AddTab(list);
     }
     tabs->SetSelection(0);
@@ -846,6 +836,8 @@ void poMainFrame::ShutDown()
     poNodeHooks::s_MarkNetworkItemsModified = nullptr;
     poUniverseViewTabs::Uninstall();
     poRdmPanelDialogs::Uninstall();
+    poTabPanel::s_MainWindow = nullptr;
+    poTabPanel::s_ShowFloating = nullptr;
     poNodeHooks::s_SavePartialFile = nullptr;
     poNodeHooks::s_CopyTemplate = nullptr;
     poNodeHooks::s_SaveTemplate = nullptr;

@@ -5,7 +5,6 @@
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "common/Dialogs/poStringDialog.h"
-#include "common/PoltraMainFrame/poMainFrame.h"
 #include "common/PoltraObjects/Layout/poTabInfo.h"
 #include "common/Program/poGlobals.h"
 #include "common/Views/PlanView/poFilterCanvas.h"
@@ -26,6 +25,8 @@
 wxIMPLEMENT_DYNAMIC_CLASS(poTabPanel, wxNotebook);
 
 std::function<void(wxWindow* view, wxMenu& menu)> poTabPanel::s_PopupMenu;
+luDEFINE_HOOK(poTabPanel, s_MainWindow);
+luDEFINE_HOOK(poTabPanel, s_ShowFloating);
 
 wxBEGIN_EVENT_TABLE(poTabPanel, wxNotebook)
     EVT_NOTEBOOK_PAGE_CHANGING(wxID_ANY, poTabPanel::OnPageChanging)
@@ -497,20 +498,20 @@ void poTabPanel::DropOnTab(int tab)
 void poTabPanel::TearOff(bool copy)
 {
     poTabPanel* source = g_TabDragSourcePanel;
-    if (!source || !g_MainFrame)
+    wxWindow* frame = s_MainWindow ? s_MainWindow() : nullptr;
+    wxAuiManager* manager = frame ? wxAuiManager::GetManager(frame) : nullptr;
+    if (!source || !manager || !s_ShowFloating)
         return;
     // Never the centre panel's only view: that is copied.
     if (!copy && !(source->GetViewCount() <= 1 && source->GetName() == "0"))
         RemoveFromSource();
-    poMainFrame* frame = g_MainFrame;
     const wxWindowList windows = frame->GetChildren();
     poTabPanel* panel = new poTabPanel(frame, wxID_ANY, "1000", &g_TabClipboard);
     wxString name = GetUnusedName(windows);
-    wxAuiManager& manager = frame->GetAuiManager();
     for (bool clash = true; clash;)
     {
         clash = false;
-        wxAuiPaneInfoArray& panes = manager.GetAllPanes();
+        wxAuiPaneInfoArray& panes = manager->GetAllPanes();
         for (size_t i = 0; i < panes.GetCount(); ++i)
         {
             if (panes[i].name == name)
@@ -524,7 +525,7 @@ void poTabPanel::TearOff(bool copy)
         }
     }
     panel->SetName(name);
-    frame->AddPane(panel);
+    s_ShowFloating(panel);
 }
 
 void poTabPanel::RemoveFromSource()
@@ -548,10 +549,11 @@ void poTabPanel::RemoveFromSource()
 
 void poTabPanel::RemovePanelLater(poTabPanel* panel)
 {
-    if (g_MainFrame)
+    wxWindow* frame = s_MainWindow ? s_MainWindow() : nullptr;
+    if (wxAuiManager* manager = frame ? wxAuiManager::GetManager(frame) : nullptr)
     {
-        g_MainFrame->GetAuiManager().DetachPane(panel);
-        g_MainFrame->UpdatePanes();
+        manager->DetachPane(panel);
+        manager->Update();
     }
     panel->Hide();
     g_TabDragSourcePanel = nullptr;

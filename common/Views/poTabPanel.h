@@ -2,6 +2,8 @@
 
 #include "common/PoltraObjects/Layout/poTabPanelInfo.h"
 
+#include "Library/Hooks/luHook.h"
+
 #include <wx/notebook.h>
 
 #include <functional>
@@ -80,6 +82,11 @@ public:
     static wxString GetUnusedName(wxWindow* mainWindow);
     // Shows a popup menu (tests replace it to read and answer the menu).
     static std::function<void(wxWindow* view, wxMenu& menu)> s_PopupMenu;
+    // The main window's part in tearing tabs off: the window new panels
+    // belong to, and showing a new panel there as a floating pane. The
+    // main frame installs them; without them no tab is torn off.
+    static luHook<wxWindow*()> s_MainWindow;
+    static luHook<void(poTabPanel* panel)> s_ShowFloating;
 
 private:
     void Init();

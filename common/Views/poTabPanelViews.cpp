@@ -7,7 +7,7 @@
 #include "common/Views/PlanView/poFilterFixtureCanvas.h"
 #include "common/Views/UniverseView/poUniverseCanvas.h"
 #include "common/Views/poFilterList.h"
-#include "common/Wizards/poTabPanelWizard.h"
+#include "common/Views/poTabPanelWizard.h"
 
 #include <wx/bitmap.h>
 #include <wx/image.h>

@@ -5,7 +5,7 @@
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Show/poToolObject.h"
 #include "common/PoltraObjects/ShowFile/poShowFile.h"
-#include "common/Wizards/poToolWizard.h"
+#include "common/Views/poToolWizard.h"
 #include "common/Views/poToolIcons.h"
 
 #include <wx/arrstr.h>

@@ -19,7 +19,7 @@
 #include "common/Views/poFilterList.h"
 #include "common/Views/poObjectListCtrl.h"
 #include "common/Views/poTabPanel.h"
-#include "common/Wizards/poTabPanelWizard.h"
+#include "common/Views/poTabPanelWizard.h"
 #include "tests/common/PoltraMainFrame/poStartedFrameTest.h"
 #include "tests/support/luControlDriver.h"
 #include "tests/support/luGdkInput.h"

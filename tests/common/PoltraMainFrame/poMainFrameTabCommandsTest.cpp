@@ -13,7 +13,7 @@
 #include "common/PoltraMainFrame/poPropertyGridWithPool.h"
 #include "common/Views/poLogPanel.h"
 #include "common/Views/poTabPanel.h"
-#include "common/Wizards/poTabPanelWizard.h"
+#include "common/Views/poTabPanelWizard.h"
 #include "tests/common/PoltraMainFrame/poStartedFrameTest.h"
 #include "tests/support/luGdkInput.h"
 #include "tests/support/luTestApp.h"

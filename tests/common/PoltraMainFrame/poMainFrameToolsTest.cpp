@@ -11,7 +11,7 @@
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Show/poGroup.h"
 #include "common/Views/poToolBar.h"
-#include "common/Wizards/poToolWizard.h"
+#include "common/Views/poToolWizard.h"
 #include "Library/Wizard/luWizardPageChoice.h"
 #include "Library/Wizard/luWizardPageRadio.h"
 #include "tests/support/luFileBytes.h"

@@ -11,7 +11,7 @@
 #include "tests/common/Views/PlanView/poFilterViewTestSupport.h"
 #include "common/Program/poGlobals.h"
 #include "common/Views/poFilterList.h"
-#include "common/Wizards/poTabPanelWizard.h"
+#include "common/Views/poTabPanelWizard.h"
 #include "tests/support/luMenuRecorder.h"
 #include "tests/support/luTestWizard.h"
 #include "tests/support/luScriptedPrompt.h"

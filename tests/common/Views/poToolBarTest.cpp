@@ -7,7 +7,7 @@
 
 #include "common/PoltraObjects/Show/poToolObject.h"
 #include "common/Views/poToolIcons.h"
-#include "common/Wizards/poToolWizard.h"
+#include "common/Views/poToolWizard.h"
 #include "Library/Wizard/luWizardPageRadio.h"
 #include "Library/Wizard/luWizardPageTextCtrl.h"
 #include "tests/support/luMenuRecorder.h"

@@ -1,4 +1,4 @@
-#include "common/Wizards/poTabPanelWizard.h"
+#include "common/Views/poTabPanelWizard.h"
 
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"

@@ -1,4 +1,4 @@
-#include "common/Wizards/poToolWizard.h"
+#include "common/Views/poToolWizard.h"
 
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"

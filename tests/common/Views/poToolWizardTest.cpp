@@ -1,7 +1,7 @@
 // The tool wizard: the names it proposes, the pages each kind of tool walks,
 // what a finished wizard writes into the tool, and an edit that is
 // cancelled leaving the tool exactly as it was.
-#include "common/Wizards/poToolWizard.h"
+#include "common/Views/poToolWizard.h"
 
 #include "Library/Wizard/luWizardPageBitmap.h"
 #include "Library/Wizard/luWizardPageCheckListBox.h"

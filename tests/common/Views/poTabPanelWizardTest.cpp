@@ -1,7 +1,7 @@
 // The wizard "Create new tab": the pages each choice leads to, the caption
 // it proposes as the choices change, and the view it builds from the
 // answers (lists of each kind, plan, fixture and universe views).
-#include "common/Wizards/poTabPanelWizard.h"
+#include "common/Views/poTabPanelWizard.h"
 
 #include "Library/Wizard/luWizardPageComboBox.h"
 #include "Library/Wizard/luWizardPageRadio.h"

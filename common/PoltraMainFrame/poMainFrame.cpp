@@ -669,7 +669,9 @@ void poMainFrame::FitToolPane()
 {
     // The arrangement gives the tool pane a share of its side that holds
     // only some of the tools, and the toolkit's scroll bar shows only under
-    // the pointer: the pane is made tall enough for all of them.
+    // the pointer: the pane is made tall enough for the built-in buttons.
+    // User tools are not counted: however many there are, the panes beside
+    // the bar keep their room and the bar scrolls.
     wxAuiPaneInfo& pane = m_AuiManager.GetPane(m_ToolBar);
     if (pane.IsOk())
     {

@@ -47,11 +47,21 @@ bool PassesBox(luFilterComboCtrl* box, luObjectWithProperties* object)
 }
 } // namespace
 
+wxIMPLEMENT_DYNAMIC_CLASS(poFilterList, wxPanel);
+
 poFilterList::poFilterList(wxWindow* parent, wxWindowID id, luPool* pool, luPropertyGrid* grid,
                            const wxString& name, const wxString& filter)
-    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel")
+{
+    Create(parent, id, pool, grid, name, filter);
+}
+
+bool poFilterList::Create(wxWindow* parent, wxWindowID id, luPool* pool, luPropertyGrid* grid,
+                          const wxString& name, const wxString& filter)
 {
     (void)grid; // selecting a row selects its object, which shows it there
+    if (m_List || !wxPanel::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
+                                   "panel"))
+        return false;
     SetName(name);
     m_FilterCombo =
         new luFilterComboCtrl(this, ID_FILTER, pool ? pool->GetList() : nullptr, filter, true, false);
@@ -90,10 +100,13 @@ poFilterList::poFilterList(wxWindow* parent, wxWindowID id, luPool* pool, luProp
     Bind(luEVT_FILTER_APPLY, &poFilterList::OnFilterApply, this);
     Bind(luEVT_FILTER_OPEN_NEW, &poFilterList::OnFilterOpenNew, this);
     // No rows yet: the creator gives the columns, then reloads.
+    return true;
 }
 
 poFilterList::~poFilterList()
 {
+    if (!m_List)
+        return; // never created
     // The list control leaves the pool and the listed objects itself (or
     // has forgotten them after DetachPool).
     m_List->SetRowSelectedHook(nullptr);

@@ -36,9 +36,17 @@ public:
         ID_FIRST_COLUMN_ENTRY = 6200,
     };
 
+    // An empty list with no window yet; Create makes it (two-step creation,
+    // as the toolkit's class information needs a default constructor).
+    poFilterList() = default;
     poFilterList(wxWindow* parent, wxWindowID id, luPool* pool, luPropertyGrid* grid, const wxString& name,
                  const wxString& filter);
     ~poFilterList() override;
+
+    // Makes the window, the filter box and the list; false if the panel
+    // could not be made or was made already.
+    bool Create(wxWindow* parent, wxWindowID id, luPool* pool, luPropertyGrid* grid, const wxString& name,
+                const wxString& filter);
 
     // The columns from the template's list-column properties (the template
     // is only read here). Null: nothing changes.
@@ -106,4 +114,6 @@ private:
     luFilterComboCtrl* m_FilterCombo = nullptr;
     poObjectListCtrl* m_List = nullptr;
     wxImageList* m_ImageList = nullptr;
+
+    wxDECLARE_DYNAMIC_CLASS(poFilterList);
 };

@@ -99,6 +99,11 @@ void poObjectListCtrl::RemoveColumn(int column)
 {
     if (column < 0 || column >= GetColumnCount())
         return;
+    // The control keeps no row data once its last column is gone: the rows
+    // (and the watch on their objects) go first. A list without columns
+    // has no rows until a column comes back.
+    if (GetColumnCount() == 1)
+        ClearRows();
     if (column < static_cast<int>(m_ShownLabels.GetCount()))
     {
         const wxString label = m_ShownLabels[column];

@@ -269,7 +269,9 @@ wxSize poToolBar::GetFullSize() const
     int cells = 0;
     for (const auto& record : m_ToolList)
     {
-        if (!record->m_Shown)
+        // User tools can be any number: they scroll, and never take the
+        // room of the panes beside the bar.
+        if (!record->m_Shown || record->m_Tool)
             continue;
         int lines = 1;
         int lineHeight = 0;

@@ -64,7 +64,8 @@ public:
     void HideTool(int number);
     void ShowAllBuiltInTools();
 
-    // The room every shown tool needs in one column, without scrolling.
+    // The room the shown built-in buttons need in the bar's two columns,
+    // without scrolling; the buttons of user tools scroll below them.
     wxSize GetFullSize() const;
 
     void MarkDirty() { m_Dirty = true; }

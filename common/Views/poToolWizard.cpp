@@ -20,6 +20,7 @@
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/Views/poToolIcons.h"
 
+#include <wx/choice.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 
@@ -185,9 +186,34 @@ poToolWizard::poToolWizard(wxWindow* parent, poToolObject* tool)
     // light list.
     for (unsigned i = 0; i < unsigned(poToolIcons::UserImageCount); ++i)
         m_Images.Add(poToolIcons::CreateUserImage(i, ImageSize, GetDarkGreyColour()));
+    Bind(wxEVT_WIZARD_PAGE_CHANGING, &poToolWizard::OnPageChanging, this);
+    Bind(wxEVT_WIZARD_PAGE_CHANGED, &poToolWizard::OnPageShown, this);
 }
 
 poToolWizard::~poToolWizard() = default;
+
+bool poToolWizard::IsBlockedPage(const wxWizardPage* page)
+{
+    const luWizardPageChoice* choice = dynamic_cast<const luWizardPageChoice*>(page);
+    return choice && choice->GetChoice() && choice->GetChoice()->GetCount() == 0;
+}
+
+void poToolWizard::OnPageChanging(wxWizardEvent& event)
+{
+    if (event.GetDirection() && IsBlockedPage(event.GetPage()))
+    {
+        event.Veto();
+        return;
+    }
+    event.Skip();
+}
+
+void poToolWizard::OnPageShown(wxWizardEvent& event)
+{
+    event.Skip();
+    if (wxWindow* forward = FindWindow(wxID_FORWARD))
+        forward->Enable(!IsBlockedPage(event.GetPage()));
+}
 
 luWizardPage* poToolWizard::CreatePage(int afterId, luWizardPage* previous)
 {

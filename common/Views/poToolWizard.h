@@ -86,8 +86,14 @@ public:
     luStringProperty m_ControlString;
     luStringProperty m_Name;
 
+    // A choice over an empty list (no group, fixture, universe, scene or
+    // macro to pick) has no answer to give: such a page cannot be passed.
+    static bool IsBlockedPage(const wxWizardPage* page);
+
 private:
     wxArrayString MacroNames() const;
+    void OnPageChanging(wxWizardEvent& event);
+    void OnPageShown(wxWizardEvent& event);
 
     poToolObject* m_Tool = nullptr;
     std::unique_ptr<poToolObject> m_NewTool;

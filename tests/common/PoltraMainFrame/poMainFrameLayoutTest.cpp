@@ -8,9 +8,11 @@
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/Dialogs/poStringAndOptionsDialog.h"
+#include "common/PoltraMainFrame/poPropertyGridWithPool.h"
 #include "common/PoltraMainFrame/poSettingsDialog.h"
 #include "common/PoltraObjects/Layout/poLayout.h"
 #include "common/PoltraObjects/Layout/poTabInfo.h"
+#include "common/PoltraObjects/Show/poToolObject.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/Program/poGlobals.h"
 #include "common/Views/poControlPanel.h"
@@ -422,4 +424,40 @@ TEST_F(MainFrameLayouts, ShowControlPanelRefreshesTheShownPane)
         m_Frame->GetEventHandler()->ProcessEvent(show);
         EXPECT_EQ(before + 1, panel->GetUpdateCount()) << "time " << i;
     }
+}
+
+// The tool pane is fitted to the built-in buttons: forty user tools scroll
+// in it, and the property grid and the control panel beside it keep their
+// room when a layout is loaded.
+TEST_F(MainFrameLayouts, ManyUserToolsLeaveThePanesBesideTheToolBarTheirRoom)
+{
+    m_Frame->SetSize(wxSize(1200, 700));
+    luProcessPendingEvents();
+    poToolBar* bar = m_Frame->GetPoltraToolBar();
+    for (int i = 0; i < 40; ++i)
+    {
+        poToolObject* tool = new poToolObject;
+        tool->SetToolId(poToolObject::NextFreeToolId(g_Pool));
+        tool->SetName(wxString::Format("Tool %d", i + 1));
+        ASSERT_TRUE(g_Pool->Add(tool, true));
+        bar->AddToolObject(tool);
+    }
+    Command(poID_LOAD_DEFAULT_LAYOUT);
+    for (int i = 0; i < 3; ++i)
+    {
+        wxTheApp->ProcessIdle();
+        bar->UpdateIfDirty();
+        luProcessPendingEvents();
+    }
+    wxAuiManager& manager = m_Frame->GetAuiManager();
+    for (wxWindow* window : {static_cast<wxWindow*>(m_Frame->GetPropertyGrid()),
+                             static_cast<wxWindow*>(m_Frame->GetControlPanel())})
+    {
+        const wxAuiPaneInfo& pane = manager.GetPane(window);
+        ASSERT_TRUE(pane.IsOk()) << window->GetName();
+        ASSERT_TRUE(pane.IsShown()) << window->GetName();
+        EXPECT_GT(pane.rect.height, 0) << window->GetName();
+        EXPECT_GT(window->GetSize().y, 0) << window->GetName();
+    }
+    EXPECT_LT(manager.GetPane(bar).min_size.y, m_Frame->GetClientSize().y) << "the bar scrolls";
 }

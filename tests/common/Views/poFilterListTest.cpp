@@ -403,6 +403,39 @@ TEST_F(poFilterListTest, ColumnMenuTogglesAColumn)
     EXPECT_EQ(wxNOT_FOUND, list->GetFilterBox()->GetAliasLabels().Index("Name"));
 }
 
+// Hiding the last shown column leaves a list without rows, which no longer
+// watches the objects it listed; the first column shown again brings them
+// back.
+TEST_F(poFilterListTest, HidingEveryColumnLeavesNoRowAndShowingOneBringsThemBack)
+{
+    poFilterList* list = AddList("GenericDescription==Scene", "Scenes");
+    Item* scene = Add("Scene", "a");
+    wxArrayString labels;
+    labels.Add("ID");
+    labels.Add("Name");
+    wxArrayInt sizes;
+    sizes.Add(40);
+    sizes.Add(90);
+    list->SetColumns(labels, sizes);
+    list->Reload();
+    ASSERT_EQ(1, list->GetItemCount());
+    ASSERT_TRUE(scene->HasReference(list->GetList()));
+    // Entries in the template's order: Name, ID, Note.
+    Command(list, poFilterList::ID_FIRST_COLUMN_ENTRY + 1);
+    EXPECT_EQ(1, list->GetItemCount());
+    Command(list, poFilterList::ID_FIRST_COLUMN_ENTRY);
+    EXPECT_EQ(0, list->GetList()->GetColumnCount());
+    EXPECT_EQ(0, list->GetItemCount());
+    EXPECT_FALSE(scene->HasReference(list->GetList())) << "no notice reaches a list without the row";
+    std::unique_ptr<wxMenu> menu(list->CreateColumnMenu());
+    EXPECT_FALSE(menu->IsChecked(poFilterList::ID_FIRST_COLUMN_ENTRY));
+
+    Command(list, poFilterList::ID_FIRST_COLUMN_ENTRY);
+    ASSERT_EQ(1, list->GetItemCount());
+    EXPECT_EQ("a", list->GetCell(0, 0));
+    EXPECT_TRUE(scene->HasReference(list->GetList()));
+}
+
 // A record's columns apply only when names and widths agree in count.
 TEST_F(poFilterListTest, StoredColumnsApplyOnlyWhenNamesAndWidthsAgree)
 {

@@ -574,3 +574,52 @@ TEST_F(poTabPanelTest, ADoubleClickOnTheStripSelectsAllOfTheShownList)
     EXPECT_TRUE(first->IsSelected());
     EXPECT_TRUE(second->IsSelected());
 }
+
+// A list tab is a filtered view like the plans: its menu offers "Change
+// filter", the confirmed filter is what the list then shows, and its record
+// names the list's own kind.
+TEST_F(poTabPanelTest, AListTabOffersChangeFilterAndTakesTheNewFilter)
+{
+    AddNamed("Spot", "Basic", 1);
+    AddNamed("Spot", "Basic", 2);
+    poTabInfo info;
+    info.Type = "poFilterList";
+    info.Name = "Fixtures";
+    info.Filter = "GenericDescription==Fixture";
+    poFilterList* list = dynamic_cast<poFilterList*>(m_Tabs->AddTabFromInfo(info, &m_Pool));
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ("poFilterList", wxString(list->GetClassInfo()->GetClassName()));
+    ASSERT_EQ(2, list->GetItemCount());
+    m_Menu.Choose(m_Tabs, wxID_NONE);
+    EXPECT_EQ(std::vector<wxString>({"Change filter", "Change name", "Create copy"}), m_Menu.m_Labels);
+    m_Prompt.AnswerModal(
+        [](wxDialog* dialog)
+        {
+            dynamic_cast<poStringDialog*>(dialog)->GetTextCtrl()->SetValue(
+                "GenericDescription==Fixture,GenericFixtureID==2");
+            return wxID_OK;
+        });
+    m_Menu.Choose(m_Tabs, poTabPanel::ID_CHANGE_FILTER);
+    EXPECT_EQ("GenericDescription==Fixture,GenericFixtureID==2", list->GetFilter());
+    EXPECT_EQ(1, list->GetItemCount()) << "the list shows its new filter";
+    poTabInfo record;
+    m_Tabs->GetTabInfo(0, record);
+    EXPECT_EQ("poFilterList", record.Type);
+    EXPECT_EQ("GenericDescription==Fixture,GenericFixtureID==2", record.Filter);
+}
+
+// The toolkit can make a list from its class name: the empty list has no
+// window until it is created, and goes away cleanly either way.
+TEST_F(poTabPanelTest, AListMadeFromItsClassNameIsCreatedInTwoSteps)
+{
+    wxObject* made = wxCreateDynamicObject("poFilterList");
+    poFilterList* list = dynamic_cast<poFilterList*>(made);
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(nullptr, list->GetList());
+    ASSERT_TRUE(list->Create(m_Tabs, wxID_ANY, &m_Pool, nullptr, "Fixtures", "GenericDescription==Fixture"));
+    EXPECT_FALSE(list->Create(m_Tabs, wxID_ANY, &m_Pool, nullptr, "Again", "")) << "made only once";
+    ASSERT_NE(nullptr, list->GetList());
+    EXPECT_EQ("Fixtures", list->GetName());
+    list->Destroy();
+    delete new poFilterList;
+}

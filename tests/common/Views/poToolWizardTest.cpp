@@ -325,3 +325,58 @@ TEST_F(ToolWizard, CurrentSelectedFixturesCapturesTheSelectionOnlyWhenTheToolHas
         m_Pool.Remove(tool, false, true, true);
     }
 }
+
+// In an empty show every choice page has an empty list: Next is disabled
+// on it and a press of Next leaves the wizard on it, so no tool is built
+// over a group, fixture, universe or scene that is not there.
+TEST_F(ToolWizard, AChoicePageOverAnEmptyListCannotBePassed)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> radios; // the radio answers before the choice page
+        int page;
+    };
+    const Case kCases[] = {
+        {"fixture group", {ToolTypeFixture, SelectTypeGroup}, poToolWizard::GroupOrFixturePageId},
+        {"single fixture", {ToolTypeFixture, SelectTypeFixture}, poToolWizard::GroupOrFixturePageId},
+        {"universe", {ToolTypeUniverse}, poToolWizard::UniversePageId},
+        {"scene", {ToolTypeScene, SceneActionRelease}, poToolWizard::ScenePageId},
+        {"group select", {ToolTypeGroupSelect}, poToolWizard::GroupSelectPageId},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.what);
+        poToolWizard wizard(nullptr);
+        int shownPage = 0;
+        unsigned entries = 1;
+        bool forwardDisabled = false;
+        bool stayed = false;
+        bool backedOut = false;
+        Drive(wizard,
+              [&]
+              {
+                  for (int answer : c.radios)
+                  {
+                      Select(Shown<luWizardPageRadio>(wizard), answer);
+                      luPressWizardButton(wizard, wxID_FORWARD);
+                  }
+                  luWizardPage* page = luCurrentWizardPage(wizard);
+                  shownPage = page->GetPageId();
+                  if (auto* choice = dynamic_cast<luWizardPageChoice*>(page))
+                      entries = choice->GetChoice()->GetCount();
+                  forwardDisabled = !wizard.FindForwardButton()->IsEnabled();
+                  luPressWizardButton(wizard, wxID_FORWARD);
+                  stayed = luCurrentWizardPage(wizard) == page;
+                  luPressWizardButton(wizard, wxID_BACKWARD);
+                  backedOut = wizard.FindForwardButton()->IsEnabled();
+                  luPressWizardButton(wizard, wxID_CANCEL);
+              });
+        EXPECT_EQ(c.page, shownPage);
+        EXPECT_EQ(0u, entries);
+        EXPECT_TRUE(forwardDisabled);
+        EXPECT_TRUE(stayed);
+        EXPECT_TRUE(backedOut) << "Next works again on the page before";
+        EXPECT_EQ(wxID_CANCEL, wizard.GetReturnCode());
+    }
+}

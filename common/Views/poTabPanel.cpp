@@ -40,6 +40,20 @@ wxEND_EVENT_TABLE()
 
 poTabPanel::poTabPanel() = default;
 
+poTabPanel::~poTabPanel()
+{
+    if (g_TabDragSourcePanel == this)
+        CancelDrag();
+}
+
+void poTabPanel::CancelDrag()
+{
+    g_TabDragActive = false;
+    g_TabDragSourcePanel = nullptr;
+    g_TabDragSourceIndex = -1;
+    g_TabDragSourcePage = nullptr;
+}
+
 poTabPanel::poTabPanel(wxWindow* parent, wxWindowID, const wxString& name, const poTabInfo* first)
 {
     Create(parent, kNotebookId, wxDefaultPosition, wxDefaultSize, 0, "notebook");
@@ -211,6 +225,9 @@ void poTabPanel::OnUpdateUI(wxUpdateUIEvent& event)
     const size_t count = GetPageCount();
     if (count == 0)
         return;
+    // The panel or the view the drag began with went meanwhile.
+    if (g_TabDragActive && (!g_TabDragSourcePanel || !g_TabDragSourcePage))
+        CancelDrag();
     if (g_TabDragActive != m_ShowsDragCursor)
     {
         m_ShowsDragCursor = g_TabDragActive;
@@ -422,6 +439,10 @@ void poTabPanel::OnMouse(wxMouseEvent& event)
         event.Skip();
         return;
     }
+    // The panel or the view the drag began with went meanwhile: there is
+    // nothing to drop.
+    if (g_TabDragActive && (!g_TabDragSourcePanel || !g_TabDragSourcePage))
+        CancelDrag();
     if (event.Dragging())
     {
         // A drag begins over a tab; the motion is never the notebook's.

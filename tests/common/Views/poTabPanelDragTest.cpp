@@ -314,3 +314,73 @@ TEST_F(TabPanelDrag, AListRecordTakesTheColumnsOfTheKindItsFilterNamesFirst)
     for (const auto& c : cases)
         EXPECT_EQ(c.columns, columnsOf(c.filter)) << c.filter;
 }
+
+// A drag begun with another button stays active until a left release; when
+// the panel it began in is replaced meanwhile, the release finds no source
+// and moves nothing.
+TEST_F(TabPanelDrag, ADragWhosePanelWasReplacedEndsWithoutMovingAnything)
+{
+    poTabPanel* centre = Centre();
+    ASSERT_NE(nullptr, centre);
+    Settle(centre);
+    const wxPoint at = TabPoint(centre, 0);
+    ASSERT_NE(wxDefaultPosition, at);
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(at);
+    motion.SetMiddleDown(true);
+    motion.SetEventObject(centre);
+    centre->GetEventHandler()->ProcessEvent(motion);
+    ASSERT_TRUE(g_TabDragActive);
+
+    // Layout > Load Default Layout.
+    wxCommandEvent load(wxEVT_MENU, 6056);
+    m_Frame->GetEventHandler()->ProcessEvent(load);
+    luProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+    luProcessPendingEvents();
+    poTabPanel* fresh = Centre();
+    ASSERT_NE(nullptr, fresh);
+    ASSERT_NE(centre, fresh);
+    Settle(fresh);
+    EXPECT_FALSE(g_TabDragActive) << "the drag went with its panel";
+    const std::vector<wxString> before = Captions(fresh);
+
+    const wxPoint tab = TabPoint(fresh, 1);
+    ASSERT_NE(wxDefaultPosition, tab);
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetPosition(tab);
+    up.SetEventObject(fresh);
+    fresh->GetEventHandler()->ProcessEvent(up);
+    luProcessPendingEvents();
+    EXPECT_EQ(before, Captions(fresh));
+    EXPECT_FALSE(g_TabDragActive);
+}
+
+// The same when only the dragged view went: the panel stays, the drag
+// holds no view, and a release elsewhere tears nothing off.
+TEST_F(TabPanelDrag, ADragWhoseViewWasClosedTearsNothingOff)
+{
+    poTabPanel* panel = AddPanel({"A", "B"});
+    const wxPoint at = TabPoint(panel, 1);
+    ASSERT_NE(wxDefaultPosition, at);
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(at);
+    motion.SetMiddleDown(true);
+    motion.SetEventObject(panel);
+    panel->GetEventHandler()->ProcessEvent(motion);
+    ASSERT_TRUE(g_TabDragActive);
+    panel->SetSelection(1);
+    wxCommandEvent close(wxEVT_MENU, poTabPanel::ID_CLOSE_TAB);
+    panel->GetEventHandler()->ProcessEvent(close);
+    luProcessPendingEvents();
+    ASSERT_EQ(std::vector<wxString>({"A", "+"}), Captions(panel));
+    EXPECT_EQ(nullptr, g_TabDragSourcePage);
+
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetPosition(BesideTabs(panel));
+    up.SetEventObject(panel);
+    panel->GetEventHandler()->ProcessEvent(up);
+    luProcessPendingEvents();
+    EXPECT_EQ(std::vector<wxString>({"A", "+"}), Captions(panel));
+    EXPECT_FALSE(m_Frame->GetAuiManager().GetPane("2").IsOk()) << "no panel was torn off";
+}

@@ -57,6 +57,9 @@ void poTabPanel::CancelDrag()
 poTabPanel::poTabPanel(wxWindow* parent, wxWindowID, const wxString& name, const poTabInfo* first)
 {
     Create(parent, kNotebookId, wxDefaultPosition, wxDefaultSize, 0, "notebook");
+    // The "+" page, "To here" and the drag cursor are served at update-UI
+    // time, which the program sends only to windows that ask for it.
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_UI_UPDATES);
     m_PlusPage = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
                              "panel");
     SetDarkBackground(m_PlusPage);

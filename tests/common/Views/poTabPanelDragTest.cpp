@@ -5,10 +5,13 @@
 #include "common/Views/PlanView/poFilterCanvas.h"
 #include "common/Views/poFilterList.h"
 #include "common/Views/poTabClipboard.h"
+#include "common/Views/poTabPanelWizard.h"
 #include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
 #include "tests/support/luGdkInput.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luTestApp.h"
+#include "tests/support/luTestWizard.h"
+#include "tests/support/luUpdateUIModeScope.h"
 #include "tests/support/luWindowMapped.h"
 
 #include <gtest/gtest.h>
@@ -383,4 +386,70 @@ TEST_F(TabPanelDrag, ADragWhoseViewWasClosedTearsNothingOff)
     luProcessPendingEvents();
     EXPECT_EQ(std::vector<wxString>({"A", "+"}), Captions(panel));
     EXPECT_FALSE(m_Frame->GetAuiManager().GetPane("2").IsOk()) << "no panel was torn off";
+}
+
+// In the program's update-UI mode, where only windows that ask for them
+// get update-UI events: "To here" appears and takes the moved tab, and
+// "+" runs the wizard.
+TEST_F(TabPanelDrag, ToHereAndPlusWorkInTheProgramsUpdateMode)
+{
+    const luUpdateUIModeScope mode;
+    poTabPanel* other = AddPanel({"X"});
+    poTabPanel* centre = Centre();
+    ASSERT_NE(nullptr, centre);
+    const auto idle = []
+    {
+        for (int round = 0; round < 3; ++round)
+        {
+            wxTheApp->ProcessIdle();
+            luProcessPendingEvents();
+        }
+    };
+    idle();
+    const std::vector<wxString> centreBefore = Captions(centre);
+    ASSERT_GE(centreBefore.size(), 3u);
+    const wxString moved = centreBefore[1];
+    centre->SetSelection(1);
+    wxCommandEvent move(wxEVT_MENU, poTabPanel::ID_MOVE_TO_OTHER_PANEL);
+    centre->GetEventHandler()->ProcessEvent(move);
+    idle();
+    EXPECT_EQ(std::vector<wxString>({"X", "To here"}), Captions(other));
+    EXPECT_EQ("To here", Captions(centre).back());
+
+    other->SetSelection(1);
+    idle();
+    EXPECT_EQ(std::vector<wxString>({"X", moved, "+"}), Captions(other));
+    EXPECT_TRUE(g_TabClipboardEmpty);
+    EXPECT_EQ("+", Captions(centre).back());
+
+    luModalWizardScript wizard([](luWizard& run) { return dynamic_cast<poTabPanelWizard*>(&run) != nullptr; },
+                               [](luWizard& run) { luPressWizardButton(run, wxID_CANCEL); });
+    other->SetSelection(2);
+    idle();
+    EXPECT_TRUE(wizard.Ran());
+    EXPECT_EQ(1, other->GetSelection()) << "the cancelled wizard left the last view selected";
+
+    // A drag shows its cursor over the panels while it lasts.
+    const wxPoint at = TabPoint(other, 0);
+    ASSERT_NE(wxDefaultPosition, at);
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(at);
+    motion.SetMiddleDown(true);
+    motion.SetEventObject(other);
+    other->GetEventHandler()->ProcessEvent(motion);
+    ASSERT_TRUE(g_TabDragActive);
+    idle();
+    EXPECT_TRUE(other->GetCursor().IsOk());
+    EXPECT_TRUE(centre->GetCursor().IsOk());
+
+    // The list it took lets go of the show's objects as it goes (the
+    // fixture's tear-down is for plan views over a pool about to go).
+    wxWeakRef<wxWindow> gone(other);
+    m_Frame->GetAuiManager().DetachPane(other);
+    other->Destroy();
+    luProcessPendingEvents();
+    EXPECT_FALSE(gone);
+    EXPECT_FALSE(g_TabDragActive) << "the drag went with its panel";
+    idle();
+    EXPECT_FALSE(centre->GetCursor().IsOk()) << "the standard cursor is back";
 }

@@ -527,9 +527,13 @@ void poTabPanel::TearOff(bool copy)
     if (!source || !manager || !s_ShowFloating)
         return;
     // Never the centre panel's only view: that is copied.
+    bool sourceGoes = false;
     if (!copy && !(source->GetViewCount() <= 1 && source->GetName() == "0"))
-        RemoveFromSource();
-    const wxWindowList windows = frame->GetChildren();
+        sourceGoes = RemoveFromSource();
+    wxWindowList windows = frame->GetChildren();
+    // The emptied source is destroyed only later: its number is free now.
+    if (sourceGoes)
+        windows.DeleteObject(source);
     poTabPanel* panel = new poTabPanel(frame, wxID_ANY, "1000", &g_TabClipboard);
     wxString name = GetUnusedName(windows);
     for (bool clash = true; clash;)
@@ -552,13 +556,13 @@ void poTabPanel::TearOff(bool copy)
     s_ShowFloating(panel);
 }
 
-void poTabPanel::RemoveFromSource()
+bool poTabPanel::RemoveFromSource()
 {
     poTabPanel* source = g_TabDragSourcePanel;
     wxWindow* page = g_TabDragSourcePage;
     const int index = source->GetPageIndex(page);
     if (index == wxNOT_FOUND)
-        return;
+        return false;
     if (source->GetViewCount() > 1)
     {
         source->RemovePage(static_cast<size_t>(index));
@@ -566,9 +570,10 @@ void poTabPanel::RemoveFromSource()
         page->Hide();
         // The view may be the one whose event is being handled.
         page->CallAfter([page] { page->Destroy(); });
-        return;
+        return false;
     }
     RemovePanelLater(source);
+    return true;
 }
 
 void poTabPanel::RemovePanelLater(poTabPanel* panel)

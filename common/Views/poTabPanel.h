@@ -112,7 +112,9 @@ private:
     void StartDrag(int tab, bool copy);
     void DropOnTab(int tab);
     void TearOff(bool copy);
-    void RemoveFromSource();
+    // Takes the dragged view from its panel; true when that was the panel's
+    // last view and the panel goes with it.
+    bool RemoveFromSource();
     // Removes the panel from the main window's frame manager and applies the
     // change; destroyed after the current event has been handled.
     void RemovePanelLater(poTabPanel* panel);

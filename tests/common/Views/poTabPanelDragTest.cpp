@@ -20,6 +20,7 @@
 #include <wx/panel.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -386,6 +387,30 @@ TEST_F(TabPanelDrag, ADragWhoseViewWasClosedTearsNothingOff)
     luProcessPendingEvents();
     EXPECT_EQ(std::vector<wxString>({"A", "+"}), Captions(panel));
     EXPECT_FALSE(m_Frame->GetAuiManager().GetPane("2").IsOk()) << "no panel was torn off";
+}
+
+// The only view of floating panel "1" torn off: the emptied panel goes,
+// and its number is the new panel's.
+TEST_F(TabPanelDrag, TheOnlyViewTornOffTakesTheNumberOfThePanelItLeaves)
+{
+    poTabPanel* source = AddPanel({"A"});
+    ASSERT_EQ("1", source->GetName());
+    Drag(source, 0, source, BesideTabs(source));
+    luProcessPendingEvents();
+    std::vector<wxString> names;
+    wxAuiPaneInfoArray& panes = m_Frame->GetAuiManager().GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+    {
+        if (dynamic_cast<poTabPanel*>(panes[i].window))
+            names.push_back(panes[i].name);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::vector<wxString>({"0", "1"}), names);
+    poTabPanel* torn = dynamic_cast<poTabPanel*>(m_Frame->GetAuiManager().GetPane("1").window);
+    ASSERT_NE(nullptr, torn);
+    EXPECT_NE(source, torn);
+    EXPECT_EQ("1", torn->GetName());
+    EXPECT_EQ(std::vector<wxString>({"A", "+"}), Captions(torn));
 }
 
 // In the program's update-UI mode, where only windows that ask for them

@@ -215,6 +215,10 @@ bool poLayoutArrangement::Apply(const poLayout& layout, wxAuiManager& manager)
         panel->SetName(kRetiredName);
         panel->Hide();
     }
+    // No tab waits for a "To here" page of the new panels, and no drag
+    // goes on from the panels that leave.
+    g_TabClipboardEmpty = true;
+    poTabPanel::CancelDrag();
 
     // The recorded panels, in their order.
     std::vector<const poTabPanelInfo*> floating;

@@ -1,10 +1,11 @@
 #include "common/Views/poTabClipboard.h"
 
 #include "common/PoltraObjects/Layout/poTabInfo.h"
+#include "common/Views/poTabPanel.h"
 
 poTabInfo g_TabClipboard;
 bool g_TabMoveMode = false;
 bool g_TabDragActive = false;
-poTabPanel* g_TabDragSourcePanel = nullptr;
+wxWeakRef<poTabPanel> g_TabDragSourcePanel;
 int g_TabDragSourceIndex = -1;
-wxWindow* g_TabDragSourcePage = nullptr;
+wxWeakRef<wxWindow> g_TabDragSourcePage;

@@ -1,5 +1,9 @@
 #pragma once
 
+// The toolkit's weak reference needs its basic headers first.
+#include <wx/object.h>
+#include <wx/weakref.h>
+
 class poTabInfo;
 class poTabPanel;
 class wxWindow;
@@ -14,6 +18,9 @@ extern poTabInfo g_TabClipboard;
 extern bool g_TabMoveMode;
 // A tab is being dragged.
 extern bool g_TabDragActive;
-extern poTabPanel* g_TabDragSourcePanel;
+// Where the drag began. Weak: a drag started with another button waits for
+// a left release, meanwhile its panel or its view may go (a layout loaded,
+// the tab closed); the drag then ends with nothing to drop.
+extern wxWeakRef<poTabPanel> g_TabDragSourcePanel;
 extern int g_TabDragSourceIndex;
-extern wxWindow* g_TabDragSourcePage;
+extern wxWeakRef<wxWindow> g_TabDragSourcePage;

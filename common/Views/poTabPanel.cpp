@@ -40,9 +40,26 @@ wxEND_EVENT_TABLE()
 
 poTabPanel::poTabPanel() = default;
 
+poTabPanel::~poTabPanel()
+{
+    if (g_TabDragSourcePanel == this)
+        CancelDrag();
+}
+
+void poTabPanel::CancelDrag()
+{
+    g_TabDragActive = false;
+    g_TabDragSourcePanel = nullptr;
+    g_TabDragSourceIndex = -1;
+    g_TabDragSourcePage = nullptr;
+}
+
 poTabPanel::poTabPanel(wxWindow* parent, wxWindowID, const wxString& name, const poTabInfo* first)
 {
     Create(parent, kNotebookId, wxDefaultPosition, wxDefaultSize, 0, "notebook");
+    // The "+" page, "To here" and the drag cursor are served at update-UI
+    // time, which the program sends only to windows that ask for it.
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_UI_UPDATES);
     m_PlusPage = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
                              "panel");
     SetDarkBackground(m_PlusPage);
@@ -211,6 +228,9 @@ void poTabPanel::OnUpdateUI(wxUpdateUIEvent& event)
     const size_t count = GetPageCount();
     if (count == 0)
         return;
+    // The panel or the view the drag began with went meanwhile.
+    if (g_TabDragActive && (!g_TabDragSourcePanel || !g_TabDragSourcePage))
+        CancelDrag();
     if (g_TabDragActive != m_ShowsDragCursor)
     {
         m_ShowsDragCursor = g_TabDragActive;
@@ -422,6 +442,10 @@ void poTabPanel::OnMouse(wxMouseEvent& event)
         event.Skip();
         return;
     }
+    // The panel or the view the drag began with went meanwhile: there is
+    // nothing to drop.
+    if (g_TabDragActive && (!g_TabDragSourcePanel || !g_TabDragSourcePage))
+        CancelDrag();
     if (event.Dragging())
     {
         // A drag begins over a tab; the motion is never the notebook's.
@@ -503,9 +527,13 @@ void poTabPanel::TearOff(bool copy)
     if (!source || !manager || !s_ShowFloating)
         return;
     // Never the centre panel's only view: that is copied.
+    bool sourceGoes = false;
     if (!copy && !(source->GetViewCount() <= 1 && source->GetName() == "0"))
-        RemoveFromSource();
-    const wxWindowList windows = frame->GetChildren();
+        sourceGoes = RemoveFromSource();
+    wxWindowList windows = frame->GetChildren();
+    // The emptied source is destroyed only later: its number is free now.
+    if (sourceGoes)
+        windows.DeleteObject(source);
     poTabPanel* panel = new poTabPanel(frame, wxID_ANY, "1000", &g_TabClipboard);
     wxString name = GetUnusedName(windows);
     for (bool clash = true; clash;)
@@ -528,13 +556,13 @@ void poTabPanel::TearOff(bool copy)
     s_ShowFloating(panel);
 }
 
-void poTabPanel::RemoveFromSource()
+bool poTabPanel::RemoveFromSource()
 {
     poTabPanel* source = g_TabDragSourcePanel;
     wxWindow* page = g_TabDragSourcePage;
     const int index = source->GetPageIndex(page);
     if (index == wxNOT_FOUND)
-        return;
+        return false;
     if (source->GetViewCount() > 1)
     {
         source->RemovePage(static_cast<size_t>(index));
@@ -542,9 +570,10 @@ void poTabPanel::RemoveFromSource()
         page->Hide();
         // The view may be the one whose event is being handled.
         page->CallAfter([page] { page->Destroy(); });
-        return;
+        return false;
     }
     RemovePanelLater(source);
+    return true;
 }
 
 void poTabPanel::RemovePanelLater(poTabPanel* panel)

@@ -41,6 +41,8 @@ public:
 
     poTabPanel();
     poTabPanel(wxWindow* parent, wxWindowID id, const wxString& name, const poTabInfo* first = nullptr);
+    // A drag that began here ends with the panel.
+    ~poTabPanel() override;
 
     // Inserts the view as a tab captioned with the name (the view's window
     // name when empty) and selects it. -1 or the page count put it last,
@@ -87,6 +89,8 @@ public:
     // main frame installs them; without them no tab is torn off.
     static luHook<wxWindow*()> s_MainWindow;
     static luHook<void(poTabPanel* panel)> s_ShowFloating;
+    // Ends a tab drag without dropping it anywhere.
+    static void CancelDrag();
 
 private:
     void Init();
@@ -108,7 +112,9 @@ private:
     void StartDrag(int tab, bool copy);
     void DropOnTab(int tab);
     void TearOff(bool copy);
-    void RemoveFromSource();
+    // Takes the dragged view from its panel; true when that was the panel's
+    // last view and the panel goes with it.
+    bool RemoveFromSource();
     // Removes the panel from the main window's frame manager and applies the
     // change; destroyed after the current event has been handled.
     void RemovePanelLater(poTabPanel* panel);

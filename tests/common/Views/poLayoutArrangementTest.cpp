@@ -11,6 +11,8 @@
 #include "common/PoltraObjects/Layout/poLayoutHooks.h"
 #include "common/PoltraObjects/Layout/poTabInfo.h"
 #include "common/PoltraObjects/Layout/poTabPanelInfo.h"
+#include "common/Program/poGlobals.h"
+#include "common/Views/poTabClipboard.h"
 #include "common/Views/poTabPanel.h"
 #include "tests/common/PoltraObjects/poPoolTestSupport.h"
 #include "tests/support/luScriptedPrompt.h"
@@ -319,6 +321,40 @@ TEST_F(LayoutArrangement, CapturedArrangementComesBackAfterAnother)
     EXPECT_TRUE(m_Manager.GetPane("2").IsFloating());
     wxWindow* floatingFrame = m_Manager.GetPane("2").window->GetParent();
     EXPECT_TRUE(luRunEventLoopUntil([&] { return floatingFrame->GetPosition() == wxPoint(320, 240); }, 2000));
+}
+
+// A tab copied or moved away before a layout is applied waits no more: the
+// new panels show "+", not "To here".
+TEST_F(LayoutArrangement, ApplyingALayoutEmptiesTheTabClipboard)
+{
+    for (const int command : {int(poTabPanel::ID_CREATE_COPY), int(poTabPanel::ID_MOVE_TO_OTHER_PANEL)})
+    {
+        poTabPanel* panel = AddPanel("0", {"Plan", "Stage"});
+        panel->SetSelection(1);
+        wxCommandEvent menu(wxEVT_MENU, command);
+        panel->GetEventHandler()->ProcessEvent(menu);
+        ASSERT_FALSE(g_TabClipboardEmpty) << command;
+
+        poLayout other("Other");
+        other.AddTabPanel(PanelRecord("0", {"Else"}));
+        other.AddTabPanel(PanelRecord("1", {"More"}));
+        ASSERT_TRUE(poLayoutArrangement::Apply(other, m_Manager));
+        luProcessPendingEvents();
+        EXPECT_TRUE(g_TabClipboardEmpty) << command;
+        for (poTabPanel* fresh : Panels())
+        {
+            fresh->UpdateWindowUI();
+            luProcessPendingEvents();
+            EXPECT_EQ("+", fresh->GetPageText(fresh->GetPageCount() - 1)) << command << " " << fresh->GetName();
+        }
+        for (poTabPanel* fresh : Panels())
+        {
+            m_Manager.DetachPane(fresh);
+            fresh->Destroy();
+        }
+        luProcessPendingEvents();
+    }
+    g_TabClipboardEmpty = true;
 }
 
 TEST_F(LayoutArrangement, TabGoesToTheFirstPanelInChildOrderOnly)

@@ -5,10 +5,13 @@
 #include "common/Views/PlanView/poFilterCanvas.h"
 #include "common/Views/poFilterList.h"
 #include "common/Views/poTabClipboard.h"
+#include "common/Views/poTabPanelWizard.h"
 #include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
 #include "tests/support/luGdkInput.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luTestApp.h"
+#include "tests/support/luTestWizard.h"
+#include "tests/support/luUpdateUIModeScope.h"
 #include "tests/support/luWindowMapped.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@
 #include <wx/panel.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -313,4 +317,164 @@ TEST_F(TabPanelDrag, AListRecordTakesTheColumnsOfTheKindItsFilterNamesFirst)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.columns, columnsOf(c.filter)) << c.filter;
+}
+
+// A drag begun with another button stays active until a left release; when
+// the panel it began in is replaced meanwhile, the release finds no source
+// and moves nothing.
+TEST_F(TabPanelDrag, ADragWhosePanelWasReplacedEndsWithoutMovingAnything)
+{
+    poTabPanel* centre = Centre();
+    ASSERT_NE(nullptr, centre);
+    Settle(centre);
+    const wxPoint at = TabPoint(centre, 0);
+    ASSERT_NE(wxDefaultPosition, at);
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(at);
+    motion.SetMiddleDown(true);
+    motion.SetEventObject(centre);
+    centre->GetEventHandler()->ProcessEvent(motion);
+    ASSERT_TRUE(g_TabDragActive);
+
+    // Layout > Load Default Layout.
+    wxCommandEvent load(wxEVT_MENU, 6056);
+    m_Frame->GetEventHandler()->ProcessEvent(load);
+    luProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+    luProcessPendingEvents();
+    poTabPanel* fresh = Centre();
+    ASSERT_NE(nullptr, fresh);
+    ASSERT_NE(centre, fresh);
+    Settle(fresh);
+    EXPECT_FALSE(g_TabDragActive) << "the drag went with its panel";
+    const std::vector<wxString> before = Captions(fresh);
+
+    const wxPoint tab = TabPoint(fresh, 1);
+    ASSERT_NE(wxDefaultPosition, tab);
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetPosition(tab);
+    up.SetEventObject(fresh);
+    fresh->GetEventHandler()->ProcessEvent(up);
+    luProcessPendingEvents();
+    EXPECT_EQ(before, Captions(fresh));
+    EXPECT_FALSE(g_TabDragActive);
+}
+
+// The same when only the dragged view went: the panel stays, the drag
+// holds no view, and a release elsewhere tears nothing off.
+TEST_F(TabPanelDrag, ADragWhoseViewWasClosedTearsNothingOff)
+{
+    poTabPanel* panel = AddPanel({"A", "B"});
+    const wxPoint at = TabPoint(panel, 1);
+    ASSERT_NE(wxDefaultPosition, at);
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(at);
+    motion.SetMiddleDown(true);
+    motion.SetEventObject(panel);
+    panel->GetEventHandler()->ProcessEvent(motion);
+    ASSERT_TRUE(g_TabDragActive);
+    panel->SetSelection(1);
+    wxCommandEvent close(wxEVT_MENU, poTabPanel::ID_CLOSE_TAB);
+    panel->GetEventHandler()->ProcessEvent(close);
+    luProcessPendingEvents();
+    ASSERT_EQ(std::vector<wxString>({"A", "+"}), Captions(panel));
+    EXPECT_EQ(nullptr, g_TabDragSourcePage);
+
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetPosition(BesideTabs(panel));
+    up.SetEventObject(panel);
+    panel->GetEventHandler()->ProcessEvent(up);
+    luProcessPendingEvents();
+    EXPECT_EQ(std::vector<wxString>({"A", "+"}), Captions(panel));
+    EXPECT_FALSE(m_Frame->GetAuiManager().GetPane("2").IsOk()) << "no panel was torn off";
+}
+
+// The only view of floating panel "1" torn off: the emptied panel goes,
+// and its number is the new panel's.
+TEST_F(TabPanelDrag, TheOnlyViewTornOffTakesTheNumberOfThePanelItLeaves)
+{
+    poTabPanel* source = AddPanel({"A"});
+    ASSERT_EQ("1", source->GetName());
+    Drag(source, 0, source, BesideTabs(source));
+    luProcessPendingEvents();
+    std::vector<wxString> names;
+    wxAuiPaneInfoArray& panes = m_Frame->GetAuiManager().GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+    {
+        if (dynamic_cast<poTabPanel*>(panes[i].window))
+            names.push_back(panes[i].name);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::vector<wxString>({"0", "1"}), names);
+    poTabPanel* torn = dynamic_cast<poTabPanel*>(m_Frame->GetAuiManager().GetPane("1").window);
+    ASSERT_NE(nullptr, torn);
+    EXPECT_NE(source, torn);
+    EXPECT_EQ("1", torn->GetName());
+    EXPECT_EQ(std::vector<wxString>({"A", "+"}), Captions(torn));
+}
+
+// In the program's update-UI mode, where only windows that ask for them
+// get update-UI events: "To here" appears and takes the moved tab, and
+// "+" runs the wizard.
+TEST_F(TabPanelDrag, ToHereAndPlusWorkInTheProgramsUpdateMode)
+{
+    const luUpdateUIModeScope mode;
+    poTabPanel* other = AddPanel({"X"});
+    poTabPanel* centre = Centre();
+    ASSERT_NE(nullptr, centre);
+    const auto idle = []
+    {
+        for (int round = 0; round < 3; ++round)
+        {
+            wxTheApp->ProcessIdle();
+            luProcessPendingEvents();
+        }
+    };
+    idle();
+    const std::vector<wxString> centreBefore = Captions(centre);
+    ASSERT_GE(centreBefore.size(), 3u);
+    const wxString moved = centreBefore[1];
+    centre->SetSelection(1);
+    wxCommandEvent move(wxEVT_MENU, poTabPanel::ID_MOVE_TO_OTHER_PANEL);
+    centre->GetEventHandler()->ProcessEvent(move);
+    idle();
+    EXPECT_EQ(std::vector<wxString>({"X", "To here"}), Captions(other));
+    EXPECT_EQ("To here", Captions(centre).back());
+
+    other->SetSelection(1);
+    idle();
+    EXPECT_EQ(std::vector<wxString>({"X", moved, "+"}), Captions(other));
+    EXPECT_TRUE(g_TabClipboardEmpty);
+    EXPECT_EQ("+", Captions(centre).back());
+
+    luModalWizardScript wizard([](luWizard& run) { return dynamic_cast<poTabPanelWizard*>(&run) != nullptr; },
+                               [](luWizard& run) { luPressWizardButton(run, wxID_CANCEL); });
+    other->SetSelection(2);
+    idle();
+    EXPECT_TRUE(wizard.Ran());
+    EXPECT_EQ(1, other->GetSelection()) << "the cancelled wizard left the last view selected";
+
+    // A drag shows its cursor over the panels while it lasts.
+    const wxPoint at = TabPoint(other, 0);
+    ASSERT_NE(wxDefaultPosition, at);
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(at);
+    motion.SetMiddleDown(true);
+    motion.SetEventObject(other);
+    other->GetEventHandler()->ProcessEvent(motion);
+    ASSERT_TRUE(g_TabDragActive);
+    idle();
+    EXPECT_TRUE(other->GetCursor().IsOk());
+    EXPECT_TRUE(centre->GetCursor().IsOk());
+
+    // The list it took lets go of the show's objects as it goes (the
+    // fixture's tear-down is for plan views over a pool about to go).
+    wxWeakRef<wxWindow> gone(other);
+    m_Frame->GetAuiManager().DetachPane(other);
+    other->Destroy();
+    luProcessPendingEvents();
+    EXPECT_FALSE(gone);
+    EXPECT_FALSE(g_TabDragActive) << "the drag went with its panel";
+    idle();
+    EXPECT_FALSE(centre->GetCursor().IsOk()) << "the standard cursor is back";
 }

@@ -137,45 +137,31 @@ void poLayoutArrangement::Capture(poLayout& layout, wxAuiManager& manager)
     if (!frame)
         return;
     layout.m_Perspective = manager.SavePerspective();
-    for (wxWindow* child : frame->GetChildren())
+    for (poTabPanel* found : poTabPanel::FindTabPanels(frame->GetChildren()))
     {
-        if (IsFloatingFrame(child))
+        poTabPanel* panel = LivePanel(found);
+        if (!panel)
+            continue;
+        poTabPanelInfo record;
+        FillPanelRecord(&record, panel);
+        wxWindow* holder = panel->GetParent();
+        // FindTabPanels gives docked panels as the main window's children
+        // and floating ones as their frames' (the main window is called
+        // "frame" too, so the parent tells them apart).
+        record.Floating = holder != frame;
+        record.DisplayNr = record.Floating ? wxDisplay::GetFromWindow(panel) : 0;
+        // A floating panel's place is its frame's; the centre panel's the
+        // main window's; the other docked panels keep the defaults.
+        if (record.Floating || record.Name == "0")
         {
-            for (wxWindow* inner : child->GetChildren())
-            {
-                poTabPanel* panel = LivePanel(inner);
-                if (!panel)
-                    continue;
-                poTabPanelInfo record;
-                FillPanelRecord(&record, panel);
-                record.Floating = true;
-                record.DisplayNr = wxDisplay::GetFromWindow(panel);
-                const wxRect place = child->GetRect();
-                record.PositionX = place.x;
-                record.PositionY = place.y;
-                record.SizeX = place.width;
-                record.SizeY = place.height;
-                layout.m_TabPanels.emplace_back(new poTabPanelInfo);
-                *layout.m_TabPanels.back() = record;
-            }
+            const wxRect place = holder->GetRect();
+            record.PositionX = place.x;
+            record.PositionY = place.y;
+            record.SizeX = place.width;
+            record.SizeY = place.height;
         }
-        else if (poTabPanel* panel = LivePanel(child))
-        {
-            poTabPanelInfo record;
-            FillPanelRecord(&record, panel);
-            record.Floating = false;
-            record.DisplayNr = 0;
-            if (record.Name == "0")
-            {
-                const wxRect place = frame->GetRect();
-                record.PositionX = place.x;
-                record.PositionY = place.y;
-                record.SizeX = place.width;
-                record.SizeY = place.height;
-            }
-            layout.m_TabPanels.emplace_back(new poTabPanelInfo);
-            *layout.m_TabPanels.back() = record;
-        }
+        layout.m_TabPanels.emplace_back(new poTabPanelInfo);
+        *layout.m_TabPanels.back() = record;
     }
     if (poToolBar* toolBar = FindToolBar(manager))
     {
@@ -192,23 +178,7 @@ bool poLayoutArrangement::Apply(const poLayout& layout, wxAuiManager& manager)
 
     // The current panels leave the arrangement; a floating one comes back
     // into the main window as its frame closes.
-    std::vector<poTabPanel*> retired;
-    const wxWindowList children = frame->GetChildren();
-    for (wxWindow* child : children)
-    {
-        if (IsFloatingFrame(child))
-        {
-            for (wxWindow* inner : child->GetChildren())
-            {
-                if (poTabPanel* panel = dynamic_cast<poTabPanel*>(inner))
-                    retired.push_back(panel);
-            }
-        }
-        else if (poTabPanel* panel = dynamic_cast<poTabPanel*>(child))
-        {
-            retired.push_back(panel);
-        }
-    }
+    const std::vector<poTabPanel*> retired = poTabPanel::FindTabPanels(frame->GetChildren());
     for (poTabPanel* panel : retired)
     {
         manager.DetachPane(panel);
@@ -382,17 +352,9 @@ wxWindow* poLayoutArrangement::AddTabToTabPanels(wxAuiManager& manager, const po
     wxWindow* frame = manager.GetManagedWindow();
     if (!frame)
         return nullptr;
-    for (wxWindow* child : frame->GetChildren())
+    for (poTabPanel* found : poTabPanel::FindTabPanels(frame->GetChildren()))
     {
-        if (IsFloatingFrame(child))
-        {
-            for (wxWindow* inner : child->GetChildren())
-            {
-                if (poTabPanel* panel = LivePanel(inner))
-                    return panel->AddTabFromInfo(tab, -1);
-            }
-        }
-        if (poTabPanel* panel = LivePanel(child))
+        if (poTabPanel* panel = LivePanel(found))
             return panel->AddTabFromInfo(tab, -1);
     }
     return nullptr;

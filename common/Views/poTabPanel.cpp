@@ -177,28 +177,35 @@ size_t poTabPanel::GetViewCount() const
 wxString poTabPanel::GetUnusedName(const wxWindowList& windows)
 {
     std::set<long> used;
-    const auto note = [&used](wxWindow* window)
+    for (poTabPanel* panel : FindTabPanels(windows))
     {
-        if (!dynamic_cast<poTabPanel*>(window))
-            return;
         long number = 0;
-        if (window->GetName().ToCLong(&number, 10))
+        if (panel->GetName().ToCLong(&number, 10))
             used.insert(number);
-    };
+    }
+    long number = 0;
+    while (used.count(number))
+        ++number;
+    return wxString::Format("%d", static_cast<int>(number));
+}
+
+std::vector<poTabPanel*> poTabPanel::FindTabPanels(const wxWindowList& windows)
+{
+    std::vector<poTabPanel*> panels;
     for (wxWindow* window : windows)
     {
         if (window->GetName() == "frame")
         {
             for (wxWindow* child : window->GetChildren())
-                note(child);
+            {
+                if (poTabPanel* panel = dynamic_cast<poTabPanel*>(child))
+                    panels.push_back(panel);
+            }
         }
+        if (poTabPanel* panel = dynamic_cast<poTabPanel*>(window))
+            panels.push_back(panel);
     }
-    for (wxWindow* window : windows)
-        note(window);
-    long number = 0;
-    while (used.count(number))
-        ++number;
-    return wxString::Format("%d", static_cast<int>(number));
+    return panels;
 }
 
 wxString poTabPanel::GetUnusedName(wxWindow* mainWindow)

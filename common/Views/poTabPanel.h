@@ -7,6 +7,7 @@
 #include <wx/notebook.h>
 
 #include <functional>
+#include <vector>
 
 class luPool;
 class poTabInfo;
@@ -82,6 +83,10 @@ public:
     static wxString GetUnusedName(const wxWindowList& windows);
     // The same over the main window's children.
     static wxString GetUnusedName(wxWindow* mainWindow);
+    // The tab panels among the windows (a copy of the main window's
+    // children), in child order: for a floating frame ("frame") the panels
+    // it holds, then the window itself when it is a panel.
+    static std::vector<poTabPanel*> FindTabPanels(const wxWindowList& windows);
     // Shows a popup menu (tests replace it to read and answer the menu).
     static std::function<void(wxWindow* view, wxMenu& menu)> s_PopupMenu;
     // The main window's part in tearing tabs off: the window new panels

@@ -105,20 +105,10 @@ protected:
     std::vector<poTabPanel*> Panels(bool withRetired = false) const
     {
         std::vector<poTabPanel*> panels;
-        auto take = [&](wxWindow* window)
+        for (poTabPanel* panel : poTabPanel::FindTabPanels(m_Frame->GetChildren()))
         {
-            poTabPanel* panel = dynamic_cast<poTabPanel*>(window);
-            if (panel && (withRetired || panel->GetName() != poLayoutArrangement::kRetiredName))
+            if (withRetired || panel->GetName() != poLayoutArrangement::kRetiredName)
                 panels.push_back(panel);
-        };
-        for (wxWindow* child : m_Frame->GetChildren())
-        {
-            if (child->GetName() == "frame")
-            {
-                for (wxWindow* inner : child->GetChildren())
-                    take(inner);
-            }
-            take(child);
         }
         return panels;
     }

@@ -2,6 +2,7 @@
 
 #include "Library/Dialogs/luDialogManager.h"
 #include "Platform/luLoopTimer.h"
+#include "common/PoltraMainFrame/poMainFrameAuiManager.h"
 #include "common/PoltraObjects/Show/poNewObjectPlacer.h"
 #include "common/Socket/Remote/poUpdateSocket.h"
 #include "common/WebServer/poWebServerController.h"
@@ -362,7 +363,7 @@ private:
     std::array<poDmxReceiveThread*, 3> GetReceiveThreads() const;
 
     poUpdateSocket m_UpdateSocket;
-    wxAuiManager m_AuiManager;
+    poMainFrameAuiManager m_AuiManager;
     wxString m_CurrentFile;
     wxString m_BaseTitle;
     poControlPanel* m_ControlPanel = nullptr;

@@ -328,6 +328,15 @@ bool luGdkKey(wxWindow* window, int keyCode, int modifiers)
     const guint keyval = KeySymbol(keyCode);
     if (!top || keyval == GDK_KEY_VoidSymbol)
         return false;
+    // The key may close its window (a shortcut that replaces a floating
+    // panel): the window is held, and what would still go to it once it is
+    // destroyed is not sent (the server would send it elsewhere).
+    g_object_ref(top);
+    auto send = [top](GdkEventType type, guint key, guint held, bool isModifier)
+    {
+        if (!gdk_window_is_destroyed(top))
+            SendKey(top, type, key, held, isModifier);
+    };
     // The modifier keys go down first and come up last, each event
     // carrying the state held before it, as the server reports them.
     guint state = 0;
@@ -335,24 +344,25 @@ bool luGdkKey(wxWindow* window, int keyCode, int modifiers)
     const guint control = ModifierMask(modifiers) & GDK_CONTROL_MASK;
     if (control)
     {
-        SendKey(top, GDK_KEY_PRESS, GDK_KEY_Control_L, state, true);
+        send(GDK_KEY_PRESS, GDK_KEY_Control_L, state, true);
         state |= control;
     }
     if (shift)
     {
-        SendKey(top, GDK_KEY_PRESS, GDK_KEY_Shift_L, state, true);
+        send(GDK_KEY_PRESS, GDK_KEY_Shift_L, state, true);
         state |= shift;
     }
     state |= ModifierMask(modifiers) & GDK_MOD1_MASK;
-    SendKey(top, GDK_KEY_PRESS, keyval, state, false);
-    SendKey(top, GDK_KEY_RELEASE, keyval, state, false);
+    send(GDK_KEY_PRESS, keyval, state, false);
+    send(GDK_KEY_RELEASE, keyval, state, false);
     if (shift)
     {
-        SendKey(top, GDK_KEY_RELEASE, GDK_KEY_Shift_L, state, true);
+        send(GDK_KEY_RELEASE, GDK_KEY_Shift_L, state, true);
         state &= ~shift;
     }
     if (control)
-        SendKey(top, GDK_KEY_RELEASE, GDK_KEY_Control_L, state, true);
+        send(GDK_KEY_RELEASE, GDK_KEY_Control_L, state, true);
+    g_object_unref(top);
     return true;
 }
 

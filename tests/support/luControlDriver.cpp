@@ -196,3 +196,26 @@ void luTypeText(wxTextCtrl* text, const wxString& characters)
     for (wxUniChar ch : characters)
         luTypeKey(text, static_cast<int>(ch.GetValue()));
 }
+
+wxPoint luTabPoint(wxBookCtrlBase* book, int tab)
+{
+    const wxSize size = book->GetClientSize();
+    for (int y = 2; y < 60 && y < size.y; y += 2)
+    {
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < size.x; ++x)
+        {
+            long flags = 0;
+            if (book->HitTest(wxPoint(x, y), &flags) == tab)
+            {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+        if (first >= 0)
+            return wxPoint((first + last) / 2, y + 4);
+    }
+    return wxDefaultPosition;
+}

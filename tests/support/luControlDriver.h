@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/bookctrl.h>
 #include <wx/event.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
@@ -21,6 +22,9 @@ void luDoubleClickRow(wxListCtrl* list, long row);
 void luMoveOverRow(wxListCtrl* list, long row, int modifiers = wxMOD_NONE);
 // A click on a column heading, as the control reports it.
 void luClickColumn(wxListCtrl* list, int column);
+// The middle of a tab on a notebook's strip, found as the notebook itself
+// tells tabs apart; wxDefaultPosition when it has no such tab there.
+wxPoint luTabPoint(wxBookCtrlBase* book, int tab);
 // A key press (key down, then char) sent to the window.
 void luPressKey(wxWindow* window, int keyCode, int modifiers = wxMOD_NONE);
 // Only the key-down event; returns whether it was passed on (skipped).

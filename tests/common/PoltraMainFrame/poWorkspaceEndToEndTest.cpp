@@ -25,6 +25,7 @@
 #include "common/Views/poToolBar.h"
 #include "common/Views/poToolWizard.h"
 #include "tests/common/PoltraMainFrame/poStartedFrameTest.h"
+#include "tests/support/luControlDriver.h"
 #include "tests/support/luGdkInput.h"
 #include "tests/support/luTestApp.h"
 #include "tests/support/luTestWizard.h"
@@ -78,30 +79,7 @@ protected:
         luProcessPendingEvents();
     }
 
-    // The middle of the tab on the panel's strip, found as the notebook
-    // itself tells tabs apart; wxDefaultPosition when it has none there.
-    static wxPoint TabPoint(poTabPanel* panel, int tab)
-    {
-        const wxSize size = panel->GetClientSize();
-        for (int y = 2; y < 60 && y < size.y; y += 2)
-        {
-            int first = -1;
-            int last = -1;
-            for (int x = 0; x < size.x; ++x)
-            {
-                long flags = 0;
-                if (panel->HitTest(wxPoint(x, y), &flags) == tab)
-                {
-                    if (first < 0)
-                        first = x;
-                    last = x;
-                }
-            }
-            if (first >= 0)
-                return wxPoint((first + last) / 2, y + 4);
-        }
-        return wxDefaultPosition;
-    }
+    static wxPoint TabPoint(poTabPanel* panel, int tab) { return luTabPoint(panel, tab); }
 
     // The source panel's tab dragged with the mouse onto a tab of the target.
     static void Drag(poTabPanel* source, int tab, poTabPanel* target, int onto)

@@ -7,6 +7,7 @@
 #include "common/Views/poTabClipboard.h"
 #include "common/Views/poTabPanelWizard.h"
 #include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
+#include "tests/support/luControlDriver.h"
 #include "tests/support/luGdkInput.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luTestApp.h"
@@ -77,30 +78,7 @@ protected:
         return captions;
     }
 
-    // The middle of the tab on the panel's strip, found as the notebook
-    // itself tells tabs apart; wxDefaultPosition when it has none there.
-    static wxPoint TabPoint(poTabPanel* panel, int tab)
-    {
-        const wxSize size = panel->GetClientSize();
-        for (int y = 2; y < 60 && y < size.y; y += 2)
-        {
-            int first = -1;
-            int last = -1;
-            for (int x = 0; x < size.x; ++x)
-            {
-                long flags = 0;
-                if (panel->HitTest(wxPoint(x, y), &flags) == tab)
-                {
-                    if (first < 0)
-                        first = x;
-                    last = x;
-                }
-            }
-            if (first >= 0)
-                return wxPoint((first + last) / 2, y + 4);
-        }
-        return wxDefaultPosition;
-    }
+    static wxPoint TabPoint(poTabPanel* panel, int tab) { return luTabPoint(panel, tab); }
 
     // A point of the strip beside the last tab, where no tab is.
     static wxPoint BesideTabs(poTabPanel* panel)

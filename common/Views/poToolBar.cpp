@@ -351,7 +351,9 @@ void poToolBar::Rebuild()
     }
     if (m_Rebuilding)
         return;
+    // The grid built now shows every change marked so far.
     m_RebuildPending = false;
+    m_Dirty = false;
     m_Rebuilding = true;
     const wxSize size = GetClientSize();
     m_BuiltSize = size;

@@ -210,6 +210,22 @@ TEST_F(ToolBar, HidingHighlightFromTheMenuStoresItsNumber)
     EXPECT_TRUE(m_Bar->GetHiddenTools().empty());
 }
 
+TEST_F(ToolBar, AGridBuiltNowIsNotBuiltAgainByTheNextTick)
+{
+    // A change marks the grid for the main frame's next tick; a rebuild
+    // made meanwhile (a new width) already shows it, and the tick must not
+    // replace the buttons again under a click that is on its way.
+    SetWidth(320);
+    m_Menu.Choose(m_Bar, 6021);
+    ASSERT_TRUE(m_Bar->IsDirty());
+    m_Bar->Rebuild();
+    EXPECT_FALSE(m_Bar->IsDirty());
+    const wxBitmapButton* built = m_Bar->FindTool(6019)->m_Button;
+    ASSERT_NE(nullptr, built);
+    m_Bar->UpdateIfDirty();
+    EXPECT_EQ(built, m_Bar->FindTool(6019)->m_Button);
+}
+
 TEST_F(ToolBar, EnablingShowsTheStateInButtonAndCaptionColour)
 {
     poToolButton* update = m_Bar->FindTool(6019);

@@ -7,7 +7,8 @@ PACKAGES=(build-essential cmake ninja-build ccache pkg-config libwxgtk3.2-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev clang libgtk-3-dev
           xvfb xauth xfonts-base fonts-dejavu-core iproute2
           libexpat1-dev poppler-utils
-          libcurl4-openssl-dev libssl-dev ghostscript)
+          libcurl4-openssl-dev libssl-dev ghostscript
+          libmicrohttpd-dev chromium chromium-driver)
 
 poltra_install() {
   local missing=()

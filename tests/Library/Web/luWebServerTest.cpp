@@ -538,10 +538,13 @@ public:
 class WebServerPageTest : public WebServerTest
 {
 protected:
+    // The answer time-out is long: a slow machine must not turn a page
+    // into "503" while the test waits for it.
     void StartPages()
     {
-        m_Server = std::make_unique<luWebServer>(&m_Pages, 77, m_Folder.Path("web"), luWebServer::kAnyPort);
-        ASSERT_TRUE(m_Server->IsListening()) << m_Server->GetListenError();
+        m_Server = std::make_unique<luWebServer>(&m_Pages, 77, m_Folder.Path("web"), 0);
+        m_Server->SetAnswerTimeout(60000);
+        ASSERT_TRUE(m_Server->Listen(luWebServer::kAnyPort)) << m_Server->GetListenError();
         m_Port = m_Server->GetPort();
         m_Server->AddGeneratedPage("/page.xml");
         m_Server->AddGeneratedPage("/notes.txt");

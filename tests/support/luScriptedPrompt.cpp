@@ -29,6 +29,14 @@ int luScriptedPrompt::ShowMessage(wxWindow*, const wxString& message, const wxSt
     return answer;
 }
 
+int luScriptedPrompt::AskYesNoCancel(wxWindow* parent, const wxString& message, const wxString& caption,
+                                     const wxString& yes, const wxString& no, const wxString& cancel)
+{
+    const int answer = ShowMessage(parent, message, caption, wxYES_NO | wxCANCEL);
+    m_Questions.back().m_Buttons = yes + "|" + no + "|" + cancel;
+    return answer;
+}
+
 wxString luScriptedPrompt::NextText(bool* had)
 {
     *had = !m_TextAnswers.empty();

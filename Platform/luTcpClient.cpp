@@ -24,7 +24,8 @@ bool luTcpClient::Connect(uint32_t address, uint16_t port)
     target.sin_family = AF_INET;
     target.sin_port = htons(port);
     target.sin_addr.s_addr = luIpv4Address::ToNetworkOrder(address);
-    if (connect(m_Handle, reinterpret_cast<const sockaddr*>(&target), sizeof(target)) == 0 || errno == EINPROGRESS)
+    if (connect(m_Handle, reinterpret_cast<const sockaddr*>(&target), sizeof(target)) == 0 ||
+        errno == EINPROGRESS)
         return true;
     Close();
     return false;

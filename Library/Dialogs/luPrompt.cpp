@@ -23,8 +23,8 @@ luPrompt* luPrompt::Set(luPrompt* prompt)
     return before;
 }
 
-int luPrompt::AskYesNoCancel(wxWindow* parent, const wxString& message, const wxString& caption, const wxString&,
-                             const wxString&, const wxString&)
+int luPrompt::AskYesNoCancel(wxWindow* parent, const wxString& message, const wxString& caption,
+                             const wxString&, const wxString&, const wxString&)
 {
     return ShowMessage(parent, message, caption, wxYES_NO | wxCANCEL);
 }

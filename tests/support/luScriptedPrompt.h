@@ -44,8 +44,8 @@ public:
 
     int ShowMessage(wxWindow* parent, const wxString& message, const wxString& caption, long style) override;
     // Recorded and answered as a message of style wxYES_NO | wxCANCEL.
-    int AskYesNoCancel(wxWindow* parent, const wxString& message, const wxString& caption, const wxString& yes,
-                       const wxString& no, const wxString& cancel) override;
+    int AskYesNoCancel(wxWindow* parent, const wxString& message, const wxString& caption,
+                       const wxString& yes, const wxString& no, const wxString& cancel) override;
     wxString SelectFile(wxWindow* parent, const wxString& message, const wxString& defaultDir,
                         const wxString& defaultFile, const wxString& wildcard, long style) override;
     wxString SelectFolder(wxWindow* parent, const wxString& message, const wxString& defaultPath) override;

@@ -226,11 +226,12 @@ bool poFileDownloadClient::StartDownload(bool library, bool custom)
     }
     if (library)
     {
-        m_Destination =
-            wxFileName::DirName(m_ChosenFolder).GetPathWithSep() + (custom ? "Custom Fixture Library" : "Fixture Library");
+        m_Destination = wxFileName::DirName(m_ChosenFolder).GetPathWithSep() +
+                        (custom ? "Custom Fixture Library" : "Fixture Library");
         if (!wxFileName::Mkdir(m_Destination, 0777, wxPATH_MKDIR_FULL))
         {
-            luTrace("Download folder cannot be made: %s\n", static_cast<const char*>(m_Destination.utf8_str()));
+            luTrace("Download folder cannot be made: %s\n",
+                    static_cast<const char*>(m_Destination.utf8_str()));
             FinishDownload(false);
             return false;
         }
@@ -478,9 +479,9 @@ void poFileDownloadClient::UpdateProgress()
     if (!m_ProgressOpen || !s_UpdateProgress || m_Length == 0)
         return;
     const int value = static_cast<int>(static_cast<uint64_t>(m_Received) * 100 / m_Length);
-    const wxString message = m_Library
-                                 ? wxString::Format("Dowloading file %d/%d: ", m_FilesDone, m_FileCount) + m_FileName
-                                 : "Dowloading " + m_FileName;
+    const wxString message =
+        m_Library ? wxString::Format("Dowloading file %d/%d: ", m_FilesDone, m_FileCount) + m_FileName
+                  : "Dowloading " + m_FileName;
     s_UpdateProgress(value, message);
 }
 
@@ -511,7 +512,8 @@ void poFileDownloadClient::DataReceived()
     m_State = NEXT_NAME;
     // The progress window hid itself at 100.
     if (m_ProgressOpen && s_ShowProgress)
-        s_ShowProgress(ProgressTitle(), wxString::Format("Dowloading file %d/%d: ", m_FilesDone, m_FileCount));
+        s_ShowProgress(ProgressTitle(),
+                       wxString::Format("Dowloading file %d/%d: ", m_FilesDone, m_FileCount));
 }
 
 // ---------------------------------------------------------------------------
@@ -557,7 +559,8 @@ void poFileDownloadClient::ApplySetPath()
     if (m_FirstFileName.empty())
         return;
     // The library file is the first file the server sends.
-    const wxString path = wxFileName(m_Custom ? m_CustomFolder : m_LibraryFolder, m_FirstFileName).GetFullPath();
+    const wxString path =
+        wxFileName(m_Custom ? m_CustomFolder : m_LibraryFolder, m_FirstFileName).GetFullPath();
     (m_Custom ? g_CustomFixtureLibraryLocation : g_FixtureLibraryLocation) = path;
     if (poFixtureLibrary::s_StorePaths)
         poFixtureLibrary::s_StorePaths();

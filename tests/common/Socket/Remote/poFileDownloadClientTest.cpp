@@ -37,8 +37,9 @@ typedef std::vector<uint8_t> Bytes;
 // type big-endian.
 Bytes Header(uint32_t length, uint16_t type)
 {
-    return {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length >> 16),
-            static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(type >> 8), static_cast<uint8_t>(type)};
+    return {static_cast<uint8_t>(length),       static_cast<uint8_t>(length >> 8),
+            static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24),
+            static_cast<uint8_t>(type >> 8),    static_cast<uint8_t>(type)};
 }
 
 Bytes Join(std::initializer_list<Bytes> parts)
@@ -204,7 +205,8 @@ protected:
     {
         if (!m_Server.Accept())
             return Bytes();
-        luRunEventLoopUntil([this] { return m_Client->GetState() != poFileDownloadClient::CONNECTING; }, kWatchdog);
+        luRunEventLoopUntil([this] { return m_Client->GetState() != poFileDownloadClient::CONNECTING; },
+                            kWatchdog);
         m_Sent = m_Client->GetBytesRead();
         return m_Server.ReadRequest();
     }
@@ -215,8 +217,7 @@ protected:
         m_Server.Send(piece);
         m_Sent += piece.size();
         luRunEventLoopUntil(
-            [this]
-            {
+            [this] {
                 return m_Client->GetBytesRead() == m_Sent ||
                        m_Client->GetState() == poFileDownloadClient::IDLE;
             },
@@ -272,46 +273,83 @@ TEST_F(FileDownloadClient, AHostileServerEndsEachDownloadAsDecidedAndNothingLand
 {
     const Bytes dataHeader = Header(4, 0x10);
     const HostileCase kCases[] = {
-        {"four files", {Join({Count(4), File("fixture.txt", "#lib"), File("a.txt", "A"), File("b.txt", "BB"),
-                              File("test.txt", "T")})},
-         false, false, "Fixture Library/ Fixture Library/a.txt Fixture Library/b.txt "
-                       "Fixture Library/fixture.txt Fixture Library/test.txt"},
+        {"four files",
+         {Join({Count(4), File("fixture.txt", "#lib"), File("a.txt", "A"), File("b.txt", "BB"),
+                File("test.txt", "T")})},
+         false,
+         false,
+         "Fixture Library/ Fixture Library/a.txt Fixture Library/b.txt "
+         "Fixture Library/fixture.txt Fixture Library/test.txt"},
         {"every header in two reads",
-         {Bytes{0x01, 0x00, 0x00}, Bytes{0x00, 0x00, 0x50, 0x01}, Bytes{0x0B, 0x00}, Bytes{0x00, 0x00, 0x00, 0x20},
-          Text("fixture.txt"), Bytes{0x04, 0x00, 0x00, 0x00, 0x00}, Bytes{0x10}, Text("#lib")},
-         false, false, "Fixture Library/ Fixture Library/fixture.txt"},
-        {"a name and its data in pieces",
-         {Join({Count(1), Header(11, 0x20), Text("fixt")}), Join({Text("ure.txt"), Header(4, 0x10), Text("#l")}),
-          Text("ib")},
-         false, false, "Fixture Library/ Fixture Library/fixture.txt"},
-        {"a zero-length file in the middle",
-         {Join({Count(3), File("fixture.txt", "#lib"), File("test.txt", ""), File("parameter.txt", "P")})}, false,
-         false, "Fixture Library/ Fixture Library/fixture.txt Fixture Library/parameter.txt Fixture Library/test.txt"},
-        {"the type little-endian", {Join({Header(1, 0x5000), {1}, File("fixture.txt", "#lib")})}, false, false,
+         {Bytes{0x01, 0x00, 0x00}, Bytes{0x00, 0x00, 0x50, 0x01}, Bytes{0x0B, 0x00},
+          Bytes{0x00, 0x00, 0x00, 0x20}, Text("fixture.txt"), Bytes{0x04, 0x00, 0x00, 0x00, 0x00},
+          Bytes{0x10}, Text("#lib")},
+         false,
+         false,
          "Fixture Library/ Fixture Library/fixture.txt"},
-        {"fewer files than counted", {Join({Count(3), File("fixture.txt", "#lib"), File("a.txt", "A")})}, true,
-         true, "Fixture Library/ Fixture Library/a.txt Fixture Library/fixture.txt"},
-        {"more files than counted", {Join({Count(1), File("fixture.txt", "#lib"), File("extra.txt", "X")})}, false,
-         false, "Fixture Library/ Fixture Library/fixture.txt"},
+        {"a name and its data in pieces",
+         {Join({Count(1), Header(11, 0x20), Text("fixt")}),
+          Join({Text("ure.txt"), Header(4, 0x10), Text("#l")}), Text("ib")},
+         false,
+         false,
+         "Fixture Library/ Fixture Library/fixture.txt"},
+        {"a zero-length file in the middle",
+         {Join({Count(3), File("fixture.txt", "#lib"), File("test.txt", ""), File("parameter.txt", "P")})},
+         false,
+         false,
+         "Fixture Library/ Fixture Library/fixture.txt Fixture Library/parameter.txt Fixture "
+         "Library/test.txt"},
+        {"the type little-endian",
+         {Join({Header(1, 0x5000), {1}, File("fixture.txt", "#lib")})},
+         false,
+         false,
+         "Fixture Library/ Fixture Library/fixture.txt"},
+        {"fewer files than counted",
+         {Join({Count(3), File("fixture.txt", "#lib"), File("a.txt", "A")})},
+         true,
+         true,
+         "Fixture Library/ Fixture Library/a.txt Fixture Library/fixture.txt"},
+        {"more files than counted",
+         {Join({Count(1), File("fixture.txt", "#lib"), File("extra.txt", "X")})},
+         false,
+         false,
+         "Fixture Library/ Fixture Library/fixture.txt"},
         {"a count of zero", {Count(0)}, false, true, "Fixture Library/"},
-        {"a name with a slash", {Join({Count(1), File("../escape.txt", "X")})}, false, true, "Fixture Library/"},
-        {"a name with a backslash", {Join({Count(1), File("..\\escape.txt", "X")})}, false, true,
+        {"a name with a slash",
+         {Join({Count(1), File("../escape.txt", "X")})},
+         false,
+         true,
+         "Fixture Library/"},
+        {"a name with a backslash",
+         {Join({Count(1), File("..\\escape.txt", "X")})},
+         false,
+         true,
          "Fixture Library/"},
         {"a folder inside", {Join({Count(1), File("sub/inner.txt", "X")})}, false, true, "Fixture Library/"},
         {"the parent folder", {Join({Count(1), File("..", "X")})}, false, true, "Fixture Library/"},
         {"the folder itself", {Join({Count(1), File(".", "X")})}, false, true, "Fixture Library/"},
         {"an empty name", {Join({Count(1), Header(0, 0x20)})}, false, true, "Fixture Library/"},
-        {"a zero byte in the name", {Join({Count(1), Header(3, 0x20), Bytes{'a', 0, 'b'}})}, false, true,
+        {"a zero byte in the name",
+         {Join({Count(1), Header(3, 0x20), Bytes{'a', 0, 'b'}})},
+         false,
+         true,
          "Fixture Library/"},
-        {"a data length of 0xFFFFFFFF", {Join({Count(1), Header(11, 0x20), Text("fixture.txt"),
-                                               Header(0xFFFFFFFF, 0x10), Text("endless")})},
-         false, true, "Fixture Library/"},
-        {"a name length of 0xFFFFFFFF", {Join({Count(1), Header(0xFFFFFFFF, 0x20), Text("x")})}, false, true,
+        {"a data length of 0xFFFFFFFF",
+         {Join({Count(1), Header(11, 0x20), Text("fixture.txt"), Header(0xFFFFFFFF, 0x10), Text("endless")})},
+         false,
+         true,
+         "Fixture Library/"},
+        {"a name length of 0xFFFFFFFF",
+         {Join({Count(1), Header(0xFFFFFFFF, 0x20), Text("x")})},
+         false,
+         true,
          "Fixture Library/"},
         {"an unknown packet type", {Join({Count(1), Header(1, 0x33)})}, false, true, "Fixture Library/"},
         {"data where the count belongs", {File("fixture.txt", "#lib")}, false, true, "Fixture Library/"},
         {"a stop in the middle of a file",
-         {Join({Count(1), Header(11, 0x20), Text("fixture.txt"), dataHeader, Text("#l")})}, true, true,
+         {Join({Count(1), Header(11, 0x20), Text("fixture.txt"), dataHeader, Text("#l")})},
+         true,
+         true,
          "Fixture Library/"},
     };
     for (const HostileCase& c : kCases)
@@ -616,5 +654,6 @@ TEST_F(FileDownloadClient, AServerThatNeverAnswersFailsAfterTheCountdown)
     m_Client->Tick(1000);
     EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
     EXPECT_EQ(std::vector<wxString>{kFailed}, Messages());
-    EXPECT_EQ((std::vector<wxString>{"show Downloading pqm file: Getting File Information", "close"}), m_Progress);
+    EXPECT_EQ((std::vector<wxString>{"show Downloading pqm file: Getting File Information", "close"}),
+              m_Progress);
 }

@@ -23,6 +23,20 @@ luPrompt* luPrompt::Set(luPrompt* prompt)
     return before;
 }
 
+int luPrompt::AskYesNoCancel(wxWindow* parent, const wxString& message, const wxString& caption,
+                             const wxString&, const wxString&, const wxString&)
+{
+    return ShowMessage(parent, message, caption, wxYES_NO | wxCANCEL);
+}
+
+int luWxPrompt::AskYesNoCancel(wxWindow* parent, const wxString& message, const wxString& caption,
+                               const wxString& yes, const wxString& no, const wxString& cancel)
+{
+    wxMessageDialog dialog(parent, message, caption, wxYES_NO | wxCANCEL);
+    dialog.SetYesNoCancelLabels(yes, no, cancel);
+    return dialog.ShowModal();
+}
+
 int luWxPrompt::ShowMessage(wxWindow* parent, const wxString& message, const wxString& caption, long style)
 {
     wxMessageDialog dialog(parent, message, caption, style);

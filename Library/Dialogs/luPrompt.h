@@ -17,6 +17,11 @@ public:
     // wxYES_NO, icons). Returns wxID_OK, wxID_CANCEL, wxID_YES or wxID_NO.
     virtual int ShowMessage(wxWindow* parent, const wxString& message, const wxString& caption,
                             long style) = 0;
+    // A question whose Yes, No and Cancel buttons carry the given labels.
+    // Returns wxID_YES, wxID_NO or wxID_CANCEL. A prompt that cannot label
+    // buttons asks through ShowMessage with wxYES_NO | wxCANCEL.
+    virtual int AskYesNoCancel(wxWindow* parent, const wxString& message, const wxString& caption,
+                               const wxString& yes, const wxString& no, const wxString& cancel);
     // A file dialog; style as for wxFileDialog. Empty when cancelled.
     virtual wxString SelectFile(wxWindow* parent, const wxString& message, const wxString& defaultDir,
                                 const wxString& defaultFile, const wxString& wildcard, long style) = 0;
@@ -40,6 +45,8 @@ class luWxPrompt : public luPrompt
 {
 public:
     int ShowMessage(wxWindow* parent, const wxString& message, const wxString& caption, long style) override;
+    int AskYesNoCancel(wxWindow* parent, const wxString& message, const wxString& caption,
+                       const wxString& yes, const wxString& no, const wxString& cancel) override;
     wxString SelectFile(wxWindow* parent, const wxString& message, const wxString& defaultDir,
                         const wxString& defaultFile, const wxString& wildcard, long style) override;
     wxString SelectFolder(wxWindow* parent, const wxString& message, const wxString& defaultPath) override;

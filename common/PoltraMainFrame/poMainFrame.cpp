@@ -29,7 +29,9 @@
 #include "common/PoltraMainFrame/Commands/poNetworkCommands.h"
 #include "common/PoltraMainFrame/Commands/poRdmCommands.h"
 #include "common/PoltraMainFrame/Commands/poSetPassword.h"
+#include "common/PoltraMainFrame/poFileDownloadWindows.h"
 #include "common/PoltraMainFrame/poShowWindowHooks.h"
+#include "common/Socket/Remote/poFileDownloadClient.h"
 #include "common/PoltraMainFrame/poUpdateServices.h"
 #include "common/PoltraMainFrame/Commands/poUtilityCommands.h"
 #include "common/PoltraObjects/ShowFile/poShowFile.h"
@@ -423,6 +425,14 @@ void poMainFrame::InstallServices()
     poNetworkItemWizard::Install();
     // "Update Scene" of a scene's menu re-records it through the scene wizard.
     poSceneWizard::Install();
+    // A download from another instance shows its progress; a downloaded
+    // show file opens here once the open one is saved or given up.
+    poFileDownloadWindows::Install();
+    poFileDownloadClient::s_OpenShowFile = [this](const wxString& path)
+    {
+        if (m_FileCommands->AskSaveChanges(_("Open File")))
+            OpenFile(path);
+    };
     // A tab torn off a panel becomes a floating panel of this window.
     poTabPanel::s_MainWindow = [this]() -> wxWindow* { return this; };
     poTabPanel::s_ShowFloating = [this](poTabPanel* panel) { AddPane(panel); };
@@ -862,6 +872,8 @@ void poMainFrame::ShutDown()
     poNodeQuestionWindows::Uninstall();
     poNodeHooks::s_DialogParent = nullptr;
     poShowWindowHooks::Remove();
+    poFileDownloadWindows::Remove();
+    poFileDownloadClient::s_OpenShowFile = nullptr;
     poScene::SetUpdateRunner(nullptr);
     m_ArtPollReplyHandler = nullptr;
     m_ArtNetRdmHandler = nullptr;

@@ -21,6 +21,12 @@ public:
     ~luRealMessagePrompt() override;
 
     int ShowMessage(wxWindow* parent, const wxString& message, const wxString& caption, long style) override;
+    // Shown as a plain Yes/No/Cancel box through ShowMessage.
+    int AskYesNoCancel(wxWindow* parent, const wxString& message, const wxString& caption,
+                       const wxString& yes, const wxString& no, const wxString& cancel) override
+    {
+        return luPrompt::AskYesNoCancel(parent, message, caption, yes, no, cancel);
+    }
     wxString SelectFile(wxWindow*, const wxString&, const wxString&, const wxString&, const wxString&,
                         long) override
     {

@@ -19,13 +19,21 @@ size_t luScriptedPrompt::CountKind(const wxString& kind) const
 
 int luScriptedPrompt::ShowMessage(wxWindow*, const wxString& message, const wxString& caption, long style)
 {
-    m_Questions.push_back(Question{"message", message, caption, style, wxString(), wxString()});
+    m_Questions.push_back(Question{"message", message, caption, style, wxString(), wxString(), wxString()});
     if (m_WhileMessage)
         m_WhileMessage(message);
     if (m_MessageAnswers.empty())
         return m_DefaultMessageAnswer;
     const int answer = m_MessageAnswers.front();
     m_MessageAnswers.pop_front();
+    return answer;
+}
+
+int luScriptedPrompt::AskYesNoCancel(wxWindow* parent, const wxString& message, const wxString& caption,
+                                     const wxString& yes, const wxString& no, const wxString& cancel)
+{
+    const int answer = ShowMessage(parent, message, caption, wxYES_NO | wxCANCEL);
+    m_Questions.back().m_Buttons = yes + "|" + no + "|" + cancel;
     return answer;
 }
 
@@ -42,14 +50,14 @@ wxString luScriptedPrompt::NextText(bool* had)
 wxString luScriptedPrompt::SelectFile(wxWindow*, const wxString& message, const wxString& defaultDir,
                                       const wxString& defaultFile, const wxString&, long style)
 {
-    m_Questions.push_back(Question{"file", message, wxString(), style, defaultDir, defaultFile});
+    m_Questions.push_back(Question{"file", message, wxString(), style, defaultDir, defaultFile, wxString()});
     bool had = false;
     return NextText(&had);
 }
 
 wxString luScriptedPrompt::SelectFolder(wxWindow*, const wxString& message, const wxString& defaultPath)
 {
-    m_Questions.push_back(Question{"folder", message, wxString(), 0, defaultPath, wxString()});
+    m_Questions.push_back(Question{"folder", message, wxString(), 0, defaultPath, wxString(), wxString()});
     bool had = false;
     return NextText(&had);
 }
@@ -57,7 +65,7 @@ wxString luScriptedPrompt::SelectFolder(wxWindow*, const wxString& message, cons
 bool luScriptedPrompt::EnterText(wxWindow*, const wxString& message, const wxString& caption, wxString& value,
                                  bool)
 {
-    m_Questions.push_back(Question{"text", message, caption, 0, wxString(), wxString()});
+    m_Questions.push_back(Question{"text", message, caption, 0, wxString(), wxString(), wxString()});
     bool had = false;
     wxString text = NextText(&had);
     if (!had || text.empty())
@@ -68,7 +76,7 @@ bool luScriptedPrompt::EnterText(wxWindow*, const wxString& message, const wxStr
 
 int luScriptedPrompt::ShowModal(wxDialog* dialog)
 {
-    m_Questions.push_back(Question{"modal", wxString(), wxString(), 0, wxString(), wxString()});
+    m_Questions.push_back(Question{"modal", wxString(), wxString(), 0, wxString(), wxString(), wxString()});
     if (m_ModalAnswers.empty())
         return wxID_CANCEL;
     auto answer = m_ModalAnswers.front();

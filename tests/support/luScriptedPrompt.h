@@ -20,6 +20,8 @@ public:
         // The folder and file a file or folder dialog starts with.
         wxString m_Folder;
         wxString m_DefaultFile;
+        // The labels of a question's buttons, "Yes|No|Cancel" as given.
+        wxString m_Buttons;
     };
 
     luScriptedPrompt();
@@ -41,6 +43,9 @@ public:
     void ClearQuestions() { m_Questions.clear(); }
 
     int ShowMessage(wxWindow* parent, const wxString& message, const wxString& caption, long style) override;
+    // Recorded and answered as a message of style wxYES_NO | wxCANCEL.
+    int AskYesNoCancel(wxWindow* parent, const wxString& message, const wxString& caption,
+                       const wxString& yes, const wxString& no, const wxString& cancel) override;
     wxString SelectFile(wxWindow* parent, const wxString& message, const wxString& defaultDir,
                         const wxString& defaultFile, const wxString& wildcard, long style) override;
     wxString SelectFolder(wxWindow* parent, const wxString& message, const wxString& defaultPath) override;

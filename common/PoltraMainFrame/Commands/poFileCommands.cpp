@@ -70,8 +70,6 @@ wxMenu* poFileCommands::BuildMenu()
          "Download the pqm file from another computer in the network", true);
     item(synchronize, poID_SYNCHRONIZE_FIXTURE_LIBRARY, "Synchronize Fixture Library",
          "Download the Fixture Library from another computer in the network", true);
-    // Nothing answers them yet: no file server is looked for on the network.
-    poMenuItems::Disable(synchronize, {poID_SYNCHRONIZE_SHOW_FILE, poID_SYNCHRONIZE_FIXTURE_LIBRARY});
     file->AppendSubMenu(synchronize, "Synchronize");
     wxMenu* import = new wxMenu;
     item(import, poID_IMPORT_SHOW_FILE, "Import .pqm File",

@@ -1,29 +1,574 @@
 #include "common/Socket/Remote/poFileDownloadClient.h"
 
+#include "Library/Dialogs/luPrompt.h"
+#include "Library/object/luTrace.h"
+#include "Platform/luAtomicFile.h"
+#include "Platform/luHostInterface.h"
+#include "Platform/luIpv4Address.h"
+#include "common/FixtureLibrary/poFixtureLibrary.h"
+#include "common/Program/poGlobals.h"
+#include "common/PoltraObjects/Network/poNetworkItem.h"
+
+#include <wx/evtloop.h>
+#include <wx/evtloopsrc.h>
+#include <wx/filename.h>
+
+#include <algorithm>
+#include <string>
+
+luDEFINE_HOOK(poFileDownloadClient, s_ShowProgress);
+luDEFINE_HOOK(poFileDownloadClient, s_UpdateProgress);
+luDEFINE_HOOK(poFileDownloadClient, s_CloseProgress);
+luDEFINE_HOOK(poFileDownloadClient, s_OpenShowFile);
+
+namespace
+{
+// The host's own addresses looked at, as the interface choice does.
+constexpr size_t kMaxOwnAddresses = 10;
+// Data is read in pieces of at most this size.
+constexpr size_t kReadPiece = 64 * 1024;
+const char kCaption[] = "Message";
+const char kFailed[] = "Downloading File Failed..";
+
+// Tells the client when its socket can go on, on the GUI thread.
+class DownloadSourceHandler : public wxEventLoopSourceHandler
+{
+public:
+    explicit DownloadSourceHandler(poFileDownloadClient* owner) : m_Owner(owner) {}
+    void OnReadWaiting() override { m_Owner->OnSocketReady(); }
+    void OnWriteWaiting() override { m_Owner->OnSocketReady(); }
+    void OnExceptionWaiting() override { m_Owner->OnSocketReady(); }
+
+private:
+    poFileDownloadClient* m_Owner;
+};
+
+bool IsOwnAddress(uint32_t address)
+{
+    size_t looked = 0;
+    for (const luHostInterface& host : luHostInterface::ListUp())
+    {
+        if (looked++ == kMaxOwnAddresses)
+            break;
+        if (host.m_Address == address)
+            return true;
+    }
+    return false;
+}
+
+// A name as it travels: one byte per character. Names written by a UTF-8
+// system come back as they were; any other bytes are read as Latin-1.
+wxString DecodeName(const std::vector<uint8_t>& bytes)
+{
+    const char* text = reinterpret_cast<const char*>(bytes.data());
+    wxString name = wxString::FromUTF8(text, bytes.size());
+    if (name.empty())
+        name = wxString(text, wxConvISO8859_1, bytes.size());
+    return name;
+}
+
+// A plain file name: not empty, no separator of either kind, no zero byte,
+// not "." or "..".
+bool IsPlainName(const std::vector<uint8_t>& bytes)
+{
+    if (bytes.empty())
+        return false;
+    for (uint8_t byte : bytes)
+    {
+        if (byte == '/' || byte == '\\' || byte == 0)
+            return false;
+    }
+    const std::string text(bytes.begin(), bytes.end());
+    return text != "." && text != "..";
+}
+} // namespace
+
 poFileDownloadClient::poFileDownloadClient(wxWindow* frame, uint16_t serverPort)
-    : m_Frame(frame), m_ServerPort(serverPort)
+    : m_Frame(frame), m_ServerPort(serverPort), m_SourceHandler(new DownloadSourceHandler(this))
 {
 }
 
-poFileDownloadClient::~poFileDownloadClient() = default;
+poFileDownloadClient::~poFileDownloadClient()
+{
+    ShutDown();
+    delete m_SourceHandler;
+}
 
-void poFileDownloadClient::OnAnnouncement(uint32_t) {}
+void poFileDownloadClient::ShutDown()
+{
+    m_FollowUp = false;
+    Disconnect();
+    if (m_ProgressOpen && s_CloseProgress)
+        s_CloseProgress();
+    m_ProgressOpen = false;
+    if (m_State >= ASKING)
+        m_State = IDLE;
+}
 
-void poFileDownloadClient::Tick(int) {}
+// ---------------------------------------------------------------------------
+// Discovery and the count-down
+
+void poFileDownloadClient::OnAnnouncement(uint32_t senderIp)
+{
+    // The program hears its own announcements; an unreachable host could
+    // not be asked.
+    if (IsOwnAddress(senderIp) || senderIp == 0 || !poNetworkItem::IsIpReachable(senderIp))
+        return;
+    m_ServerAddress = luIpv4Address::ToText(senderIp);
+    if (m_State == IDLE || m_State == SERVER_KNOWN)
+    {
+        m_State = SERVER_KNOWN;
+        m_Countdown = kCountdown;
+    }
+}
+
+void poFileDownloadClient::Tick(int elapsedMs)
+{
+    if (m_State == ASKING)
+        return;
+    m_Countdown -= elapsedMs;
+    if (m_Countdown <= 0)
+    {
+        if (m_State == SERVER_KNOWN)
+            m_State = IDLE;
+        else if (m_State >= CONNECTING)
+            FinishDownload(false);
+    }
+    if (m_FollowUp && m_State == SERVER_KNOWN)
+    {
+        m_FollowUp = false;
+        StartDownload(true, true);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Starting
 
 bool poFileDownloadClient::SynchronizeFixtureLibrary()
 {
-    return false;
+    // The custom library follows only a library download that started.
+    m_FollowUp = StartDownload(true, false);
+    return m_FollowUp;
 }
 
 bool poFileDownloadClient::SynchronizeShowFile()
 {
-    return false;
+    return StartDownload(false, false);
 }
 
-int poFileDownloadClient::GetState() const
+wxString poFileDownloadClient::ProgressTitle() const
 {
-    return 0;
+    if (!m_Library)
+        return "Downloading pqm file";
+    return m_Custom ? "Downloading Custom Fixture Library" : "Downloading Fixture Library";
 }
 
-void poFileDownloadClient::ShutDown() {}
+bool poFileDownloadClient::StartDownload(bool library, bool custom)
+{
+    if (m_State == IDLE)
+    {
+        ShowMessage("No server found on the network");
+        return false;
+    }
+    if (m_State >= ASKING)
+    {
+        ShowMessage("The server is busy, try again later");
+        return false;
+    }
+    uint32_t server = 0;
+    if (!luIpv4Address::FromText(m_ServerAddress, &server) || server == 0 ||
+        !poNetworkItem::IsIpReachable(server))
+    {
+        ShowMessage("The server (IP: " + m_ServerAddress + ") is unreachable, please check you IP settings");
+        return false;
+    }
+    m_Library = library;
+    m_Custom = custom;
+    m_State = ASKING;
+    const wxString question = "Download from: " + m_ServerAddress + "?";
+    wxString message;
+    if (library && !custom)
+    {
+        const int answer = luPrompt::Get().AskYesNoCancel(m_Frame, question, "Download Fixture Library",
+                                                          "Download and set Path", "Download", "Cancel");
+        if (answer != wxID_YES && answer != wxID_NO)
+        {
+            m_State = SERVER_KNOWN;
+            return false;
+        }
+        m_SetPath = answer == wxID_YES;
+        const wxString folder = luPrompt::Get().SelectFolder(m_Frame, "Choose location", wxString());
+        if (folder.empty())
+        {
+            m_State = SERVER_KNOWN;
+            return false;
+        }
+        m_ChosenFolder = folder;
+    }
+    else if (!library)
+    {
+        const int answer = luPrompt::Get().AskYesNoCancel(m_Frame, question, "Download pqm file",
+                                                          "Download and open", "Download", "Cancel");
+        if (answer != wxID_YES && answer != wxID_NO)
+        {
+            m_State = SERVER_KNOWN;
+            return false;
+        }
+        m_SetPath = answer == wxID_YES;
+        const wxString folder = luPrompt::Get().SelectFolder(m_Frame, "Choose location", wxString());
+        if (folder.empty())
+        {
+            m_State = SERVER_KNOWN;
+            return false;
+        }
+        m_Destination = folder;
+        message = "Getting File Information";
+    }
+    if (library)
+    {
+        m_Destination = wxFileName::DirName(m_ChosenFolder).GetPathWithSep() +
+                        (custom ? "Custom Fixture Library" : "Fixture Library");
+        if (!wxFileName::Mkdir(m_Destination, 0777, wxPATH_MKDIR_FULL))
+        {
+            luTrace("Download folder cannot be made: %s\n",
+                    static_cast<const char*>(m_Destination.utf8_str()));
+            FinishDownload(false);
+            return false;
+        }
+        (custom ? m_CustomFolder : m_LibraryFolder) = m_Destination;
+        message = custom ? "Getting Custom Library Information" : "Getting Library Information";
+    }
+    m_FileName.clear();
+    m_FirstFileName.clear();
+    m_FileCount = 0;
+    m_FilesDone = 0;
+    m_HeaderReceived = 0;
+    m_State = CONNECTING;
+    if (!m_Client.Connect(server, m_ServerPort))
+    {
+        FinishDownload(false);
+        return false;
+    }
+    WatchSocket(true);
+    m_ProgressOpen = true;
+    if (s_ShowProgress)
+        s_ShowProgress(ProgressTitle(), message);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The socket
+
+void poFileDownloadClient::WatchSocket(bool forWriting)
+{
+    delete m_Source;
+    m_Source = nullptr;
+    if (m_Client.IsOpen())
+        m_Source = wxEventLoopBase::AddSourceForFD(m_Client.GetHandle(), m_SourceHandler,
+                                                   forWriting ? wxEVENT_SOURCE_OUTPUT : wxEVENT_SOURCE_INPUT);
+}
+
+void poFileDownloadClient::Disconnect()
+{
+    delete m_Source;
+    m_Source = nullptr;
+    if (m_Client.IsOpen())
+        luTrace("Discard and Close\n");
+    m_Client.Close();
+}
+
+void poFileDownloadClient::OnSocketReady()
+{
+    if (!m_Client.IsOpen())
+        return;
+    if (m_State == CONNECTING)
+    {
+        if (m_Client.IsConnected())
+            Connected();
+        else
+        {
+            // No server answers: the download fails when the count-down
+            // ends, as for a server that goes silent.
+            Disconnect();
+        }
+        return;
+    }
+    if (m_State >= SHOW_FILE_ASKED)
+        HandleReceivePacket();
+    else
+        Disconnect();
+}
+
+void poFileDownloadClient::Connected()
+{
+    luTrace("Socket Connection\n");
+    const char* word = "Patchlist";
+    m_State = SHOW_FILE_ASKED;
+    if (m_Library)
+    {
+        word = m_Custom ? "CustomLib" : "Library";
+        m_State = LIBRARY_ASKED;
+    }
+    const auto request = poFileTransfer::Request(word);
+    if (m_Client.Write(request.data(), request.size()) != static_cast<long>(request.size()))
+    {
+        FinishDownload(false);
+        return;
+    }
+    WatchSocket(false);
+}
+
+void poFileDownloadClient::HandleReceivePacket()
+{
+    while (m_Client.IsOpen() && m_State >= SHOW_FILE_ASKED && ReceiveStep())
+    {
+    }
+}
+
+bool poFileDownloadClient::ReadSome(uint8_t* into, size_t room, size_t* got)
+{
+    const luTcpClient::ReadStatus status = m_Client.Read(into, room, got);
+    if (status == luTcpClient::ReadStatus::Closed)
+    {
+        // The download now fails when the count-down ends.
+        Disconnect();
+        return false;
+    }
+    if (status != luTcpClient::ReadStatus::Read)
+        return false;
+    m_BytesRead += *got;
+    m_Countdown = kCountdown;
+    return true;
+}
+
+bool poFileDownloadClient::ReceiveStep()
+{
+    switch (m_State)
+    {
+    case SHOW_FILE_ASKED:
+    case LIBRARY_ASKED:
+    case NEXT_NAME:
+    case DATA_HEADER:
+    {
+        size_t got = 0;
+        if (!ReadSome(m_Header + m_HeaderReceived, sizeof(m_Header) - m_HeaderReceived, &got))
+            return false;
+        // A header may come in pieces.
+        m_HeaderReceived += got;
+        if (m_HeaderReceived < sizeof(m_Header))
+            return true;
+        m_HeaderReceived = 0;
+        uint32_t length = 0;
+        uint16_t type = 0;
+        if (!poFileTransfer::ParseHeader(m_Header, sizeof(m_Header), &length, &type))
+        {
+            FinishDownload(false);
+            return false;
+        }
+        if (m_State == LIBRARY_ASKED && type == poFileTransfer::kFileCount && length == 1)
+            m_State = FILE_COUNT;
+        else if (m_State == LIBRARY_ASKED && type == poFileTransfer::kNothing)
+        {
+            if (m_Custom)
+            {
+                // The server has no custom library: nothing to say, and
+                // nothing to point the preferences at.
+                Disconnect();
+                if (m_ProgressOpen && s_CloseProgress)
+                    s_CloseProgress();
+                m_ProgressOpen = false;
+                m_State = IDLE;
+            }
+            else
+                EndWithMessage("No Fixture Library loaded in the server");
+        }
+        else if (m_State == SHOW_FILE_ASKED && type == poFileTransfer::kNothing)
+            EndWithMessage("No file loaded in the server");
+        else if ((m_State == SHOW_FILE_ASKED || m_State == NEXT_NAME) && type == poFileTransfer::kFileName)
+        {
+            if (length == 0 || length > kMaxNameLength)
+            {
+                FinishDownload(false);
+                return false;
+            }
+            m_Length = length;
+            m_Received = 0;
+            m_Buffer.assign(length, 0);
+            m_State = READING_NAME;
+        }
+        else if (m_State == DATA_HEADER && type == poFileTransfer::kFileData && length <= kMaxDataLength)
+        {
+            m_Length = length;
+            m_Received = 0;
+            m_Buffer.clear();
+            m_Buffer.reserve(std::min<size_t>(length, kReadPiece));
+            m_State = READING_DATA;
+            if (length == 0)
+                DataReceived();
+        }
+        else
+            FinishDownload(false);
+        return true;
+    }
+    case FILE_COUNT:
+    {
+        uint8_t count = 0;
+        size_t got = 0;
+        if (!ReadSome(&count, 1, &got))
+            return false;
+        if (count == 0)
+        {
+            // A library has at least its own file.
+            FinishDownload(false);
+            return false;
+        }
+        m_FileCount = count;
+        m_FilesDone = 0;
+        m_State = NEXT_NAME;
+        return true;
+    }
+    case READING_NAME:
+    {
+        size_t got = 0;
+        if (!ReadSome(m_Buffer.data() + m_Received, m_Length - m_Received, &got))
+            return false;
+        m_Received += static_cast<uint32_t>(got);
+        if (m_Received == m_Length)
+            NameReceived();
+        return true;
+    }
+    case READING_DATA:
+    {
+        const size_t room = std::min<size_t>(m_Length - m_Received, kReadPiece);
+        const size_t had = m_Buffer.size();
+        m_Buffer.resize(had + room);
+        size_t got = 0;
+        const bool read = ReadSome(m_Buffer.data() + had, room, &got);
+        m_Buffer.resize(had + got);
+        if (!read)
+            return false;
+        m_Received += static_cast<uint32_t>(got);
+        UpdateProgress();
+        if (m_Received == m_Length)
+            DataReceived();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void poFileDownloadClient::NameReceived()
+{
+    if (!IsPlainName(m_Buffer))
+    {
+        // Only plain names are written, and only into the chosen folder.
+        luTrace("Refused file name from the server\n");
+        FinishDownload(false);
+        return;
+    }
+    m_FileName = DecodeName(m_Buffer);
+    if (m_FirstFileName.empty())
+        m_FirstFileName = m_FileName;
+    luTrace("Started Downloading %s\n", static_cast<const char*>(m_FileName.utf8_str()));
+    m_State = DATA_HEADER;
+}
+
+void poFileDownloadClient::UpdateProgress()
+{
+    if (!m_ProgressOpen || !s_UpdateProgress || m_Length == 0)
+        return;
+    const int value = static_cast<int>(static_cast<uint64_t>(m_Received) * 100 / m_Length);
+    const wxString message =
+        m_Library ? wxString::Format("Dowloading file %d/%d: ", m_FilesDone, m_FileCount) + m_FileName
+                  : "Dowloading " + m_FileName;
+    s_UpdateProgress(value, message);
+}
+
+void poFileDownloadClient::DataReceived()
+{
+    luTrace("Finished Downloading %s\n", static_cast<const char*>(m_FileName.utf8_str()));
+    const wxString path = wxFileName(m_Destination, m_FileName).GetFullPath();
+    const std::string bytes(m_Buffer.begin(), m_Buffer.end());
+    m_Buffer.clear();
+    m_Buffer.shrink_to_fit();
+    if (!luAtomicFile::Write(std::string(path.fn_str()), bytes.data(), bytes.size()))
+    {
+        luTrace("Cannot write %s\n", static_cast<const char*>(path.utf8_str()));
+        FinishDownload(false);
+        return;
+    }
+    if (!m_Library)
+    {
+        FinishDownload(true);
+        return;
+    }
+    ++m_FilesDone;
+    if (m_FilesDone == m_FileCount)
+    {
+        FinishDownload(true);
+        return;
+    }
+    m_State = NEXT_NAME;
+    // The progress window hid itself at 100.
+    if (m_ProgressOpen && s_ShowProgress)
+        s_ShowProgress(ProgressTitle(),
+                       wxString::Format("Dowloading file %d/%d: ", m_FilesDone, m_FileCount));
+}
+
+// ---------------------------------------------------------------------------
+// Finishing
+
+void poFileDownloadClient::EndWithMessage(const wxString& message)
+{
+    Disconnect();
+    if (m_ProgressOpen && s_CloseProgress)
+        s_CloseProgress();
+    m_ProgressOpen = false;
+    m_State = IDLE;
+    m_FollowUp = false;
+    ShowMessage(message);
+}
+
+void poFileDownloadClient::FinishDownload(bool success)
+{
+    Disconnect();
+    m_Buffer.clear();
+    m_HeaderReceived = 0;
+    if (m_ProgressOpen && s_CloseProgress)
+        s_CloseProgress();
+    m_ProgressOpen = false;
+    m_State = IDLE;
+    if (!success)
+    {
+        // A library that failed is not followed by its custom library.
+        m_FollowUp = false;
+        ShowMessage(kFailed);
+        return;
+    }
+    if (!m_SetPath)
+        return;
+    if (m_Library)
+        ApplySetPath();
+    else if (s_OpenShowFile)
+        s_OpenShowFile(wxFileName(m_Destination, m_FileName).GetFullPath());
+}
+
+void poFileDownloadClient::ApplySetPath()
+{
+    if (m_FirstFileName.empty())
+        return;
+    // The library file is the first file the server sends.
+    const wxString path =
+        wxFileName(m_Custom ? m_CustomFolder : m_LibraryFolder, m_FirstFileName).GetFullPath();
+    (m_Custom ? g_CustomFixtureLibraryLocation : g_FixtureLibraryLocation) = path;
+    if (poFixtureLibrary::s_StorePaths)
+        poFixtureLibrary::s_StorePaths();
+    if (g_FixtureLibrary)
+        g_FixtureLibrary->Reload();
+}
+
+void poFileDownloadClient::ShowMessage(const wxString& message)
+{
+    luPrompt::Get().ShowMessage(m_Frame, message, kCaption, wxOK);
+}

@@ -1,31 +1,142 @@
 #pragma once
 
-#include <cstdint>
+#include "Library/Hooks/luHook.h"
+#include "Platform/luTcpClient.h"
+#include "common/Socket/Remote/poFileTransfer.h"
 
+#include <wx/string.h>
+
+#include <cstdint>
+#include <vector>
+
+class wxEventLoopSource;
+class wxEventLoopSourceHandler;
 class wxWindow;
 
 // The download half of the file server: learns servers from their
-// announcements and fetches a show file or a fixture library from one.
-// GUI thread.
+// announcements and fetches a show file or a fixture library (and then the
+// custom library) from one, asking the user what to do through the prompt.
+//
+// Everything runs on the GUI thread: the connection is made without
+// waiting and only what has arrived is read, as the event loop reports it.
+// Headers, counts and names are gathered across reads. A download that
+// stops (a silent server, a closed connection) fails when the count-down
+// of 30 s since the last byte runs out. A name that is not a plain file
+// name, or a length past the caps, fails the download; every file is
+// written whole or not at all, and only into the chosen folder.
+//
+// States: 0 idle without a server, 1 idle with a server, 2 the user is
+// asked, 3 connecting, 4 show file asked for, 5 library asked for, 6
+// waiting for a file's name, 7 waiting for the file count, 8 waiting for a
+// file's data header, 9 reading the name, 10 reading the data.
 class poFileDownloadClient
 {
 public:
-    explicit poFileDownloadClient(wxWindow* frame, uint16_t serverPort = 3009);
+    static constexpr int kCountdown = 30000;
+    // The longest file name and the largest file accepted.
+    static constexpr uint32_t kMaxNameLength = 1024;
+    static constexpr uint32_t kMaxDataLength = 512u * 1024u * 1024u;
+
+    enum State
+    {
+        IDLE = 0,
+        SERVER_KNOWN = 1,
+        ASKING = 2,
+        CONNECTING = 3,
+        SHOW_FILE_ASKED = 4,
+        LIBRARY_ASKED = 5,
+        NEXT_NAME = 6,
+        FILE_COUNT = 7,
+        DATA_HEADER = 8,
+        READING_NAME = 9,
+        READING_DATA = 10,
+    };
+
+    // The progress window of a running download, which the main frame
+    // shows: opened (or shown again) with a title and a message, moved on
+    // (0 to 100), closed when the download ends.
+    static luHook<void(const wxString& title, const wxString& message)> s_ShowProgress;
+    static luHook<void(int value, const wxString& message)> s_UpdateProgress;
+    static luHook<void()> s_CloseProgress;
+    // Opens a downloaded show file in the main frame.
+    static luHook<void(const wxString& path)> s_OpenShowFile;
+
+    explicit poFileDownloadClient(wxWindow* frame, uint16_t serverPort = poFileTransfer::kServerPort);
     ~poFileDownloadClient();
+    poFileDownloadClient(const poFileDownloadClient&) = delete;
+    poFileDownloadClient& operator=(const poFileDownloadClient&) = delete;
 
     // An announcement arrived from senderIp (IPv4, first octet in the high
-    // byte). Own addresses and unreachable hosts are ignored here.
+    // byte). Own addresses are ignored; a reachable sender becomes the
+    // server.
     void OnAnnouncement(uint32_t senderIp);
-    // Called after the announcements of each tick, only while not paused.
+    // Called after the announcements of each tick, only while not paused:
+    // runs the count-down and starts the custom library after a library.
     void Tick(int elapsedMs);
 
+    // The File menu's commands; true when a download was started.
     bool SynchronizeFixtureLibrary();
     bool SynchronizeShowFile();
 
-    int GetState() const;
+    int GetState() const { return m_State; }
+    const wxString& GetServerAddress() const { return m_ServerAddress; }
+    int GetCountdown() const { return m_Countdown; }
+    // Bytes read from servers so far (all downloads together).
+    uint64_t GetBytesRead() const { return m_BytesRead; }
+    // Ends a running download without a message and closes the socket.
     void ShutDown();
 
+    // Called by the event loop (and by tests) when the socket can go on.
+    void OnSocketReady();
+
 private:
+    bool StartDownload(bool library, bool custom);
+    void Connected();
+    void HandleReceivePacket();
+    // One step on the bytes that have arrived; false when nothing more can
+    // be done now.
+    bool ReceiveStep();
+    // Reads what has arrived; false when nothing was (a closed connection
+    // is closed here too).
+    bool ReadSome(uint8_t* into, size_t room, size_t* got);
+    void NameReceived();
+    void DataReceived();
+    void FinishDownload(bool success);
+    void EndWithMessage(const wxString& message);
+    void ApplySetPath();
+    void Disconnect();
+    void WatchSocket(bool forWriting);
+    void ShowMessage(const wxString& message);
+    void UpdateProgress();
+    wxString ProgressTitle() const;
+
     wxWindow* m_Frame;
     uint16_t m_ServerPort;
+    luTcpClient m_Client;
+    wxEventLoopSource* m_Source = nullptr;
+    wxEventLoopSourceHandler* m_SourceHandler = nullptr;
+    int m_State = IDLE;
+    int m_Countdown = 0;
+    wxString m_ServerAddress;
+    uint8_t m_Header[poFileTransfer::kHeaderSize] = {};
+    // Bytes of m_Header gathered so far.
+    size_t m_HeaderReceived = 0;
+    uint32_t m_Length = 0;
+    uint32_t m_Received = 0;
+    std::vector<uint8_t> m_Buffer;
+    wxString m_FileName;
+    // The first file of the running download: the library file itself.
+    wxString m_FirstFileName;
+    wxString m_ChosenFolder;
+    wxString m_Destination;
+    wxString m_LibraryFolder;
+    wxString m_CustomFolder;
+    bool m_Library = false;
+    bool m_Custom = false;
+    bool m_SetPath = false;
+    int m_FileCount = 0;
+    int m_FilesDone = 0;
+    bool m_ProgressOpen = false;
+    bool m_FollowUp = false;
+    uint64_t m_BytesRead = 0;
 };

@@ -157,11 +157,10 @@ TEST_F(MainFrameShell, OpensMaximisedWithTheEightMenus)
         {poID_DETECT_SACN_UNIVERSES, "&Detect sACN Universes", "Ctrl+D",
          "Detect sACN universes on the network", true},
         {poID_SCAN_NETWORK, "Scan Network", "", "Search for unreachable nodes", true},
-        // No file server is looked for yet: nothing behind them.
         {poID_SYNCHRONIZE_SHOW_FILE, "Synchronize .pqm File", "",
-         "Download the pqm file from another computer in the network", false},
+         "Download the pqm file from another computer in the network", true},
         {poID_SYNCHRONIZE_FIXTURE_LIBRARY, "Synchronize Fixture Library", "",
-         "Download the Fixture Library from another computer in the network", false},
+         "Download the Fixture Library from another computer in the network", true},
         {poID_CHECK_FIRMWARE_UPDATES, "Check for Firmware Updates", "",
          "List the nodes the firmware package can update", true},
         {wxID_ZOOM_FIT, "Zoom", "", "Zoom window to fit Screen", true},

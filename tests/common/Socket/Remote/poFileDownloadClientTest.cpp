@@ -1,0 +1,659 @@
+// The download client against a file server made by hand on loopback: the
+// server writes the bytes each case gives, in the pieces it gives, and the
+// client must end as a user expects, writing nothing outside its folder.
+#include "common/Socket/Remote/poFileDownloadClient.h"
+
+#include "Library/Hooks/luHook.h"
+#include "common/FixtureLibrary/poFixtureLibrary.h"
+#include "common/Program/poGlobals.h"
+#include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "tests/support/luScriptedPrompt.h"
+#include "tests/support/luTemporaryFolder.h"
+#include "tests/support/luTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <wx/filename.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kServerAddress = 0x7F000002; // 127.0.0.2
+constexpr uint32_t kOwnAddress = 0x7F000001;    // 127.0.0.1, the loopback interface's own
+// Only a wait that never ends runs into this: the events come at once.
+constexpr int kWatchdog = 20000;
+
+typedef std::vector<uint8_t> Bytes;
+
+// A packet header as the server writes it: length little-endian, then the
+// type big-endian.
+Bytes Header(uint32_t length, uint16_t type)
+{
+    return {static_cast<uint8_t>(length),       static_cast<uint8_t>(length >> 8),
+            static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24),
+            static_cast<uint8_t>(type >> 8),    static_cast<uint8_t>(type)};
+}
+
+Bytes Join(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+Bytes Text(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes Count(uint8_t count)
+{
+    return Join({Header(1, 0x50), {count}});
+}
+
+// A name packet and a data packet.
+Bytes File(const std::string& name, const std::string& data)
+{
+    return Join({Header(static_cast<uint32_t>(name.size()), 0x20), Text(name),
+                 Header(static_cast<uint32_t>(data.size()), 0x10), Text(data)});
+}
+
+const Bytes kNothing = {0x00, 0x00, 0x00, 0x00, 0x00, 0x40};
+
+// A file server that accepts one connection at a time on 127.0.0.2 and
+// writes what the test gives it.
+class HandMadeServer
+{
+public:
+    HandMadeServer()
+    {
+        m_Listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(kServerAddress);
+        address.sin_port = 0;
+        const int one = 1;
+        setsockopt(m_Listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+        if (bind(m_Listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+            listen(m_Listener, 4) == 0)
+        {
+            socklen_t size = sizeof(address);
+            getsockname(m_Listener, reinterpret_cast<sockaddr*>(&address), &size);
+            m_Port = ntohs(address.sin_port);
+        }
+    }
+    ~HandMadeServer()
+    {
+        CloseConnection();
+        close(m_Listener);
+    }
+
+    uint16_t GetPort() const { return m_Port; }
+
+    // Takes the connection the client started; false when none came.
+    bool Accept()
+    {
+        CloseConnection();
+        pollfd waiting = {m_Listener, POLLIN, 0};
+        if (poll(&waiting, 1, kWatchdog) != 1)
+            return false;
+        m_Connection = accept4(m_Listener, nullptr, nullptr, SOCK_CLOEXEC);
+        return m_Connection >= 0;
+    }
+
+    // The 10 request bytes the client wrote.
+    Bytes ReadRequest()
+    {
+        Bytes request(10, 0xEE);
+        size_t got = 0;
+        while (got < request.size())
+        {
+            pollfd waiting = {m_Connection, POLLIN, 0};
+            if (poll(&waiting, 1, kWatchdog) != 1)
+                break;
+            const ssize_t n = recv(m_Connection, request.data() + got, request.size() - got, 0);
+            if (n <= 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        request.resize(got);
+        return request;
+    }
+
+    void Send(const Bytes& bytes)
+    {
+        size_t sent = 0;
+        while (sent < bytes.size())
+        {
+            const ssize_t n = send(m_Connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                return;
+            sent += static_cast<size_t>(n);
+        }
+    }
+
+    void CloseConnection()
+    {
+        if (m_Connection >= 0)
+            close(m_Connection);
+        m_Connection = -1;
+    }
+
+private:
+    int m_Listener = -1;
+    int m_Connection = -1;
+    uint16_t m_Port = 0;
+};
+
+class FileDownloadClient : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        poNetworkItem::GetHostNetworks(&m_HostAddresses, &m_HostMasks);
+        // The loopback network counts as this host's network.
+        poNetworkItem::SetHostNetworks({kOwnAddress}, {0xFF000000});
+        m_Library = g_FixtureLibraryLocation;
+        m_Custom = g_CustomFixtureLibraryLocation;
+        m_FixtureLibrary = g_FixtureLibrary;
+        g_FixtureLibrary = nullptr;
+        g_FixtureLibraryLocation = "/before/fixture.txt";
+        g_CustomFixtureLibraryLocation = "/before/custom.txt";
+        poFileDownloadClient::s_ShowProgress = [this](const wxString& title, const wxString& message)
+        { m_Progress.push_back("show " + title + ": " + message); };
+        poFileDownloadClient::s_UpdateProgress = [this](int value, const wxString& message)
+        { m_Progress.push_back(wxString::Format("%d ", value) + message); };
+        poFileDownloadClient::s_CloseProgress = [this]() { m_Progress.push_back("close"); };
+        poFileDownloadClient::s_OpenShowFile = [this](const wxString& path) { m_Opened.push_back(path); };
+        poFixtureLibrary::s_StorePaths = [this]() { ++m_Stored; };
+        ASSERT_NE(0, m_Server.GetPort());
+        m_Client.reset(new poFileDownloadClient(nullptr, m_Server.GetPort()));
+    }
+
+    void TearDown() override
+    {
+        m_Client.reset();
+        poFileDownloadClient::s_ShowProgress = nullptr;
+        poFileDownloadClient::s_UpdateProgress = nullptr;
+        poFileDownloadClient::s_CloseProgress = nullptr;
+        poFileDownloadClient::s_OpenShowFile = nullptr;
+        poFixtureLibrary::s_StorePaths = nullptr;
+        g_FixtureLibraryLocation = m_Library;
+        g_CustomFixtureLibraryLocation = m_Custom;
+        g_FixtureLibrary = m_FixtureLibrary;
+        poNetworkItem::SetHostNetworks(m_HostAddresses, m_HostMasks);
+    }
+
+    // The user answers the question and picks the folder (empty: Cancel).
+    void Answer(int button, const wxString& folder)
+    {
+        m_Prompt.AnswerMessage(button);
+        m_Prompt.AnswerText(folder);
+    }
+
+    // The client connects and asks; the server takes the request.
+    Bytes Connect()
+    {
+        if (!m_Server.Accept())
+            return Bytes();
+        luRunEventLoopUntil([this] { return m_Client->GetState() != poFileDownloadClient::CONNECTING; },
+                            kWatchdog);
+        m_Sent = m_Client->GetBytesRead();
+        return m_Server.ReadRequest();
+    }
+
+    // Sends one piece and waits until the client read it all (or ended).
+    void Send(const Bytes& piece)
+    {
+        m_Server.Send(piece);
+        m_Sent += piece.size();
+        luRunEventLoopUntil(
+            [this] {
+                return m_Client->GetBytesRead() == m_Sent ||
+                       m_Client->GetState() == poFileDownloadClient::IDLE;
+            },
+            kWatchdog);
+    }
+
+    std::vector<wxString> Messages() const
+    {
+        std::vector<wxString> messages;
+        for (const luScriptedPrompt::Question& question : m_Prompt.GetQuestions())
+        {
+            if (question.m_Kind == "message" && question.m_Style == wxOK)
+                messages.push_back(question.m_Message);
+        }
+        return messages;
+    }
+
+    luScriptedPrompt m_Prompt;
+    luTemporaryFolder m_Folder;
+    HandMadeServer m_Server;
+    std::unique_ptr<poFileDownloadClient> m_Client;
+    std::vector<wxString> m_Progress;
+    std::vector<wxString> m_Opened;
+    int m_Stored = 0;
+    uint64_t m_Sent = 0;
+
+private:
+    std::vector<uint32_t> m_HostAddresses;
+    std::vector<uint32_t> m_HostMasks;
+    wxString m_Library;
+    wxString m_Custom;
+    poFixtureLibrary* m_FixtureLibrary = nullptr;
+};
+
+const Bytes kLibraryRequest = {'L', 'i', 'b', 'r', 'a', 'r', 'y', 0, 0, 0};
+const Bytes kCustomRequest = {'C', 'u', 's', 't', 'o', 'm', 'L', 'i', 'b', 0};
+const Bytes kPatchlistRequest = {'P', 'a', 't', 'c', 'h', 'l', 'i', 's', 't', 0};
+const wxString kFailed = "Downloading File Failed..";
+} // namespace
+
+struct HostileCase
+{
+    const char* name;
+    std::vector<Bytes> pieces;
+    // The download needs the count-down to end (the server went silent).
+    bool silent;
+    bool failed;
+    // What the library folder holds afterwards, as luTemporaryFolder lists it.
+    const char* listed;
+};
+
+TEST_F(FileDownloadClient, AHostileServerEndsEachDownloadAsDecidedAndNothingLandsOutsideTheFolder)
+{
+    const Bytes dataHeader = Header(4, 0x10);
+    const HostileCase kCases[] = {
+        {"four files",
+         {Join({Count(4), File("fixture.txt", "#lib"), File("a.txt", "A"), File("b.txt", "BB"),
+                File("test.txt", "T")})},
+         false,
+         false,
+         "Fixture Library/ Fixture Library/a.txt Fixture Library/b.txt "
+         "Fixture Library/fixture.txt Fixture Library/test.txt"},
+        {"every header in two reads",
+         {Bytes{0x01, 0x00, 0x00}, Bytes{0x00, 0x00, 0x50, 0x01}, Bytes{0x0B, 0x00},
+          Bytes{0x00, 0x00, 0x00, 0x20}, Text("fixture.txt"), Bytes{0x04, 0x00, 0x00, 0x00, 0x00},
+          Bytes{0x10}, Text("#lib")},
+         false,
+         false,
+         "Fixture Library/ Fixture Library/fixture.txt"},
+        {"a name and its data in pieces",
+         {Join({Count(1), Header(11, 0x20), Text("fixt")}),
+          Join({Text("ure.txt"), Header(4, 0x10), Text("#l")}), Text("ib")},
+         false,
+         false,
+         "Fixture Library/ Fixture Library/fixture.txt"},
+        {"a zero-length file in the middle",
+         {Join({Count(3), File("fixture.txt", "#lib"), File("test.txt", ""), File("parameter.txt", "P")})},
+         false,
+         false,
+         "Fixture Library/ Fixture Library/fixture.txt Fixture Library/parameter.txt Fixture "
+         "Library/test.txt"},
+        {"the type little-endian",
+         {Join({Header(1, 0x5000), {1}, File("fixture.txt", "#lib")})},
+         false,
+         false,
+         "Fixture Library/ Fixture Library/fixture.txt"},
+        {"fewer files than counted",
+         {Join({Count(3), File("fixture.txt", "#lib"), File("a.txt", "A")})},
+         true,
+         true,
+         "Fixture Library/ Fixture Library/a.txt Fixture Library/fixture.txt"},
+        {"more files than counted",
+         {Join({Count(1), File("fixture.txt", "#lib"), File("extra.txt", "X")})},
+         false,
+         false,
+         "Fixture Library/ Fixture Library/fixture.txt"},
+        {"a count of zero", {Count(0)}, false, true, "Fixture Library/"},
+        {"a name with a slash",
+         {Join({Count(1), File("../escape.txt", "X")})},
+         false,
+         true,
+         "Fixture Library/"},
+        {"a name with a backslash",
+         {Join({Count(1), File("..\\escape.txt", "X")})},
+         false,
+         true,
+         "Fixture Library/"},
+        {"a folder inside", {Join({Count(1), File("sub/inner.txt", "X")})}, false, true, "Fixture Library/"},
+        {"the parent folder", {Join({Count(1), File("..", "X")})}, false, true, "Fixture Library/"},
+        {"the folder itself", {Join({Count(1), File(".", "X")})}, false, true, "Fixture Library/"},
+        {"an empty name", {Join({Count(1), Header(0, 0x20)})}, false, true, "Fixture Library/"},
+        {"a zero byte in the name",
+         {Join({Count(1), Header(3, 0x20), Bytes{'a', 0, 'b'}})},
+         false,
+         true,
+         "Fixture Library/"},
+        {"a data length of 0xFFFFFFFF",
+         {Join({Count(1), Header(11, 0x20), Text("fixture.txt"), Header(0xFFFFFFFF, 0x10), Text("endless")})},
+         false,
+         true,
+         "Fixture Library/"},
+        {"a name length of 0xFFFFFFFF",
+         {Join({Count(1), Header(0xFFFFFFFF, 0x20), Text("x")})},
+         false,
+         true,
+         "Fixture Library/"},
+        {"an unknown packet type", {Join({Count(1), Header(1, 0x33)})}, false, true, "Fixture Library/"},
+        {"data where the count belongs", {File("fixture.txt", "#lib")}, false, true, "Fixture Library/"},
+        {"a stop in the middle of a file",
+         {Join({Count(1), Header(11, 0x20), Text("fixture.txt"), dataHeader, Text("#l")})},
+         true,
+         true,
+         "Fixture Library/"},
+    };
+    for (const HostileCase& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        luTemporaryFolder folder;
+        m_Prompt.ClearQuestions();
+        m_Client->OnAnnouncement(kServerAddress);
+        Answer(wxID_NO, folder.GetPath());
+        ASSERT_TRUE(m_Client->SynchronizeFixtureLibrary());
+        EXPECT_EQ(kLibraryRequest, Connect());
+        for (const Bytes& piece : c.pieces)
+            Send(piece);
+        if (c.silent)
+        {
+            m_Server.CloseConnection();
+            EXPECT_NE(poFileDownloadClient::IDLE, m_Client->GetState());
+            EXPECT_TRUE(Messages().empty());
+            m_Client->Tick(poFileDownloadClient::kCountdown - 1000);
+            EXPECT_NE(poFileDownloadClient::IDLE, m_Client->GetState());
+            m_Client->Tick(1000);
+        }
+        EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
+        EXPECT_EQ(c.failed ? std::vector<wxString>{kFailed} : std::vector<wxString>{}, Messages());
+        EXPECT_EQ(wxString(c.listed), folder.List());
+        // Nothing was written beside the chosen folder either.
+        EXPECT_FALSE(wxFileName::Exists(folder.GetPath() + "/../escape.txt"));
+        // A library download never changes the preferences without "set Path".
+        EXPECT_EQ("/before/fixture.txt", g_FixtureLibraryLocation);
+        EXPECT_EQ(0, m_Stored);
+        m_Server.CloseConnection();
+        m_Client->ShutDown();
+    }
+}
+
+TEST_F(FileDownloadClient, FilesArriveWhole)
+{
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_NO, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeFixtureLibrary());
+    EXPECT_EQ(kLibraryRequest, Connect());
+    const std::string binary("\x00\x01\xFF\r\n", 5);
+    Send(Join({Count(2), File("fixture.txt", "#include \"a.txt\"\n"), File("a.bin", binary)}));
+    EXPECT_EQ("#include \"a.txt\"\n", m_Folder.Read("Fixture Library/fixture.txt"));
+    EXPECT_EQ(binary, m_Folder.Read("Fixture Library/a.bin"));
+}
+
+TEST_F(FileDownloadClient, ALibraryOfFourFilesShowsEachFilesProgress)
+{
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_NO, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeFixtureLibrary());
+    EXPECT_EQ(kLibraryRequest, Connect());
+    Send(Join({Count(4), File("fixture.txt", "#lib"), File("a.txt", "A"), File("b.txt", "BB")}));
+    Send(File("test.txt", "T"));
+    const std::vector<wxString> expected = {
+        "show Downloading Fixture Library: Getting Library Information",
+        "100 Dowloading file 0/4: fixture.txt",
+        "show Downloading Fixture Library: Dowloading file 1/4: ",
+        "100 Dowloading file 1/4: a.txt",
+        "show Downloading Fixture Library: Dowloading file 2/4: ",
+        "100 Dowloading file 2/4: b.txt",
+        "show Downloading Fixture Library: Dowloading file 3/4: ",
+        "100 Dowloading file 3/4: test.txt",
+        "close",
+    };
+    EXPECT_EQ(expected, m_Progress);
+}
+
+TEST_F(FileDownloadClient, ProgressCountsTheBytesOfAFile)
+{
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_NO, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeShowFile());
+    EXPECT_EQ(kPatchlistRequest, Connect());
+    Send(Join({Header(9, 0x20), Text("stage.pqm"), Header(4, 0x10), Text("<")}));
+    Send(Text("x/>"));
+    const std::vector<wxString> expected = {
+        "show Downloading pqm file: Getting File Information",
+        "25 Dowloading stage.pqm",
+        "100 Dowloading stage.pqm",
+        "close",
+    };
+    EXPECT_EQ(expected, m_Progress);
+    EXPECT_EQ("<x/>", m_Folder.Read("stage.pqm"));
+    // "Download" only stores it.
+    EXPECT_TRUE(m_Opened.empty());
+}
+
+TEST_F(FileDownloadClient, DownloadAndOpenOpensTheShowFileInTheChosenFolder)
+{
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_YES, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeShowFile());
+    ASSERT_EQ(2u, m_Prompt.GetQuestions().size());
+    const luScriptedPrompt::Question& question = m_Prompt.GetQuestions()[0];
+    EXPECT_EQ("Download pqm file", question.m_Caption);
+    EXPECT_EQ("Download from: 127.0.0.2?", question.m_Message);
+    EXPECT_EQ("Download and open|Download|Cancel", question.m_Buttons);
+    EXPECT_EQ("Choose location", m_Prompt.GetQuestions()[1].m_Message);
+    EXPECT_EQ(kPatchlistRequest, Connect());
+    Send(File("stage.pqm", "<show/>"));
+    EXPECT_EQ(std::vector<wxString>{m_Folder.Path("stage.pqm")}, m_Opened);
+    EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
+}
+
+TEST_F(FileDownloadClient, AServerWithoutShowOrLibrarySaysSo)
+{
+    struct Case
+    {
+        bool library;
+        Bytes request;
+        const char* message;
+    };
+    const Case kCases[] = {
+        {false, kPatchlistRequest, "No file loaded in the server"},
+        {true, kLibraryRequest, "No Fixture Library loaded in the server"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.message);
+        m_Prompt.ClearQuestions();
+        m_Client->OnAnnouncement(kServerAddress);
+        Answer(wxID_NO, m_Folder.GetPath());
+        ASSERT_TRUE(c.library ? m_Client->SynchronizeFixtureLibrary() : m_Client->SynchronizeShowFile());
+        EXPECT_EQ(c.request, Connect());
+        Send(kNothing);
+        EXPECT_EQ(std::vector<wxString>{c.message}, Messages());
+        EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
+        // Nothing follows a library the server does not have.
+        m_Client->OnAnnouncement(kServerAddress);
+        m_Client->Tick(1000);
+        EXPECT_EQ(poFileDownloadClient::SERVER_KNOWN, m_Client->GetState());
+    }
+}
+
+TEST_F(FileDownloadClient, SetPathPointsAtTheFirstLibraryFileAndAMissingCustomLibraryChangesNothing)
+{
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_YES, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeFixtureLibrary());
+    const luScriptedPrompt::Question& question = m_Prompt.GetQuestions()[0];
+    EXPECT_EQ("Download Fixture Library", question.m_Caption);
+    EXPECT_EQ("Download from: 127.0.0.2?", question.m_Message);
+    EXPECT_EQ("Download and set Path|Download|Cancel", question.m_Buttons);
+    EXPECT_EQ(kLibraryRequest, Connect());
+    Send(Join({Count(2), File("stage library.txt", "#lib"), File("fixture.txt", "other")}));
+    EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
+    EXPECT_EQ(m_Folder.Path("Fixture Library/stage library.txt"), g_FixtureLibraryLocation);
+    EXPECT_EQ(1, m_Stored);
+
+    // The next announcement brings the custom library, without a question.
+    m_Prompt.ClearQuestions();
+    m_Client->OnAnnouncement(kServerAddress);
+    m_Client->Tick(1000);
+    EXPECT_EQ(poFileDownloadClient::CONNECTING, m_Client->GetState());
+    EXPECT_TRUE(m_Prompt.GetQuestions().empty());
+    EXPECT_EQ(kCustomRequest, Connect());
+    Send(kNothing);
+    EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
+    EXPECT_TRUE(m_Prompt.GetQuestions().empty());
+    EXPECT_EQ("/before/custom.txt", g_CustomFixtureLibraryLocation);
+    EXPECT_EQ(m_Folder.Path("Fixture Library/stage library.txt"), g_FixtureLibraryLocation);
+    EXPECT_EQ(1, m_Stored);
+    // Only once.
+    m_Client->OnAnnouncement(kServerAddress);
+    m_Client->Tick(1000);
+    EXPECT_EQ(poFileDownloadClient::SERVER_KNOWN, m_Client->GetState());
+}
+
+TEST_F(FileDownloadClient, TheCustomLibraryFollowsIntoItsOwnFolder)
+{
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_YES, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeFixtureLibrary());
+    EXPECT_EQ(kLibraryRequest, Connect());
+    Send(Join({Count(1), File("fixture.txt", "#lib")}));
+    m_Client->OnAnnouncement(kServerAddress);
+    m_Client->Tick(1000);
+    EXPECT_EQ(kCustomRequest, Connect());
+    Send(Join({Count(2), File("custom.txt", "#custom"), File("more.txt", "M")}));
+    EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
+    EXPECT_EQ("#custom", m_Folder.Read("Custom Fixture Library/custom.txt"));
+    EXPECT_EQ(m_Folder.Path("Custom Fixture Library/custom.txt"), g_CustomFixtureLibraryLocation);
+    EXPECT_EQ(m_Folder.Path("Fixture Library/fixture.txt"), g_FixtureLibraryLocation);
+    EXPECT_EQ(2, m_Stored);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(FileDownloadClient, AFileThatCannotBeWrittenFailsTheDownload)
+{
+    // A folder stands where the file would go: the write fails even for root.
+    ASSERT_TRUE(wxFileName::Mkdir(m_Folder.Path("Fixture Library/fixture.txt/x"), 0777, wxPATH_MKDIR_FULL));
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_YES, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeFixtureLibrary());
+    EXPECT_EQ(kLibraryRequest, Connect());
+    Send(Join({Count(1), File("fixture.txt", "#lib")}));
+    EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
+    EXPECT_EQ(std::vector<wxString>{kFailed}, Messages());
+    EXPECT_EQ("/before/fixture.txt", g_FixtureLibraryLocation);
+    EXPECT_EQ(0, m_Stored);
+    // Nor does the custom library follow a library that failed.
+    m_Client->OnAnnouncement(kServerAddress);
+    m_Client->Tick(1000);
+    EXPECT_EQ(poFileDownloadClient::SERVER_KNOWN, m_Client->GetState());
+}
+
+TEST_F(FileDownloadClient, AFileIsReplacedWholeOrNotAtAll)
+{
+    m_Folder.Write("Fixture Library/fixture.txt", "good");
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_NO, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeFixtureLibrary());
+    EXPECT_EQ(kLibraryRequest, Connect());
+    Send(Join({Count(1), Header(11, 0x20), Text("fixture.txt"), Header(8, 0x10), Text("half")}));
+    m_Server.CloseConnection();
+    m_Client->Tick(poFileDownloadClient::kCountdown);
+    EXPECT_EQ(std::vector<wxString>{kFailed}, Messages());
+    EXPECT_EQ("good", m_Folder.Read("Fixture Library/fixture.txt"));
+    EXPECT_EQ(wxString("Fixture Library/ Fixture Library/fixture.txt"), m_Folder.List());
+}
+
+TEST_F(FileDownloadClient, OwnAnnouncementsMakeNoServer)
+{
+    m_Client->OnAnnouncement(kOwnAddress);
+    EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
+    EXPECT_FALSE(m_Client->SynchronizeFixtureLibrary());
+    EXPECT_EQ(std::vector<wxString>{"No server found on the network"}, Messages());
+    EXPECT_EQ("Message", m_Prompt.GetQuestions()[0].m_Caption);
+    // Nothing was armed: a server found later is not asked unbidden.
+    m_Client->OnAnnouncement(kServerAddress);
+    m_Client->Tick(1000);
+    EXPECT_EQ(poFileDownloadClient::SERVER_KNOWN, m_Client->GetState());
+    EXPECT_EQ(1u, m_Prompt.GetQuestions().size());
+}
+
+TEST_F(FileDownloadClient, AnUnreachableHostMakesNoServer)
+{
+    m_Client->OnAnnouncement(0xC0A80164); // 192.168.1.100, not on the host's networks
+    EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
+    EXPECT_FALSE(m_Client->SynchronizeShowFile());
+    EXPECT_EQ(std::vector<wxString>{"No server found on the network"}, Messages());
+}
+
+TEST_F(FileDownloadClient, AServerSilentForThirtySecondsIsForgotten)
+{
+    m_Client->OnAnnouncement(kServerAddress);
+    EXPECT_EQ(poFileDownloadClient::SERVER_KNOWN, m_Client->GetState());
+    EXPECT_EQ("127.0.0.2", m_Client->GetServerAddress());
+    m_Client->Tick(poFileDownloadClient::kCountdown - 1000);
+    EXPECT_EQ(poFileDownloadClient::SERVER_KNOWN, m_Client->GetState());
+    m_Client->OnAnnouncement(kServerAddress);
+    m_Client->Tick(poFileDownloadClient::kCountdown - 1000);
+    EXPECT_EQ(poFileDownloadClient::SERVER_KNOWN, m_Client->GetState());
+    m_Client->Tick(1000);
+    EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
+}
+
+TEST_F(FileDownloadClient, CancellingTheQuestionOrTheFolderAsksAgainNextTime)
+{
+    m_Client->OnAnnouncement(kServerAddress);
+    m_Prompt.AnswerMessage(wxID_CANCEL);
+    EXPECT_FALSE(m_Client->SynchronizeFixtureLibrary());
+    EXPECT_EQ(poFileDownloadClient::SERVER_KNOWN, m_Client->GetState());
+    Answer(wxID_YES, "");
+    EXPECT_FALSE(m_Client->SynchronizeFixtureLibrary());
+    EXPECT_EQ(poFileDownloadClient::SERVER_KNOWN, m_Client->GetState());
+    Answer(wxID_NO, "");
+    EXPECT_FALSE(m_Client->SynchronizeShowFile());
+    EXPECT_EQ(poFileDownloadClient::SERVER_KNOWN, m_Client->GetState());
+    std::vector<wxString> kinds;
+    for (const luScriptedPrompt::Question& question : m_Prompt.GetQuestions())
+        kinds.push_back(question.m_Kind);
+    EXPECT_EQ((std::vector<wxString>{"message", "message", "folder", "message", "folder"}), kinds);
+    EXPECT_TRUE(Messages().empty());
+    // Nothing follows a cancelled library either.
+    m_Client->Tick(1000);
+    EXPECT_EQ(poFileDownloadClient::SERVER_KNOWN, m_Client->GetState());
+    EXPECT_EQ(5u, m_Prompt.GetQuestions().size());
+}
+
+TEST_F(FileDownloadClient, ASecondDownloadWhileOneRunsFindsTheServerBusy)
+{
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_NO, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeFixtureLibrary());
+    EXPECT_FALSE(m_Client->SynchronizeShowFile());
+    EXPECT_EQ(std::vector<wxString>{"The server is busy, try again later"}, Messages());
+    EXPECT_EQ(poFileDownloadClient::CONNECTING, m_Client->GetState());
+}
+
+TEST_F(FileDownloadClient, AServerThatNeverAnswersFailsAfterTheCountdown)
+{
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_NO, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeShowFile());
+    EXPECT_EQ(kPatchlistRequest, Connect());
+    m_Client->Tick(poFileDownloadClient::kCountdown - 1000);
+    EXPECT_EQ(poFileDownloadClient::SHOW_FILE_ASKED, m_Client->GetState());
+    EXPECT_TRUE(Messages().empty());
+    m_Client->Tick(1000);
+    EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
+    EXPECT_EQ(std::vector<wxString>{kFailed}, Messages());
+    EXPECT_EQ((std::vector<wxString>{"show Downloading pqm file: Getting File Information", "close"}),
+              m_Progress);
+}

@@ -35,9 +35,9 @@
   }
 
   function showStatus(text, isError) {
-    var footer = byId("status");
-    footer.textContent = text;
-    footer.className = isError ? "error" : "";
+    var line = byId("status");
+    line.textContent = text;
+    line.className = isError ? "error" : "";
   }
 
   function query(params) {

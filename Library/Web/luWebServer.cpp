@@ -1,13 +1,512 @@
+// The web server over GNU libmicrohttpd.
+//
+// One daemon with one internal polling thread (epoll where there is one)
+// serves every client: static files go out from that thread by sendfile,
+// generated pages are built by the owner on the GUI thread while the
+// client's connection is suspended, so a busy GUI thread never stalls the
+// files. A generated page that the GUI thread has not answered within the
+// answer time-out gets 503; Stop answers the waiting ones at once.
+//
+// Limits: at most kConnectionLimit connections, a per-connection memory
+// pool of kConnectionMemory bytes (request line and headers must fit; the
+// library answers 414 or 431 otherwise), an idle time-out, no request
+// bodies (413), only GET and HEAD (405 with "Allow"), malformed requests
+// 400 (the library). Keep-alive is kept.
+//
+// Paths are decoded here from the raw request target, not by the library
+// (it cuts a decoded NUL short): "..", NUL, backslashes, bad escapes and
+// anything that resolves outside the root folder, links included, get the
+// not-found answer; only regular files are served.
 #include "Library/Web/luWebServer.h"
 
 #include "Library/Web/luWebServerConnection.h"
+#include "Library/object/luTrace.h"
+
+#include <microhttpd.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 wxDEFINE_EVENT(luEVT_WEB_REQUEST, wxCommandEvent);
 wxDEFINE_EVENT(luEVT_WEB_CONNECTION_CLOSED, wxCommandEvent);
 
-luWebServer::luWebServer(wxEvtHandler* owner, int id, const wxString& root, uint16_t port)
-    : m_Owner(owner), m_Id(id), m_Root(root)
+namespace
 {
+constexpr unsigned kConnectionLimit = 200;
+constexpr size_t kConnectionMemory = 16 * 1024;
+
+const char kNotFoundBody[] = "<html><head><title>Not Found</title></head><body>file not found</body></html>\r\n";
+const char kUnavailableBody[] =
+    "<html><head><title>Service Unavailable</title></head><body>busy, try again</body></html>\r\n";
+
+using Clock = std::chrono::steady_clock;
+
+// The content type of a file name, by its extension compared without case.
+// An "xml" answer also says "Pragma: no-cache".
+const char* ContentType(const std::string& path, bool& noCache)
+{
+    noCache = false;
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return "text/plain";
+    std::string ext = name.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    if (ext == "htm" || ext == "html")
+        return "text/html";
+    if (ext == "css")
+        return "text/css";
+    if (ext == "js")
+        return "text/javascript";
+    if (ext == "xml")
+    {
+        noCache = true;
+        return "text/xml";
+    }
+    if (ext == "gif")
+        return "image/gif";
+    if (ext == "jpg")
+        return "image/jpeg";
+    if (ext == "png")
+        return "image/png";
+    if (ext == "ico")
+        return "image/ico";
+    return "text/plain";
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A decoded path without empty and "." segments ("/a//./b" gives "/a/b",
+// "/" gives ""). False for a NUL, a backslash or a ".." segment.
+bool NormalisePath(const std::string& decoded, std::string& path)
+{
+    path.clear();
+    if (decoded.find('\0') != std::string::npos || decoded.find('\\') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= decoded.size())
+    {
+        size_t end = decoded.find('/', start);
+        if (end == std::string::npos)
+            end = decoded.size();
+        const std::string segment = decoded.substr(start, end - start);
+        if (segment == "..")
+            return false;
+        if (!segment.empty() && segment != ".")
+            path += "/" + segment;
+        start = end + 1;
+    }
+    return true;
+}
+
+// The path of a raw request target ("/a%20b/c.htm?x=1"), decoded and
+// normalised ("/a b/c.htm"). False for a target that is not a path or has
+// a bad escape, and as NormalisePath.
+bool DecodePath(const std::string& target, std::string& path)
+{
+    const std::string raw = target.substr(0, target.find('?'));
+    if (raw.empty() || raw[0] != '/')
+        return false;
+    std::string decoded;
+    decoded.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i)
+    {
+        if (raw[i] != '%')
+        {
+            decoded += raw[i];
+            continue;
+        }
+        if (i + 2 >= raw.size())
+            return false;
+        const int high = HexValue(raw[i + 1]);
+        const int low = HexValue(raw[i + 2]);
+        if (high < 0 || low < 0)
+            return false;
+        decoded += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return NormalisePath(decoded, path);
+}
+
+// Request bytes as text: UTF-8 where they are, byte by byte otherwise.
+wxString FromRequest(const std::string& bytes)
+{
+    const wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
+    if (text.empty() && !bytes.empty())
+        return wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+    return text;
+}
+
+std::string ToUtf8(const wxString& text)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return std::string(utf8.data(), utf8.length());
+}
+} // namespace
+
+// One request that waits for the GUI thread.
+struct luWebServer::Pending
+{
+    enum class State
+    {
+        Waiting,
+        Answered,
+        TimedOut,
+        Stopped
+    };
+
+    MHD_Connection* m_Connection = nullptr;
+    Clock::time_point m_Deadline;
+    // What the owner sees.
+    wxString m_Method;
+    wxString m_Path;
+    wxString m_Query;
+    // The answer: a body, or the file of m_AnswerPath below the root. Set
+    // once, under the core's mutex, when the state leaves Waiting.
+    State m_State = State::Waiting;
+    std::string m_Body;
+    std::string m_AnswerPath;
+};
+
+namespace
+{
+// What the library keeps per connection (its "socket context"): the raw
+// target of the request being handled and its wait for the GUI thread.
+struct ConnectionState
+{
+    std::string m_Target;
+    std::shared_ptr<luWebServer::Pending> m_Pending;
+    bool m_Generated = false;
+};
+} // namespace
+
+// Everything the library's thread uses; it outlives the daemon.
+struct luWebServer::Core
+{
+    luWebServer* m_Server = nullptr;
+    MHD_Daemon* m_Daemon = nullptr;
+    std::string m_RootReal; // the root folder, links resolved
+    int m_AnswerMilliseconds = kDefaultAnswerMilliseconds;
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    std::set<std::string> m_Generated;
+    std::vector<std::shared_ptr<Pending>> m_Waiting;
+    bool m_Stopping = false;
+    std::thread m_Watchdog;
+
+    // The library's callbacks.
+    static MHD_Result OnAccess(void* cls, MHD_Connection* connection, const char* url, const char* method,
+                               const char* version, const char* uploadData, size_t* uploadSize, void** context);
+    static void* OnUri(void* cls, const char* uri, MHD_Connection* connection);
+    static void OnConnection(void* cls, MHD_Connection* connection, void** socketContext,
+                             MHD_ConnectionNotificationCode code);
+    static void OnLog(void* cls, const char* format, va_list args);
+
+    MHD_Result Answer(MHD_Connection* connection, ConnectionState& state, const char* method);
+    MHD_Result AnswerWaited(MHD_Connection* connection, ConnectionState& state);
+    MHD_Result QueueFile(MHD_Connection* connection, const std::string& path);
+    int OpenBelowRoot(const std::string& path, off_t& size) const;
+    void WatchTimeouts();
+    // Takes every waiting request out of the wait (under the mutex).
+    std::vector<MHD_Connection*> EndWaiting(Pending::State state, Clock::time_point before);
+};
+
+namespace
+{
+MHD_Result QueueStatic(MHD_Connection* connection, unsigned status, const char* body, const char* contentType)
+{
+    MHD_Response* response =
+        MHD_create_response_from_buffer(std::strlen(body), const_cast<char*>(body), MHD_RESPMEM_PERSISTENT);
+    if (!response)
+        return MHD_NO;
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, contentType);
+    if (status == MHD_HTTP_METHOD_NOT_ALLOWED)
+        MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, "GET, HEAD");
+    const MHD_Result result = MHD_queue_response(connection, status, response);
+    MHD_destroy_response(response);
+    return result;
+}
+
+MHD_Result QueueNotFound(MHD_Connection* connection)
+{
+    return QueueStatic(connection, MHD_HTTP_NOT_FOUND, kNotFoundBody, "text/html");
+}
+
+MHD_Result QueueWithType(MHD_Connection* connection, MHD_Response* response, const std::string& path)
+{
+    if (!response)
+        return MHD_NO;
+    bool noCache = false;
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, ContentType(path, noCache));
+    if (noCache)
+        MHD_add_response_header(response, MHD_HTTP_HEADER_PRAGMA, "no-cache");
+    const MHD_Result result = MHD_queue_response(connection, MHD_HTTP_OK, response);
+    MHD_destroy_response(response);
+    return result;
+}
+} // namespace
+
+void* luWebServer::Core::OnUri(void*, const char* uri, MHD_Connection* connection)
+{
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    auto* state = info ? static_cast<ConnectionState*>(info->socket_context) : nullptr;
+    if (!state)
+        return nullptr;
+    state->m_Target = uri ? uri : "";
+    state->m_Pending.reset();
+    return state;
+}
+
+void luWebServer::Core::OnConnection(void* cls, MHD_Connection*, void** socketContext,
+                                     MHD_ConnectionNotificationCode code)
+{
+    Core* core = static_cast<Core*>(cls);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED)
+    {
+        *socketContext = new ConnectionState;
+        return;
+    }
+    auto* state = static_cast<ConnectionState*>(*socketContext);
+    *socketContext = nullptr;
+    if (state && state->m_Generated)
+    {
+        luWebServer* server = core->m_Server;
+        server->CallAfter([server] { server->SendConnectionClosed(); });
+    }
+    delete state;
+}
+
+void luWebServer::Core::OnLog(void*, const char* format, va_list args)
+{
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    luTrace("Web server: %s", text);
+}
+
+MHD_Result luWebServer::Core::OnAccess(void* cls, MHD_Connection* connection, const char*, const char* method,
+                                       const char*, const char*, size_t* uploadSize, void** context)
+{
+    Core* core = static_cast<Core*>(cls);
+    auto* state = static_cast<ConnectionState*>(*context);
+    if (!state)
+        return MHD_NO;
+    if (state->m_Pending)
+        return core->AnswerWaited(connection, *state);
+    // A body the client sends anyway (after the answer was queued) is
+    // dropped; the library closes the connection after the answer.
+    if (*uploadSize != 0)
+    {
+        *uploadSize = 0;
+        return MHD_YES;
+    }
+    return core->Answer(connection, *state, method);
+}
+
+MHD_Result luWebServer::Core::Answer(MHD_Connection* connection, ConnectionState& state, const char* method)
+{
+    const std::string verb = method ? method : "";
+    if (verb != MHD_HTTP_METHOD_GET && verb != MHD_HTTP_METHOD_HEAD)
+        return QueueStatic(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "", "text/plain");
+    const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+    const char* encoding =
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
+    if (encoding || (length && std::strcmp(length, "0") != 0))
+        return QueueStatic(connection, MHD_HTTP_CONTENT_TOO_LARGE, "", "text/plain");
+
+    std::string path;
+    if (!DecodePath(state.m_Target, path))
+        return QueueNotFound(connection);
+    if (path.empty())
+        path = "/index.htm";
+
+    bool generated = false;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        generated = m_Generated.count(path) != 0;
+    }
+    if (!generated)
+        return QueueFile(connection, path);
+
+    // The owner builds this page on the GUI thread; the connection rests
+    // meanwhile and is resumed by the answer, the time-out or Stop.
+    state.m_Generated = true;
+    auto pending = std::make_shared<Pending>();
+    pending->m_Connection = connection;
+    pending->m_Method = wxString::FromUTF8(verb.c_str());
+    pending->m_Path = FromRequest(path);
+    const size_t question = state.m_Target.find('?');
+    if (question != std::string::npos)
+        pending->m_Query = FromRequest(state.m_Target.substr(question + 1));
+    pending->m_Deadline = Clock::now() + std::chrono::milliseconds(m_AnswerMilliseconds);
+    state.m_Pending = pending;
+
+    MHD_suspend_connection(connection);
+    bool stopping = false;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        stopping = m_Stopping;
+        if (stopping)
+            pending->m_State = Pending::State::Stopped;
+        else
+            m_Waiting.push_back(pending);
+    }
+    if (stopping)
+    {
+        MHD_resume_connection(connection);
+        return MHD_YES;
+    }
+    m_Wake.notify_all();
+    luWebServer* server = m_Server;
+    server->CallAfter([server, pending] { server->AnswerOnGuiThread(pending); });
+    return MHD_YES;
+}
+
+MHD_Result luWebServer::Core::AnswerWaited(MHD_Connection* connection, ConnectionState& state)
+{
+    const std::shared_ptr<Pending> pending = state.m_Pending;
+    Pending::State result;
+    std::string body;
+    std::string answerPath;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        result = pending->m_State;
+        body = pending->m_Body;
+        answerPath = pending->m_AnswerPath;
+    }
+    if (result != Pending::State::Answered)
+        return QueueStatic(connection, MHD_HTTP_SERVICE_UNAVAILABLE, kUnavailableBody, "text/html");
+    if (!body.empty())
+        return QueueWithType(connection,
+                             MHD_create_response_from_buffer(body.size(), body.data(), MHD_RESPMEM_MUST_COPY),
+                             answerPath);
+    // No page: the file of the path the owner left (an emptied path names
+    // the root folder itself, which is no file).
+    std::string path;
+    if (!NormalisePath(answerPath, path) || path.empty())
+        return QueueNotFound(connection);
+    return QueueFile(connection, path);
+}
+
+int luWebServer::Core::OpenBelowRoot(const std::string& path, off_t& size) const
+{
+    const std::string full = m_RootReal + path;
+    char* resolved = realpath(full.c_str(), nullptr);
+    if (!resolved)
+        return -1;
+    const std::string real = resolved;
+    std::free(resolved);
+    if (real.compare(0, m_RootReal.size() + 1, m_RootReal + "/") != 0)
+        return -1;
+    // Not blocking: a FIFO placed in the folder must not hold the thread.
+    const int fd = open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        close(fd);
+        return -1;
+    }
+    size = info.st_size;
+    return fd;
+}
+
+MHD_Result luWebServer::Core::QueueFile(MHD_Connection* connection, const std::string& path)
+{
+    off_t size = 0;
+    const int fd = OpenBelowRoot(path, size);
+    if (fd < 0)
+        return QueueNotFound(connection);
+    MHD_Response* response = MHD_create_response_from_fd(static_cast<size_t>(size), fd);
+    if (!response)
+    {
+        close(fd);
+        return MHD_NO;
+    }
+    return QueueWithType(connection, response, path);
+}
+
+std::vector<MHD_Connection*> luWebServer::Core::EndWaiting(Pending::State state, Clock::time_point before)
+{
+    std::vector<MHD_Connection*> ended;
+    auto keep = m_Waiting.begin();
+    for (auto& pending : m_Waiting)
+    {
+        if (pending->m_Deadline <= before)
+        {
+            pending->m_State = state;
+            ended.push_back(pending->m_Connection);
+        }
+        else
+            *keep++ = pending;
+    }
+    m_Waiting.erase(keep, m_Waiting.end());
+    return ended;
+}
+
+void luWebServer::Core::WatchTimeouts()
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    while (!m_Stopping)
+    {
+        if (m_Waiting.empty())
+        {
+            m_Wake.wait(lock);
+            continue;
+        }
+        Clock::time_point first = Clock::time_point::max();
+        for (const auto& pending : m_Waiting)
+            first = std::min(first, pending->m_Deadline);
+        if (m_Wake.wait_until(lock, first) != std::cv_status::timeout && Clock::now() < first)
+            continue;
+        if (m_Stopping)
+            break;
+        const std::vector<MHD_Connection*> ended = EndWaiting(Pending::State::TimedOut, Clock::now());
+        // Resumed outside the lock; the daemon lives until this thread
+        // has been joined.
+        lock.unlock();
+        for (MHD_Connection* connection : ended)
+            MHD_resume_connection(connection);
+        lock.lock();
+    }
+}
+
+luWebServer::luWebServer(wxEvtHandler* owner, int id, const wxString& root, uint16_t port)
+    : m_Owner(owner), m_Id(id), m_Root(root), m_Core(std::make_shared<Core>())
+{
+    m_Core->m_Server = this;
     if (port != 0)
         Listen(port);
 }
@@ -17,21 +516,144 @@ luWebServer::~luWebServer()
     Stop();
 }
 
-bool luWebServer::Listen(uint16_t)
+bool luWebServer::Listen(uint16_t port)
 {
-    return false;
+    Stop();
+    m_ListenError.clear();
+    char* root = realpath(m_Root.fn_str(), nullptr);
+    if (!root)
+    {
+        m_ListenError = wxString::Format("Web server: the folder \"%s\" cannot be read (%s).", m_Root,
+                                         wxString::FromUTF8(std::strerror(errno)));
+        luTrace("%s", static_cast<const char*>(m_ListenError.utf8_str()));
+        return false;
+    }
+    m_Core->m_RootReal = root;
+    std::free(root);
+    if (m_Core->m_RootReal == "/")
+        m_Core->m_RootReal.clear();
+    m_Core->m_AnswerMilliseconds = m_AnswerMilliseconds;
+    {
+        std::lock_guard<std::mutex> lock(m_Core->m_Mutex);
+        m_Core->m_Stopping = false;
+    }
+
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(port == kAnyPort ? 0 : port);
+    Core* core = m_Core.get();
+    const unsigned flags = MHD_USE_AUTO_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
+    MHD_Daemon* daemon = MHD_start_daemon(
+        flags, 0, nullptr, nullptr, &Core::OnAccess, core, MHD_OPTION_SOCK_ADDR, &address,
+        MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit, MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
+        MHD_OPTION_CONNECTION_TIMEOUT, m_IdleSeconds, MHD_OPTION_URI_LOG_CALLBACK, &Core::OnUri, core,
+        MHD_OPTION_NOTIFY_CONNECTION, &Core::OnConnection, core, MHD_OPTION_EXTERNAL_LOGGER, &Core::OnLog, core,
+        MHD_OPTION_END);
+    if (!daemon)
+    {
+        // Ask the system why, for the log line.
+        wxString reason = "unknown reason";
+        const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (probe >= 0)
+        {
+            const int on = 1;
+            setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+            if (bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+                listen(probe, 1) != 0)
+                reason = wxString::FromUTF8(std::strerror(errno));
+            close(probe);
+        }
+        m_ListenError = wxString::Format("Web server: cannot listen on TCP port %u (%s).",
+                                         static_cast<unsigned>(port == kAnyPort ? 0 : port), reason);
+        luTrace("%s", static_cast<const char*>(m_ListenError.utf8_str()));
+        return false;
+    }
+    m_Core->m_Daemon = daemon;
+    m_Core->m_Watchdog = std::thread([core] { core->WatchTimeouts(); });
+    return true;
 }
 
-void luWebServer::Stop() {}
+void luWebServer::Stop()
+{
+    if (!m_Core->m_Daemon)
+        return;
+    std::vector<MHD_Connection*> ended;
+    {
+        std::lock_guard<std::mutex> lock(m_Core->m_Mutex);
+        m_Core->m_Stopping = true;
+        ended = m_Core->EndWaiting(Pending::State::Stopped, Clock::time_point::max());
+    }
+    m_Core->m_Wake.notify_all();
+    m_Core->m_Watchdog.join();
+    for (MHD_Connection* connection : ended)
+        MHD_resume_connection(connection);
+    MHD_stop_daemon(m_Core->m_Daemon);
+    m_Core->m_Daemon = nullptr;
+}
 
 bool luWebServer::IsListening() const
 {
-    return false;
+    return m_Core->m_Daemon != nullptr;
 }
 
 uint16_t luWebServer::GetPort() const
 {
-    return 0;
+    if (!m_Core->m_Daemon)
+        return 0;
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(m_Core->m_Daemon, MHD_DAEMON_INFO_BIND_PORT);
+    return info ? info->port : 0;
 }
 
-void luWebServer::AddGeneratedPage(const wxString&) {}
+size_t luWebServer::GetConnectionCount() const
+{
+    if (!m_Core->m_Daemon)
+        return 0;
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(m_Core->m_Daemon, MHD_DAEMON_INFO_CURRENT_CONNECTIONS);
+    return info ? info->num_connections : 0;
+}
+
+void luWebServer::AddGeneratedPage(const wxString& path)
+{
+    std::lock_guard<std::mutex> lock(m_Core->m_Mutex);
+    m_Core->m_Generated.insert(ToUtf8(path));
+}
+
+void luWebServer::AnswerOnGuiThread(const std::shared_ptr<Pending>& pending)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Core->m_Mutex);
+        if (pending->m_State != Pending::State::Waiting)
+            return;
+    }
+    luWebServerConnection connection;
+    connection.m_Method = pending->m_Method;
+    connection.m_Path = pending->m_Path;
+    connection.ParseQuery(pending->m_Query);
+    if (m_Owner)
+    {
+        wxCommandEvent event(luEVT_WEB_REQUEST, m_Id);
+        event.SetEventObject(&connection);
+        m_Owner->ProcessEvent(event);
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_Core->m_Mutex);
+        // Timed out, or stopped by the owner itself, meanwhile.
+        if (pending->m_State != Pending::State::Waiting)
+            return;
+        pending->m_State = Pending::State::Answered;
+        pending->m_Body = ToUtf8(connection.GetBody());
+        pending->m_AnswerPath = ToUtf8(connection.m_Path);
+        auto& waiting = m_Core->m_Waiting;
+        waiting.erase(std::remove(waiting.begin(), waiting.end(), pending), waiting.end());
+    }
+    MHD_resume_connection(pending->m_Connection);
+}
+
+void luWebServer::SendConnectionClosed()
+{
+    if (!m_Owner)
+        return;
+    wxCommandEvent event(luEVT_WEB_CONNECTION_CLOSED, m_Id);
+    m_Owner->ProcessEvent(event);
+}

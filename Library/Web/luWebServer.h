@@ -3,7 +3,9 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class luWebServerConnection;
 
@@ -11,7 +13,9 @@ class luWebServerConnection;
 // (AddGeneratedPage), on the GUI thread, before the answer is made; the
 // event object is the request's luWebServerConnection.
 wxDECLARE_EVENT(luEVT_WEB_REQUEST, wxCommandEvent);
-// Sent to the owner when a connection closes (event object: none).
+// Sent to the owner, on the GUI thread, when a connection that asked for a
+// generated page closes (event object: none). Connections that fetched only
+// files are not announced: under load that would be one event per client.
 wxDECLARE_EVENT(luEVT_WEB_CONNECTION_CLOSED, wxCommandEvent);
 
 // A small HTTP server (GNU libmicrohttpd): static files below a root folder
@@ -25,6 +29,11 @@ public:
     ~luWebServer() override;
 
     static constexpr uint16_t kAnyPort = 0xFFFF;
+    // How long a client may stay silent before its connection is closed.
+    static constexpr unsigned kDefaultIdleSeconds = 15;
+    // How long a generated page may wait for the GUI thread before the
+    // client gets "503 Service Unavailable".
+    static constexpr int kDefaultAnswerMilliseconds = 5000;
 
     // Starts listening on the port (after stopping); false, and a log line,
     // when it cannot be bound.
@@ -37,13 +46,33 @@ public:
     // not listening.
     uint16_t GetPort() const;
     wxString GetRoot() const { return m_Root; }
+    // Why the last Listen failed ("" after a success).
+    wxString GetListenError() const { return m_ListenError; }
 
     // The page names the owner generates ("/filteredlist.xml"); only these
     // go to the GUI thread.
     void AddGeneratedPage(const wxString& path);
 
+    // Limits, taken at the next Listen (tests shorten them).
+    void SetIdleTimeout(unsigned seconds) { m_IdleSeconds = seconds; }
+    void SetAnswerTimeout(int milliseconds) { m_AnswerMilliseconds = milliseconds; }
+    // Connections open right now (accepted and not yet closed).
+    size_t GetConnectionCount() const;
+
+    // The state shared with the library's thread (defined in the source).
+    struct Core;
+    struct Pending;
+
 private:
+    // On the GUI thread: the owner builds the page of one waiting request.
+    void AnswerOnGuiThread(const std::shared_ptr<Pending>& pending);
+    void SendConnectionClosed();
+
     wxEvtHandler* m_Owner;
     int m_Id;
     wxString m_Root;
+    wxString m_ListenError;
+    unsigned m_IdleSeconds = kDefaultIdleSeconds;
+    int m_AnswerMilliseconds = kDefaultAnswerMilliseconds;
+    std::shared_ptr<Core> m_Core;
 };

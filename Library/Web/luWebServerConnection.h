@@ -35,7 +35,10 @@ public:
     bool HasResponse() const { return !m_Body.empty(); }
     const wxString& GetBody() const { return m_Body; }
 
-    // The request path, "/" already made "/index.htm"; still escaped.
+    // The request path, "/" already made "/index.htm". The server hands it
+    // over decoded and normalised ("/a%20b/./c" as "/a b/c"); the query
+    // stays as the client sent it. A connection built from a target keeps
+    // the path as written.
     wxString m_Path;
     wxString m_Method;
     wxArrayString m_QueryNames;

@@ -162,7 +162,7 @@ wxEND_EVENT_TABLE()
     poMainFrame::poMainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                              const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style, "frame"), m_UpdateSocket(this, poID_UPDATE_SOCKET, Ports().m_Update),
-      m_FileHistory(10, poID_RECENT_FILE_FIRST), m_WebServerController(this, poID_WEB_SERVER),
+      m_FileHistory(10, poID_RECENT_FILE_FIRST), m_WebServerController(this, poID_WEB_SERVER, Ports().m_Web),
       m_Timer([this] { OnTimer(); })
 {
     Construct(Ports());
@@ -172,7 +172,7 @@ poMainFrame::poMainFrame(wxWindow* parent, wxWindowID id, const wxString& title,
     : wxFrame(parent, id, title, wxDefaultPosition, wxSize(1200, 700),
               wxDEFAULT_FRAME_STYLE | wxSUNKEN_BORDER, "frame"),
       m_UpdateSocket(this, poID_UPDATE_SOCKET, ports.m_Update), m_FileHistory(10, poID_RECENT_FILE_FIRST),
-      m_WebServerController(this, poID_WEB_SERVER), m_Timer([this] { OnTimer(); })
+      m_WebServerController(this, poID_WEB_SERVER, ports.m_Web), m_Timer([this] { OnTimer(); })
 {
     Construct(ports);
 }
@@ -778,6 +778,8 @@ void poMainFrame::ShutDown()
         return;
     SetCommunicationPaused(true);
     m_ShutDown = true;
+    // No request may reach the show while it goes.
+    m_WebServerController.Stop();
     delete m_VrknetSource;
     m_VrknetSource = nullptr;
     delete m_VrknetHandler;

@@ -159,8 +159,11 @@ public:
         uint16_t m_Acn = 5568;
         uint16_t m_Brevant = 2501;
         uint16_t m_Update = poUpdateSocket::kPort;
+        // TCP, the web remote.
+        uint16_t m_Web = poWebServerController::kPort;
 
-        // Every listening port 0: each socket takes a free one.
+        // Every listening port 0 (the web server: kAnyPort): each socket
+        // takes a free one.
         static Ports AnyFree()
         {
             Ports ports;
@@ -169,6 +172,7 @@ public:
             ports.m_Acn = 0;
             ports.m_Brevant = 0;
             ports.m_Update = 0;
+            ports.m_Web = luWebServer::kAnyPort;
             return ports;
         }
     };

@@ -1,12 +1,547 @@
 #include "common/WebServer/poWebServerController.h"
 
-#include <wx/filename.h>
-#include <wx/stdpaths.h>
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luPoolQuery.h"
+#include "Library/PropertyGridBaseClasses/luProperty.h"
+#include "Library/PropertyGridBaseClasses/luStringProperty.h"
+#include "Library/Web/luWebServerConnection.h"
+#include "common/FixtureLibrary/poFixtureLibrary.h"
+#include "common/FixtureLibrary/poLibFixture.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/PoltraObjects/Fixture/poFixtureParameter.h"
+#include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/PoltraObjects/Show/poGroup.h"
+#include "common/PoltraObjects/Show/poToolObject.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/Program/poGlobals.h"
+#include "common/Program/poLog.h"
 
-poWebServerController::poWebServerController(wxWindow* frame, int id) : m_Frame(frame), m_Id(id) {}
+#include <wx/filename.h>
+#include <wx/sstream.h>
+#include <wx/xml/xml.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+const char* const kFilteredList = "/filteredlist.xml";
+const char* const kMacros = "/macros.xml";
+const char* const kTests = "/tests.xml";
+const char* const kNote = "/note.xml";
+const char* const kCommand = "/command.xml";
+
+const char* const kAllParameters = "All Parameters";
+// The step time of a test started from the web remote, in ms.
+const int kWebTestSpeed = 5000;
+
+int HexDigit(wxUniChar c)
+{
+    if (c >= '0' && c <= '9')
+        return static_cast<int>(c.GetValue() - '0');
+    if (c >= 'a' && c <= 'f')
+        return static_cast<int>(c.GetValue() - 'a' + 10);
+    if (c >= 'A' && c <= 'F')
+        return static_cast<int>(c.GetValue() - 'A' + 10);
+    return -1;
+}
+
+// Blanks as "%20": how attribute values carry them for the web remote.
+wxString EscapeBlanks(const wxString& text)
+{
+    wxString escaped = text;
+    escaped.Replace(" ", "%20");
+    return escaped;
+}
+
+// An object_id names an object only as a decimal number: anything else
+// (a filter of its own, "1+GenericFixtureID>0") must never reach a query.
+bool IsDecimal(const wxString& text)
+{
+    if (text.empty())
+        return false;
+    for (wxUniChar c : text)
+    {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+// The first object of the pool that the filter and the ID select; null
+// without a pool or for an ID that is no decimal number.
+luObjectWithProperties* FindById(const wxString& filter, const wxString& id)
+{
+    if (!g_Pool || !IsDecimal(id))
+        return nullptr;
+    return g_Pool->GetQuery()->SelectFirst(filter + id);
+}
+
+poFixture* FindFixture(const wxString& id)
+{
+    return dynamic_cast<poFixture*>(FindById("GenericDescription==Fixture,GenericFixtureID==", id));
+}
+
+poGroup* FindGroup(const wxString& id)
+{
+    return dynamic_cast<poGroup*>(FindById("GenericDescription==Group,GenericGroupID==", id));
+}
+
+poToolObject* FindTool(const wxString& id)
+{
+    return dynamic_cast<poToolObject*>(FindById("GenericDescription==Tool,GenericToolID==", id));
+}
+
+void Log(const wxString& message, luObjectWithProperties* sender)
+{
+    if (g_Log)
+        g_Log->AddEntry(message, sender, false);
+}
+
+// An element under the parent, after its other children, with its text
+// (none when the text is empty).
+wxXmlNode* AddElement(wxXmlNode* parent, const wxString& name, const wxString& text)
+{
+    wxXmlNode* element = new wxXmlNode(wxXML_ELEMENT_NODE, name);
+    parent->AddChild(element);
+    if (!text.empty())
+        element->AddChild(new wxXmlNode(wxXML_TEXT_NODE, wxEmptyString, text));
+    return element;
+}
+
+// The fixture's test number for a name of the web remote's test list: -1
+// for the built-in step through all parameters, -2 for a name the library
+// does not hold.
+int TestIndex(const wxString& name)
+{
+    if (name == kAllParameters)
+        return -1;
+    if (!g_FixtureLibrary)
+        return -2;
+    const int index = g_FixtureLibrary->GetTestNames().Index(name, true);
+    return index == wxNOT_FOUND ? -2 : index;
+}
+
+// Carries out one action of the web remote on the fixture and logs it; an
+// unknown action does nothing.
+void RunAction(poFixture* fixture, const wxString& action, const wxString& parameter)
+{
+    if (action == "run_macro")
+    {
+        fixture->RunMacro(parameter, 0, LayerMacro);
+        Log("Webserver Run Macro: " + parameter, fixture);
+    }
+    else if (action == "start_test")
+    {
+        // A test the library does not know is not replaced by another one.
+        const int index = TestIndex(parameter);
+        if (index == -2)
+            return;
+        fixture->StartTest(index, kWebTestSpeed, false);
+        Log("Webserver Start Test: " + parameter, fixture);
+    }
+    else if (action == "stop_test")
+    {
+        fixture->StopTest();
+        Log("Webserver Stop Test", fixture);
+    }
+    else if (action == "pause_test")
+    {
+        fixture->TogglePauseTest();
+        Log("Webserver Pause Test", fixture);
+    }
+    else if (action == "default")
+    {
+        fixture->ApplyParameterAction(ParameterActionDefault, -1, LayerControl, 0);
+        Log("Webserver Default On", fixture);
+    }
+    else if (action == "release")
+    {
+        fixture->ApplyParameterAction(ParameterActionRelease, -1, -1, 0);
+        Log("Webserver Release", fixture);
+    }
+    else if (action == "lock")
+    {
+        fixture->LockParameters();
+        fixture->UpdateStatus();
+        Log("Webserver Lock", fixture);
+    }
+}
+} // namespace
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(poWebServerController, wxEvtHandler)
+    EVT_COMMAND(wxID_ANY, luEVT_WEB_REQUEST, poWebServerController::OnWebRequest)
+    EVT_COMMAND(wxID_ANY, luEVT_WEB_CONNECTION_CLOSED, poWebServerController::OnConnectionClosed)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+poWebServerController::poWebServerController(wxWindow* /*frame*/, int id, uint16_t port)
+    : m_Id(id), m_WebServer(this, kServerId, GetWebFolder(), 0)
+{
+    // The page names are known before the first client can ask for one.
+    for (const char* page : {kFilteredList, kMacros, kTests, kNote, kCommand})
+        m_WebServer.AddGeneratedPage(page);
+    if (port != 0)
+        m_WebServer.Listen(port);
+}
+
+poWebServerController::~poWebServerController()
+{
+    Stop();
+}
 
 wxString poWebServerController::GetWebFolder()
 {
-    const wxString program = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
-    return program + wxFileName::GetPathSeparator() + "Web";
+    return GetDataFolder() + wxFileName::GetPathSeparator() + "Web";
+}
+
+void poWebServerController::Stop()
+{
+    m_WebServer.Stop();
+}
+
+wxString poWebServerController::Unescape(const wxString& value)
+{
+    if (value.Find('%') == wxNOT_FOUND)
+        return value;
+    std::string bytes;
+    // The same with each escaped byte as one ISO 8859-1 character.
+    wxString latin;
+    const size_t length = value.length();
+    for (size_t i = 0; i < length; ++i)
+    {
+        const wxUniChar c = value[i];
+        const int high = c == '%' && i + 2 < length ? HexDigit(value[i + 1]) : -1;
+        const int low = high >= 0 ? HexDigit(value[i + 2]) : -1;
+        if (low < 0)
+        {
+            const wxScopedCharBuffer utf8 = wxString(c).utf8_str();
+            bytes.append(utf8.data(), utf8.length());
+            latin += c;
+            continue;
+        }
+        const int byte = high * 16 + low;
+        // A NUL ends the text, as it ends every C string the value may
+        // reach.
+        if (byte == 0)
+            break;
+        bytes.push_back(static_cast<char>(byte));
+        latin += wxUniChar(static_cast<unsigned>(byte));
+        i += 2;
+    }
+    const wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
+    return text.empty() && !bytes.empty() ? latin : text;
+}
+
+wxString poWebServerController::NetworkItemStatusText(int status)
+{
+    switch (status)
+    {
+    case poITEM_STATUS_LOADED:
+    case poITEM_STATUS_OFFLINE:
+        return "offline";
+    case poITEM_STATUS_LOST:
+        return "lost";
+    case poITEM_STATUS_ONLINE:
+        return "online";
+    case poITEM_STATUS_MULTIPLE_SENDERS:
+        return "double";
+    default:
+        return wxString();
+    }
+}
+
+wxString poWebServerController::UniverseStatusText(int status)
+{
+    switch (status)
+    {
+    case poUNIVERSE_STATUS_NONE:
+        return "offline";
+    case poUNIVERSE_STATUS_LOST:
+        return "lost";
+    case poUNIVERSE_STATUS_OK:
+        return "online";
+    case poUNIVERSE_STATUS_MULTIPLE_SENDERS:
+    case poUNIVERSE_STATUS_SENDER_COUNT:
+        return "double";
+    default:
+        return wxString();
+    }
+}
+
+void poWebServerController::OnWebRequest(wxCommandEvent& event)
+{
+    luWebServerConnection* connection = dynamic_cast<luWebServerConnection*>(event.GetEventObject());
+    if (!connection)
+        return;
+    for (wxString& value : connection->m_QueryValues)
+        value = Unescape(value);
+    const wxString& path = connection->m_Path;
+    if (path == kFilteredList)
+        CreateFilteredList(connection);
+    else if (path == kMacros)
+        CreateMacroList(connection);
+    else if (path == kTests)
+        CreateTestList(connection);
+    else if (path == kNote)
+        HandleNote(connection);
+    else if (path == kCommand)
+        HandleCommand(connection);
+}
+
+void poWebServerController::SendPage(luWebServerConnection* connection, const wxString& page, wxXmlNode* root) const
+{
+    wxXmlDocument document;
+    document.SetVersion("1.0");
+    document.SetFileEncoding("UTF-8");
+    document.SetRoot(root);
+    wxString text;
+    wxStringOutputStream out(&text);
+    document.Save(out, 2);
+    connection->SetResponse(m_WebServer.GetRoot() + page, text);
+}
+
+void poWebServerController::AddObjectElement(luObjectWithProperties* object, wxXmlNode* parent)
+{
+    const wxString type = EscapeBlanks(object->GetValueString("GenericDescription"));
+    const wxString id = object->GetValueStringByLabel("ID");
+    wxString text;
+    wxString status;
+    bool hasStatus = false;
+    if (type == "Network%20Item")
+    {
+        text = id == "0" ? wxString("- ") : id + ". ";
+        if (const poNetworkItem* item = dynamic_cast<const poNetworkItem*>(object))
+        {
+            status = NetworkItemStatusText(item->GetStatus());
+            hasStatus = true;
+        }
+    }
+    else
+    {
+        text = id + ". ";
+        if (type == "Universe")
+        {
+            if (const poUniverse* universe = dynamic_cast<const poUniverse*>(object))
+            {
+                status = UniverseStatusText(universe->GetStatus());
+                hasStatus = true;
+            }
+        }
+    }
+    text += object->GetValueStringByLabel("Name");
+    const wxString note = object->GetValueString("GenericNote");
+    if (!note.empty())
+        text += " (" + note + ")";
+
+    wxXmlNode* element = AddElement(parent, "object", text);
+    element->AddAttribute("object_type", type);
+    element->AddAttribute("object_id", id);
+    if (hasStatus)
+        element->AddAttribute("object_status", status);
+}
+
+void poWebServerController::CreateFilteredList(luWebServerConnection* connection)
+{
+    const int at = connection->m_QueryNames.Index("filter", true);
+    if (at == wxNOT_FOUND || static_cast<size_t>(at) >= connection->m_QueryValues.size())
+    {
+        connection->ClearPath();
+        return;
+    }
+    if (!g_Pool)
+        return;
+    const wxString filter = connection->m_QueryValues[at];
+    luPoolQuery query(g_Pool->GetList());
+    // The columns the lists show for that kind of object may be named by
+    // their labels, and plain words search them.
+    std::unique_ptr<luObjectWithProperties> columns;
+    if (filter.Contains("GenericDescription==Fixture"))
+        columns.reset(new poFixture);
+    else if (filter.Contains("GenericDescription==Group"))
+        columns.reset(new poGroup);
+    else if (filter.Contains("GenericDescription==Tool"))
+        columns.reset(new poToolObject);
+    if (columns)
+    {
+        luPropertyList properties;
+        columns->GetListColumnProperties(&properties);
+        for (const luProperty* property : properties)
+            query.AddAlias(property->GetLabel(), property->GetName());
+        columns.reset();
+    }
+    luObjectWithPropertiesPool found;
+    query.SelectInto(&found, filter);
+
+    wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, "objects");
+    for (luObjectWithProperties* object : found)
+        AddObjectElement(object, root);
+    SendPage(connection, kFilteredList, root);
+}
+
+void poWebServerController::CreateMacroList(luWebServerConnection* connection)
+{
+    wxString type;
+    wxString id;
+    for (size_t i = 0; i < connection->m_QueryNames.size() && i < connection->m_QueryValues.size(); ++i)
+    {
+        const wxString& name = connection->m_QueryNames[i];
+        const wxString& value = connection->m_QueryValues[i];
+        if (name == "object_type" && (value == "Group" || value == "Fixture"))
+            type = value;
+        else if (name == "object_id")
+            id = value;
+    }
+    if (type.empty() || id.empty())
+        return;
+    if (type == "Group")
+    {
+        const poGroup* group = FindGroup(id);
+        if (!group)
+            return;
+        // A group without fixtures has no macros to offer.
+        if (group->m_FixtureIDs.empty())
+        {
+            SendPage(connection, kMacros, new wxXmlNode(wxXML_ELEMENT_NODE, "macros"));
+            return;
+        }
+        id = wxString::Format("%d", group->m_FixtureIDs.front());
+    }
+    const poFixture* fixture = FindFixture(id);
+    if (!fixture)
+        return;
+    wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, "macros");
+    if (const poLibFixture* lib = fixture->GetLibFixture())
+    {
+        for (const wxString& macro : lib->GetMacroNames())
+            AddElement(root, "macro", macro)->AddAttribute("macro_name", EscapeBlanks(macro));
+    }
+    SendPage(connection, kMacros, root);
+}
+
+void poWebServerController::CreateTestList(luWebServerConnection* connection)
+{
+    wxArrayString names;
+    names.Add(kAllParameters);
+    if (g_FixtureLibrary)
+    {
+        for (const wxString& name : g_FixtureLibrary->GetTestNames())
+            names.Add(name);
+    }
+    wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, "tests");
+    for (const wxString& name : names)
+        AddElement(root, "test", name)->AddAttribute("test_name", EscapeBlanks(name));
+    SendPage(connection, kTests, root);
+}
+
+void poWebServerController::HandleNote(luWebServerConnection* connection)
+{
+    wxString id;
+    bool reading = false;
+    bool hasNewNote = false;
+    wxString newNote;
+    for (size_t i = 0; i < connection->m_QueryNames.size() && i < connection->m_QueryValues.size(); ++i)
+    {
+        const wxString& name = connection->m_QueryNames[i];
+        const wxString& value = connection->m_QueryValues[i];
+        if (name == "object_type")
+        {
+            // Groups have no note of their own.
+            if (value == "Group")
+                return;
+        }
+        else if (name == "object_id")
+            id = value;
+        else if (name == "command_type")
+        {
+            if (value == "get")
+                reading = true;
+        }
+        else if (name == "new_note")
+        {
+            newNote = value;
+            hasNewNote = true;
+        }
+    }
+    poFixture* fixture = FindFixture(id);
+    if (!fixture)
+        return;
+    if (reading)
+    {
+        const wxString note = fixture->GetValueString("GenericNote");
+        wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, "notes");
+        AddElement(root, "note", note)->AddAttribute("note_name", EscapeBlanks(note));
+        SendPage(connection, kNote, root);
+        return;
+    }
+    // Only a request that brings a note changes one: a link without it
+    // must not empty what the technician wrote.
+    if (!hasNewNote)
+        return;
+    luStringProperty* property = dynamic_cast<luStringProperty*>(fixture->FindProperty("GenericNote"));
+    if (!property)
+        return;
+    property->SetValue(newNote);
+    Log("Webserver Changed Note: " + newNote, fixture);
+    fixture->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+}
+
+void poWebServerController::HandleCommand(luWebServerConnection* connection)
+{
+    wxString type;
+    wxString id;
+    wxString parameter;
+    wxString action;
+    for (size_t i = 0; i < connection->m_QueryNames.size() && i < connection->m_QueryValues.size(); ++i)
+    {
+        const wxString& name = connection->m_QueryNames[i];
+        const wxString& value = connection->m_QueryValues[i];
+        if (name == "object_type" && (value == "Group" || value == "Fixture" || value == "Tool"))
+            type = value;
+        else if (name == "object_id")
+            id = value;
+        else if (name == "parameter")
+            parameter = value;
+        else if (name == "action")
+            action = value;
+    }
+    if (type.empty() || id.empty())
+        return;
+
+    if (type == "Tool")
+    {
+        poToolObject* tool = FindTool(id);
+        if (!tool)
+            return;
+        // Without a window the tool runs at once: the phone is the
+        // technician's confirmation.
+        tool->Execute(nullptr);
+        Log("Webserver Execute Tool", tool);
+        SendPage(connection, kCommand, new wxXmlNode(wxXML_ELEMENT_NODE, "commands"));
+        return;
+    }
+
+    luObjectWithPropertiesPool targets;
+    if (type == "Fixture")
+    {
+        poFixture* fixture = FindFixture(id);
+        if (!fixture)
+            return;
+        targets.Append(fixture);
+    }
+    else
+    {
+        const poGroup* group = FindGroup(id);
+        if (!group)
+            return;
+        group->CollectFixtures(&targets);
+    }
+    for (luObjectWithProperties* object : targets)
+    {
+        if (poFixture* fixture = dynamic_cast<poFixture*>(object))
+            RunAction(fixture, action, parameter);
+    }
+    SendPage(connection, kCommand, new wxXmlNode(wxXML_ELEMENT_NODE, "commands"));
 }

@@ -192,8 +192,13 @@ TEST_F(MainFrameServices, ViewPortOpensThePortsOutputAsATabWhileThePortIsViewed)
 TEST_F(MainFrameServices, FileUploaderWebServerAndPrintSheetStandWhereTheFrameKeepsThem)
 {
     Start();
-    EXPECT_EQ(poID_WEB_SERVER, m_Frame->GetWebServerController().GetId());
-    EXPECT_FALSE(m_Frame->GetWebServerController().IsListening());
+    // The web remote is served from the frame's start, here on a free port.
+    const poWebServerController& web = m_Frame->GetWebServerController();
+    EXPECT_EQ(poID_WEB_SERVER, web.GetId());
+    EXPECT_TRUE(web.IsListening());
+    EXPECT_NE(0, web.GetWebServer().GetPort());
+    EXPECT_NE(poWebServerController::kPort, web.GetWebServer().GetPort());
+    EXPECT_EQ(GetDataFolder() + "/Web", web.GetWebServer().GetRoot());
     ASSERT_NE(nullptr, g_PrintSheet);
     EXPECT_EQ("", g_PrintSheet->GetTitle());
 
@@ -224,6 +229,17 @@ TEST_F(MainFrameServices, FileUploaderWebServerAndPrintSheetStandWhereTheFrameKe
 
     ASSERT_TRUE(Close());
     EXPECT_EQ(nullptr, g_PrintSheet);
+}
+
+TEST_F(MainFrameServices, WebServerStopsBeforeTheShowGoes)
+{
+    Start();
+    const poWebServerController& web = m_Frame->GetWebServerController();
+    ASSERT_TRUE(web.IsListening());
+    m_Frame->ShutDown();
+    EXPECT_FALSE(web.IsListening());
+    EXPECT_EQ(0, web.GetWebServer().GetPort());
+    ASSERT_TRUE(Close());
 }
 
 TEST_F(MainFrameServices, EveryBuiltInToolShowsAnImageOfItsOwn)

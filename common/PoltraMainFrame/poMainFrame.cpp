@@ -64,6 +64,7 @@
 #include "common/Socket/Dmx/poArtPollReplyEvent.h"
 #include "common/Socket/Dmx/poBrevantReceiveThread.h"
 #include "common/Socket/Dmx/poBrevantSocket.h"
+#include "common/Socket/Remote/poFileServer.h"
 #include "common/Socket/Remote/poFileUploader.h"
 #include "common/Socket/Dmx/poRequestUniverseEvent.h"
 #include "common/Socket/Node/poVRKNetTakeOverThread.h"
@@ -360,7 +361,12 @@ void poMainFrame::StartCommunication(const Ports& ports)
     }
     m_TakeOverThread = new poVRKNetTakeOverThread(m_VrknetSocket);
     m_TakeOverThread->Start();
-    m_FileUploader = new poFileUploader(this, poID_FILE_UPLOADER);
+    poFileUploader::Ports fileServerPorts;
+    fileServerPorts.m_Server = ports.m_FileServer;
+    fileServerPorts.m_Announce = ports.m_FileAnnounce;
+    fileServerPorts.m_CompanionAnnounce = ports.m_FileCompanionAnnounce;
+    poFileServer::s_CurrentShowFile = [this] { return GetCurrentFile(); };
+    m_FileUploader = new poFileUploader(this, poID_FILE_UPLOADER, fileServerPorts);
 
     m_SacnDetection = new posACNDetection(this, m_AcnSocket);
     m_SacnDetection->SetToolEnabler([this](int id, bool enable) { m_ToolBar->EnableTool(id, enable); });
@@ -780,6 +786,10 @@ void poMainFrame::ShutDown()
     m_ShutDown = true;
     // No request may reach the show while it goes.
     m_WebServerController.Stop();
+    // No peer is served from a show that is going.
+    if (m_FileUploader)
+        m_FileUploader->ShutDown();
+    poFileServer::s_CurrentShowFile = nullptr;
     delete m_VrknetSource;
     m_VrknetSource = nullptr;
     delete m_VrknetHandler;

@@ -4,6 +4,7 @@
 #include "Platform/luLoopTimer.h"
 #include "common/PoltraMainFrame/poMainFrameAuiManager.h"
 #include "common/PoltraObjects/Show/poNewObjectPlacer.h"
+#include "common/Socket/Remote/poFileTransfer.h"
 #include "common/Socket/Remote/poUpdateSocket.h"
 #include "common/WebServer/poWebServerController.h"
 
@@ -161,6 +162,9 @@ public:
         uint16_t m_Update = poUpdateSocket::kPort;
         // TCP, the web remote.
         uint16_t m_Web = poWebServerController::kPort;
+        uint16_t m_FileServer = poFileTransfer::kServerPort;
+        uint16_t m_FileAnnounce = poFileTransfer::kAnnouncePort;
+        uint16_t m_FileCompanionAnnounce = poFileTransfer::kCompanionAnnouncePort;
 
         // Every listening port 0 (the web server: kAnyPort): each socket
         // takes a free one.
@@ -173,6 +177,11 @@ public:
             ports.m_Brevant = 0;
             ports.m_Update = 0;
             ports.m_Web = luWebServer::kAnyPort;
+            ports.m_FileServer = 0;
+            ports.m_FileAnnounce = 0;
+            // The companion tool's port is fixed; a test frame announces
+            // only on its own free port.
+            ports.m_FileCompanionAnnounce = 0;
             return ports;
         }
     };

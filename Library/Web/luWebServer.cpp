@@ -1,6 +1,6 @@
 // The web server over GNU libmicrohttpd.
 //
-// One daemon with one internal polling thread (epoll where there is one)
+// One daemon with one internal polling thread (poll)
 // serves every client: static files go out from that thread by sendfile,
 // generated pages are built by the owner on the GUI thread while the
 // client's connection is suspended, so a busy GUI thread never stalls the
@@ -11,7 +11,8 @@
 // pool of kConnectionMemory bytes (request line and headers must fit; the
 // library answers 414 or 431 otherwise), an idle time-out, no request
 // bodies (413), only GET and HEAD (405 with "Allow"), malformed requests
-// 400 (the library). Keep-alive is kept.
+// 400 (the library, strict: an HTTP/1.1 request without "Host" too).
+// Keep-alive is kept.
 //
 // Paths are decoded here from the raw request target, not by the library
 // (it cuts a decoded NUL short): "..", NUL, backslashes, bad escapes and
@@ -543,11 +544,14 @@ bool luWebServer::Listen(uint16_t port)
     address.sin_addr.s_addr = htonl(INADDR_ANY);
     address.sin_port = htons(port == kAnyPort ? 0 : port);
     Core* core = m_Core.get();
-    const unsigned flags = MHD_USE_AUTO_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
+    // poll(), not epoll: with epoll the library (0.9.75) keeps a connection
+    // whose client sent half a request and went away until the daemon
+    // stops, so dropped clients would pile up to the connection limit.
+    const unsigned flags = MHD_USE_POLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
     MHD_Daemon* daemon = MHD_start_daemon(
         flags, 0, nullptr, nullptr, &Core::OnAccess, core, MHD_OPTION_SOCK_ADDR, &address,
         MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit, MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
-        MHD_OPTION_CONNECTION_TIMEOUT, m_IdleSeconds, MHD_OPTION_URI_LOG_CALLBACK, &Core::OnUri, core,
+        MHD_OPTION_CONNECTION_TIMEOUT, m_IdleSeconds, MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_URI_LOG_CALLBACK, &Core::OnUri, core,
         MHD_OPTION_NOTIFY_CONNECTION, &Core::OnConnection, core, MHD_OPTION_EXTERNAL_LOGGER, &Core::OnLog, core,
         MHD_OPTION_END);
     if (!daemon)

@@ -1,0 +1,707 @@
+// The web server over real HTTP on 127.0.0.1: files below the root, the
+// exact not-found answer, refused methods, paths that try to leave the
+// root, oversized and hostile clients, and generated pages built by an
+// owner on the GUI thread while the client waits on a worker thread.
+#include "Library/Web/luWebServer.h"
+
+#include "Library/Web/luWebServerConnection.h"
+#include "tests/support/luTemporaryFolder.h"
+#include "tests/support/luTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <curl/curl.h>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <random>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr int kWaitMilliseconds = 15000;
+
+// The not-found answer's body, 79 bytes.
+const std::string kNotFoundBody =
+    "<html><head><title>Not Found</title></head><body>file not found</body></html>\r\n";
+const std::string kIndex = "<html><body>index of the web remote</body></html>\n";
+const std::string kSecret = "SECRET-OUTSIDE-THE-ROOT";
+
+int ConnectTo(uint16_t port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    // A safety net only: a server that never answers fails the test
+    // instead of hanging it.
+    timeval limit{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Sends what the peer takes; false when it closed first.
+bool SendAll(int fd, const std::string& bytes)
+{
+    size_t sent = 0;
+    while (sent < bytes.size())
+    {
+        const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Reads until the server closes. closed tells whether it did (rather than
+// the safety time-out running out).
+std::string ReadToEnd(int fd, bool* closed = nullptr)
+{
+    std::string bytes;
+    char buffer[4096];
+    while (true)
+    {
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n > 0)
+        {
+            bytes.append(buffer, static_cast<size_t>(n));
+            continue;
+        }
+        if (closed)
+            *closed = n == 0 || errno == ECONNRESET;
+        return bytes;
+    }
+}
+
+// One raw request on its own connection, read until the server closes.
+std::string Exchange(uint16_t port, const std::string& request)
+{
+    const int fd = ConnectTo(port);
+    if (fd < 0)
+        return "no connection";
+    SendAll(fd, request);
+    std::string answer = ReadToEnd(fd);
+    close(fd);
+    return answer;
+}
+
+std::string Request(const std::string& method, const std::string& target)
+{
+    return method + " " + target + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n";
+}
+
+struct Answer
+{
+    std::string m_Status;
+    std::string m_Headers; // every header line, each ending in CR LF
+    std::string m_Body;
+
+    // The value of a header, the name compared without case; "" without.
+    std::string Header(const std::string& name) const
+    {
+        size_t start = 0;
+        while (start < m_Headers.size())
+        {
+            const size_t end = m_Headers.find("\r\n", start);
+            const std::string line = m_Headers.substr(start, end - start);
+            const size_t colon = line.find(':');
+            if (colon != std::string::npos && strcasecmp(line.substr(0, colon).c_str(), name.c_str()) == 0)
+                return line.substr(line.find_first_not_of(' ', colon + 1));
+            start = end + 2;
+        }
+        return "";
+    }
+};
+
+Answer Split(const std::string& raw)
+{
+    Answer answer;
+    const size_t lineEnd = raw.find("\r\n");
+    const size_t headEnd = raw.find("\r\n\r\n");
+    if (lineEnd == std::string::npos || headEnd == std::string::npos)
+    {
+        answer.m_Status = raw.substr(0, lineEnd);
+        return answer;
+    }
+    answer.m_Status = raw.substr(0, lineEnd);
+    answer.m_Headers = raw.substr(lineEnd + 2, headEnd + 2 - (lineEnd + 2));
+    answer.m_Body = raw.substr(headEnd + 4);
+    return answer;
+}
+
+Answer Get(uint16_t port, const std::string& target, const std::string& method = "GET")
+{
+    return Split(Exchange(port, Request(method, target)));
+}
+
+// A request through libcurl.
+struct CurlReply
+{
+    long m_Status = 0;
+    std::string m_Headers;
+    std::string m_Body;
+    std::string m_ContentType;
+};
+
+size_t Collect(char* data, size_t size, size_t count, void* target)
+{
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+CurlReply Fetch(uint16_t port, const std::string& target, bool head = false)
+{
+    CurlReply reply;
+    CURL* curl = curl_easy_init();
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + target;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
+    curl_easy_setopt(curl, CURLOPT_NOBODY, head ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.m_Body);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Collect);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply.m_Headers);
+    if (curl_easy_perform(curl) == CURLE_OK)
+    {
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.m_Status);
+        char* type = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
+        reply.m_ContentType = type ? type : "";
+    }
+    curl_easy_cleanup(curl);
+    return reply;
+}
+
+// The descriptors this process holds.
+int OpenDescriptors()
+{
+    int count = 0;
+    DIR* dir = opendir("/proc/self/fd");
+    while (dirent* entry = readdir(dir))
+        if (entry->d_name[0] != '.')
+            ++count;
+    closedir(dir);
+    return count - 1; // the listing's own
+}
+
+// A root folder with a page of each kind, a link out and a link in, and a
+// secret file beside it.
+class WebServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Folder.Write("secret.txt", kSecret));
+        ASSERT_TRUE(m_Folder.Write("web/index.htm", kIndex));
+        const char* const files[] = {"Logo.PNG", "page.html", "data.xml", "notes.txt", "style.css", "app.js",
+                                     "pic.gif",  "photo.jpg", "fav.ico",  "file.bin",  "README",   "sub/inner.txt"};
+        for (const char* name : files)
+            ASSERT_TRUE(m_Folder.Write(wxString("web/") + name, std::string("bytes of ") + name));
+        const std::string web = m_Folder.Path("web").ToStdString();
+        ASSERT_EQ(0, symlink((m_Folder.GetPath() + "/secret.txt").ToStdString().c_str(), (web + "/link-out").c_str()));
+        ASSERT_EQ(0, symlink("../secret.txt", (web + "/sub/up-out").c_str()));
+        ASSERT_EQ(0, symlink("index.htm", (web + "/link-in").c_str()));
+        ASSERT_EQ(0, mkdir((web + "/folder").c_str(), 0755));
+        ASSERT_EQ(0, mkfifo((web + "/pipe.txt").c_str(), 0644));
+    }
+
+    // A server on a free port of the root folder, the test as its owner.
+    void Start(unsigned idleSeconds = luWebServer::kDefaultIdleSeconds)
+    {
+        m_Server = std::make_unique<luWebServer>(&m_Owner, 77, m_Folder.Path("web"), 0);
+        m_Server->SetIdleTimeout(idleSeconds);
+        ASSERT_TRUE(m_Server->Listen(luWebServer::kAnyPort)) << m_Server->GetListenError();
+        m_Port = m_Server->GetPort();
+        ASSERT_NE(0, m_Port);
+    }
+
+    luTemporaryFolder m_Folder;
+    wxEvtHandler m_Owner;
+    std::unique_ptr<luWebServer> m_Server;
+    uint16_t m_Port = 0;
+};
+
+TEST_F(WebServerTest, RootGivesTheIndexAsHtmlWithAnHttpDate)
+{
+    Start();
+    const CurlReply reply = Fetch(m_Port, "/");
+    EXPECT_EQ(200, reply.m_Status);
+    EXPECT_EQ("text/html", reply.m_ContentType);
+    EXPECT_EQ(kIndex, reply.m_Body);
+    const std::regex httpDate(R"(\r\nDate: [A-Z][a-z]{2}, \d{2} [A-Z][a-z]{2} \d{4} \d{2}:\d{2}:\d{2} GMT\r\n)");
+    EXPECT_TRUE(std::regex_search(reply.m_Headers, httpDate)) << reply.m_Headers;
+}
+
+TEST_F(WebServerTest, AMissingFileGetsTheExactNotFoundAnswer)
+{
+    Start();
+    const Answer answer = Get(m_Port, "/missing.htm");
+    EXPECT_EQ("HTTP/1.1 404 Not Found", answer.m_Status);
+    EXPECT_EQ("text/html", answer.Header("Content-Type"));
+    EXPECT_EQ("79", answer.Header("Content-Length"));
+    ASSERT_EQ(79u, kNotFoundBody.size());
+    EXPECT_EQ(kNotFoundBody, answer.m_Body);
+}
+
+TEST_F(WebServerTest, TheExtensionChoosesTheContentTypeWithoutCase)
+{
+    Start();
+    struct Case
+    {
+        const char* target;
+        const char* type;
+        const char* pragma;
+    };
+    const Case cases[] = {
+        {"/index.htm", "text/html", ""},   {"/page.html", "text/html", ""},   {"/Logo.PNG", "image/png", ""},
+        {"/data.xml", "text/xml", "no-cache"}, {"/notes.txt", "text/plain", ""}, {"/style.css", "text/css", ""},
+        {"/app.js", "text/javascript", ""}, {"/pic.gif", "image/gif", ""},    {"/photo.jpg", "image/jpeg", ""},
+        {"/fav.ico", "image/ico", ""},     {"/file.bin", "text/plain", ""},   {"/README", "text/plain", ""},
+    };
+    for (const Case& c : cases)
+    {
+        const Answer answer = Get(m_Port, c.target);
+        EXPECT_EQ("HTTP/1.1 200 OK", answer.m_Status) << c.target;
+        EXPECT_EQ(c.type, answer.Header("Content-Type")) << c.target;
+        EXPECT_EQ(c.pragma, answer.Header("Pragma")) << c.target;
+    }
+}
+
+TEST_F(WebServerTest, HeadGivesTheHeadersWithoutTheBody)
+{
+    Start();
+    const Answer answer = Get(m_Port, "/index.htm", "HEAD");
+    EXPECT_EQ("HTTP/1.1 200 OK", answer.m_Status);
+    EXPECT_EQ(std::to_string(kIndex.size()), answer.Header("Content-Length"));
+    EXPECT_EQ("", answer.m_Body);
+    const CurlReply reply = Fetch(m_Port, "/data.xml", true);
+    EXPECT_EQ(200, reply.m_Status);
+    EXPECT_EQ("text/xml", reply.m_ContentType);
+}
+
+TEST_F(WebServerTest, OtherMethodsAndBodiesAreRefusedWithoutHanging)
+{
+    Start();
+    struct Case
+    {
+        const char* request;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"POST /index.htm HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\na=1", "HTTP/1.1 405 Method Not Allowed"},
+        // The body announced but never sent: the answer must not wait for it.
+        {"POST /index.htm HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\na=1", "HTTP/1.1 405 Method Not Allowed"},
+        {"DELETE /index.htm HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
+        {"get /index.htm HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
+        {"GET /index.htm HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello", "HTTP/1.1 413 Content Too Large"},
+        {"GET /index.htm HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+         "HTTP/1.1 413 Content Too Large"},
+        {"GET /index.htm HTTP/1.1\r\nConnection: close\r\n\r\n", "HTTP/1.1 400 Bad Request"}, // no Host
+    };
+    for (const Case& c : cases)
+    {
+        const int fd = ConnectTo(m_Port);
+        ASSERT_GE(fd, 0);
+        SendAll(fd, c.request);
+        // Read only up to the end of the header block: the answer must
+        // come although the request is not (or not quite) complete.
+        std::string raw;
+        char byte;
+        while (raw.find("\r\n\r\n") == std::string::npos && recv(fd, &byte, 1, 0) == 1)
+            raw += byte;
+        close(fd);
+        const Answer answer = Split(raw);
+        EXPECT_EQ(c.status, answer.m_Status) << c.request;
+        if (std::string(c.status).find("405") != std::string::npos) // NOLINT
+            EXPECT_EQ("GET, HEAD", answer.Header("Allow")) << c.request;
+    }
+    EXPECT_EQ("HTTP/1.1 200 OK", Get(m_Port, "/").m_Status);
+}
+
+TEST_F(WebServerTest, PathsThatLeaveTheRootGetNotFoundAndNoByteOfTheOutside)
+{
+    Start();
+    const std::string outside = (m_Folder.GetPath() + "/secret.txt").ToStdString();
+    const std::string traversals[] = {
+        "/../secret.txt",
+        "/sub/../../secret.txt",
+        "/%2e%2e/secret.txt",
+        "/%2E%2E%2Fsecret.txt",
+        "/..%2fsecret.txt",
+        "/sub%2f..%2f..%2fsecret.txt",
+        "/./../secret.txt",
+        "/link-out",
+        "/sub/up-out",
+        "/index.htm%00.txt",
+        "/%00",
+        "/..\\secret.txt",
+        "/%5c..%5csecret.txt",
+        "//etc/passwd",
+        "/" + outside,
+        "/%2F" + outside.substr(1),
+        "http://127.0.0.1/../secret.txt",
+        "/%zz",
+        "/%2",
+        "/folder",
+        "/pipe.txt",
+    };
+    for (const std::string& target : traversals)
+    {
+        const std::string raw = Exchange(m_Port, Request("GET", target));
+        EXPECT_EQ(std::string::npos, raw.find(kSecret)) << target;
+        EXPECT_EQ(std::string::npos, raw.find("root:")) << target;
+        const Answer answer = Split(raw);
+        EXPECT_EQ("HTTP/1.1 404 Not Found", answer.m_Status) << target;
+        EXPECT_EQ(kNotFoundBody, answer.m_Body) << target;
+    }
+    // What stays inside is served, however it is spelled.
+    const std::string inside[] = {"/sub/./inner.txt", "/sub//inner.txt", "/%69ndex.htm", "/link-in",
+                                  "/sub/inner.txt?x=..%2f"};
+    for (const std::string& target : inside)
+        EXPECT_EQ("HTTP/1.1 200 OK", Get(m_Port, target).m_Status) << target;
+}
+
+TEST_F(WebServerTest, OversizedRequestsAreRefusedAndTheServerGoesOn)
+{
+    Start();
+    std::string headers;
+    for (int i = 0; i < 10000; ++i)
+        headers += "X-Header-" + std::to_string(i) + ": v\r\n";
+    const std::string requests[] = {
+        "GET /" + std::string(1024 * 1024, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n",
+        "GET /index.htm HTTP/1.1\r\nHost: x\r\n" + headers + "\r\n",
+        "GET /index.htm HTTP/1.1\r\nHost: x\r\nX-Long: " + std::string(64 * 1024, 'b') + "\r\n\r\n",
+    };
+    for (const std::string& request : requests)
+    {
+        const int fd = ConnectTo(m_Port);
+        ASSERT_GE(fd, 0);
+        SendAll(fd, request); // the server may close before it took all
+        bool closed = false;
+        const Answer answer = Split(ReadToEnd(fd, &closed));
+        close(fd);
+        EXPECT_TRUE(closed);
+        // Refused with a 4xx status or closed without any answer.
+        EXPECT_TRUE(answer.m_Status.empty() || answer.m_Status.compare(0, 10, "HTTP/1.1 4") == 0)
+            << answer.m_Status;
+    }
+    EXPECT_EQ("HTTP/1.1 200 OK", Get(m_Port, "/").m_Status);
+}
+
+TEST_F(WebServerTest, ASilentClientIsClosedAfterTheIdleTime)
+{
+    Start(1);
+    const int fd = ConnectTo(m_Port);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(SendAll(fd, "GET /index.htm HT"));
+    bool closed = false;
+    const std::string raw = ReadToEnd(fd, &closed);
+    close(fd);
+    EXPECT_TRUE(closed) << "still open after the safety time-out";
+    EXPECT_EQ(std::string::npos, raw.find("200 OK"));
+}
+
+TEST_F(WebServerTest, DroppedConnectionsGiveBackTheirDescriptors)
+{
+    Start();
+    const int before = OpenDescriptors();
+    for (int i = 0; i < 1000; ++i)
+    {
+        const int fd = ConnectTo(m_Port);
+        ASSERT_GE(fd, 0) << i;
+        if (i % 3 == 1)
+            SendAll(fd, "GET /index.htm HTTP/1.1\r\nHo");
+        if (i % 3 == 2)
+        {
+            // Reset rather than closed.
+            linger reset{1, 0};
+            setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        }
+        close(fd);
+    }
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return m_Server->GetConnectionCount() == 0; }, kWaitMilliseconds))
+        << m_Server->GetConnectionCount();
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return OpenDescriptors() == before; }, kWaitMilliseconds));
+    EXPECT_EQ(before, OpenDescriptors());
+    EXPECT_EQ("HTTP/1.1 200 OK", Get(m_Port, "/").m_Status);
+}
+
+TEST_F(WebServerTest, RandomBytesAtThePortLeaveTheServerAnswering)
+{
+    Start(1);
+    std::mt19937 random(46);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int sent = 0;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        const int fd = ConnectTo(m_Port);
+        ASSERT_GE(fd, 0);
+        std::string bytes(1 + random() % 4096, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(random());
+        // Half of them start as a request would.
+        if (sent % 2 == 0)
+            bytes = "GET /" + bytes;
+        SendAll(fd, bytes);
+        close(fd);
+        ++sent;
+    }
+    EXPECT_GT(sent, 0);
+    EXPECT_EQ("HTTP/1.1 200 OK", Get(m_Port, "/").m_Status);
+    EXPECT_EQ(kIndex, Fetch(m_Port, "/").m_Body);
+}
+
+TEST_F(WebServerTest, AnUnbindablePortIsReportedAndNotListened)
+{
+    Start();
+    luWebServer second(&m_Owner, 78, m_Folder.Path("web"), 0);
+    EXPECT_FALSE(second.Listen(m_Port));
+    EXPECT_FALSE(second.IsListening());
+    EXPECT_EQ(0, second.GetPort());
+    EXPECT_NE(wxNOT_FOUND, second.GetListenError().Find(wxString::Format("%u", unsigned(m_Port))))
+        << second.GetListenError();
+    // A root folder that does not exist is reported too.
+    luWebServer rootless(&m_Owner, 79, m_Folder.Path("none"), 0);
+    EXPECT_FALSE(rootless.Listen(luWebServer::kAnyPort));
+    EXPECT_FALSE(rootless.GetListenError().empty());
+}
+
+TEST_F(WebServerTest, StopEndsTheConnectionsAndListenAgainServes)
+{
+    Start();
+    const int fd = ConnectTo(m_Port);
+    ASSERT_GE(fd, 0);
+    m_Server->Stop();
+    EXPECT_FALSE(m_Server->IsListening());
+    bool closed = false;
+    ReadToEnd(fd, &closed);
+    close(fd);
+    EXPECT_TRUE(closed);
+    ASSERT_TRUE(m_Server->Listen(luWebServer::kAnyPort));
+    EXPECT_EQ("HTTP/1.1 200 OK", Get(m_Server->GetPort(), "/").m_Status);
+}
+// The owner of generated pages: records what it was handed and answers as
+// the test tells it.
+class PageOwner : public wxEvtHandler
+{
+public:
+    PageOwner()
+    {
+        Bind(luEVT_WEB_REQUEST, [this](wxCommandEvent& event) {
+            auto* connection = static_cast<luWebServerConnection*>(event.GetEventObject());
+            ++m_Requests;
+            m_Id = event.GetId();
+            m_Method = connection->m_Method;
+            m_Path = connection->m_Path;
+            m_Names = connection->m_QueryNames;
+            m_Values = connection->m_QueryValues;
+            if (m_Answer)
+                m_Answer(*connection);
+        });
+        Bind(luEVT_WEB_CONNECTION_CLOSED, [this](wxCommandEvent&) { ++m_Closed; });
+    }
+
+    std::function<void(luWebServerConnection&)> m_Answer;
+    int m_Requests = 0;
+    int m_Closed = 0;
+    int m_Id = 0;
+    wxString m_Method;
+    wxString m_Path;
+    wxArrayString m_Names;
+    wxArrayString m_Values;
+};
+
+class WebServerPageTest : public WebServerTest
+{
+protected:
+    void StartPages()
+    {
+        m_Server = std::make_unique<luWebServer>(&m_Pages, 77, m_Folder.Path("web"), luWebServer::kAnyPort);
+        ASSERT_TRUE(m_Server->IsListening()) << m_Server->GetListenError();
+        m_Port = m_Server->GetPort();
+        m_Server->AddGeneratedPage("/page.xml");
+        m_Server->AddGeneratedPage("/notes.txt");
+    }
+
+    // Fetches on a worker thread while this (the GUI) thread runs the
+    // event loop, as the program does.
+    CurlReply FetchWhileLooping(const std::string& target, bool head = false)
+    {
+        const uint16_t port = m_Port;
+        std::future<CurlReply> reply =
+            std::async(std::launch::async, [port, target, head] { return Fetch(port, target, head); });
+        EXPECT_TRUE(luRunEventLoopUntil(
+            [&] { return reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+            kWaitMilliseconds));
+        return reply.get();
+    }
+
+    PageOwner m_Pages;
+};
+
+TEST_F(WebServerPageTest, TheOwnersBodyIsTheAnswerTypedByItsName)
+{
+    StartPages();
+    m_Pages.m_Answer = [](luWebServerConnection& c) { c.SetResponse("/page.xml", wxString::FromUTF8("<a>\xC3\xA9</a>")); };
+    const CurlReply reply = FetchWhileLooping("/page.xml");
+    EXPECT_EQ(200, reply.m_Status);
+    EXPECT_EQ("text/xml", reply.m_ContentType);
+    EXPECT_NE(std::string::npos, reply.m_Headers.find("\r\nPragma: no-cache\r\n")) << reply.m_Headers;
+    EXPECT_EQ("<a>\xC3\xA9</a>", reply.m_Body);
+    EXPECT_EQ(1, m_Pages.m_Requests);
+    EXPECT_EQ(77, m_Pages.m_Id);
+    EXPECT_EQ("GET", m_Pages.m_Method);
+    EXPECT_EQ("/page.xml", m_Pages.m_Path);
+    // The connection has closed (curl is done): the owner hears of it.
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return m_Pages.m_Closed == 1; }, kWaitMilliseconds));
+}
+
+TEST_F(WebServerPageTest, WithoutABodyThePathLeftByTheOwnerIsServedFromTheRoot)
+{
+    StartPages();
+    struct Case
+    {
+        const char* target;
+        std::function<void(luWebServerConnection&)> answer;
+        long status;
+        std::string body;
+    };
+    const Case cases[] = {
+        // A generated name that is also a file, left alone: the file.
+        {"/notes.txt", nullptr, 200, "bytes of notes.txt"},
+        // Cleared: the root folder itself, which is no file.
+        {"/notes.txt", [](luWebServerConnection& c) { c.ClearPath(); }, 404, kNotFoundBody},
+        // A generated name without file, left alone.
+        {"/page.xml", nullptr, 404, kNotFoundBody},
+        // Pointed at another file, or outside.
+        {"/page.xml", [](luWebServerConnection& c) { c.m_Path = "/sub/inner.txt"; }, 200, "bytes of sub/inner.txt"},
+        {"/page.xml", [](luWebServerConnection& c) { c.m_Path = "/../secret.txt"; }, 404, kNotFoundBody},
+    };
+    for (const Case& c : cases)
+    {
+        m_Pages.m_Answer = c.answer;
+        const CurlReply reply = FetchWhileLooping(c.target);
+        EXPECT_EQ(c.status, reply.m_Status) << c.target;
+        EXPECT_EQ(c.body, reply.m_Body) << c.target;
+    }
+    EXPECT_EQ(5, m_Pages.m_Requests);
+}
+
+TEST_F(WebServerPageTest, TheQueryReachesTheOwnerRawAndInOrder)
+{
+    StartPages();
+    struct Case
+    {
+        const char* target;
+        std::vector<std::string> names;
+        std::vector<std::string> values;
+    };
+    const Case cases[] = {
+        {"/page.xml?z=1&v=%41+b&flag", {"z", "v", "flag"}, {"1", "%41+b", ""}},
+        {"/page.xml?a=1&&b=2", {"a"}, {"1"}},
+        {"/page.xml", {}, {}},
+        {"/page.xml?object_id=1+GenericFixtureID%3E0&x==y", {"object_id", "x"}, {"1+GenericFixtureID%3E0", "=y"}},
+        // The path is decoded before it is matched; the query is not.
+        {"/page%2Exml?b=%26", {"b"}, {"%26"}},
+    };
+    for (const Case& c : cases)
+    {
+        FetchWhileLooping(c.target);
+        std::vector<std::string> names;
+        std::vector<std::string> values;
+        for (const wxString& name : m_Pages.m_Names)
+            names.push_back(name.ToStdString());
+        for (const wxString& value : m_Pages.m_Values)
+            values.push_back(value.ToStdString());
+        EXPECT_EQ(c.names, names) << c.target;
+        EXPECT_EQ(c.values, values) << c.target;
+        EXPECT_EQ("/page.xml", m_Pages.m_Path) << c.target;
+    }
+    FetchWhileLooping("/page.xml?q=1", true);
+    EXPECT_EQ("HEAD", m_Pages.m_Method);
+}
+
+TEST_F(WebServerPageTest, AFileGoesOutWhileAPageWaitsForTheGuiThread)
+{
+    StartPages();
+    const uint16_t port = m_Port;
+    // Nobody runs the event loop: the page waits, the file does not.
+    std::future<CurlReply> page = std::async(std::launch::async, [port] { return Fetch(port, "/page.xml"); });
+    EXPECT_EQ(kIndex, Fetch(m_Port, "/index.htm").m_Body);
+    EXPECT_NE(std::future_status::ready, page.wait_for(std::chrono::seconds(0)));
+    EXPECT_TRUE(luRunEventLoopUntil(
+        [&] { return page.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, kWaitMilliseconds));
+    EXPECT_EQ(404, page.get().m_Status);
+    EXPECT_EQ(1, m_Pages.m_Requests);
+}
+
+TEST_F(WebServerPageTest, APageTheGuiThreadNeverAnswersGetsServiceUnavailable)
+{
+    m_Server = std::make_unique<luWebServer>(&m_Pages, 77, m_Folder.Path("web"), 0);
+    m_Server->SetAnswerTimeout(200);
+    ASSERT_TRUE(m_Server->Listen(luWebServer::kAnyPort));
+    m_Server->AddGeneratedPage("/page.xml");
+    m_Pages.m_Answer = [](luWebServerConnection& c) { c.SetResponse("/page.xml", "<late/>"); };
+    // Fetched on this thread: the event loop does not run meanwhile.
+    const CurlReply reply = Fetch(m_Server->GetPort(), "/page.xml");
+    EXPECT_EQ(503, reply.m_Status);
+    // The request that came too late is not handed to the owner any more.
+    luProcessPendingEvents();
+    EXPECT_EQ(0, m_Pages.m_Requests);
+}
+
+TEST_F(WebServerPageTest, StopWhileAPageWaitsForTheGuiThreadDoesNotHang)
+{
+    StartPages();
+    const uint16_t port = m_Port;
+    luProcessPendingEvents();
+    std::future<CurlReply> page = std::async(std::launch::async, [port] { return Fetch(port, "/page.xml"); });
+    // The request has reached the server when the owner's event is queued.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMilliseconds);
+    while (!wxTheApp->HasPendingEvents() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(wxTheApp->HasPendingEvents());
+    m_Server->Stop();
+    const CurlReply reply = page.get();
+    EXPECT_TRUE(reply.m_Status == 503 || reply.m_Status == 0) << reply.m_Status;
+    luProcessPendingEvents();
+    EXPECT_EQ(0, m_Pages.m_Requests);
+    // The server, destroyed with the request's event still queued, leaves
+    // nothing behind that the loop could run.
+    std::future<CurlReply> again;
+    ASSERT_TRUE(m_Server->Listen(luWebServer::kAnyPort));
+    const uint16_t newPort = m_Server->GetPort();
+    again = std::async(std::launch::async, [newPort] { return Fetch(newPort, "/page.xml"); });
+    while (!wxTheApp->HasPendingEvents() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_Server.reset();
+    const long status = again.get().m_Status;
+    EXPECT_TRUE(status == 503 || status == 0) << status;
+    luProcessPendingEvents();
+    EXPECT_EQ(0, m_Pages.m_Requests);
+}
+} // namespace

@@ -217,7 +217,8 @@ wxString poWebServerController::Unescape(const wxString& value)
         const int low = high >= 0 ? HexDigit(value[i + 2]) : -1;
         if (low < 0)
         {
-            const wxScopedCharBuffer utf8 = wxString(c).utf8_str();
+            const wxString character(c);
+            const wxScopedCharBuffer utf8 = character.utf8_str();
             bytes.append(utf8.data(), utf8.length());
             latin += c;
             continue;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 const char* const kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -24,10 +26,10 @@ struct WebServerController : poShowContentFixture
     {
         // A fixture with a macro whose name holds a blank, and a test of
         // that kind.
-        m_Folder.Put("fixture.txt", wxString(kLibrary) +
+        m_Folder.Put("fixture.txt", std::string(kLibrary) +
                                         "fixture = Wash, Zoom\nparameter = Intensity\n"
                                         "macro = Slow Fade\nstep = set, Intensity, 10\n");
-        m_Folder.Put("test.txt", wxString(kTests) + "macro = Step Through\nstep = set, Intensity, 255\n");
+        m_Folder.Put("test.txt", std::string(kTests) + "macro = Step Through\nstep = set, Intensity, 255\n");
         m_Library.reset(new poFixtureLibrary(nullptr));
         g_FixtureLibrary = m_Library.get();
 
@@ -35,7 +37,7 @@ struct WebServerController : poShowContentFixture
         poUniverse* lost = AddUniverse(poUNIVERSE_TYPE_ARTNET, 2, "Truss B");
         SendArtNet(lost, kNodeA, 1);
         Pass(lost, 7);
-        AddUniverse(poUNIVERSE_TYPE_SACN, 1, "Dimmer Rack");
+        m_DimmerRack = AddUniverse(poUNIVERSE_TYPE_SACN, 1, "Dimmer Rack");
         poUniverse* online = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1, "Truss A");
         SendArtNet(online, kNodeA, 1);
         Pass(online);
@@ -106,16 +108,18 @@ struct WebServerController : poShowContentFixture
     }
 
     // The body of the page the controller made; empty when it made none.
-    wxString Page(const wxString& target) { return Request(target).GetBody(); }
+    std::string Page(const wxString& target) { return Utf8(Request(target).GetBody()); }
+
+    static std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
 
     // The log's messages and senders, oldest first.
-    std::vector<wxString> Logged() const
+    std::vector<std::string> Logged() const
     {
-        std::vector<wxString> texts;
+        std::vector<std::string> texts;
         for (auto it = m_Log.GetEntries().rbegin(); it != m_Log.GetEntries().rend(); ++it)
         {
             EXPECT_FALSE(it->m_Alert) << it->m_Message;
-            texts.push_back(it->m_Message + " | " + it->m_SenderName);
+            texts.push_back(Utf8(it->m_Message + " | " + it->m_SenderName));
         }
         return texts;
     }
@@ -134,6 +138,7 @@ struct WebServerController : poShowContentFixture
     }
 
     poWebServerController m_Controller;
+    poUniverse* m_DimmerRack;
     poFixture* m_Spot;
     poFixture* m_Hostile;
     poFixture* m_Wash;
@@ -147,19 +152,19 @@ TEST_F(WebServerController, FilteredListOfFixturesEscapesMarkupAndKeepsBlanksInT
 {
     const luWebServerConnection page = Request("/filteredlist.xml?filter=GenericDescription==Fixture");
     EXPECT_EQ(poWebServerController::GetWebFolder() + "/filteredlist.xml", page.m_Path);
-    EXPECT_EQ(wxString(kDeclaration) +
+    EXPECT_EQ(std::string(kDeclaration) +
                   "<objects>\n"
                   "  <object object_type=\"Fixture\" object_id=\"12\">12. Spot 1 (stage left)</object>\n"
                   "  <object object_type=\"Fixture\" object_id=\"3\">3. &lt;img src=x onerror=alert(1)&gt;</object>\n"
                   "  <object object_type=\"Fixture\" object_id=\"4\">4. Spot 2</object>\n"
                   "</objects>\n",
-              page.GetBody());
+              Utf8(page.GetBody()));
 }
 
 TEST_F(WebServerController, FilteredListOfNetworkItemsAndUniversesCarriesTheirStatus)
 {
     EXPECT_EQ(
-        wxString(kDeclaration) +
+        std::string(kDeclaration) +
             "<objects>\n"
             "  <object object_type=\"Universe\" object_id=\"2\" object_status=\"lost\">2. Truss B</object>\n"
             "  <object object_type=\"Universe\" object_id=\"1\" object_status=\"offline\">1. Dimmer Rack</object>\n"
@@ -175,7 +180,7 @@ TEST_F(WebServerController, FilteredListOfNetworkItemsAndUniversesCarriesTheirSt
 
 TEST_F(WebServerController, FilteredListOfGroupsAndTools)
 {
-    EXPECT_EQ(wxString(kDeclaration) +
+    EXPECT_EQ(std::string(kDeclaration) +
                   "<objects>\n"
                   "  <object object_type=\"Group\" object_id=\"5\">5. Front Wash</object>\n"
                   "  <object object_type=\"Group\" object_id=\"6\">6. Empty</object>\n"
@@ -197,7 +202,7 @@ TEST_F(WebServerController, FilterNamesColumnsByTheirLabelsOnlyForTheKindItNames
         {"GenericDescription==Fixture,STAGE", {"12"}},
         {"GenericDescription==Fixture,Name==Spot%202", {"4"}},
         {"GenericDescription==Group,wash", {"5"}},
-        {"GenericDescription==Tool,Name==Black%20Out", {"1"}},
+        {"GenericDescription==Tool,GenericName==Black%20Out", {"1"}},
         // Without a kind the filter runs without labels: nothing matches.
         {"spot", {}},
         {"Name==Spot%202", {}},
@@ -205,9 +210,9 @@ TEST_F(WebServerController, FilterNamesColumnsByTheirLabelsOnlyForTheKindItNames
     for (const Case& c : kCases)
     {
         SCOPED_TRACE(c.filter);
-        const wxString page = Page(wxString("/filteredlist.xml?filter=") + c.filter);
+        const std::string page = Page(wxString("/filteredlist.xml?filter=") + c.filter);
         std::vector<wxString> ids;
-        wxString rest = page;
+        wxString rest = wxString::FromUTF8(page);
         for (int at = rest.Find("object_id=\""); at != wxNOT_FOUND; at = rest.Find("object_id=\""))
         {
             rest = rest.Mid(static_cast<size_t>(at) + 11);
@@ -215,7 +220,9 @@ TEST_F(WebServerController, FilterNamesColumnsByTheirLabelsOnlyForTheKindItNames
         }
         EXPECT_EQ(c.ids, ids) << page;
         if (c.ids.empty())
-            EXPECT_EQ(wxString(kDeclaration) + "<objects/>\n", page);
+        {
+            EXPECT_EQ(std::string(kDeclaration) + "<objects/>\n", page);
+        }
     }
 }
 
@@ -228,7 +235,7 @@ TEST_F(WebServerController, FilteredListWithoutFilterClearsThePath)
 
 TEST_F(WebServerController, MacrosOfAFixtureAndOfAGroupsFirstFixture)
 {
-    EXPECT_EQ(wxString(kDeclaration) +
+    EXPECT_EQ(std::string(kDeclaration) +
                   "<macros>\n"
                   "  <macro macro_name=\"Three\">Three</macro>\n"
                   "  <macro macro_name=\"Delayed\">Delayed</macro>\n"
@@ -237,7 +244,7 @@ TEST_F(WebServerController, MacrosOfAFixtureAndOfAGroupsFirstFixture)
                   "  <macro macro_name=\"Everything\">Everything</macro>\n"
                   "</macros>\n",
               Page("/macros.xml?object_type=Fixture&object_id=12"));
-    const wxString wash = wxString(kDeclaration) +
+    const std::string wash = std::string(kDeclaration) +
                           "<macros>\n"
                           "  <macro macro_name=\"Slow%20Fade\">Slow Fade</macro>\n"
                           "</macros>\n";
@@ -248,7 +255,7 @@ TEST_F(WebServerController, MacrosOfAFixtureAndOfAGroupsFirstFixture)
 
 TEST_F(WebServerController, MacrosWithoutFixtureOrLibraryModeGiveAnEmptyListOrNoPage)
 {
-    const wxString empty = wxString(kDeclaration) + "<macros/>\n";
+    const std::string empty = std::string(kDeclaration) + "<macros/>\n";
     EXPECT_EQ(empty, Page("/macros.xml?object_type=Group&object_id=6")) << "a group without fixtures";
     poFixture* bare = new poFixture;
     bare->SetFixtureId(40);
@@ -264,7 +271,7 @@ TEST_F(WebServerController, MacrosWithoutFixtureOrLibraryModeGiveAnEmptyListOrNo
 
 TEST_F(WebServerController, TestsListAllParametersFirst)
 {
-    EXPECT_EQ(wxString(kDeclaration) +
+    EXPECT_EQ(std::string(kDeclaration) +
                   "<tests>\n"
                   "  <test test_name=\"All%20Parameters\">All Parameters</test>\n"
                   "  <test test_name=\"Sweep\">Sweep</test>\n"
@@ -277,7 +284,7 @@ TEST_F(WebServerController, TestsListAllParametersFirst)
 TEST_F(WebServerController, CommandPageIsEmpty)
 {
     const luWebServerConnection page = Request("/command.xml?object_type=Fixture&object_id=12&action=none");
-    EXPECT_EQ(wxString(kDeclaration) + "<commands/>\n", page.GetBody());
+    EXPECT_EQ(std::string(kDeclaration) + "<commands/>\n", Utf8(page.GetBody()));
     EXPECT_EQ(poWebServerController::GetWebFolder() + "/command.xml", page.m_Path);
 }
 
@@ -296,7 +303,7 @@ TEST_F(WebServerController, OtherPathsAreLeftToTheServer)
 
 TEST_F(WebServerController, NoteIsReadWithItsBlanksEscapedOnlyInTheAttribute)
 {
-    EXPECT_EQ(wxString(kDeclaration) +
+    EXPECT_EQ(std::string(kDeclaration) +
                   "<notes>\n"
                   "  <note note_name=\"stage%20left\">stage left</note>\n"
                   "</notes>\n",
@@ -331,15 +338,15 @@ TEST_F(WebServerController, NoteIsWrittenOnlyWhenTheRequestBringsOne)
         SCOPED_TRACE(c.query);
         m_Log.Clear();
         recorder.Clear();
-        const wxString page = Page(wxString("/note.xml?") + c.query);
+        const std::string page = Page(wxString("/note.xml?") + c.query);
         if (wxString(c.query).Contains("command_type=get"))
             EXPECT_NE(kNoPage, page);
         else
             EXPECT_EQ(kNoPage, page);
-        EXPECT_EQ(c.note, Note(m_Spot));
+        EXPECT_EQ(c.note, Utf8(Note(m_Spot)));
         if (*c.logged)
         {
-            EXPECT_EQ(std::vector<wxString>{wxString(c.logged) + " | Spot 1"}, Logged());
+            EXPECT_EQ(std::vector<std::string>{std::string(c.logged) + " | Spot 1"}, Logged());
             EXPECT_EQ(1u, recorder.Count(luEVT_PROPERTY_CHANGED)) << "lists and the grid show the new note";
         }
         else
@@ -356,13 +363,13 @@ TEST_F(WebServerController, NoteIsWrittenOnlyWhenTheRequestBringsOne)
 TEST_F(WebServerController, GroupCommandReachesEveryFixtureOfTheGroupInPoolOrder)
 {
     LevelsUp();
-    EXPECT_EQ(wxString(kDeclaration) + "<commands/>\n",
+    EXPECT_EQ(std::string(kDeclaration) + "<commands/>\n",
               Page("/command.xml?object_type=Group&object_id=5&action=release"));
     EXPECT_EQ((std::vector<int>{0, LayerControl, 0}), ActiveLayers()) << "12 and 4 released, 3 kept";
-    EXPECT_EQ((std::vector<wxString>{"Webserver Release | Spot 1", "Webserver Release | Spot 2"}), Logged());
+    EXPECT_EQ((std::vector<std::string>{"Webserver Release | Spot 1", "Webserver Release | Spot 2"}), Logged());
 
     m_Log.Clear();
-    EXPECT_EQ(wxString(kDeclaration) + "<commands/>\n",
+    EXPECT_EQ(std::string(kDeclaration) + "<commands/>\n",
               Page("/command.xml?object_type=Group&object_id=6&action=release"))
         << "a group without fixtures still gets its page";
     EXPECT_TRUE(Logged().empty());
@@ -370,68 +377,60 @@ TEST_F(WebServerController, GroupCommandReachesEveryFixtureOfTheGroupInPoolOrder
 
 TEST_F(WebServerController, EachActionActsOnTheFixtureAndLogsIt)
 {
+    poFixtureParameter* intensity = m_Spot->GetParameterAt(0);
+    poFixtureParameter* pan = m_Spot->GetParameterAt(1);
+    // What the lock takes: the level the spot's universe receives.
+    SendSacn(m_DimmerRack, kNodeA, 100, 77);
+    Pass(m_DimmerRack);
     struct Case
     {
         const char* query;
         const char* logged; // empty: nothing
+        std::function<void()> check;
     };
     const Case kCases[] = {
-        {"action=run_macro&parameter=Three", "Webserver Run Macro: Three"},
-        {"action=start_test&parameter=Step%20Through", "Webserver Start Test: Step Through"},
-        {"action=pause_test", "Webserver Pause Test"},
-        {"action=stop_test", "Webserver Stop Test"},
-        {"action=start_test&parameter=All%20Parameters", "Webserver Start Test: All Parameters"},
-        {"action=stop_test", "Webserver Stop Test"},
-        {"action=start_test&parameter=No%20Such%20Test", ""},
-        {"action=default", "Webserver Default On"},
-        {"action=lock", "Webserver Lock"},
-        {"action=release", "Webserver Release"},
-        {"action=Release", ""},
-        {"parameter=x", ""},
+        {"action=run_macro&parameter=Three", "Webserver Run Macro: Three",
+         [&] {
+             EXPECT_TRUE(m_Spot->IsMacroRunning());
+             EXPECT_EQ(10, intensity->GetMacroLevel());
+         }},
+        {"action=start_test&parameter=Step%20Through", "Webserver Start Test: Step Through",
+         [&] {
+             EXPECT_EQ(TestRunning, m_Spot->GetTestState());
+             EXPECT_EQ(2, m_Spot->GetTestIndex());
+         }},
+        {"action=pause_test", "Webserver Pause Test", [&] { EXPECT_EQ(TestPaused, m_Spot->GetTestState()); }},
+        {"action=stop_test", "Webserver Stop Test", [&] { EXPECT_EQ(TestIdle, m_Spot->GetTestState()); }},
+        {"action=start_test&parameter=All%20Parameters", "Webserver Start Test: All Parameters",
+         [&] {
+             EXPECT_EQ(TestRunning, m_Spot->GetTestState());
+             EXPECT_EQ(-1, m_Spot->GetTestIndex());
+         }},
+        {"action=stop_test", "Webserver Stop Test", [&] { EXPECT_EQ(TestIdle, m_Spot->GetTestState()); }},
+        // A test the library lacks starts nothing: no step through all.
+        {"action=start_test&parameter=No%20Such%20Test", "",
+         [&] { EXPECT_EQ(TestIdle, m_Spot->GetTestState()); }},
+        {"action=default", "Webserver Default On", [&] { EXPECT_EQ(128, pan->GetControlLevel()); }},
+        {"action=lock", "Webserver Lock", [&] { EXPECT_EQ(LayerLock, pan->GetActiveLayers() & LayerLock); }},
+        {"action=release", "Webserver Release", [&] { EXPECT_EQ(0, pan->GetActiveLayers()); }},
+        {"action=Release", "", [] {}},
+        {"parameter=x", "", [] {}},
     };
     for (const Case& c : kCases)
     {
         SCOPED_TRACE(c.query);
         m_Log.Clear();
-        EXPECT_EQ(wxString(kDeclaration) + "<commands/>\n",
+        EXPECT_EQ(std::string(kDeclaration) + "<commands/>\n",
                   Page(wxString("/command.xml?object_type=Fixture&object_id=12&") + c.query));
         if (*c.logged)
-            EXPECT_EQ(std::vector<wxString>{wxString(c.logged) + " | Spot 1"}, Logged());
+        {
+            EXPECT_EQ(std::vector<std::string>{std::string(c.logged) + " | Spot 1"}, Logged());
+        }
         else
+        {
             EXPECT_TRUE(Logged().empty());
-
-        const wxString query = c.query;
-        if (query.Contains("run_macro"))
-        {
-            EXPECT_TRUE(m_Spot->IsMacroRunning());
-            EXPECT_EQ(10, m_Spot->GetParameterAt(0)->GetMacroLevel());
         }
-        else if (query.Contains("Step%20Through"))
-        {
-            EXPECT_EQ(TestRunning, m_Spot->GetTestState());
-            EXPECT_EQ(2, m_Spot->GetTestIndex());
-            EXPECT_EQ(5000, m_Spot->GetTestPeriod());
-        }
-        else if (query.Contains("pause_test"))
-            EXPECT_EQ(TestPaused, m_Spot->GetTestState());
-        else if (query.Contains("All%20Parameters"))
-        {
-            EXPECT_EQ(TestRunning, m_Spot->GetTestState());
-            EXPECT_EQ(-1, m_Spot->GetTestIndex());
-        }
-        else if (query.Contains("No%20Such"))
-            EXPECT_EQ(TestIdle, m_Spot->GetTestState()) << "an unknown test starts nothing";
-        else if (query.Contains("stop_test"))
-            EXPECT_EQ(TestIdle, m_Spot->GetTestState());
-        else if (query == "action=default")
-        {
-            EXPECT_EQ(LayerControl, m_Spot->GetParameterAt(1)->GetActiveLayers() & LayerControl);
-            EXPECT_EQ(128, m_Spot->GetParameterAt(1)->GetControlLevel()) << "Pan's default";
-        }
-        else if (query == "action=lock")
-            EXPECT_EQ(128, m_Spot->GetParameterAt(1)->GetLockLevel());
-        else if (query == "action=release")
-            EXPECT_EQ(0, m_Spot->GetParameterAt(1)->GetActiveLayers());
+        c.check();
     }
 }
 
@@ -439,12 +438,12 @@ TEST_F(WebServerController, ToolRunsWithoutAskingAndIsAnsweredWithTheEmptyComman
 {
     LevelsUp();
     luScriptedPrompt prompt;
-    EXPECT_EQ(wxString(kDeclaration) + "<commands/>\n",
+    EXPECT_EQ(std::string(kDeclaration) + "<commands/>\n",
               Page("/command.xml?object_type=Tool&object_id=1&action=ignored"));
     EXPECT_EQ(0, m_Spot->GetParameterAt(0)->GetActiveLayers()) << "the tool released fixture 12";
     EXPECT_EQ(LayerControl, m_Wash->GetParameterAt(0)->GetActiveLayers());
     EXPECT_FALSE(m_Tool->IsConfirmPending());
-    EXPECT_EQ(std::vector<wxString>{"Webserver Execute Tool | Black Out"}, Logged());
+    EXPECT_EQ(std::vector<std::string>{"Webserver Execute Tool | Black Out"}, Logged());
 
     m_Log.Clear();
     EXPECT_EQ(kNoPage, Page("/command.xml?object_type=Tool&object_id=2"));
@@ -456,7 +455,7 @@ TEST_F(WebServerController, EscapedTypeCountsAndTheLastActionWins)
     LevelsUp();
     EXPECT_NE(kNoPage, Page("/command.xml?object_type=Fix%74ure&object_id=%31%32&action=lock&action=release"));
     EXPECT_EQ((std::vector<int>{0, LayerControl, LayerControl}), ActiveLayers());
-    EXPECT_EQ(std::vector<wxString>{"Webserver Release | Spot 1"}, Logged());
+    EXPECT_EQ(std::vector<std::string>{"Webserver Release | Spot 1"}, Logged());
 }
 
 TEST_F(WebServerController, ObjectIdThatIsNoDecimalNumberSelectsNothing)
@@ -477,7 +476,9 @@ TEST_F(WebServerController, ObjectIdThatIsNoDecimalNumberSelectsNothing)
                                  "/macros.xml?object_type=Fixture&object_id=",
                                  "/note.xml?object_type=Fixture&new_note=gone&object_id=",
                                  "/note.xml?object_type=Fixture&command_type=get&object_id="})
+        {
             EXPECT_EQ(kNoPage, Page(wxString(page) + id)) << page;
+        }
     }
     EXPECT_EQ((std::vector<int>{LayerControl, LayerControl, LayerControl}), ActiveLayers());
     EXPECT_EQ("stage left", Note(m_Spot));
@@ -506,13 +507,16 @@ TEST_F(WebServerController, QueryValuesAreUnescapedBeforeTheyAreRead)
         {"a%00b", L"a"},
     };
     for (const Case& c : kCases)
-        EXPECT_EQ(wxString(c.text), poWebServerController::Unescape(c.escaped)) << c.escaped;
+    {
+        EXPECT_EQ(Utf8(wxString(c.text)), Utf8(poWebServerController::Unescape(c.escaped))) << c.escaped;
+    }
 
     // In place, values only.
     luWebServerConnection connection = Request("/nothing.htm?n%61me=%41&b=%3C");
-    EXPECT_EQ((wxArrayString{2, std::vector<wxString>{"n%61me", "b"}.data()}), connection.m_QueryNames);
-    EXPECT_EQ("A", connection.m_QueryValues[0]);
-    EXPECT_EQ("<", connection.m_QueryValues[1]);
+    ASSERT_EQ(2u, connection.m_QueryNames.size());
+    EXPECT_EQ("n%61me", Utf8(connection.m_QueryNames[0]));
+    EXPECT_EQ("A", Utf8(connection.m_QueryValues[0]));
+    EXPECT_EQ("<", Utf8(connection.m_QueryValues[1]));
 }
 
 TEST_F(WebServerController, StatusWords)

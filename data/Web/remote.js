@@ -156,7 +156,9 @@
       }
       list.appendChild(item);
     });
-    byId("empty").hidden = objects.length > 0;
+    var empty = byId("empty");
+    empty.textContent = byId("filter").value.trim() === "" ? "None in the show." : "Nothing matches the filter.";
+    empty.hidden = objects.length > 0;
   }
 
   function sendCommand(object, action, parameter) {

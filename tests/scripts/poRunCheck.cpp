@@ -12,8 +12,16 @@
 // "drawing failure") fails the check, as a user would see it at every
 // start.
 //
-// Usage: poltra_run_check <path of the program>. Exit status 0 passed,
-// 1 failed, 77 skipped (no network namespace can be made here).
+// With --web-remote, headless Chromium (over chromedriver) also opens the
+// web remote from the started program at a phone's size: the page must show
+// a list the program answered, with nothing on the browser's console; a
+// screenshot is kept in the artifacts folder.
+//
+// Usage: poltra_run_check [--web-remote] <path of the program>. Exit status
+// 0 passed, 1 failed, 77 skipped (no network namespace can be made here, or
+// no Chromium for --web-remote).
+#include "tests/support/luWebDriver.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -237,11 +245,45 @@ int Fail(const char* what, pid_t child)
 }
 } // namespace
 
+// The web remote of the started program in headless Chromium; empty when
+// it passed, else what failed.
+std::string CheckWebRemoteInBrowser(bool* skipped)
+{
+    luWebDriver driver(390, 844);
+    if (!driver.IsReady())
+    {
+        *skipped = driver.GetError().find("not installed") != std::string::npos;
+        return "headless Chromium did not start: " + driver.GetError();
+    }
+    if (!driver.Navigate("http://127.0.0.1:8080/"))
+        return "the browser could not open the web remote: " + driver.GetError();
+    // The page says "Updated" once the program answered its first list.
+    const bool listed = luWebDriver::WaitUntil(
+        [&] { return driver.ExecuteScript("return document.getElementById('status').textContent;").rfind("Updated", 0) == 0; },
+        30000);
+    const std::string status = driver.ExecuteScript("return document.getElementById('status').textContent;");
+    driver.SaveScreenshot(std::string(POLTRA_ARTIFACT_DIR) + "/RunProgram-web-remote.png");
+    if (!listed)
+        return "the web remote showed no list from the program (status: " + status + ")";
+    for (const luWebDriver::LogEntry& entry : driver.TakeBrowserLog())
+    {
+        if (entry.m_Level == "SEVERE")
+            return "the browser's console shows an error: " + entry.m_Message;
+    }
+    return std::string();
+}
+
 int main(int argc, char** argv)
 {
+    const bool webRemote = argc >= 3 && std::strcmp(argv[1], "--web-remote") == 0;
+    if (webRemote)
+    {
+        --argc;
+        ++argv;
+    }
     if (argc < 2)
     {
-        std::fprintf(stderr, "usage: %s <program>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--web-remote] <program>\n", argv[0]);
         return 1;
     }
     if (!EnterOwnNetwork())
@@ -342,6 +384,23 @@ int main(int argc, char** argv)
     std::printf("web remote and file server announcement after %lld ms\n",
                 static_cast<long long>(
                     std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count()));
+    if (webRemote)
+    {
+        bool skipped = false;
+        const std::string failure = CheckWebRemoteInBrowser(&skipped);
+        if (skipped)
+        {
+            std::fprintf(stderr, "SKIPPED: %s\n", failure.c_str());
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            return kSkipped;
+        }
+        if (!failure.empty())
+            return Fail(failure.c_str(), child);
+        std::printf("web remote in the browser after %lld ms\n",
+                    static_cast<long long>(
+                        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count()));
+    }
 
     kill(child, SIGTERM);
     const Clock::time_point endDeadline = Clock::now() + std::chrono::seconds(2);

@@ -3,14 +3,25 @@
 // second program on this machine neither takes its ports nor hears its
 // polls), and checks: its main window appears, it sends an ArtPoll that a
 // peer on loopback receives within two seconds of the window, and on
-// SIGTERM it ends by itself within two seconds with exit status 0. What the
+// SIGTERM it ends by itself within two seconds with exit status 0. Its
+// remote services answer too: the web server on TCP 8080 serves the web
+// remote's page for "/" as text/html, and the file server's announcement
+// reaches a peer on UDP 24583 within a few seconds. What the
 // program writes on its standard error is passed on; a toolkit complaint
 // in it (a widget at a negative size, "Gtk-CRITICAL", "Gtk-WARNING", or cairo's
 // "drawing failure") fails the check, as a user would see it at every
 // start.
 //
-// Usage: poltra_run_check <path of the program>. Exit status 0 passed,
-// 1 failed, 77 skipped (no network namespace can be made here).
+// With --web-remote, headless Chromium (over chromedriver) also opens the
+// web remote from the started program at a phone's size: the page must show
+// a list the program answered, with nothing on the browser's console; a
+// screenshot is kept in the artifacts folder.
+//
+// Usage: poltra_run_check [--web-remote] <path of the program>. Exit status
+// 0 passed, 1 failed, 77 skipped (no network namespace can be made here, or
+// no Chromium for --web-remote).
+#include "tests/support/luWebDriver.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -28,6 +39,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -77,16 +90,16 @@ bool EnterOwnNetwork()
     return up;
 }
 
-// A UDP socket on the Art-Net port of every local address, sharing the port
-// with the program, so that it hears the loopback broadcast.
-int OpenPeer()
+// A UDP socket on the port of every local address, sharing the port with
+// the program, so that it hears the loopback broadcast.
+int OpenPeer(uint16_t port)
 {
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
     const int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
     sockaddr_in address = {};
     address.sin_family = AF_INET;
-    address.sin_port = htons(6454);
+    address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_ANY);
     if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
         return -1;
@@ -96,6 +109,94 @@ int OpenPeer()
 bool IsArtPoll(const unsigned char* data, ssize_t size)
 {
     return size >= 14 && std::memcmp(data, "Art-Net\0", 8) == 0 && data[8] == 0x00 && data[9] == 0x20;
+}
+
+// The file server's announcement: "RigProbeAgent", its NUL, the version
+// bytes 0x30 0x09 and the type 0x0002 with its low byte first.
+bool IsFileServerAnnouncement(const unsigned char* data, ssize_t size)
+{
+    static const unsigned char kAnnouncement[18] = {'R', 'i', 'g', 'P', 'r', 'o', 'b', 'e', 'A',
+                                                    'g', 'e', 'n', 't', 0x00, 0x30, 0x09, 0x02, 0x00};
+    return size == 18 && std::memcmp(data, kAnnouncement, sizeof(kAnnouncement)) == 0;
+}
+
+// Waits for a datagram that passes the test on the socket until the
+// deadline.
+bool Hear(int fd, Clock::time_point deadline, bool (*test)(const unsigned char*, ssize_t))
+{
+    while (Clock::now() < deadline)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd wait = {fd, POLLIN, 0};
+        if (poll(&wait, 1, static_cast<int>(left > 0 ? left : 0)) <= 0)
+            return false;
+        unsigned char buffer[1500];
+        const ssize_t size = recv(fd, buffer, sizeof(buffer), 0);
+        if (test(buffer, size))
+            return true;
+    }
+    return false;
+}
+
+// Asks the program's web server for "/" on 127.0.0.1:8080 and reads the
+// whole answer (the head at least) until the deadline; empty when nothing
+// answered.
+std::string FetchRoot(Clock::time_point deadline)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return std::string();
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(8080);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    if (!connected && errno == EINPROGRESS)
+    {
+        pollfd wait = {fd, POLLOUT, 0};
+        int error = 0;
+        socklen_t length = sizeof(error);
+        connected = poll(&wait, 1, 5000) > 0 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 &&
+                    error == 0;
+    }
+    const std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1:8080\r\nConnection: close\r\n\r\n";
+    if (connected && send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size()))
+    {
+        while (Clock::now() < deadline)
+        {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            pollfd wait = {fd, POLLIN, 0};
+            if (poll(&wait, 1, static_cast<int>(left > 0 ? left : 0)) <= 0)
+                break;
+            char buffer[4096];
+            const ssize_t size = recv(fd, buffer, sizeof(buffer), 0);
+            if (size <= 0)
+                break;
+            answer.append(buffer, static_cast<size_t>(size));
+        }
+    }
+    close(fd);
+    return answer;
+}
+
+// True when the answer's status is 200 and its content type text/html.
+bool IsHtmlPage(const std::string& answer)
+{
+    const size_t end = answer.find("\r\n\r\n");
+    if (end == std::string::npos || answer.compare(0, 13, "HTTP/1.1 200 ") != 0)
+        return false;
+    std::string head = answer.substr(0, end + 2);
+    for (char& c : head)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const size_t type = head.find("\r\ncontent-type:");
+    if (type == std::string::npos)
+        return false;
+    size_t value = type + 15;
+    while (value < head.size() && head[value] == ' ')
+        ++value;
+    return head.compare(value, 9, "text/html") == 0;
 }
 
 // True when a viewable window with the title is in the tree below the window.
@@ -144,11 +245,45 @@ int Fail(const char* what, pid_t child)
 }
 } // namespace
 
+// The web remote of the started program in headless Chromium; empty when
+// it passed, else what failed.
+std::string CheckWebRemoteInBrowser(bool* skipped)
+{
+    luWebDriver driver(390, 844);
+    if (!driver.IsReady())
+    {
+        *skipped = driver.GetError().find("not installed") != std::string::npos;
+        return "headless Chromium did not start: " + driver.GetError();
+    }
+    if (!driver.Navigate("http://127.0.0.1:8080/"))
+        return "the browser could not open the web remote: " + driver.GetError();
+    // The page says "Updated" once the program answered its first list.
+    const bool listed = luWebDriver::WaitUntil(
+        [&] { return driver.ExecuteScript("return document.getElementById('status').textContent;").rfind("Updated", 0) == 0; },
+        30000);
+    const std::string status = driver.ExecuteScript("return document.getElementById('status').textContent;");
+    driver.SaveScreenshot(std::string(POLTRA_ARTIFACT_DIR) + "/RunProgram-web-remote.png");
+    if (!listed)
+        return "the web remote showed no list from the program (status: " + status + ")";
+    for (const luWebDriver::LogEntry& entry : driver.TakeBrowserLog())
+    {
+        if (entry.m_Level == "SEVERE")
+            return "the browser's console shows an error: " + entry.m_Message;
+    }
+    return std::string();
+}
+
 int main(int argc, char** argv)
 {
+    const bool webRemote = argc >= 3 && std::strcmp(argv[1], "--web-remote") == 0;
+    if (webRemote)
+    {
+        --argc;
+        ++argv;
+    }
     if (argc < 2)
     {
-        std::fprintf(stderr, "usage: %s <program>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--web-remote] <program>\n", argv[0]);
         return 1;
     }
     if (!EnterOwnNetwork())
@@ -156,9 +291,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "SKIPPED: no network namespace can be made here\n");
         return kSkipped;
     }
-    const int peer = OpenPeer();
+    const int peer = OpenPeer(6454);
     if (peer < 0)
         return Fail("the peer cannot take UDP 6454 on loopback", 0);
+    const int announcePeer = OpenPeer(24583);
+    if (announcePeer < 0)
+        return Fail("the peer cannot take UDP 24583 on loopback", 0);
 
     // An empty settings folder of its own, choosing loopback.
     char pattern[] = "/tmp/poltra-run-XXXXXX";
@@ -224,26 +362,45 @@ int main(int argc, char** argv)
     // The poll duty runs once a second, so the first ArtPoll comes about a
     // second after start; the times are printed. The deadline only tells a
     // program that never polls from one slowed down by a busy machine.
-    bool heard = false;
-    const Clock::time_point pollDeadline = shown + std::chrono::seconds(5);
-    while (!heard && Clock::now() < pollDeadline)
-    {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(pollDeadline - Clock::now()).count();
-        pollfd wait = {peer, POLLIN, 0};
-        if (poll(&wait, 1, static_cast<int>(left > 0 ? left : 0)) <= 0)
-            break;
-        unsigned char buffer[1500];
-        const ssize_t size = recv(peer, buffer, sizeof(buffer), 0);
-        heard = IsArtPoll(buffer, size);
-    }
-    if (!heard)
+    if (!Hear(peer, shown + std::chrono::seconds(5), IsArtPoll))
         return Fail("no ArtPoll reached the peer within 5 s of the window", child);
     std::printf("window after %lld ms, ArtPoll after %lld ms\n",
                 static_cast<long long>(
                     std::chrono::duration_cast<std::chrono::milliseconds>(shown - started).count()),
                 static_cast<long long>(
                     std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count()));
+
+    // The web server listens from the frame's construction on, so "/"
+    // answers once the window is there.
+    const std::string root = FetchRoot(Clock::now() + std::chrono::seconds(10));
+    if (!IsHtmlPage(root))
+    {
+        std::fprintf(stderr, "answer to GET / on TCP 8080: %s\n", root.substr(0, root.find("\r\n\r\n")).c_str());
+        return Fail("TCP 8080 did not answer \"/\" with a text/html page", child);
+    }
+    // The announcement goes out once a second.
+    if (!Hear(announcePeer, Clock::now() + std::chrono::seconds(5), IsFileServerAnnouncement))
+        return Fail("no file server announcement reached UDP 24583 within 5 s", child);
+    std::printf("web remote and file server announcement after %lld ms\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count()));
+    if (webRemote)
+    {
+        bool skipped = false;
+        const std::string failure = CheckWebRemoteInBrowser(&skipped);
+        if (skipped)
+        {
+            std::fprintf(stderr, "SKIPPED: %s\n", failure.c_str());
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            return kSkipped;
+        }
+        if (!failure.empty())
+            return Fail(failure.c_str(), child);
+        std::printf("web remote in the browser after %lld ms\n",
+                    static_cast<long long>(
+                        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count()));
+    }
 
     kill(child, SIGTERM);
     const Clock::time_point endDeadline = Clock::now() + std::chrono::seconds(2);
@@ -284,5 +441,6 @@ int main(int argc, char** argv)
     // pass it goes.
     std::system(("rm -rf '" + home + "'").c_str());
     close(peer);
+    close(announcePeer);
     return 0;
 }

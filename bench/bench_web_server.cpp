@@ -1,11 +1,15 @@
 // The web server under load on loopback: 100 concurrent clients (libcurl's
 // multi interface, keep-alive) fetch a 1 KiB static file for a while, then
 // a generated page built by a dummy owner on the GUI thread, which this
-// program's main thread runs as the program's does. Reported per run:
+// program's main thread runs as the program's does; the clients run on a
+// thread of their own. Reported per run:
 //   requests        answers received (all must be 200)
 //   failures        requests that failed or got another status
 //   requests_per_s  requests / seconds
 //   p50_ms, p99_ms  latency of one request, from its start to its last byte
+//   latest_tick_ms  how late the latest tick of a 50 ms timer on the main
+//                   (GUI) thread came during the load (bar: 25 ms)
+//   ticks, ticks_late_25ms  the timer's ticks, and those more than 25 ms late
 // Bars for the static file: at least 5,000 requests/s with p99 under 50 ms.
 // Each run lasts 20 s; POLTRA_BENCH_WEB_SECONDS=3 shortens it.
 // Run from the optimised build: build/run/bench/bench_web_server
@@ -22,6 +26,7 @@
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/init.h>
+#include <wx/timer.h>
 
 #include <algorithm>
 #include <atomic>
@@ -77,7 +82,8 @@ Load RunLoad(uint16_t port, const std::string& target, int seconds)
     curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, long(kClients));
     std::vector<CURL*> clients(kClients);
     std::vector<Clock::time_point> started(kClients);
-    auto start = [&](int i) {
+    auto start = [&](int i)
+    {
         curl_multi_remove_handle(multi, clients[i]);
         started[i] = Clock::now();
         curl_multi_add_handle(multi, clients[i]);
@@ -112,7 +118,8 @@ Load RunLoad(uint16_t port, const std::string& target, int seconds)
             if (message->data.result == CURLE_OK && status == 200)
             {
                 ++load.m_Requests;
-                load.m_LatenciesMs.push_back(std::chrono::duration<double, std::milli>(now - started[i]).count());
+                load.m_LatenciesMs.push_back(
+                    std::chrono::duration<double, std::milli>(now - started[i]).count());
             }
             else
                 ++load.m_Failures;
@@ -133,6 +140,43 @@ Load RunLoad(uint16_t port, const std::string& target, int seconds)
     }
     curl_multi_cleanup(multi);
     return load;
+}
+
+// Runs the load on a worker thread while this (the GUI) thread runs the
+// event loop with a 50 ms timer, as the program's main timer; gives the
+// latest tick, in ms after it was due.
+double LoadWhileTicking(uint16_t port, const std::string& target, Load& result, benchmark::State& state)
+{
+    std::future<Load> load =
+        std::async(std::launch::async, [port, target] { return RunLoad(port, target, LoadSeconds()); });
+    wxTimer timer;
+    Clock::time_point last = Clock::now();
+    double latest = 0;
+    int ticks = 0;
+    int lateTicks = 0;
+    timer.Bind(wxEVT_TIMER,
+               [&](wxTimerEvent&)
+               {
+                   const Clock::time_point now = Clock::now();
+                   const double late = std::chrono::duration<double, std::milli>(now - last).count() - 50.0;
+                   latest = std::max(latest, late);
+                   ++ticks;
+                   if (late > 25.0)
+                       ++lateTicks;
+                   last = now;
+               });
+    timer.Start(50);
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    while (load.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    {
+        wxTheApp->ProcessPendingEvents();
+        loop->DispatchTimeout(1);
+    }
+    timer.Stop();
+    result = load.get();
+    state.counters["ticks"] = ticks;
+    state.counters["ticks_late_25ms"] = lateTicks;
+    return latest;
 }
 
 void Report(benchmark::State& state, Load& load)
@@ -166,7 +210,8 @@ void BM_StaticFile(benchmark::State& state)
     luWebServer server(nullptr, 1, root, luWebServer::kAnyPort);
     for (auto _ : state)
     {
-        Load load = RunLoad(server.GetPort(), "/kib.txt", LoadSeconds());
+        Load load;
+        state.counters["latest_tick_ms"] = LoadWhileTicking(server.GetPort(), "/kib.txt", load, state);
         Report(state, load);
     }
     server.Stop();
@@ -181,24 +226,17 @@ void BM_GeneratedPage(benchmark::State& state)
     const wxString root = MakeRoot();
     wxEvtHandler owner;
     const wxString page = "<page>" + wxString(1011, 'x') + "</page>";
-    owner.Bind(luEVT_WEB_REQUEST, [&](wxCommandEvent& event) {
-        static_cast<luWebServerConnection*>(event.GetEventObject())->SetResponse("/page.xml", page);
-    });
+    owner.Bind(
+        luEVT_WEB_REQUEST, [&](wxCommandEvent& event)
+        { static_cast<luWebServerConnection*>(event.GetEventObject())->SetResponse("/page.xml", page); });
     luWebServer server(&owner, 1, root, luWebServer::kAnyPort);
     server.AddGeneratedPage("/page.xml");
     const uint16_t port = server.GetPort();
     for (auto _ : state)
     {
-        std::future<Load> load =
-            std::async(std::launch::async, [port] { return RunLoad(port, "/page.xml", LoadSeconds()); });
-        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-        while (load.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-        {
-            wxTheApp->ProcessPendingEvents();
-            loop->DispatchTimeout(1);
-        }
-        Load result = load.get();
-        Report(state, result);
+        Load load;
+        state.counters["latest_tick_ms"] = LoadWhileTicking(port, "/page.xml", load, state);
+        Report(state, load);
     }
     server.Stop();
     RemoveRoot(root);

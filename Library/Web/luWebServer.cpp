@@ -56,7 +56,8 @@ namespace
 constexpr unsigned kConnectionLimit = 200;
 constexpr size_t kConnectionMemory = 16 * 1024;
 
-const char kNotFoundBody[] = "<html><head><title>Not Found</title></head><body>file not found</body></html>\r\n";
+const char kNotFoundBody[] =
+    "<html><head><title>Not Found</title></head><body>file not found</body></html>\r\n";
 const char kUnavailableBody[] =
     "<html><head><title>Service Unavailable</title></head><body>busy, try again</body></html>\r\n";
 
@@ -74,7 +75,8 @@ const char* ContentType(const std::string& path, bool& noCache)
         return "text/plain";
     std::string ext = name.substr(dot + 1);
     std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+                   [](unsigned char c)
+                   { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
     if (ext == "htm" || ext == "html")
         return "text/html";
     if (ext == "css")
@@ -232,7 +234,8 @@ struct luWebServer::Core
 
     // The library's callbacks.
     static MHD_Result OnAccess(void* cls, MHD_Connection* connection, const char* url, const char* method,
-                               const char* version, const char* uploadData, size_t* uploadSize, void** context);
+                               const char* version, const char* uploadData, size_t* uploadSize,
+                               void** context);
     static void* OnUri(void* cls, const char* uri, MHD_Connection* connection);
     static void OnConnection(void* cls, MHD_Connection* connection, void** socketContext,
                              MHD_ConnectionNotificationCode code);
@@ -355,7 +358,8 @@ MHD_Result luWebServer::Core::OnAccess(void* cls, MHD_Connection* connection, co
     return core->Answer(connection, *state, verb);
 }
 
-MHD_Result luWebServer::Core::Answer(MHD_Connection* connection, ConnectionState& state, const std::string& verb)
+MHD_Result luWebServer::Core::Answer(MHD_Connection* connection, ConnectionState& state,
+                                     const std::string& verb)
 {
     std::string path;
     if (!DecodePath(state.m_Target, path))
@@ -562,9 +566,9 @@ bool luWebServer::Listen(uint16_t port)
     MHD_Daemon* daemon = MHD_start_daemon(
         flags, 0, nullptr, nullptr, &Core::OnAccess, core, MHD_OPTION_SOCK_ADDR, &address,
         MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit, MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
-        MHD_OPTION_CONNECTION_TIMEOUT, m_IdleSeconds, MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_URI_LOG_CALLBACK, &Core::OnUri, core,
-        MHD_OPTION_NOTIFY_CONNECTION, &Core::OnConnection, core, MHD_OPTION_EXTERNAL_LOGGER, &Core::OnLog, core,
-        MHD_OPTION_END);
+        MHD_OPTION_CONNECTION_TIMEOUT, m_IdleSeconds, MHD_OPTION_STRICT_FOR_CLIENT, 1,
+        MHD_OPTION_URI_LOG_CALLBACK, &Core::OnUri, core, MHD_OPTION_NOTIFY_CONNECTION, &Core::OnConnection,
+        core, MHD_OPTION_EXTERNAL_LOGGER, &Core::OnLog, core, MHD_OPTION_END);
     if (!daemon)
     {
         // Ask the system why, for the log line.

@@ -217,12 +217,14 @@ protected:
     {
         ASSERT_TRUE(m_Folder.Write("secret.txt", kSecret));
         ASSERT_TRUE(m_Folder.Write("web/index.htm", kIndex));
-        const char* const files[] = {"Logo.PNG", "page.html", "data.xml", "notes.txt", "style.css", "app.js",
-                                     "pic.gif",  "photo.jpg", "fav.ico",  "file.bin",  "README",   "sub/inner.txt"};
+        const char* const files[] = {"Logo.PNG",  "page.html", "data.xml", "notes.txt",
+                                     "style.css", "app.js",    "pic.gif",  "photo.jpg",
+                                     "fav.ico",   "file.bin",  "README",   "sub/inner.txt"};
         for (const char* name : files)
             ASSERT_TRUE(m_Folder.Write(wxString("web/") + name, std::string("bytes of ") + name));
         const std::string web = m_Folder.Path("web").ToStdString();
-        ASSERT_EQ(0, symlink((m_Folder.GetPath() + "/secret.txt").ToStdString().c_str(), (web + "/link-out").c_str()));
+        ASSERT_EQ(0, symlink((m_Folder.GetPath() + "/secret.txt").ToStdString().c_str(),
+                             (web + "/link-out").c_str()));
         ASSERT_EQ(0, symlink("../secret.txt", (web + "/sub/up-out").c_str()));
         ASSERT_EQ(0, symlink("index.htm", (web + "/link-in").c_str()));
         ASSERT_EQ(0, mkdir((web + "/folder").c_str(), 0755));
@@ -252,7 +254,8 @@ TEST_F(WebServerTest, RootGivesTheIndexAsHtmlWithAnHttpDate)
     EXPECT_EQ(200, reply.m_Status);
     EXPECT_EQ("text/html", reply.m_ContentType);
     EXPECT_EQ(kIndex, reply.m_Body);
-    const std::regex httpDate(R"(\r\nDate: [A-Z][a-z]{2}, \d{2} [A-Z][a-z]{2} \d{4} \d{2}:\d{2}:\d{2} GMT\r\n)");
+    const std::regex httpDate(
+        R"(\r\nDate: [A-Z][a-z]{2}, \d{2} [A-Z][a-z]{2} \d{4} \d{2}:\d{2}:\d{2} GMT\r\n)");
     EXPECT_TRUE(std::regex_search(reply.m_Headers, httpDate)) << reply.m_Headers;
 }
 
@@ -277,10 +280,12 @@ TEST_F(WebServerTest, TheExtensionChoosesTheContentTypeWithoutCase)
         const char* pragma;
     };
     const Case cases[] = {
-        {"/index.htm", "text/html", ""},   {"/page.html", "text/html", ""},   {"/Logo.PNG", "image/png", ""},
-        {"/data.xml", "text/xml", "no-cache"}, {"/notes.txt", "text/plain", ""}, {"/style.css", "text/css", ""},
-        {"/app.js", "text/javascript", ""}, {"/pic.gif", "image/gif", ""},    {"/photo.jpg", "image/jpeg", ""},
-        {"/fav.ico", "image/ico", ""},     {"/file.bin", "text/plain", ""},   {"/README", "text/plain", ""},
+        {"/index.htm", "text/html", ""},    {"/page.html", "text/html", ""},
+        {"/Logo.PNG", "image/png", ""},     {"/data.xml", "text/xml", "no-cache"},
+        {"/notes.txt", "text/plain", ""},   {"/style.css", "text/css", ""},
+        {"/app.js", "text/javascript", ""}, {"/pic.gif", "image/gif", ""},
+        {"/photo.jpg", "image/jpeg", ""},   {"/fav.ico", "image/ico", ""},
+        {"/file.bin", "text/plain", ""},    {"/README", "text/plain", ""},
     };
     for (const Case& c : cases)
     {
@@ -338,12 +343,17 @@ TEST_F(WebServerTest, OtherMethodsAndBodiesAreRefusedWithoutHanging)
         const char* status;
     };
     const Case cases[] = {
-        {"POST /index.htm HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\na=1", "HTTP/1.1 405 Method Not Allowed"},
+        {"POST /index.htm HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\na=1",
+         "HTTP/1.1 405 Method Not Allowed"},
         // The body announced but never sent: the answer must not wait for it.
-        {"POST /index.htm HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\na=1", "HTTP/1.1 405 Method Not Allowed"},
-        {"DELETE /index.htm HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
-        {"get /index.htm HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
-        {"GET /index.htm HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello", "HTTP/1.1 413 Content Too Large"},
+        {"POST /index.htm HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\na=1",
+         "HTTP/1.1 405 Method Not Allowed"},
+        {"DELETE /index.htm HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+         "HTTP/1.1 405 Method Not Allowed"},
+        {"get /index.htm HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+         "HTTP/1.1 405 Method Not Allowed"},
+        {"GET /index.htm HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello",
+         "HTTP/1.1 413 Content Too Large"},
         {"GET /index.htm HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
          "HTTP/1.1 413 Content Too Large"},
         {"GET /index.htm HTTP/1.1\r\nConnection: close\r\n\r\n", "HTTP/1.1 400 Bad Request"}, // no Host
@@ -537,17 +547,19 @@ class PageOwner : public wxEvtHandler
 public:
     PageOwner()
     {
-        Bind(luEVT_WEB_REQUEST, [this](wxCommandEvent& event) {
-            auto* connection = static_cast<luWebServerConnection*>(event.GetEventObject());
-            ++m_Requests;
-            m_Id = event.GetId();
-            m_Method = connection->m_Method;
-            m_Path = connection->m_Path;
-            m_Names = connection->m_QueryNames;
-            m_Values = connection->m_QueryValues;
-            if (m_Answer)
-                m_Answer(*connection);
-        });
+        Bind(luEVT_WEB_REQUEST,
+             [this](wxCommandEvent& event)
+             {
+                 auto* connection = static_cast<luWebServerConnection*>(event.GetEventObject());
+                 ++m_Requests;
+                 m_Id = event.GetId();
+                 m_Method = connection->m_Method;
+                 m_Path = connection->m_Path;
+                 m_Names = connection->m_QueryNames;
+                 m_Values = connection->m_QueryValues;
+                 if (m_Answer)
+                     m_Answer(*connection);
+             });
         Bind(luEVT_WEB_CONNECTION_CLOSED, [this](wxCommandEvent&) { ++m_Closed; });
     }
 
@@ -595,7 +607,8 @@ protected:
 TEST_F(WebServerPageTest, TheOwnersBodyIsTheAnswerTypedByItsName)
 {
     StartPages();
-    m_Pages.m_Answer = [](luWebServerConnection& c) { c.SetResponse("/page.xml", wxString::FromUTF8("<a>\xC3\xA9</a>")); };
+    m_Pages.m_Answer = [](luWebServerConnection& c)
+    { c.SetResponse("/page.xml", wxString::FromUTF8("<a>\xC3\xA9</a>")); };
     const CurlReply reply = FetchWhileLooping("/page.xml");
     EXPECT_EQ(200, reply.m_Status);
     EXPECT_EQ("text/xml", reply.m_ContentType);
@@ -627,7 +640,8 @@ TEST_F(WebServerPageTest, WithoutABodyThePathLeftByTheOwnerIsServedFromTheRoot)
         // A generated name without file, left alone.
         {"/page.xml", nullptr, 404, kNotFoundBody},
         // Pointed at another file, or outside.
-        {"/page.xml", [](luWebServerConnection& c) { c.m_Path = "/sub/inner.txt"; }, 200, "bytes of sub/inner.txt"},
+        {"/page.xml", [](luWebServerConnection& c) { c.m_Path = "/sub/inner.txt"; }, 200,
+         "bytes of sub/inner.txt"},
         {"/page.xml", [](luWebServerConnection& c) { c.m_Path = "/../secret.txt"; }, 404, kNotFoundBody},
     };
     for (const Case& c : cases)
@@ -653,7 +667,9 @@ TEST_F(WebServerPageTest, TheQueryReachesTheOwnerRawAndInOrder)
         {"/page.xml?z=1&v=%41+b&flag", {"z", "v", "flag"}, {"1", "%41+b", ""}},
         {"/page.xml?a=1&&b=2", {"a"}, {"1"}},
         {"/page.xml", {}, {}},
-        {"/page.xml?object_id=1+GenericFixtureID%3E0&x==y", {"object_id", "x"}, {"1+GenericFixtureID%3E0", "=y"}},
+        {"/page.xml?object_id=1+GenericFixtureID%3E0&x==y",
+         {"object_id", "x"},
+         {"1+GenericFixtureID%3E0", "=y"}},
         // The path is decoded before it is matched; the query is not.
         {"/page%2Exml?b=%26", {"b"}, {"%26"}},
     };
@@ -683,7 +699,8 @@ TEST_F(WebServerPageTest, AFileGoesOutWhileAPageWaitsForTheGuiThread)
     EXPECT_EQ(kIndex, Fetch(m_Port, "/index.htm").m_Body);
     EXPECT_NE(std::future_status::ready, page.wait_for(std::chrono::seconds(0)));
     EXPECT_TRUE(luRunEventLoopUntil(
-        [&] { return page.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, kWaitMilliseconds));
+        [&] { return page.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        kWaitMilliseconds));
     EXPECT_EQ(404, page.get().m_Status);
     EXPECT_EQ(1, m_Pages.m_Requests);
 }

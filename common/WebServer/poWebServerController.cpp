@@ -99,16 +99,46 @@ void Log(const wxString& message, luObjectWithProperties* sender)
         g_Log->AddEntry(message, sender, false);
 }
 
-// An element under the parent, after its other children, with its text
-// (none when the text is empty).
-wxXmlNode* AddElement(wxXmlNode* parent, const wxString& name, const wxString& text)
+// An element with its text (none when the text is empty), not yet placed.
+wxXmlNode* MakeElement(const wxString& name, const wxString& text)
 {
     wxXmlNode* element = new wxXmlNode(wxXML_ELEMENT_NODE, name);
-    parent->AddChild(element);
     if (!text.empty())
         element->AddChild(new wxXmlNode(wxXML_TEXT_NODE, wxEmptyString, text));
     return element;
 }
+
+// Appends elements to one parent in their order. wxXmlNode::AddChild walks
+// every child before it appends, which over a list of 10,000 fixtures made
+// the page take a second; this keeps the last child at hand.
+class ChildAppender
+{
+public:
+    explicit ChildAppender(wxXmlNode* parent) : m_Parent(parent), m_Last(parent->GetChildren())
+    {
+        while (m_Last && m_Last->GetNext())
+            m_Last = m_Last->GetNext();
+    }
+
+    wxXmlNode* Add(wxXmlNode* child)
+    {
+        if (m_Last)
+        {
+            m_Last->SetNext(child);
+            child->SetParent(m_Parent);
+        }
+        else
+            m_Parent->AddChild(child);
+        m_Last = child;
+        return child;
+    }
+
+    wxXmlNode* Add(const wxString& name, const wxString& text) { return Add(MakeElement(name, text)); }
+
+private:
+    wxXmlNode* m_Parent;
+    wxXmlNode* m_Last;
+};
 
 // The fixture's test number for a name of the web remote's test list: -1
 // for the built-in step through all parameters, -2 for a name the library
@@ -306,6 +336,11 @@ void poWebServerController::SendPage(luWebServerConnection* connection, const wx
 
 void poWebServerController::AddObjectElement(luObjectWithProperties* object, wxXmlNode* parent)
 {
+    ChildAppender(parent).Add(MakeObjectElement(object));
+}
+
+wxXmlNode* poWebServerController::MakeObjectElement(luObjectWithProperties* object)
+{
     const wxString type = EscapeBlanks(object->GetValueString("GenericDescription"));
     const wxString id = object->GetValueStringByLabel("ID");
     wxString text;
@@ -337,11 +372,12 @@ void poWebServerController::AddObjectElement(luObjectWithProperties* object, wxX
     if (!note.empty())
         text += " (" + note + ")";
 
-    wxXmlNode* element = AddElement(parent, "object", text);
+    wxXmlNode* element = MakeElement("object", text);
     element->AddAttribute("object_type", type);
     element->AddAttribute("object_id", id);
     if (hasStatus)
         element->AddAttribute("object_status", status);
+    return element;
 }
 
 void poWebServerController::CreateFilteredList(luWebServerConnection* connection)
@@ -377,8 +413,9 @@ void poWebServerController::CreateFilteredList(luWebServerConnection* connection
     query.SelectInto(&found, filter);
 
     wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, "objects");
+    ChildAppender objects(root);
     for (luObjectWithProperties* object : found)
-        AddObjectElement(object, root);
+        objects.Add(MakeObjectElement(object));
     SendPage(connection, kFilteredList, root);
 }
 
@@ -416,8 +453,9 @@ void poWebServerController::CreateMacroList(luWebServerConnection* connection)
     wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, "macros");
     if (const poLibFixture* lib = fixture->GetLibFixture())
     {
+        ChildAppender macros(root);
         for (const wxString& macro : lib->GetMacroNames())
-            AddElement(root, "macro", macro)->AddAttribute("macro_name", EscapeBlanks(macro));
+            macros.Add("macro", macro)->AddAttribute("macro_name", EscapeBlanks(macro));
     }
     SendPage(connection, kMacros, root);
 }
@@ -432,8 +470,9 @@ void poWebServerController::CreateTestList(luWebServerConnection* connection)
             names.Add(name);
     }
     wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, "tests");
+    ChildAppender tests(root);
     for (const wxString& name : names)
-        AddElement(root, "test", name)->AddAttribute("test_name", EscapeBlanks(name));
+        tests.Add("test", name)->AddAttribute("test_name", EscapeBlanks(name));
     SendPage(connection, kTests, root);
 }
 
@@ -473,7 +512,7 @@ void poWebServerController::HandleNote(luWebServerConnection* connection)
     {
         const wxString note = fixture->GetValueString("GenericNote");
         wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, "notes");
-        AddElement(root, "note", note)->AddAttribute("note_name", EscapeBlanks(note));
+        ChildAppender(root).Add("note", note)->AddAttribute("note_name", EscapeBlanks(note));
         SendPage(connection, kNote, root);
         return;
     }

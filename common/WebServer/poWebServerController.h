@@ -63,6 +63,8 @@ public:
     // for network items and universes, the status as attributes; "ID. Name
     // (Note)" as text.
     static void AddObjectElement(luObjectWithProperties* object, wxXmlNode* parent);
+    // The same element, not yet placed.
+    static wxXmlNode* MakeObjectElement(luObjectWithProperties* object);
 
     // A query value as a browser escaped it, unescaped: "%xx" becomes the
     // byte it names and the bytes are read as UTF-8 (each escaped byte as

@@ -189,6 +189,21 @@ TEST_F(WebServerController, FilteredListOfGroupsAndTools)
               Page("/filteredlist.xml?filter=GenericDescription==Group+GenericDescription==Tool"));
 }
 
+TEST_F(WebServerController, ObjectElementsFollowTheParentsChildren)
+{
+    wxXmlNode root(wxXML_ELEMENT_NODE, "objects");
+    root.AddChild(new wxXmlNode(wxXML_ELEMENT_NODE, "first"));
+    poWebServerController::AddObjectElement(m_Wash, &root);
+    poWebServerController::AddObjectElement(m_Tool, &root);
+    std::vector<std::string> order;
+    for (wxXmlNode* child = root.GetChildren(); child; child = child->GetNext())
+    {
+        EXPECT_EQ(&root, child->GetParent());
+        order.push_back(Utf8(child->GetName() + " " + child->GetAttribute("object_type")));
+    }
+    EXPECT_EQ((std::vector<std::string>{"first ", "object Fixture", "object Tool"}), order);
+}
+
 TEST_F(WebServerController, FilterNamesColumnsByTheirLabelsOnlyForTheKindItNames)
 {
     struct Case

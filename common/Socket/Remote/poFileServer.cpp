@@ -108,6 +108,27 @@ std::filesystem::path ToPath(const wxString& text)
     return std::filesystem::path(text.utf8_string());
 }
 
+// The whole of a regular file; false when it cannot be opened or read.
+bool ReadWhole(const wxString& path, std::string* bytes)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(ToPath(path), error))
+        return false;
+    std::ifstream in(ToPath(path), std::ios::binary);
+    if (!in)
+        return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0 || !in)
+        return false;
+    bytes->resize(static_cast<size_t>(size));
+    in.read(&(*bytes)[0], size);
+    // A file that shrank meanwhile is sent as far as it was read.
+    bytes->resize(static_cast<size_t>(in.gcount()));
+    return !in.bad();
+}
+
 wxString FromPath(const std::filesystem::path& path)
 {
     return wxString::FromUTF8(path.string());
@@ -404,8 +425,8 @@ std::vector<wxString> poFileServer::ListLibraryFiles(const wxString& path, bool 
                                                      std::vector<wxString>* problems)
 {
     std::vector<wxString> files;
-    std::ifstream in(ToPath(path), std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!ReadWhole(path, &text))
     {
         if (problems)
             problems->push_back("Error opening FileUploader fixture.txt: " + path);
@@ -434,7 +455,6 @@ std::vector<wxString> poFileServer::ListLibraryFiles(const wxString& path, bool 
         }
         files.push_back(FromPath(included));
     };
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     size_t start = 0;
     while (start <= text.size())
     {
@@ -460,17 +480,15 @@ std::vector<wxString> poFileServer::ListLibraryFiles(const wxString& path, bool 
 
 bool poFileServer::BuildFile(const wxString& path, std::vector<uint8_t>* packets)
 {
-    std::ifstream in(ToPath(path), std::ios::binary);
-    std::error_code error;
-    if (!in || !std::filesystem::is_regular_file(ToPath(path), error))
+    std::string data;
+    if (!ReadWhole(path, &data))
     {
         Log("Error opening FileUploader file: " + path);
         return false;
     }
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || data.size() > 0xFFFFFFFFu)
+    if (data.size() > 0xFFFFFFFFu)
     {
-        Log("Could not read all FileUploader data! " + path);
+        Log("FileUploader: a file too large to send: " + path);
         return false;
     }
     luTrace("Sending File: %s\n", static_cast<const char*>(path.utf8_str()));

@@ -18,8 +18,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -132,6 +134,19 @@ public:
                 return false;
             else
                 return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        }
+    }
+    // Blocks until that many bytes arrived or the server closed.
+    void ReadUntilClosedOr(size_t total)
+    {
+        uint8_t buffer[65536];
+        while (m_Received.size() < total)
+        {
+            const ssize_t got = ::recv(m_Handle, buffer, sizeof(buffer), 0);
+            if (got <= 0 && !(got < 0 && errno == EINTR))
+                return;
+            if (got > 0)
+                m_Received.insert(m_Received.end(), buffer, buffer + got);
         }
     }
     // Runs the event loop until a whole reply arrived.
@@ -485,8 +500,9 @@ TEST_F(FileUploader, TheCountIsOneByteSoALargerLibraryGetsTheNothingPacket)
 
 TEST_F(FileUploader, APeerThatStopsReadingHoldsUpNobody)
 {
-    // Larger than what the system buffers on both sides of a connection.
-    const std::string big(24 * 1024 * 1024, 'B');
+    // Larger than what the system buffers on both sides of a connection
+    // (the send buffer grows to 4 MiB at most on usual systems).
+    const std::string big(12 * 1024 * 1024, 'B');
     g_FixtureLibraryLocation = m_Folder.Put("lib/fixture.txt", big);
     const wxString show = m_Folder.Put("show.pqm", "<show/>");
     poFileServer::s_CurrentShowFile = [&] { return show; };
@@ -504,8 +520,18 @@ TEST_F(FileUploader, APeerThatStopsReadingHoldsUpNobody)
     EXPECT_EQ("<show/>", other.m_Files[0].m_Data);
     EXPECT_GT(uploader.GetServer().GetPendingBytes(), 0u);
 
-    // Once it reads again, it gets all of it.
-    const Reply reply = slow.WaitForReply();
+    // Once it reads again, it gets all of it. It reads on a thread of its
+    // own, as fast as the bytes come, while this thread serves.
+    std::atomic<bool> done(false);
+    std::thread reader(
+        [&]
+        {
+            slow.ReadUntilClosedOr(7 + 6 + 11 + 6 + big.size());
+            done = true;
+        });
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return done.load(); }, 120000));
+    reader.join();
+    const Reply reply = Decode(slow.Received());
     ASSERT_TRUE(reply.m_Complete);
     ASSERT_EQ(1u, reply.m_Files.size());
     EXPECT_TRUE(reply.m_Files[0].m_Data == big);

@@ -371,7 +371,9 @@ void poFileServer::OnWritable(uint64_t id)
 void poFileServer::Service(Connection& connection)
 {
     const uint64_t id = connection.m_Id;
-    for (;;)
+    // A bounded number of requests per call, so that a peer that sends
+    // without pause cannot hold the GUI; the watch calls again.
+    for (int requests = 0; requests < 64; ++requests)
     {
         if (!Flush(connection))
         {

@@ -159,10 +159,12 @@ public:
         uint16_t m_ArtNetPoll = 0;
         uint16_t m_Acn = 5568;
         uint16_t m_Brevant = 2501;
-        uint16_t m_Update = poUpdateSocket::kPort;
+        // The file server: TCP, its announcement, the companion tool's
+        // announcement port (0: none sent).
         uint16_t m_FileServer = poFileTransfer::kServerPort;
         uint16_t m_FileAnnounce = poFileTransfer::kAnnouncePort;
         uint16_t m_FileCompanionAnnounce = poFileTransfer::kCompanionAnnouncePort;
+        uint16_t m_Update = poUpdateSocket::kPort;
 
         // Every listening port 0: each socket takes a free one.
         static Ports AnyFree()
@@ -172,12 +174,12 @@ public:
             ports.m_ArtNet = 0;
             ports.m_Acn = 0;
             ports.m_Brevant = 0;
-            ports.m_Update = 0;
             ports.m_FileServer = 0;
             ports.m_FileAnnounce = 0;
             // The companion tool's port is fixed; a test frame announces
             // only on its own free port.
             ports.m_FileCompanionAnnounce = 0;
+            ports.m_Update = 0;
             return ports;
         }
     };

@@ -166,7 +166,8 @@ int64_t poFileServer::Now() const
 {
     if (m_Clock)
         return m_Clock();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -192,9 +193,10 @@ bool poFileServer::Open(wxWindow* parent, uint16_t serverPort, uint16_t announce
     {
         const int error = errno;
         m_Udp.Close();
-        ShowStartupMessage(parent, "Error initializing FileUploader socket.\nPlease make sure FileUploader or another "
-                                   "copy of Poltra is not running.\nAnother solution might be to switch of your "
-                                   "Firewall and restart your computer.");
+        ShowStartupMessage(
+            parent, "Error initializing FileUploader socket.\nPlease make sure FileUploader or another "
+                    "copy of Poltra is not running.\nAnother solution might be to switch of your "
+                    "Firewall and restart your computer.");
         luTrace("Failed to bind FileUploader: %s\n", std::strerror(error));
         return false;
     }
@@ -203,7 +205,8 @@ bool poFileServer::Open(wxWindow* parent, uint16_t serverPort, uint16_t announce
     if (!m_Udp.SetReuseAddress(true))
         ShowStartupMessage(parent, "Socket ReUser Address FileUploader failed");
     m_UdpHandler = std::make_unique<Watch>(this, 0, [this] { ReadDatagrams(); });
-    m_UdpSource = wxEventLoopBase::AddSourceForFD(m_Udp.GetHandle(), m_UdpHandler.get(), wxEVENT_SOURCE_INPUT);
+    m_UdpSource =
+        wxEventLoopBase::AddSourceForFD(m_Udp.GetHandle(), m_UdpHandler.get(), wxEVENT_SOURCE_INPUT);
 
     m_Listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     bool listening = m_Listener >= 0;
@@ -232,7 +235,8 @@ bool poFileServer::Open(wxWindow* parent, uint16_t serverPort, uint16_t announce
     else
     {
         m_ListenerHandler = std::make_unique<Watch>(this, 0, [this] { AcceptWaiting(); });
-        m_ListenerSource = wxEventLoopBase::AddSourceForFD(m_Listener, m_ListenerHandler.get(), wxEVENT_SOURCE_INPUT);
+        m_ListenerSource =
+            wxEventLoopBase::AddSourceForFD(m_Listener, m_ListenerHandler.get(), wxEVENT_SOURCE_INPUT);
     }
     return true;
 }
@@ -320,7 +324,8 @@ void poFileServer::AcceptWaiting()
         if (handle < 0)
         {
             if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED)
-                Log(wxString::Format("Could not accept new FileUploader connection: %s", std::strerror(errno)));
+                Log(wxString::Format("Could not accept new FileUploader connection: %s",
+                                     std::strerror(errno)));
             return;
         }
         if (m_Connections.size() >= kMaxConnections)
@@ -351,8 +356,8 @@ void poFileServer::UpdateWatch(Connection& connection)
     connection.m_Handler = new Watch(this, connection.m_Id);
     connection.m_WatchingOutput = output;
     // While a reply goes out, the next request waits in the system.
-    connection.m_Source = wxEventLoopBase::AddSourceForFD(connection.m_Handle, connection.m_Handler,
-                                                          output ? wxEVENT_SOURCE_OUTPUT : wxEVENT_SOURCE_INPUT);
+    connection.m_Source = wxEventLoopBase::AddSourceForFD(
+        connection.m_Handle, connection.m_Handler, output ? wxEVENT_SOURCE_OUTPUT : wxEVENT_SOURCE_INPUT);
 }
 
 void poFileServer::OnReadable(uint64_t id)
@@ -534,8 +539,7 @@ void poFileServer::QueueLibrary(Connection& connection, const wxString& path, bo
         connection.m_Output.push_back(Packet(poFileTransfer::kNothing));
         return;
     }
-    connection.m_Output.push_back(
-        Packet(poFileTransfer::kFileCount, {static_cast<uint8_t>(packets.size())}));
+    connection.m_Output.push_back(Packet(poFileTransfer::kFileCount, {static_cast<uint8_t>(packets.size())}));
     for (auto& bytes : packets)
         connection.m_Output.push_back(std::move(bytes));
 }
@@ -563,7 +567,8 @@ bool poFileServer::Flush(Connection& connection)
             {
                 if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
                     return true;
-                Log(wxString::Format("FileUploader: the peer went away during a reply: %s", std::strerror(errno)));
+                Log(wxString::Format("FileUploader: the peer went away during a reply: %s",
+                                     std::strerror(errno)));
                 return false;
             }
             connection.m_Written += static_cast<size_t>(sent);

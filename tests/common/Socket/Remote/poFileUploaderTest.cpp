@@ -28,8 +28,8 @@ namespace
 {
 typedef std::vector<uint8_t> Bytes;
 
-const Bytes kAnnouncement = {'R', 'i', 'g', 'P', 'r', 'o', 'b', 'e', 'A', 'g', 'e', 'n', 't', 0x00,
-                             0x30, 0x09, 0x02, 0x00};
+const Bytes kAnnouncement = {'R', 'i', 'g', 'P', 'r',  'o',  'b',  'e',  'A',
+                             'g', 'e', 'n', 't', 0x00, 0x30, 0x09, 0x02, 0x00};
 const Bytes kNothing = {0x00, 0x00, 0x00, 0x00, 0x00, 0x40};
 
 Bytes Word(const std::string& word)
@@ -120,7 +120,10 @@ public:
             ::close(m_Handle);
     }
     bool IsConnected() const { return m_Connected; }
-    void Send(const Bytes& bytes) { ASSERT_EQ(ssize_t(bytes.size()), ::send(m_Handle, bytes.data(), bytes.size(), 0)); }
+    void Send(const Bytes& bytes)
+    {
+        ASSERT_EQ(ssize_t(bytes.size()), ::send(m_Handle, bytes.data(), bytes.size(), 0));
+    }
     // Whatever is waiting, without blocking; false once the server closed.
     bool ReadWaiting()
     {
@@ -309,7 +312,8 @@ TEST_F(FileUploader, OnlyAnExactAnnouncementNamesAServer)
     Bytes big(1600, 'x');
     std::copy(kAnnouncement.begin(), kAnnouncement.end(), big.begin());
     for (const Bytes& bytes : {longer, shorter, big, kAnnouncement})
-        ASSERT_TRUE(m_Companion.SendTo(bytes.data(), bytes.size(), luIpv4Address::kLoopback, uploader.GetAnnouncePort()));
+        ASSERT_TRUE(m_Companion.SendTo(bytes.data(), bytes.size(), luIpv4Address::kLoopback,
+                                       uploader.GetAnnouncePort()));
     EXPECT_TRUE(luRunEventLoopUntil([&] { return !heard.empty(); }, 10000));
     uploader.Tick();
     ASSERT_EQ(1u, heard.size());
@@ -354,9 +358,9 @@ TEST_F(FileUploader, AnEmptyFileIsANamePacketAndADataPacketOfLengthZero)
     Peer peer(m_Uploader->GetServerPort());
     peer.Send(Word("Library"));
     ASSERT_TRUE(peer.WaitForReply().m_Complete);
-    const Bytes expected = {0x01, 0x00, 0x00, 0x00, 0x00, 0x50, 0x01,                // count 1
-                            0x05, 0x00, 0x00, 0x00, 0x00, 0x20, 'a', '.', 't', 'x', 't', // name
-                            0x00, 0x00, 0x00, 0x00, 0x00, 0x10};                     // no data
+    const Bytes expected = {0x01, 0x00, 0x00, 0x00, 0x00, 0x50, 0x01,                     // count 1
+                            0x05, 0x00, 0x00, 0x00, 0x00, 0x20, 'a',  '.', 't', 'x', 't', // name
+                            0x00, 0x00, 0x00, 0x00, 0x00, 0x10};                          // no data
     EXPECT_EQ(expected, peer.Received());
 }
 
@@ -443,7 +447,8 @@ TEST_F(FileUploader, IncludesOutsideTheLibraryFolderAreNotServed)
                                                                      "#include \"link.txt\"\n"
                                                                      "#include \"/etc/hostname\"\n");
     m_Folder.Write("lib/inner/ok.txt", "fine");
-    ASSERT_EQ(0, ::symlink(m_Folder.Path("secret").utf8_str(), m_Folder.Path("lib/inner/link.txt").utf8_str()));
+    ASSERT_EQ(0,
+              ::symlink(m_Folder.Path("secret").utf8_str(), m_Folder.Path("lib/inner/link.txt").utf8_str()));
     Start();
 
     const Reply reply = Ask("Library");
@@ -565,7 +570,8 @@ TEST_F(FileUploader, APeerThatClosesIsFreed)
     poFileUploader& uploader = Start();
     {
         Peer peer(uploader.GetServerPort());
-        ASSERT_TRUE(luRunEventLoopUntil([&] { return uploader.GetServer().GetConnectionCount() == 1; }, 10000));
+        ASSERT_TRUE(
+            luRunEventLoopUntil([&] { return uploader.GetServer().GetConnectionCount() == 1; }, 10000));
     }
     EXPECT_TRUE(luRunEventLoopUntil([&] { return uploader.GetServer().GetConnectionCount() == 0; }, 10000));
 }

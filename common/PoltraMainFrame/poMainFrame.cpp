@@ -796,14 +796,14 @@ void poMainFrame::ShutDown()
     m_ShutDown = true;
     // No request may reach the show while it goes.
     m_WebServerController.Stop();
-    // No peer is served from a show that is going.
-    if (m_FileUploader)
-        m_FileUploader->ShutDown();
-    poFileServer::s_CurrentShowFile = nullptr;
     delete m_VrknetSource;
     m_VrknetSource = nullptr;
     delete m_VrknetHandler;
     m_VrknetHandler = nullptr;
+    // No peer is served from a show that is going.
+    if (m_FileUploader)
+        m_FileUploader->ShutDown();
+    poFileServer::s_CurrentShowFile = nullptr;
 
     // The show goes while the threads are paused: a universe being deleted
     // takes itself out of their tables (poReceiveThreadBase).

@@ -159,15 +159,16 @@ public:
         uint16_t m_ArtNetPoll = 0;
         uint16_t m_Acn = 5568;
         uint16_t m_Brevant = 2501;
-        uint16_t m_Update = poUpdateSocket::kPort;
-        // TCP, the web remote.
-        uint16_t m_Web = poWebServerController::kPort;
+        // The file server: TCP, its announcement, the companion tool's
+        // announcement port (0: none sent).
         uint16_t m_FileServer = poFileTransfer::kServerPort;
         uint16_t m_FileAnnounce = poFileTransfer::kAnnouncePort;
         uint16_t m_FileCompanionAnnounce = poFileTransfer::kCompanionAnnouncePort;
+        uint16_t m_Update = poUpdateSocket::kPort;
+        // TCP, the web remote.
+        uint16_t m_Web = poWebServerController::kPort;
 
-        // Every listening port 0 (the web server: kAnyPort): each socket
-        // takes a free one.
+        // Every listening port 0: each socket takes a free one.
         static Ports AnyFree()
         {
             Ports ports;
@@ -175,13 +176,13 @@ public:
             ports.m_ArtNet = 0;
             ports.m_Acn = 0;
             ports.m_Brevant = 0;
-            ports.m_Update = 0;
-            ports.m_Web = luWebServer::kAnyPort;
             ports.m_FileServer = 0;
             ports.m_FileAnnounce = 0;
             // The companion tool's port is fixed; a test frame announces
             // only on its own free port.
             ports.m_FileCompanionAnnounce = 0;
+            ports.m_Update = 0;
+            ports.m_Web = luWebServer::kAnyPort;
             return ports;
         }
     };

@@ -108,6 +108,27 @@ std::filesystem::path ToPath(const wxString& text)
     return std::filesystem::path(text.utf8_string());
 }
 
+// The whole of a regular file; false when it cannot be opened or read.
+bool ReadWhole(const wxString& path, std::string* bytes)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(ToPath(path), error))
+        return false;
+    std::ifstream in(ToPath(path), std::ios::binary);
+    if (!in)
+        return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0 || !in)
+        return false;
+    bytes->resize(static_cast<size_t>(size));
+    in.read(&(*bytes)[0], size);
+    // A file that shrank meanwhile is sent as far as it was read.
+    bytes->resize(static_cast<size_t>(in.gcount()));
+    return !in.bad();
+}
+
 wxString FromPath(const std::filesystem::path& path)
 {
     return wxString::FromUTF8(path.string());
@@ -145,7 +166,8 @@ int64_t poFileServer::Now() const
 {
     if (m_Clock)
         return m_Clock();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -171,9 +193,10 @@ bool poFileServer::Open(wxWindow* parent, uint16_t serverPort, uint16_t announce
     {
         const int error = errno;
         m_Udp.Close();
-        ShowStartupMessage(parent, "Error initializing FileUploader socket.\nPlease make sure FileUploader or another "
-                                   "copy of Poltra is not running.\nAnother solution might be to switch of your "
-                                   "Firewall and restart your computer.");
+        ShowStartupMessage(
+            parent, "Error initializing FileUploader socket.\nPlease make sure FileUploader or another "
+                    "copy of Poltra is not running.\nAnother solution might be to switch of your "
+                    "Firewall and restart your computer.");
         luTrace("Failed to bind FileUploader: %s\n", std::strerror(error));
         return false;
     }
@@ -182,7 +205,8 @@ bool poFileServer::Open(wxWindow* parent, uint16_t serverPort, uint16_t announce
     if (!m_Udp.SetReuseAddress(true))
         ShowStartupMessage(parent, "Socket ReUser Address FileUploader failed");
     m_UdpHandler = std::make_unique<Watch>(this, 0, [this] { ReadDatagrams(); });
-    m_UdpSource = wxEventLoopBase::AddSourceForFD(m_Udp.GetHandle(), m_UdpHandler.get(), wxEVENT_SOURCE_INPUT);
+    m_UdpSource =
+        wxEventLoopBase::AddSourceForFD(m_Udp.GetHandle(), m_UdpHandler.get(), wxEVENT_SOURCE_INPUT);
 
     m_Listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     bool listening = m_Listener >= 0;
@@ -211,7 +235,8 @@ bool poFileServer::Open(wxWindow* parent, uint16_t serverPort, uint16_t announce
     else
     {
         m_ListenerHandler = std::make_unique<Watch>(this, 0, [this] { AcceptWaiting(); });
-        m_ListenerSource = wxEventLoopBase::AddSourceForFD(m_Listener, m_ListenerHandler.get(), wxEVENT_SOURCE_INPUT);
+        m_ListenerSource =
+            wxEventLoopBase::AddSourceForFD(m_Listener, m_ListenerHandler.get(), wxEVENT_SOURCE_INPUT);
     }
     return true;
 }
@@ -299,7 +324,8 @@ void poFileServer::AcceptWaiting()
         if (handle < 0)
         {
             if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED)
-                Log(wxString::Format("Could not accept new FileUploader connection: %s", std::strerror(errno)));
+                Log(wxString::Format("Could not accept new FileUploader connection: %s",
+                                     std::strerror(errno)));
             return;
         }
         if (m_Connections.size() >= kMaxConnections)
@@ -330,8 +356,8 @@ void poFileServer::UpdateWatch(Connection& connection)
     connection.m_Handler = new Watch(this, connection.m_Id);
     connection.m_WatchingOutput = output;
     // While a reply goes out, the next request waits in the system.
-    connection.m_Source = wxEventLoopBase::AddSourceForFD(connection.m_Handle, connection.m_Handler,
-                                                          output ? wxEVENT_SOURCE_OUTPUT : wxEVENT_SOURCE_INPUT);
+    connection.m_Source = wxEventLoopBase::AddSourceForFD(
+        connection.m_Handle, connection.m_Handler, output ? wxEVENT_SOURCE_OUTPUT : wxEVENT_SOURCE_INPUT);
 }
 
 void poFileServer::OnReadable(uint64_t id)
@@ -350,7 +376,9 @@ void poFileServer::OnWritable(uint64_t id)
 void poFileServer::Service(Connection& connection)
 {
     const uint64_t id = connection.m_Id;
-    for (;;)
+    // A bounded number of requests per call, so that a peer that sends
+    // without pause cannot hold the GUI; the watch calls again.
+    for (int requests = 0; requests < 64; ++requests)
     {
         if (!Flush(connection))
         {
@@ -404,8 +432,8 @@ std::vector<wxString> poFileServer::ListLibraryFiles(const wxString& path, bool 
                                                      std::vector<wxString>* problems)
 {
     std::vector<wxString> files;
-    std::ifstream in(ToPath(path), std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!ReadWhole(path, &text))
     {
         if (problems)
             problems->push_back("Error opening FileUploader fixture.txt: " + path);
@@ -434,7 +462,6 @@ std::vector<wxString> poFileServer::ListLibraryFiles(const wxString& path, bool 
         }
         files.push_back(FromPath(included));
     };
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     size_t start = 0;
     while (start <= text.size())
     {
@@ -460,17 +487,15 @@ std::vector<wxString> poFileServer::ListLibraryFiles(const wxString& path, bool 
 
 bool poFileServer::BuildFile(const wxString& path, std::vector<uint8_t>* packets)
 {
-    std::ifstream in(ToPath(path), std::ios::binary);
-    std::error_code error;
-    if (!in || !std::filesystem::is_regular_file(ToPath(path), error))
+    std::string data;
+    if (!ReadWhole(path, &data))
     {
         Log("Error opening FileUploader file: " + path);
         return false;
     }
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || data.size() > 0xFFFFFFFFu)
+    if (data.size() > 0xFFFFFFFFu)
     {
-        Log("Could not read all FileUploader data! " + path);
+        Log("FileUploader: a file too large to send: " + path);
         return false;
     }
     luTrace("Sending File: %s\n", static_cast<const char*>(path.utf8_str()));
@@ -514,8 +539,7 @@ void poFileServer::QueueLibrary(Connection& connection, const wxString& path, bo
         connection.m_Output.push_back(Packet(poFileTransfer::kNothing));
         return;
     }
-    connection.m_Output.push_back(
-        Packet(poFileTransfer::kFileCount, {static_cast<uint8_t>(packets.size())}));
+    connection.m_Output.push_back(Packet(poFileTransfer::kFileCount, {static_cast<uint8_t>(packets.size())}));
     for (auto& bytes : packets)
         connection.m_Output.push_back(std::move(bytes));
 }
@@ -543,7 +567,8 @@ bool poFileServer::Flush(Connection& connection)
             {
                 if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
                     return true;
-                Log(wxString::Format("FileUploader: the peer went away during a reply: %s", std::strerror(errno)));
+                Log(wxString::Format("FileUploader: the peer went away during a reply: %s",
+                                     std::strerror(errno)));
                 return false;
             }
             connection.m_Written += static_cast<size_t>(sent);

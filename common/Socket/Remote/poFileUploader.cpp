@@ -7,12 +7,16 @@
 wxBEGIN_EVENT_TABLE(poFileUploader, wxEvtHandler)
     EVT_TIMER(poFileUploader::kTimerId, poFileUploader::OnTimer)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-poFileUploader::poFileUploader(wxWindow* frame, int id) : poFileUploader(frame, id, Ports()) {}
+    poFileUploader::poFileUploader(wxWindow* frame, int id)
+    : poFileUploader(frame, id, Ports())
+{
+}
 
 poFileUploader::poFileUploader(wxWindow* frame, int id, const Ports& ports)
-    : m_Frame(frame), m_Id(id), m_Ports(ports), m_Timer(this, kTimerId), m_Server(std::make_unique<poFileServer>())
+    : m_Frame(frame), m_Id(id), m_Ports(ports), m_Timer(this, kTimerId),
+      m_Server(std::make_unique<poFileServer>())
 {
     const bool open = m_Server->Open(frame, ports.m_Server, ports.m_Announce);
     // The client fetches from the port other instances listen on.

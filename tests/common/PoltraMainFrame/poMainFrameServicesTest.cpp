@@ -13,6 +13,7 @@
 #include "common/PoltraObjects/Universe/poUniverseHooks.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/Print/poPrintSheet.h"
+#include "common/Socket/Remote/poFileServer.h"
 #include "common/Socket/Remote/poFileUploader.h"
 #include "common/Views/UniverseView/poUniverseCanvas.h"
 #include "common/Views/poLogPanel.h"
@@ -27,6 +28,13 @@
 #include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <wx/button.h>
 #include <wx/weakref.h>
@@ -207,6 +215,12 @@ TEST_F(MainFrameServices, FileUploaderWebServerAndPrintSheetStandWhereTheFrameKe
     ASSERT_NE(nullptr, uploader);
     EXPECT_EQ(poID_FILE_UPLOADER, uploader->GetId());
     EXPECT_FALSE(uploader->IsPaused());
+    // A test frame serves and announces on free ports, never the fixed ones.
+    EXPECT_NE(0, uploader->GetServerPort());
+    EXPECT_NE(poFileTransfer::kServerPort, uploader->GetServerPort());
+    EXPECT_NE(0, uploader->GetAnnouncePort());
+    EXPECT_NE(poFileTransfer::kAnnouncePort, uploader->GetAnnouncePort());
+    EXPECT_TRUE(uploader->IsTimerRunning());
     m_Frame->SetCommunicationPaused(true);
     EXPECT_TRUE(uploader->IsPaused());
     for (int id : {poID_SYNCHRONIZE_SHOW_FILE, poID_SYNCHRONIZE_FIXTURE_LIBRARY})
@@ -224,9 +238,26 @@ TEST_F(MainFrameServices, FileUploaderWebServerAndPrintSheetStandWhereTheFrameKe
     offer->Hide();
     m_Frame->HandleClosedDialogs();
     EXPECT_EQ("/shows/stage.pqm", g_PrintSheet->GetTitle());
+    // The file server offers the open show.
+    ASSERT_TRUE(poFileServer::s_CurrentShowFile);
+    EXPECT_EQ("/shows/stage.pqm", poFileServer::s_CurrentShowFile());
     m_Frame->SetCommunicationPaused(false);
     EXPECT_FALSE(uploader->IsPaused());
 
+    // Shutting down closes the file server's sockets: a peer connected
+    // before finds its connection ended.
+    const int peer = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uploader->GetServerPort());
+    ASSERT_EQ(0, ::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+    m_Frame->ShutDown();
+    char byte = 0;
+    const ssize_t got = ::recv(peer, &byte, 1, MSG_DONTWAIT);
+    EXPECT_TRUE(got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) << got;
+    ::close(peer);
+    EXPECT_FALSE(poFileServer::s_CurrentShowFile);
     ASSERT_TRUE(Close());
     EXPECT_EQ(nullptr, g_PrintSheet);
 }

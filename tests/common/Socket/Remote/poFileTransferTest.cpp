@@ -11,11 +11,10 @@ namespace
 {
 typedef std::vector<uint8_t> Bytes;
 
-const Bytes kAnnouncement = {'R', 'i', 'g', 'P', 'r', 'o', 'b', 'e', 'A', 'g', 'e', 'n', 't', 0x00,
-                             0x30, 0x09, 0x02, 0x00};
+const Bytes kAnnouncement = {'R', 'i', 'g', 'P', 'r',  'o',  'b',  'e',  'A',
+                             'g', 'e', 'n', 't', 0x00, 0x30, 0x09, 0x02, 0x00};
 
-template <size_t N>
-Bytes ToBytes(const std::array<uint8_t, N>& array)
+template <size_t N> Bytes ToBytes(const std::array<uint8_t, N>& array)
 {
     return Bytes(array.begin(), array.end());
 }
@@ -65,8 +64,10 @@ TEST(FileTransfer, RequestsAreTheWordPaddedWithZerosToTen)
 
 TEST(FileTransfer, HeadersCarryTheLengthLittleEndianAndTheTypeBigEndian)
 {
-    EXPECT_EQ((Bytes{0x00, 0x00, 0x00, 0x00, 0x00, 0x40}), ToBytes(poFileTransfer::Header(0, poFileTransfer::kNothing)));
-    EXPECT_EQ((Bytes{0x01, 0x00, 0x00, 0x00, 0x00, 0x50}), ToBytes(poFileTransfer::Header(1, poFileTransfer::kFileCount)));
+    EXPECT_EQ((Bytes{0x00, 0x00, 0x00, 0x00, 0x00, 0x40}),
+              ToBytes(poFileTransfer::Header(0, poFileTransfer::kNothing)));
+    EXPECT_EQ((Bytes{0x01, 0x00, 0x00, 0x00, 0x00, 0x50}),
+              ToBytes(poFileTransfer::Header(1, poFileTransfer::kFileCount)));
     EXPECT_EQ((Bytes{0x04, 0x03, 0x02, 0x01, 0x00, 0x10}),
               ToBytes(poFileTransfer::Header(0x01020304, poFileTransfer::kFileData)));
     EXPECT_EQ((Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x20}),

@@ -18,16 +18,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
 {
 typedef std::vector<uint8_t> Bytes;
 
-const Bytes kAnnouncement = {'R', 'i', 'g', 'P', 'r', 'o', 'b', 'e', 'A', 'g', 'e', 'n', 't', 0x00,
-                             0x30, 0x09, 0x02, 0x00};
+const Bytes kAnnouncement = {'R', 'i', 'g', 'P', 'r',  'o',  'b',  'e',  'A',
+                             'g', 'e', 'n', 't', 0x00, 0x30, 0x09, 0x02, 0x00};
 const Bytes kNothing = {0x00, 0x00, 0x00, 0x00, 0x00, 0x40};
 
 Bytes Word(const std::string& word)
@@ -118,7 +120,10 @@ public:
             ::close(m_Handle);
     }
     bool IsConnected() const { return m_Connected; }
-    void Send(const Bytes& bytes) { ASSERT_EQ(ssize_t(bytes.size()), ::send(m_Handle, bytes.data(), bytes.size(), 0)); }
+    void Send(const Bytes& bytes)
+    {
+        ASSERT_EQ(ssize_t(bytes.size()), ::send(m_Handle, bytes.data(), bytes.size(), 0));
+    }
     // Whatever is waiting, without blocking; false once the server closed.
     bool ReadWaiting()
     {
@@ -132,6 +137,19 @@ public:
                 return false;
             else
                 return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        }
+    }
+    // Blocks until that many bytes arrived or the server closed.
+    void ReadUntilClosedOr(size_t total)
+    {
+        uint8_t buffer[65536];
+        while (m_Received.size() < total)
+        {
+            const ssize_t got = ::recv(m_Handle, buffer, sizeof(buffer), 0);
+            if (got <= 0 && !(got < 0 && errno == EINTR))
+                return;
+            if (got > 0)
+                m_Received.insert(m_Received.end(), buffer, buffer + got);
         }
     }
     // Runs the event loop until a whole reply arrived.
@@ -294,7 +312,8 @@ TEST_F(FileUploader, OnlyAnExactAnnouncementNamesAServer)
     Bytes big(1600, 'x');
     std::copy(kAnnouncement.begin(), kAnnouncement.end(), big.begin());
     for (const Bytes& bytes : {longer, shorter, big, kAnnouncement})
-        ASSERT_TRUE(m_Companion.SendTo(bytes.data(), bytes.size(), luIpv4Address::kLoopback, uploader.GetAnnouncePort()));
+        ASSERT_TRUE(m_Companion.SendTo(bytes.data(), bytes.size(), luIpv4Address::kLoopback,
+                                       uploader.GetAnnouncePort()));
     EXPECT_TRUE(luRunEventLoopUntil([&] { return !heard.empty(); }, 10000));
     uploader.Tick();
     ASSERT_EQ(1u, heard.size());
@@ -339,9 +358,9 @@ TEST_F(FileUploader, AnEmptyFileIsANamePacketAndADataPacketOfLengthZero)
     Peer peer(m_Uploader->GetServerPort());
     peer.Send(Word("Library"));
     ASSERT_TRUE(peer.WaitForReply().m_Complete);
-    const Bytes expected = {0x01, 0x00, 0x00, 0x00, 0x00, 0x50, 0x01,                // count 1
-                            0x05, 0x00, 0x00, 0x00, 0x00, 0x20, 'a', '.', 't', 'x', 't', // name
-                            0x00, 0x00, 0x00, 0x00, 0x00, 0x10};                     // no data
+    const Bytes expected = {0x01, 0x00, 0x00, 0x00, 0x00, 0x50, 0x01,                     // count 1
+                            0x05, 0x00, 0x00, 0x00, 0x00, 0x20, 'a',  '.', 't', 'x', 't', // name
+                            0x00, 0x00, 0x00, 0x00, 0x00, 0x10};                          // no data
     EXPECT_EQ(expected, peer.Received());
 }
 
@@ -428,7 +447,8 @@ TEST_F(FileUploader, IncludesOutsideTheLibraryFolderAreNotServed)
                                                                      "#include \"link.txt\"\n"
                                                                      "#include \"/etc/hostname\"\n");
     m_Folder.Write("lib/inner/ok.txt", "fine");
-    ASSERT_EQ(0, ::symlink(m_Folder.Path("secret").utf8_str(), m_Folder.Path("lib/inner/link.txt").utf8_str()));
+    ASSERT_EQ(0,
+              ::symlink(m_Folder.Path("secret").utf8_str(), m_Folder.Path("lib/inner/link.txt").utf8_str()));
     Start();
 
     const Reply reply = Ask("Library");
@@ -485,8 +505,9 @@ TEST_F(FileUploader, TheCountIsOneByteSoALargerLibraryGetsTheNothingPacket)
 
 TEST_F(FileUploader, APeerThatStopsReadingHoldsUpNobody)
 {
-    // Larger than what the system buffers on both sides of a connection.
-    const std::string big(24 * 1024 * 1024, 'B');
+    // Larger than what the system buffers on both sides of a connection
+    // (the send buffer grows to 4 MiB at most on usual systems).
+    const std::string big(12 * 1024 * 1024, 'B');
     g_FixtureLibraryLocation = m_Folder.Put("lib/fixture.txt", big);
     const wxString show = m_Folder.Put("show.pqm", "<show/>");
     poFileServer::s_CurrentShowFile = [&] { return show; };
@@ -504,8 +525,18 @@ TEST_F(FileUploader, APeerThatStopsReadingHoldsUpNobody)
     EXPECT_EQ("<show/>", other.m_Files[0].m_Data);
     EXPECT_GT(uploader.GetServer().GetPendingBytes(), 0u);
 
-    // Once it reads again, it gets all of it.
-    const Reply reply = slow.WaitForReply();
+    // Once it reads again, it gets all of it. It reads on a thread of its
+    // own, as fast as the bytes come, while this thread serves.
+    std::atomic<bool> done(false);
+    std::thread reader(
+        [&]
+        {
+            slow.ReadUntilClosedOr(7 + 6 + 11 + 6 + big.size());
+            done = true;
+        });
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return done.load(); }, 120000));
+    reader.join();
+    const Reply reply = Decode(slow.Received());
     ASSERT_TRUE(reply.m_Complete);
     ASSERT_EQ(1u, reply.m_Files.size());
     EXPECT_TRUE(reply.m_Files[0].m_Data == big);
@@ -539,7 +570,8 @@ TEST_F(FileUploader, APeerThatClosesIsFreed)
     poFileUploader& uploader = Start();
     {
         Peer peer(uploader.GetServerPort());
-        ASSERT_TRUE(luRunEventLoopUntil([&] { return uploader.GetServer().GetConnectionCount() == 1; }, 10000));
+        ASSERT_TRUE(
+            luRunEventLoopUntil([&] { return uploader.GetServer().GetConnectionCount() == 1; }, 10000));
     }
     EXPECT_TRUE(luRunEventLoopUntil([&] { return uploader.GetServer().GetConnectionCount() == 0; }, 10000));
 }

@@ -14,6 +14,7 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 luDEFINE_HOOK(poFileDownloadClient, s_ShowProgress);
@@ -244,15 +245,16 @@ bool poFileDownloadClient::StartDownload(bool library, bool custom)
     m_FilesDone = 0;
     m_HeaderReceived = 0;
     m_State = CONNECTING;
+    // The progress window first: showing it may run the event loop.
+    m_ProgressOpen = true;
+    if (s_ShowProgress)
+        s_ShowProgress(ProgressTitle(), message);
     if (!m_Client.Connect(server, m_ServerPort))
     {
         FinishDownload(false);
         return false;
     }
     WatchSocket(true);
-    m_ProgressOpen = true;
-    if (s_ShowProgress)
-        s_ShowProgress(ProgressTitle(), message);
     return true;
 }
 
@@ -266,6 +268,18 @@ void poFileDownloadClient::WatchSocket(bool forWriting)
     if (m_Client.IsOpen())
         m_Source = wxEventLoopBase::AddSourceForFD(m_Client.GetHandle(), m_SourceHandler,
                                                    forWriting ? wxEVENT_SOURCE_OUTPUT : wxEVENT_SOURCE_INPUT);
+}
+
+void poFileDownloadClient::WhileNotWatching(const std::function<void()>& call)
+{
+    // A progress window that is moved on lets the event loop run; the
+    // socket must not be read inside a step that is still going on.
+    const bool watching = m_Source != nullptr;
+    delete m_Source;
+    m_Source = nullptr;
+    call();
+    if (watching && m_Client.IsOpen() && !m_Source)
+        WatchSocket(false);
 }
 
 void poFileDownloadClient::Disconnect()
@@ -482,7 +496,7 @@ void poFileDownloadClient::UpdateProgress()
     const wxString message =
         m_Library ? wxString::Format("Dowloading file %d/%d: ", m_FilesDone, m_FileCount) + m_FileName
                   : "Dowloading " + m_FileName;
-    s_UpdateProgress(value, message);
+    WhileNotWatching([&] { s_UpdateProgress(value, message); });
 }
 
 void poFileDownloadClient::DataReceived()
@@ -512,8 +526,10 @@ void poFileDownloadClient::DataReceived()
     m_State = NEXT_NAME;
     // The progress window hid itself at 100.
     if (m_ProgressOpen && s_ShowProgress)
-        s_ShowProgress(ProgressTitle(),
-                       wxString::Format("Dowloading file %d/%d: ", m_FilesDone, m_FileCount));
+    {
+        const wxString message = wxString::Format("Dowloading file %d/%d: ", m_FilesDone, m_FileCount);
+        WhileNotWatching([&] { s_ShowProgress(ProgressTitle(), message); });
+    }
 }
 
 // ---------------------------------------------------------------------------

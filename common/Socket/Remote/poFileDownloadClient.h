@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class wxEventLoopSource;
@@ -106,6 +107,9 @@ private:
     void ApplySetPath();
     void Disconnect();
     void WatchSocket(bool forWriting);
+    // Calls a window hook with the socket unwatched, so that the event
+    // loop the window runs cannot read it in the middle of a step.
+    void WhileNotWatching(const std::function<void()>& call);
     void ShowMessage(const wxString& message);
     void UpdateProgress();
     wxString ProgressTitle() const;

@@ -5,6 +5,7 @@
 
 #include "Library/Hooks/luHook.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
+#include "common/PoltraMainFrame/poFileDownloadWindows.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "tests/support/luScriptedPrompt.h"
@@ -656,4 +657,43 @@ TEST_F(FileDownloadClient, AServerThatNeverAnswersFailsAfterTheCountdown)
     EXPECT_EQ(std::vector<wxString>{kFailed}, Messages());
     EXPECT_EQ((std::vector<wxString>{"show Downloading pqm file: Getting File Information", "close"}),
               m_Progress);
+}
+
+TEST_F(FileDownloadClient, SetPathMakesTheProgramUseTheDownloadedLibrary)
+{
+    g_FixtureLibraryLocation =
+        m_Folder.Put("old/fixture.txt", "manufacturer = Old\nfixture = A\nparameter = Dim\n");
+    poFixtureLibrary library(nullptr);
+    g_FixtureLibrary = &library;
+    EXPECT_NE(wxNOT_FOUND, library.GetManufacturers().Index("Old"));
+
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_YES, m_Folder.Path("new"));
+    ASSERT_TRUE(m_Client->SynchronizeFixtureLibrary());
+    EXPECT_EQ(kLibraryRequest, Connect());
+    Send(Join({Count(1), File("fixture.txt", "manufacturer = Fresh\nfixture = B\nparameter = Dim\n")}));
+    EXPECT_EQ(m_Folder.Path("new/Fixture Library/fixture.txt"), g_FixtureLibraryLocation);
+    EXPECT_NE(wxNOT_FOUND, library.GetManufacturers().Index("Fresh"));
+    EXPECT_EQ(wxNOT_FOUND, library.GetManufacturers().Index("Old"));
+    g_FixtureLibrary = nullptr;
+}
+
+TEST_F(FileDownloadClient, TheRealProgressWindowKeepsEachFileApart)
+{
+    // The progress dialog lets the event loop run whenever it moves on, with
+    // the rest of the library still waiting at the socket.
+    poFileDownloadWindows::Install();
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_NO, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeFixtureLibrary());
+    EXPECT_EQ(kLibraryRequest, Connect());
+    Send(Join({Count(4), File("fixture.txt", "#lib"), File("a.txt", std::string(200000, 'a')), File("b.txt", "BB"),
+               File("test.txt", "T")}));
+    poFileDownloadWindows::Remove();
+    EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ("#lib", m_Folder.Read("Fixture Library/fixture.txt"));
+    EXPECT_EQ(std::string(200000, 'a'), m_Folder.Read("Fixture Library/a.txt"));
+    EXPECT_EQ("BB", m_Folder.Read("Fixture Library/b.txt"));
+    EXPECT_EQ("T", m_Folder.Read("Fixture Library/test.txt"));
 }

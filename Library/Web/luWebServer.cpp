@@ -208,6 +208,9 @@ struct ConnectionState
 {
     std::string m_Target;
     std::shared_ptr<luWebServer::Pending> m_Pending;
+    // The request's headers have been seen (the library calls once after
+    // the headers and once at the end of the request).
+    bool m_HeadersSeen = false;
     bool m_Generated = false;
 };
 } // namespace
@@ -235,7 +238,7 @@ struct luWebServer::Core
                              MHD_ConnectionNotificationCode code);
     static void OnLog(void* cls, const char* format, va_list args);
 
-    MHD_Result Answer(MHD_Connection* connection, ConnectionState& state, const char* method);
+    MHD_Result Answer(MHD_Connection* connection, ConnectionState& state, const std::string& verb);
     MHD_Result AnswerWaited(MHD_Connection* connection, ConnectionState& state);
     MHD_Result QueueFile(MHD_Connection* connection, const std::string& path);
     int OpenBelowRoot(const std::string& path, off_t& size) const;
@@ -287,6 +290,7 @@ void* luWebServer::Core::OnUri(void*, const char* uri, MHD_Connection* connectio
         return nullptr;
     state->m_Target = uri ? uri : "";
     state->m_Pending.reset();
+    state->m_HeadersSeen = false;
     return state;
 }
 
@@ -325,27 +329,34 @@ MHD_Result luWebServer::Core::OnAccess(void* cls, MHD_Connection* connection, co
         return MHD_NO;
     if (state->m_Pending)
         return core->AnswerWaited(connection, *state);
-    // A body the client sends anyway (after the answer was queued) is
-    // dropped; the library closes the connection after the answer.
+    const std::string verb = method ? method : "";
+    if (!state->m_HeadersSeen)
+    {
+        // Refused at once, before any body is read; the library closes
+        // the connection after such an answer.
+        state->m_HeadersSeen = true;
+        if (verb != MHD_HTTP_METHOD_GET && verb != MHD_HTTP_METHOD_HEAD)
+            return QueueStatic(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "", "text/plain");
+        const char* length =
+            MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+        const char* encoding =
+            MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
+        if (encoding || (length && std::strcmp(length, "0") != 0))
+            return QueueStatic(connection, MHD_HTTP_CONTENT_TOO_LARGE, "", "text/plain");
+        // The answer waits for the end of the request: one queued
+        // earlier makes the library close the connection (no keep-alive).
+        return MHD_YES;
+    }
     if (*uploadSize != 0)
     {
         *uploadSize = 0;
         return MHD_YES;
     }
-    return core->Answer(connection, *state, method);
+    return core->Answer(connection, *state, verb);
 }
 
-MHD_Result luWebServer::Core::Answer(MHD_Connection* connection, ConnectionState& state, const char* method)
+MHD_Result luWebServer::Core::Answer(MHD_Connection* connection, ConnectionState& state, const std::string& verb)
 {
-    const std::string verb = method ? method : "";
-    if (verb != MHD_HTTP_METHOD_GET && verb != MHD_HTTP_METHOD_HEAD)
-        return QueueStatic(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "", "text/plain");
-    const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-    const char* encoding =
-        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
-    if (encoding || (length && std::strcmp(length, "0") != 0))
-        return QueueStatic(connection, MHD_HTTP_CONTENT_TOO_LARGE, "", "text/plain");
-
     std::string path;
     if (!DecodePath(state.m_Target, path))
         return QueueNotFound(connection);

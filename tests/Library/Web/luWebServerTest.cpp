@@ -303,6 +303,32 @@ TEST_F(WebServerTest, HeadGivesTheHeadersWithoutTheBody)
     EXPECT_EQ("text/xml", reply.m_ContentType);
 }
 
+TEST_F(WebServerTest, OneConnectionCarriesSeveralRequests)
+{
+    Start();
+    const int fd = ConnectTo(m_Port);
+    ASSERT_GE(fd, 0);
+    const std::string first = "GET /index.htm HTTP/1.1\r\nHost: x\r\n\r\n";
+    ASSERT_TRUE(SendAll(fd, first));
+    // The first answer, read up to the end of its body.
+    std::string raw;
+    char buffer[4096];
+    while (raw.find("\r\n\r\n") == std::string::npos || raw.size() < raw.find("\r\n\r\n") + 4 + kIndex.size())
+    {
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        ASSERT_GT(n, 0) << "closed after the first answer";
+        raw.append(buffer, static_cast<size_t>(n));
+    }
+    const Answer answer = Split(raw);
+    EXPECT_EQ("HTTP/1.1 200 OK", answer.m_Status);
+    EXPECT_NE("close", answer.Header("Connection"));
+    ASSERT_TRUE(SendAll(fd, Request("GET", "/notes.txt")));
+    const Answer second = Split(ReadToEnd(fd));
+    close(fd);
+    EXPECT_EQ("HTTP/1.1 200 OK", second.m_Status);
+    EXPECT_EQ("bytes of notes.txt", second.m_Body);
+}
+
 TEST_F(WebServerTest, OtherMethodsAndBodiesAreRefusedWithoutHanging)
 {
     Start();
@@ -538,10 +564,13 @@ public:
 class WebServerPageTest : public WebServerTest
 {
 protected:
+    // The answer time-out is long: a slow machine must not turn a page
+    // into "503" while the test waits for it.
     void StartPages()
     {
-        m_Server = std::make_unique<luWebServer>(&m_Pages, 77, m_Folder.Path("web"), luWebServer::kAnyPort);
-        ASSERT_TRUE(m_Server->IsListening()) << m_Server->GetListenError();
+        m_Server = std::make_unique<luWebServer>(&m_Pages, 77, m_Folder.Path("web"), 0);
+        m_Server->SetAnswerTimeout(60000);
+        ASSERT_TRUE(m_Server->Listen(luWebServer::kAnyPort)) << m_Server->GetListenError();
         m_Port = m_Server->GetPort();
         m_Server->AddGeneratedPage("/page.xml");
         m_Server->AddGeneratedPage("/notes.txt");

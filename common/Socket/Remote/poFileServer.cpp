@@ -159,7 +159,15 @@ void poFileServer::Log(const wxString& message)
 bool poFileServer::Open(wxWindow* parent, uint16_t serverPort, uint16_t announcePort)
 {
     Close();
-    if (!m_Udp.Open() || !(m_Udp.SetReuseAddress(true), m_Udp.Bind(luIpv4Address::kAny, announcePort)))
+    // Address reuse before the bind, so that the companion tool or another
+    // instance may share the announcement port.
+    bool bound = m_Udp.Open();
+    if (bound)
+    {
+        m_Udp.SetReuseAddress(true);
+        bound = m_Udp.Bind(luIpv4Address::kAny, announcePort);
+    }
+    if (!bound)
     {
         const int error = errno;
         m_Udp.Close();
@@ -426,18 +434,17 @@ std::vector<wxString> poFileServer::ListLibraryFiles(const wxString& path, bool 
         }
         files.push_back(FromPath(included));
     };
-    char c = 0;
-    while (in.get(c))
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t start = 0;
+    while (start <= text.size())
     {
-        if (c == '\n' || c == '\r')
-        {
-            examine();
-            line.clear();
-        }
-        else
-            line += c;
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        line.assign(text, start, end - start);
+        examine();
+        start = end + 1;
     }
-    examine();
     if (withCompanions)
     {
         for (const char* name : {"test.txt", "parameter.txt", "ManufacturerSpecificPIDs.xml"})

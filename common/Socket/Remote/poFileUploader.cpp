@@ -47,6 +47,14 @@ void poFileUploader::Tick()
     m_Client->Tick(kTimerInterval);
 }
 
+void poFileUploader::SetTimerRunning(bool running)
+{
+    if (!running)
+        m_Timer.Stop();
+    else if (!m_ShutDown && m_Server->IsAnnouncing() && !m_Timer.IsRunning())
+        m_Timer.Start(kTimerInterval);
+}
+
 uint16_t poFileUploader::GetServerPort() const
 {
     return m_Server->GetServerPort();

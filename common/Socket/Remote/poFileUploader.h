@@ -51,6 +51,11 @@ public:
     // announcement socket.
     void Tick();
 
+    // Keeps the timer stopped (tests tick themselves), or starts it again
+    // when the sockets are open.
+    void SetTimerRunning(bool running);
+    bool IsTimerRunning() const { return m_Timer.IsRunning(); }
+
     // The ports really bound; 0 when that socket could not be opened.
     uint16_t GetServerPort() const;
     uint16_t GetAnnouncePort() const;

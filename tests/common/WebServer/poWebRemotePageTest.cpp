@@ -192,6 +192,24 @@ TEST_F(WebRemotePages, ReleaseOnAGroupSendsTheGroupsCommand)
     ExpectNoConsoleErrors();
 }
 
+TEST_F(WebRemotePages, MacroNameThatIsNoValidEscapeIsSentAsItCame)
+{
+    // "%" alone begins no escape: the page must neither stop nor lose the
+    // macro; the program unescapes what it is sent, so "100%" goes back as
+    // "100%25".
+    m_Server->SetPage("/macros.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<macros>\n"
+                                     "  <macro macro_name=\"Dim%20100%\">Dim 100%</macro>\n</macros>\n");
+    Open();
+    ClickCss("#list li[data-id=\"12\"]");
+    ClickCss("#macros button.macro");
+    EXPECT_TRUE(WaitForTarget(
+        "/command.xml?object_type=Fixture&object_id=12&action=run_macro&parameter=Dim%20100%25"))
+        << Targets();
+    EXPECT_EQ(Driver().ExecuteScript("return document.querySelector('#macros button.macro').textContent;"),
+              "Dim 100%");
+    ExpectNoConsoleErrors();
+}
+
 TEST_F(WebRemotePages, ToolButtonRunsTheTool)
 {
     m_Server->SetPage("/filteredlist.xml", kTools);

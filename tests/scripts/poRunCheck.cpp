@@ -268,7 +268,9 @@ std::string CheckWebRemoteInBrowser(bool* skipped)
         },
         30000);
     const std::string status = driver.ExecuteScript("return document.getElementById('status').textContent;");
-    driver.SaveScreenshot(std::string(POLTRA_ARTIFACT_DIR) + "/RunProgram-web-remote.png");
+    mkdir(POLTRA_ARTIFACT_DIR, 0755);
+    if (!driver.SaveScreenshot(std::string(POLTRA_ARTIFACT_DIR) + "/RunProgram-web-remote.png"))
+        std::fprintf(stderr, "no screenshot of the web remote: %s\n", driver.GetError().c_str());
     if (!listed)
         return "the web remote showed no list from the program (status: " + status + ")";
     for (const luWebDriver::LogEntry& entry : driver.TakeBrowserLog())

@@ -115,7 +115,7 @@ bool IsArtPoll(const unsigned char* data, ssize_t size)
 // bytes 0x30 0x09 and the type 0x0002 with its low byte first.
 bool IsFileServerAnnouncement(const unsigned char* data, ssize_t size)
 {
-    static const unsigned char kAnnouncement[18] = {'R', 'i', 'g', 'P', 'r', 'o', 'b', 'e', 'A',
+    static const unsigned char kAnnouncement[18] = {'R', 'i', 'g', 'P', 'r',  'o',  'b',  'e',  'A',
                                                     'g', 'e', 'n', 't', 0x00, 0x30, 0x09, 0x02, 0x00};
     return size == 18 && std::memcmp(data, kAnnouncement, sizeof(kAnnouncement)) == 0;
 }
@@ -126,7 +126,8 @@ bool Hear(int fd, Clock::time_point deadline, bool (*test)(const unsigned char*,
 {
     while (Clock::now() < deadline)
     {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         pollfd wait = {fd, POLLIN, 0};
         if (poll(&wait, 1, static_cast<int>(left > 0 ? left : 0)) <= 0)
             return false;
@@ -161,7 +162,8 @@ std::string FetchRoot(Clock::time_point deadline)
                     error == 0;
     }
     const std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1:8080\r\nConnection: close\r\n\r\n";
-    if (connected && send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size()))
+    if (connected &&
+        send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size()))
     {
         while (Clock::now() < deadline)
         {
@@ -259,10 +261,16 @@ std::string CheckWebRemoteInBrowser(bool* skipped)
         return "the browser could not open the web remote: " + driver.GetError();
     // The page says "Updated" once the program answered its first list.
     const bool listed = luWebDriver::WaitUntil(
-        [&] { return driver.ExecuteScript("return document.getElementById('status').textContent;").rfind("Updated", 0) == 0; },
+        [&]
+        {
+            return driver.ExecuteScript("return document.getElementById('status').textContent;")
+                       .rfind("Updated", 0) == 0;
+        },
         30000);
     const std::string status = driver.ExecuteScript("return document.getElementById('status').textContent;");
-    driver.SaveScreenshot(std::string(POLTRA_ARTIFACT_DIR) + "/RunProgram-web-remote.png");
+    mkdir(POLTRA_ARTIFACT_DIR, 0755);
+    if (!driver.SaveScreenshot(std::string(POLTRA_ARTIFACT_DIR) + "/RunProgram-web-remote.png"))
+        std::fprintf(stderr, "no screenshot of the web remote: %s\n", driver.GetError().c_str());
     if (!listed)
         return "the web remote showed no list from the program (status: " + status + ")";
     for (const luWebDriver::LogEntry& entry : driver.TakeBrowserLog())
@@ -375,7 +383,8 @@ int main(int argc, char** argv)
     const std::string root = FetchRoot(Clock::now() + std::chrono::seconds(10));
     if (!IsHtmlPage(root))
     {
-        std::fprintf(stderr, "answer to GET / on TCP 8080: %s\n", root.substr(0, root.find("\r\n\r\n")).c_str());
+        std::fprintf(stderr, "answer to GET / on TCP 8080: %s\n",
+                     root.substr(0, root.find("\r\n\r\n")).c_str());
         return Fail("TCP 8080 did not answer \"/\" with a text/html page", child);
     }
     // The announcement goes out once a second.
@@ -397,9 +406,10 @@ int main(int argc, char** argv)
         }
         if (!failure.empty())
             return Fail(failure.c_str(), child);
-        std::printf("web remote in the browser after %lld ms\n",
-                    static_cast<long long>(
-                        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count()));
+        std::printf(
+            "web remote in the browser after %lld ms\n",
+            static_cast<long long>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count()));
     }
 
     kill(child, SIGTERM);

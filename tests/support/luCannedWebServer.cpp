@@ -154,8 +154,9 @@ void luCannedWebServer::Answer(int client)
             body = bytes.str();
         }
     }
-    const std::string head = "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Not Found") +
-                             "\r\nConnection: close\r\nContent-Type: " + (status == 200 ? TypeOf(path) : "text/html") +
-                             "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    const std::string head =
+        "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Not Found") +
+        "\r\nConnection: close\r\nContent-Type: " + (status == 200 ? TypeOf(path) : "text/html") +
+        "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
     SendAll(client, head + body);
 }

@@ -66,10 +66,7 @@ class JsonReader
 public:
     explicit JsonReader(const std::string& text) : m_Text(text) {}
 
-    bool Read(luJsonValue* value)
-    {
-        return Value(value, 0) && (Blanks(), m_Pos == m_Text.size());
-    }
+    bool Read(luJsonValue* value) { return Value(value, 0) && (Blanks(), m_Pos == m_Text.size()); }
 
 private:
     void Blanks()
@@ -157,11 +154,21 @@ private:
             const char e = m_Text[m_Pos++];
             switch (e)
             {
-            case 'n': out->push_back('\n'); break;
-            case 't': out->push_back('\t'); break;
-            case 'r': out->push_back('\r'); break;
-            case 'b': out->push_back('\b'); break;
-            case 'f': out->push_back('\f'); break;
+            case 'n':
+                out->push_back('\n');
+                break;
+            case 't':
+                out->push_back('\t');
+                break;
+            case 'r':
+                out->push_back('\r');
+                break;
+            case 'b':
+                out->push_back('\b');
+                break;
+            case 'f':
+                out->push_back('\f');
+                break;
             case 'u':
             {
                 unsigned code = 0;
@@ -177,7 +184,9 @@ private:
                 AppendUtf8(out, code);
                 break;
             }
-            default: out->push_back(e); break;
+            default:
+                out->push_back(e);
+                break;
             }
         }
         return false;
@@ -337,7 +346,8 @@ luWebDriver::luWebDriver(int width, int height) : m_Width(width), m_Height(heigh
     const std::string size = std::to_string(m_Width) + "," + std::to_string(m_Height);
     const std::string body =
         std::string("{\"capabilities\":{\"alwaysMatch\":{\"browserName\":\"chrome\",") +
-        "\"goog:loggingPrefs\":{\"browser\":\"ALL\"}," + "\"goog:chromeOptions\":{\"binary\":" + Quote(kBrowser) +
+        "\"goog:loggingPrefs\":{\"browser\":\"ALL\"}," +
+        "\"goog:chromeOptions\":{\"binary\":" + Quote(kBrowser) +
         ",\"args\":[\"--headless=new\",\"--no-sandbox\",\"--disable-gpu\",\"--disable-dev-shm-usage\"," +
         "\"--no-first-run\",\"--no-default-browser-check\",\"--disable-extensions\",\"--hide-scrollbars\"," +
         "\"--window-size=" + size + "\",\"--user-data-dir=" + m_Profile + "\"]," +
@@ -518,9 +528,8 @@ std::vector<std::string> luWebDriver::FindElements(const std::string& css)
 {
     std::vector<std::string> found;
     luJsonValue value;
-    if (!IsReady() ||
-        !Request("POST", SessionPath("/elements"), "{\"using\":\"css selector\",\"value\":" + Quote(css) + "}",
-                 &value))
+    if (!IsReady() || !Request("POST", SessionPath("/elements"),
+                               "{\"using\":\"css selector\",\"value\":" + Quote(css) + "}", &value))
         return found;
     for (const luJsonValue& item : value.m_Items)
     {
@@ -556,7 +565,8 @@ bool luWebDriver::Clear(const std::string& element)
 std::string luWebDriver::GetText(const std::string& element)
 {
     luJsonValue value;
-    if (!IsReady() || element.empty() || !Request("GET", SessionPath("/element/" + element + "/text"), "", &value))
+    if (!IsReady() || element.empty() ||
+        !Request("GET", SessionPath("/element/" + element + "/text"), "", &value))
         return std::string();
     return value.m_String;
 }
@@ -564,21 +574,25 @@ std::string luWebDriver::GetText(const std::string& element)
 std::string luWebDriver::ExecuteScript(const std::string& script)
 {
     luJsonValue value;
-    if (!IsReady() ||
-        !Request("POST", SessionPath("/execute/sync"), "{\"script\":" + Quote(script) + ",\"args\":[]}", &value))
+    if (!IsReady() || !Request("POST", SessionPath("/execute/sync"),
+                               "{\"script\":" + Quote(script) + ",\"args\":[]}", &value))
         return std::string();
     switch (value.m_Kind)
     {
-    case luJsonValue::String: return value.m_String;
-    case luJsonValue::Bool: return value.m_Bool ? "true" : "false";
+    case luJsonValue::String:
+        return value.m_String;
+    case luJsonValue::Bool:
+        return value.m_Bool ? "true" : "false";
     case luJsonValue::Number:
     {
         char text[32];
         std::snprintf(text, sizeof(text), "%g", value.m_Number);
         return text;
     }
-    case luJsonValue::Null: return "null";
-    default: return "?";
+    case luJsonValue::Null:
+        return "null";
+    default:
+        return "?";
     }
 }
 
@@ -596,7 +610,8 @@ std::vector<luWebDriver::LogEntry> luWebDriver::TakeBrowserLog()
 bool luWebDriver::SaveScreenshot(const std::string& path)
 {
     luJsonValue value;
-    if (!IsReady() || !Request("GET", SessionPath("/screenshot"), "", &value) || value.m_Kind != luJsonValue::String)
+    if (!IsReady() || !Request("GET", SessionPath("/screenshot"), "", &value) ||
+        value.m_Kind != luJsonValue::String)
         return false;
     std::string bytes;
     if (!Base64Decode(value.m_String, &bytes) || bytes.size() < 8)

@@ -78,7 +78,8 @@ struct WebRemoteInBrowser : poShowContentFixture
 
     void Open()
     {
-        const std::string url = "http://127.0.0.1:" + std::to_string(m_Controller.GetWebServer().GetPort()) + "/";
+        const std::string url =
+            "http://127.0.0.1:" + std::to_string(m_Controller.GetWebServer().GetPort()) + "/";
         ASSERT_TRUE(Driver().Navigate(url)) << Driver().GetError();
     }
 
@@ -93,12 +94,15 @@ struct WebRemoteInBrowser : poShowContentFixture
     void ClickCss(const std::string& css)
     {
         std::string element;
-        ASSERT_TRUE(Until([&] {
-            element = Driver().FindElement(css);
-            return !element.empty() &&
-                   Script("var e = document.querySelector('" + css +
-                          "'); return !!e && e.offsetParent !== null && !e.disabled;") == "true";
-        })) << css;
+        ASSERT_TRUE(Until(
+            [&]
+            {
+                element = Driver().FindElement(css);
+                return !element.empty() &&
+                       Script("var e = document.querySelector('" + css +
+                              "'); return !!e && e.offsetParent !== null && !e.disabled;") == "true";
+            }))
+            << css;
         ASSERT_TRUE(Driver().Click(element)) << Driver().GetError();
     }
 
@@ -108,7 +112,8 @@ struct WebRemoteInBrowser : poShowContentFixture
     {
         for (const luWebDriver::LogEntry& entry : Driver().TakeBrowserLog())
         {
-            if (entry.m_Level == "SEVERE" && !allowed.empty() && entry.m_Message.find(allowed) != std::string::npos)
+            if (entry.m_Level == "SEVERE" && !allowed.empty() &&
+                entry.m_Message.find(allowed) != std::string::npos)
                 continue;
             EXPECT_NE(entry.m_Level, "SEVERE") << entry.m_Message;
         }
@@ -158,12 +163,20 @@ TEST_F(WebRemoteInBrowser, ReleaseOnAGroupReleasesItsFixtures)
     ClickCss("#kinds button[data-kind=\"groups\"]");
     ClickCss("#list li[data-type=\"Group\"][data-id=\"5\"]");
     // The group's first fixture's macros are offered.
-    EXPECT_TRUE(Until([&] { return Script("return document.querySelectorAll('#macros button').length;") == "5"; }));
+    EXPECT_TRUE(
+        Until([&] { return Script("return document.querySelectorAll('#macros button').length;") == "5"; }));
     ClickCss("#release");
-    EXPECT_TRUE(Until([&] { return ActiveLayers() == std::vector<int>{0, LayerControl, 0}; }))
+    EXPECT_TRUE(Until(
+        [&] {
+            return ActiveLayers() == std::vector<int>{0, LayerControl, 0};
+        }))
         << "12 and 4 released, 3 kept";
-    EXPECT_TRUE(Until([&] { return Script("return document.getElementById('status').textContent;")
-                                       .find("Release") != std::string::npos; }));
+    EXPECT_TRUE(Until(
+        [&]
+        {
+            return Script("return document.getElementById('status').textContent;").find("Release") !=
+                   std::string::npos;
+        }));
     ExpectNoConsoleErrors();
     EXPECT_TRUE(Driver().SaveScreenshot((luArtifactDir() + "/WebRemoteInBrowser-group.png").utf8_string()));
 }
@@ -176,7 +189,10 @@ TEST_F(WebRemoteInBrowser, ToolButtonRunsTheTool)
     ClickCss("#kinds button[data-kind=\"tools\"]");
     EXPECT_TRUE(Until([&] { return ListText() == "1. Black OutRun"; })) << ListText();
     ClickCss("#list li[data-type=\"Tool\"] button.run-tool");
-    EXPECT_TRUE(Until([&] { return ActiveLayers() == std::vector<int>{0, LayerControl, LayerControl}; }))
+    EXPECT_TRUE(Until(
+        [&] {
+            return ActiveLayers() == std::vector<int>{0, LayerControl, LayerControl};
+        }))
         << "the tool released fixture 12";
     ExpectNoConsoleErrors();
 }
@@ -185,7 +201,8 @@ TEST_F(WebRemoteInBrowser, WrittenNoteAppearsInTheFixturesNote)
 {
     Open();
     ClickCss("#list li[data-type=\"Fixture\"][data-id=\"12\"]");
-    ASSERT_TRUE(Until([&] { return Script("return document.getElementById('noteText').value;") == "stage left"; }));
+    ASSERT_TRUE(
+        Until([&] { return Script("return document.getElementById('noteText').value;") == "stage left"; }));
     const std::string text = Driver().FindElement("#noteText");
     ASSERT_TRUE(Driver().Clear(text)) << Driver().GetError();
     ASSERT_TRUE(Driver().SendKeys(text, "gel R02 & <b>")) << Driver().GetError();
@@ -193,9 +210,9 @@ TEST_F(WebRemoteInBrowser, WrittenNoteAppearsInTheFixturesNote)
     EXPECT_TRUE(Until([&] { return m_Spot->GetValueString("GenericNote") == "gel R02 & <b>"; }))
         << m_Spot->GetValueString("GenericNote");
     // Read back from the show and shown as text.
-    EXPECT_TRUE(Until([&] {
-        return Script("return document.getElementById('noteCurrent').textContent;") == "gel R02 & <b>";
-    }));
+    EXPECT_TRUE(Until(
+        [&]
+        { return Script("return document.getElementById('noteCurrent').textContent;") == "gel R02 & <b>"; }));
     EXPECT_EQ("0", Script("return document.querySelectorAll('#noteCurrent *').length;"));
     // A written note is answered without a page (not found), which the
     // browser reports on its console; nothing else may be there.

@@ -14,10 +14,11 @@
 
 namespace
 {
-const char kFixtures[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<objects>\n"
-                         "  <object object_type=\"Fixture\" object_id=\"12\">12. Spot 1 (stage left)</object>\n"
-                         "  <object object_type=\"Fixture\" object_id=\"13\">13. &lt;img src=x "
-                         "onerror=alert(1)&gt;</object>\n</objects>\n";
+const char kFixtures[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<objects>\n"
+    "  <object object_type=\"Fixture\" object_id=\"12\">12. Spot 1 (stage left)</object>\n"
+    "  <object object_type=\"Fixture\" object_id=\"13\">13. &lt;img src=x "
+    "onerror=alert(1)&gt;</object>\n</objects>\n";
 const char kGroups[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<objects>\n"
                        "  <object object_type=\"Group\" object_id=\"3\">3. Front wash</object>\n</objects>\n";
 const char kTools[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<objects>\n"
@@ -61,6 +62,10 @@ protected:
         s_Driver->TakeBrowserLog();
     }
 
+    // The page leaves before its server goes, so that its refresh asks a
+    // server no more that the next test's console would hear of.
+    void TearDown() override { s_Driver->Navigate("about:blank"); }
+
     luWebDriver& Driver() { return *s_Driver; }
 
     // Loads the page and waits until it listed what the server answered.
@@ -82,7 +87,8 @@ protected:
     bool WaitForTarget(const std::string& target)
     {
         return luWebDriver::WaitUntil(
-            [&] {
+            [&]
+            {
                 for (const std::string& seen : m_Server->GetTargets())
                 {
                     if (seen == target)
@@ -103,7 +109,8 @@ protected:
     {
         std::string element;
         ASSERT_TRUE(luWebDriver::WaitUntil(
-            [&] {
+            [&]
+            {
                 element = Driver().FindElement(css);
                 return !element.empty() &&
                        Driver().ExecuteScript("var e = document.querySelector('" + css +
@@ -134,8 +141,9 @@ TEST_F(WebRemotePages, ListsTheFixturesAsTextWithoutConsoleErrors)
     EXPECT_EQ(ListText(), "12. Spot 1 (stage left)\n13. <img src=x onerror=alert(1)>");
     // The name that looks like markup stays text: no image, nothing ran.
     EXPECT_EQ(Driver().ExecuteScript("return document.querySelectorAll('img').length;"), "0");
-    EXPECT_EQ(Driver().ExecuteScript("return document.querySelectorAll('#list li[data-id=\"13\"] *').length;"),
-              "1");
+    EXPECT_EQ(
+        Driver().ExecuteScript("return document.querySelectorAll('#list li[data-id=\"13\"] *').length;"),
+        "1");
     EXPECT_EQ(Driver().ExecuteScript("return document.body.innerHTML.indexOf('<img') < 0;"), "true");
     ExpectNoConsoleErrors();
     EXPECT_TRUE(Driver().SaveScreenshot((luArtifactDir() + "/WebRemotePages-fixtures.png").utf8_string()))
@@ -147,7 +155,8 @@ TEST_F(WebRemotePages, TypedWordsJoinTheKindsFilterAsAFurtherTerm)
     Open();
     const std::string filter = Driver().FindElement("#filter");
     ASSERT_TRUE(Driver().SendKeys(filter, "spot")) << Driver().GetError();
-    EXPECT_TRUE(WaitForTarget("/filteredlist.xml?filter=GenericDescription%3D%3DFixture%2Cspot")) << Targets();
+    EXPECT_TRUE(WaitForTarget("/filteredlist.xml?filter=GenericDescription%3D%3DFixture%2Cspot"))
+        << Targets();
 }
 
 TEST_F(WebRemotePages, ReleaseOnAGroupSendsTheGroupsCommand)
@@ -165,11 +174,13 @@ TEST_F(WebRemotePages, ReleaseOnAGroupSendsTheGroupsCommand)
         << Targets();
     // A macro goes by its name, blanks and all.
     ClickCss("#macros button.macro");
-    EXPECT_TRUE(WaitForTarget("/command.xml?object_type=Group&object_id=3&action=run_macro&parameter=Lamp%20On"))
+    EXPECT_TRUE(
+        WaitForTarget("/command.xml?object_type=Group&object_id=3&action=run_macro&parameter=Lamp%20On"))
         << Targets();
     // A test goes by the name chosen.
     ASSERT_TRUE(luWebDriver::WaitUntil(
-        [&] { return Driver().ExecuteScript("return document.getElementById('tests').options.length;") == "2"; },
+        [&]
+        { return Driver().ExecuteScript("return document.getElementById('tests').options.length;") == "2"; },
         30000));
     Driver().ExecuteScript("document.getElementById('tests').value = 'Pan Tilt';");
     ClickCss("#startTest");
@@ -178,6 +189,24 @@ TEST_F(WebRemotePages, ReleaseOnAGroupSendsTheGroupsCommand)
         << Targets();
     // A group has no note of its own to show.
     EXPECT_EQ(Driver().ExecuteScript("return document.getElementById('notePart').hidden;"), "true");
+    ExpectNoConsoleErrors();
+}
+
+TEST_F(WebRemotePages, MacroNameThatIsNoValidEscapeIsSentAsItCame)
+{
+    // "%" alone begins no escape: the page must neither stop nor lose the
+    // macro; the program unescapes what it is sent, so "100%" goes back as
+    // "100%25".
+    m_Server->SetPage("/macros.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<macros>\n"
+                                     "  <macro macro_name=\"Dim%20100%\">Dim 100%</macro>\n</macros>\n");
+    Open();
+    ClickCss("#list li[data-id=\"12\"]");
+    ClickCss("#macros button.macro");
+    EXPECT_TRUE(WaitForTarget(
+        "/command.xml?object_type=Fixture&object_id=12&action=run_macro&parameter=Dim%20100%25"))
+        << Targets();
+    EXPECT_EQ(Driver().ExecuteScript("return document.querySelector('#macros button.macro').textContent;"),
+              "Dim 100%");
     ExpectNoConsoleErrors();
 }
 
@@ -199,13 +228,17 @@ TEST_F(WebRemotePages, FixtureNoteIsReadAndWritten)
     ClickCss("#list li[data-id=\"12\"]");
     ASSERT_TRUE(WaitForTarget("/note.xml?object_type=Fixture&object_id=12&command_type=get")) << Targets();
     ASSERT_TRUE(luWebDriver::WaitUntil(
-        [&] { return Driver().ExecuteScript("return document.getElementById('noteText').value;") == "stage left"; },
+        [&] {
+            return Driver().ExecuteScript("return document.getElementById('noteText').value;") ==
+                   "stage left";
+        },
         30000));
     const std::string text = Driver().FindElement("#noteText");
     ASSERT_TRUE(Driver().Clear(text)) << Driver().GetError();
     ASSERT_TRUE(Driver().SendKeys(text, "gel R02 & <b>")) << Driver().GetError();
     ClickCss("#noteSave");
-    EXPECT_TRUE(WaitForTarget("/note.xml?object_type=Fixture&object_id=12&new_note=gel%20R02%20%26%20%3Cb%3E"))
+    EXPECT_TRUE(
+        WaitForTarget("/note.xml?object_type=Fixture&object_id=12&new_note=gel%20R02%20%26%20%3Cb%3E"))
         << Targets();
     ExpectNoConsoleErrors();
 }
@@ -215,7 +248,8 @@ TEST_F(WebRemotePages, NetworkStatusIsShownAndRefreshed)
     m_Server->SetPage("/filteredlist.xml", Network("online"));
     ASSERT_TRUE(Driver().Navigate(m_Server->Url("/"))) << Driver().GetError();
     ClickCss("#kinds button[data-kind=\"network\"]");
-    ASSERT_TRUE(WaitForTarget("/filteredlist.xml?filter=GenericDescription%3D%3DNetwork%20Item")) << Targets();
+    ASSERT_TRUE(WaitForTarget("/filteredlist.xml?filter=GenericDescription%3D%3DNetwork%20Item"))
+        << Targets();
     ASSERT_TRUE(WaitForList("online")) << ListText();
     EXPECT_EQ(Driver().ExecuteScript("return document.querySelector('#list li').getAttribute('data-type');"),
               "Network Item");

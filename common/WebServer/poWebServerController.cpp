@@ -50,6 +50,8 @@ int HexDigit(wxUniChar c)
 // Blanks as "%20": how attribute values carry them for the web remote.
 wxString EscapeBlanks(const wxString& text)
 {
+    if (text.find(' ') == wxString::npos)
+        return text;
     wxString escaped = text;
     escaped.Replace(" ", "%20");
     return escaped;
@@ -341,12 +343,18 @@ void poWebServerController::AddObjectElement(luObjectWithProperties* object, wxX
 
 wxXmlNode* poWebServerController::MakeObjectElement(luObjectWithProperties* object)
 {
-    const wxString type = EscapeBlanks(object->GetValueString("GenericDescription"));
-    const wxString id = object->GetValueStringByLabel("ID");
+    // Made once: a list of 10,000 objects would otherwise convert each
+    // name from the locale's encoding again for every object.
+    static const wxString kDescriptionKey = "GenericDescription", kIdLabel = "ID", kNameLabel = "Name",
+                          kNoteKey = "GenericNote", kObject = "object", kTypeName = "object_type",
+                          kIdName = "object_id", kStatusName = "object_status", kNetworkItem = "Network%20Item",
+                          kUniverse = "Universe";
+    const wxString type = EscapeBlanks(object->GetValueString(kDescriptionKey));
+    const wxString id = object->GetValueStringByLabel(kIdLabel);
     wxString text;
     wxString status;
     bool hasStatus = false;
-    if (type == "Network%20Item")
+    if (type == kNetworkItem)
     {
         text = id == "0" ? wxString("- ") : id + ". ";
         if (const poNetworkItem* item = dynamic_cast<const poNetworkItem*>(object))
@@ -358,7 +366,7 @@ wxXmlNode* poWebServerController::MakeObjectElement(luObjectWithProperties* obje
     else
     {
         text = id + ". ";
-        if (type == "Universe")
+        if (type == kUniverse)
         {
             if (const poUniverse* universe = dynamic_cast<const poUniverse*>(object))
             {
@@ -367,16 +375,16 @@ wxXmlNode* poWebServerController::MakeObjectElement(luObjectWithProperties* obje
             }
         }
     }
-    text += object->GetValueStringByLabel("Name");
-    const wxString note = object->GetValueString("GenericNote");
+    text += object->GetValueStringByLabel(kNameLabel);
+    const wxString note = object->GetValueString(kNoteKey);
     if (!note.empty())
         text += " (" + note + ")";
 
-    wxXmlNode* element = MakeElement("object", text);
-    element->AddAttribute("object_type", type);
-    element->AddAttribute("object_id", id);
+    wxXmlNode* element = MakeElement(kObject, text);
+    element->AddAttribute(kTypeName, type);
+    element->AddAttribute(kIdName, id);
     if (hasStatus)
-        element->AddAttribute("object_status", status);
+        element->AddAttribute(kStatusName, status);
     return element;
 }
 

@@ -564,11 +564,14 @@ bool luWebServer::Listen(uint16_t port)
     // stops, so dropped clients would pile up to the connection limit.
     const unsigned flags = MHD_USE_POLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
     MHD_Daemon* daemon = MHD_start_daemon(
-        flags, 0, nullptr, nullptr, &Core::OnAccess, core, MHD_OPTION_SOCK_ADDR, &address,
+        // The logger first: the library complains on stderr when an option
+        // comes before it.
+        flags, 0, nullptr, nullptr, &Core::OnAccess, core, MHD_OPTION_EXTERNAL_LOGGER, &Core::OnLog, core,
+        MHD_OPTION_SOCK_ADDR, &address,
         MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit, MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
         MHD_OPTION_CONNECTION_TIMEOUT, m_IdleSeconds, MHD_OPTION_STRICT_FOR_CLIENT, 1,
         MHD_OPTION_URI_LOG_CALLBACK, &Core::OnUri, core, MHD_OPTION_NOTIFY_CONNECTION, &Core::OnConnection,
-        core, MHD_OPTION_EXTERNAL_LOGGER, &Core::OnLog, core, MHD_OPTION_END);
+        core, MHD_OPTION_END);
     if (!daemon)
     {
         // Ask the system why, for the log line.

@@ -516,12 +516,16 @@ void poWebServerController::HandleNote(luWebServerConnection* connection)
     poFixture* fixture = FindFixture(id);
     if (!fixture)
         return;
-    if (reading)
+    const auto sendNote = [&]
     {
         const wxString note = fixture->GetValueString("GenericNote");
         wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, "notes");
         ChildAppender(root).Add("note", note)->AddAttribute("note_name", EscapeBlanks(note));
         SendPage(connection, kNote, root);
+    };
+    if (reading)
+    {
+        sendNote();
         return;
     }
     // Only a request that brings a note changes one: a link without it
@@ -534,6 +538,9 @@ void poWebServerController::HandleNote(luWebServerConnection* connection)
     property->SetValue(newNote);
     Log("Webserver Changed Note: " + newNote, fixture);
     fixture->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+    // The note as stored (cut to its longest), so that the page that wrote
+    // it learns the write arrived rather than meeting "not found".
+    sendNote();
 }
 
 void poWebServerController::HandleCommand(luWebServerConnection* connection)

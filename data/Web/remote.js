@@ -172,8 +172,12 @@
 
   function runTool(object, button) {
     button.disabled = true;
-    sendCommand(object, "execute").then(function () {
-      showStatus("Ran " + object.text, false);
+    sendCommand(object, "execute").then(function (doc) {
+      if (doc === null) {
+        showStatus(object.text + " is no longer in the show", true);
+      } else {
+        showStatus("Ran " + object.text, false);
+      }
     }).catch(connectionLost).then(function () {
       button.disabled = false;
     });
@@ -260,7 +264,11 @@
     var object = state.selected;
     if (!object || object.type !== "Fixture") return;
     var text = byId("noteText").value;
-    getXml("/note.xml", { object_type: object.type, object_id: object.id, new_note: text }).then(function () {
+    getXml("/note.xml", { object_type: object.type, object_id: object.id, new_note: text }).then(function (doc) {
+      if (doc === null) {
+        showStatus("Note not saved: " + object.text + " is no longer in the show", true);
+        return;
+      }
       showStatus("Note saved: " + object.text, false);
       loadNote(object);
     }).catch(connectionLost);

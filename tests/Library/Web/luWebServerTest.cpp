@@ -3,6 +3,7 @@
 // root, oversized and hostile clients, and generated pages built by an
 // owner on the GUI thread while the client waits on a worker thread.
 #include "Library/Web/luWebServer.h"
+#include "Library/object/luTrace.h"
 
 #include "Library/Web/luWebServerConnection.h"
 #include "tests/support/luTemporaryFolder.h"
@@ -524,6 +525,23 @@ TEST_F(WebServerTest, AnUnbindablePortIsReportedAndNotListened)
     luWebServer rootless(&m_Owner, 79, m_Folder.Path("none"), 0);
     EXPECT_FALSE(rootless.Listen(luWebServer::kAnyPort));
     EXPECT_FALSE(rootless.GetListenError().empty());
+}
+
+TEST_F(WebServerTest, ListeningWritesNothingOnTheTerminal)
+{
+    // The program starts its server at every start; a complaint of the
+    // library there would greet the user in every terminal.
+    // The program's traces are on (tests silence them otherwise).
+    luTraceEnable(true);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Start();
+    m_Server->Stop();
+    const std::string traces = testing::internal::GetCapturedStdout();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    luTraceEnable(false);
+    EXPECT_EQ("", traces);
+    EXPECT_EQ("", errors);
 }
 
 TEST_F(WebServerTest, StopEndsTheConnectionsAndListenAgainServes)

@@ -214,8 +214,7 @@ TEST_F(WebRemoteInBrowser, WrittenNoteAppearsInTheFixturesNote)
         [&]
         { return Script("return document.getElementById('noteCurrent').textContent;") == "gel R02 & <b>"; }));
     EXPECT_EQ("0", Script("return document.querySelectorAll('#noteCurrent *').length;"));
-    // A written note is answered without a page (not found), which the
-    // browser reports on its console; nothing else may be there.
-    ExpectNoConsoleErrors("/note.xml?object_type=Fixture&object_id=12&new_note=");
+    // The write is answered with the stored note: nothing on the console.
+    ExpectNoConsoleErrors();
 }
 } // namespace

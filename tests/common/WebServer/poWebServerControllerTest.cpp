@@ -336,17 +336,19 @@ TEST_F(WebServerController, NoteIsWrittenOnlyWhenTheRequestBringsOne)
         const char* query;
         const char* note;   // afterwards
         const char* logged; // empty: nothing
+        const char* answer; // the note element of the page a write is answered with
     };
     const Case kCases[] = {
         {"object_type=Fixture&object_id=12&new_note=hang%20higher", "hang higher",
-         "Webserver Changed Note: hang higher"},
-        {"object_id=12&command_type=set&new_note=%3Cb%3E", "<b>", "Webserver Changed Note: <b>"},
-        {"object_type=Fixture&object_id=12", "<b>", ""},
-        {"object_type=Group&object_id=12&new_note=gone", "<b>", ""},
-        {"object_id=12&new_note=gone&object_type=Group", "<b>", ""},
-        {"object_type=Fixture&object_id=12&command_type=get&new_note=gone", "<b>", ""},
-        {"object_type=Fixture&object_id=99&new_note=gone", "<b>", ""},
-        {"object_type=Fixture&object_id=12&new_note=", "", "Webserver Changed Note: "},
+         "Webserver Changed Note: hang higher", "  <note note_name=\"hang%20higher\">hang higher</note>\n"},
+        {"object_id=12&command_type=set&new_note=%3Cb%3E", "<b>", "Webserver Changed Note: <b>",
+         "  <note note_name=\"&lt;b&gt;\">&lt;b&gt;</note>\n"},
+        {"object_type=Fixture&object_id=12", "<b>", "", ""},
+        {"object_type=Group&object_id=12&new_note=gone", "<b>", "", ""},
+        {"object_id=12&new_note=gone&object_type=Group", "<b>", "", ""},
+        {"object_type=Fixture&object_id=12&command_type=get&new_note=gone", "<b>", "", ""},
+        {"object_type=Fixture&object_id=99&new_note=gone", "<b>", "", ""},
+        {"object_type=Fixture&object_id=12&new_note=", "", "Webserver Changed Note: ", "  <note note_name=\"\"/>\n"},
     };
     for (const Case& c : kCases)
     {
@@ -354,8 +356,12 @@ TEST_F(WebServerController, NoteIsWrittenOnlyWhenTheRequestBringsOne)
         m_Log.Clear();
         recorder.Clear();
         const std::string page = Page(wxString("/note.xml?") + c.query);
+        // A write is answered with the note as stored, so that the page
+        // that sent it learns it arrived; a refused one gets no page.
         if (wxString(c.query).Contains("command_type=get"))
             EXPECT_NE(kNoPage, page);
+        else if (*c.answer)
+            EXPECT_EQ(std::string(kDeclaration) + "<notes>\n" + c.answer + "</notes>\n", page);
         else
             EXPECT_EQ(kNoPage, page);
         EXPECT_EQ(c.note, Utf8(Note(m_Spot)));

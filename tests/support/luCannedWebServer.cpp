@@ -1,5 +1,7 @@
 #include "tests/support/luCannedWebServer.h"
 
+#include "tests/support/luLoopbackTcp.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fstream>
@@ -12,30 +14,6 @@
 namespace
 {
 constexpr int kPollMilliseconds = 20;
-constexpr size_t kMaxRequestBytes = 16384;
-
-bool SendAll(int handle, const std::string& bytes)
-{
-    const char* data = bytes.data();
-    size_t size = bytes.size();
-    while (size > 0)
-    {
-        const ssize_t n = send(handle, data, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool WaitReadable(int handle, int milliseconds)
-{
-    pollfd wanted = {handle, POLLIN, 0};
-    return poll(&wanted, 1, milliseconds) > 0;
-}
 
 std::string TypeOf(const std::string& path)
 {
@@ -55,15 +33,7 @@ std::string TypeOf(const std::string& path)
 
 luCannedWebServer::luCannedWebServer(const std::string& folder) : m_Folder(folder)
 {
-    m_Listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (m_Listener >= 0 && bind(m_Listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        listen(m_Listener, 32) == 0 &&
-        getsockname(m_Listener, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        m_Port = ntohs(address.sin_port);
+    m_Listener = luListenOnLoopback(32, &m_Port);
     m_Thread = std::thread(&luCannedWebServer::Serve, this);
 }
 
@@ -96,7 +66,7 @@ void luCannedWebServer::Serve()
 {
     while (!m_Stop && m_Listener >= 0)
     {
-        if (!WaitReadable(m_Listener, kPollMilliseconds))
+        if (!luWaitReadable(m_Listener, kPollMilliseconds))
             continue;
         const int client = accept4(m_Listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
@@ -110,16 +80,8 @@ void luCannedWebServer::Serve()
 void luCannedWebServer::Answer(int client)
 {
     std::string request;
-    char buffer[4096];
-    while (!m_Stop && request.find("\r\n\r\n") == std::string::npos && request.size() < kMaxRequestBytes)
-    {
-        if (!WaitReadable(client, kPollMilliseconds))
-            continue;
-        const ssize_t n = recv(client, buffer, sizeof(buffer), 0);
-        if (n <= 0)
-            return;
-        request.append(buffer, static_cast<size_t>(n));
-    }
+    if (!luReadHttpHead(client, m_Stop, &request))
+        return;
     // "GET /target HTTP/1.1"
     const std::string line = request.substr(0, request.find("\r\n"));
     const size_t first = line.find(' ');
@@ -158,5 +120,6 @@ void luCannedWebServer::Answer(int client)
         "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Not Found") +
         "\r\nConnection: close\r\nContent-Type: " + (status == 200 ? TypeOf(path) : "text/html") +
         "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-    SendAll(client, head + body);
+    const std::string answer = head + body;
+    luSendAll(client, answer.data(), answer.size());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -34,7 +35,7 @@ private:
 
     std::string m_Folder;
     int m_Listener = -1;
-    int m_Port = 0;
+    uint16_t m_Port = 0;
     std::atomic<bool> m_Stop{false};
     mutable std::mutex m_Mutex;
     std::map<std::string, std::string> m_Pages;

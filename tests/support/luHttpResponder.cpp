@@ -1,5 +1,7 @@
 #include "tests/support/luHttpResponder.h"
 
+#include "tests/support/luLoopbackTcp.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -11,36 +13,12 @@
 namespace
 {
 constexpr int kPollMilliseconds = 20;
-constexpr size_t kMaxRequestBytes = 16384;
 
-bool SendAll(int handle, const char* data, size_t size)
-{
-    while (size > 0)
-    {
-        const ssize_t n = send(handle, data, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 } // namespace
 
 luHttpResponder::luHttpResponder()
 {
-    m_Listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof(address);
-    if (m_Listener >= 0 && bind(m_Listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        listen(m_Listener, 8) == 0 &&
-        getsockname(m_Listener, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        m_Port = ntohs(address.sin_port);
+    m_Listener = luListenOnLoopback(8, &m_Port);
     m_Thread = std::thread(&luHttpResponder::Serve, this);
 }
 
@@ -69,17 +47,11 @@ std::string luHttpResponder::GetLastRequestLine() const
     return m_LastRequestLine;
 }
 
-bool luHttpResponder::WaitReadable(int handle, int milliseconds) const
-{
-    pollfd wanted = {handle, POLLIN, 0};
-    return poll(&wanted, 1, milliseconds) > 0;
-}
-
 void luHttpResponder::Serve()
 {
     while (!m_Stop && m_Listener >= 0)
     {
-        if (!WaitReadable(m_Listener, kPollMilliseconds))
+        if (!luWaitReadable(m_Listener, kPollMilliseconds))
             continue;
         const int client = accept4(m_Listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
@@ -93,16 +65,9 @@ void luHttpResponder::Answer(int client)
 {
     // The request: read up to the blank line that ends its head.
     std::string request;
+    if (!luReadHttpHead(client, m_Stop, &request))
+        return;
     char buffer[4096];
-    while (!m_Stop && request.find("\r\n\r\n") == std::string::npos && request.size() < kMaxRequestBytes)
-    {
-        if (!WaitReadable(client, kPollMilliseconds))
-            continue;
-        const ssize_t n = recv(client, buffer, sizeof(buffer), 0);
-        if (n <= 0)
-            return;
-        request.append(buffer, static_cast<size_t>(n));
-    }
     Reply reply;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
@@ -124,14 +89,14 @@ void luHttpResponder::Answer(int client)
             head += "\r\n";
         const size_t bodyBytes =
             reply.m_Location.empty() ? std::min(reply.m_CloseAfter, reply.m_Body.size()) : 0;
-        sent = SendAll(client, head.data(), head.size()) && SendAll(client, reply.m_Body.data(), bodyBytes);
+        sent = luSendAll(client, head.data(), head.size()) && luSendAll(client, reply.m_Body.data(), bodyBytes);
     }
     if (sent && (reply.m_Silent || reply.m_StallAfter))
     {
         // Hold the connection until the client gives up on it.
         while (!m_Stop)
         {
-            if (!WaitReadable(client, kPollMilliseconds))
+            if (!luWaitReadable(client, kPollMilliseconds))
                 continue;
             if (recv(client, buffer, sizeof(buffer), 0) <= 0)
             {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <atomic>
 #include <cstddef>
 #include <mutex>
@@ -51,10 +52,9 @@ public:
 private:
     void Serve();
     void Answer(int client);
-    bool WaitReadable(int handle, int milliseconds) const;
 
     int m_Listener = -1;
-    int m_Port = 0;
+    uint16_t m_Port = 0;
     std::atomic<bool> m_Stop{false};
     std::atomic<size_t> m_Requests{0};
     std::atomic<bool> m_ClientLeft{false};

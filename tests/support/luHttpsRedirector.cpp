@@ -1,5 +1,7 @@
 #include "tests/support/luHttpsRedirector.h"
 
+#include "tests/support/luLoopbackTcp.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
@@ -16,11 +18,6 @@ namespace
 {
 constexpr int kPollMilliseconds = 20;
 
-bool WaitReadable(int handle, int milliseconds)
-{
-    pollfd wanted = {handle, POLLIN, 0};
-    return poll(&wanted, 1, milliseconds) > 0;
-}
 
 bool AddExtension(X509* certificate, int id, const char* value)
 {
@@ -78,15 +75,7 @@ luHttpsRedirector::luHttpsRedirector(const std::string& location, const std::str
     m_Context = context;
     if (!context || !MakeCertificate(context, certificateFile))
         return;
-    m_Listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (m_Listener >= 0 && bind(m_Listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        listen(m_Listener, 8) == 0 &&
-        getsockname(m_Listener, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        m_Port = ntohs(address.sin_port);
+    m_Listener = luListenOnLoopback(8, &m_Port);
     if (m_Port != 0)
         m_Thread = std::thread(&luHttpsRedirector::Serve, this);
 }
@@ -110,7 +99,7 @@ void luHttpsRedirector::Serve()
 {
     while (!m_Stop)
     {
-        if (!WaitReadable(m_Listener, kPollMilliseconds))
+        if (!luWaitReadable(m_Listener, kPollMilliseconds))
             continue;
         const int client = accept4(m_Listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)

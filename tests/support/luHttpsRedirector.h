@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -35,7 +36,7 @@ private:
     std::string m_Location;
     void* m_Context = nullptr; // SSL_CTX
     int m_Listener = -1;
-    int m_Port = 0;
+    uint16_t m_Port = 0;
     std::atomic<bool> m_Stop{false};
     std::atomic<size_t> m_Requests{0};
     std::thread m_Thread;

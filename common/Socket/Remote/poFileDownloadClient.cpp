@@ -164,6 +164,27 @@ wxString poFileDownloadClient::ProgressTitle() const
     return m_Custom ? "Downloading Custom Fixture Library" : "Downloading Fixture Library";
 }
 
+bool poFileDownloadClient::AskWhereTo(const wxString& question, const wxString& caption, const wxString& yesLabel,
+                                      wxString* folder)
+{
+    // Cancel of either question leaves the server known, ready to ask again.
+    const int answer = luPrompt::Get().AskYesNoCancel(m_Frame, question, caption, yesLabel, "Download", "Cancel");
+    if (answer != wxID_YES && answer != wxID_NO)
+    {
+        m_State = SERVER_KNOWN;
+        return false;
+    }
+    m_SetPath = answer == wxID_YES;
+    const wxString chosen = luPrompt::Get().SelectFolder(m_Frame, "Choose location", wxString());
+    if (chosen.empty())
+    {
+        m_State = SERVER_KNOWN;
+        return false;
+    }
+    *folder = chosen;
+    return true;
+}
+
 bool poFileDownloadClient::StartDownload(bool library, bool custom)
 {
     if (m_State == IDLE)
@@ -190,39 +211,13 @@ bool poFileDownloadClient::StartDownload(bool library, bool custom)
     wxString message;
     if (library && !custom)
     {
-        const int answer = luPrompt::Get().AskYesNoCancel(m_Frame, question, "Download Fixture Library",
-                                                          "Download and set Path", "Download", "Cancel");
-        if (answer != wxID_YES && answer != wxID_NO)
-        {
-            m_State = SERVER_KNOWN;
+        if (!AskWhereTo(question, "Download Fixture Library", "Download and set Path", &m_ChosenFolder))
             return false;
-        }
-        m_SetPath = answer == wxID_YES;
-        const wxString folder = luPrompt::Get().SelectFolder(m_Frame, "Choose location", wxString());
-        if (folder.empty())
-        {
-            m_State = SERVER_KNOWN;
-            return false;
-        }
-        m_ChosenFolder = folder;
     }
     else if (!library)
     {
-        const int answer = luPrompt::Get().AskYesNoCancel(m_Frame, question, "Download pqm file",
-                                                          "Download and open", "Download", "Cancel");
-        if (answer != wxID_YES && answer != wxID_NO)
-        {
-            m_State = SERVER_KNOWN;
+        if (!AskWhereTo(question, "Download pqm file", "Download and open", &m_Destination))
             return false;
-        }
-        m_SetPath = answer == wxID_YES;
-        const wxString folder = luPrompt::Get().SelectFolder(m_Frame, "Choose location", wxString());
-        if (folder.empty())
-        {
-            m_State = SERVER_KNOWN;
-            return false;
-        }
-        m_Destination = folder;
         message = "Getting File Information";
     }
     if (library)

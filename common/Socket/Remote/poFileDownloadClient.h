@@ -92,6 +92,9 @@ public:
 
 private:
     bool StartDownload(bool library, bool custom);
+    // The three-button question, then the folder; false (server still
+    // known) when either is cancelled. Sets m_SetPath and the folder.
+    bool AskWhereTo(const wxString& question, const wxString& caption, const wxString& yesLabel, wxString* folder);
     void Connected();
     void HandleReceivePacket();
     // One step on the bytes that have arrived; false when nothing more can

@@ -8,7 +8,8 @@ PACKAGES=(build-essential cmake ninja-build ccache pkg-config libwxgtk3.2-dev
           xvfb xauth xfonts-base fonts-dejavu-core iproute2
           libexpat1-dev poppler-utils
           libcurl4-openssl-dev libssl-dev ghostscript
-          libmicrohttpd-dev chromium chromium-driver)
+          libmicrohttpd-dev chromium chromium-driver
+          xdotool imagemagick)
 
 poltra_install() {
   local missing=()

@@ -1,5 +1,7 @@
 #include "common/WebServer/poWebServerController.h"
 
+#include "Library/PropertyGridBaseClasses/luXmlSafeText.h"
+
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luPoolQuery.h"
@@ -321,7 +323,12 @@ void poWebServerController::OnWebRequest(wxCommandEvent& event)
     else if (path == kNote)
         HandleNote(connection);
     else if (path == kCommand)
-        HandleCommand(connection);
+    {
+        // Only a GET acts: a HEAD (a link checker, a prefetch) learns the
+        // answer's headers and changes nothing.
+        if (connection->m_Method == "GET")
+            HandleCommand(connection);
+    }
 }
 
 void poWebServerController::SendPage(luWebServerConnection* connection, const wxString& page, wxXmlNode* root) const
@@ -329,6 +336,10 @@ void poWebServerController::SendPage(luWebServerConnection* connection, const wx
     wxXmlDocument document;
     document.SetVersion("1.0");
     document.SetFileEncoding("UTF-8");
+    // A name or note may hold a character XML cannot carry (typed, pasted
+    // or imported); written as it is, it would make the page unreadable
+    // for every phone.
+    luXmlSafeText::CleanTree(root);
     document.SetRoot(root);
     wxString text;
     wxStringOutputStream out(&text);
@@ -528,14 +539,14 @@ void poWebServerController::HandleNote(luWebServerConnection* connection)
         sendNote();
         return;
     }
-    // Only a request that brings a note changes one: a link without it
-    // must not empty what the technician wrote.
-    if (!hasNewNote)
+    // Only a GET that brings a note changes one: a link without it must not
+    // empty what the technician wrote, and a HEAD changes nothing.
+    if (!hasNewNote || connection->m_Method != "GET")
         return;
     luStringProperty* property = dynamic_cast<luStringProperty*>(fixture->FindProperty("GenericNote"));
     if (!property)
         return;
-    property->SetValue(newNote);
+    property->SetValue(luXmlSafeText::Clean(newNote));
     Log("Webserver Changed Note: " + newNote, fixture);
     fixture->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
     // The note as stored (cut to its longest), so that the page that wrote
@@ -572,7 +583,10 @@ void poWebServerController::HandleCommand(luWebServerConnection* connection)
             return;
         // Without a window the tool runs at once: the phone is the
         // technician's confirmation.
-        tool->Execute(nullptr);
+        // A tool that could not run (its universe or scene gone) is not
+        // reported to the phone or the log as run.
+        if (!tool->Execute(nullptr))
+            return;
         Log("Webserver Execute Tool", tool);
         SendPage(connection, kCommand, new wxXmlNode(wxXML_ELEMENT_NODE, "commands"));
         return;

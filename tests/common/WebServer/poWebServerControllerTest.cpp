@@ -12,6 +12,8 @@
 #include "tests/support/luEventRecorder.h"
 
 #include <gtest/gtest.h>
+#include <wx/sstream.h>
+#include <wx/xml/xml.h>
 
 #include <functional>
 
@@ -469,6 +471,59 @@ TEST_F(WebServerController, ToolRunsWithoutAskingAndIsAnsweredWithTheEmptyComman
     m_Log.Clear();
     EXPECT_EQ(kNoPage, Page("/command.xml?object_type=Tool&object_id=2"));
     EXPECT_TRUE(Logged().empty());
+
+    // A tool that cannot run (its universe is not in the show) is neither
+    // answered nor logged as run.
+    poToolObject* orphan = new poToolObject;
+    orphan->SetToolId(3);
+    orphan->SetName("Missing Universe");
+    orphan->m_ToolType.SetValue(ToolTypeUniverse);
+    orphan->m_UniverseId.SetValue(999);
+    m_Pool.Add(orphan, true);
+    EXPECT_EQ(kNoPage, Page("/command.xml?object_type=Tool&object_id=3"));
+    EXPECT_TRUE(Logged().empty());
+}
+
+TEST_F(WebServerController, AHeadRequestChangesNothing)
+{
+    LevelsUp();
+    const wxString targets[] = {"/command.xml?object_type=Group&object_id=5&action=release",
+                                "/command.xml?object_type=Fixture&object_id=12&action=lock",
+                                "/command.xml?object_type=Tool&object_id=1",
+                                "/note.xml?object_type=Fixture&object_id=12&new_note=gone"};
+    for (const wxString& target : targets)
+    {
+        SCOPED_TRACE(target.ToStdString());
+        luWebServerConnection connection(target);
+        connection.m_Method = "HEAD";
+        wxCommandEvent event(luEVT_WEB_REQUEST, poWebServerController::kServerId);
+        event.SetEventObject(&connection);
+        m_Controller.ProcessEvent(event);
+        EXPECT_EQ(kNoPage, Utf8(connection.GetBody()));
+    }
+    EXPECT_EQ((std::vector<int>{LayerControl, LayerControl, LayerControl}), ActiveLayers());
+    EXPECT_EQ("stage left", Note(m_Spot));
+    EXPECT_TRUE(Logged().empty());
+    // Reading pages answer a HEAD as they answer a GET.
+    luWebServerConnection read("/note.xml?object_type=Fixture&object_id=12&command_type=get");
+    read.m_Method = "HEAD";
+    wxCommandEvent event(luEVT_WEB_REQUEST, poWebServerController::kServerId);
+    event.SetEventObject(&read);
+    m_Controller.ProcessEvent(event);
+    EXPECT_TRUE(read.HasResponse());
+}
+
+TEST_F(WebServerController, ControlCharactersInNamesAndNotesLeaveThePagesReadable)
+{
+    // Written from a phone, or in a name an import brought.
+    EXPECT_NE(kNoPage, Page("/note.xml?object_type=Fixture&object_id=12&new_note=a%01b"));
+    EXPECT_EQ("ab", Note(m_Spot));
+    m_Wash->SetName(wxString("Spot") + wxUniChar(0x0B) + "2");
+    const std::string page = Page("/filteredlist.xml?filter=GenericDescription==Fixture");
+    wxXmlDocument document;
+    wxStringInputStream in(wxString::FromUTF8(page.c_str()));
+    EXPECT_TRUE(document.Load(in)) << page;
+    EXPECT_NE(std::string::npos, page.find(">4. Spot2</object>")) << page;
 }
 
 TEST_F(WebServerController, EscapedTypeCountsAndTheLastActionWins)

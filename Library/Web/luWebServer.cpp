@@ -562,7 +562,10 @@ bool luWebServer::Listen(uint16_t port)
     // poll(), not epoll: with epoll the library (0.9.75) keeps a connection
     // whose client sent half a request and went away until the daemon
     // stops, so dropped clients would pile up to the connection limit.
-    const unsigned flags = MHD_USE_POLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
+    // No error log of the library's own: what a client sends (a request
+    // too big, a broken head) would otherwise reach the technician's
+    // terminal; Listen reports its own failures.
+    const unsigned flags = MHD_USE_POLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME;
     MHD_Daemon* daemon = MHD_start_daemon(
         // The logger first: the library complains on stderr when an option
         // comes before it.

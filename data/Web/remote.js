@@ -52,10 +52,15 @@
 
   // Fetches an XML page; resolves with its document, or null when the
   // program answered without a page (an unknown object).
+  // What the program's web server takes as a request address (its whole
+  // request head is at most 16 KiB).
+  var MAX_ADDRESS = 12000;
+
   function getXml(page, params) {
     var url = page + (params ? "?" + query(params) : "");
     return fetch(url, { cache: "no-store" }).then(function (response) {
       if (response.status === 404) return null;
+      if (response.status === 414 || response.status === 431) throw new Error("request too long");
       if (!response.ok) throw new Error("HTTP " + response.status);
       return response.text().then(function (text) {
         var doc = new DOMParser().parseFromString(text, "application/xml");
@@ -264,7 +269,14 @@
     var object = state.selected;
     if (!object || object.type !== "Fixture") return;
     var text = byId("noteText").value;
-    getXml("/note.xml", { object_type: object.type, object_id: object.id, new_note: text }).then(function (doc) {
+    var params = { object_type: object.type, object_id: object.id, new_note: text };
+    // The note travels in the address, which the program takes up to a
+    // limit: a longer one is refused here with its reason, not sent.
+    if (("/note.xml?" + query(params)).length > MAX_ADDRESS) {
+      showStatus("Note not saved: too long to send from here (" + text.length + " characters)", true);
+      return;
+    }
+    getXml("/note.xml", params).then(function (doc) {
       if (doc === null) {
         showStatus("Note not saved: " + object.text + " is no longer in the show", true);
         return;

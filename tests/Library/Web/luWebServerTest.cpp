@@ -527,7 +527,7 @@ TEST_F(WebServerTest, AnUnbindablePortIsReportedAndNotListened)
     EXPECT_FALSE(rootless.GetListenError().empty());
 }
 
-TEST_F(WebServerTest, ListeningWritesNothingOnTheTerminal)
+TEST_F(WebServerTest, ListeningAndRefusingWriteNothingOnTheTerminal)
 {
     // The program starts its server at every start; a complaint of the
     // library there would greet the user in every terminal.
@@ -536,6 +536,8 @@ TEST_F(WebServerTest, ListeningWritesNothingOnTheTerminal)
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     Start();
+    // Nor does what a client sends: a request too big for the server.
+    EXPECT_EQ(0u, Get(m_Port, "/note.xml?new_note=" + std::string(20000, 'x')).m_Status.find("HTTP/1.1 4"));
     m_Server->Stop();
     const std::string traces = testing::internal::GetCapturedStdout();
     const std::string errors = testing::internal::GetCapturedStderr();

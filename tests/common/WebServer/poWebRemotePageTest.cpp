@@ -243,6 +243,28 @@ TEST_F(WebRemotePages, FixtureNoteIsReadAndWritten)
     ExpectNoConsoleErrors();
 }
 
+TEST_F(WebRemotePages, ANoteTooLongToSendIsRefusedWithItsReason)
+{
+    Open();
+    ClickCss("#list li[data-id=\"12\"]");
+    ASSERT_TRUE(WaitForTarget("/note.xml?object_type=Fixture&object_id=12&command_type=get")) << Targets();
+    // 3,000 umlauts: 18,000 characters once escaped, more than the
+    // program's server takes in a request head.
+    Driver().ExecuteScript("document.getElementById('noteText').value = '\u00fc'.repeat(3000); return '';");
+    ClickCss("#noteSave");
+    EXPECT_TRUE(luWebDriver::WaitUntil(
+        [&]
+        {
+            return Driver().ExecuteScript("return document.getElementById('status').textContent;")
+                       .find("too long") != std::string::npos;
+        },
+        30000))
+        << Driver().ExecuteScript("return document.getElementById('status').textContent;");
+    for (const std::string& target : m_Server->GetTargets())
+        EXPECT_EQ(std::string::npos, target.find("new_note")) << "nothing sent";
+    ExpectNoConsoleErrors();
+}
+
 TEST_F(WebRemotePages, NetworkStatusIsShownAndRefreshed)
 {
     m_Server->SetPage("/filteredlist.xml", Network("online"));

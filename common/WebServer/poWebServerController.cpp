@@ -324,11 +324,18 @@ void poWebServerController::OnWebRequest(wxCommandEvent& event)
         HandleNote(connection);
     else if (path == kCommand)
     {
-        // Only a GET acts: a HEAD (a link checker, a prefetch) learns the
-        // answer's headers and changes nothing.
-        if (connection->m_Method == "GET")
+        if (MayChangeShow(connection))
             HandleCommand(connection);
     }
+}
+
+bool poWebServerController::MayChangeShow(const luWebServerConnection* connection)
+{
+    // Only a GET acts: a HEAD (a link checker, a prefetch) learns the
+    // answer's headers and changes nothing. Nor does a request that
+    // arrives while communication is paused, as it is while a show is
+    // being opened: a command must not act on half a show.
+    return connection->m_Method == "GET" && !g_CommunicationPaused;
 }
 
 void poWebServerController::SendPage(luWebServerConnection* connection, const wxString& page, wxXmlNode* root) const
@@ -541,7 +548,7 @@ void poWebServerController::HandleNote(luWebServerConnection* connection)
     }
     // Only a GET that brings a note changes one: a link without it must not
     // empty what the technician wrote, and a HEAD changes nothing.
-    if (!hasNewNote || connection->m_Method != "GET")
+    if (!hasNewNote || !MayChangeShow(connection))
         return;
     luStringProperty* property = dynamic_cast<luStringProperty*>(fixture->FindProperty("GenericNote"));
     if (!property)

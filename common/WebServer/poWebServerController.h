@@ -57,6 +57,9 @@ public:
     void CreateFilteredList(luWebServerConnection* connection);
     void CreateMacroList(luWebServerConnection* connection);
     void CreateTestList(luWebServerConnection* connection);
+    // False for a request that may only read: a HEAD, or any request while
+    // communication is paused (a show being opened).
+    static bool MayChangeShow(const luWebServerConnection* connection);
     void HandleNote(luWebServerConnection* connection);
     void HandleCommand(luWebServerConnection* connection);
     // One "object" element for the object under the parent: type, ID and,

@@ -1,6 +1,7 @@
 // The web remote in headless Chromium against the real web server and its
 // controller over a small show: what a user on a phone sees and what the
 // taps do to the show.
+#include "common/Program/poGlobals.h"
 #include "common/WebServer/poWebServerController.h"
 #include "tests/common/PoltraObjects/poShowContentTestSupport.h"
 
@@ -52,6 +53,9 @@ struct WebRemoteInBrowser : poShowContentFixture
 
     void SetUp() override
     {
+        // The show is open and talking (a main frame closed earlier in
+        // this process leaves communication paused).
+        g_CommunicationPaused = false;
         ASSERT_TRUE(s_Driver->IsReady()) << s_Driver->GetError();
         ASSERT_TRUE(m_Controller.IsListening());
         s_Driver->TakeBrowserLog();

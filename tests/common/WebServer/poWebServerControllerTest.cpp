@@ -9,6 +9,7 @@
 #include "Library/Web/luWebServerConnection.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Show/poToolObject.h"
+#include "common/Program/poGlobals.h"
 #include "tests/support/luEventRecorder.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,9 @@ struct WebServerController : poShowContentFixture
 {
     WebServerController() : m_Controller(nullptr, 6006, 0)
     {
+        // The show is open and talking (a main frame closed earlier in
+        // this process leaves communication paused).
+        g_CommunicationPaused = false;
         // A fixture with a macro whose name holds a blank, and a test of
         // that kind.
         m_Folder.Put("fixture.txt", std::string(kLibrary) +
@@ -484,7 +488,7 @@ TEST_F(WebServerController, ToolRunsWithoutAskingAndIsAnsweredWithTheEmptyComman
     EXPECT_TRUE(Logged().empty());
 }
 
-TEST_F(WebServerController, AHeadRequestChangesNothing)
+TEST_F(WebServerController, AHeadRequestOrAPausedShowChangesNothing)
 {
     LevelsUp();
     const wxString targets[] = {"/command.xml?object_type=Group&object_id=5&action=release",
@@ -501,6 +505,14 @@ TEST_F(WebServerController, AHeadRequestChangesNothing)
         m_Controller.ProcessEvent(event);
         EXPECT_EQ(kNoPage, Utf8(connection.GetBody()));
     }
+    EXPECT_EQ((std::vector<int>{LayerControl, LayerControl, LayerControl}), ActiveLayers());
+    EXPECT_EQ("stage left", Note(m_Spot));
+    EXPECT_TRUE(Logged().empty());
+    // Nor does a GET while communication is paused (a show being opened).
+    g_CommunicationPaused = true;
+    for (const wxString& target : targets)
+        EXPECT_EQ(kNoPage, Page(target)) << target.ToStdString();
+    g_CommunicationPaused = false;
     EXPECT_EQ((std::vector<int>{LayerControl, LayerControl, LayerControl}), ActiveLayers());
     EXPECT_EQ("stage left", Note(m_Spot));
     EXPECT_TRUE(Logged().empty());

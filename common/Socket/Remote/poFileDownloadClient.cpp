@@ -138,6 +138,8 @@ void poFileDownloadClient::Tick(int elapsedMs)
     if (m_FollowUp && m_State == SERVER_KNOWN)
     {
         m_FollowUp = false;
+        m_SetPath = m_FollowUpSetPath;
+        m_ChosenFolder = m_FollowUpFolder;
         StartDownload(true, true);
     }
 }
@@ -149,6 +151,11 @@ bool poFileDownloadClient::SynchronizeFixtureLibrary()
 {
     // The custom library follows only a library download that started.
     m_FollowUp = StartDownload(true, false);
+    if (m_FollowUp)
+    {
+        m_FollowUpSetPath = m_SetPath;
+        m_FollowUpFolder = m_ChosenFolder;
+    }
     return m_FollowUp;
 }
 

@@ -145,5 +145,9 @@ private:
     int m_FilesDone = 0;
     bool m_ProgressOpen = false;
     bool m_FollowUp = false;
+    // The choice made for the library the custom library follows: a show
+    // file fetched in between asks its own question and must not change it.
+    bool m_FollowUpSetPath = false;
+    wxString m_FollowUpFolder;
     uint64_t m_BytesRead = 0;
 };

@@ -540,6 +540,36 @@ TEST_F(FileDownloadClient, TheCustomLibraryFollowsIntoItsOwnFolder)
     EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(FileDownloadClient, AShowFileOpenedMeanwhileLeavesTheLibrarysChoiceToTheCustomLibrary)
+{
+    // The library is only downloaded, without pointing the program at it.
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_NO, m_Folder.Path("libs"));
+    ASSERT_TRUE(m_Client->SynchronizeFixtureLibrary());
+    EXPECT_EQ(kLibraryRequest, Connect());
+    Send(Join({Count(1), File("fixture.txt", "#lib")}));
+    EXPECT_EQ("/before/fixture.txt", g_FixtureLibraryLocation);
+
+    // Before the custom library follows, a show file is downloaded and opened.
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_YES, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeShowFile());
+    EXPECT_EQ(kPatchlistRequest, Connect());
+    Send(File("stage.pqm", "<show/>"));
+    EXPECT_EQ(std::vector<wxString>{m_Folder.Path("stage.pqm")}, m_Opened);
+
+    m_Client->OnAnnouncement(kServerAddress);
+    m_Client->Tick(1000);
+    EXPECT_EQ(kCustomRequest, Connect());
+    Send(Join({Count(1), File("custom.txt", "#custom")}));
+    EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
+    EXPECT_EQ("#custom", m_Folder.Read("libs/Custom Fixture Library/custom.txt"));
+    EXPECT_EQ("/before/custom.txt", g_CustomFixtureLibraryLocation);
+    EXPECT_EQ("/before/fixture.txt", g_FixtureLibraryLocation);
+    EXPECT_EQ(0, m_Stored);
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(FileDownloadClient, AFileThatCannotBeWrittenFailsTheDownload)
 {
     // A folder stands where the file would go: the write fails even for root.

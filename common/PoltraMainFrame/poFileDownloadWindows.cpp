@@ -22,7 +22,7 @@ void poFileDownloadWindows::Install()
     poFileDownloadClient::s_ShowProgress = [](const wxString& title, const wxString& message)
     {
         if (!g_Progress)
-            g_Progress = new wxProgressDialog(title, message, 100, nullptr, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+            g_Progress = new wxProgressDialog(title, message, 100, nullptr, wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_CAN_ABORT);
         else
         {
             g_Progress->SetTitle(title);
@@ -34,11 +34,12 @@ void poFileDownloadWindows::Install()
     poFileDownloadClient::s_UpdateProgress = [](int value, const wxString& message)
     {
         if (!g_Progress)
-            return;
+            return true;
         if (value < 100 && !g_Progress->IsShown())
             g_Progress->Show();
-        g_Progress->Update(value, message);
+        return g_Progress->Update(value, message);
     };
+    poFileDownloadClient::s_ProgressCancelled = []() { return g_Progress && g_Progress->WasCancelled(); };
     poFileDownloadClient::s_CloseProgress = CloseProgress;
 }
 
@@ -47,5 +48,6 @@ void poFileDownloadWindows::Remove()
     CloseProgress();
     poFileDownloadClient::s_ShowProgress = nullptr;
     poFileDownloadClient::s_UpdateProgress = nullptr;
+    poFileDownloadClient::s_ProgressCancelled = nullptr;
     poFileDownloadClient::s_CloseProgress = nullptr;
 }

@@ -19,6 +19,7 @@
 
 luDEFINE_HOOK(poFileDownloadClient, s_ShowProgress);
 luDEFINE_HOOK(poFileDownloadClient, s_UpdateProgress);
+luDEFINE_HOOK(poFileDownloadClient, s_ProgressCancelled);
 luDEFINE_HOOK(poFileDownloadClient, s_CloseProgress);
 luDEFINE_HOOK(poFileDownloadClient, s_OpenShowFile);
 
@@ -127,6 +128,13 @@ void poFileDownloadClient::Tick(int elapsedMs)
 {
     if (m_State == ASKING)
         return;
+    // A server that trickles a byte now and then keeps the count-down
+    // going for ever; the user can always end the download.
+    if (m_State >= CONNECTING && m_ProgressOpen && s_ProgressCancelled && s_ProgressCancelled())
+    {
+        Cancel();
+        return;
+    }
     m_Countdown -= elapsedMs;
     if (m_Countdown <= 0)
     {
@@ -138,6 +146,8 @@ void poFileDownloadClient::Tick(int elapsedMs)
     if (m_FollowUp && m_State == SERVER_KNOWN)
     {
         m_FollowUp = false;
+        m_SetPath = m_FollowUpSetPath;
+        m_ChosenFolder = m_FollowUpFolder;
         StartDownload(true, true);
     }
 }
@@ -149,6 +159,11 @@ bool poFileDownloadClient::SynchronizeFixtureLibrary()
 {
     // The custom library follows only a library download that started.
     m_FollowUp = StartDownload(true, false);
+    if (m_FollowUp)
+    {
+        m_FollowUpSetPath = m_SetPath;
+        m_FollowUpFolder = m_ChosenFolder;
+    }
     return m_FollowUp;
 }
 
@@ -457,7 +472,8 @@ bool poFileDownloadClient::ReceiveStep()
         if (!read)
             return false;
         m_Received += static_cast<uint32_t>(got);
-        UpdateProgress();
+        if (!UpdateProgress())
+            return false;
         if (m_Received == m_Length)
             DataReceived();
         return true;
@@ -483,15 +499,19 @@ void poFileDownloadClient::NameReceived()
     m_State = DATA_HEADER;
 }
 
-void poFileDownloadClient::UpdateProgress()
+bool poFileDownloadClient::UpdateProgress()
 {
     if (!m_ProgressOpen || !s_UpdateProgress || m_Length == 0)
-        return;
+        return true;
     const int value = static_cast<int>(static_cast<uint64_t>(m_Received) * 100 / m_Length);
     const wxString message =
         m_Library ? wxString::Format("Dowloading file %d/%d: ", m_FilesDone, m_FileCount) + m_FileName
                   : "Dowloading " + m_FileName;
-    WhileNotWatching([&] { s_UpdateProgress(value, message); });
+    bool goOn = true;
+    WhileNotWatching([&] { goOn = s_UpdateProgress(value, message); });
+    if (!goOn)
+        Cancel();
+    return goOn;
 }
 
 void poFileDownloadClient::DataReceived()
@@ -539,6 +559,22 @@ void poFileDownloadClient::EndWithMessage(const wxString& message)
     m_State = IDLE;
     m_FollowUp = false;
     ShowMessage(message);
+}
+
+void poFileDownloadClient::Cancel()
+{
+    // The user chose to stop: no box tells what they know, the files
+    // already written stay, the preferences stay as they were, and no
+    // custom library follows.
+    luTrace("Download cancelled\n");
+    Disconnect();
+    m_Buffer.clear();
+    m_HeaderReceived = 0;
+    if (m_ProgressOpen && s_CloseProgress)
+        s_CloseProgress();
+    m_ProgressOpen = false;
+    m_State = IDLE;
+    m_FollowUp = false;
 }
 
 void poFileDownloadClient::FinishDownload(bool success)

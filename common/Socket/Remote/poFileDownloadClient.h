@@ -55,9 +55,13 @@ public:
 
     // The progress window of a running download, which the main frame
     // shows: opened (or shown again) with a title and a message, moved on
-    // (0 to 100), closed when the download ends.
+    // (0 to 100), closed when the download ends. The window has a Cancel
+    // button: moving it on answers false once the user pressed it, and
+    // s_ProgressCancelled, asked on every tick, says so even while no byte
+    // arrives. A cancelled download ends without a box.
     static luHook<void(const wxString& title, const wxString& message)> s_ShowProgress;
-    static luHook<void(int value, const wxString& message)> s_UpdateProgress;
+    static luHook<bool(int value, const wxString& message)> s_UpdateProgress;
+    static luHook<bool()> s_ProgressCancelled;
     static luHook<void()> s_CloseProgress;
     // Opens a downloaded show file in the main frame.
     static luHook<void(const wxString& path)> s_OpenShowFile;
@@ -114,7 +118,10 @@ private:
     // loop the window runs cannot read it in the middle of a step.
     void WhileNotWatching(const std::function<void()>& call);
     void ShowMessage(const wxString& message);
-    void UpdateProgress();
+    // False when the user cancelled (the download has then ended).
+    bool UpdateProgress();
+    // The user ended the download.
+    void Cancel();
     wxString ProgressTitle() const;
 
     wxWindow* m_Frame;
@@ -145,5 +152,9 @@ private:
     int m_FilesDone = 0;
     bool m_ProgressOpen = false;
     bool m_FollowUp = false;
+    // The choice made for the library the custom library follows: a show
+    // file fetched in between asks its own question and must not change it.
+    bool m_FollowUpSetPath = false;
+    wxString m_FollowUpFolder;
     uint64_t m_BytesRead = 0;
 };

@@ -139,7 +139,8 @@ bool IsInside(const std::filesystem::path& folder, const std::filesystem::path& 
 {
     std::error_code error;
     const std::filesystem::path base = std::filesystem::weakly_canonical(folder, error);
-    if (error)
+    // An empty folder would have every path below it.
+    if (error || base.empty())
         return false;
     const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
     if (error)
@@ -440,7 +441,10 @@ std::vector<wxString> poFileServer::ListLibraryFiles(const wxString& path, bool 
         return files;
     }
     files.push_back(path);
-    const std::filesystem::path folder = ToPath(path).parent_path();
+    // A library named without a folder lies in the working folder, which
+    // must be spelt out: an empty folder cannot keep includes inside it.
+    std::error_code absoluteError;
+    const std::filesystem::path folder = std::filesystem::absolute(ToPath(path), absoluteError).parent_path();
     std::string line;
     auto examine = [&]()
     {

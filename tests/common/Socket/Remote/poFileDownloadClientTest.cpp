@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <wx/filename.h>
+#include <wx/progdlg.h>
 
 #include <string>
 #include <vector>
@@ -172,7 +173,10 @@ protected:
         poFileDownloadClient::s_ShowProgress = [this](const wxString& title, const wxString& message)
         { m_Progress.push_back("show " + title + ": " + message); };
         poFileDownloadClient::s_UpdateProgress = [this](int value, const wxString& message)
-        { m_Progress.push_back(wxString::Format("%d ", value) + message); };
+        {
+            m_Progress.push_back(wxString::Format("%d ", value) + message);
+            return true;
+        };
         poFileDownloadClient::s_CloseProgress = [this]() { m_Progress.push_back("close"); };
         poFileDownloadClient::s_OpenShowFile = [this](const wxString& path) { m_Opened.push_back(path); };
         poFixtureLibrary::s_StorePaths = [this]() { ++m_Stored; };
@@ -185,6 +189,7 @@ protected:
         m_Client.reset();
         poFileDownloadClient::s_ShowProgress = nullptr;
         poFileDownloadClient::s_UpdateProgress = nullptr;
+        poFileDownloadClient::s_ProgressCancelled = nullptr;
         poFileDownloadClient::s_CloseProgress = nullptr;
         poFileDownloadClient::s_OpenShowFile = nullptr;
         poFixtureLibrary::s_StorePaths = nullptr;
@@ -540,6 +545,77 @@ TEST_F(FileDownloadClient, TheCustomLibraryFollowsIntoItsOwnFolder)
     EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(FileDownloadClient, AShowFileOpenedMeanwhileLeavesTheLibrarysChoiceToTheCustomLibrary)
+{
+    // The library is only downloaded, without pointing the program at it.
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_NO, m_Folder.Path("libs"));
+    ASSERT_TRUE(m_Client->SynchronizeFixtureLibrary());
+    EXPECT_EQ(kLibraryRequest, Connect());
+    Send(Join({Count(1), File("fixture.txt", "#lib")}));
+    EXPECT_EQ("/before/fixture.txt", g_FixtureLibraryLocation);
+
+    // Before the custom library follows, a show file is downloaded and opened.
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_YES, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeShowFile());
+    EXPECT_EQ(kPatchlistRequest, Connect());
+    Send(File("stage.pqm", "<show/>"));
+    EXPECT_EQ(std::vector<wxString>{m_Folder.Path("stage.pqm")}, m_Opened);
+
+    m_Client->OnAnnouncement(kServerAddress);
+    m_Client->Tick(1000);
+    EXPECT_EQ(kCustomRequest, Connect());
+    Send(Join({Count(1), File("custom.txt", "#custom")}));
+    EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
+    EXPECT_EQ("#custom", m_Folder.Read("libs/Custom Fixture Library/custom.txt"));
+    EXPECT_EQ("/before/custom.txt", g_CustomFixtureLibraryLocation);
+    EXPECT_EQ("/before/fixture.txt", g_FixtureLibraryLocation);
+    EXPECT_EQ(0, m_Stored);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(FileDownloadClient, CancellingTheProgressEndsTheDownloadQuietlyAndKeepsWhatWasWritten)
+{
+    // The second file is cancelled half way, while its bytes are moved on.
+    poFileDownloadClient::s_UpdateProgress = [this](int value, const wxString& message)
+    {
+        m_Progress.push_back(wxString::Format("%d ", value) + message);
+        return !message.Contains("b.txt");
+    };
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_YES, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeFixtureLibrary());
+    EXPECT_EQ(kLibraryRequest, Connect());
+    Send(Join({Count(2), File("fixture.txt", "#lib"), Header(5, 0x20), Text("b.txt"), Header(4, 0x10), Text("BB")}));
+    EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
+    EXPECT_EQ("close", m_Progress.back());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ("#lib", m_Folder.Read("Fixture Library/fixture.txt"));
+    EXPECT_FALSE(wxFileName::FileExists(m_Folder.Path("Fixture Library/b.txt")));
+    EXPECT_EQ("/before/fixture.txt", g_FixtureLibraryLocation);
+    EXPECT_EQ(0, m_Stored);
+    // No custom library follows a cancelled library.
+    m_Client->OnAnnouncement(kServerAddress);
+    m_Client->Tick(1000);
+    EXPECT_EQ(poFileDownloadClient::SERVER_KNOWN, m_Client->GetState());
+
+    // A server that sends nothing: the cancel is seen on the next tick.
+    bool cancelled = false;
+    poFileDownloadClient::s_ProgressCancelled = [&cancelled]() { return cancelled; };
+    Answer(wxID_YES, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeShowFile());
+    EXPECT_EQ(kPatchlistRequest, Connect());
+    m_Client->Tick(1000);
+    EXPECT_EQ(poFileDownloadClient::SHOW_FILE_ASKED, m_Client->GetState());
+    cancelled = true;
+    m_Client->Tick(1000);
+    EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
+    EXPECT_EQ("close", m_Progress.back());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(m_Opened.empty());
+}
+
 TEST_F(FileDownloadClient, AFileThatCannotBeWrittenFailsTheDownload)
 {
     // A folder stands where the file would go: the write fails even for root.
@@ -696,4 +772,29 @@ TEST_F(FileDownloadClient, TheRealProgressWindowKeepsEachFileApart)
     EXPECT_EQ(std::string(200000, 'a'), m_Folder.Read("Fixture Library/a.txt"));
     EXPECT_EQ("BB", m_Folder.Read("Fixture Library/b.txt"));
     EXPECT_EQ("T", m_Folder.Read("Fixture Library/test.txt"));
+}
+
+TEST_F(FileDownloadClient, TheRealProgressWindowsCancelButtonEndsADownloadThatHangs)
+{
+    poFileDownloadWindows::Install();
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_NO, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeShowFile());
+    EXPECT_EQ(kPatchlistRequest, Connect());
+    wxWindow* cancel = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        if (wxDynamicCast(window, wxProgressDialog) && window->IsShown())
+            cancel = window->FindWindow(wxID_CANCEL);
+    }
+    ASSERT_NE(nullptr, cancel);
+    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+    click.SetEventObject(cancel);
+    cancel->GetEventHandler()->ProcessEvent(click);
+    m_Client->Tick(1000);
+    const int state = m_Client->GetState();
+    poFileDownloadWindows::Remove();
+    EXPECT_EQ(poFileDownloadClient::IDLE, state);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(m_Opened.empty());
 }

@@ -465,6 +465,39 @@ TEST_F(FileUploader, IncludesOutsideTheLibraryFolderAreNotServed)
     EXPECT_EQ(0u, m_Prompt.GetQuestions().size());
 }
 
+TEST_F(FileUploader, ALibraryNamedWithoutFolderServesNoIncludeFromAbove)
+{
+    // The library path "fixture.txt" is taken from the working folder.
+    m_Folder.Write("secret", "SECRET");
+    m_Folder.Write("work/fixture.txt", "#include \"../secret\"\n#include \"ok.txt\"\n");
+    m_Folder.Write("work/ok.txt", "fine");
+    char saved[4096];
+    ASSERT_NE(nullptr, ::getcwd(saved, sizeof(saved)));
+    ASSERT_EQ(0, ::chdir(m_Folder.Path("work").utf8_str()));
+    struct Back
+    {
+        const char* m_To;
+        ~Back() { EXPECT_EQ(0, ::chdir(m_To)); }
+    } back{saved};
+    g_FixtureLibraryLocation = "fixture.txt";
+
+    std::vector<wxString> problems;
+    const std::vector<wxString> files = poFileServer::ListLibraryFiles("fixture.txt", false, &problems);
+    ASSERT_EQ(2u, files.size());
+    EXPECT_EQ("fixture.txt", files[0]);
+    EXPECT_TRUE(files[1].EndsWith("/work/ok.txt")) << files[1];
+    ASSERT_EQ(1u, problems.size());
+    EXPECT_TRUE(problems[0].Contains("../secret"));
+
+    Start();
+    const Reply reply = Ask("Library");
+    ASSERT_TRUE(reply.m_Complete);
+    std::vector<std::string> names;
+    for (const File& file : reply.m_Files)
+        names.push_back(file.m_Name);
+    EXPECT_EQ((std::vector<std::string>{"fixture.txt", "ok.txt"}), names);
+}
+
 TEST_F(FileUploader, TheCountIsOneByteSoALargerLibraryGetsTheNothingPacket)
 {
     struct Case

@@ -220,9 +220,9 @@ luSortedPool::luSortRecord luSortedPool::luSortCache::Read(const luObjectWithPro
         }
         value.m_Present = true;
         value.m_Text = property->GetValueAsString();
-        value.m_IsNumber = luValueText::ReadsAsNumber(value.m_Text, &value.m_Number);
-        if (value.m_IsNumber && std::isnan(value.m_Number))
-            record.m_Complete = false;
+        // "nan" sorts as text, as luValueText::CompareTexts sorts it.
+        value.m_IsNumber =
+            luValueText::ReadsAsNumber(value.m_Text, &value.m_Number) && !std::isnan(value.m_Number);
     }
     return record;
 }

@@ -195,8 +195,11 @@ int luValueText::CompareTexts(const wxString& a, const wxString& b)
     if (a.length() == b.length() && a == b)
         return 0;
     double x = 0, y = 0;
-    const bool aNumber = ReadsAsNumber(a, &x);
-    const bool bNumber = ReadsAsNumber(b, &y);
+    // "nan" reads as a number that is neither less nor greater than any
+    // other; sorted as a number the order would depend on the side it
+    // stands on. It sorts as text.
+    const bool aNumber = ReadsAsNumber(a, &x) && !std::isnan(x);
+    const bool bNumber = ReadsAsNumber(b, &y) && !std::isnan(y);
     if (aNumber && bNumber)
     {
         if (x == y)

@@ -364,6 +364,16 @@ TEST(SortedPool, CompareValueTextsGivesMinusOneWhenFirstSortsFirst)
     EXPECT_EQ(luSortedPool::CompareValueTexts("9", "10"), -1);
     EXPECT_EQ(luSortedPool::CompareValueTexts("A", "2"), 1);
     EXPECT_EQ(luSortedPool::CompareValueTexts("10", "10.0"), 0);
+    // "nan" reads as a number that no other number is less or greater than;
+    // sorted as such it would sort after "12" and "12" after it. It sorts
+    // as the text it is, the same whichever side it stands on.
+    for (const char* text : {"NAN", "nan", "-nan"})
+    {
+        EXPECT_EQ(luSortedPool::CompareValueTexts(text, "12"), -luSortedPool::CompareValueTexts("12", text))
+            << text;
+        EXPECT_EQ(luSortedPool::CompareValueTexts(text, "zz"), -luSortedPool::CompareValueTexts("zz", text))
+            << text;
+    }
 }
 
 TEST(SortedPool, ObjectLackingAKeyIsComparedByTheOthers)

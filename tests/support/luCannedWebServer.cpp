@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr int kPollMilliseconds = 20;
 
 std::string TypeOf(const std::string& path)
 {
@@ -64,17 +63,13 @@ std::vector<std::string> luCannedWebServer::GetTargets() const
 
 void luCannedWebServer::Serve()
 {
-    while (!m_Stop && m_Listener >= 0)
-    {
-        if (!luWaitReadable(m_Listener, kPollMilliseconds))
-            continue;
-        const int client = accept4(m_Listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0)
-            continue;
-        Answer(client);
-        shutdown(client, SHUT_RDWR);
-        close(client);
-    }
+    luServeConnections(m_Listener, m_Stop,
+                       [this](int client)
+                       {
+                           Answer(client);
+                           shutdown(client, SHUT_RDWR);
+                           close(client);
+                       });
 }
 
 void luCannedWebServer::Answer(int client)

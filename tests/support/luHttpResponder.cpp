@@ -49,16 +49,12 @@ std::string luHttpResponder::GetLastRequestLine() const
 
 void luHttpResponder::Serve()
 {
-    while (!m_Stop && m_Listener >= 0)
-    {
-        if (!luWaitReadable(m_Listener, kPollMilliseconds))
-            continue;
-        const int client = accept4(m_Listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0)
-            continue;
-        Answer(client);
-        close(client);
-    }
+    luServeConnections(m_Listener, m_Stop,
+                       [this](int client)
+                       {
+                           Answer(client);
+                           close(client);
+                       });
 }
 
 void luHttpResponder::Answer(int client)

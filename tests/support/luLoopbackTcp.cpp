@@ -68,3 +68,15 @@ bool luReadHttpHead(int handle, const std::atomic<bool>& stop, std::string* requ
     }
     return true;
 }
+
+void luServeConnections(int listener, const std::atomic<bool>& stop, const std::function<void(int)>& answer)
+{
+    while (!stop && listener >= 0)
+    {
+        if (!luWaitReadable(listener, kPollMilliseconds))
+            continue;
+        const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client >= 0)
+            answer(client);
+    }
+}

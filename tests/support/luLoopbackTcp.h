@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The socket steps the tests' small HTTP servers share.
@@ -16,3 +17,6 @@ bool luSendAll(int handle, const char* data, size_t size);
 // Reads a request head (up to the blank line, at most 16 KiB) while stop is
 // not set; false when the peer closed first.
 bool luReadHttpHead(int handle, const std::atomic<bool>& stop, std::string* request);
+// Takes the listener's connections one at a time until stop is set,
+// handing each to answer, which closes it.
+void luServeConnections(int listener, const std::atomic<bool>& stop, const std::function<void(int)>& answer);

@@ -4,6 +4,8 @@
 #include "common/PoltraMainFrame/poShowWindowHooks.h"
 #include "common/PoltraObjects/Show/poGroup.h"
 #include "common/PoltraObjects/Show/poScene.h"
+#include "common/PoltraObjects/Show/poToolObject.h"
+#include "Library/PropertyGridBaseClasses/luStringProperty.h"
 #include "tests/common/PoltraObjects/Fixture/poFixtureTestSupport.h"
 
 #include <wx/sstream.h>
@@ -48,6 +50,28 @@ struct poShowContentFixture : poFixtureFixture
         scene->SetSceneId(id);
         m_Pool.Add(scene, true);
         return scene;
+    }
+
+    // A user tool that releases one fixture, as a technician's "Black Out"
+    // button would.
+    poToolObject* AddReleaseTool(unsigned id, const wxString& name, int32_t fixtureId)
+    {
+        poToolObject* tool = new poToolObject;
+        tool->SetToolId(id);
+        tool->SetName(name);
+        tool->m_ToolType.SetValue(ToolTypeFixture);
+        tool->m_FixtureAction.SetValue(FixtureActionRelease);
+        tool->m_SelectType.SetValue(SelectTypeFixture);
+        tool->m_SelectNr.SetValue(fixtureId);
+        m_Pool.Add(tool, true);
+        return tool;
+    }
+
+    static void SetNote(luObjectWithProperties* object, const wxString& note)
+    {
+        luStringProperty* property = dynamic_cast<luStringProperty*>(object->FindProperty("GenericNote"));
+        ASSERT_NE(nullptr, property);
+        property->SetValue(note);
     }
 
     template <typename T> std::vector<T*> All()

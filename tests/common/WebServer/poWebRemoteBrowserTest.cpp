@@ -5,8 +5,6 @@
 #include "common/WebServer/poWebServerController.h"
 #include "tests/common/PoltraObjects/poShowContentTestSupport.h"
 
-#include "Library/PropertyGridBaseClasses/luStringProperty.h"
-#include "common/PoltraObjects/Show/poToolObject.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTestApp.h"
 #include "tests/support/luWebDriver.h"
@@ -41,14 +39,7 @@ struct WebRemoteInBrowser : poShowContentFixture
         m_Wash->SetName("Spot 2");
         AddGroup(5, {4, 12}, "Front Wash");
 
-        m_Tool = new poToolObject;
-        m_Tool->SetToolId(1);
-        m_Tool->SetName("Black Out");
-        m_Tool->m_ToolType.SetValue(ToolTypeFixture);
-        m_Tool->m_FixtureAction.SetValue(FixtureActionRelease);
-        m_Tool->m_SelectType.SetValue(SelectTypeFixture);
-        m_Tool->m_SelectNr.SetValue(12);
-        m_Pool.Add(m_Tool, true);
+        m_Tool = AddReleaseTool(1, "Black Out", 12);
     }
 
     void SetUp() override
@@ -64,13 +55,6 @@ struct WebRemoteInBrowser : poShowContentFixture
     // The browser leaves the page before the show goes, so that nothing
     // asks for it any more.
     void TearDown() override { s_Driver->Navigate("about:blank"); }
-
-    static void SetNote(luObjectWithProperties* object, const wxString& note)
-    {
-        luStringProperty* property = dynamic_cast<luStringProperty*>(object->FindProperty("GenericNote"));
-        ASSERT_NE(nullptr, property);
-        property->SetValue(note);
-    }
 
     luWebDriver& Driver() { return *s_Driver; }
 

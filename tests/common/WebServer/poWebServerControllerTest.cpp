@@ -5,7 +5,6 @@
 #include "common/WebServer/poWebServerController.h"
 #include "tests/common/PoltraObjects/poShowContentTestSupport.h"
 
-#include "Library/PropertyGridBaseClasses/luStringProperty.h"
 #include "Library/Web/luWebServerConnection.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Show/poToolObject.h"
@@ -69,15 +68,8 @@ struct WebServerController : poShowContentFixture
         AddGroup(5, {4, 12, 99}, "Front Wash");
         AddGroup(6, {}, "Empty");
 
-        m_Tool = new poToolObject;
-        m_Tool->SetToolId(1);
-        m_Tool->SetName("Black Out");
-        m_Tool->m_ToolType.SetValue(ToolTypeFixture);
-        m_Tool->m_FixtureAction.SetValue(FixtureActionRelease);
-        m_Tool->m_SelectType.SetValue(SelectTypeFixture);
-        m_Tool->m_SelectNr.SetValue(12);
+        m_Tool = AddReleaseTool(1, "Black Out", 12);
         m_Tool->m_Confirmation.SetValue(true);
-        m_Pool.Add(m_Tool, true);
 
         poNetworkItem* node = new poNetworkItem;
         node->SetName("Node A");
@@ -91,13 +83,6 @@ struct WebServerController : poShowContentFixture
         m_Pool.Add(rack, true);
 
         m_Log.Clear();
-    }
-
-    static void SetNote(luObjectWithProperties* object, const wxString& note)
-    {
-        luStringProperty* property = dynamic_cast<luStringProperty*>(object->FindProperty("GenericNote"));
-        ASSERT_NE(nullptr, property);
-        property->SetValue(note);
     }
 
     static wxString Note(luObjectWithProperties* object) { return object->GetValueString("GenericNote"); }

@@ -262,6 +262,9 @@ TEST_F(MainFrameRdmPanel, EnableRdmClickADeviceSetItsParameterAndLoadItsProfileO
     m_Node->StartRdmDiscovery(true);
     const bool found = TickUntil([&] { return CountDevices() == 2; }, 60000);
     ASSERT_TRUE(found);
+    // Devices a port discovers reach the list at its next refresh, a real
+    // half second later, however few ticks the discovery took.
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return list->GetItemCount() == 2; }, 5000)) << list->GetItemCount();
     Screenshot(m_Frame, "rdm_e2e_1_device_list");
 
     // A click on the first device's row shows its panel in the control pane.
@@ -269,7 +272,6 @@ TEST_F(MainFrameRdmPanel, EnableRdmClickADeviceSetItsParameterAndLoadItsProfileO
     poRdmDevice* second = DeviceFor(kSecondUid);
     ASSERT_NE(nullptr, first);
     ASSERT_NE(nullptr, second);
-    ASSERT_EQ(2, list->GetItemCount());
     ASSERT_GE(list->FindRow(first), 0);
     luClickRow(list->GetList(), list->FindRow(first));
     poControlPanel* pane = m_Frame->GetControlPanel();

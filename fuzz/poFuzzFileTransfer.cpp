@@ -225,7 +225,12 @@ void CheckFormat(const uint8_t* data, size_t size)
 template <typename Hook> class HookAside
 {
 public:
-    explicit HookAside(Hook& hook) : m_Hook(hook), m_Saved(hook) { m_Hook = nullptr; }
+    // Saved as the function it is: a function made from the hook itself
+    // would wrap it once more on every input.
+    explicit HookAside(Hook& hook) : m_Hook(hook), m_Saved(static_cast<const typename Hook::Function&>(hook))
+    {
+        m_Hook = nullptr;
+    }
     ~HookAside() { m_Hook = m_Saved; }
     HookAside(const HookAside&) = delete;
     HookAside& operator=(const HookAside&) = delete;

@@ -48,28 +48,33 @@ void CheckSplit(const wxString& query, const luWebServerConnection& connection)
                     "web query: a piece after the last one taken");
 }
 
-// Every byte of the value's UTF-8 form escaped, or (mixed) only some of
-// them, always "%" itself; upper and lower case hex digits in turn.
+// Every byte of the value's UTF-8 form escaped, or (mixed) the bytes of
+// every third character and of each "%"; upper and lower case hex digits
+// in turn.
 wxString Escape(const wxString& value, bool mixed)
 {
     static const char kUpper[] = "0123456789ABCDEF";
     static const char kLower[] = "0123456789abcdef";
-    const wxScopedCharBuffer utf8 = value.utf8_str();
-    std::string escaped;
-    for (size_t i = 0; i < utf8.length(); ++i)
+    wxString escaped;
+    for (size_t i = 0; i < value.length(); ++i)
     {
-        const unsigned char byte = static_cast<unsigned char>(utf8.data()[i]);
-        if (mixed && byte != '%' && i % 3 != 0)
+        const wxString character(value[i]);
+        if (mixed && character != "%" && i % 3 != 0)
         {
-            escaped.push_back(static_cast<char>(byte));
+            escaped += character;
             continue;
         }
-        const char* digits = i % 2 ? kLower : kUpper;
-        escaped.push_back('%');
-        escaped.push_back(digits[byte >> 4]);
-        escaped.push_back(digits[byte & 15]);
+        const wxScopedCharBuffer utf8 = character.utf8_str();
+        for (size_t j = 0; j < utf8.length(); ++j)
+        {
+            const unsigned char byte = static_cast<unsigned char>(utf8.data()[j]);
+            const char* digits = j % 2 ? kLower : kUpper;
+            escaped += '%';
+            escaped += digits[byte >> 4];
+            escaped += digits[byte & 15];
+        }
     }
-    return wxString::FromUTF8(escaped.data(), escaped.size());
+    return escaped;
 }
 
 void CheckUnescape(const wxString& value)

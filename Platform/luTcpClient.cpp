@@ -31,6 +31,12 @@ bool luTcpClient::Connect(uint32_t address, uint16_t port)
     return false;
 }
 
+void luTcpClient::Adopt(int handle)
+{
+    Close();
+    m_Handle = handle;
+}
+
 bool luTcpClient::IsConnected() const
 {
     if (m_Handle < 0)

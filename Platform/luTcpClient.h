@@ -28,6 +28,10 @@ public:
     // writable once it is made or has failed (IsConnected tells which).
     // False when it could not even be started.
     bool Connect(uint32_t address, uint16_t port);
+    // Takes over a stream socket that is already connected, in place of
+    // connecting (closing any earlier socket): tests hand over one end of
+    // a socketpair, so that no port is used.
+    void Adopt(int handle);
     // True once the connection stands.
     bool IsConnected() const;
     void Close();

@@ -465,6 +465,40 @@ def show_archive(method, entries):
     return out.getvalue()
 
 
+def web_query_seeds():
+    write("WebQuery", "note", "/note.xml?object_type=1&object_id=12&command_type=set&new_note=Front%20wash%20%C3%A9")
+    write("WebQuery", "filter", "/filteredlist.xml?filter=%41cme+Spot%2")
+    write("WebQuery", "empty-piece", "/?a=1&&b=2")
+    write("WebQuery", "latin", "/command.xml?object_type=0&object_id=3&action=Highlight&parameter=Z%FCrich")
+    write("WebQuery", "zero", "/macros.xml?object_type=1&object_id=4%00&x==&=y&%")
+
+
+def transfer_header(length, kind):
+    return struct.pack("<I", length) + struct.pack(">H", kind)
+
+
+def transfer_file(name, data):
+    return transfer_header(len(name), 0x20) + name + transfer_header(len(data), 0x10) + data
+
+
+def file_transfer_seeds():
+    # First byte: 0 a show file, 1 a library; second: read sizes (0 all at once).
+    library = transfer_header(1, 0x50) + bytes([3]) + transfer_file(b"fixture.txt", b"#lib\n") \
+        + transfer_file(b"a.txt", b"") + transfer_file(b"b.txt", b"BB")
+    write("FileTransfer", "library", bytes([1, 0]) + library)
+    write("FileTransfer", "library-in-pieces", bytes([1, 7]) + library)
+    write("FileTransfer", "library-cut-short", bytes([1, 3]) + library[:-1])
+    write("FileTransfer", "library-little-endian", bytes([1, 0]) + struct.pack("<IH", 1, 0x50) + bytes([1])
+          + transfer_file(b"fixture.txt", b"#lib"))
+    write("FileTransfer", "show", bytes([0, 0]) + transfer_file(b"show.pqm", b"<show/>\n"))
+    write("FileTransfer", "show-lying-length", bytes([0, 2]) + transfer_header(8, 0x20) + b"show.pqm"
+          + transfer_header(400, 0x10) + b"<show/>")
+    write("FileTransfer", "show-nothing", bytes([0, 0]) + transfer_header(0, 0x40))
+    write("FileTransfer", "show-bad-name", bytes([0, 0]) + transfer_file(b"../show.pqm", b"x"))
+
+
 if __name__ == "__main__":
     main()
     update_reply_seeds()
+    web_query_seeds()
+    file_transfer_seeds()

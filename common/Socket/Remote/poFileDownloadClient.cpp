@@ -259,7 +259,9 @@ bool poFileDownloadClient::StartDownload(bool library, bool custom)
     m_ProgressOpen = true;
     if (s_ShowProgress)
         s_ShowProgress(ProgressTitle(), message);
-    if (!m_Client.Connect(server, m_ServerPort))
+    const bool started =
+        m_Connector ? m_Connector(m_Client, server, m_ServerPort) : m_Client.Connect(server, m_ServerPort);
+    if (!started)
     {
         FinishDownload(false);
         return false;

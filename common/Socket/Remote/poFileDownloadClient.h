@@ -66,6 +66,12 @@ public:
     // Opens a downloaded show file in the main frame.
     static luHook<void(const wxString& path)> s_OpenShowFile;
 
+    // How a download reaches its server: false when the connection could
+    // not even be started. By default a TCP connection to the address and
+    // port; a test or fuzzer hands the client one end of a socketpair
+    // instead (luTcpClient::Adopt) and plays the server on the other.
+    typedef std::function<bool(luTcpClient& client, uint32_t address, uint16_t port)> Connector;
+
     explicit poFileDownloadClient(wxWindow* frame, uint16_t serverPort = poFileTransfer::kServerPort);
     ~poFileDownloadClient();
     poFileDownloadClient(const poFileDownloadClient&) = delete;
@@ -93,6 +99,7 @@ public:
 
     // Called by the event loop (and by tests) when the socket can go on.
     void OnSocketReady();
+    void SetConnector(const Connector& connector) { m_Connector = connector; }
 
 private:
     bool StartDownload(bool library, bool custom);
@@ -127,6 +134,7 @@ private:
     wxWindow* m_Frame;
     uint16_t m_ServerPort;
     luTcpClient m_Client;
+    Connector m_Connector;
     wxEventLoopSource* m_Source = nullptr;
     wxEventLoopSourceHandler* m_SourceHandler = nullptr;
     int m_State = IDLE;

@@ -399,11 +399,7 @@ bool poFileDownloadClient::ReceiveStep()
             {
                 // The server has no custom library: nothing to say, and
                 // nothing to point the preferences at.
-                Disconnect();
-                if (m_ProgressOpen && s_CloseProgress)
-                    s_CloseProgress();
-                m_ProgressOpen = false;
-                m_State = IDLE;
+                CloseDownload();
             }
             else
                 EndWithMessage("No Fixture Library loaded in the server");
@@ -552,13 +548,20 @@ void poFileDownloadClient::DataReceived()
 // ---------------------------------------------------------------------------
 // Finishing
 
-void poFileDownloadClient::EndWithMessage(const wxString& message)
+void poFileDownloadClient::CloseDownload()
 {
     Disconnect();
+    m_Buffer.clear();
+    m_HeaderReceived = 0;
     if (m_ProgressOpen && s_CloseProgress)
         s_CloseProgress();
     m_ProgressOpen = false;
     m_State = IDLE;
+}
+
+void poFileDownloadClient::EndWithMessage(const wxString& message)
+{
+    CloseDownload();
     m_FollowUp = false;
     ShowMessage(message);
 }
@@ -569,25 +572,13 @@ void poFileDownloadClient::Cancel()
     // already written stay, the preferences stay as they were, and no
     // custom library follows.
     luTrace("Download cancelled\n");
-    Disconnect();
-    m_Buffer.clear();
-    m_HeaderReceived = 0;
-    if (m_ProgressOpen && s_CloseProgress)
-        s_CloseProgress();
-    m_ProgressOpen = false;
-    m_State = IDLE;
+    CloseDownload();
     m_FollowUp = false;
 }
 
 void poFileDownloadClient::FinishDownload(bool success)
 {
-    Disconnect();
-    m_Buffer.clear();
-    m_HeaderReceived = 0;
-    if (m_ProgressOpen && s_CloseProgress)
-        s_CloseProgress();
-    m_ProgressOpen = false;
-    m_State = IDLE;
+    CloseDownload();
     if (!success)
     {
         // A library that failed is not followed by its custom library.

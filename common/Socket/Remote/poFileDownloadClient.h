@@ -117,6 +117,8 @@ private:
     void NameReceived();
     void DataReceived();
     void FinishDownload(bool success);
+    // Closes the connection and the progress window; the client is idle.
+    void CloseDownload();
     void EndWithMessage(const wxString& message);
     void ApplySetPath();
     void Disconnect();

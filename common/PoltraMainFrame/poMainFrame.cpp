@@ -425,14 +425,11 @@ void poMainFrame::InstallServices()
     poNetworkItemWizard::Install();
     // "Update Scene" of a scene's menu re-records it through the scene wizard.
     poSceneWizard::Install();
-    // A download from another instance shows its progress; a downloaded
-    // show file opens here once the open one is saved or given up.
+    // A download from another instance shows its progress; "Download and
+    // open" asks about the open show before it fetches, then opens here.
     poFileDownloadWindows::Install();
-    poFileDownloadClient::s_OpenShowFile = [this](const wxString& path)
-    {
-        if (m_FileCommands->AskSaveChanges(_("Open File")))
-            OpenFile(path);
-    };
+    poFileDownloadClient::s_AskSaveChanges = [this] { return m_FileCommands->AskSaveChanges(_("Open File")); };
+    poFileDownloadClient::s_OpenShowFile = [this](const wxString& path) { OpenFile(path); };
     // A tab torn off a panel becomes a floating panel of this window.
     poTabPanel::s_MainWindow = [this]() -> wxWindow* { return this; };
     poTabPanel::s_ShowFloating = [this](poTabPanel* panel) { AddPane(panel); };
@@ -873,6 +870,7 @@ void poMainFrame::ShutDown()
     poNodeHooks::s_DialogParent = nullptr;
     poShowWindowHooks::Remove();
     poFileDownloadWindows::Remove();
+    poFileDownloadClient::s_AskSaveChanges = nullptr;
     poFileDownloadClient::s_OpenShowFile = nullptr;
     poScene::SetUpdateRunner(nullptr);
     m_ArtPollReplyHandler = nullptr;

@@ -12,7 +12,7 @@
 // library (it reads the arrived test file again at once). Then A saves its
 // show (Save As) and B fetches it with "Synchronize .pqm File" and
 // "Download and open": the show arrives byte for byte and B opens it,
-// giving up its own empty show.
+// giving up its own empty show before anything is fetched.
 //
 // Screenshots of every step are kept in the artifact folder (second
 // argument). Every wait has a deadline; the times are printed.
@@ -858,7 +858,18 @@ struct Check
             return Fail("the question cannot be answered");
         if (!ChooseFolder(m_B.m_Pid, folder, "show"))
             return Fail("the folder cannot be chosen");
+        // B asks whether its own show is to be saved before it fetches
+        // anything, as on every open; the technician gives it up ("No").
         const std::string received = folder + "/rig-show.pqm";
+        std::string saveQuestion;
+        if (!WaitForWindow("B asks \"Save Changes?\" before fetching", m_B.m_Pid, "^Open File$", 30,
+                           &saveQuestion))
+            return Fail("B did not ask about its own show before fetching " + received);
+        if (access(received.c_str(), F_OK) == 0)
+            return Fail(received + " was written before B's own show was saved or given up");
+        Screenshot("show_save_changes_on_b");
+        if (!Focus(saveQuestion) || !Keys("alt+n"))
+            return Fail("the question \"Save Changes?\" cannot be answered");
         if (!WaitFor("the show file arrived", 60, [&]() {
                 std::string why;
                 return SameBytes(show, received, &why);
@@ -868,15 +879,6 @@ struct Check
             SameBytes(show, received, &why);
             return Fail(why);
         }
-        // B asks whether its own show is to be saved first, as on every
-        // open; the technician gives it up ("No").
-        std::string saveQuestion;
-        if (!WaitForWindow("B asks \"Save Changes?\" before opening it", m_B.m_Pid, "^Open File$", 30,
-                           &saveQuestion))
-            return Fail("B neither opened " + received + " nor asked about its own show");
-        Screenshot("show_save_changes_on_b");
-        if (!Focus(saveQuestion) || !Keys("alt+n"))
-            return Fail("the question \"Save Changes?\" cannot be answered");
         std::string titled;
         if (!WaitForWindow("B opened the show it fetched", m_B.m_Pid, std::string("^") + kTitle + " - rig-show",
                            30, &titled))

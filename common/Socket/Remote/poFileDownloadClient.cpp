@@ -21,6 +21,7 @@ luDEFINE_HOOK(poFileDownloadClient, s_ShowProgress);
 luDEFINE_HOOK(poFileDownloadClient, s_UpdateProgress);
 luDEFINE_HOOK(poFileDownloadClient, s_ProgressCancelled);
 luDEFINE_HOOK(poFileDownloadClient, s_CloseProgress);
+luDEFINE_HOOK(poFileDownloadClient, s_AskSaveChanges);
 luDEFINE_HOOK(poFileDownloadClient, s_OpenShowFile);
 
 namespace
@@ -200,6 +201,14 @@ bool poFileDownloadClient::AskWhereTo(const wxString& question, const wxString& 
     return true;
 }
 
+bool poFileDownloadClient::AskReplace(const wxString& path)
+{
+    const int answer =
+        luPrompt::Get().ShowMessage(m_Frame, wxString::Format(_("%s already exists.\nDo you want to replace it?"), path),
+                                    "Download pqm file", wxYES_NO | wxICON_WARNING);
+    return answer == wxID_YES;
+}
+
 bool poFileDownloadClient::StartDownload(bool library, bool custom)
 {
     if (m_State == IDLE)
@@ -233,6 +242,11 @@ bool poFileDownloadClient::StartDownload(bool library, bool custom)
     {
         if (!AskWhereTo(question, "Download pqm file", "Download and open", &m_Destination))
             return false;
+        if (m_SetPath && s_AskSaveChanges && !s_AskSaveChanges())
+        {
+            m_State = SERVER_KNOWN;
+            return false;
+        }
         message = "Getting File Information";
     }
     if (library)
@@ -519,6 +533,19 @@ void poFileDownloadClient::DataReceived()
     const std::string bytes(m_Buffer.begin(), m_Buffer.end());
     m_Buffer.clear();
     m_Buffer.shrink_to_fit();
+    if (!m_Library && wxFileName::Exists(path))
+    {
+        // A show of that name is there already (perhaps the one open): the
+        // user decides. Every byte is in, so the connection goes first and
+        // no count-down can end the download while the question waits.
+        CloseDownload();
+        if (!AskReplace(path))
+        {
+            // Declined: the file stays as it was and nothing opens.
+            m_FollowUp = false;
+            return;
+        }
+    }
     if (!luAtomicFile::Write(std::string(path.fn_str()), bytes.data(), bytes.size()))
     {
         luTrace("Cannot write %s\n", static_cast<const char*>(path.utf8_str()));

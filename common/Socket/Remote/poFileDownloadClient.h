@@ -63,6 +63,12 @@ public:
     static luHook<bool(int value, const wxString& message)> s_UpdateProgress;
     static luHook<bool()> s_ProgressCancelled;
     static luHook<void()> s_CloseProgress;
+    // Before "Download and open" fetches anything: asks whether the open
+    // show is saved first (false: the user cancelled, nothing is fetched).
+    // Asked before the download, so that a show saved now can never be
+    // written over the file that was just fetched, nor the fetched file
+    // over the show before the user answered.
+    static luHook<bool()> s_AskSaveChanges;
     // Opens a downloaded show file in the main frame.
     static luHook<void(const wxString& path)> s_OpenShowFile;
 
@@ -119,6 +125,8 @@ private:
     void FinishDownload(bool success);
     // Closes the connection and the progress window; the client is idle.
     void CloseDownload();
+    // Whether a show file already at the path is replaced by the download.
+    bool AskReplace(const wxString& path);
     void EndWithMessage(const wxString& message);
     void ApplySetPath();
     void Disconnect();

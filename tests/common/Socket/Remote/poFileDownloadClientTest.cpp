@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/progdlg.h>
 
@@ -179,6 +180,11 @@ protected:
         };
         poFileDownloadClient::s_CloseProgress = [this]() { m_Progress.push_back("close"); };
         poFileDownloadClient::s_OpenShowFile = [this](const wxString& path) { m_Opened.push_back(path); };
+        poFileDownloadClient::s_AskSaveChanges = [this]()
+        {
+            m_SaveAsked.push_back(m_Folder.Read("stage.pqm"));
+            return m_SaveAnswer;
+        };
         poFixtureLibrary::s_StorePaths = [this]() { ++m_Stored; };
         ASSERT_NE(0, m_Server.GetPort());
         m_Client.reset(new poFileDownloadClient(nullptr, m_Server.GetPort()));
@@ -192,6 +198,7 @@ protected:
         poFileDownloadClient::s_ProgressCancelled = nullptr;
         poFileDownloadClient::s_CloseProgress = nullptr;
         poFileDownloadClient::s_OpenShowFile = nullptr;
+        poFileDownloadClient::s_AskSaveChanges = nullptr;
         poFixtureLibrary::s_StorePaths = nullptr;
         g_FixtureLibraryLocation = m_Library;
         g_CustomFixtureLibraryLocation = m_Custom;
@@ -247,6 +254,10 @@ protected:
     std::unique_ptr<poFileDownloadClient> m_Client;
     std::vector<wxString> m_Progress;
     std::vector<wxString> m_Opened;
+    // What "stage.pqm" in the folder held each time the client asked about
+    // the open show, and the answer (false: Cancel).
+    std::vector<std::string> m_SaveAsked;
+    bool m_SaveAnswer = true;
     int m_Stored = 0;
     uint64_t m_Sent = 0;
 
@@ -460,6 +471,84 @@ TEST_F(FileDownloadClient, DownloadAndOpenOpensTheShowFileInTheChosenFolder)
     Send(File("stage.pqm", "<show/>"));
     EXPECT_EQ(std::vector<wxString>{m_Folder.Path("stage.pqm")}, m_Opened);
     EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
+}
+
+TEST_F(FileDownloadClient, DownloadAndOpenAsksAboutTheOpenShowBeforeAnyByteIsFetched)
+{
+    // Cancel: nothing is fetched, the server stays known.
+    m_Folder.Write("stage.pqm", "<mine/>");
+    m_SaveAnswer = false;
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_YES, m_Folder.GetPath());
+    EXPECT_FALSE(m_Client->SynchronizeShowFile());
+    EXPECT_EQ(std::vector<std::string>{"<mine/>"}, m_SaveAsked);
+    EXPECT_EQ(poFileDownloadClient::SERVER_KNOWN, m_Client->GetState());
+    EXPECT_TRUE(m_Progress.empty());
+
+    // Saved (or given up): only then the download, and the show opens with
+    // no question after it. "Download" alone asks nothing about the show.
+    wxRemoveFile(m_Folder.Path("stage.pqm"));
+    m_SaveAsked.clear();
+    m_SaveAnswer = true;
+    Answer(wxID_YES, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeShowFile());
+    EXPECT_EQ(std::vector<std::string>{""}, m_SaveAsked);
+    EXPECT_EQ(kPatchlistRequest, Connect());
+    Send(File("stage.pqm", "<show/>"));
+    EXPECT_EQ(std::vector<wxString>{m_Folder.Path("stage.pqm")}, m_Opened);
+
+    m_Client->OnAnnouncement(kServerAddress);
+    m_SaveAsked.clear();
+    m_Opened.clear();
+    Answer(wxID_NO, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeShowFile());
+    EXPECT_TRUE(m_SaveAsked.empty());
+    EXPECT_EQ(kPatchlistRequest, Connect());
+    Send(kNothing);
+}
+
+TEST_F(FileDownloadClient, AShowOfTheSameNameIsReplacedOnlyWhenTheUserSaysSo)
+{
+    struct Case
+    {
+        int openAnswer;    // wxID_YES "Download and open", wxID_NO "Download"
+        int replaceAnswer; // to "... already exists"
+        const char* kept;
+        bool opened;
+    };
+    const Case kCases[] = {
+        {wxID_YES, wxID_NO, "<mine/>", false},
+        {wxID_YES, wxID_YES, "<show/>", true},
+        {wxID_NO, wxID_NO, "<mine/>", false},
+        {wxID_NO, wxID_YES, "<show/>", false},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(std::string(c.kept) + (c.openAnswer == wxID_YES ? " open" : " store"));
+        m_Folder.Write("stage.pqm", "<mine/>");
+        m_Prompt.ClearQuestions();
+        m_Opened.clear();
+        m_Client->OnAnnouncement(kServerAddress);
+        Answer(c.openAnswer, m_Folder.GetPath());
+        m_Prompt.AnswerMessage(c.replaceAnswer);
+        ASSERT_TRUE(m_Client->SynchronizeShowFile());
+        EXPECT_EQ(kPatchlistRequest, Connect());
+        // Until the user answers, the file holds what it held.
+        Send(File("stage.pqm", "<show/>"));
+        luRunEventLoopUntil([this] { return m_Client->GetState() == poFileDownloadClient::IDLE; }, kWatchdog);
+        EXPECT_EQ(c.kept, m_Folder.Read("stage.pqm"));
+        ASSERT_EQ(3u, m_Prompt.GetQuestions().size());
+        EXPECT_EQ(m_Folder.Path("stage.pqm") + " already exists.\nDo you want to replace it?",
+                  m_Prompt.GetQuestions()[2].m_Message);
+        EXPECT_EQ(c.opened ? std::vector<wxString>{m_Folder.Path("stage.pqm")} : std::vector<wxString>{}, m_Opened);
+        // Declining is the user's choice, not a failure: no box follows.
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
+        // No half-written copy is left beside it.
+        wxArrayString files;
+        wxDir::GetAllFiles(m_Folder.GetPath(), &files, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+        EXPECT_EQ(1u, files.size());
+    }
 }
 
 TEST_F(FileDownloadClient, AServerWithoutShowOrLibrarySaysSo)

@@ -84,7 +84,7 @@ void poTabPanel::AddTab(wxWindow* view, const wxString& name, int position)
         index = position == -1 || position == count ? static_cast<size_t>(count - 1) : static_cast<size_t>(position);
     if (view->GetParent() != this)
         view->Reparent(this);
-    InsertPage(index, view, caption, true);
+    InsertPage(index, view, wxControl::EscapeMnemonics(caption), true);
 }
 
 wxWindow* poTabPanel::AddTabFromInfo(const poTabInfo& info, int position)
@@ -371,7 +371,7 @@ void poTabPanel::MoveSelected(int offset)
     wxWindow* view = GetPage(static_cast<size_t>(s));
     const wxString caption = GetPageText(static_cast<size_t>(s));
     RemovePage(static_cast<size_t>(s));
-    InsertPage(static_cast<size_t>(target), view, caption, false);
+    InsertPage(static_cast<size_t>(target), view, wxControl::EscapeMnemonics(caption), false);
     SetSelection(static_cast<size_t>(target));
 }
 

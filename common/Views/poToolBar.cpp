@@ -395,7 +395,7 @@ void poToolBar::Rebuild()
             button->SetBackgroundColour(GetBackgroundColour());
             cell->Add(button, 0, wxALIGN_CENTER_HORIZONTAL, 0);
             wxStaticText* text =
-                new wxStaticText(inner, wxID_ANY, record->m_Label, wxDefaultPosition, wxSize(CellWidth, -1),
+                new wxStaticText(inner, wxID_ANY, wxControl::EscapeMnemonics(record->m_Label), wxDefaultPosition, wxSize(CellWidth, -1),
                                  wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE, "staticText");
             text->SetFont(font);
             text->Wrap(CellWidth);

@@ -54,7 +54,7 @@ const int kMaxRangedParameters = 512;
 
 wxStaticText* AddLabel(wxWindow* parent, wxSizer* sizer, const wxString& text, int flags, int border)
 {
-    wxStaticText* label = new wxStaticText(parent, wxID_STATIC, text, wxDefaultPosition, wxDefaultSize, 0,
+    wxStaticText* label = new wxStaticText(parent, wxID_STATIC, wxControl::EscapeMnemonics(text), wxDefaultPosition, wxDefaultSize, 0,
                                            "staticText");
     label->SetForegroundColour(GetLightGreyColour());
     label->SetFont(GetBoldFont());
@@ -64,8 +64,8 @@ wxStaticText* AddLabel(wxWindow* parent, wxSizer* sizer, const wxString& text, i
 
 void SetLabelIfChanged(wxStaticText* text, const wxString& label, const wxColour& colour)
 {
-    if (text->GetLabel() != label)
-        text->SetLabel(label);
+    if (text->GetLabelText() != label)
+        text->SetLabelText(label);
     if (text->GetForegroundColour() != colour)
     {
         text->SetForegroundColour(colour);
@@ -216,7 +216,7 @@ void poControlPanelFixture::UpdateTitle()
 {
     if (!m_ShownFixture)
         return;
-    m_TitleText->SetLabel(wxString::Format("%u ", m_ShownFixture->GetFixtureId()) + m_ShownFixture->GetName());
+    m_TitleText->SetLabelText(wxString::Format("%u ", m_ShownFixture->GetFixtureId()) + m_ShownFixture->GetName());
 }
 
 void poControlPanelFixture::RequestRebuild()

@@ -55,7 +55,7 @@ wxSizer* poControlPanelManSpecificParameter::CreateControls(wxWindow* parent)
         return nullptr;
     wxBoxSizer* rowSizer = new wxBoxSizer(wxVERTICAL);
     wxBoxSizer* titleSizer = new wxBoxSizer(wxHORIZONTAL);
-    wxStaticText* title = new wxStaticText(parent, wxID_STATIC, m_Label);
+    wxStaticText* title = new wxStaticText(parent, wxID_STATIC, wxControl::EscapeMnemonics(m_Label));
     title->SetFont(GetBoldFont());
     SetLightForeground(title);
     titleSizer->Add(title, 0, wxEXPAND | wxTOP, 5);
@@ -63,7 +63,7 @@ wxSizer* poControlPanelManSpecificParameter::CreateControls(wxWindow* parent)
     wxBoxSizer* lineSizer = new wxBoxSizer(wxHORIZONTAL);
     if (!m_Description->m_Description.empty())
     {
-        m_DescriptionText = new wxStaticText(parent, wxID_ANY, m_Description->m_Description);
+        m_DescriptionText = new wxStaticText(parent, wxID_ANY, wxControl::EscapeMnemonics(m_Description->m_Description));
         m_DescriptionText->SetFont(GetBoldFont());
         SetLightForeground(m_DescriptionText);
         lineSizer->Add(m_DescriptionText, 0, wxALIGN_CENTRE_VERTICAL | wxALL, 4);

@@ -42,7 +42,7 @@ wxSizer* poControlPanelPanTiltParameter::CreateControls(wxWindow* parent)
     const wxFont font(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     wxBoxSizer* header = new wxBoxSizer(wxHORIZONTAL);
-    wxStaticText* label = new wxStaticText(parent, wxID_STATIC, m_Name);
+    wxStaticText* label = new wxStaticText(parent, wxID_STATIC, wxControl::EscapeMnemonics(m_Name));
     label->SetFont(font);
     label->SetForegroundColour(GetLightGreyColour());
     header->Add(label, 0, 0, 0);

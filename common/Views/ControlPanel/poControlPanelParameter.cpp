@@ -69,7 +69,7 @@ wxSizer* poControlPanelParameter::CreateControls(wxWindow* parent)
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
 
     wxBoxSizer* labelRow = new wxBoxSizer(wxHORIZONTAL);
-    wxStaticText* label = new wxStaticText(parent, wxID_STATIC, m_Name);
+    wxStaticText* label = new wxStaticText(parent, wxID_STATIC, wxControl::EscapeMnemonics(m_Name));
     label->SetFont(GetBoldFont());
     SetLightForeground(label);
     labelRow->Add(label, 0, 0, 0);

@@ -186,7 +186,7 @@ bool poControlPanelRdmDevice::Supports(int pid) const
 
 wxStaticText* poControlPanelRdmDevice::AddText(wxWindow* parent, const wxString& text)
 {
-    wxStaticText* label = new wxStaticText(parent, wxID_ANY, text);
+    wxStaticText* label = new wxStaticText(parent, wxID_ANY, wxControl::EscapeMnemonics(text));
     label->SetFont(GetBoldFont());
     label->SetForegroundColour(GetLightGreyColour());
     return label;
@@ -392,9 +392,9 @@ void poControlPanelRdmDevice::HandleRdmResponse(poRdmDevice* device, const poRdm
             return;
         }
     }
-    if (!text || text->GetLabel() == label)
+    if (!text || text->GetLabelText() == label)
         return;
-    text->SetLabel(label);
+    text->SetLabelText(label);
     // A longer text needs its room.
     FitContent();
     m_Scrolled->Layout();

@@ -47,7 +47,7 @@ void poControlPanelScene::SetScene(poScene* scene)
     if (!scene)
         return;
     m_Scene = scene;
-    m_NameText->SetLabel(scene->GetName());
+    m_NameText->SetLabelText(scene->GetName());
     Layout();
 }
 

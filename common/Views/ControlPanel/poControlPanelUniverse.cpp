@@ -55,7 +55,7 @@ poControlPanelUniverse::poControlPanelUniverse(wxWindow* parent, poUniverse* uni
     CreateControls();
     m_Universe = universe;
     if (m_Universe)
-        m_Title->SetLabel(m_Universe->GetName());
+        m_Title->SetLabelText(m_Universe->GetName());
     m_Command.Reset();
 }
 
@@ -117,7 +117,7 @@ void poControlPanelUniverse::SetUniverse(poUniverse* universe)
     }
     m_Universe = universe;
     if (m_Universe && m_Title)
-        m_Title->SetLabel(m_Universe->GetName());
+        m_Title->SetLabelText(m_Universe->GetName());
 }
 
 void poControlPanelUniverse::ForgetObject(const wxObject* object)

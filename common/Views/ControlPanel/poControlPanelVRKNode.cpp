@@ -70,7 +70,7 @@ void poControlPanelVRKNode::SetNode(poVRKNode* node)
     {
         m_Node = node;
         const int visible = node->IsRdmOn() ? std::min(node->GetPortCount(), int(kRows)) : 0;
-        m_TitleText->SetLabel(node->GetName());
+        m_TitleText->SetLabelText(node->GetName());
         for (int row = 0; row < kRows; ++row)
         {
             m_Sizer->Show(m_PortRowSizers[row], row < visible, true);

@@ -316,6 +316,15 @@ TEST_F(poTabPanelTest, SelectingPlusRunsTheWizardAndCancelSelectsTheLastView)
     EXPECT_FALSE(m_Tabs->IsPlusLocked());
 }
 
+TEST_F(poTabPanelTest, ACaptionWithAnAmpersandIsShownAsTypedAndKeptWhenTheTabMoves)
+{
+    AddView(m_Tabs, "A");
+    AddView(m_Tabs, "Smoke & Haze");
+    EXPECT_EQ((std::vector<wxString>{"A", "Smoke & Haze", "+"}), Captions(m_Tabs));
+    m_Menu.Choose(m_Tabs, poTabPanel::ID_MOVE_LEFT);
+    EXPECT_EQ((std::vector<wxString>{"Smoke & Haze", "A", "+"}), Captions(m_Tabs));
+}
+
 TEST_F(poTabPanelTest, AddTabInsertsAtTheGivenPositionAndSelectsTheNewTab)
 {
     const struct

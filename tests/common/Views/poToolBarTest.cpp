@@ -268,6 +268,19 @@ TEST_F(ToolBar, AHiddenButtonComesBackWithTheStateSetMeanwhile)
     }
 }
 
+TEST_F(ToolBar, AToolNamedWithAnAmpersandShowsItUnderItsButton)
+{
+    poToolObject* tool = AddToolToShow("Smoke & Haze", 1);
+    SetWidth(320);
+    const poToolButton* record = m_Bar->FindToolObject(tool);
+    ASSERT_NE(nullptr, record);
+    ASSERT_NE(nullptr, record->m_Text);
+    // The caption wraps within its cell.
+    wxString shown = record->m_Text->GetLabelText();
+    shown.Replace("\n", " ");
+    EXPECT_EQ("Smoke & Haze", shown);
+}
+
 TEST_F(ToolBar, OnlyAUserToolsButtonOffersDeleteAndEdit)
 {
     poToolObject* tool = AddToolToShow("Blackout", 1);

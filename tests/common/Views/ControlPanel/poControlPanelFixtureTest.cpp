@@ -58,6 +58,15 @@ TEST_F(FixturePanel, SliderWritesTheControlLayerAndBothChannelsOfEverySelectedFi
 
 // The program sends update-UI events only to windows that ask for them;
 // the panel asks, so the idle pass still turns a row's button.
+TEST_F(FixturePanel, ANameWithAnAmpersandIsShownAsTyped)
+{
+    poFixture* fixture = AddMover(1, "a01.10");
+    fixture->SetName("R&D Spot");
+    SelectOnly({fixture});
+    ASSERT_EQ(Panel(), m_Host->GetCurrentPanel());
+    EXPECT_EQ("1 R&D Spot", Panel()->GetTitle()->GetLabelText());
+}
+
 TEST_F(FixturePanel, TheIdlePassTurnsTheRowButtonInTheProgramsUpdateMode)
 {
     const luUpdateUIModeScope mode;

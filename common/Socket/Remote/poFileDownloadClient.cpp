@@ -536,13 +536,19 @@ void poFileDownloadClient::DataReceived()
     if (!m_Library && wxFileName::Exists(path))
     {
         // A show of that name is there already (perhaps the one open): the
-        // user decides. Every byte is in, so the connection goes first and
-        // no count-down can end the download while the question waits.
-        CloseDownload();
+        // user decides. Every byte is in, so the connection and the
+        // progress window go first; the client stays busy asking, so that
+        // no tick, announcement or following custom library moves it
+        // while the question waits.
+        Disconnect();
+        if (m_ProgressOpen && s_CloseProgress)
+            s_CloseProgress();
+        m_ProgressOpen = false;
+        m_State = ASKING;
         if (!AskReplace(path))
         {
             // Declined: the file stays as it was and nothing opens.
-            m_FollowUp = false;
+            CloseDownload();
             return;
         }
     }

@@ -551,6 +551,49 @@ TEST_F(FileDownloadClient, AShowOfTheSameNameIsReplacedOnlyWhenTheUserSaysSo)
     }
 }
 
+TEST_F(FileDownloadClient, NothingMovesTheClientWhileTheReplaceQuestionWaits)
+{
+    // A library was fetched; its custom library is still to follow.
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_NO, m_Folder.Path("libs"));
+    ASSERT_TRUE(m_Client->SynchronizeFixtureLibrary());
+    EXPECT_EQ(kLibraryRequest, Connect());
+    Send(Join({Count(1), File("fixture.txt", "#lib")}));
+
+    // The show arrives over one of the same name; while the question waits
+    // the server announces itself and the timer ticks.
+    m_Folder.Write("stage.pqm", "<mine/>");
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_YES, m_Folder.GetPath());
+    m_Prompt.AnswerMessage(wxID_YES);
+    m_Prompt.WhileMessageShown(
+        [this](const wxString& message)
+        {
+            if (!message.Contains("already exists"))
+                return;
+            m_Client->OnAnnouncement(kServerAddress);
+            m_Client->Tick(1000);
+            m_Client->Tick(31000);
+        });
+    ASSERT_TRUE(m_Client->SynchronizeShowFile());
+    EXPECT_EQ(kPatchlistRequest, Connect());
+    Send(File("stage.pqm", "<show/>"));
+    luRunEventLoopUntil([this] { return !m_Opened.empty(); }, kWatchdog);
+    m_Prompt.WhileMessageShown(nullptr);
+    EXPECT_EQ("<show/>", m_Folder.Read("stage.pqm"));
+    EXPECT_EQ(std::vector<wxString>{m_Folder.Path("stage.pqm")}, m_Opened);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
+
+    // The custom library follows afterwards, as it would have.
+    m_Client->OnAnnouncement(kServerAddress);
+    m_Client->Tick(1000);
+    EXPECT_EQ(kCustomRequest, Connect());
+    Send(Join({Count(1), File("custom.txt", "#custom")}));
+    EXPECT_EQ("#custom", m_Folder.Read("libs/Custom Fixture Library/custom.txt"));
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(FileDownloadClient, AServerWithoutShowOrLibrarySaysSo)
 {
     struct Case

@@ -761,7 +761,7 @@ void poUniverseCanvas::ShowSourceMenu()
     for (size_t k = 0; k < m_MenuSources.size(); ++k)
     {
         const int id = ID_SOURCE_FIRST + static_cast<int>(k);
-        menu.AppendCheckItem(id, m_MenuSources[k].m_Label);
+        menu.AppendCheckItem(id, wxControl::EscapeMnemonics(m_MenuSources[k].m_Label));
         menu.Check(id, m_MenuSources[k].m_Checked);
     }
     ShowMenu(menu);

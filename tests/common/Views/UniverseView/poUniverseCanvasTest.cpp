@@ -218,6 +218,14 @@ TEST_F(UniverseCanvas, ModeAndViewMenusCheckTheCurrentChoiceAndSetIt)
     EXPECT_EQ((2 << 4) | (2 << 2), info.Options);
 }
 
+TEST_F(UniverseCanvas, AUniverseNamedWithAnAmpersandIsListedAsNamed)
+{
+    poUniverse* stage = AddUniverse(poUNIVERSE_TYPE_SACN, 1, "FOH & Stage");
+    Open(stage);
+    ClickButton(poUniverseCanvas::BUTTON_SOURCE);
+    EXPECT_EQ((std::vector<wxString>{"1: FOH & Stage"}), m_Menu.m_Labels);
+}
+
 TEST_F(UniverseCanvas, TheSourceMenuListsUniversesAndTheSendersOfOnesWithSeveral)
 {
     g_ArtNetHex = false;

@@ -540,10 +540,7 @@ void poFileDownloadClient::DataReceived()
         // progress window go first; the client stays busy asking, so that
         // no tick, announcement or following custom library moves it
         // while the question waits.
-        Disconnect();
-        if (m_ProgressOpen && s_CloseProgress)
-            s_CloseProgress();
-        m_ProgressOpen = false;
+        CloseDownload();
         m_State = ASKING;
         if (!AskReplace(path))
         {

@@ -471,6 +471,8 @@ def web_query_seeds():
     write("WebQuery", "empty-piece", "/?a=1&&b=2")
     write("WebQuery", "latin", "/command.xml?object_type=0&object_id=3&action=Highlight&parameter=Z%FCrich")
     write("WebQuery", "zero", "/macros.xml?object_type=1&object_id=4%00&x==&=y&%")
+    write("WebQuery", "path-dots", "/Web/./sub//..%2Findex.htm?x=1")
+    write("WebQuery", "path-escaped", "/a%20b/%2e%2E/c.htm")
 
 
 def transfer_header(length, kind):

@@ -1,3 +1,4 @@
+#include "Library/Web/luWebPath.h"
 #include "Library/Web/luWebServerConnection.h"
 #include "common/WebServer/poWebServerController.h"
 #include "fuzz/poFuzzTargets.h"
@@ -95,10 +96,31 @@ void CheckUnescape(const wxString& value)
                     "unescape: a partly escaped value does not come back");
     }
 }
+// The file path a raw target names: never a way out of the served folder.
+void CheckPath(const std::string& target)
+{
+    std::string path;
+    if (!luWebPath::Decode(target, path))
+        return;
+    poFuzzCheck(path.empty() || path[0] == '/', "web path: not below the root");
+    poFuzzCheck(path.find('\0') == std::string::npos && path.find('\\') == std::string::npos,
+                "web path: a NUL or a backslash");
+    poFuzzCheck(path.find("//") == std::string::npos && path.back() != '/',
+                "web path: an empty segment");
+    const std::string segments = path + "/";
+    poFuzzCheck(segments.find("/./") == std::string::npos && segments.find("/../") == std::string::npos,
+                "web path: a dot segment");
+    // A normalised path is its own normal form, and stands as a target.
+    std::string again;
+    poFuzzCheck(luWebPath::Normalise(path, again) && again == path, "web path: normalising changed it");
+    if (!path.empty() && path.find_first_of("%?") == std::string::npos)
+        poFuzzCheck(luWebPath::Decode(path, again) && again == path, "web path: does not read back");
+}
 } // namespace
 
 // A request target from a browser ("/note.xml?object_id=12&new_note=a%20b"):
-// split into path and query as the server hands it on, the query into
+// its raw bytes read as the file path the server serves, the text split
+// into path and query as the server hands it on, the query into
 // names and values, and every value unescaped as the remote pages' values
 // are.
 int poFuzzWebQuery(const uint8_t* data, size_t size)
@@ -117,6 +139,7 @@ int poFuzzWebQuery(const uint8_t* data, size_t size)
     again.ParseQuery(target);
     CheckSplit(target, again);
 
+    CheckPath(std::string(reinterpret_cast<const char*>(data), size));
     CheckUnescape(target);
     for (const wxString& value : connection.m_QueryValues)
         CheckUnescape(value);

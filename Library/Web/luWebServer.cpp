@@ -20,6 +20,7 @@
 // not-found answer; only regular files are served.
 #include "Library/Web/luWebServer.h"
 
+#include "Library/Web/luWebPath.h"
 #include "Library/Web/luWebServerConnection.h"
 #include "Library/object/luTrace.h"
 
@@ -97,69 +98,6 @@ const char* ContentType(const std::string& path, bool& noCache)
     if (ext == "ico")
         return "image/ico";
     return "text/plain";
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// A decoded path without empty and "." segments ("/a//./b" gives "/a/b",
-// "/" gives ""). False for a NUL, a backslash or a ".." segment.
-bool NormalisePath(const std::string& decoded, std::string& path)
-{
-    path.clear();
-    if (decoded.find('\0') != std::string::npos || decoded.find('\\') != std::string::npos)
-        return false;
-    size_t start = 0;
-    while (start <= decoded.size())
-    {
-        size_t end = decoded.find('/', start);
-        if (end == std::string::npos)
-            end = decoded.size();
-        const std::string segment = decoded.substr(start, end - start);
-        if (segment == "..")
-            return false;
-        if (!segment.empty() && segment != ".")
-            path += "/" + segment;
-        start = end + 1;
-    }
-    return true;
-}
-
-// The path of a raw request target ("/a%20b/c.htm?x=1"), decoded and
-// normalised ("/a b/c.htm"). False for a target that is not a path or has
-// a bad escape, and as NormalisePath.
-bool DecodePath(const std::string& target, std::string& path)
-{
-    const std::string raw = target.substr(0, target.find('?'));
-    if (raw.empty() || raw[0] != '/')
-        return false;
-    std::string decoded;
-    decoded.reserve(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i)
-    {
-        if (raw[i] != '%')
-        {
-            decoded += raw[i];
-            continue;
-        }
-        if (i + 2 >= raw.size())
-            return false;
-        const int high = HexValue(raw[i + 1]);
-        const int low = HexValue(raw[i + 2]);
-        if (high < 0 || low < 0)
-            return false;
-        decoded += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return NormalisePath(decoded, path);
 }
 
 // Request bytes as text: UTF-8 where they are, byte by byte otherwise.
@@ -362,7 +300,7 @@ MHD_Result luWebServer::Core::Answer(MHD_Connection* connection, ConnectionState
                                      const std::string& verb)
 {
     std::string path;
-    if (!DecodePath(state.m_Target, path))
+    if (!luWebPath::Decode(state.m_Target, path))
         return QueueNotFound(connection);
     if (path.empty())
         path = "/index.htm";
@@ -430,7 +368,7 @@ MHD_Result luWebServer::Core::AnswerWaited(MHD_Connection* connection, Connectio
     // No page: the file of the path the owner left (an emptied path names
     // the root folder itself, which is no file).
     std::string path;
-    if (!NormalisePath(answerPath, path) || path.empty())
+    if (!luWebPath::Normalise(answerPath, path) || path.empty())
         return QueueNotFound(connection);
     return QueueFile(connection, path);
 }

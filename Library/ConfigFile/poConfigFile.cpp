@@ -105,7 +105,7 @@ poConfigFile::poConfigFile(const wxString& path) : poConfigFile(path, nullptr) {
 poConfigFile::poConfigFile(const wxString& path, const poConfigFile* parent)
     : wxTextFile(path), m_Path(path), m_Parent(parent), m_Depth(parent ? parent->m_Depth + 1 : 0)
 {
-    m_Folder = wxFileName(path).GetPath(wxPATH_GET_VOLUME);
+    m_Folder = GetFolder(path);
     m_AbsolutePath = AbsolutePath(path);
     ResetLine();
     if (path.empty())
@@ -441,11 +441,7 @@ void poConfigFile::OpenInclude()
 {
     if (m_ItemCount < 1 || m_Items[0].m_Kind != poCONFIG_ITEM_TEXT)
         return;
-    wxString name(m_Items[0].m_Text);
-    name.Replace("\\", "/");
-    // A file opened by a bare name has no folder; its includes are found
-    // where it was, not at the root that a leading "//" would name.
-    const wxString path = m_Folder.empty() ? name : m_Folder + "//" + name;
+    const wxString path = FindInclude(m_Items[0].m_Text, m_Folder, Root()->m_Folder);
     Root()->m_IncludePaths.push_back(path);
 
     const wxString refusal = CheckInclude(path);
@@ -470,6 +466,31 @@ void poConfigFile::OpenInclude()
         ShowError(1, "Unable to open include file");
         break;
     }
+}
+
+wxString poConfigFile::FindInclude(const wxString& written, const wxString& folder,
+                                   const wxString& rootFolder)
+{
+    wxString name(written);
+    name.Replace("\\", "/");
+    // A file opened by a bare name has no folder; its includes are found
+    // where it was, not at the root that a leading "//" would name.
+    const wxString path = folder.empty() ? name : folder + "//" + name;
+    if (wxFileName::Exists(path))
+        return path;
+    // A library fetched from another machine arrives as one flat folder:
+    // an include kept in a sub-folder there lies beside the first file
+    // here, under its own name.
+    const wxString baseName = name.AfterLast('/');
+    const wxString flat = rootFolder.empty() ? baseName : rootFolder + "/" + baseName;
+    if (!baseName.empty() && luRegularFile::IsRegular(flat))
+        return flat;
+    return path;
+}
+
+wxString poConfigFile::GetFolder(const wxString& path)
+{
+    return wxFileName(path).GetPath(wxPATH_GET_VOLUME);
 }
 
 wxString poConfigFile::CheckInclude(const wxString& path) const

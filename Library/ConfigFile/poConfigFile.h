@@ -39,8 +39,10 @@ struct poConfigItem
 // Construct it on a path, call ReadLine until it returns false, and after
 // each true result ask for the keyword and the items. A line whose keyword
 // is "#include" splices in the file its first item names, relative to this
-// file's folder. Syntax errors are shown to the user at once, naming the
-// file, the line and the column. GUI thread only.
+// file's folder; a name that finds nothing there is looked for by its file
+// name alone in the folder of the file the caller opened. Syntax errors
+// are shown to the user at once, naming the file, the line and the column.
+// GUI thread only.
 class poConfigFile : public wxTextFile
 {
 public:
@@ -108,7 +110,18 @@ public:
     bool Seek(const std::vector<int>& position);
     // The path of the file the current line comes from.
     const wxString& GetCurrentPath() const { return Current()->m_Path; }
-    // Every file an "#include" line named so far, opened or not, in order.
+    // Where the file an "#include" line names is read from, for a line of
+    // a file in folder (GetFolder) below the file the caller opened in
+    // rootFolder: the name with its backslashes turned into slashes, in
+    // folder; when nothing is there, the name's last part in rootFolder,
+    // if that file exists.
+    static wxString FindInclude(const wxString& name, const wxString& folder, const wxString& rootFolder);
+    // The folder includes are found in for a file at path: the path's
+    // folder with its volume, without a trailing separator; empty for a
+    // bare name (the working folder).
+    static wxString GetFolder(const wxString& path);
+    // Every file an "#include" line named so far, opened or not, in order;
+    // where it was found, when it was found by its file name alone.
     const std::vector<wxString>& GetIncludePaths() const { return m_IncludePaths; }
 
 protected:

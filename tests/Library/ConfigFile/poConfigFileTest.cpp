@@ -753,3 +753,31 @@ TEST(ConfigFile, SeekReturnsToAPositionInsideAnInclude)
     EXPECT_FALSE(stale.Seek({0, 1}));
     EXPECT_FALSE(stale.ReadLine());
 }
+
+// A library copied from another machine arrives as one flat folder: an
+// include written with a sub-folder ("Sub\inner.cfg", and inside it
+// "deeper/last.cfg", relative to Sub) is found by its file name beside the
+// file that was opened. Where the named file exists it is the one read.
+TEST(ConfigFile, IncludeMissingAtItsPathIsFoundByItsNameBesideTheOpenedFile)
+{
+    const std::string main = "First = 0\n#include = \"Sub\\inner.cfg\"\nLast = 9\n";
+    const std::string inner = "Inner = 1\n#include = \"deeper/last.cfg\"\n";
+    TempFolder server;
+    server.Put("Sub/inner.cfg", inner);
+    server.Put("Sub/deeper/last.cfg", "A = 2\n");
+    server.Put("inner.cfg", "Never = 7\n");
+    TempFolder flat;
+    flat.Put("inner.cfg", inner);
+    flat.Put("last.cfg", "A = 2\n");
+    for (const TempFolder* folder : {&server, &flat})
+    {
+        SCOPED_TRACE(folder == &server ? "as written" : "flat");
+        luScriptedPrompt prompt;
+        poConfigFile file(folder->Put("main.cfg", main));
+        EXPECT_EQ(ReadAll(file), (std::vector<wxString>{"First 0", "Inner 1", "A 2", "Last 9"}));
+        EXPECT_TRUE(prompt.GetQuestions().empty());
+        ASSERT_EQ(file.GetIncludePaths().size(), 2u);
+        EXPECT_TRUE(wxFileName::FileExists(file.GetIncludePaths()[0]));
+        EXPECT_TRUE(wxFileName::FileExists(file.GetIncludePaths()[1]));
+    }
+}

@@ -13,7 +13,6 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
-#include <wx/stdpaths.h>
 
 #include <utility>
 #include <vector>
@@ -119,7 +118,7 @@ wxString poFixtureLibrary::MakeAbsolute(const wxString& path)
         return here.GetFullPath();
     wxFileName beside(path);
     // The program's folder, where its own library lies.
-    beside.MakeAbsolute(wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath());
+    beside.MakeAbsolute(GetDataFolder());
     if (luRegularFile::IsRegular(beside.GetFullPath()))
         return beside.GetFullPath();
     return here.GetFullPath();

@@ -1,9 +1,11 @@
 #include "common/Socket/Remote/poFileServer.h"
 
+#include "Library/ConfigFile/poConfigFile.h"
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/Text/luWindows1252.h"
 #include "Library/object/luTrace.h"
 #include "Platform/luIpv4Address.h"
+#include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/Program/poGlobals.h"
 #include "common/Program/poLog.h"
 #include "common/Socket/Remote/poFileTransfer.h"
@@ -433,11 +435,15 @@ std::vector<wxString> poFileServer::ListLibraryFiles(const wxString& path, bool 
                                                      std::vector<wxString>* problems)
 {
     std::vector<wxString> files;
+    auto problem = [problems](const wxString& text)
+    {
+        if (problems)
+            problems->push_back(text);
+    };
     std::string text;
     if (!ReadWhole(path, &text))
     {
-        if (problems)
-            problems->push_back("Error opening FileUploader fixture.txt: " + path);
+        problem("Error opening FileUploader fixture.txt: " + path);
         return files;
     }
     files.push_back(path);
@@ -445,37 +451,60 @@ std::vector<wxString> poFileServer::ListLibraryFiles(const wxString& path, bool 
     // must be spelt out: an empty folder cannot keep includes inside it.
     std::error_code absoluteError;
     const std::filesystem::path folder = std::filesystem::absolute(ToPath(path), absoluteError).parent_path();
-    std::string line;
-    auto examine = [&]()
+    // Every file met once, served or not.
+    std::vector<std::filesystem::path> met = {
+        std::filesystem::absolute(ToPath(path), absoluteError).lexically_normal()};
+    std::map<wxString, wxString> byName = {{BaseName(path), path}};
+    // An include is looked for where the library's reader looks for it.
+    auto add = [&](const wxString& written, const wxString& found)
     {
-        const size_t equals = line.find('=');
-        if (line.substr(0, equals).find("#include") == std::string::npos)
+        std::error_code error;
+        const std::filesystem::path included =
+            std::filesystem::absolute(ToPath(found), error).lexically_normal();
+        if (std::find(met.begin(), met.end(), included) != met.end())
             return;
-        const size_t first = line.find('"');
-        const size_t last = line.rfind('"');
-        if (first == std::string::npos || last == first)
-            return;
-        const std::string name = line.substr(first + 1, last - first - 1);
-        const std::filesystem::path included = folder / std::filesystem::path(name).relative_path();
-        if (name.empty() || !IsInside(folder, included))
+        met.push_back(included);
+        if (written.empty() || error || !IsInside(folder, included))
         {
-            if (problems)
-                problems->push_back("FileUploader: include outside the library's folder not served: " +
-                                    wxString::FromUTF8(name));
+            problem("FileUploader: include outside the library's folder not served: " + written);
             return;
         }
-        files.push_back(FromPath(included));
+        const wxString file = FromPath(included);
+        // The receiver keeps every file in one folder, by its name.
+        const wxString name = BaseName(file);
+        const auto same = byName.find(name);
+        if (same != byName.end())
+            problem("FileUploader: two files of the library are both named " + name + ": " + same->second +
+                    ", " + file);
+        else
+            byName[name] = file;
+        files.push_back(file);
     };
-    size_t start = 0;
-    while (start <= text.size())
+    poConfigFile reader(path);
+    reader.SetQuiet(true);
+    const wxString libraryFolder = poConfigFile::GetFolder(path);
+    // The include lines of the library file itself, read as the companion
+    // tool writes them too (the word "#include" before any "=", the name
+    // between the first and the last double quote), ...
+    for (size_t i = 0; i < reader.GetLineCount(); ++i)
     {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos)
-            end = text.size();
-        line.assign(text, start, end - start);
-        examine();
-        start = end + 1;
+        const wxString& line = reader.GetLine(i);
+        if (!line.BeforeFirst('=').Contains("#include"))
+            continue;
+        const int first = line.Find('"');
+        const int last = line.Find('"', true);
+        if (first == wxNOT_FOUND || last == first)
+            continue;
+        const wxString name = line.Mid(first + 1, last - first - 1);
+        add(name, poConfigFile::FindInclude(name, libraryFolder, libraryFolder));
     }
+    // ... then every further file the reader follows, includes of includes
+    // too.
+    while (reader.ReadLine())
+    {
+    }
+    for (const wxString& include : reader.GetIncludePaths())
+        add(include, include);
     if (withCompanions)
     {
         for (const char* name : {"test.txt", "parameter.txt", "ManufacturerSpecificPIDs.xml"})
@@ -483,7 +512,7 @@ std::vector<wxString> poFileServer::ListLibraryFiles(const wxString& path, bool 
             std::error_code error;
             const std::filesystem::path companion = std::filesystem::absolute(folder / name, error);
             if (!error && std::filesystem::exists(companion, error))
-                files.push_back(FromPath(companion));
+                add(name, FromPath(companion));
         }
     }
     return files;
@@ -521,8 +550,11 @@ void poFileServer::QueueLibrary(Connection& connection, const wxString& path, bo
     }
     std::vector<wxString> problems;
     // The companion files come only with the library the preference names.
-    const std::vector<wxString> files =
-        ListLibraryFiles(path, withCompanions && path == g_FixtureLibraryLocation, &problems);
+    // A relative setting names the file the program's own library reader
+    // reads, found by the same rule (the program's folder when nothing is
+    // in the working folder).
+    const std::vector<wxString> files = ListLibraryFiles(
+        poFixtureLibrary::MakeAbsolute(path), withCompanions && path == g_FixtureLibraryLocation, &problems);
     for (const wxString& problem : problems)
         Log(problem);
     if (files.empty())

@@ -77,8 +77,11 @@ public:
     // Bytes queued for all connections and not yet taken by the peers.
     size_t GetPendingBytes() const;
 
-    // The files a library reply carries, in order; the library's own path
-    // first. The texts of what is left out go to problems.
+    // The files a library reply carries, in order: the library's own path
+    // first, then the files its include lines name, then those the
+    // library's reader follows further (includes of includes), each found
+    // where the reader finds it, then the companion files. The texts of
+    // what is left out go to problems.
     static std::vector<wxString> ListLibraryFiles(const wxString& path, bool withCompanions,
                                                   std::vector<wxString>* problems);
 

@@ -6,7 +6,11 @@
 #include "Platform/luUdpSocket.h"
 #include "common/Program/poGlobals.h"
 #include "common/Program/poLog.h"
+#include "common/FixtureLibrary/poFixtureLibrary.h"
+#include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/Socket/Remote/poFileDownloadClient.h"
 #include "common/Socket/Remote/poFileServer.h"
+#include "tests/support/luFileBytes.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTemporaryFolder.h"
 #include "tests/support/luTestApp.h"
@@ -18,6 +22,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <string>
@@ -172,6 +177,34 @@ private:
     bool m_Connected = false;
     Bytes m_Received;
 };
+
+// Runs the test in another working folder and goes back at its end.
+class WorkingFolder
+{
+public:
+    explicit WorkingFolder(const wxString& folder) : m_Before(wxGetCwd())
+    {
+        EXPECT_TRUE(wxSetWorkingDirectory(folder));
+    }
+    ~WorkingFolder() { wxSetWorkingDirectory(m_Before); }
+
+private:
+    wxString m_Before;
+};
+
+// The fixtures a library file lists, as the program's library reads them.
+wxArrayString FixturesOf(const wxString& library)
+{
+    const wxString saved = g_FixtureLibraryLocation;
+    g_FixtureLibraryLocation = library;
+    wxArrayString fixtures;
+    {
+        poFixtureLibrary reader(nullptr);
+        fixtures = reader.GetSearchList();
+    }
+    g_FixtureLibraryLocation = saved;
+    return fixtures;
+}
 
 class FileUploader : public ::testing::Test
 {
@@ -630,4 +663,106 @@ TEST_F(FileUploader, AnOccupiedPortIsToldInABoxAndNothingRuns)
     second.Tick();
     EXPECT_TRUE(CompanionHeard().empty());
     EXPECT_FALSE(second.SynchronizeShowFile());
+}
+
+// The library setting's default names the library beside the program,
+// which the program reads wherever it was started from; the server sends
+// that library too, the starter library's include (written with a
+// backslash, in a sub-folder) among its files.
+TEST_F(FileUploader, TheDefaultLibrarySettingServesTheProgramsOwnLibraryFromAnyWorkingFolder)
+{
+    g_FixtureLibraryLocation = "./Fixture Library/fixture.txt";
+    WorkingFolder elsewhere(m_Folder.GetPath());
+    Start();
+    const Reply reply = Ask("Library");
+    ASSERT_TRUE(reply.m_Complete);
+    const wxString beside = GetDataFolder() + "/Fixture Library/";
+    const std::vector<std::pair<std::string, wxString>> expected = {{"fixture.txt", "fixture.txt"},
+                                                                    {"Example.txt", "Example/Example.txt"},
+                                                                    {"test.txt", "test.txt"},
+                                                                    {"parameter.txt", "parameter.txt"}};
+    EXPECT_EQ(int(expected.size()), reply.m_Count);
+    ASSERT_EQ(expected.size(), reply.m_Files.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ(expected[i].first, reply.m_Files[i].m_Name) << i;
+        const std::string bytes = luFileBytes::Read(beside + expected[i].second);
+        EXPECT_FALSE(bytes.empty()) << i;
+        EXPECT_TRUE(bytes == reply.m_Files[i].m_Data) << i;
+    }
+    EXPECT_FALSE(Logged("Error opening"));
+}
+
+// Every file the library's reader reads is sent: a name with backslashes,
+// an include of an include (relative to its own folder), a bare name, and
+// an include found by its name beside the library (as a library fetched
+// flat from another machine has it).
+TEST_F(FileUploader, EveryFileTheLibrarysReaderReadsIsServed)
+{
+    g_FixtureLibraryLocation = m_Folder.Put("lib/fixture.txt", "manufacturer = M\n"
+                                                               "#include = \"Sub\\inner.txt\"\n"
+                                                               "#include = bare.txt\n"
+                                                               "#include = \"Gone\\flat.txt\"\n");
+    m_Folder.Write("lib/Sub/inner.txt", "#include = \"deeper/last.txt\"\nfixture = In\n");
+    m_Folder.Write("lib/Sub/deeper/last.txt", "fixture = Last\n");
+    m_Folder.Write("lib/bare.txt", "fixture = Bare\n");
+    m_Folder.Write("lib/flat.txt", "fixture = Flat\n");
+    Start();
+    const Reply reply = Ask("Library");
+    ASSERT_TRUE(reply.m_Complete);
+    EXPECT_EQ(5, reply.m_Count);
+    std::vector<std::string> files;
+    for (const File& file : reply.m_Files)
+        files.push_back(file.m_Name + ": " + file.m_Data);
+    // The library file first; the order of the others is of no matter.
+    ASSERT_FALSE(files.empty());
+    EXPECT_EQ("fixture.txt: " + m_Folder.Read("lib/fixture.txt"), files[0]);
+    std::sort(files.begin() + 1, files.end());
+    EXPECT_EQ((std::vector<std::string>{files[0], "bare.txt: fixture = Bare\n", "flat.txt: fixture = Flat\n",
+                                        "inner.txt: " + m_Folder.Read("lib/Sub/inner.txt"),
+                                        "last.txt: fixture = Last\n"}),
+              files);
+    EXPECT_TRUE(m_Log.GetEntries().empty());
+}
+
+// The starter library, fetched by another instance over the wire as
+// instances speak it, reads there with every fixture it has here.
+TEST_F(FileUploader, TheStarterLibrarySynchronisedToAnotherPlaceListsTheSameFixtures)
+{
+    std::vector<uint32_t> hostAddresses, hostMasks;
+    poNetworkItem::GetHostNetworks(&hostAddresses, &hostMasks);
+    poNetworkItem::SetHostNetworks({0x7F000001}, {0xFF000000});
+    const wxString starter = GetDataFolder() + "/Fixture Library/fixture.txt";
+    const wxArrayString fixtures = FixturesOf(starter);
+    // The included file's fixtures are among them.
+    ASSERT_TRUE(std::any_of(fixtures.begin(), fixtures.end(),
+                            [](const wxString& entry) { return entry.StartsWith("Example~~~Spot 575~~~"); }))
+        << wxJoin(fixtures, '|');
+    g_FixtureLibraryLocation = starter;
+    poFileUploader& server = Start();
+
+    poFileUploader::Ports ports;
+    ports.m_Server = 0;
+    ports.m_Announce = 0;
+    ports.m_CompanionAnnounce = 0;
+    poFileUploader receiver(nullptr, 6004, ports);
+    receiver.SetTimerRunning(false);
+    const uint16_t port = server.GetServerPort();
+    receiver.GetClient().SetConnector([port](luTcpClient& client, uint32_t address, uint16_t)
+                                      { return client.Connect(address, port); });
+    receiver.GetClient().OnAnnouncement(0x7F000002);
+    luTemporaryFolder place;
+    m_Prompt.AnswerMessage(wxID_YES);
+    m_Prompt.AnswerText(place.GetPath());
+    ASSERT_TRUE(receiver.SynchronizeFixtureLibrary());
+    EXPECT_TRUE(luRunEventLoopUntil(
+        [&] { return receiver.GetClient().GetState() == poFileDownloadClient::IDLE; }, 20000));
+    receiver.ShutDown();
+    poNetworkItem::SetHostNetworks(hostAddresses, hostMasks);
+
+    EXPECT_EQ(place.Path("Fixture Library/fixture.txt"), g_FixtureLibraryLocation);
+    EXPECT_EQ(fixtures, FixturesOf(g_FixtureLibraryLocation));
+    // Only the question and the folder were asked: no failure, no include
+    // missing when the library was read.
+    EXPECT_EQ(2u, m_Prompt.GetQuestions().size());
 }

@@ -117,12 +117,16 @@ void poFileDownloadClient::OnAnnouncement(uint32_t senderIp)
     // not be asked.
     if (IsOwnAddress(senderIp) || senderIp == 0 || !poNetworkItem::IsIpReachable(senderIp))
         return;
+    // While a download runs (or is being asked for) it stays with the
+    // server the user agreed to; another instance announcing meanwhile
+    // changes nothing.
+    if (m_State != IDLE && m_State != SERVER_KNOWN)
+        return;
     m_ServerAddress = luIpv4Address::ToText(senderIp);
-    if (m_State == IDLE || m_State == SERVER_KNOWN)
-    {
-        m_State = SERVER_KNOWN;
-        m_Countdown = kCountdown;
-    }
+    m_State = SERVER_KNOWN;
+    m_Countdown = kCountdown;
+    if (m_FollowUp && m_ServerAddress == m_FollowUpServer)
+        m_FollowUpServerHeard = true;
 }
 
 void poFileDownloadClient::Tick(int elapsedMs)
@@ -144,12 +148,25 @@ void poFileDownloadClient::Tick(int elapsedMs)
         else if (m_State >= CONNECTING)
             FinishDownload(false);
     }
-    if (m_FollowUp && m_State == SERVER_KNOWN)
+    if (m_FollowUp && m_State <= SERVER_KNOWN)
     {
-        m_FollowUp = false;
-        m_SetPath = m_FollowUpSetPath;
-        m_ChosenFolder = m_FollowUpFolder;
-        StartDownload(true, true);
+        // The custom library comes from the server the library came from,
+        // once it is heard again; another instance's announcement does not
+        // start it. A server not heard within the count-down is gone, and
+        // the custom library with it.
+        if (m_State == SERVER_KNOWN && m_FollowUpServerHeard)
+        {
+            m_FollowUp = false;
+            m_SetPath = m_FollowUpSetPath;
+            m_ChosenFolder = m_FollowUpFolder;
+            StartDownload(true, true, m_FollowUpServer);
+        }
+        else if ((m_FollowUpWait -= elapsedMs) <= 0)
+        {
+            luTrace("No custom library: %s was not heard again\n",
+                    static_cast<const char*>(m_FollowUpServer.utf8_str()));
+            m_FollowUp = false;
+        }
     }
 }
 
@@ -159,18 +176,21 @@ void poFileDownloadClient::Tick(int elapsedMs)
 bool poFileDownloadClient::SynchronizeFixtureLibrary()
 {
     // The custom library follows only a library download that started.
-    m_FollowUp = StartDownload(true, false);
+    m_FollowUp = StartDownload(true, false, m_ServerAddress);
     if (m_FollowUp)
     {
         m_FollowUpSetPath = m_SetPath;
         m_FollowUpFolder = m_ChosenFolder;
+        m_FollowUpServer = m_DownloadServer;
+        m_FollowUpServerHeard = false;
+        m_FollowUpWait = kCountdown;
     }
     return m_FollowUp;
 }
 
 bool poFileDownloadClient::SynchronizeShowFile()
 {
-    return StartDownload(false, false);
+    return StartDownload(false, false, m_ServerAddress);
 }
 
 wxString poFileDownloadClient::ProgressTitle() const
@@ -209,7 +229,7 @@ bool poFileDownloadClient::AskReplace(const wxString& path)
     return answer == wxID_YES;
 }
 
-bool poFileDownloadClient::StartDownload(bool library, bool custom)
+bool poFileDownloadClient::StartDownload(bool library, bool custom, const wxString& serverAddress)
 {
     if (m_State == IDLE)
     {
@@ -222,16 +242,19 @@ bool poFileDownloadClient::StartDownload(bool library, bool custom)
         return false;
     }
     uint32_t server = 0;
-    if (!luIpv4Address::FromText(m_ServerAddress, &server) || server == 0 ||
+    if (!luIpv4Address::FromText(serverAddress, &server) || server == 0 ||
         !poNetworkItem::IsIpReachable(server))
     {
-        ShowMessage("The server (IP: " + m_ServerAddress + ") is unreachable, please check you IP settings");
+        ShowMessage("The server (IP: " + serverAddress + ") is unreachable, please check you IP settings");
         return false;
     }
+    // The server named in the question is the one asked, whoever else
+    // announces meanwhile.
+    m_DownloadServer = serverAddress;
     m_Library = library;
     m_Custom = custom;
     m_State = ASKING;
-    const wxString question = "Download from: " + m_ServerAddress + "?";
+    const wxString question = "Download from: " + serverAddress + "?";
     wxString message;
     if (library && !custom)
     {

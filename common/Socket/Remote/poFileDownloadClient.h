@@ -108,7 +108,8 @@ public:
     void SetConnector(const Connector& connector) { m_Connector = connector; }
 
 private:
-    bool StartDownload(bool library, bool custom);
+    // Asks and connects to the server at serverAddress (dotted text).
+    bool StartDownload(bool library, bool custom, const wxString& serverAddress);
     // The three-button question, then the folder; false (server still
     // known) when either is cancelled. Sets m_SetPath and the folder.
     bool AskWhereTo(const wxString& question, const wxString& caption, const wxString& yesLabel, wxString* folder);
@@ -149,7 +150,10 @@ private:
     wxEventLoopSourceHandler* m_SourceHandler = nullptr;
     int m_State = IDLE;
     int m_Countdown = 0;
+    // The server last heard while idle, and the one the running download
+    // (or its question) is with.
     wxString m_ServerAddress;
+    wxString m_DownloadServer;
     uint8_t m_Header[poFileTransfer::kHeaderSize] = {};
     // Bytes of m_Header gathered so far.
     size_t m_HeaderReceived = 0;
@@ -174,5 +178,10 @@ private:
     // file fetched in between asks its own question and must not change it.
     bool m_FollowUpSetPath = false;
     wxString m_FollowUpFolder;
+    // The server the library came from, whether it announced itself since,
+    // and how long it is waited for.
+    wxString m_FollowUpServer;
+    bool m_FollowUpServerHeard = false;
+    int m_FollowUpWait = 0;
     uint64_t m_BytesRead = 0;
 };

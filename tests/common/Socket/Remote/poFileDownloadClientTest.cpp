@@ -30,6 +30,7 @@
 namespace
 {
 constexpr uint32_t kServerAddress = 0x7F000002; // 127.0.0.2
+constexpr uint32_t kOtherServer = 0x7F000003;   // 127.0.0.3, another instance
 constexpr uint32_t kOwnAddress = 0x7F000001;    // 127.0.0.1, the loopback interface's own
 // Only a wait that never ends runs into this: the events come at once.
 constexpr int kWatchdog = 20000;
@@ -72,18 +73,18 @@ Bytes File(const std::string& name, const std::string& data)
 
 const Bytes kNothing = {0x00, 0x00, 0x00, 0x00, 0x00, 0x40};
 
-// A file server that accepts one connection at a time on 127.0.0.2 and
-// writes what the test gives it.
+// A file server that accepts one connection at a time on its address
+// (127.0.0.2 unless told) and writes what the test gives it.
 class HandMadeServer
 {
 public:
-    HandMadeServer()
+    explicit HandMadeServer(uint32_t host = kServerAddress, uint16_t port = 0)
     {
         m_Listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address = {};
         address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(kServerAddress);
-        address.sin_port = 0;
+        address.sin_addr.s_addr = htonl(host);
+        address.sin_port = htons(port);
         const int one = 1;
         setsockopt(m_Listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
         if (bind(m_Listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
@@ -101,6 +102,13 @@ public:
     }
 
     uint16_t GetPort() const { return m_Port; }
+
+    // Whether a connection waits to be taken, looking for that long.
+    bool IsAsked(int milliseconds)
+    {
+        pollfd waiting = {m_Listener, POLLIN, 0};
+        return poll(&waiting, 1, milliseconds) == 1;
+    }
 
     // Takes the connection the client started; false when none came.
     bool Accept()
@@ -929,4 +937,78 @@ TEST_F(FileDownloadClient, TheRealProgressWindowsCancelButtonEndsADownloadThatHa
     EXPECT_EQ(poFileDownloadClient::IDLE, state);
     EXPECT_TRUE(Messages().empty());
     EXPECT_TRUE(m_Opened.empty());
+}
+
+// Another instance that announces while the user is asked does not take
+// the download over: the one named in the question is asked.
+TEST_F(FileDownloadClient, ADownloadStaysWithTheServerTheUserAgreedTo)
+{
+    HandMadeServer other(kOtherServer, m_Server.GetPort());
+    ASSERT_NE(0, other.GetPort());
+    m_Client->OnAnnouncement(kServerAddress);
+    m_Prompt.WhileMessageShown([this](const wxString&) { m_Client->OnAnnouncement(kOtherServer); });
+    Answer(wxID_NO, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeShowFile());
+    m_Prompt.WhileMessageShown(nullptr);
+    EXPECT_EQ("Download from: 127.0.0.2?", m_Prompt.GetQuestions()[0].m_Message);
+    EXPECT_FALSE(other.IsAsked(200));
+    EXPECT_EQ(kPatchlistRequest, Connect());
+    // Announcements while it runs change nothing either.
+    m_Client->OnAnnouncement(kOtherServer);
+    EXPECT_EQ("127.0.0.2", m_Client->GetServerAddress());
+    Send(File("stage.pqm", "<show/>"));
+    EXPECT_EQ("<show/>", m_Folder.Read("stage.pqm"));
+    EXPECT_TRUE(Messages().empty());
+    // Idle again, the client learns whoever announces.
+    m_Client->OnAnnouncement(kOtherServer);
+    EXPECT_EQ("127.0.0.3", m_Client->GetServerAddress());
+}
+
+// The custom library follows from the server the library came from, once
+// that server is heard again, not from whichever instance spoke last; a
+// server not heard again within the count-down takes it along.
+TEST_F(FileDownloadClient, TheCustomLibraryFollowsFromTheServerTheLibraryCameFrom)
+{
+    HandMadeServer other(kOtherServer, m_Server.GetPort());
+    ASSERT_NE(0, other.GetPort());
+    for (bool heardAgain : {true, false})
+    {
+        SCOPED_TRACE(heardAgain ? "heard again" : "gone");
+        luTemporaryFolder folder;
+        m_Client->OnAnnouncement(kServerAddress);
+        Answer(wxID_NO, folder.GetPath());
+        ASSERT_TRUE(m_Client->SynchronizeFixtureLibrary());
+        EXPECT_EQ(kLibraryRequest, Connect());
+        Send(Join({Count(1), File("fixture.txt", "#lib")}));
+        EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
+
+        m_Client->OnAnnouncement(kOtherServer);
+        m_Client->Tick(1000);
+        EXPECT_EQ(poFileDownloadClient::SERVER_KNOWN, m_Client->GetState());
+        EXPECT_FALSE(other.IsAsked(200));
+        if (heardAgain)
+        {
+            m_Client->OnAnnouncement(kServerAddress);
+            m_Client->Tick(1000);
+            EXPECT_EQ(kCustomRequest, Connect());
+            Send(Join({Count(1), File("custom.txt", "#custom")}));
+            EXPECT_EQ("#custom", folder.Read("Custom Fixture Library/custom.txt"));
+        }
+        else
+        {
+            for (int second = 0; second < 30; ++second)
+            {
+                m_Client->OnAnnouncement(kOtherServer);
+                m_Client->Tick(1000);
+            }
+            m_Client->OnAnnouncement(kServerAddress);
+            m_Client->Tick(1000);
+            EXPECT_EQ(poFileDownloadClient::SERVER_KNOWN, m_Client->GetState());
+            EXPECT_FALSE(m_Server.IsAsked(200));
+        }
+        EXPECT_FALSE(other.IsAsked(0));
+        EXPECT_TRUE(Messages().empty());
+        m_Server.CloseConnection();
+        m_Client->ShutDown();
+    }
 }

@@ -1,12 +1,15 @@
 #include "common/Socket/Remote/poFileDownloadClient.h"
 
+#include "Library/ConfigFile/poConfigFile.h"
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/object/luTrace.h"
 #include "Platform/luAtomicFile.h"
 #include "Platform/luHostInterface.h"
 #include "Platform/luIpv4Address.h"
+#include "Platform/luRegularFile.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/Program/poGlobals.h"
+#include "common/Program/poLog.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 
 #include <wx/evtloop.h>
@@ -45,6 +48,14 @@ public:
 private:
     poFileDownloadClient* m_Owner;
 };
+
+// A path spelt one way, so that two spellings of one file compare equal.
+wxString NormalPath(const wxString& path)
+{
+    wxFileName name(path);
+    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    return name.GetFullPath();
+}
 
 bool IsOwnAddress(uint32_t address)
 {
@@ -288,6 +299,7 @@ bool poFileDownloadClient::StartDownload(bool library, bool custom, const wxStri
     }
     m_FileName.clear();
     m_FirstFileName.clear();
+    m_Written.clear();
     m_FileCount = 0;
     m_FilesDone = 0;
     m_HeaderReceived = 0;
@@ -572,7 +584,20 @@ void poFileDownloadClient::DataReceived()
             return;
         }
     }
-    if (!luAtomicFile::Write(std::string(path.fn_str()), bytes.data(), bytes.size()))
+    if (m_Library && std::find(m_Written.begin(), m_Written.end(), NormalPath(path)) != m_Written.end())
+    {
+        // The folder keeps one file of a name: a second one with other
+        // bytes would silently take the first one's place.
+        std::string earlier;
+        if (luRegularFile::Read(path, kMaxDataLength, &earlier) != luRegularFile::READ_OK || earlier != bytes)
+        {
+            Report("Two different files named " + m_FileName + " came from " + m_DownloadServer +
+                   "; one folder cannot hold both");
+            FinishDownload(false);
+            return;
+        }
+    }
+    else if (!luAtomicFile::Write(std::string(path.fn_str()), bytes.data(), bytes.size()))
     {
         luTrace("Cannot write %s\n", static_cast<const char*>(path.utf8_str()));
         FinishDownload(false);
@@ -583,6 +608,7 @@ void poFileDownloadClient::DataReceived()
         FinishDownload(true);
         return;
     }
+    m_Written.push_back(NormalPath(path));
     ++m_FilesDone;
     if (m_FilesDone == m_FileCount)
     {
@@ -629,8 +655,43 @@ void poFileDownloadClient::Cancel()
     m_FollowUp = false;
 }
 
+bool poFileDownloadClient::LibraryIsWhole()
+{
+    if (m_FirstFileName.empty())
+        return false;
+    // The received library read as the program will read it: every file
+    // it includes must be one that came now, not a missing one, nor one
+    // left from an earlier download.
+    poConfigFile reader(wxFileName(m_Destination, m_FirstFileName).GetFullPath());
+    reader.SetQuiet(true);
+    while (reader.ReadLine())
+    {
+    }
+    for (const wxString& include : reader.GetIncludePaths())
+    {
+        if (std::find(m_Written.begin(), m_Written.end(), NormalPath(include)) == m_Written.end())
+        {
+            Report(m_DownloadServer + " did not send " + include.AfterLast('/') + ", which the library " +
+                   m_FirstFileName + " includes");
+            return false;
+        }
+    }
+    return true;
+}
+
+void poFileDownloadClient::Report(const wxString& message)
+{
+    luTrace("%s\n", static_cast<const char*>(message.utf8_str()));
+    if (g_Log)
+        g_Log->AddEntry(message, nullptr, false);
+}
+
 void poFileDownloadClient::FinishDownload(bool success)
 {
+    // A library that lacks a file it includes is no success: the program
+    // would read it without those fixtures.
+    if (success && m_Library && !LibraryIsWhole())
+        success = false;
     CloseDownload();
     if (!success)
     {

@@ -24,7 +24,13 @@ class wxWindow;
 // stops (a silent server, a closed connection) fails when the count-down
 // of 30 s since the last byte runs out. A name that is not a plain file
 // name, or a length past the caps, fails the download; every file is
-// written whole or not at all, and only into the chosen folder.
+// written whole or not at all, and only into the chosen folder. A library
+// is whole only with every file its reader includes (found flat in the
+// folder, where a sub-folder of the server's library arrives); one that
+// lacks such a file, or brings two different files of one name, fails.
+// A download, and the custom library after it, stay with the server the
+// user agreed to: an announcement changes the known server only while
+// the client is idle.
 //
 // States: 0 idle without a server, 1 idle with a server, 2 the user is
 // asked, 3 connecting, 4 show file asked for, 5 library asked for, 6
@@ -123,7 +129,13 @@ private:
     bool ReadSome(uint8_t* into, size_t room, size_t* got);
     void NameReceived();
     void DataReceived();
+    // Ends the download; a library counts as a success only when whole.
     void FinishDownload(bool success);
+    // True when every file the received library includes arrived in this
+    // download; otherwise the first one missing is reported.
+    bool LibraryIsWhole();
+    // To the console and the program's log.
+    static void Report(const wxString& message);
     // Closes the connection and the progress window; the client is idle.
     void CloseDownload();
     // Whether a show file already at the path is replaced by the download.
@@ -163,6 +175,8 @@ private:
     wxString m_FileName;
     // The first file of the running download: the library file itself.
     wxString m_FirstFileName;
+    // The files a library download has written so far (full paths).
+    std::vector<wxString> m_Written;
     wxString m_ChosenFolder;
     wxString m_Destination;
     wxString m_LibraryFolder;

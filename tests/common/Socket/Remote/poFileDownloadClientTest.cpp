@@ -939,6 +939,66 @@ TEST_F(FileDownloadClient, TheRealProgressWindowsCancelButtonEndsADownloadThatHa
     EXPECT_TRUE(m_Opened.empty());
 }
 
+// A library that lacks a file it includes (one the server left out, one
+// left from an earlier download, one of two different files of one name)
+// is no success: the box says the download failed and the preferences
+// stay. Sent flat, as servers send every file, the include is found.
+TEST_F(FileDownloadClient, ALibraryIsASuccessOnlyWithEveryFileItIncludes)
+{
+    const std::string library = "manufacturer = M\n#include = \"Sub\\part.txt\"\n";
+    const std::string part = "fixture = P\nparameter = Dim\n";
+    struct Case
+    {
+        const char* name;
+        Bytes reply;
+        // A file of the include's name in the folder before the download.
+        bool earlier;
+        bool failed;
+    };
+    const Case kCases[] = {
+        {"the include sent",
+         Join({Count(2), File("fixture.txt", library), File("part.txt", part)}),
+         false,
+         false},
+        {"the include sent twice alike",
+         Join({Count(3), File("fixture.txt", library), File("part.txt", part), File("part.txt", part)}),
+         false,
+         false},
+        {"the include left out", Join({Count(1), File("fixture.txt", library)}), false, true},
+        {"the include left out, an old copy there",
+         Join({Count(1), File("fixture.txt", library)}),
+         true,
+         true},
+        {"two different files of the include's name",
+         Join({Count(3), File("fixture.txt", library), File("part.txt", part),
+               File("part.txt", "fixture = Q\n")}),
+         false,
+         true},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        luTemporaryFolder folder;
+        if (c.earlier)
+            folder.Write("Fixture Library/part.txt", part);
+        m_Prompt.ClearQuestions();
+        m_Stored = 0;
+        g_FixtureLibraryLocation = "/before/fixture.txt";
+        m_Client->OnAnnouncement(kServerAddress);
+        Answer(wxID_YES, folder.GetPath());
+        ASSERT_TRUE(m_Client->SynchronizeFixtureLibrary());
+        EXPECT_EQ(kLibraryRequest, Connect());
+        Send(c.reply);
+        EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
+        EXPECT_EQ(c.failed ? std::vector<wxString>{kFailed} : std::vector<wxString>{}, Messages());
+        EXPECT_EQ(c.failed ? wxString("/before/fixture.txt") : folder.Path("Fixture Library/fixture.txt"),
+                  g_FixtureLibraryLocation);
+        EXPECT_EQ(c.failed ? 0 : 1, m_Stored);
+        m_Server.CloseConnection();
+        m_Client->ShutDown();
+    }
+}
+
 // Another instance that announces while the user is asked does not take
 // the download over: the one named in the question is asked.
 TEST_F(FileDownloadClient, ADownloadStaysWithTheServerTheUserAgreedTo)

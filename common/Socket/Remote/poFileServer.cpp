@@ -35,6 +35,8 @@ struct poFileServer::Connection
 {
     uint64_t m_Id = 0;
     int m_Handle = -1;
+    // The peer's IPv4 address, first octet most significant.
+    uint32_t m_Address = 0;
     std::vector<uint8_t> m_Request;
     std::deque<std::vector<uint8_t>> m_Output;
     // Bytes of the first output piece already written.
@@ -323,7 +325,10 @@ void poFileServer::AcceptWaiting()
         return;
     for (;;)
     {
-        const int handle = ::accept4(m_Listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        sockaddr_in peer = {};
+        socklen_t peerLength = sizeof(peer);
+        const int handle = ::accept4(m_Listener, reinterpret_cast<sockaddr*>(&peer), &peerLength,
+                                     SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (handle < 0)
         {
             if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED)
@@ -331,15 +336,24 @@ void poFileServer::AcceptWaiting()
                                      std::strerror(errno)));
             return;
         }
-        if (m_Connections.size() >= kMaxConnections)
+        const uint32_t address = peer.sin_family == AF_INET ? ntohl(peer.sin_addr.s_addr) : 0;
+        size_t fromAddress = 0;
+        for (const auto& entry : m_Connections)
+        {
+            if (entry.second->m_Address == address)
+                ++fromAddress;
+        }
+        // One peer cannot take the places of the others.
+        if (m_Connections.size() >= kMaxConnections || fromAddress >= kMaxConnectionsPerAddress)
         {
             ::close(handle);
-            Log("FileUploader: too many connections, one refused");
+            Refused();
             continue;
         }
         auto connection = std::make_unique<Connection>();
         connection->m_Id = m_NextId++;
         connection->m_Handle = handle;
+        connection->m_Address = address;
         connection->m_LastActivity = Now();
         Connection& added = *connection;
         m_Connections[added.m_Id] = std::move(connection);
@@ -414,8 +428,25 @@ bool poFileServer::ReadRequest(Connection& connection)
     if (got < 0)
         return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
     connection.m_Request.insert(connection.m_Request.end(), buffer, buffer + got);
-    connection.m_LastActivity = Now();
+    // Only a whole request keeps a peer: one that dribbles a byte now and
+    // then is idle all the same.
+    if (connection.m_Request.size() == poFileTransfer::kRequestSize)
+        connection.m_LastActivity = Now();
     return true;
+}
+
+void poFileServer::Refused()
+{
+    // A flood of refusals is one entry a minute, with its count, so that
+    // it cannot fill the log.
+    ++m_Refused;
+    const int64_t now = Now();
+    if (m_RefusalLogged && now - m_LastRefusalLog < kRefusalLogInterval)
+        return;
+    Log(wxString::Format("FileUploader: too many connections, %u refused", m_Refused));
+    m_Refused = 0;
+    m_RefusalLogged = true;
+    m_LastRefusalLog = now;
 }
 
 void poFileServer::Answer(Connection& connection, const std::vector<uint8_t>& request)

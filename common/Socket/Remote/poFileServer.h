@@ -21,8 +21,10 @@ class wxWindow;
 //
 // Everything runs on the GUI thread and nothing waits for a peer: every
 // socket is non-blocking and watched by the event loop; a reply is queued
-// and written as fast as the peer takes it, and a peer that takes nothing
-// for the idle time is closed. Failures while serving go to the program's
+// and written as fast as the peer takes it, and a peer that neither sends
+// a whole request nor takes reply bytes for the idle time is closed. At
+// most kMaxConnections peers are served at once, kMaxConnectionsPerAddress
+// of them from one address. Failures while serving go to the program's
 // log; only the start-up failures show a message box.
 class poFileServer
 {
@@ -35,6 +37,10 @@ public:
     static constexpr size_t kMaxFiles = 255;
     static constexpr int64_t kIdleTimeout = 60000;
     static constexpr size_t kMaxConnections = 32;
+    // Connections open at once from one address.
+    static constexpr size_t kMaxConnectionsPerAddress = 4;
+    // Refused connections are logged at most once in this time.
+    static constexpr int64_t kRefusalLogInterval = 60000;
     static constexpr size_t kDatagramSize = 1536;
 
     // Milliseconds on a steady clock.
@@ -104,6 +110,7 @@ private:
     void UpdateWatch(Connection& connection);
     void CloseConnection(uint64_t id);
     void CloseIdle();
+    void Refused();
     void FreeRetired();
     static void Log(const wxString& message);
 
@@ -122,4 +129,8 @@ private:
     AnnouncementSink m_Sink;
     Clock m_Clock;
     int64_t m_IdleTimeout = kIdleTimeout;
+    // Connections refused since the last log entry about them.
+    unsigned m_Refused = 0;
+    bool m_RefusalLogged = false;
+    int64_t m_LastRefusalLog = 0;
 };

@@ -178,6 +178,36 @@ private:
     Bytes m_Received;
 };
 
+// A connection to the server from another loopback address, made without
+// the server's help (the listener's queue takes it); it only sends, and
+// what it sends to a connection the server closed is lost.
+class RawConnection
+{
+public:
+    RawConnection(uint32_t from, uint16_t port)
+    {
+        m_Handle = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in source = {};
+        source.sin_family = AF_INET;
+        source.sin_addr.s_addr = htonl(from);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        m_Connected = ::bind(m_Handle, reinterpret_cast<sockaddr*>(&source), sizeof(source)) == 0 &&
+                      ::connect(m_Handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    }
+    ~RawConnection() { ::close(m_Handle); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+    bool IsConnected() const { return m_Connected; }
+    void SendByte(uint8_t byte) { ::send(m_Handle, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT); }
+
+private:
+    int m_Handle = -1;
+    bool m_Connected = false;
+};
+
 // Runs the test in another working folder and goes back at its end.
 class WorkingFolder
 {
@@ -260,14 +290,16 @@ protected:
         return heard;
     }
 
-    bool Logged(const wxString& part) const
+    bool Logged(const wxString& part) const { return CountLogged(part) > 0; }
+    size_t CountLogged(const wxString& part) const
     {
+        size_t count = 0;
         for (const poLog::Entry& entry : m_Log.GetEntries())
         {
             if (entry.m_Message.Contains(part))
-                return true;
+                ++count;
         }
-        return false;
+        return count;
     }
 
     Reply Ask(const std::string& word)
@@ -765,4 +797,69 @@ TEST_F(FileUploader, TheStarterLibrarySynchronisedToAnotherPlaceListsTheSameFixt
     // Only the question and the folder were asked: no failure, no include
     // missing when the library was read.
     EXPECT_EQ(2u, m_Prompt.GetQuestions().size());
+}
+
+// Only a whole request is activity: bytes that never make one do not keep
+// a peer beyond the idle time.
+TEST_F(FileUploader, BytesThatNeverMakeARequestDoNotKeepAPeer)
+{
+    int64_t now = 1000;
+    poFileUploader& uploader = Start();
+    poFileServer& server = uploader.GetServer();
+    server.SetClock([&] { return now; });
+    RawConnection peer(0x7F000001, uploader.GetServerPort());
+    ASSERT_TRUE(peer.IsConnected());
+    server.Poll();
+    ASSERT_EQ(1u, server.GetConnectionCount());
+    for (int i = 0; i < 2; ++i)
+    {
+        now += 20000;
+        peer.SendByte('P');
+        server.Poll();
+        EXPECT_EQ(1u, server.GetConnectionCount()) << i;
+    }
+    now += 20000;
+    peer.SendByte('P');
+    server.Poll();
+    EXPECT_EQ(0u, server.GetConnectionCount());
+}
+
+// A peer that opens connections from one address and dribbles bytes into
+// them holds no other peer out, and its refused connections do not fill
+// the log.
+TEST_F(FileUploader, ManyConnectionsFromOneAddressHoldNoOtherPeerOut)
+{
+    int64_t now = 1000;
+    const wxString show = m_Folder.Put("show.pqm", "<show/>");
+    poFileServer::s_CurrentShowFile = [&] { return show; };
+    poFileUploader& uploader = Start();
+    poFileServer& server = uploader.GetServer();
+    server.SetClock([&] { return now; });
+
+    std::vector<std::unique_ptr<RawConnection>> flood;
+    for (size_t i = 0; i < poFileServer::kMaxConnections + 8; ++i)
+    {
+        flood.push_back(std::make_unique<RawConnection>(0x7F000002, uploader.GetServerPort()));
+        ASSERT_TRUE(flood.back()->IsConnected()) << i;
+        server.Poll();
+    }
+    EXPECT_EQ(poFileServer::kMaxConnectionsPerAddress, server.GetConnectionCount());
+    EXPECT_EQ(1u, CountLogged("refused"));
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        for (auto& connection : flood)
+            connection->SendByte('L');
+        now += 20000;
+        uploader.Tick();
+        const Reply reply = Ask("Patchlist");
+        ASSERT_TRUE(reply.m_Complete);
+        ASSERT_EQ(1u, reply.m_Files.size());
+        EXPECT_EQ("<show/>", reply.m_Files[0].m_Data);
+    }
+    // A minute without a whole request: the flood's connections are gone.
+    server.Poll();
+    EXPECT_EQ(0u, server.GetConnectionCount());
+    EXPECT_EQ(1u, CountLogged("refused"));
 }

@@ -497,6 +497,10 @@ def file_transfer_seeds():
           + transfer_header(400, 0x10) + b"<show/>")
     write("FileTransfer", "show-nothing", bytes([0, 0]) + transfer_header(0, 0x40))
     write("FileTransfer", "show-bad-name", bytes([0, 0]) + transfer_file(b"../show.pqm", b"x"))
+    write("FileTransfer", "library-include-flat", bytes([1, 0]) + transfer_header(1, 0x50) + bytes([2])
+          + transfer_file(b"fixture.txt", b'#include = "Sub\\part.txt"\n') + transfer_file(b"part.txt", b"P"))
+    write("FileTransfer", "library-same-name-twice", bytes([1, 0]) + transfer_header(1, 0x50) + bytes([3])
+          + transfer_file(b"fixture.txt", b"#lib\n") + transfer_file(b"a.txt", b"A") + transfer_file(b"a.txt", b"B"))
 
 
 if __name__ == "__main__":

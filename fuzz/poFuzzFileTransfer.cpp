@@ -98,10 +98,12 @@ std::string ReadFile(const std::string& path)
 
 // What a faithful client makes of the stream, read straight from the
 // packet layout: the files it must write (name, then data; a later file of
-// the same name replaces an earlier one) and whether the stream held the
-// whole download. Names that are not plain printable ASCII of a length
-// every file system takes make the outcome depend on the system: such a
-// download is marked unsure and only the safety checks apply.
+// the same name with other bytes ends the download, the earlier one kept)
+// and whether the stream held the whole download. Names that are not
+// plain printable ASCII of a length every file system takes make the
+// outcome depend on the system, and a library file that names includes
+// makes it depend on the library's reader: such a download is marked
+// unsure and only the safety checks apply.
 struct Expected
 {
     bool m_Complete = false;
@@ -137,7 +139,7 @@ private:
 };
 
 // One file: a name packet, then a data packet.
-bool ExpectFile(StreamReader& reader, Expected* expected)
+bool ExpectFile(StreamReader& reader, Expected* expected, bool library)
 {
     uint32_t length = 0;
     uint16_t type = 0;
@@ -153,6 +155,15 @@ bool ExpectFile(StreamReader& reader, Expected* expected)
     std::string data;
     if (!reader.Header(&length, &type) || type != poFileTransfer::kFileData || !reader.Take(length, &data))
         return false;
+    // An include line, in ASCII or in a wide encoding its byte-order mark
+    // announces.
+    if (library && expected->m_Files.empty() &&
+        (data.find("#include") != std::string::npos || data.rfind("\xFF\xFE", 0) == 0 ||
+         data.rfind("\xFE\xFF", 0) == 0 || data.rfind(std::string("\0\0\xFE\xFF", 4), 0) == 0))
+        expected->m_Unsure = true;
+    const auto earlier = expected->m_Files.find(name);
+    if (earlier != expected->m_Files.end())
+        return earlier->second == data;
     expected->m_Files[name] = data;
     return true;
 }
@@ -163,7 +174,7 @@ Expected Expect(const Bytes& stream, bool library)
     StreamReader reader(stream);
     if (!library)
     {
-        expected.m_Complete = ExpectFile(reader, &expected);
+        expected.m_Complete = ExpectFile(reader, &expected, false);
         return expected;
     }
     uint32_t length = 0;
@@ -174,7 +185,7 @@ Expected Expect(const Bytes& stream, bool library)
         return expected;
     for (int i = 0; i < static_cast<uint8_t>(count[0]); ++i)
     {
-        if (!ExpectFile(reader, &expected))
+        if (!ExpectFile(reader, &expected, true))
             return expected;
     }
     expected.m_Complete = true;

@@ -924,7 +924,7 @@ TEST_F(FileDownloadClient, TheRealProgressWindowsCancelButtonEndsADownloadThatHa
     wxWindow* cancel = nullptr;
     for (wxWindow* window : wxTopLevelWindows)
     {
-        if (wxDynamicCast(window, wxProgressDialog) && window->IsShown())
+        if (dynamic_cast<wxProgressDialog*>(window) && window->IsShown())
             cancel = window->FindWindow(wxID_CANCEL);
     }
     ASSERT_NE(nullptr, cancel);

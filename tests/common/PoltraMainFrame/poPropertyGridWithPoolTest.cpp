@@ -340,7 +340,8 @@ TEST_F(PropertyGridInTheFrame, TheGridShowsTheStatusTheFixtureHasNow)
     fixture->SetFixtureId(1);
     fixture->SetName("Par");
     g_Pool->Add(fixture, true);
-    ASSERT_TRUE(luRunEventLoopUntil([&] { return FixtureList() && FixtureList()->FindRow(fixture) >= 0; }, 5000));
+    ASSERT_TRUE(
+        luRunEventLoopUntil([&] { return FixtureList() && FixtureList()->FindRow(fixture) >= 0; }, 5000));
     luClickRow(FixtureList()->GetList(), FixtureList()->FindRow(fixture));
     poControlPanel* pane = m_Frame->GetControlPanel();
     ASSERT_TRUE(luRunEventLoopUntil(
@@ -359,6 +360,7 @@ TEST_F(PropertyGridInTheFrame, TheGridShowsTheStatusTheFixtureHasNow)
 
     fixture->ApplyParameterAction(ParameterActionRelease, -1, LayerControl, 0);
     EXPECT_EQ(0, fixture->GetStatus());
-    EXPECT_TRUE(luRunEventLoopUntil([&] { return ListStatus(fixture) == "Idle"; }, 5000)) << ListStatus(fixture);
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return ListStatus(fixture) == "Idle"; }, 5000))
+        << ListStatus(fixture);
     EXPECT_TRUE(luRunEventLoopUntil([&] { return GridStatus() == "Idle"; }, 5000)) << GridStatus();
 }

@@ -335,15 +335,20 @@ TEST_F(NetworkItemWizard, TheStoredDefaultModelIsTheModelAdded)
         std::vector<int> pages;
     };
     const Case kCases[] = {
-        {"DefaultNodeChoice=-7\n", [](poNetworkItem* i) { return dynamic_cast<poVRKNode8*>(i) != nullptr; },
+        {"DefaultNodeChoice=-7\n",
+         [](poNetworkItem* i) { return dynamic_cast<poVRKNode8*>(i) != nullptr; },
          {6001, 6002, 6003, 6006}},
-        {"DefaultNodeChoice=-15\n", [](poNetworkItem* i) { return dynamic_cast<poVRKNode1*>(i) != nullptr; },
+        {"DefaultNodeChoice=-15\n",
+         [](poNetworkItem* i) { return dynamic_cast<poVRKNode1*>(i) != nullptr; },
          {}},
-        {"DefaultNodeChoice=-1\n", [](poNetworkItem* i) { return dynamic_cast<poQRBNode5*>(i) != nullptr; },
+        {"DefaultNodeChoice=-1\n",
+         [](poNetworkItem* i) { return dynamic_cast<poQRBNode5*>(i) != nullptr; },
          {}},
         {"DefaultNodeChoice=-16\n",
-         [](poNetworkItem* i) { return dynamic_cast<poQuillonNode1*>(i) != nullptr; }, {6001, 6005, 6006}},
-        {"DefaultNodeChoice=7\n", [](poNetworkItem* i) { return dynamic_cast<poQuillonNode1*>(i) != nullptr; },
+         [](poNetworkItem* i) { return dynamic_cast<poQuillonNode1*>(i) != nullptr; },
+         {6001, 6005, 6006}},
+        {"DefaultNodeChoice=7\n",
+         [](poNetworkItem* i) { return dynamic_cast<poQuillonNode1*>(i) != nullptr; },
          {6001, 6005, 6006}},
     };
     const poProgramSettings saved = poProgramSettings::FromGlobals();

@@ -131,8 +131,8 @@ TEST(LoadLastShowDialog, ItsOwnTimerCountsDownWhileItIsShown)
     ASSERT_TRUE(luWaitUntilMapped(dialog));
     wxGauge* gauge = dynamic_cast<wxGauge*>(dialog->FindWindow(6001));
     ASSERT_NE(nullptr, gauge);
-    ASSERT_TRUE(luRunEventLoopUntil([&] { return gauge->GetValue() <= poLoadLastShowDialog::kCountdown - 300; },
-                                    5000));
+    ASSERT_TRUE(luRunEventLoopUntil(
+        [&] { return gauge->GetValue() <= poLoadLastShowDialog::kCountdown - 300; }, 5000));
     EXPECT_EQ(0, gauge->GetValue() % poLoadLastShowDialog::kStep);
     EXPECT_EQ(0, dialog->GetReturnCode());
     EXPECT_TRUE(luSaveWindowScreenshot(dialog, luArtifactDir() + wxFileName::GetPathSeparator() +

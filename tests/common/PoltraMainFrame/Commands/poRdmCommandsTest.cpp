@@ -195,6 +195,7 @@ TEST_F(MainFrameRdmActivity, ARequestAPortSendsLightsTheRdmToolForTwoChecks)
     ASSERT_TRUE(TickUntil([this] { return ToolColour() == kOrange; }, 2000));
     EXPECT_FALSE(m_Responder->m_Root.m_Identify);
     luRunEventLoopFor(100);
-    EXPECT_TRUE(luSaveWindowScreenshot(m_Frame->GetPoltraToolBar(),
-                                       luArtifactDir() + wxFileName::GetPathSeparator() + "rdm_activity_tool.png"));
+    EXPECT_TRUE(
+        luSaveWindowScreenshot(m_Frame->GetPoltraToolBar(),
+                               luArtifactDir() + wxFileName::GetPathSeparator() + "rdm_activity_tool.png"));
 }

@@ -57,7 +57,8 @@ bool RefuseBroadcastOption()
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
     sock_fprog program = {static_cast<unsigned short>(sizeof(filter) / sizeof(filter[0])), filter};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 #else
     return false;
 #endif
@@ -91,8 +92,8 @@ bool OpenAndSend(bool refuse, Outcome* outcome)
                 socket.SendTo(datagram, sizeof(datagram), luIpv4Address::kLoopback);
             const luScriptedPrompt::Question* first =
                 prompt.GetQuestions().empty() ? nullptr : &prompt.GetQuestions().front();
-            report = std::string(opened ? "1" : "0") + "\n" + std::to_string(prompt.GetQuestions().size()) + "\n" +
-                     (first ? first->m_Message.ToStdString() : "") + "\n" +
+            report = std::string(opened ? "1" : "0") + "\n" + std::to_string(prompt.GetQuestions().size()) +
+                     "\n" + (first ? first->m_Message.ToStdString() : "") + "\n" +
                      (first ? first->m_Caption.ToStdString() : "") + "\n";
         }
         const ssize_t written = write(pipeEnds[1], report.data(), report.size());

@@ -215,7 +215,10 @@ wxPanel* poSettingsDialog::BuildNodePage()
         models.Add(model);
     m_NodeChoice = new wxComboBox(choice->GetStaticBox(), wxID_ANY, _("Default Node Choice"),
                                   wxDefaultPosition, wxDefaultSize, models);
-    m_NodeChoice->SetSelection(m_Settings.m_DefaultNodeChoice);
+    // One of the maker's own models (a negative code) is not in the list:
+    // the box keeps its text.
+    if (m_Settings.m_DefaultNodeChoice >= 0)
+        m_NodeChoice->SetSelection(m_Settings.m_DefaultNodeChoice);
     choice->Add(m_NodeChoice, 0, wxEXPAND | wxALL, 5);
     wxStaticBoxSizer* softpatch = NewGroup(page, sizer, _("Softpatch Settings"));
     m_SoftpatchCheck =
@@ -475,9 +478,13 @@ poProgramSettings poSettingsDialog::GetShownSettings() const
     s.m_FixtureLibraryEditor = m_LibraryEditorText->GetValue();
     s.m_FirmwarePackageLocation = m_FirmwarePackageText->GetValue();
     s.m_FixtureLibraryServer = m_LibraryServerText->GetValue();
-    // Text typed into the model box that names no model keeps the first.
+    // Text in the model box that names no model keeps one of the maker's
+    // own models as it was read, else the first model.
     const int model = m_NodeChoice->FindString(m_NodeChoice->GetValue(), true);
-    s.m_DefaultNodeChoice = model == wxNOT_FOUND ? 0 : model;
+    if (model != wxNOT_FOUND)
+        s.m_DefaultNodeChoice = model;
+    else if (s.m_DefaultNodeChoice > 0)
+        s.m_DefaultNodeChoice = 0;
     s.m_SoftpatchGeneration = m_SoftpatchCheck->GetValue() ? 3 : 2;
     s.m_RdmMode = m_RdmModeBox->GetSelection();
     s.m_Password = m_PasswordText->GetValue();

@@ -188,7 +188,10 @@ void poProgramSettings::ReadUniversePage(const wxConfigBase& config)
 void poProgramSettings::ReadNodePage(const wxConfigBase& config)
 {
     ReadKeys(config, kNodePage, *this);
-    if (m_DefaultNodeChoice < 0 || m_DefaultNodeChoice >= kNodeChoiceCount)
+    // Past the partner models offered in the list the choice falls back to
+    // the first; a negative code names one of the maker's own models,
+    // which the list does not offer, and is kept as stored.
+    if (m_DefaultNodeChoice >= kNodeChoiceCount)
         m_DefaultNodeChoice = 0;
     // The program answers to one device UID: a broadcast, a sub-device or
     // a text that is no UID keeps the default.

@@ -59,8 +59,9 @@ struct poProgramSettings
     bool m_SaveRDMMatch = false;
 
     // Each page reads its keys, each starting from its default; the two
-    // corrections: a node choice outside the list reads
-    // as 0, a custom library path whose file does not exist reads as empty.
+    // corrections: a node choice past the list reads as 0 (a negative one,
+    // the maker's own models, is kept), a custom library path whose file
+    // does not exist reads as empty.
     void ReadUniversePage(const wxConfigBase& config);
     void ReadNodePage(const wxConfigBase& config);
     void ReadPathsPage(const wxConfigBase& config);

@@ -193,7 +193,9 @@ luWizardPage* poNetworkItemWizard::CreatePage(int afterId, luWizardPage* previou
     switch (afterId)
     {
     case StartId:
-        if (m_TypeIndex >= kOfferedModels)
+        // A code of no model at all would make nothing; the page shows the
+        // first model chosen, and so it is.
+        if (m_TypeIndex >= kOfferedModels || m_TypeIndex < -kHiddenCount)
             m_TypeIndex = 0;
         return new luWizardPageRadio(this, TypePageId, previous, &m_TypeIndex, _("Node Type"),
                                      GetModelTexts(), wxString());

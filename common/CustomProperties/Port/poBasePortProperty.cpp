@@ -33,7 +33,6 @@ using namespace poNodeProtocol;
 luDEFINE_HOOK(poBasePortProperty, s_CreateRdmDevice);
 bool poBasePortProperty::s_RdmDevicesFound = false;
 unsigned poBasePortProperty::s_UniverseSettingsChanges = 0;
-bool poBasePortProperty::s_RdmActivity = false;
 
 namespace
 {
@@ -927,7 +926,8 @@ void poBasePortProperty::SendRdmPacket(const uint8_t* request, int portIndex)
     poPortRdmDevice* awaited = m_RdmTransport.GetAwaited();
     if (!awaited)
         luTrace("Last Packet Sender is NULL?\n");
-    s_RdmActivity = true;
+    // The "Enable RDM" tool shows the traffic; the main timer clears it.
+    g_RdmActivity = true;
     uint8_t packet[kRdmPacketSize] = {};
     PutU16(packet + 6, NODE_OP_RDM_PACKET);
     packet[8] = static_cast<uint8_t>(portIndex);

@@ -262,10 +262,8 @@ public:
     // RDM device code installs it.
     static luHook<poPortRdmDevice*(poBasePortProperty* port, int portIndex, const uint8_t* entry)>
         s_CreateRdmDevice;
-    // Set when a device table brought a new device, and while RDM packets
-    // go out; the main frame reads and clears them.
+    // Set when a device table brought a new device.
     static bool s_RdmDevicesFound;
-    static bool s_RdmActivity;
     // Counts the changes of any port's universe settings (each pass of
     // SyncUniverseRegistrations), so lookups by universe know to rebuild.
     static unsigned s_UniverseSettingsChanges;

@@ -691,6 +691,9 @@ void poFixture::UpdateStatus()
     if (status == m_Status.GetValue())
         return;
     m_Status.SetValue(status);
+    // The lists refresh the fixture's row on the notice; a property grid
+    // that shows the fixture takes the new Status over at its next tick.
+    SetModified(nullptr, true);
     Send(luEVT_OBJECT_UPDATED, nullptr, -1, wxEmptyString);
 }
 

@@ -1,5 +1,6 @@
 #include "common/Socket/Node/poBaseSocket.h"
 
+#include "Library/Dialogs/luPrompt.h"
 #include "Library/object/luTrace.h"
 #include "Platform/luIpv4Address.h"
 
@@ -12,8 +13,13 @@ bool poBaseSocket::Init(uint16_t localPort, uint16_t remotePort, uint32_t bindAd
         luTrace("Failed Creating Socket\n");
         return false;
     }
+    // Without broadcasts the polls reach no node; said once, at opening,
+    // and the socket is used for what it can still reach.
     if (!m_Socket.SetBroadcast(true))
+    {
         luTrace("Ip broadcast failed\n");
+        luPrompt::Get().ShowMessage(nullptr, "Ip broadcast failed", "Message", wxOK | wxCENTRE);
+    }
     m_RemotePort = remotePort ? remotePort : m_Socket.GetLocalPort();
     return true;
 }

@@ -23,8 +23,9 @@ public:
     ~poBaseSocket() override = default;
 
     // Opens the socket on the local port (0: any free one) with broadcast
-    // allowed; messages go to remotePort (0: the local port). False when
-    // the port cannot be bound.
+    // allowed (when the system refuses, a message box says so and the
+    // socket is opened all the same); messages go to remotePort (0: the
+    // local port). False when the port cannot be bound.
     bool Init(uint16_t localPort, uint16_t remotePort = 0, uint32_t bindAddress = 0);
     bool IsOpen() const { return m_Socket.IsOpen(); }
     uint16_t GetLocalPort() const { return m_Socket.GetLocalPort(); }

@@ -1,14 +1,31 @@
 #include "common/PoltraMainFrame/poPropertyGridWithPool.h"
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "common/FixtureLibrary/poFixtureLibrary.h"
+#include "common/PoltraMainFrame/poMainFrame.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/PoltraObjects/Fixture/poFixtureParameter.h"
+#include "common/Program/poGlobals.h"
+#include "common/Views/ControlPanel/poControlPanelFixture.h"
+#include "common/Views/ControlPanel/poControlPanelIntensityParameter.h"
+#include "common/Views/poControlPanel.h"
+#include "common/Views/poFilterList.h"
+#include "common/Views/poTabPanel.h"
 #include "tests/Library/PropertyGridBaseClasses/luAssertRecorder.h"
+#include "tests/support/luControlDriver.h"
+#include "tests/support/luGdkInput.h"
 #include "tests/support/luGridTestObject.h"
+#include "tests/support/luScreenshot.h"
+#include "tests/support/luScriptedPrompt.h"
+#include "tests/support/luTemporaryFolder.h"
+#include "tests/support/luTemporarySettings.h"
 #include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/weakref.h>
 
 #include <memory>
 
@@ -245,4 +262,105 @@ TEST(PoolGrid, DefaultConstructedGridHasNoPool)
     std::unique_ptr<poPropertyGridWithPool> grid(new poPropertyGridWithPool);
     EXPECT_EQ(grid->GetPool(), nullptr);
     EXPECT_FALSE(grid->IsSuspended());
+}
+
+namespace
+{
+// The started program with a one-fixture show: its grid, its "Fixtures"
+// list and its control pane side by side, as the technician sees them.
+struct PropertyGridInTheFrame : ::testing::Test
+{
+    PropertyGridInTheFrame()
+    {
+        m_Prompt.SetDefaultMessageAnswer(wxID_NO);
+        m_Folder.Put("fixture.txt", "manufacturer = Acme\nfixture = Par, Basic\nparameter = Intensity\n");
+        // Its parameter categories lay out the fixture panel's pages.
+        m_Folder.Put("parameter.txt", "basic = Intensity\n");
+        m_Frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", poMainFrame::Ports::AnyFree());
+        m_Frame->Show();
+        luProcessPendingEvents();
+        m_SavedLocation = g_FixtureLibraryLocation;
+        g_FixtureLibraryLocation = m_Folder.GetPath() + "/fixture.txt";
+        m_Library.reset(new poFixtureLibrary(nullptr));
+        g_FixtureLibrary = m_Library.get();
+    }
+
+    ~PropertyGridInTheFrame() override
+    {
+        wxWeakRef<wxFrame> ref(m_Frame);
+        m_Frame->Close(true);
+        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 3000));
+        if (g_FixtureLibrary == m_Library.get())
+            g_FixtureLibrary = nullptr;
+        g_FixtureLibraryLocation = m_SavedLocation;
+    }
+
+    poFilterList* FixtureList()
+    {
+        poTabPanel* tabs = dynamic_cast<poTabPanel*>(m_Frame->GetAuiManager().GetPane("0").window);
+        return tabs ? dynamic_cast<poFilterList*>(tabs->GetPage(1)) : nullptr;
+    }
+
+    // The fixture's "Status" as its row in the list shows it.
+    wxString ListStatus(poFixture* fixture)
+    {
+        poFilterList* list = FixtureList();
+        if (!list)
+            return wxEmptyString;
+        const long row = list->FindRow(fixture);
+        const int column = list->GetColumns().Index("Status");
+        if (row < 0 || column == wxNOT_FOUND)
+            return wxEmptyString;
+        return list->GetList()->GetItemText(row, column);
+    }
+
+    // The fixture's "Status" as the property grid shows it.
+    wxString GridStatus()
+    {
+        wxPGProperty* item = m_Frame->GetPropertyGrid()->GetPropertyByName("GenericStatus");
+        return item ? item->GetValueAsString() : wxString("(no item)");
+    }
+
+    luTemporarySettings m_Settings;
+    luScriptedPrompt m_Prompt;
+    luTemporaryFolder m_Folder;
+    std::unique_ptr<poFixtureLibrary> m_Library;
+    poMainFrame* m_Frame = nullptr;
+    wxString m_SavedLocation;
+};
+} // namespace
+
+// "Full" in the control pane takes the fixture over: the grid says
+// "Controlled" as the list does, and "Idle" again after "Release".
+TEST_F(PropertyGridInTheFrame, TheGridShowsTheStatusTheFixtureHasNow)
+{
+    poFixture* fixture = new poFixture;
+    fixture->SetLibFixture(m_Library->GetLibFixture("Acme", "Par", "Basic"));
+    ASSERT_NE(nullptr, fixture->GetLibFixture());
+    fixture->SetFixtureId(1);
+    fixture->SetName("Par");
+    g_Pool->Add(fixture, true);
+    ASSERT_TRUE(
+        luRunEventLoopUntil([&] { return FixtureList() && FixtureList()->FindRow(fixture) >= 0; }, 5000));
+    luClickRow(FixtureList()->GetList(), FixtureList()->FindRow(fixture));
+    poControlPanel* pane = m_Frame->GetControlPanel();
+    ASSERT_TRUE(luRunEventLoopUntil(
+        [&] { return pane->GetFixturePanel() && pane->GetCurrentPanel() == pane->GetFixturePanel(); }, 5000));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return GridStatus() == "Idle"; }, 5000)) << GridStatus();
+    EXPECT_EQ("Idle", ListStatus(fixture));
+
+    wxWindow* full = pane->GetFixturePanel()->FindWindow(poControlPanelIntensityParameter::ID_FULL);
+    ASSERT_NE(nullptr, full);
+    ASSERT_TRUE(luGdkClick(full));
+    ASSERT_EQ(LayerControl, fixture->GetStatus());
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return ListStatus(fixture) == "Controlled"; }, 5000))
+        << ListStatus(fixture);
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return GridStatus() == "Controlled"; }, 5000)) << GridStatus();
+    EXPECT_TRUE(luSaveWindowScreenshot(m_Frame, luArtifactDir() + "/grid_status_controlled.png"));
+
+    fixture->ApplyParameterAction(ParameterActionRelease, -1, LayerControl, 0);
+    EXPECT_EQ(0, fixture->GetStatus());
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return ListStatus(fixture) == "Idle"; }, 5000))
+        << ListStatus(fixture);
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return GridStatus() == "Idle"; }, 5000)) << GridStatus();
 }

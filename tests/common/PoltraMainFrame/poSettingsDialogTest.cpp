@@ -17,6 +17,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/colordlg.h>
+#include <wx/combobox.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/listbook.h>
@@ -143,6 +144,31 @@ TEST_F(SettingsDialog, ColoursLimitsAndTheInterfaceChoiceReachTheProgram)
     ASSERT_EQ(1u, g_BroadcastAddresses.size());
     EXPECT_EQ("127.255.255.255", g_BroadcastAddresses[0]);
     EXPECT_FALSE(m_Dialog->UpdateNetworkInterfaces());
+}
+
+// One of the maker's own models (a negative code, which the box does not
+// list) stored as the default node choice reaches the program and stays
+// stored when the dialog closes; a model chosen in the box replaces it.
+TEST_F(SettingsDialog, AStoredMakersModelAsDefaultNodeChoiceOutlivesTheDialog)
+{
+    m_Dialog->Destroy();
+    luProcessPendingEvents();
+    m_Store->Write("DefaultNodeChoice", -7);
+    m_Store->Flush();
+    m_Dialog = new poSettingsDialog(nullptr, "Preferences", m_Store.get());
+    EXPECT_EQ(-7, g_DefaultNodeChoice);
+    EXPECT_EQ(wxNOT_FOUND, m_Dialog->m_NodeChoice->GetSelection());
+
+    m_Dialog->Show(true);
+    m_Dialog->Close();
+    luProcessPendingEvents();
+    EXPECT_NE(wxNOT_FOUND, m_Settings.ReadUserFile().Find("DefaultNodeChoice=-7"));
+    EXPECT_EQ(-7, g_DefaultNodeChoice);
+
+    m_Dialog->m_NodeChoice->SetSelection(2);
+    m_Dialog->SavePages();
+    EXPECT_NE(wxNOT_FOUND, m_Settings.ReadUserFile().Find("DefaultNodeChoice=2"));
+    EXPECT_EQ(2, g_DefaultNodeChoice);
 }
 
 // With loopback chosen, a node found on 127.x is reachable, so it is read

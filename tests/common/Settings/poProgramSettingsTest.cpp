@@ -222,7 +222,8 @@ TEST(ProgramSettings, StoredValuesAreCorrectedOrTakenAsRead)
     const Case kCases[] = {
         {"a node choice past the list", "DefaultNodeChoice=7\n", "DefaultNodeChoice", "0"},
         {"the first choice past the list", "DefaultNodeChoice=6\n", "DefaultNodeChoice", "0"},
-        {"a negative node choice", "DefaultNodeChoice=-1\n", "DefaultNodeChoice", "0"},
+        {"the maker's own last model", "DefaultNodeChoice=-1\n", "DefaultNodeChoice", "-1"},
+        {"the maker's own first model", "DefaultNodeChoice=-15\n", "DefaultNodeChoice", "-15"},
         {"the last node choice", "DefaultNodeChoice=5\n", "DefaultNodeChoice", "5"},
         {"a generation that is not 3", "SoftpatchGeneration=4\n", "SoftpatchGeneration", "2"},
         {"any number but 0 is true", "ArtNetHex=5\n", "ArtNetHex", "1"},

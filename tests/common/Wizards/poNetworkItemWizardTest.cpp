@@ -15,10 +15,14 @@
 #include "common/PoltraObjects/Network/Models/poQuillonNode8.h"
 #include "common/PoltraObjects/Network/Models/poVRKNode1.h"
 #include "common/PoltraObjects/Network/Models/poVRKNode4.h"
+#include "common/PoltraObjects/Network/Models/poVRKNode8.h"
+#include "common/Settings/poProgramSettings.h"
+#include "common/Settings/poSettingsStore.h"
 #include "common/Socket/Node/poNodeProtocol.h"
 #include "tests/support/luWizardSteps.h"
 #include "tests/common/PoltraObjects/Universe/poUniverseTestSupport.h"
 #include "tests/support/luScreenshot.h"
+#include "tests/support/luTemporarySettings.h"
 #include "tests/support/luTestApp.h"
 #include "tests/support/luTestWizard.h"
 
@@ -316,6 +320,78 @@ TEST_F(NetworkItemWizard, TheWizardAddsTheChosenModelWithItsIdNameMacroAndUniver
 
     EXPECT_TRUE(screenshotSaved);
     EXPECT_FALSE(screenshotBlank);
+}
+
+// The default model as the settings store holds it, read as the program
+// reads its settings: one of the maker's own models (the negative codes,
+// which the model page does not list) is the model the wizard adds; a
+// code past either end of the models starts on the first model offered.
+TEST_F(NetworkItemWizard, TheStoredDefaultModelIsTheModelAdded)
+{
+    struct Case
+    {
+        const char* stored;
+        bool (*isClass)(poNetworkItem*);
+        std::vector<int> pages;
+    };
+    const Case kCases[] = {
+        {"DefaultNodeChoice=-7\n",
+         [](poNetworkItem* i) { return dynamic_cast<poVRKNode8*>(i) != nullptr; },
+         {6001, 6002, 6003, 6006}},
+        {"DefaultNodeChoice=-15\n",
+         [](poNetworkItem* i) { return dynamic_cast<poVRKNode1*>(i) != nullptr; },
+         {}},
+        {"DefaultNodeChoice=-1\n",
+         [](poNetworkItem* i) { return dynamic_cast<poQRBNode5*>(i) != nullptr; },
+         {}},
+        {"DefaultNodeChoice=-16\n",
+         [](poNetworkItem* i) { return dynamic_cast<poQuillonNode1*>(i) != nullptr; },
+         {6001, 6005, 6006}},
+        {"DefaultNodeChoice=7\n",
+         [](poNetworkItem* i) { return dynamic_cast<poQuillonNode1*>(i) != nullptr; },
+         {6001, 6005, 6006}},
+    };
+    const poProgramSettings saved = poProgramSettings::FromGlobals();
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.stored);
+        m_Pool.Clear(true, true, false);
+        luTemporarySettings files(c.stored);
+        {
+            std::unique_ptr<poSettingsStore> store(poSettingsStore::Create());
+            poProgramSettings settings;
+            settings.ReadAll(*store);
+            settings.Publish();
+        }
+        poNetworkItemWizard wizard(nullptr, false);
+        std::vector<int> walked;
+        bool timedOut = false;
+        luRunWizardScript(
+            wizard,
+            [&]
+            {
+                // Next on every page, as it comes, up to Finish.
+                for (int step = 0; step < 8; ++step)
+                {
+                    luWizardPage* page = luCurrentWizardPage(wizard);
+                    ASSERT_NE(page, nullptr);
+                    walked.push_back(page->GetPageId());
+                    const bool last = page->GetNextPage() == nullptr;
+                    luPressWizardButton(wizard, wxID_FORWARD);
+                    if (last)
+                        return;
+                }
+            },
+            20000, &timedOut);
+        EXPECT_FALSE(timedOut);
+        if (!c.pages.empty())
+            EXPECT_EQ(walked, c.pages);
+        poNetworkItem* item = wizard.AddNetworkItemToPool(g_Pool);
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(c.isClass(item));
+        EXPECT_TRUE(m_Pool.Contains(item));
+    }
+    saved.Publish();
 }
 
 TEST_F(NetworkItemWizard, AModelWithoutIdIsKnownByTheAddressTyped)

@@ -4,15 +4,13 @@
 #include <wx/intl.h>
 #include <wx/print.h>
 
-poHtmlPrinting::poHtmlPrinting(const wxString& name, wxWindow* parent) : wxHtmlEasyPrinting(name, parent)
-{
-}
+poHtmlPrinting::poHtmlPrinting(const wxString& name, wxWindow* parent) : wxHtmlEasyPrinting(name, parent) {}
 
 wxRect poHtmlPrinting::PreviewRect(const wxRect& clientArea)
 {
     const wxSize size(clientArea.width * 9 / 10, clientArea.height * 9 / 10);
-    return wxRect(clientArea.x + (clientArea.width - size.x) / 2, clientArea.y + (clientArea.height - size.y) / 2,
-                  size.x, size.y);
+    return wxRect(clientArea.x + (clientArea.width - size.x) / 2,
+                  clientArea.y + (clientArea.height - size.y) / 2, size.x, size.y);
 }
 
 bool poHtmlPrinting::DoPreview(wxHtmlPrintout* printout1, wxHtmlPrintout* printout2)

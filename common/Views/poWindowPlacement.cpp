@@ -12,7 +12,7 @@ namespace
 // How long a place waits for the window manager's answer to un-maximising,
 // and how often it is set again meanwhile (the answer and the place may
 // arrive in either order).
-const long kWaitMilliseconds = 2000;
+const long kWaitMilliseconds = 5000;
 const int kAttempts = 2;
 // What a window's border and title may add to or take from its size as the
 // toolkit reports it.

@@ -26,9 +26,9 @@ bool WindowManagerAnnounced()
     gint length = 0;
     guchar* data = nullptr;
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    const gboolean found =
-        gdk_property_get(gdk_get_default_root_window(), gdk_atom_intern_static_string("_NET_SUPPORTING_WM_CHECK"),
-                         GDK_NONE, 0, 1, FALSE, &type, &format, &length, &data);
+    const gboolean found = gdk_property_get(gdk_get_default_root_window(),
+                                            gdk_atom_intern_static_string("_NET_SUPPORTING_WM_CHECK"),
+                                            GDK_NONE, 0, 1, FALSE, &type, &format, &length, &data);
     G_GNUC_END_IGNORE_DEPRECATIONS
     g_free(data);
     return found && length > 0;
@@ -61,7 +61,7 @@ luWindowManager::luWindowManager()
                 m_Pid = -1;
                 return true;
             }
-            gdk_flush();
+            gdk_display_flush(gdk_display_get_default());
             return WindowManagerAnnounced();
         },
         10000);

@@ -91,7 +91,8 @@ protected:
     void UnMaximise(const wxRect& place)
     {
         m_Frame->Maximize(false);
-        ASSERT_TRUE(luRunEventLoopUntil([this] { return !m_Frame->IsMaximized(); }, 5000)) << Describe(m_Frame);
+        ASSERT_TRUE(luRunEventLoopUntil([this] { return !m_Frame->IsMaximized(); }, 5000))
+            << Describe(m_Frame);
         Settle();
         m_Frame->SetSize(place);
         ASSERT_TRUE(luRunEventLoopUntil([&] { return StandsAt(place); }, 5000)) << Describe(m_Frame);
@@ -173,18 +174,27 @@ TEST_F(MainWindowUnderWindowManagerAlone, AnOlderShowOfAMaximisedWindowKeepsItsS
     const wxRect captured = m_Frame->GetRect();
     ASSERT_TRUE(m_Frame->SaveFile(File("Older.pqm")));
     wxString text = wxString::FromUTF8(luFileBytes::Read(File("Older.pqm")));
-    const wxString centre = wxString::Format("<AuiInfo Name=\"0\" SelectedTab=\"0\" Floating=\"0\" DisplayNr=\"0\" "
-                                             "PositionX=\"0\" PositionY=\"0\" SizeX=\"%d\" SizeY=\"%d\"/>",
-                                             captured.width, captured.height);
+    const wxString centre =
+        wxString::Format("<AuiInfo Name=\"0\" SelectedTab=\"0\" Floating=\"0\" DisplayNr=\"0\" "
+                         "PositionX=\"0\" PositionY=\"0\" SizeX=\"%d\" SizeY=\"%d\"/>",
+                         captured.width, captured.height);
     const int from = text.Find("<AuiInfo Name=\"0\"");
     ASSERT_NE(wxNOT_FOUND, from);
     const int length = text.Mid(from).Find("/>") + 2;
     text = text.Left(from) + centre + text.Mid(from + length);
     luFileBytes::Write(File("Older.pqm"), std::string(text.utf8_str()));
     ASSERT_TRUE(m_Frame->OpenFile(File("Older.pqm")));
+    const auto asLarge = [&]
+    {
+        const wxSize size = m_Frame->GetSize();
+        return size.x + kSlack >= captured.width && size.y + kSlack >= captured.height;
+    };
+    // The window manager's answer to un-maximising comes later; the window
+    // must be as large once it came and stay so.
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return !m_Frame->IsMaximized() && asLarge(); }, 5000))
+        << Describe(m_Frame);
     Settle();
-    EXPECT_GE(m_Frame->GetSize().x + kSlack, captured.width) << Describe(m_Frame);
-    EXPECT_GE(m_Frame->GetSize().y + kSlack, captured.height) << Describe(m_Frame);
+    EXPECT_TRUE(asLarge()) << Describe(m_Frame);
 }
 
 TEST_F(MainWindowUnderWindowManagerAlone, CtrlDigitGivesBackTheWindowMaximisedOrAtItsPlace)

@@ -9,7 +9,7 @@ PACKAGES=(build-essential cmake ninja-build ccache pkg-config libwxgtk3.2-dev
           libexpat1-dev poppler-utils
           libcurl4-openssl-dev libssl-dev ghostscript
           libmicrohttpd-dev chromium chromium-driver
-          xdotool imagemagick)
+          xdotool imagemagick openbox)
 
 poltra_install() {
   local missing=()

@@ -18,7 +18,8 @@ foreach(line IN LISTS lines)
         "add_test([=[${suite}]=] [=[${LAUNCHER}]=] [=[${TEST_EXECUTABLE}]=] [=[--gtest_filter=${suite}.*]=])\n"
         "set_tests_properties([=[${suite}]=] PROPERTIES TIMEOUT ${TIMEOUT})\n")
     endif()
-  elseif(line MATCHES "^  ([^ ]+)" AND suite MATCHES "Alone$")
+  # The test's name is the last match made, so the suite is tested first.
+  elseif(suite MATCHES "Alone$" AND line MATCHES "^  ([^ ]+)")
     set(name "${suite}.${CMAKE_MATCH_1}")
     string(APPEND content
       "add_test([=[${name}]=] [=[${LAUNCHER}]=] [=[${TEST_EXECUTABLE}]=] [=[--gtest_filter=${name}]=])\n"

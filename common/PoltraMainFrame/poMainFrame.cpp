@@ -569,6 +569,19 @@ void poMainFrame::BuildMenuBar()
     bar->Append(window, _("&Window"));
     bar->Append(m_UtilityCommands->BuildHelpMenu(), _("&Help"));
     SetMenuBar(bar);
+    // Under a window manager the toolkit shows the frame only once the
+    // window manager has told the size of its border, and lays the frame
+    // out first at a width of a few pixels, too narrow for the menus (the
+    // toolkit complains on the terminal at every start). The menu bar comes
+    // in once the frame is shown.
+    bar->Show(false);
+    Bind(wxEVT_SHOW,
+         [bar](wxShowEvent& event)
+         {
+             event.Skip();
+             if (event.IsShown() && !bar->IsShown())
+                 bar->Show(true);
+         });
 }
 
 bool poMainFrame::LoadLayout(int mode)

@@ -1,5 +1,7 @@
 #include "common/Print/poPrintSheet.h"
 
+#include "common/Print/poHtmlPrinting.h"
+
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luSortedPool.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
@@ -68,7 +70,7 @@ void CloseSection(wxString& html)
 } // namespace
 
 poPrintSheet::poPrintSheet(const wxString& title, wxWindow* parent)
-    : m_Title(title), m_Parent(parent), m_Printing(new wxHtmlEasyPrinting("Printing", parent))
+    : m_Title(title), m_Parent(parent), m_Printing(new poHtmlPrinting("Printing", parent))
 {
 }
 

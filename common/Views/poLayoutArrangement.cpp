@@ -10,12 +10,14 @@
 #include "common/Program/poGlobals.h"
 #include "common/Views/poTabPanel.h"
 #include "common/Views/poToolBar.h"
+#include "common/Views/poWindowPlacement.h"
 
 #include <wx/app.h>
 #include <wx/aui/aui.h>
 #include <wx/display.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/toplevel.h>
 #include <wx/xml/xml.h>
 
 #include <algorithm>
@@ -110,24 +112,36 @@ void KeepPerspectiveOrder(wxAuiManager& manager, const wxString& perspective)
         panes.Add(pane);
 }
 
-// The main window's place and size from the centre panel's record.
-void PlaceMainWindow(const poTabPanelInfo& record, wxWindow* frame)
+// The client area of the display a record's number names.
+wxRect RecordedDisplayArea(int displayNr)
 {
-    if (record.PositionX == -1 || record.PositionY == -1)
-        return;
     const int count = static_cast<int>(wxDisplay::GetCount());
     if (count <= 0)
-        return;
-    const int display = poLayoutArrangement::ChooseDisplay(record.DisplayNr, count, PrimaryDisplay(count));
-    const wxRect area = wxDisplay(static_cast<unsigned>(display)).GetClientArea();
-    const wxRect place = poLayoutArrangement::MainWindowRect(record, area);
-    // A maximised window would keep its size: the layout's is wanted.
-    if (wxTopLevelWindow* top = dynamic_cast<wxTopLevelWindow*>(frame))
+        return wxRect();
+    const int display = poLayoutArrangement::ChooseDisplay(displayNr, count, PrimaryDisplay(count));
+    return wxDisplay(static_cast<unsigned>(display)).GetClientArea();
+}
+
+// The main window's place and size from the centre panel's record: a
+// window maximised when the layout was captured is maximised again.
+void PlaceMainWindow(const poTabPanelInfo& record, wxWindow* frame)
+{
+    wxTopLevelWindow* top = dynamic_cast<wxTopLevelWindow*>(frame);
+    if (top && record.Maximized)
     {
-        if (top->IsMaximized())
-            top->Maximize(false);
+        poWindowPlacement::Maximise(top);
+        return;
     }
-    frame->SetSize(place.x, place.y, place.width, place.height);
+    if (record.PositionX == -1 || record.PositionY == -1)
+        return;
+    const wxRect area = RecordedDisplayArea(record.DisplayNr);
+    if (area.IsEmpty())
+        return;
+    const wxRect place = poLayoutArrangement::MainWindowRect(record, area);
+    if (top)
+        poWindowPlacement::Place(top, place);
+    else
+        frame->SetSize(place);
 }
 } // namespace
 
@@ -160,6 +174,8 @@ void poLayoutArrangement::Capture(poLayout& layout, wxAuiManager& manager)
             record.SizeX = place.width;
             record.SizeY = place.height;
         }
+        if (record.Name == "0" && !record.Floating)
+            record.Maximized = poWindowPlacement::ShowsMaximised(dynamic_cast<wxTopLevelWindow*>(frame));
         layout.m_TabPanels.emplace_back(new poTabPanelInfo);
         *layout.m_TabPanels.back() = record;
     }
@@ -228,7 +244,11 @@ bool poLayoutArrangement::Apply(const poLayout& layout, wxAuiManager& manager)
                 continue;
             SetLightForeground(child);
             SetDarkBackground(child);
-            child->Move(record->PositionX, record->PositionY);
+            // Never off every screen: a frame out of reach is brought onto
+            // the display its record names.
+            const wxRect area = RecordedDisplayArea(record->DisplayNr);
+            const wxRect place(wxPoint(record->PositionX, record->PositionY), child->GetSize());
+            child->Move(area.IsEmpty() ? place.GetPosition() : KeepOnArea(place, area).GetPosition());
         }
     }
 
@@ -256,10 +276,8 @@ int poLayoutArrangement::ChooseDisplay(int displayNr, int displayCount, int prim
 {
     if (displayNr < 0)
         return primary;
-    int display = displayNr;
-    while (display > 0 && display >= displayCount)
-        --display;
-    return display;
+    // A number past the last display names the last one.
+    return displayCount > 0 ? std::min(displayNr, displayCount - 1) : 0;
 }
 
 wxRect poLayoutArrangement::MainWindowRect(const poTabPanelInfo& record, const wxRect& clientArea)
@@ -273,7 +291,23 @@ wxRect poLayoutArrangement::MainWindowRect(const poTabPanelInfo& record, const w
     }
     if (record.SizeX > clientArea.width && record.SizeY > clientArea.height)
         return clientArea;
-    return wxRect(x, y, record.SizeX, record.SizeY);
+    return KeepOnArea(wxRect(x, y, record.SizeX, record.SizeY), clientArea);
+}
+
+wxRect poLayoutArrangement::KeepOnArea(const wxRect& window, const wxRect& clientArea)
+{
+    // A size of -1 (the best size) counts as the reachable part alone.
+    const int width = window.width >= 0 ? window.width : kReachable;
+    const int height = window.height >= 0 ? window.height : kReachable;
+    const wxRect seen = wxRect(window.x, window.y, width, height).Intersect(clientArea);
+    const bool reachable = seen.width >= std::min(kReachable, width) && seen.height >= std::min(kReachable, height) &&
+                           window.y >= clientArea.y - kReachable;
+    if (reachable)
+        return window;
+    // Moved in, as far as it fits, its top left corner never outside.
+    const int x = std::max(clientArea.x, std::min(window.x, clientArea.GetRight() + 1 - width));
+    const int y = std::max(clientArea.y, std::min(window.y, clientArea.GetBottom() + 1 - height));
+    return wxRect(x, y, window.width, window.height);
 }
 
 poLayout* poLayoutArrangement::SaveLayoutDialog(wxAuiManager& manager, wxWindow* parent)

@@ -31,23 +31,34 @@ public:
 
     // Appends one record per tab panel of the window, in child order
     // (floating frames' panels with the frame's place and size, the docked
-    // panel "0" with the main window's, the others 0, 0, 500, 400), takes
+    // panel "0" with the main window's and whether it is maximised, the
+    // others 0, 0, 500, 400), takes
     // the perspective and the tool bar's hidden tools.
     static void Capture(poLayout& layout, wxAuiManager& manager);
     // Replaces every tab panel by those the layout records, loads its
-    // perspective, places the main window and the floating frames, and
+    // perspective, places the main window (maximised again when it was) and
+    // the floating frames, each within reach on a display, and
     // shows and hides the tool bar's built-in tools as the layout says.
     // A layout without panel records changes nothing (false).
     static bool Apply(const poLayout& layout, wxAuiManager& manager);
 
-    // The display a record's number names: one past the last is lowered to
-    // the last, below 0 the primary display.
+    // The display a record's number names: a number past the last display
+    // names the last, below 0 the primary display.
     static int ChooseDisplay(int displayNr, int displayCount, int primary);
     // Where the main window goes for the centre panel's record on a display
     // of that client area: at the recorded place and size, the place 0, 0
     // when it lies beyond the area, the whole area when the size exceeds it
-    // both ways. -1 in the size stays (the window's best size).
+    // both ways, and never out of reach (KeepOnArea). -1 in the size stays
+    // (the window's best size).
     static wxRect MainWindowRect(const poTabPanelInfo& record, const wxRect& clientArea);
+    // How much of a window placed by a layout lies on the client area, each
+    // way (all of a smaller window).
+    static constexpr int kReachable = 100;
+    // A window's place kept where it is when it can be reached on the client
+    // area (kReachable of it on the area each way, its top edge at most that
+    // far above it), else moved onto the area, as far as it fits. The size
+    // stays.
+    static wxRect KeepOnArea(const wxRect& window, const wxRect& clientArea);
 
     // Asks for a name and one of the free shortcuts and adds a captured
     // layout to the pool (with notice); null when cancelled.

@@ -12,12 +12,18 @@
 // "drawing failure") fails the check, as a user would see it at every
 // start.
 //
+// With --window-manager, the program starts as on a desktop: openbox
+// manages the display before the program starts; once its services
+// answered, the window is un-maximised and maximised again as a user does
+// with its title bar, and the toolkit must not complain about that either.
+//
 // With --web-remote, headless Chromium (over chromedriver) also opens the
 // web remote from the started program at a phone's size: the page must show
 // a list the program answered, with nothing on the browser's console; a
 // screenshot is kept in the artifacts folder.
 //
-// Usage: poltra_run_check [--web-remote] <path of the program>. Exit status
+// Usage: poltra_run_check [--window-manager] [--web-remote] <path of the
+// program>. Exit status
 // 0 passed, 1 failed, 77 skipped (no network namespace can be made here, or
 // no Chromium for --web-remote).
 #include "tests/support/luWebDriver.h"
@@ -201,8 +207,8 @@ bool IsHtmlPage(const std::string& answer)
     return head.compare(value, 9, "text/html") == 0;
 }
 
-// True when a viewable window with the title is in the tree below the window.
-bool FindTitledWindow(Display* display, Window window)
+// The viewable window with the title in the tree below the window, or 0.
+Window FindTitledWindow(Display* display, Window window)
 {
     char* name = nullptr;
     if (XFetchName(display, window, &name) && name)
@@ -211,20 +217,85 @@ bool FindTitledWindow(Display* display, Window window)
         XFree(name);
         XWindowAttributes attributes;
         if (match && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
-            return true;
+            return window;
     }
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(display, window, &root, &parent, &children, &count))
-        return false;
-    bool found = false;
+        return 0;
+    Window found = 0;
     for (unsigned i = 0; i < count && !found; ++i)
         found = FindTitledWindow(display, children[i]);
     if (children)
         XFree(children);
     return found;
+}
+
+// Starts openbox on the display and waits until it manages the screen (it
+// names its check window on the root window); its pid, or -1.
+pid_t StartWindowManager()
+{
+    const pid_t manager = fork();
+    if (manager == 0)
+    {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (manager < 0)
+        return -1;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return -1;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    bool running = false;
+    while (!running && Clock::now() < deadline && waitpid(manager, nullptr, WNOHANG) == 0)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        running = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType, &type,
+                                     &format, &items, &after, &data) == Success &&
+                  items > 0;
+        if (data)
+            XFree(data);
+        if (!running)
+            poll(nullptr, 0, 50);
+    }
+    XCloseDisplay(display);
+    if (!running)
+    {
+        kill(manager, SIGKILL);
+        waitpid(manager, nullptr, 0);
+        return -1;
+    }
+    return manager;
+}
+
+// Asks the window manager to maximise the window or to give it back its
+// size, as its title bar does.
+void SetMaximised(Display* display, Window window, bool maximised)
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = maximised ? 1 : 0;
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 1;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(display);
 }
 
 // Windows come and go while the tree is walked; a request about one that has
@@ -283,6 +354,12 @@ std::string CheckWebRemoteInBrowser(bool* skipped)
 
 int main(int argc, char** argv)
 {
+    const bool windowManager = argc >= 3 && std::strcmp(argv[1], "--window-manager") == 0;
+    if (windowManager)
+    {
+        --argc;
+        ++argv;
+    }
     const bool webRemote = argc >= 3 && std::strcmp(argv[1], "--web-remote") == 0;
     if (webRemote)
     {
@@ -318,6 +395,10 @@ int main(int argc, char** argv)
     if (!WriteFile(settings + "/Poltrav4.conf", "NetworkInterface=lo\n"))
         return Fail("cannot write the settings", 0);
 
+    const pid_t manager = windowManager ? StartWindowManager() : 0;
+    if (manager < 0)
+        return Fail("openbox did not start on the display (scripts/common.sh installs it)", 0);
+
     const Clock::time_point started = Clock::now();
     const pid_t child = fork();
     if (child == 0)
@@ -348,7 +429,7 @@ int main(int argc, char** argv)
     // The window: start-up of a sanitized build on a busy machine may take
     // a while; the timing checks count from the window on.
     const Clock::time_point windowDeadline = started + std::chrono::seconds(30);
-    bool window = false;
+    Window window = 0;
     while (!window && Clock::now() < windowDeadline)
     {
         window = FindTitledWindow(display, DefaultRootWindow(display));
@@ -362,9 +443,11 @@ int main(int argc, char** argv)
             poll(nullptr, 0, 50);
         }
     }
-    XCloseDisplay(display);
     if (!window)
+    {
+        XCloseDisplay(display);
         return Fail("the main window did not appear", child);
+    }
     const Clock::time_point shown = Clock::now();
 
     // The poll duty runs once a second, so the first ArtPoll comes about a
@@ -411,6 +494,15 @@ int main(int argc, char** argv)
             static_cast<long long>(
                 std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count()));
     }
+
+    if (windowManager)
+    {
+        SetMaximised(display, window, false);
+        poll(nullptr, 0, 1500);
+        SetMaximised(display, window, true);
+        poll(nullptr, 0, 1500);
+    }
+    XCloseDisplay(display);
 
     kill(child, SIGTERM);
     const Clock::time_point endDeadline = Clock::now() + std::chrono::seconds(2);

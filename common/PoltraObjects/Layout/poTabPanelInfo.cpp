@@ -29,6 +29,7 @@ poTabPanelInfo& poTabPanelInfo::operator=(const poTabPanelInfo& other)
     PositionY = other.PositionY;
     SizeX = other.SizeX;
     SizeY = other.SizeY;
+    Maximized = other.Maximized;
     Tabs.clear();
     for (const std::unique_ptr<poTabInfo>& tab : other.Tabs)
         AddTab(*tab);
@@ -53,6 +54,10 @@ void poTabPanelInfo::SaveToXml(wxXmlNode* element) const
     aui->AddAttribute("PositionY", luValueText::FormatInt(PositionY));
     aui->AddAttribute("SizeX", luValueText::FormatInt(SizeX));
     aui->AddAttribute("SizeY", luValueText::FormatInt(SizeY));
+    // An extra attribute, only when set: a layout of a window that was not
+    // maximised is written as before, and readers that do not know it skip it.
+    if (Maximized)
+        aui->AddAttribute("Maximized", "1");
     element->AddChild(aui);
     wxXmlNode* tabs = new wxXmlNode(wxXML_ELEMENT_NODE, "Tabs");
     element->AddChild(tabs);
@@ -88,6 +93,7 @@ void poTabPanelInfo::LoadFromXml(const wxXmlNode* element)
             PositionY = ReadInt(child, "PositionY", "-1");
             SizeX = ReadInt(child, "SizeX", "500");
             SizeY = ReadInt(child, "SizeY", "500");
+            Maximized = ReadInt(child, "Maximized", "0") != 0;
         }
         else if (child->GetName() == "Tabs")
         {

@@ -31,7 +31,8 @@ public:
     void SaveToXml(wxXmlNode* element) const;
     // Reads a "TabbedPanel" element into a new record. A missing "AuiInfo"
     // leaves the constructor values (page 0 selected); a missing attribute
-    // gives its stored default (DisplayNr -1: the primary display). A
+    // gives its stored default (DisplayNr -1: the primary display; no
+    // "Maximized": not maximised). A
     // child of "Tabs" that is not a "TabInfo" adds an empty record, which
     // makes no tab.
     void LoadFromXml(const wxXmlNode* element);
@@ -45,4 +46,8 @@ public:
     int PositionY = 0;
     int SizeX = 500;
     int SizeY = 400;
+    // The main window was maximised (panel "0" only); position and size
+    // are then those of the maximised window, which is what a reader that
+    // does not know the flag applies. Written only when set.
+    bool Maximized = false;
 };

@@ -6,9 +6,13 @@
 #include "tests/common/PoltraObjects/Fixture/poFixtureTestSupport.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luTestApp.h"
+#include "tests/support/luToolkitMessages.h"
+#include "tests/support/luWindowMapped.h"
 
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/weakref.h>
 #include <wx/html/htmprint.h>
 #include <wx/image.h>
 #include <wx/print.h>
@@ -99,6 +103,61 @@ TEST_F(PrintSheet, NoTitleLeavesTheHeadingEmptyAndAnEmptyListPrintsNothing)
     EXPECT_EQ("<html><body>\n<h1></h1\n><h4>Poltra Print Sheet, Printed On x</h4>\n\n<hr/>\n</html></body>\n",
               sheet.BuildDocument({}, true, "x"));
     EXPECT_FALSE(sheet.PrintObjects({}, true, true));
+}
+
+// The preview opens big enough to show a page and its buttons, on most of
+// the display, without the toolkit complaining about a window too small
+// for its controls.
+TEST_F(PrintSheet, PreviewOpensOnMostOfTheDisplayShowingAPage)
+{
+    const std::vector<luObjectWithProperties*> objects = SmallShow();
+    wxFrame* parent = new wxFrame(nullptr, wxID_ANY, "Show", wxPoint(50, 40), wxSize(900, 600));
+    parent->Show();
+    luProcessPendingEvents();
+    poPrintSheet sheet("/shows/Main Stage.pqm", parent);
+    luToolkitMessages messages;
+    ASSERT_TRUE(sheet.PrintObjects(objects, true, true));
+    wxPreviewFrame* preview = nullptr;
+    ASSERT_TRUE(luRunEventLoopUntil(
+        [&]
+        {
+            for (wxWindow* window : wxTopLevelWindows)
+            {
+                if (wxPreviewFrame* found = dynamic_cast<wxPreviewFrame*>(window))
+                    preview = found;
+            }
+            return preview && preview->IsShown();
+        },
+        5000));
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    EXPECT_TRUE(luRunEventLoopUntil(
+        [&]
+        {
+            const wxSize size = preview->GetSize();
+            return size.x >= area.width * 3 / 4 && size.y >= area.height * 3 / 4;
+        },
+        5000))
+        << preview->GetSize().x << "x" << preview->GetSize().y << " on " << area.width << "x" << area.height;
+    EXPECT_TRUE(area.Contains(preview->GetRect())) << preview->GetRect().x << "," << preview->GetRect().y;
+    // The page: the canvas below the buttons takes most of the window.
+    wxPreviewCanvas* canvas = nullptr;
+    for (wxWindow* child : preview->GetChildren())
+    {
+        if (wxPreviewCanvas* found = dynamic_cast<wxPreviewCanvas*>(child))
+            canvas = found;
+    }
+    ASSERT_NE(nullptr, canvas);
+    EXPECT_GE(canvas->GetSize().y, preview->GetClientSize().y / 2);
+    const wxImage picture = luGrabWindow(preview);
+    ASSERT_TRUE(picture.IsOk());
+    EXPECT_FALSE(luImageIsBlank(picture));
+    EXPECT_TRUE(picture.SaveFile(luArtifactDir() + "/print_sheet_preview.png", wxBITMAP_TYPE_PNG));
+    EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop()));
+
+    wxWeakRef<wxWindow> gone(preview);
+    preview->Close(true);
+    parent->Destroy();
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return gone.get() == nullptr; }, 3000));
 }
 
 TEST_F(PrintSheetToFileAlone, EveryHeadingAndRowIsOnThePrintedPage)

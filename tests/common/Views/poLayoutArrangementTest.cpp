@@ -26,6 +26,9 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <wx/display.h>
+
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -144,6 +147,12 @@ TEST(LayoutGeometry, CentrePanelRecordPlacesTheMainWindowWithinTheClientArea)
         {"x beyond the width goes to 0, 0", 1700, 40, 800, 600, wxRect(0, 0, 800, 600)},
         {"y beyond the height goes to 0, 0", 10, 980, 800, 600, wxRect(0, 0, 800, 600)},
         {"-1 sizes stay for the best size", 10, 40, -1, -1, wxRect(10, 40, -1, -1)},
+        {"far above and left comes onto the area", -2000, -2000, 800, 600, wxRect(0, 30, 800, 600)},
+        {"left of the area comes onto it", -900, 200, 800, 600, wxRect(0, 200, 800, 600)},
+        {"title far above comes down", 300, -700, 800, 900, wxRect(300, 30, 800, 900)},
+        {"mostly left but reachable stays", -650, 200, 800, 600, wxRect(-650, 200, 800, 600)},
+        {"wider than the area, far left, starts at its left", -3000, 100, 2400, 600, wxRect(0, 100, 2400, 600)},
+        {"unknown size far off comes onto the area", -5000, -5000, -1, -1, wxRect(0, 30, -1, -1)},
     };
     for (const Case& c : cases)
     {
@@ -157,6 +166,30 @@ TEST(LayoutGeometry, CentrePanelRecordPlacesTheMainWindowWithinTheClientArea)
     }
 }
 
+TEST(LayoutGeometry, AWindowOutOfReachIsMovedOntoTheClientAreaKeepingItsSize)
+{
+    const wxRect area(0, 30, 1600, 970);
+    struct Case
+    {
+        const char* m_What;
+        wxRect m_Window;
+        wxRect m_Expected;
+    };
+    const Case cases[] = {
+        {"inside stays", wxRect(200, 200, 400, 300), wxRect(200, 200, 400, 300)},
+        {"far above and left", wxRect(-2000, -2000, 400, 300), wxRect(0, 30, 400, 300)},
+        {"beyond the area", wxRect(5000, 5000, 400, 300), wxRect(1200, 700, 400, 300)},
+        {"partly left, reachable, stays", wxRect(-250, 200, 400, 300), wxRect(-250, 200, 400, 300)},
+        {"all but a sliver left", wxRect(-350, 200, 400, 300), wxRect(0, 200, 400, 300)},
+        {"title bar far above", wxRect(300, -400, 400, 600), wxRect(300, 30, 400, 600)},
+        {"larger than the area, on it, stays", wxRect(-100, -50, 2000, 1500), wxRect(-100, -50, 2000, 1500)},
+        {"larger than the area, far left", wxRect(-5000, 400, 2000, 500), wxRect(0, 400, 2000, 500)},
+        {"small in the far corner", wxRect(1590, 995, 50, 40), wxRect(1550, 960, 50, 40)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.m_Expected, poLayoutArrangement::KeepOnArea(c.m_Window, area)) << c.m_What;
+}
+
 TEST(LayoutGeometry, DisplayNumberIsLoweredToAnExistingDisplayAndBelowZeroIsThePrimary)
 {
     struct Case
@@ -164,13 +197,20 @@ TEST(LayoutGeometry, DisplayNumberIsLoweredToAnExistingDisplayAndBelowZeroIsTheP
         int m_Number, m_Count, m_Primary, m_Expected;
     };
     const Case cases[] = {
-        {0, 1, 0, 0}, {1, 2, 0, 1}, {3, 2, 0, 1}, {5, 1, 0, 0}, {-1, 2, 1, 1}, {-7, 3, 2, 2},
+        {0, 1, 0, 0},   {1, 2, 0, 1},          {3, 2, 0, 1},          {5, 1, 0, 0},
+        {-1, 2, 1, 1},  {-7, 3, 2, 2},         {2147483647, 1, 0, 0}, {2147483647, 3, 1, 2},
+        {2147483647, 0, 0, 0},
     };
+    // A number read from a file is taken at once, however large: the GUI
+    // thread must not count down to the displays there are (a hang check,
+    // with room for any machine).
+    const auto start = std::chrono::steady_clock::now();
     for (const Case& c : cases)
     {
         EXPECT_EQ(c.m_Expected, poLayoutArrangement::ChooseDisplay(c.m_Number, c.m_Count, c.m_Primary))
             << c.m_Number << " of " << c.m_Count;
     }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
 }
 
 TEST_F(LayoutArrangement, CaptureRecordsTheFloatingFrameForItsPanelAndTheMainWindowForPanelZero)
@@ -271,6 +311,79 @@ TEST_F(LayoutArrangement, ApplyReplacesEveryPanelAndRestoresTabsSelectionAndFloa
         << floatingFrame->GetPosition().x << "," << floatingFrame->GetPosition().y;
     EXPECT_EQ(wxColour(150, 150, 150), floatingFrame->GetForegroundColour());
     EXPECT_EQ(wxColour(40, 40, 40), floatingFrame->GetBackgroundColour());
+}
+
+// Whatever place a layout records, every window it places can be reached on
+// the display: the main window and the floating frames, far off, beyond the
+// display, partly off and on a display number that does not exist.
+TEST_F(LayoutArrangement, EveryWindowALayoutPlacesCanBeReachedOnTheDisplay)
+{
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    struct Case
+    {
+        const char* m_What;
+        wxPoint m_Place;
+        int m_DisplayNr;
+        bool m_Kept; // stays exactly where recorded
+    };
+    const Case cases[] = {
+        {"inside", wxPoint(260, 180), 0, true},
+        {"far above and left", wxPoint(-2000, -2000), 0, false},
+        {"beyond the display", wxPoint(area.GetRight() + 3000, area.GetBottom() + 3000), 0, false},
+        {"left of the display", wxPoint(-1500, 300), 0, false},
+        {"on a display that is not there", wxPoint(-2000, 400), 2147483647, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_What);
+        poLayout layout("Far");
+        poTabPanelInfo centre = PanelRecord("0", {"Plan"});
+        centre.DisplayNr = c.m_DisplayNr;
+        centre.PositionX = c.m_Place.x;
+        centre.PositionY = c.m_Place.y;
+        centre.SizeX = 700;
+        centre.SizeY = 500;
+        layout.AddTabPanel(centre);
+        poTabPanelInfo floating = PanelRecord("4", {"Truss"});
+        floating.Floating = true;
+        floating.DisplayNr = c.m_DisplayNr;
+        floating.PositionX = c.m_Place.x;
+        floating.PositionY = c.m_Place.y;
+        layout.AddTabPanel(floating);
+        {
+            wxFrame scratch(nullptr, wxID_ANY, "scratch");
+            wxAuiManager manager(&scratch);
+            wxWindow* a = new wxWindow(&scratch, wxID_ANY);
+            wxWindow* b = new wxWindow(&scratch, wxID_ANY);
+            manager.AddPane(a, wxAuiPaneInfo().Name("0").Centre());
+            manager.AddPane(b, wxAuiPaneInfo().Name("4").Float().FloatingSize(400, 300));
+            layout.m_Perspective = manager.SavePerspective();
+            manager.UnInit();
+        }
+        ASSERT_TRUE(poLayoutArrangement::Apply(layout, m_Manager));
+        luProcessPendingEvents();
+        poTabPanel* truss = dynamic_cast<poTabPanel*>(m_Manager.GetPane("4").window);
+        ASSERT_TRUE(truss && m_Manager.GetPane("4").IsFloating());
+        wxWindow* floatingFrame = truss->GetParent();
+        for (wxWindow* window : {static_cast<wxWindow*>(m_Frame), floatingFrame})
+        {
+            // The place set is what counts; the server may show it a moment
+            // later.
+            EXPECT_TRUE(luRunEventLoopUntil(
+                [&]
+                {
+                    const wxRect rect = window->GetRect();
+                    const wxRect seen = rect.Intersect(area);
+                    if (c.m_Kept)
+                        return rect.GetPosition() == c.m_Place;
+                    return seen.width >= std::min(100, rect.width) && seen.height >= std::min(100, rect.height) &&
+                           rect.y >= area.y;
+                },
+                2000))
+                << window->GetName() << " at " << window->GetRect().x << "," << window->GetRect().y << " "
+                << window->GetRect().width << "x" << window->GetRect().height;
+        }
+    }
 }
 
 TEST_F(LayoutArrangement, ALayoutWithoutPanelsChangesNothing)

@@ -444,3 +444,50 @@ TEST_F(LayoutXml, EveryPieceTakenAwayStillReadsAndWrites)
         EXPECT_EQ(again, Written(*Read(again))) << "without node " << skip;
     }
 }
+
+// A maximised main window is one extra attribute of its panel, written only
+// when set: a layout of a window that was not maximised is written as
+// before, and an older layout without it reads as not maximised.
+TEST_F(LayoutXml, AMaximisedMainWindowIsAnExtraAttributeOnlyWhenSet)
+{
+    poLayout layout;
+    poTabPanelInfo centre;
+    centre.Name = "0";
+    centre.PositionX = -1;
+    centre.PositionY = -1;
+    centre.SizeX = 1600;
+    centre.SizeY = 1000;
+    centre.Maximized = true;
+    layout.AddTabPanel(centre);
+    const std::string written = Written(layout);
+    EXPECT_NE(std::string::npos,
+              written.find("<AuiInfo Name=\"0\" SelectedTab=\"0\" Floating=\"0\" DisplayNr=\"0\" PositionX=\"-1\" "
+                           "PositionY=\"-1\" SizeX=\"1600\" SizeY=\"1000\" Maximized=\"1\"/>"))
+        << written;
+    std::unique_ptr<poLayout> read = Read(written);
+    ASSERT_EQ(1u, read->m_TabPanels.size());
+    EXPECT_TRUE(read->m_TabPanels[0]->Maximized);
+    EXPECT_EQ(written, Written(*read));
+
+    struct Case
+    {
+        const char* m_Panel;
+        bool m_Maximized;
+    };
+    const Case cases[] = {
+        {"<TabbedPanel><AuiInfo Name=\"0\"/></TabbedPanel>", false},
+        {"<TabbedPanel><AuiInfo Name=\"0\" Maximized=\"0\"/></TabbedPanel>", false},
+        {"<TabbedPanel><AuiInfo Name=\"0\" Maximized=\"yes\"/></TabbedPanel>", false},
+        {"<TabbedPanel><AuiInfo Name=\"0\" Maximized=\"1\"/></TabbedPanel>", true},
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<wxXmlDocument> document = Parsed(c.m_Panel);
+        poTabPanelInfo panel;
+        panel.LoadFromXml(document->GetRoot());
+        EXPECT_EQ(c.m_Maximized, panel.Maximized) << c.m_Panel;
+    }
+    poTabPanelInfo copy;
+    copy = *read->m_TabPanels[0];
+    EXPECT_TRUE(copy.Maximized);
+}

@@ -1,0 +1,118 @@
+#include "common/Views/poWindowPlacement.h"
+
+#include <wx/display.h>
+#include <wx/time.h>
+#include <wx/toplevel.h>
+
+#include <cstdlib>
+#include <map>
+
+namespace
+{
+// How long a place waits for the window manager's answer to un-maximising,
+// and how often it is set again meanwhile (the answer and the place may
+// arrive in either order).
+const long kWaitMilliseconds = 5000;
+const int kAttempts = 2;
+// What a window's border and title may add to or take from its size as the
+// toolkit reports it.
+const int kFrameSlack = 32;
+
+struct Waiting
+{
+    wxRect m_Place;
+    wxLongLong m_Until;
+    int m_Attempts = 0;
+};
+
+// The places waiting, one per window; a window's entry goes with it.
+std::map<wxTopLevelWindow*, Waiting>& WaitingPlaces()
+{
+    static std::map<wxTopLevelWindow*, Waiting> places;
+    return places;
+}
+
+bool Differs(int have, int want)
+{
+    return want >= 0 && std::abs(have - want) > kFrameSlack;
+}
+
+void OnSize(wxTopLevelWindow* window, wxSizeEvent& event)
+{
+    event.Skip();
+    std::map<wxTopLevelWindow*, Waiting>& places = WaitingPlaces();
+    const auto found = places.find(window);
+    if (found == places.end() || found->second.m_Attempts <= 0)
+        return;
+    Waiting& waiting = found->second;
+    if (wxGetLocalTimeMillis() > waiting.m_Until)
+    {
+        waiting.m_Attempts = 0;
+        return;
+    }
+    // Not answered yet: the window manager's own size follows.
+    if (window->IsMaximized())
+        return;
+    const wxSize size = window->GetSize();
+    if (Differs(size.x, waiting.m_Place.width) || Differs(size.y, waiting.m_Place.height))
+    {
+        --waiting.m_Attempts;
+        window->SetSize(waiting.m_Place);
+    }
+}
+
+// Binds the window's handlers once.
+Waiting& WaitingFor(wxTopLevelWindow* window)
+{
+    std::map<wxTopLevelWindow*, Waiting>& places = WaitingPlaces();
+    const auto found = places.find(window);
+    if (found != places.end())
+        return found->second;
+    window->Bind(wxEVT_SIZE, [window](wxSizeEvent& event) { OnSize(window, event); });
+    window->Bind(wxEVT_DESTROY,
+                 [window](wxWindowDestroyEvent& event)
+                 {
+                     event.Skip();
+                     if (event.GetEventObject() == window)
+                         WaitingPlaces().erase(window);
+                 });
+    return places[window];
+}
+} // namespace
+
+void poWindowPlacement::Place(wxTopLevelWindow* window, const wxRect& place)
+{
+    if (!window)
+        return;
+    Waiting& waiting = WaitingFor(window);
+    waiting.m_Attempts = 0;
+    if (window->IsMaximized())
+    {
+        window->Maximize(false);
+        waiting.m_Place = place;
+        waiting.m_Until = wxGetLocalTimeMillis() + kWaitMilliseconds;
+        waiting.m_Attempts = kAttempts;
+    }
+    window->SetSize(place);
+}
+
+void poWindowPlacement::Maximise(wxTopLevelWindow* window)
+{
+    if (!window)
+        return;
+    const auto found = WaitingPlaces().find(window);
+    if (found != WaitingPlaces().end())
+        found->second.m_Attempts = 0;
+    if (!window->IsMaximized())
+        window->Maximize(true);
+}
+
+bool poWindowPlacement::ShowsMaximised(const wxTopLevelWindow* window)
+{
+    if (!window || !window->IsMaximized())
+        return false;
+    const int number = wxDisplay::GetFromWindow(window);
+    const wxRect area = wxDisplay(static_cast<unsigned>(number == wxNOT_FOUND ? 0 : number)).GetClientArea();
+    const wxSize size = window->GetSize();
+    return size.x + kFrameSlack >= area.width && size.y + kFrameSlack >= area.height;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <wx/gdicmn.h>
+
+class wxTopLevelWindow;
+
+// Puts a top-level window where a layout wants it, so that it stays there
+// under a window manager. Un-maximising is a request the window manager
+// answers later, with the size the window had before it was maximised
+// (for a window shown maximised from the start, its least size); a size set
+// in the same step is lost to that answer, or not sent at all when it equals
+// the maximised size. So a place asked for while the window is maximised is
+// set again once the window manager has un-maximised it. Without a window
+// manager the request stays unanswered and the place is set only once; a
+// place still waiting after a few seconds is given up. GUI thread.
+class poWindowPlacement
+{
+public:
+    // Un-maximises the window and puts it at the place and size (a -1
+    // component: the window's best size).
+    static void Place(wxTopLevelWindow* window, const wxRect& place);
+    // Maximises the window; a place still waiting is given up.
+    static void Maximise(wxTopLevelWindow* window);
+    // Whether the window shows maximised: the toolkit says so and the window
+    // covers its display's client area. A window maximised before it was
+    // shown keeps saying so on a display without a window manager, whatever
+    // size it is given later.
+    static bool ShowsMaximised(const wxTopLevelWindow* window);
+};

@@ -1,0 +1,284 @@
+// The main window's place under a window manager, as on a user's desktop:
+// there un-maximising is answered later, with the size the window had
+// before it was maximised, and the window manager, not the program, sizes
+// a maximised window. Opening a show, Ctrl+digit and the default layout
+// give the window back as it was captured: maximised when it was, never
+// smaller than it was. Each test has a display and an openbox of its own.
+#include "common/PoltraMainFrame/poMainFrame.h"
+#include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
+
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "common/Dialogs/poStringAndOptionsDialog.h"
+#include "common/PoltraMainFrame/poSettingsDialog.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/Program/poGlobals.h"
+#include "common/Views/poLayoutArrangement.h"
+#include "tests/support/luFileBytes.h"
+#include "tests/support/luScreenshot.h"
+#include "tests/support/luTestApp.h"
+#include "tests/support/luToolkitMessages.h"
+#include "tests/support/luWindowManager.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/display.h>
+#include <wx/filename.h>
+#include <wx/print.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/textctrl.h>
+#include <wx/xml/xml.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+// What a border and a title add to or take from a size the toolkit
+// reports.
+const int kSlack = 32;
+
+std::string Describe(const wxWindow* window)
+{
+    const wxRect rect = window->GetRect();
+    const wxTopLevelWindow* top = dynamic_cast<const wxTopLevelWindow*>(window);
+    return std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
+           std::to_string(rect.height) + (top && top->IsMaximized() ? " maximised" : " not maximised");
+}
+
+class MainWindowUnderWindowManagerAlone : public poMainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_WindowManager.IsRunning()) << m_WindowManager.GetError();
+        m_Area = wxDisplay(0u).GetClientArea();
+        // What the toolkit says while the program's first window starts is
+        // kept for the test of a quiet start.
+        luToolkitMessages messages;
+        OpenFrame();
+        // Shown maximised, as the program starts; then the first tick
+        // arranges the standard panes.
+        const bool shown = luRunEventLoopUntil([this] { return FillsTheScreen(); }, 5000);
+        m_Frame->OnTick(poMainFrame::kTimerInterval);
+        luProcessPendingEvents();
+        Settle();
+        m_StartComplaints = luToolkitMessages::Complaints(messages.Stop());
+        ASSERT_TRUE(shown) << Describe(m_Frame);
+        ASSERT_TRUE(FillsTheScreen()) << "after the first tick: " << Describe(m_Frame);
+    }
+
+    // Maximised by the window manager: the window covers the client area.
+    bool FillsTheScreen() const
+    {
+        const wxSize size = m_Frame->GetSize();
+        return m_Frame->IsMaximized() && size.x + kSlack >= m_Area.width && size.y + kSlack >= m_Area.height;
+    }
+
+    // At the place and size (within what a border adds), not maximised.
+    bool StandsAt(const wxRect& place) const
+    {
+        const wxRect rect = m_Frame->GetRect();
+        return !m_Frame->IsMaximized() && std::abs(rect.width - place.width) <= kSlack &&
+               std::abs(rect.height - place.height) <= kSlack && std::abs(rect.x - place.x) <= kSlack &&
+               std::abs(rect.y - place.y) <= kSlack;
+    }
+
+    // The window manager answers un-maximising and sizing later; what it
+    // does to the window within a second is what the user sees.
+    void Settle() { luRunEventLoopFor(1000); }
+
+    void UnMaximise(const wxRect& place)
+    {
+        m_Frame->Maximize(false);
+        ASSERT_TRUE(luRunEventLoopUntil([this] { return !m_Frame->IsMaximized(); }, 5000))
+            << Describe(m_Frame);
+        Settle();
+        m_Frame->SetSize(place);
+        ASSERT_TRUE(luRunEventLoopUntil([&] { return StandsAt(place); }, 5000)) << Describe(m_Frame);
+    }
+
+    void Maximise()
+    {
+        m_Frame->Maximize(true);
+        ASSERT_TRUE(luRunEventLoopUntil([this] { return FillsTheScreen(); }, 5000)) << Describe(m_Frame);
+    }
+
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_Frame);
+        m_Frame->GetEventHandler()->ProcessEvent(event);
+        luProcessPendingEvents();
+    }
+
+    void SaveLayout(const wxString& name, const wxString& choice)
+    {
+        m_Prompt.AnswerModal(
+            [name, choice](wxDialog* dialog)
+            {
+                poStringAndOptionsDialog* ask = dynamic_cast<poStringAndOptionsDialog*>(dialog);
+                if (!ask)
+                    return wxID_CANCEL;
+                ask->GetTextCtrl()->SetValue(name);
+                ask->GetChoice()->SetStringSelection(choice);
+                return wxID_OK;
+            });
+        Command(poID_SAVE_LAYOUT);
+    }
+
+    void Screenshot(const char* name)
+    {
+        EXPECT_TRUE(luSaveWindowScreenshot(m_Frame, luArtifactDir() + wxFileName::GetPathSeparator() + name));
+    }
+
+    luWindowManager m_WindowManager;
+    wxRect m_Area;
+    std::string m_StartComplaints;
+};
+} // namespace
+
+// A user who starts the program from a terminal sees nothing of the
+// toolkit's, at start, when un-maximising the window or maximising it again.
+TEST_F(MainWindowUnderWindowManagerAlone, StartsQuietlyMaximisedAndNot)
+{
+    EXPECT_EQ("", m_StartComplaints);
+    luToolkitMessages messages;
+    UnMaximise(wxRect(100, 80, 1000, 640));
+    Maximise();
+    Settle();
+    EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop()));
+    Screenshot("window_manager_started.png");
+}
+
+TEST_F(MainWindowUnderWindowManagerAlone, AShowSavedMaximisedOpensMaximised)
+{
+    const wxSize captured = m_Frame->GetSize();
+    ASSERT_TRUE(m_Frame->SaveFile(File("Maximised.pqm")));
+    // Opening a show is what start-up does with the last show and what
+    // Download and open does with the fetched one.
+    ASSERT_TRUE(m_Frame->OpenFile(File("Maximised.pqm")));
+    Settle();
+    EXPECT_TRUE(FillsTheScreen()) << Describe(m_Frame);
+    EXPECT_GE(m_Frame->GetSize().x + kSlack, captured.x) << Describe(m_Frame);
+    EXPECT_GE(m_Frame->GetSize().y + kSlack, captured.y) << Describe(m_Frame);
+    Screenshot("window_manager_show_opened_maximised.png");
+}
+
+// A layout written by a program that did not record maximising, on a
+// desktop whose maximised window stands at 0, 0: the maximised window's
+// place and size, which applied while maximised must not shrink the window
+// to what it was before it was maximised.
+TEST_F(MainWindowUnderWindowManagerAlone, AnOlderShowOfAMaximisedWindowKeepsItsSize)
+{
+    const wxRect captured = m_Frame->GetRect();
+    ASSERT_TRUE(m_Frame->SaveFile(File("Older.pqm")));
+    wxString text = wxString::FromUTF8(luFileBytes::Read(File("Older.pqm")));
+    const wxString centre =
+        wxString::Format("<AuiInfo Name=\"0\" SelectedTab=\"0\" Floating=\"0\" DisplayNr=\"0\" "
+                         "PositionX=\"0\" PositionY=\"0\" SizeX=\"%d\" SizeY=\"%d\"/>",
+                         captured.width, captured.height);
+    const int from = text.Find("<AuiInfo Name=\"0\"");
+    ASSERT_NE(wxNOT_FOUND, from);
+    const int length = text.Mid(from).Find("/>") + 2;
+    text = text.Left(from) + centre + text.Mid(from + length);
+    luFileBytes::Write(File("Older.pqm"), std::string(text.utf8_str()));
+    ASSERT_TRUE(m_Frame->OpenFile(File("Older.pqm")));
+    const auto asLarge = [&]
+    {
+        const wxSize size = m_Frame->GetSize();
+        return size.x + kSlack >= captured.width && size.y + kSlack >= captured.height;
+    };
+    // The window manager's answer to un-maximising comes later; the window
+    // must be as large once it came and stay so.
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return !m_Frame->IsMaximized() && asLarge(); }, 5000))
+        << Describe(m_Frame);
+    Settle();
+    EXPECT_TRUE(asLarge()) << Describe(m_Frame);
+}
+
+TEST_F(MainWindowUnderWindowManagerAlone, CtrlDigitGivesBackTheWindowMaximisedOrAtItsPlace)
+{
+    SaveLayout("Full", "Ctrl + 1");
+    const wxRect small(120, 90, 1000, 640);
+    UnMaximise(small);
+    SaveLayout("Small", "Ctrl + 2");
+
+    Command(poID_LOAD_LAYOUT_FIRST + 1);
+    EXPECT_TRUE(luRunEventLoopUntil([this] { return FillsTheScreen(); }, 5000)) << Describe(m_Frame);
+    Settle();
+    EXPECT_TRUE(FillsTheScreen()) << "stays maximised: " << Describe(m_Frame);
+    Screenshot("window_manager_ctrl1_maximised.png");
+
+    Command(poID_LOAD_LAYOUT_FIRST + 2);
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return StandsAt(small); }, 5000)) << Describe(m_Frame);
+    Settle();
+    EXPECT_TRUE(StandsAt(small)) << "stays at its place: " << Describe(m_Frame);
+
+    // And from maximised by the user to the small layout again.
+    Maximise();
+    Command(poID_LOAD_LAYOUT_FIRST + 2);
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return StandsAt(small); }, 5000)) << Describe(m_Frame);
+    Settle();
+    EXPECT_TRUE(StandsAt(small)) << "stays at its place: " << Describe(m_Frame);
+}
+
+TEST_F(MainWindowUnderWindowManagerAlone, TheDefaultLayoutFileOfAMaximisedWindowLeavesItMaximisedAtStart)
+{
+    // The default-layout file written while maximised, to be used at start.
+    wxXmlDocument document;
+    wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, "Poltra");
+    root->AddAttribute("version", "4.0");
+    document.SetRoot(root);
+    wxXmlNode* section = new wxXmlNode(wxXML_ELEMENT_NODE, "CurrentLayout");
+    root->AddChild(section);
+    ASSERT_TRUE(poLayoutArrangement::SaveCurrentLayout(section, m_Frame->GetAuiManager()));
+    ASSERT_TRUE(document.Save(File("Default.pqm")));
+    poSettingsDialog* settings = m_Frame->GetSettingsDialog();
+    ASSERT_NE(nullptr, settings);
+    settings->m_DefaultLayoutText->SetValue(File("Default.pqm"));
+    settings->m_UseDefaultLayoutCheck->SetValue(true);
+    settings->SavePages();
+
+    CloseFrame();
+    OpenFrame();
+    ASSERT_TRUE(luRunEventLoopUntil([this] { return FillsTheScreen(); }, 5000)) << Describe(m_Frame);
+    ASSERT_EQ(File("Default.pqm"), g_DefaultLayoutLocation);
+    ASSERT_TRUE(g_UseDefaultLayout);
+    m_Frame->OnTick(poMainFrame::kTimerInterval);
+    luProcessPendingEvents();
+    Settle();
+    EXPECT_TRUE(FillsTheScreen()) << Describe(m_Frame);
+}
+
+// File > Print: the preview opens on most of the display with its page,
+// without the toolkit complaining about a window too small for its buttons.
+TEST_F(MainWindowUnderWindowManagerAlone, PrintPreviewOpensOnMostOfTheDisplay)
+{
+    poUniverse* universe = new poUniverse;
+    universe->SetName("Stage");
+    ASSERT_TRUE(g_Pool->Add(universe, true));
+    luToolkitMessages messages;
+    Command(wxID_PRINT);
+    wxPreviewFrame* preview = nullptr;
+    ASSERT_TRUE(luRunEventLoopUntil(
+        [&]
+        {
+            for (wxWindow* window : wxTopLevelWindows)
+            {
+                if (wxPreviewFrame* found = dynamic_cast<wxPreviewFrame*>(window))
+                    preview = found;
+            }
+            return preview && preview->IsShown();
+        },
+        5000));
+    Settle();
+    const wxSize size = preview->GetSize();
+    EXPECT_GE(size.x, m_Area.width * 3 / 4) << size.x << "x" << size.y;
+    EXPECT_GE(size.y, m_Area.height * 3 / 4) << size.x << "x" << size.y;
+    EXPECT_TRUE(luSaveWindowScreenshot(preview, luArtifactDir() + wxFileName::GetPathSeparator() +
+                                                    "window_manager_print_preview.png"));
+    EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop()));
+    preview->Close(true);
+    luProcessPendingEvents();
+}

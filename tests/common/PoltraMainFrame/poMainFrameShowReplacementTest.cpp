@@ -233,7 +233,12 @@ protected:
                 check(object, "fixture view " + view->GetName() + " sorted");
         }
         for (poUniverseCanvas* view : Views<poUniverseCanvas>())
+        {
             check(view->GetUniverse(), "universe view " + view->GetName());
+            // Nor does its source button name the universe that went.
+            if (!view->GetUniverse() && !view->GetNode() && view->GetButtonLabel(2) != "Source: -")
+                strays.push_back(("universe view " + view->GetName() + ", " + view->GetButtonLabel(2)).ToStdString());
+        }
         for (const luObject* object : m_Frame->GetPropertyGrid()->GetShownObjects())
             check(object, "property grid");
         for (const luObjectWithProperties* object : g_Pool->GetQueuedChanges())

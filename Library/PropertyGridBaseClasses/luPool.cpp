@@ -141,7 +141,8 @@ void luPool::DropQueuedChanges(const luObjectWithProperties* object)
         return;
     }
     m_QueuedChanges.erase(std::remove_if(m_QueuedChanges.begin(), m_QueuedChanges.end(),
-                                         [object](const QueuedChange& change) { return change.m_Object == object; }),
+                                         [object](const QueuedChange& change)
+                                         { return change.m_Object == object; }),
                           m_QueuedChanges.end());
 }
 

@@ -188,11 +188,12 @@ void poFilterFixtureCanvas::DropShownFixturesNotInMirror()
     // every tick, long before the refill, so what left the pool leaves the
     // list now.
     const std::unordered_set<const luObjectWithProperties*> kept(m_SortedFixtures->GetList()->begin(),
-                                                                  m_SortedFixtures->GetList()->end());
+                                                                 m_SortedFixtures->GetList()->end());
     std::vector<luObjectWithProperties*>& shown = m_ShownFixtures.GetVector();
     const size_t before = shown.size();
     shown.erase(std::remove_if(shown.begin(), shown.end(),
-                               [&kept](const luObjectWithProperties* object) { return kept.count(object) == 0; }),
+                               [&kept](const luObjectWithProperties* object)
+                               { return kept.count(object) == 0; }),
                 shown.end());
     if (shown.size() != before && m_FixtureCanvas)
     {

@@ -16,7 +16,6 @@
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Layout/poLayout.h"
 #include "common/PoltraObjects/Layout/poTabInfo.h"
-#include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraMainFrame/poPropertyGridWithPool.h"
 #include "common/Views/ControlPanel/poControlPanelFixture.h"
@@ -237,7 +236,8 @@ protected:
             check(view->GetUniverse(), "universe view " + view->GetName());
             // Nor does its source button name the universe that went.
             if (!view->GetUniverse() && !view->GetNode() && view->GetButtonLabel(2) != "Source: -")
-                strays.push_back(("universe view " + view->GetName() + ", " + view->GetButtonLabel(2)).ToStdString());
+                strays.push_back(
+                    ("universe view " + view->GetName() + ", " + view->GetButtonLabel(2)).ToStdString());
         }
         for (const luObject* object : m_Frame->GetPropertyGrid()->GetShownObjects())
             check(object, "property grid");
@@ -281,7 +281,6 @@ public:
     };
 
 protected:
-
     // The user's steps of one case, up to the moment that replaces the show
     // or takes the object out.
     void Run(Kind kind)
@@ -293,8 +292,9 @@ protected:
             MakeShow();
             AddTab("poFilterFixtureCanvas", "Fixture Levels");
             Settle();
-            m_Prompt.AnswerMessage(wxID_NO); // Save Changes?
-            m_Prompt.AnswerMessage(kind == NewKeepingLayouts ? wxID_YES : wxID_NO); // Keep Layouts?
+            // "Save Changes?" No, then "Keep Layouts?".
+            m_Prompt.AnswerMessage(wxID_NO);
+            m_Prompt.AnswerMessage(kind == NewKeepingLayouts ? wxID_YES : wxID_NO);
             Command(wxID_NEW);
             EXPECT_EQ(kind == NewKeepingLayouts ? 1u : 0u, g_Pool->GetCount()) << "the kept layout only";
             break;
@@ -333,10 +333,11 @@ protected:
         case RemoveUniverseWhilePanelShows:
         {
             MakeShow();
-            luObjectWithProperties* object = g_Pool->Query(kind == RemoveFixtureWhilePanelShows
-                                                               ? "GenericDescription==Fixture"
-                                                               : "GenericDescription==Universe")
-                                                 ->GetFirst();
+            luObjectWithProperties* object =
+                g_Pool
+                    ->Query(kind == RemoveFixtureWhilePanelShows ? "GenericDescription==Fixture"
+                                                                 : "GenericDescription==Universe")
+                    ->GetFirst();
             ASSERT_NE(nullptr, object);
             object->SetSelected(true, true, 0);
             Settle();
@@ -353,7 +354,8 @@ protected:
         case DeleteUniverseAViewShows:
         {
             poUniverse* universe = AddUniverse(3, "Side");
-            poUniverseCanvas* view = dynamic_cast<poUniverseCanvas*>(AddTab("poUniverseCanvas", "Universe 3", 3));
+            poUniverseCanvas* view =
+                dynamic_cast<poUniverseCanvas*>(AddTab("poUniverseCanvas", "Universe 3", 3));
             ASSERT_NE(nullptr, view);
             Settle();
             ASSERT_EQ(universe, view->GetUniverse());
@@ -375,7 +377,8 @@ void PrintTo(const Case& one, std::ostream* out)
     *out << one.m_Name;
 }
 
-class MainFrameShowReplacementCases : public MainFrameShowReplacement, public ::testing::WithParamInterface<Case>
+class MainFrameShowReplacementCases : public MainFrameShowReplacement,
+                                      public ::testing::WithParamInterface<Case>
 {
 };
 } // namespace
@@ -387,17 +390,19 @@ TEST_P(MainFrameShowReplacementCases, NothingNamesAnObjectThatLeftTheShow)
         return;
     Settle();
     EXPECT_EQ(std::vector<std::string>(), Strays());
-    luSaveWindowScreenshot(m_Frame, luArtifactDir() + "/main_frame_show_replaced_" + GetParam().m_Name + ".png");
+    luSaveWindowScreenshot(m_Frame,
+                           luArtifactDir() + "/main_frame_show_replaced_" + GetParam().m_Name + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MainFrameShowReplacementCases,
-    ::testing::Values(Case{"NewKeepingLayouts", MainFrameShowReplacement::NewKeepingLayouts},
-                      Case{"NewWithoutLayouts", MainFrameShowReplacement::NewWithoutLayouts},
-                      Case{"Open", MainFrameShowReplacement::Open},
-                      Case{"OpenWithDefaultLayout", MainFrameShowReplacement::OpenWithDefaultLayout},
-                      Case{"OpenTwiceWithDefaultLayout", MainFrameShowReplacement::OpenTwiceWithDefaultLayout},
-                      Case{"RemoveFixtureWhilePanelShows", MainFrameShowReplacement::RemoveFixtureWhilePanelShows},
-                      Case{"RemoveUniverseWhilePanelShows", MainFrameShowReplacement::RemoveUniverseWhilePanelShows},
-                      Case{"DeleteUniverseAViewShows", MainFrameShowReplacement::DeleteUniverseAViewShows}),
+    ::testing::Values(
+        Case{"NewKeepingLayouts", MainFrameShowReplacement::NewKeepingLayouts},
+        Case{"NewWithoutLayouts", MainFrameShowReplacement::NewWithoutLayouts},
+        Case{"Open", MainFrameShowReplacement::Open},
+        Case{"OpenWithDefaultLayout", MainFrameShowReplacement::OpenWithDefaultLayout},
+        Case{"OpenTwiceWithDefaultLayout", MainFrameShowReplacement::OpenTwiceWithDefaultLayout},
+        Case{"RemoveFixtureWhilePanelShows", MainFrameShowReplacement::RemoveFixtureWhilePanelShows},
+        Case{"RemoveUniverseWhilePanelShows", MainFrameShowReplacement::RemoveUniverseWhilePanelShows},
+        Case{"DeleteUniverseAViewShows", MainFrameShowReplacement::DeleteUniverseAViewShows}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.m_Name); });

@@ -63,8 +63,6 @@ void luPool::Remove(luObjectWithProperties* object, bool notify, bool firstOnly,
         }
         m_Objects.Erase(index);
         NoteSearchKeyChanged();
-        if (!removed)
-            DropQueuedChanges(object);
         removed = true;
         if (notify)
             SendChange(luID_POOL_OBJECT_REMOVED, object);
@@ -74,6 +72,10 @@ void luPool::Remove(luObjectWithProperties* object, bool notify, bool firstOnly,
         // of what is left rather than trusting the index.
         index = 0;
     }
+    // A notice still queued about it would name an object that left (or
+    // is gone).
+    if (removed && (deleteObject || !m_Objects.Contains(object)))
+        DropQueuedChanges(object);
     if (removed && deleteObject)
         delete object;
 }

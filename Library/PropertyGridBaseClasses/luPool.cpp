@@ -17,6 +17,7 @@ luPool::luPool(int capacity) : m_Query(nullptr), m_Capacity(capacity)
 
 luPool::~luPool()
 {
+    m_QueuedChanges.clear();
     m_Objects.Clear();
     // A new pool may take this one's address.
     NoteSearchKeyChanged();
@@ -71,12 +72,17 @@ void luPool::Remove(luObjectWithProperties* object, bool notify, bool firstOnly,
         // of what is left rather than trusting the index.
         index = 0;
     }
+    // A notice still queued about it would name an object that left (or
+    // is gone).
+    if (removed && (deleteObject || !m_Objects.Contains(object)))
+        DropQueuedChanges(object);
     if (removed && deleteObject)
         delete object;
 }
 
 void luPool::Clear(bool notify, bool deleteObjects, bool deselect)
 {
+    DropQueuedChanges(nullptr);
     while (!m_Objects.IsEmpty())
     {
         luObjectWithProperties* object = m_Objects[0];
@@ -118,6 +124,53 @@ void luPool::EndUpdate()
     // and deleted): what searches cached may be gone.
     NoteSearchKeyChanged();
     SendChange(luID_POOL_END_UPDATE, nullptr);
+}
+
+void luPool::PostChange(int code, luObjectWithProperties* object)
+{
+    m_QueuedChanges.push_back(QueuedChange{code, object});
+    if (m_DeliveryQueued)
+        return;
+    m_DeliveryQueued = true;
+    m_ChangeDelivery.CallAfter([this] { DeliverQueuedChanges(); });
+}
+
+void luPool::DropQueuedChanges(const luObjectWithProperties* object)
+{
+    if (!object)
+    {
+        m_QueuedChanges.clear();
+        return;
+    }
+    m_QueuedChanges.erase(std::remove_if(m_QueuedChanges.begin(), m_QueuedChanges.end(),
+                                         [object](const QueuedChange& change)
+                                         { return change.m_Object == object; }),
+                          m_QueuedChanges.end());
+}
+
+std::vector<luObjectWithProperties*> luPool::GetQueuedChanges() const
+{
+    std::vector<luObjectWithProperties*> objects;
+    for (const QueuedChange& change : m_QueuedChanges)
+        objects.push_back(change.m_Object);
+    return objects;
+}
+
+void luPool::DeliverQueuedChanges()
+{
+    m_DeliveryQueued = false;
+    // One at a time from the front: a listener may take out (and so drop
+    // the notices of) an object whose notice is still waiting.
+    while (!m_QueuedChanges.empty())
+    {
+        const QueuedChange change = m_QueuedChanges.front();
+        m_QueuedChanges.pop_front();
+        // Whoever deleted an object without telling the pool (and so
+        // without dropping its notices) has at least taken it out.
+        if (change.m_Object && !m_Objects.Contains(change.m_Object))
+            continue;
+        SendChange(change.m_Code, change.m_Object);
+    }
 }
 
 luObjectWithPropertiesPool* luPool::Query(const wxString& filter)

@@ -5,8 +5,12 @@
 
 #include <wx/string.h>
 
+#include <wx/event.h>
+
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <vector>
 
 class luObjectWithProperties;
 class luPoolQuery;
@@ -44,6 +48,18 @@ public:
     void BeginUpdate();
     void EndUpdate();
 
+    // Queues a change notice for the event loop, where every listener
+    // registered then gets it. A notice whose object leaves the pool before
+    // it is delivered (taken out, deleted, the show cleared) is dropped, so
+    // that no listener is ever handed an object that is gone. GUI thread.
+    void PostChange(int code, luObjectWithProperties* object);
+    // Drops the queued notices of the object, or every queued notice for
+    // null. Whoever takes objects out of the list without Remove or Clear
+    // calls it before deleting them.
+    void DropQueuedChanges(const luObjectWithProperties* object);
+    // The objects of the notices still queued, in order.
+    std::vector<luObjectWithProperties*> GetQueuedChanges() const;
+
     // The pool's shared result list, refilled by each call that uses it.
     luObjectWithPropertiesPool* Query(const wxString& filter);
     void QueryInto(luObjectWithPropertiesPool* list, const wxString& filter);
@@ -71,11 +87,23 @@ public:
 
 protected:
     void SendChange(int code, luObjectWithProperties* object);
+    void DeliverQueuedChanges();
 
     luPoolQuery* m_Query;
     int m_Capacity;
     luObjectWithPropertiesPool m_Objects;
 
 private:
+    struct QueuedChange
+    {
+        int m_Code;
+        luObjectWithProperties* m_Object;
+    };
+
     static std::atomic<uint64_t> s_SearchGeneration;
+    std::deque<QueuedChange> m_QueuedChanges;
+    // Carries the delivery of the queued notices through the event loop; as
+    // a member it takes a delivery still waiting with it when the pool goes.
+    wxEvtHandler m_ChangeDelivery;
+    bool m_DeliveryQueued = false;
 };

@@ -1285,6 +1285,8 @@ void poMainFrame::ClearAll()
         return;
     // The buttons of the show's tools go before the tools do.
     m_ToolBar->RemoveToolObjects();
+    // What was queued about the show that goes is never delivered.
+    g_Pool->DropQueuedChanges(nullptr);
     g_Pool->DeselectAll(true);
     if (g_UniverseList)
         g_UniverseList->GetList().Clear();

@@ -111,9 +111,11 @@ void poControlPanel::OnPoolChanged(wxCommandEvent& event)
         ForgetObject(object);
         if (!m_PoolUpdating && m_Registered.count(object) != 0)
             Unregister(object);
+        HidePanelWithoutObject();
         break;
     case luID_POOL_CLEARED:
         ForgetObject(nullptr);
+        HidePanelWithoutObject();
         break;
     case luID_POOL_BEGIN_UPDATE:
         m_PoolUpdating = true;
@@ -144,6 +146,38 @@ void poControlPanel::OnObjectDeleted(wxCommandEvent& event)
     ForgetObject(gone);
     // The object is being destroyed: its list of handlers goes with it.
     m_Registered.erase(static_cast<luObjectWithReference*>(gone));
+    HidePanelWithoutObject();
+}
+
+const wxObject* poControlPanel::GetShownObject() const
+{
+    if (!m_CurrentPanel)
+        return nullptr;
+    if (m_CurrentPanel == m_FixturePanel)
+        return m_FixturePanel->GetShownFixture();
+    if (m_CurrentPanel == m_UniversePanel)
+        return m_UniversePanel->GetUniverse();
+    if (m_CurrentPanel == m_RdmDevicePanel)
+        return m_RdmDevicePanel->GetRdmDevice();
+    if (m_CurrentPanel == m_ScenePanel)
+        return m_ScenePanel->GetScene();
+    if (m_CurrentPanel == m_NodePanel)
+        return m_NodePanel->GetNode();
+    if (m_CurrentPanel == m_SwitchPanel)
+        return m_SwitchPanel->GetNode();
+    return nullptr;
+}
+
+void poControlPanel::HidePanelWithoutObject()
+{
+    // A panel whose object left the show would go on showing its title and
+    // controls, and its buttons would still act (on whatever is selected):
+    // it goes at once, and the next tick shows the panel of what is still
+    // selected, if anything.
+    if (!m_CurrentPanel || m_CurrentPanel == m_EmptyPanel || !m_CurrentPanel->IsShown() || GetShownObject())
+        return;
+    m_CurrentPanel->Hide();
+    m_SelectionPending = true;
 }
 
 void poControlPanel::OnRdmDeviceResponse(poRdmDeviceResponseEvent& event)

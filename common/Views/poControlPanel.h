@@ -22,7 +22,8 @@ class wxBoxSizer;
 // Every tick reaches the fixture panel, so that a fixture test runs on
 // while another panel shows. RDM device responses go to the RDM device
 // panel or the fixture panel, whichever shows. A panel never keeps an
-// object that leaves the show. GUI thread.
+// object that leaves the show, and a panel whose object left is hidden at
+// once. GUI thread.
 class poControlPanel : public wxPanel
 {
 public:
@@ -47,6 +48,9 @@ public:
     poControlPanelVRKSwitch8QM* GetSwitchPanel() const { return m_SwitchPanel; }
     poControlPanelScene* GetScenePanel() const { return m_ScenePanel; }
     wxPanel* GetEmptyPanel() const { return m_EmptyPanel; }
+    // The object the current panel controls, or null (none, or the empty
+    // panel).
+    const wxObject* GetShownObject() const;
     // How many times a panel was chosen (tests count the updates).
     int GetUpdateCount() const { return m_UpdateCount; }
     // The least size a panel is laid out at, however small the pane is
@@ -69,6 +73,8 @@ private:
     void RegisterAgainWithPool();
     // Every panel lets the object go (null: every object).
     void ForgetObject(const wxObject* object);
+    // Hides the current panel when its object is gone.
+    void HidePanelWithoutObject();
     wxWindow* ChoosePanel();
     void ShowPanel(wxWindow* panel);
 

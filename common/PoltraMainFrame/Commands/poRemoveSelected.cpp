@@ -22,6 +22,7 @@ size_t poRemoveSelected::Run(luPool* pool)
         }
         luObjectWithProperties* next = index + 1 < objects.size() ? objects[index + 1] : nullptr;
         objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(index));
+        pool->DropQueuedChanges(object);
         pool->Send(luEVT_POOL_CHANGED, object, luID_POOL_OBJECT_REMOVED, wxEmptyString);
         delete object;
         ++removed;

@@ -948,7 +948,7 @@ poUniverse* FindOrCreateUniverse(int number, poUniverseType type)
         delete universe;
         return nullptr;
     }
-    g_Pool->Post(luEVT_POOL_CHANGED, universe, luID_POOL_OBJECT_ADDED, wxEmptyString);
+    g_Pool->PostChange(luID_POOL_OBJECT_ADDED, universe);
     if (g_UniverseList && !g_UniverseList->Append(universe))
         luTrace("Why do I get here?\n");
     return universe;

@@ -12,6 +12,8 @@
 #include <wx/sizer.h>
 
 #include <algorithm>
+#include <unordered_set>
+#include <vector>
 
 wxIMPLEMENT_DYNAMIC_CLASS(poFilterFixtureCanvas, wxPanel);
 
@@ -179,6 +181,27 @@ void poFilterFixtureCanvas::RefillShownFixtures()
     m_FixtureCanvas->Scroll(column, row);
 }
 
+void poFilterFixtureCanvas::DropShownFixturesNotInMirror()
+{
+    // A bulk update may have deleted fixtures without a removal notice each
+    // (the show cleared for another): the canvas paints the shown list on
+    // every tick, long before the refill, so what left the pool leaves the
+    // list now.
+    const std::unordered_set<const luObjectWithProperties*> kept(m_SortedFixtures->GetList()->begin(),
+                                                                 m_SortedFixtures->GetList()->end());
+    std::vector<luObjectWithProperties*>& shown = m_ShownFixtures.GetVector();
+    const size_t before = shown.size();
+    shown.erase(std::remove_if(shown.begin(), shown.end(),
+                               [&kept](const luObjectWithProperties* object)
+                               { return kept.count(object) == 0; }),
+                shown.end());
+    if (shown.size() != before && m_FixtureCanvas)
+    {
+        m_FixtureCanvas->UpdateScrollArea();
+        m_FixtureCanvas->Refresh(false);
+    }
+}
+
 void poFilterFixtureCanvas::OnRefreshTimer(wxTimerEvent&)
 {
     RefillShownFixtures();
@@ -229,6 +252,7 @@ void poFilterFixtureCanvas::OnPoolChanged(wxCommandEvent& event)
     {
         RebuildMirror();
         RegisterAliases();
+        DropShownFixturesNotInMirror();
     }
     else if (code == luID_POOL_OBJECT_ADDED)
     {

@@ -21,7 +21,8 @@ class poTabInfo;
 // condition. It keeps a sorted mirror of the pool's fixtures; a burst of
 // pool changes refills the shown list once, half a second after the first;
 // a fixture taken out of the pool leaves the list at once, in a bulk update
-// too, and a cleared pool empties it. GUI thread.
+// too, a fixture gone at the end of a bulk update (the show replaced) leaves
+// it then, and a cleared pool empties it. GUI thread.
 class poFilterFixtureCanvas : public wxPanel
 {
 public:
@@ -71,6 +72,8 @@ private:
     void OnRefreshTimer(wxTimerEvent& event);
     void RequestRefresh();
     void RebuildMirror();
+    // The shown list keeps only fixtures of the mirror (after a bulk update).
+    void DropShownFixturesNotInMirror();
     void RegisterAliases();
     // A fixture joins the mirror at its sorted place (once: unless it is
     // there already).

@@ -801,6 +801,8 @@ void poUniverseCanvas::OnObjectDeleted(wxObject* object)
         m_Parts.clear();
         m_PartIndexes.clear();
         CountPatchedChannels();
+        // Nor does the source button name the universe that went.
+        SetButtonLabel(BUTTON_SOURCE, GetSourceLabel());
         Refresh(false);
     }
     if (m_Node && object == static_cast<wxObject*>(m_Node))

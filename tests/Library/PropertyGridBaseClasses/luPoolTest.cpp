@@ -1,11 +1,13 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luPoolQuery.h"
 #include "tests/support/luEventRecorder.h"
+#include "tests/support/luTestApp.h"
 #include "tests/support/luTestObject.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -158,4 +160,55 @@ TEST(Pool, DestroyingThePoolLeavesObjectsAlive)
     EXPECT_EQ(a->GetDisplayString("GenericName"), "a");
     ASSERT_EQ(recorder.Count(luEVT_OBJECT_DELETED), 1u);
     EXPECT_EQ(recorder.m_Records.back().m_Object, address);
+}
+
+// Queued notices reach the listeners in order once the event loop runs, one
+// delivery for a burst; an object that left the pool meanwhile is never
+// named, and a listener that takes out an object whose notice still waits
+// stops that notice too.
+TEST_F(PoolFixture, QueuedNoticesNameOnlyObjectsStillInThePool)
+{
+    luTestObject* a = Make("a");
+    luTestObject* b = Make("b");
+    luTestObject* c = Make("c");
+    for (luTestObject* object : {a, b, c})
+        pool.Add(object, false);
+    recorder.m_OnEvent = [this, b](const luEventRecorder::Record& record)
+    {
+        if (record.m_ClientData != b)
+            pool.Remove(b, true, true, true);
+    };
+    pool.PostChange(luID_POOL_OBJECT_ADDED, a);
+    pool.PostChange(luID_POOL_OBJECT_ADDED, b);
+    pool.PostChange(luID_POOL_OBJECT_ADDED, c);
+    EXPECT_TRUE(recorder.m_Records.empty());
+    EXPECT_EQ((std::vector<luObjectWithProperties*>{a, b, c}), pool.GetQueuedChanges());
+    luProcessPendingEvents();
+    ASSERT_EQ(3u, recorder.m_Records.size());
+    EXPECT_EQ(a, recorder.m_Records[0].m_ClientData);
+    EXPECT_EQ(luID_POOL_OBJECT_REMOVED, recorder.m_Records[1].m_Int) << "b, taken out by the listener";
+    EXPECT_EQ(c, recorder.m_Records[2].m_ClientData);
+    EXPECT_TRUE(pool.GetQueuedChanges().empty());
+
+    recorder.m_OnEvent = nullptr;
+    recorder.Clear();
+    pool.PostChange(luID_POOL_OBJECT_ADDED, a);
+    pool.Clear(false, true, false);
+    luProcessPendingEvents();
+    EXPECT_TRUE(recorder.m_Records.empty()) << "the cleared pool's notices are dropped";
+}
+
+TEST(Pool, APoolThatGoesTakesItsQueuedNoticesWithIt)
+{
+    std::unique_ptr<luTestObject> a(luTestObject::MakeGeneric("Fixture", "a", "1"));
+    luEventRecorder recorder;
+    {
+        luPool pool;
+        pool.Add(a.get(), false);
+        pool.AddReference(&recorder);
+        pool.PostChange(luID_POOL_OBJECT_ADDED, a.get());
+        pool.ClearReferences();
+    }
+    luProcessPendingEvents();
+    EXPECT_TRUE(recorder.m_Records.empty());
 }

@@ -14,6 +14,10 @@
 #include <wx/menu.h>
 #include <wx/xml/xml.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 typedef poUniverseFixture poUniverseTest;
 
 // --- Status, senders and the log ------------------------------------------
@@ -1115,4 +1119,52 @@ TEST_F(poUniverseTest, DeletedUniverseLeavesItsGroupAndTellsItsFixtures)
     EXPECT_EQ(std::vector<int>{12}, left);
     EXPECT_EQ(std::vector<poUniverse*>{universe}, fixture.detachedFrom);
     EXPECT_EQ(1u, recorder.Count(luEVT_OBJECT_DELETED));
+}
+
+// A universe made on demand (a view or a patch names one the show lacks) is
+// announced to the pool's listeners once the event loop runs, and never
+// when it left the show before: a listener handed it then would read a
+// deleted object.
+TEST_F(poUniverseTest, AUniverseMadeOnDemandIsAnnouncedOnlyWhileItIsInTheShow)
+{
+    struct Case
+    {
+        const char* m_Name;
+        std::function<void(poUniverse* made)> m_Before;
+        bool m_Announced;
+    };
+    const std::vector<Case> cases = {
+        {"kept", [](poUniverse*) {}, true},
+        {"removed and deleted", [this](poUniverse* made) { m_Pool.Remove(made, true, true, true); }, false},
+        {"taken out of the pool's list by hand and deleted",
+         [this](poUniverse* made)
+         {
+             std::vector<luObjectWithProperties*>& objects = m_Pool.GetList()->GetVector();
+             objects.erase(std::remove(objects.begin(), objects.end(), made), objects.end());
+             m_UniverseList.RemoveObject(made);
+             delete made;
+         },
+         false},
+        {"the show cleared", [this](poUniverse*) { m_Pool.Clear(true, true, false); }, false},
+    };
+    for (const Case& one : cases)
+    {
+        SCOPED_TRACE(one.m_Name);
+        luEventRecorder recorder;
+        m_Pool.AddReference(&recorder);
+        poUniverse* made = FindOrCreateUniverse(12, poUNIVERSE_TYPE_ARTNET);
+        ASSERT_NE(nullptr, made);
+        EXPECT_TRUE(recorder.m_Records.empty()) << "announced later, not inside the caller's step";
+        one.m_Before(made);
+        const void* address = made;
+        luProcessPendingEvents();
+        size_t announced = 0;
+        for (const luEventRecorder::Record& record : recorder.m_Records)
+            if (record.m_Int == luID_POOL_OBJECT_ADDED && record.m_ClientData == address)
+                ++announced;
+        EXPECT_EQ(one.m_Announced ? 1u : 0u, announced);
+        EXPECT_TRUE(m_Pool.GetQueuedChanges().empty());
+        m_Pool.RemoveReference(&recorder);
+        m_Pool.Clear(true, true, false);
+    }
 }

@@ -562,8 +562,8 @@ struct Check
         // Each line: the time, a blank, the sender, a blank, the message.
         const char* const expected[] = {
             " Me Hello from A\n",
-            " 10.47.0.2 Gr\xC3\xBC\xC3\x9F" "e aus B\n",
-            " 10.47.0.2 \xC3\xB4\xC2\xA9\xC2\xA9\xC2\xA7\n",
+            " 10.47.0.2 Gr\u00FC\u00DFe aus B\n",
+            " 10.47.0.2 \u00F4\u00A9\u00A9\u00A7\n",
         };
         size_t from = 0;
         for (const char* line : expected)

@@ -298,10 +298,11 @@ bool SendChat(int fd, const std::string& field)
            static_cast<ssize_t>(message.size());
 }
 
-// Where in the window the chat pane's entry lies: the lowest row of the
-// window with a white run at least 150 pixels wide (the entry's inside; the
-// panes around it are dark), given as the middle of the run and the
-// entry's top. False when the window holds none.
+// Where in the window the chat pane's entry lies: the lowest row in the
+// window's lower half with a white run at least 150 pixels wide (the
+// entry's inside, below the lists' headings; the panes around it are
+// dark), given as the middle of the run and the white's top and bottom
+// rows. False when the window holds none.
 bool FindChatEntry(unsigned long window, int* x, int* top, int* bottom)
 {
     Display* display = XOpenDisplay(nullptr);
@@ -484,14 +485,21 @@ struct Check
             }))
             return Fail("no node-protocol poll of A reached the station");
 
+        // The lowest white run before the pane is shown (a list's heading,
+        // or none); the entry comes below it.
+        int x = 0;
+        int top = 0;
+        int bottom = -1;
+        if (!FindChatEntry(std::stoul(window), &x, &top, &bottom))
+            bottom = -1;
+        const int lowestBefore = bottom;
         Say("A: View > Show Chat Panel");
         // Up from the menu's first item wraps round to its last.
         if (!Focus(window) || !Keys("alt+v Up Return"))
             return Fail("the View menu cannot be driven");
-        int x = 0;
-        int top = 0;
-        int bottom = 0;
-        if (!WaitFor("the chat pane's entry", 10, [&]() { return FindChatEntry(std::stoul(window), &x, &top, &bottom); }))
+        if (!WaitFor("the chat pane's entry", 10, [&]() {
+                return FindChatEntry(std::stoul(window), &x, &top, &bottom) && bottom > lowestBefore;
+            }))
             return Fail("no chat entry in A's window");
         Screenshot("chat_pane");
         const std::string typed = "Hello from A";

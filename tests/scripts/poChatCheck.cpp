@@ -301,9 +301,17 @@ bool SendChat(int fd, const std::string& field)
 // Where in the window the chat pane's entry lies: the lowest row in the
 // window's lower half with a white run at least 150 pixels wide (the
 // entry's inside, below the lists' headings; the panes around it are
-// dark), given as the middle of the run and the white's top and bottom
-// rows. False when the window holds none.
-bool FindChatEntry(unsigned long window, int* x, int* top, int* bottom)
+// dark), given as the run's first and last column and the white's top and
+// bottom rows. False when the window holds none.
+struct Area
+{
+    int m_Left = 0;
+    int m_Right = 0;
+    int m_Top = 0;
+    int m_Bottom = -1;
+};
+
+bool FindChatEntry(unsigned long window, Area* entry)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
@@ -319,19 +327,26 @@ bool FindChatEntry(unsigned long window, int* x, int* top, int* bottom)
             for (int y = attributes.height - 1; y >= attributes.height / 2 && !found; --y)
             {
                 int run = 0;
-                for (int px = 0; px < attributes.width && !found; ++px)
+                for (int px = 0; px <= attributes.width && !found; ++px)
                 {
-                    run = white(px, y) ? run + 1 : 0;
+                    if (px < attributes.width && white(px, y))
+                    {
+                        ++run;
+                        continue;
+                    }
                     if (run >= 150)
                     {
-                        *x = px - run / 2;
-                        *bottom = y;
+                        entry->m_Left = px - run;
+                        entry->m_Right = px - 1;
+                        entry->m_Bottom = y;
+                        const int middle = px - run / 2;
                         int up = y;
-                        while (up > 0 && white(*x, up - 1))
+                        while (up > 0 && white(middle, up - 1))
                             --up;
-                        *top = up;
+                        entry->m_Top = up;
                         found = true;
                     }
+                    run = 0;
                 }
             }
             XDestroyImage(image);
@@ -453,6 +468,44 @@ struct Check
 
     bool Running() { return m_Program > 0 && waitpid(m_Program, nullptr, WNOHANG) == 0; }
 
+    // Exports A's chat through the pane's context menu, asked for on the
+    // "Send" button right of the entry (the list above it is a row high,
+    // and its scroll bar comes up under the pointer), to the path, ".txt"
+    // added, and reads the file once the dialog has gone and the file has
+    // stopped growing; a failure's text, empty when it was read.
+    std::string Export(const std::string& window, const Area& entry, const std::string& path, std::string* lines)
+    {
+        Say("A: Export on the chat pane's context menu");
+        if (!Focus(window) ||
+            !Run("xdotool mousemove --window " + window + " " + std::to_string(entry.m_Right + 40) + " " +
+                 std::to_string((entry.m_Top + entry.m_Bottom) / 2) + " click 3 >/dev/null 2>&1") ||
+            poll(nullptr, 0, 500) < 0)
+            return "the chat pane's context menu cannot be driven";
+        Screenshot("context_menu");
+        if (!Keys("Down Down Return"))
+            return "the chat pane's context menu cannot be driven";
+        std::string dialog;
+        if (!WaitFor("the dialog \"Save chat as\"", 30, [&]() {
+                dialog = FindWindow(m_Program, "^Save chat as$");
+                return !dialog.empty();
+            }))
+            return "no dialog \"Save chat as\" came up";
+        Screenshot("export_dialog");
+        if (!Focus(dialog) || !Keys("ctrl+a") ||
+            !Run("xdotool type --delay 20 -- " + Quote(path) + " >/dev/null 2>&1") || !Keys("Return"))
+            return "the export dialog cannot be answered";
+        size_t lastSize = std::string::npos;
+        if (!WaitFor("the export file", 30, [&]() {
+                if (!FindWindow(m_Program, "^Save chat as$").empty() || !ReadFile(path + ".txt", lines))
+                    return false;
+                const bool still = lines->size() == lastSize;
+                lastSize = lines->size();
+                return still && !lines->empty() && lines->back() == '\n';
+            }))
+            return "no export file " + path + ".txt";
+        return std::string();
+    }
+
     int Execute()
     {
         char pattern[] = "/tmp/poltra-chat-XXXXXX";
@@ -487,18 +540,16 @@ struct Check
 
         // The lowest white run before the pane is shown (a list's heading,
         // or none); the entry comes below it.
-        int x = 0;
-        int top = 0;
-        int bottom = -1;
-        if (!FindChatEntry(std::stoul(window), &x, &top, &bottom))
-            bottom = -1;
-        const int lowestBefore = bottom;
+        Area entry;
+        if (!FindChatEntry(std::stoul(window), &entry))
+            entry.m_Bottom = -1;
+        const int lowestBefore = entry.m_Bottom;
         Say("A: View > Show Chat Panel");
         // Up from the menu's first item wraps round to its last.
         if (!Focus(window) || !Keys("alt+v Up Return"))
             return Fail("the View menu cannot be driven");
         if (!WaitFor("the chat pane's entry", 10, [&]() {
-                return FindChatEntry(std::stoul(window), &x, &top, &bottom) && bottom > lowestBefore;
+                return FindChatEntry(std::stoul(window), &entry) && entry.m_Bottom > lowestBefore;
             }))
             return Fail("no chat entry in A's window");
         Screenshot("chat_pane");
@@ -506,8 +557,8 @@ struct Check
         Say("A: types \"" + typed + "\" into the chat entry and presses Enter");
         ReceiveAll(m_Station);
         if (!Focus(window) ||
-            !Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
-                 std::to_string((top + bottom) / 2) + " click 1 >/dev/null 2>&1") ||
+            !Run("xdotool mousemove --window " + window + " " + std::to_string((entry.m_Left + entry.m_Right) / 2) +
+                 " " + std::to_string((entry.m_Top + entry.m_Bottom) / 2) + " click 1 >/dev/null 2>&1") ||
             !Run("xdotool type --delay 20 -- " + Quote(typed) + " >/dev/null 2>&1") || !Keys("Return"))
             return Fail("the chat entry cannot be typed into");
         std::vector<std::string> heard;
@@ -539,48 +590,42 @@ struct Check
         Say("the station sends \" Gr\\xFC\\xDF" "e aus B \" and \"\\xF4\\xA9\\xA9\\xA7\"");
         if (!SendChat(m_Station, " Gr\xFC\xDF" "e aus B ") || !SendChat(m_Station, "\xF4\xA9\xA9\xA7"))
             return Fail("the station cannot send");
-        // The program reads the socket on its 50 ms timer.
-        poll(nullptr, 0, 1000);
-        Screenshot("received");
-
-        Say("A: Export on the chat pane's context menu");
-        const std::string exported = m_Root + "/exported";
-        if (!Focus(window) ||
-            !Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(top - 6) +
-                 " click 3 >/dev/null 2>&1") ||
-            poll(nullptr, 0, 500) < 0 || !Keys("Down Down Return"))
-            return Fail("the chat pane's context menu cannot be driven");
-        std::string dialog;
-        if (!WaitFor("the dialog \"Save chat as\"", 30, [&]() {
-                dialog = FindWindow(m_Program, "^Save chat as$");
-                return !dialog.empty();
-            }))
-            return Fail("no dialog \"Save chat as\" came up");
-        Screenshot("export_dialog");
-        if (!Focus(dialog) || !Keys("ctrl+a") ||
-            !Run("xdotool type --delay 20 -- " + Quote(exported) + " >/dev/null 2>&1") || !Keys("Return"))
-            return Fail("the export dialog cannot be answered");
-        std::string lines;
-        if (!WaitFor("the export file", 30, [&]() {
-                return ReadFile(exported + ".txt", &lines) && lines.size() > 0 && lines.back() == '\n' &&
-                       std::count(lines.begin(), lines.end(), '\n') >= 3;
-            }))
-            return Fail("no export file " + exported + ".txt with three lines");
-        std::printf("----- the exported chat -----\n%s-----\n", lines.c_str());
+        // The program reads its socket on its 50 ms timer, which nothing
+        // outside it can see: the chat is exported until the export holds
+        // the station's texts (each time to a new file, as the replace
+        // question would come up otherwise).
         // Each line: the time, a blank, the sender, a blank, the message.
         const char* const expected[] = {
             " Me Hello from A\n",
             " 10.47.0.2 Gr\u00FC\u00DFe aus B\n",
             " 10.47.0.2 \u00F4\u00A9\u00A9\u00A7\n",
         };
-        size_t from = 0;
-        for (const char* line : expected)
+        std::string lines;
+        std::string missing = expected[0];
+        const Clock::time_point exportDeadline = Clock::now() + std::chrono::seconds(60);
+        for (int attempt = 1; !missing.empty() && Clock::now() < exportDeadline; ++attempt)
         {
-            const size_t at = lines.find(line, from);
-            if (at == std::string::npos)
-                return Fail(std::string("the export lacks the line ending in \"") + line + "\" (in this order)");
-            from = at + std::strlen(line);
+            const std::string exported = m_Root + "/exported" + std::to_string(attempt);
+            const std::string failure = Export(window, entry, exported, &lines);
+            if (!failure.empty())
+                return Fail(failure);
+            std::printf("----- the exported chat -----\n%s-----\n", lines.c_str());
+            missing.clear();
+            size_t from = 0;
+            for (const char* line : expected)
+            {
+                const size_t at = lines.find(line, from);
+                if (at == std::string::npos)
+                {
+                    missing = line;
+                    break;
+                }
+                from = at + std::strlen(line);
+            }
         }
+        Screenshot("received");
+        if (!missing.empty())
+            return Fail("the export lacks the line ending in \"" + missing + "\" (in this order)");
         if (!Running())
             return Fail("A ended on its own");
         if (!StopProgram())

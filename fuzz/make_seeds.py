@@ -503,8 +503,17 @@ def file_transfer_seeds():
           + transfer_file(b"fixture.txt", b"#lib\n") + transfer_file(b"a.txt", b"A") + transfer_file(b"a.txt", b"B"))
 
 
+def chat_message_seeds():
+    # First byte: 0 and 1 this host's own addresses, 2 another station.
+    write("ChatMessage", "from-another-station", bytes([2]) + node_message(0x0201, " Hallo Bühne ".encode("utf-8"), 264))
+    write("ChatMessage", "own-message", bytes([0]) + node_message(0x0201, b"hello", 264))
+    write("ChatMessage", "windows-1252", bytes([2]) + node_message(0x0201, "\u201cGo\u201d \u20ac".encode("cp1252"), 264))
+    write("ChatMessage", "poll", bytes([2]) + node_message(0x0010, b"", 8))
+
+
 if __name__ == "__main__":
     main()
+    chat_message_seeds()
     update_reply_seeds()
     web_query_seeds()
     file_transfer_seeds()

@@ -5,7 +5,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(build-essential cmake ninja-build ccache pkg-config libwxgtk3.2-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev clang libgtk-3-dev
-          xvfb xauth xfonts-base fonts-dejavu-core iproute2
+          xvfb xauth xfonts-base fonts-dejavu-core iproute2 util-linux
           libexpat1-dev poppler-utils
           libcurl4-openssl-dev libssl-dev ghostscript
           libmicrohttpd-dev chromium chromium-driver

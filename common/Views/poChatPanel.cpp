@@ -2,6 +2,7 @@
 
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/object/luTrace.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
 #include "common/Views/poTextExport.h"
 
@@ -67,21 +68,28 @@ poChatPanel::poChatPanel(wxWindow* parent, wxWindowID id, poVrknetSocket* socket
 
 void poChatPanel::AddMessage(const wxString& sender, const wxString& text)
 {
+    AddRow(sender, text, sender == kOwnSender);
+}
+
+void poChatPanel::AddRow(const wxString& sender, const wxString& text, bool own)
+{
     const long row = m_List->InsertItem(m_List->GetItemCount(), wxDateTime::Now().Format("%X"));
     m_List->SetItem(row, COLUMN_SENDER, sender);
     m_List->SetItem(row, COLUMN_MESSAGE, text);
-    m_List->SetItemTextColour(row, sender == kOwnSender ? wxColour(255, 0, 0) : wxColour(0, 255, 0));
+    m_List->SetItemTextColour(row, own ? wxColour(255, 0, 0) : wxColour(0, 255, 0));
     m_List->EnsureVisible(row);
 }
 
 void poChatPanel::Send(const wxString& text)
 {
     luTrace("Send Message!\n");
-    // Nothing is checked: an empty text is an empty message, and a closed
-    // socket sends nothing while the row is still listed.
-    if (m_Socket)
-        m_Socket->SendChatMessage(text, m_ChatAddress);
-    AddMessage(kOwnSender, text);
+    // An empty text is an empty message. A text that went out nowhere (the
+    // socket closed, no target reachable) is listed all the same, so that
+    // it is not lost, but as not sent.
+    const wxArrayString targets =
+        m_ChatTargets.empty() ? poVrknetSocket::ChatTargets(g_BroadcastAddresses) : m_ChatTargets;
+    const bool sent = m_Socket && m_Socket->SendChatMessage(text, targets);
+    AddRow(sent ? wxString(kOwnSender) : wxString(kOwnSender) + " " + _("(not sent)"), text, true);
 }
 
 void poChatPanel::Clear()

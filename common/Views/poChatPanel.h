@@ -3,7 +3,6 @@
 #include <wx/arrstr.h>
 #include <wx/panel.h>
 
-#include <cstdint>
 #include <functional>
 
 class poVrknetSocket;
@@ -35,7 +34,8 @@ public:
     // Appends a row: the sender is "Me" for this station's own messages,
     // otherwise the sending host's address.
     void AddMessage(const wxString& sender, const wxString& text);
-    // Sends the text to every station and lists it as the station's own.
+    // Sends the text to every station and lists it as the station's own;
+    // a text that went out nowhere is listed from "Me (not sent)".
     void Send(const wxString& text);
     // Removes every row.
     void Clear();
@@ -43,9 +43,10 @@ public:
     wxListCtrl* GetList() const { return m_List; }
     wxTextCtrl* GetText() const { return m_Text; }
     wxButton* GetSendButton() const { return m_SendButton; }
-    // Where the messages go: the node protocol's chat address
-    // 2.255.255.255 unless changed (tests send to loopback).
-    void SetChatAddress(uint32_t address) { m_ChatAddress = address; }
+    // Where the messages go: the host's broadcast targets and the node
+    // protocol's chat address (poVrknetSocket::ChatTargets) unless given
+    // here (tests send to loopback).
+    void SetChatTargets(const wxArrayString& targets) { m_ChatTargets = targets; }
     // The lines an export writes, top row first.
     wxArrayString GetExportLines() const;
     // Asks for a file and writes the export lines to it.
@@ -55,12 +56,14 @@ public:
     static std::function<void(wxWindow* view, wxMenu& menu)> s_PopupMenu;
 
 private:
+    // Appends a row in the colour of own messages or of other stations'.
+    void AddRow(const wxString& sender, const wxString& text, bool own);
     void OnSend(wxCommandEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnMenu(wxCommandEvent& event);
 
     poVrknetSocket* m_Socket;
-    uint32_t m_ChatAddress = 0x02FFFFFF;
+    wxArrayString m_ChatTargets;
     wxListCtrl* m_List = nullptr;
     wxTextCtrl* m_Text = nullptr;
     wxButton* m_SendButton = nullptr;

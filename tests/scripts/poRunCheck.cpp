@@ -25,7 +25,8 @@
 // Usage: poltra_run_check [--window-manager] [--web-remote] <path of the
 // program>. Exit status
 // 0 passed, 1 failed, 77 skipped (no network namespace can be made here, or
-// no Chromium for --web-remote).
+// no Chromium for --web-remote; under CI=true these fail instead).
+#include "tests/support/luSkipOrFail.h"
 #include "tests/support/luWebDriver.h"
 
 #include <X11/Xlib.h>
@@ -57,7 +58,6 @@
 namespace
 {
 using Clock = std::chrono::steady_clock;
-constexpr int kSkipped = 77;
 const char kTitle[] = "Varnholt Quillon Net by Varnholt Quillon Ziviruro";
 
 bool WriteFile(const std::string& path, const std::string& text)
@@ -372,10 +372,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!EnterOwnNetwork())
-    {
-        std::fprintf(stderr, "SKIPPED: no network namespace can be made here\n");
-        return kSkipped;
-    }
+        return luSkipOrFail("no network namespace can be made here");
     const int peer = OpenPeer(6454);
     if (peer < 0)
         return Fail("the peer cannot take UDP 6454 on loopback", 0);
@@ -482,10 +479,9 @@ int main(int argc, char** argv)
         const std::string failure = CheckWebRemoteInBrowser(&skipped);
         if (skipped)
         {
-            std::fprintf(stderr, "SKIPPED: %s\n", failure.c_str());
             kill(child, SIGKILL);
             waitpid(child, nullptr, 0);
-            return kSkipped;
+            return luSkipOrFail(failure.c_str());
         }
         if (!failure.empty())
             return Fail(failure.c_str(), child);

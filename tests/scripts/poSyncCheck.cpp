@@ -19,7 +19,10 @@
 //
 // Usage: poltra_sync_check <program> <artifact folder>. Exit status 0
 // passed, 1 failed, 77 skipped (no namespaces or veth pair can be made, or
-// xdotool, ImageMagick's import, ip or nsenter is missing).
+// xdotool, ImageMagick's import, ip or nsenter is missing; under CI=true
+// these fail instead).
+#include "tests/support/luSkipOrFail.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -49,7 +52,6 @@
 namespace
 {
 using Clock = std::chrono::steady_clock;
-constexpr int kSkipped = 77;
 const char kTitle[] = "Varnholt Quillon Net by Varnholt Quillon Ziviruro";
 const char kLinkA[] = "poSyncA";
 const char kLinkB[] = "poSyncB";
@@ -988,10 +990,7 @@ int main(int argc, char** argv)
     for (const char* tool : {"xdotool", "import", "ip", "nsenter"})
     {
         if (!HaveTool(tool))
-        {
-            std::fprintf(stderr, "SKIPPED: %s is not installed\n", tool);
-            return kSkipped;
-        }
+            return luSkipOrFail((std::string(tool) + " is not installed").c_str());
     }
     g_Artifacts = argv[2];
     Run("mkdir -p " + Quote(g_Artifacts));
@@ -1005,10 +1004,7 @@ int main(int argc, char** argv)
     Check check;
     check.m_Executable = executable;
     if (!check.MakeNetwork())
-    {
-        std::fprintf(stderr, "SKIPPED: no two network namespaces joined by a veth pair can be made here\n");
-        return kSkipped;
-    }
+        return luSkipOrFail("no two network namespaces joined by a veth pair can be made here");
     Say("network: " + std::string(kLinkA) + " 10.46.0.1/24 and " + kLinkB + " 10.46.0.2/24");
     const int result = check.Execute();
     std::free(executable);

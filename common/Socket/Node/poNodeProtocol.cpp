@@ -1,7 +1,9 @@
 #include "common/Socket/Node/poNodeProtocol.h"
 
+#include "Library/Text/luUtf8.h"
 #include "Library/Text/luWindows1252.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace poNodeProtocol
@@ -210,11 +212,18 @@ bool ParseChat(const uint8_t* data, size_t size, wxString* text)
 {
     if (!text || CheckHeader(data, size) != NODE_OP_CHAT)
         return false;
-    const uint8_t* start = data + kChatTextOffset;
-    const size_t available = size - kChatTextOffset;
+    const char* start = reinterpret_cast<const char*>(data + kChatTextOffset);
+    const size_t available = std::min(size - kChatTextOffset, kChatSize - kChatTextOffset);
     const void* zero = std::memchr(start, 0, available);
-    const size_t length = zero ? static_cast<const uint8_t*>(zero) - start : available;
-    *text = wxString::FromUTF8(reinterpret_cast<const char*>(start), length);
+    const size_t length = zero ? static_cast<const char*>(zero) - start : available;
+    // Another station's text is UTF-8, cut at most in its last character by
+    // the field; one that is not UTF-8 is read as node names are, so that
+    // no character of it is lost.
+    const size_t valid = luUtf8::ValidLength(start, length);
+    if (valid == length || luUtf8::IsCutCharacter(start + valid, length - valid))
+        *text = luUtf8::DecodeValid(start, valid);
+    else
+        *text = luWindows1252::Decode(start, length);
     text->Trim(true).Trim(false);
     return true;
 }

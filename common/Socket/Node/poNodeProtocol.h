@@ -143,8 +143,10 @@ bool ReadEchoTime(const uint8_t* data, size_t size, int64_t* milliseconds);
 // The text cut to 255 characters, in UTF-8 cut to 255 bytes on a character
 // boundary, so that the field keeps its terminating zero.
 void BuildChat(const wxString& text, uint8_t message[kChatSize]);
-// The chat text of a received message (UTF-8, trimmed); false when the
-// datagram is no chat message.
+// The chat text of a received message, trimmed: the 256-byte field up to
+// its first zero, read as UTF-8 when it is UTF-8 throughout (a last
+// character that the field cut is left out), otherwise as Windows-1252;
+// false when the datagram is no chat message.
 bool ParseChat(const uint8_t* data, size_t size, wxString* text);
 
 struct PollReply

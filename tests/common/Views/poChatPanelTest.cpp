@@ -32,6 +32,7 @@ namespace
 {
 constexpr uint32_t kStation = 0x7F000001;  // 127.0.0.1, this station
 constexpr uint32_t kListener = 0x7F000003; // 127.0.0.3, another station
+const wxString kListenerText = "127.0.0.3";
 
 // The text of a chat datagram as a receiver reads it: the node-protocol
 // header, then the text up to the first zero in a 256-byte field.
@@ -75,7 +76,7 @@ protected:
         EXPECT_TRUE(m_Socket.Init(nullptr, 0, m_Listener.Port(), kStation));
         m_Frame = new wxFrame(nullptr, wxID_ANY, "Chat", wxPoint(0, 0), wxSize(600, 300));
         m_Chat = new poChatPanel(m_Frame, wxID_ANY, &m_Socket);
-        m_Chat->SetChatAddress(kListener);
+        m_Chat->SetChatTargets(wxArrayString(1, &kListenerText));
         m_Frame->Show();
         luProcessPendingEvents();
         poChatPanel::s_PopupMenu = m_Menu.Hook();
@@ -187,6 +188,48 @@ TEST_F(poChatPanelTest, OnlyTheSenderMeIsRedAndRowsAreAddedAtTheBottom)
         ++row;
     }
     EXPECT_TRUE(m_Listener.ReceiveAll().empty()) << "listing sends nothing";
+}
+
+// A message that went out nowhere is listed all the same, so that its text
+// is not lost, but never as sent.
+TEST_F(poChatPanelTest, AMessageThatWentOutNowhereIsListedAsNotSent)
+{
+    struct Case
+    {
+        const char* how;
+        bool open;
+        const char* target;
+    };
+    const Case kCases[] = {
+        {"no socket", false, nullptr},
+        {"a socket that is not open", false, "127.0.0.3"},
+        {"no target that reads as an address", true, "the stage"},
+    };
+    for (const Case& c : kCases)
+    {
+        poVrknetSocket socket;
+        if (c.open)
+            ASSERT_TRUE(socket.Init(nullptr, 0, m_Listener.Port(), kStation)) << c.how;
+        wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Chat", wxPoint(0, 0), wxSize(600, 300));
+        poChatPanel* chat = new poChatPanel(frame, wxID_ANY, c.target ? &socket : nullptr);
+        if (c.target)
+        {
+            wxArrayString targets;
+            targets.Add(c.target);
+            chat->SetChatTargets(targets);
+        }
+        frame->Show();
+        luProcessPendingEvents();
+        chat->GetText()->ChangeValue("hello");
+        ASSERT_TRUE(luGdkClick(chat->GetSendButton())) << c.how;
+        ASSERT_EQ(1, chat->GetList()->GetItemCount()) << c.how;
+        EXPECT_EQ("Me (not sent)", chat->GetList()->GetItemText(0, 1)) << c.how;
+        EXPECT_EQ("hello", chat->GetList()->GetItemText(0, 2)) << c.how;
+        EXPECT_EQ(wxColour(255, 0, 0), chat->GetList()->GetItemTextColour(0)) << c.how;
+        frame->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+    EXPECT_TRUE(m_Listener.ReceiveAll().empty());
 }
 
 TEST_F(poChatPanelTest, ContextMenuOffersClearAndExport)

@@ -2,6 +2,7 @@
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/object/luTrace.h"
+#include "Platform/luIpv4Address.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
 #include "common/PoltraObjects/Network/Models/poVRKDoduvi8RA2.h"
@@ -59,12 +60,32 @@ void poVrknetSocket::SendPoll(const wxArrayString& targets)
     SendToList(message, sizeof(message), targets);
 }
 
-void poVrknetSocket::SendChatMessage(const wxString& text, uint32_t address)
+bool poVrknetSocket::SendChatMessage(const wxString& text, const wxArrayString& targets)
 {
     uint8_t message[kChatSize] = {};
     BuildChat(text, message);
     luTrace("%s\n", static_cast<const char*>(text.utf8_str()));
-    SendTo(message, sizeof(message), address);
+    bool sent = false;
+    for (const wxString& target : targets)
+    {
+        uint32_t address = 0;
+        if (luIpv4Address::FromText(target, &address) && SendTo(message, sizeof(message), address))
+            sent = true;
+    }
+    return sent;
+}
+
+wxArrayString poVrknetSocket::ChatTargets(const wxArrayString& broadcastTargets)
+{
+    wxArrayString targets;
+    for (const wxString& target : broadcastTargets)
+    {
+        if (target != "255.255.255.255" && targets.Index(target) == wxNOT_FOUND)
+            targets.Add(target);
+    }
+    if (targets.Index("2.255.255.255") == wxNOT_FOUND)
+        targets.Add("2.255.255.255");
+    return targets;
 }
 
 void poVrknetSocket::SetBlocked(bool blocked)

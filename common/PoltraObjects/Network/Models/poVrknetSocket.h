@@ -38,8 +38,14 @@ public:
     bool Init(luPool* pool, uint16_t localPort = 6517, uint16_t remotePort = 0, uint32_t bindAddress = 0);
 
     void SendPoll(const wxArrayString& targets);
-    // Chat to the given address (the program uses 2.255.255.255).
-    void SendChatMessage(const wxString& text, uint32_t address = 0x02FFFFFF);
+    // Chat to every target (dotted addresses); true when it went out to at
+    // least one of them.
+    bool SendChatMessage(const wxString& text, const wxArrayString& targets);
+    // Where a chat message goes: the broadcast targets of the polls and
+    // 2.255.255.255, the node protocol's own, but not 255.255.255.255: it
+    // reaches a network that its interface's broadcast address reaches too,
+    // and a station there would list the message twice.
+    static wxArrayString ChatTargets(const wxArrayString& broadcastTargets);
     void SetChatHandler(const ChatHandler& handler) { m_ChatHandler = handler; }
 
     // While blocked, received datagrams are read and dropped.

@@ -541,7 +541,9 @@ TEST(NodeSocket, ChatTravelsBetweenTwoSocketsCutAt255Characters)
             from = sender;
             text = message;
         });
-    second.SendChatMessage(wxString('c', 300), kStation);
+    wxArrayString targets;
+    targets.Add("127.0.0.1");
+    EXPECT_TRUE(second.SendChatMessage(wxString('c', 300), targets));
     first.ProcessWaiting();
     EXPECT_EQ("127.0.0.2", from);
     EXPECT_EQ(wxString('c', 255), text);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace poNodeProtocol;
@@ -224,6 +225,47 @@ TEST(NodeProtocolChat, ReceivedTextEndsWithTheDatagram)
     message[7] = 0x02;
     const luExactBytes other(message);
     EXPECT_FALSE(ParseChat(other.Data(), other.Size(), &text));
+}
+
+// What another station's chat field holds, as the datagram carries it, and
+// the text it is listed as: UTF-8 when the field is UTF-8 throughout (a
+// last character cut by the field's end left out), otherwise every byte
+// read as Windows-1252, never a character past U+10FFFF.
+TEST(NodeProtocolChat, EveryValidCharacterOfAReceivedTextIsKept)
+{
+    struct Case
+    {
+        const char* what;
+        std::string field; // the bytes after the header, sent as they stand
+        std::string text;  // the text expected, in UTF-8
+    };
+    const std::string xs253(253, 'x');
+    const std::string ys(300, 'y');
+    const Case kCases[] = {
+        {"ISO 8859-1", " Gr\xFC\xDF" "e ", "Gr\xC3\xBC\xC3\x9F" "e"},
+        {"Windows-1252 euro sign and quotes", "\x80" "5 \x93ok\x94", "\xE2\x82\xAC" "5 \xE2\x80\x9Cok\xE2\x80\x9D"},
+        {"UTF-8", "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x8E\xAD", "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x8E\xAD"},
+        {"past U+10FFFF", "\xF4\xA9\xA9\xA7", "\xC3\xB4\xC2\xA9\xC2\xA9\xC2\xA7"},
+        {"a surrogate half", "a\xED\xA0\x80", "a\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+        {"a longer form than needed", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
+        {"UTF-8 then ISO 8859-1", "\xC3\xBC\xFC", "\xC3\x83\xC2\xBC\xC3\xBC"},
+        {"a euro sign cut by a 255-byte field", xs253 + "\xE2\x82", xs253},
+        {"a four-byte character cut", "ab\xF0\x9F\x8E", "ab"},
+        {"no zero in the field", ys, std::string(256, 'y')},
+    };
+    for (const Case& c : kCases)
+    {
+        std::vector<uint8_t> datagram = {0x00, 0x36, 0x93, 0x16, 0x00, 0x01, 0x02, 0x01};
+        datagram.insert(datagram.end(), c.field.begin(), c.field.end());
+        if (datagram.size() < kChatSize)
+            datagram.resize(kChatSize, 0);
+        const luExactBytes bytes(datagram);
+        wxString text;
+        ASSERT_TRUE(ParseChat(bytes.Data(), bytes.Size(), &text)) << c.what;
+        EXPECT_EQ(wxString::FromUTF8(c.text.data(), c.text.size()), text) << c.what;
+        for (wxUniChar character : text)
+            EXPECT_LE(character.GetValue(), 0x10FFFFu) << c.what;
+    }
 }
 
 TEST(NodeProtocolAnswers, PollReplyReadsItsSerialLowByteFirst)

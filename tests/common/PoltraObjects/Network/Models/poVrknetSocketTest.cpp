@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace poNodeProtocol;
 
@@ -96,6 +97,36 @@ TEST(NodeSocketSwitchId, SerialDigitsAreReadAsADecimalNumber)
     };
     for (const auto& c : kCases)
         EXPECT_EQ(c.id, poVrknetSocket::SwitchIdOf(c.serial)) << std::hex << c.serial;
+}
+
+// Chat goes to every network the polls reach and to the node protocol's
+// own 2.255.255.255, each once; not to 255.255.255.255, which a station on
+// one of those networks would hear as a second copy.
+TEST(NodeSocketChat, ChatGoesToTheBroadcastTargetsAndTheChatAddress)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<const char*> broadcast;
+        std::vector<const char*> chat;
+    };
+    const Case kCases[] = {
+        {"all interfaces", {"10.0.0.255", "192.168.1.255", "2.255.255.255", "255.255.255.255"},
+         {"10.0.0.255", "192.168.1.255", "2.255.255.255"}},
+        {"a show network 2.0.0.0/8", {"2.255.255.255", "255.255.255.255"}, {"2.255.255.255"}},
+        {"one chosen interface", {"10.0.0.255"}, {"10.0.0.255", "2.255.255.255"}},
+        {"no interface read yet", {}, {"2.255.255.255"}},
+    };
+    for (const Case& c : kCases)
+    {
+        wxArrayString broadcast;
+        for (const char* target : c.broadcast)
+            broadcast.Add(target);
+        const wxArrayString chat = poVrknetSocket::ChatTargets(broadcast);
+        ASSERT_EQ(c.chat.size(), chat.size()) << c.what;
+        for (size_t i = 0; i < chat.size(); ++i)
+            EXPECT_EQ(c.chat[i], chat[i]) << c.what;
+    }
 }
 
 TEST_F(NodeSocketRouting, PollReplyOfAnUnknownSwitchAddsTheSwitchOfItsModel)

@@ -1072,3 +1072,29 @@ TEST_F(FileDownloadClient, TheCustomLibraryFollowsFromTheServerTheLibraryCameFro
         m_Client->ShutDown();
     }
 }
+
+// Names travel one byte per character in the Windows code page, in which
+// servers write them: "–", "„" and "“" (bytes 0x96, 0x84, 0x93) arrive as
+// themselves, so that the library finds the file it includes.
+TEST_F(FileDownloadClient, NamesInTheWindowsCodePageArriveAsTheirCharacters)
+{
+    const std::string part = "Robe \x96 Spot.txt";
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_YES, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeFixtureLibrary());
+    EXPECT_EQ(kLibraryRequest, Connect());
+    Send(Join({Count(2), File("fixture.txt", "#include = \"" + part + "\"\n"), File(part, "fixture = R\n")}));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ("fixture = R\n", m_Folder.Read(wxString::FromUTF8("Fixture Library/Robe \u2013 Spot.txt")));
+    EXPECT_EQ(m_Folder.Path("Fixture Library/fixture.txt"), g_FixtureLibraryLocation);
+    m_Server.CloseConnection();
+    m_Client->ShutDown();
+
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_NO, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeShowFile());
+    EXPECT_EQ(kPatchlistRequest, Connect());
+    Send(File("B\xFChne \x84" "1\x93.pqm", "<show/>"));
+    EXPECT_EQ("<show/>", m_Folder.Read(wxString::FromUTF8("B\u00fchne \u201e1\u201c.pqm")));
+    EXPECT_TRUE(Messages().empty());
+}

@@ -153,8 +153,11 @@ void poFileDownloadClient::Tick(int elapsedMs)
         Cancel();
         return;
     }
-    m_Countdown -= elapsedMs;
-    if (m_Countdown <= 0)
+    // Without a server nothing is counted down, so that a program running
+    // for weeks alone does not run past the end of the number.
+    if (m_State != IDLE)
+        m_Countdown -= elapsedMs;
+    if (m_State != IDLE && m_Countdown <= 0)
     {
         if (m_State == SERVER_KNOWN)
             m_State = IDLE;

@@ -826,6 +826,22 @@ TEST_F(FileDownloadClient, AServerSilentForThirtySecondsIsForgotten)
     EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
 }
 
+// A program left running on a site for weeks without another instance
+// around ticks on for ever: the count-down of a client without a server
+// must not run past the end of its number.
+TEST_F(FileDownloadClient, AClientWithoutServerTicksForMonths)
+{
+    // 80 days of ticks, in steps of 20 days.
+    for (int step = 0; step < 4; ++step)
+        m_Client->Tick(20 * 86400 * 1000);
+    EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
+    m_Client->OnAnnouncement(kServerAddress);
+    m_Client->Tick(poFileDownloadClient::kCountdown - 1000);
+    EXPECT_EQ(poFileDownloadClient::SERVER_KNOWN, m_Client->GetState());
+    m_Client->Tick(1000);
+    EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
+}
+
 TEST_F(FileDownloadClient, CancellingTheQuestionOrTheFolderAsksAgainNextTime)
 {
     m_Client->OnAnnouncement(kServerAddress);

@@ -22,6 +22,7 @@
 
 #include <wx/dir.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/progdlg.h>
 
 #include <string>
@@ -953,6 +954,46 @@ TEST_F(FileDownloadClient, TheRealProgressWindowsCancelButtonEndsADownloadThatHa
     EXPECT_EQ(poFileDownloadClient::IDLE, state);
     EXPECT_TRUE(Messages().empty());
     EXPECT_TRUE(m_Opened.empty());
+}
+
+// The window that hid itself when the first file was complete stands for
+// the next one as it did for the first: in front of the program, its
+// Cancel button ending the download.
+TEST_F(FileDownloadClient, TheRealProgressWindowsCancelButtonEndsALaterFileThatHangs)
+{
+    wxFrame* program = new wxFrame(nullptr, wxID_ANY, "Poltra");
+    program->Show();
+    poFileDownloadWindows::Install();
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_NO, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeFixtureLibrary());
+    EXPECT_EQ(kLibraryRequest, Connect());
+    Send(Join({Count(2), File("fixture.txt", "#lib"), Header(5, 0x20), Text("b.txt"), Header(4, 0x10), Text("B")}));
+    EXPECT_EQ(poFileDownloadClient::READING_DATA, m_Client->GetState());
+    wxWindow* cancel = nullptr;
+    int shown = 0;
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        if (dynamic_cast<wxProgressDialog*>(window) && window->IsShown())
+        {
+            ++shown;
+            cancel = window->FindWindow(wxID_CANCEL);
+        }
+    }
+    EXPECT_EQ(1, shown);
+    EXPECT_FALSE(program->IsEnabled());
+    ASSERT_NE(nullptr, cancel);
+    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+    click.SetEventObject(cancel);
+    cancel->GetEventHandler()->ProcessEvent(click);
+    m_Client->Tick(1000);
+    const int state = m_Client->GetState();
+    poFileDownloadWindows::Remove();
+    EXPECT_EQ(poFileDownloadClient::IDLE, state);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_FALSE(wxFileName::FileExists(m_Folder.Path("Fixture Library/b.txt")));
+    EXPECT_TRUE(program->IsEnabled());
+    program->Destroy();
 }
 
 // A library that lacks a file it includes (one the server left out, one

@@ -416,6 +416,27 @@ TEST_F(FileUploader, LibraryComesWithItsIncludesAndCompanionFilesInOrder)
     }
 }
 
+// Names go out one byte per character in the Windows code page; a name
+// with a character that code page lacks goes out in UTF-8, as this
+// program's client reads it, rather than with the character lost.
+TEST_F(FileUploader, FileNamesGoOutInTheWindowsCodePageOrWhole)
+{
+    const std::string polish = "\xC5\x81\xC3\xB3""d\xC5\xBA.txt"; // "Łódź.txt" in UTF-8
+    const std::string dash = "Robe \xE2\x80\x93 Spot.txt";         // "Robe – Spot.txt" in UTF-8
+    g_FixtureLibraryLocation = m_Folder.Put(
+        "lib/fixture.txt", "#include = \"" + dash + "\"\n#include = \"" + polish + "\"\n");
+    m_Folder.Write(wxString::FromUTF8(("lib/" + dash).c_str()), "R");
+    m_Folder.Write(wxString::FromUTF8(("lib/" + polish).c_str()), "L");
+    Start();
+    const Reply reply = Ask("Library");
+    ASSERT_TRUE(reply.m_Complete);
+    ASSERT_EQ(3u, reply.m_Files.size());
+    EXPECT_EQ("Robe \x96 Spot.txt", reply.m_Files[1].m_Name);
+    EXPECT_EQ("R", reply.m_Files[1].m_Data);
+    EXPECT_EQ(polish, reply.m_Files[2].m_Name);
+    EXPECT_EQ("L", reply.m_Files[2].m_Data);
+}
+
 TEST_F(FileUploader, AnEmptyFileIsANamePacketAndADataPacketOfLengthZero)
 {
     g_FixtureLibraryLocation = m_Folder.Put("lib/a.txt", "");

@@ -8,6 +8,7 @@
 #include "common/PoltraMainFrame/poFileDownloadWindows.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "tests/support/luScreenshot.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTemporaryFolder.h"
 #include "tests/support/luTestApp.h"
@@ -982,6 +983,9 @@ TEST_F(FileDownloadClient, TheRealProgressWindowsCancelButtonEndsALaterFileThatH
     }
     EXPECT_EQ(1, shown);
     EXPECT_FALSE(program->IsEnabled());
+    wxFileName::Mkdir(luArtifactDir(), 0700, wxPATH_MKDIR_FULL);
+    EXPECT_TRUE(luSaveWindowScreenshot(wxGetTopLevelParent(cancel),
+                                       luArtifactDir() + "/file-download-progress-second-file.png"));
     ASSERT_NE(nullptr, cancel);
     wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
     click.SetEventObject(cancel);

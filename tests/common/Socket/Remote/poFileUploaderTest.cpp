@@ -820,6 +820,47 @@ TEST_F(FileUploader, TheStarterLibrarySynchronisedToAnotherPlaceListsTheSameFixt
     EXPECT_EQ(2u, m_Prompt.GetQuestions().size());
 }
 
+// Another instance fetches a library whose includes are named beyond
+// ASCII, in the Windows code page and outside it, and receives it whole.
+TEST_F(FileUploader, ALibraryWithNamesBeyondAsciiSynchronisesWhole)
+{
+    std::vector<uint32_t> hostAddresses, hostMasks;
+    poNetworkItem::GetHostNetworks(&hostAddresses, &hostMasks);
+    poNetworkItem::SetHostNetworks({0x7F000001}, {0xFF000000});
+    const wxString dash = wxString::FromUTF8("Robe \u2013 Spot.txt");
+    const wxString polish = wxString::FromUTF8("\u0141\u00f3d\u017a.txt");
+    g_FixtureLibraryLocation =
+        m_Folder.Put("lib/fixture.txt", std::string("#include = \"") + dash.utf8_string() + "\"\n#include = \"" +
+                                            polish.utf8_string() + "\"\n");
+    m_Folder.Write("lib/" + dash, "manufacturer = Robe\n");
+    m_Folder.Write("lib/" + polish, "manufacturer = Lodz\n");
+    poFileUploader& server = Start();
+
+    poFileUploader::Ports ports;
+    ports.m_Server = 0;
+    ports.m_Announce = 0;
+    ports.m_CompanionAnnounce = 0;
+    poFileUploader receiver(nullptr, 6004, ports);
+    receiver.SetTimerRunning(false);
+    const uint16_t port = server.GetServerPort();
+    receiver.GetClient().SetConnector([port](luTcpClient& client, uint32_t address, uint16_t)
+                                      { return client.Connect(address, port); });
+    receiver.GetClient().OnAnnouncement(0x7F000002);
+    luTemporaryFolder place;
+    m_Prompt.AnswerMessage(wxID_YES);
+    m_Prompt.AnswerText(place.GetPath());
+    ASSERT_TRUE(receiver.SynchronizeFixtureLibrary());
+    EXPECT_TRUE(luRunEventLoopUntil(
+        [&] { return receiver.GetClient().GetState() == poFileDownloadClient::IDLE; }, 20000));
+    receiver.ShutDown();
+    poNetworkItem::SetHostNetworks(hostAddresses, hostMasks);
+
+    EXPECT_EQ(place.Path("Fixture Library/fixture.txt"), g_FixtureLibraryLocation);
+    EXPECT_EQ("manufacturer = Robe\n", place.Read("Fixture Library/" + dash));
+    EXPECT_EQ("manufacturer = Lodz\n", place.Read("Fixture Library/" + polish));
+    EXPECT_EQ(2u, m_Prompt.GetQuestions().size());
+}
+
 // Only a whole request is activity: bytes that never make one do not keep
 // a peer beyond the idle time.
 TEST_F(FileUploader, BytesThatNeverMakeARequestDoNotKeepAPeer)

@@ -25,7 +25,8 @@ void poFileDownloadWindows::Install()
         // let the program's windows go and no longer ends the download on
         // Cancel: the next file gets a fresh one.
         CloseProgress();
-        g_Progress = new wxProgressDialog(title, message, 100, nullptr, wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_CAN_ABORT);
+        g_Progress = new wxProgressDialog(title, message, 100, nullptr,
+                                          wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_CAN_ABORT);
     };
     poFileDownloadClient::s_UpdateProgress = [](int value, const wxString& message)
     {

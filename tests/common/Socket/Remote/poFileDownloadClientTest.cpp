@@ -969,7 +969,8 @@ TEST_F(FileDownloadClient, TheRealProgressWindowsCancelButtonEndsALaterFileThatH
     Answer(wxID_NO, m_Folder.GetPath());
     ASSERT_TRUE(m_Client->SynchronizeFixtureLibrary());
     EXPECT_EQ(kLibraryRequest, Connect());
-    Send(Join({Count(2), File("fixture.txt", "#lib"), Header(5, 0x20), Text("b.txt"), Header(4, 0x10), Text("B")}));
+    Send(Join(
+        {Count(2), File("fixture.txt", "#lib"), Header(5, 0x20), Text("b.txt"), Header(4, 0x10), Text("B")}));
     EXPECT_EQ(poFileDownloadClient::READING_DATA, m_Client->GetState());
     wxWindow* cancel = nullptr;
     int shown = 0;
@@ -1155,7 +1156,8 @@ TEST_F(FileDownloadClient, NamesInTheWindowsCodePageArriveAsTheirCharacters)
     Answer(wxID_NO, m_Folder.GetPath());
     ASSERT_TRUE(m_Client->SynchronizeShowFile());
     EXPECT_EQ(kPatchlistRequest, Connect());
-    Send(File("B\xFChne \x84" "1\x93.pqm", "<show/>"));
+    // "Bühne „1“.pqm"
+    Send(File(std::string("B\xFChne \x84") + "1\x93.pqm", "<show/>"));
     EXPECT_EQ("<show/>", m_Folder.Read(wxString::FromUTF8("B\u00fchne \u201e1\u201c.pqm")));
     EXPECT_TRUE(Messages().empty());
 }

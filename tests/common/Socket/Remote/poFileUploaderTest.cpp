@@ -421,10 +421,11 @@ TEST_F(FileUploader, LibraryComesWithItsIncludesAndCompanionFilesInOrder)
 // program's client reads it, rather than with the character lost.
 TEST_F(FileUploader, FileNamesGoOutInTheWindowsCodePageOrWhole)
 {
-    const std::string polish = "\xC5\x81\xC3\xB3""d\xC5\xBA.txt"; // "Łódź.txt" in UTF-8
-    const std::string dash = "Robe \xE2\x80\x93 Spot.txt";         // "Robe – Spot.txt" in UTF-8
-    g_FixtureLibraryLocation = m_Folder.Put(
-        "lib/fixture.txt", "#include = \"" + dash + "\"\n#include = \"" + polish + "\"\n");
+    // "Łódź.txt" and "Robe – Spot.txt" in UTF-8.
+    const std::string polish = std::string("\xC5\x81\xC3\xB3") + "d\xC5\xBA.txt";
+    const std::string dash = "Robe \xE2\x80\x93 Spot.txt";
+    g_FixtureLibraryLocation =
+        m_Folder.Put("lib/fixture.txt", "#include = \"" + dash + "\"\n#include = \"" + polish + "\"\n");
     m_Folder.Write(wxString::FromUTF8(("lib/" + dash).c_str()), "R");
     m_Folder.Write(wxString::FromUTF8(("lib/" + polish).c_str()), "L");
     Start();
@@ -830,8 +831,8 @@ TEST_F(FileUploader, ALibraryWithNamesBeyondAsciiSynchronisesWhole)
     const wxString dash = wxString::FromUTF8("Robe \u2013 Spot.txt");
     const wxString polish = wxString::FromUTF8("\u0141\u00f3d\u017a.txt");
     g_FixtureLibraryLocation =
-        m_Folder.Put("lib/fixture.txt", std::string("#include = \"") + dash.utf8_string() + "\"\n#include = \"" +
-                                            polish.utf8_string() + "\"\n");
+        m_Folder.Put("lib/fixture.txt", std::string("#include = \"") + dash.utf8_string() +
+                                            "\"\n#include = \"" + polish.utf8_string() + "\"\n");
     m_Folder.Write("lib/" + dash, "manufacturer = Robe\n");
     m_Folder.Write("lib/" + polish, "manufacturer = Lodz\n");
     poFileUploader& server = Start();

@@ -21,15 +21,12 @@ void poFileDownloadWindows::Install()
 {
     poFileDownloadClient::s_ShowProgress = [](const wxString& title, const wxString& message)
     {
-        if (!g_Progress)
-            g_Progress = new wxProgressDialog(title, message, 100, nullptr, wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_CAN_ABORT);
-        else
-        {
-            g_Progress->SetTitle(title);
-            if (!g_Progress->IsShown())
-                g_Progress->Show();
-            g_Progress->Update(0, message);
-        }
+        // A window that reached 100 for the last file has hidden itself,
+        // let the program's windows go and no longer ends the download on
+        // Cancel: the next file gets a fresh one.
+        CloseProgress();
+        g_Progress = new wxProgressDialog(title, message, 100, nullptr,
+                                          wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_CAN_ABORT);
     };
     poFileDownloadClient::s_UpdateProgress = [](int value, const wxString& message)
     {

@@ -2,6 +2,7 @@
 
 #include "Library/ConfigFile/poConfigFile.h"
 #include "Library/Dialogs/luPrompt.h"
+#include "Library/Text/luWindows1252.h"
 #include "Library/object/luTrace.h"
 #include "Platform/luAtomicFile.h"
 #include "Platform/luHostInterface.h"
@@ -70,14 +71,15 @@ bool IsOwnAddress(uint32_t address)
     return false;
 }
 
-// A name as it travels: one byte per character. Names written by a UTF-8
-// system come back as they were; any other bytes are read as Latin-1.
+// A name as it travels: one byte per character in the Windows code page,
+// in which servers write names and the library files name their includes.
+// Names written by a UTF-8 system come back as they were.
 wxString DecodeName(const std::vector<uint8_t>& bytes)
 {
     const char* text = reinterpret_cast<const char*>(bytes.data());
     wxString name = wxString::FromUTF8(text, bytes.size());
     if (name.empty())
-        name = wxString(text, wxConvISO8859_1, bytes.size());
+        name = luWindows1252::Decode(text, bytes.size());
     return name;
 }
 
@@ -151,8 +153,11 @@ void poFileDownloadClient::Tick(int elapsedMs)
         Cancel();
         return;
     }
-    m_Countdown -= elapsedMs;
-    if (m_Countdown <= 0)
+    // Without a server nothing is counted down, so that a program running
+    // for weeks alone does not run past the end of the number.
+    if (m_State != IDLE)
+        m_Countdown -= elapsedMs;
+    if (m_State != IDLE && m_Countdown <= 0)
     {
         if (m_State == SERVER_KNOWN)
             m_State = IDLE;

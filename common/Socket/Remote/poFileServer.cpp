@@ -563,7 +563,12 @@ bool poFileServer::BuildFile(const wxString& path, std::vector<uint8_t>* packets
         return false;
     }
     luTrace("Sending File: %s\n", static_cast<const char*>(path.utf8_str()));
-    const std::string name = luWindows1252::Encode(BaseName(path));
+    // Names travel in the Windows code page; one with a character it
+    // lacks goes in UTF-8, which this program's client reads back whole,
+    // rather than with the character turned into '?'.
+    const wxString baseName = BaseName(path);
+    const std::string name =
+        luWindows1252::CanEncode(baseName) ? luWindows1252::Encode(baseName) : baseName.utf8_string();
     const auto nameBytes = std::vector<uint8_t>(name.begin(), name.end());
     const auto namePacket = Packet(poFileTransfer::kFileName, nameBytes);
     packets->insert(packets->end(), namePacket.begin(), namePacket.end());

@@ -8,6 +8,7 @@
 #include "common/PoltraMainFrame/poFileDownloadWindows.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "tests/support/luScreenshot.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTemporaryFolder.h"
 #include "tests/support/luTestApp.h"
@@ -22,6 +23,7 @@
 
 #include <wx/dir.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/progdlg.h>
 
 #include <string>
@@ -826,6 +828,22 @@ TEST_F(FileDownloadClient, AServerSilentForThirtySecondsIsForgotten)
     EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
 }
 
+// A program left running on a site for weeks without another instance
+// around ticks on for ever: the count-down of a client without a server
+// must not run past the end of its number.
+TEST_F(FileDownloadClient, AClientWithoutServerTicksForMonths)
+{
+    // 80 days of ticks, in steps of 20 days.
+    for (int step = 0; step < 4; ++step)
+        m_Client->Tick(20 * 86400 * 1000);
+    EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
+    m_Client->OnAnnouncement(kServerAddress);
+    m_Client->Tick(poFileDownloadClient::kCountdown - 1000);
+    EXPECT_EQ(poFileDownloadClient::SERVER_KNOWN, m_Client->GetState());
+    m_Client->Tick(1000);
+    EXPECT_EQ(poFileDownloadClient::IDLE, m_Client->GetState());
+}
+
 TEST_F(FileDownloadClient, CancellingTheQuestionOrTheFolderAsksAgainNextTime)
 {
     m_Client->OnAnnouncement(kServerAddress);
@@ -937,6 +955,50 @@ TEST_F(FileDownloadClient, TheRealProgressWindowsCancelButtonEndsADownloadThatHa
     EXPECT_EQ(poFileDownloadClient::IDLE, state);
     EXPECT_TRUE(Messages().empty());
     EXPECT_TRUE(m_Opened.empty());
+}
+
+// The window that hid itself when the first file was complete stands for
+// the next one as it did for the first: in front of the program, its
+// Cancel button ending the download.
+TEST_F(FileDownloadClient, TheRealProgressWindowsCancelButtonEndsALaterFileThatHangs)
+{
+    wxFrame* program = new wxFrame(nullptr, wxID_ANY, "Poltra");
+    program->Show();
+    poFileDownloadWindows::Install();
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_NO, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeFixtureLibrary());
+    EXPECT_EQ(kLibraryRequest, Connect());
+    Send(Join(
+        {Count(2), File("fixture.txt", "#lib"), Header(5, 0x20), Text("b.txt"), Header(4, 0x10), Text("B")}));
+    EXPECT_EQ(poFileDownloadClient::READING_DATA, m_Client->GetState());
+    wxWindow* cancel = nullptr;
+    int shown = 0;
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        if (dynamic_cast<wxProgressDialog*>(window) && window->IsShown())
+        {
+            ++shown;
+            cancel = window->FindWindow(wxID_CANCEL);
+        }
+    }
+    EXPECT_EQ(1, shown);
+    EXPECT_FALSE(program->IsEnabled());
+    wxFileName::Mkdir(luArtifactDir(), 0700, wxPATH_MKDIR_FULL);
+    EXPECT_TRUE(luSaveWindowScreenshot(wxGetTopLevelParent(cancel),
+                                       luArtifactDir() + "/file-download-progress-second-file.png"));
+    ASSERT_NE(nullptr, cancel);
+    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+    click.SetEventObject(cancel);
+    cancel->GetEventHandler()->ProcessEvent(click);
+    m_Client->Tick(1000);
+    const int state = m_Client->GetState();
+    poFileDownloadWindows::Remove();
+    EXPECT_EQ(poFileDownloadClient::IDLE, state);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_FALSE(wxFileName::FileExists(m_Folder.Path("Fixture Library/b.txt")));
+    EXPECT_TRUE(program->IsEnabled());
+    program->Destroy();
 }
 
 // A library that lacks a file it includes (one the server left out, one
@@ -1071,4 +1133,31 @@ TEST_F(FileDownloadClient, TheCustomLibraryFollowsFromTheServerTheLibraryCameFro
         m_Server.CloseConnection();
         m_Client->ShutDown();
     }
+}
+
+// Names travel one byte per character in the Windows code page, in which
+// servers write them: "–", "„" and "“" (bytes 0x96, 0x84, 0x93) arrive as
+// themselves, so that the library finds the file it includes.
+TEST_F(FileDownloadClient, NamesInTheWindowsCodePageArriveAsTheirCharacters)
+{
+    const std::string part = "Robe \x96 Spot.txt";
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_YES, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeFixtureLibrary());
+    EXPECT_EQ(kLibraryRequest, Connect());
+    Send(Join({Count(2), File("fixture.txt", "#include = \"" + part + "\"\n"), File(part, "fixture = R\n")}));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ("fixture = R\n", m_Folder.Read(wxString::FromUTF8("Fixture Library/Robe \u2013 Spot.txt")));
+    EXPECT_EQ(m_Folder.Path("Fixture Library/fixture.txt"), g_FixtureLibraryLocation);
+    m_Server.CloseConnection();
+    m_Client->ShutDown();
+
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_NO, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeShowFile());
+    EXPECT_EQ(kPatchlistRequest, Connect());
+    // "Bühne „1“.pqm"
+    Send(File(std::string("B\xFChne \x84") + "1\x93.pqm", "<show/>"));
+    EXPECT_EQ("<show/>", m_Folder.Read(wxString::FromUTF8("B\u00fchne \u201e1\u201c.pqm")));
+    EXPECT_TRUE(Messages().empty());
 }

@@ -416,6 +416,28 @@ TEST_F(FileUploader, LibraryComesWithItsIncludesAndCompanionFilesInOrder)
     }
 }
 
+// Names go out one byte per character in the Windows code page; a name
+// with a character that code page lacks goes out in UTF-8, as this
+// program's client reads it, rather than with the character lost.
+TEST_F(FileUploader, FileNamesGoOutInTheWindowsCodePageOrWhole)
+{
+    // "Łódź.txt" and "Robe – Spot.txt" in UTF-8.
+    const std::string polish = std::string("\xC5\x81\xC3\xB3") + "d\xC5\xBA.txt";
+    const std::string dash = "Robe \xE2\x80\x93 Spot.txt";
+    g_FixtureLibraryLocation =
+        m_Folder.Put("lib/fixture.txt", "#include = \"" + dash + "\"\n#include = \"" + polish + "\"\n");
+    m_Folder.Write(wxString::FromUTF8(("lib/" + dash).c_str()), "R");
+    m_Folder.Write(wxString::FromUTF8(("lib/" + polish).c_str()), "L");
+    Start();
+    const Reply reply = Ask("Library");
+    ASSERT_TRUE(reply.m_Complete);
+    ASSERT_EQ(3u, reply.m_Files.size());
+    EXPECT_EQ("Robe \x96 Spot.txt", reply.m_Files[1].m_Name);
+    EXPECT_EQ("R", reply.m_Files[1].m_Data);
+    EXPECT_EQ(polish, reply.m_Files[2].m_Name);
+    EXPECT_EQ("L", reply.m_Files[2].m_Data);
+}
+
 TEST_F(FileUploader, AnEmptyFileIsANamePacketAndADataPacketOfLengthZero)
 {
     g_FixtureLibraryLocation = m_Folder.Put("lib/a.txt", "");
@@ -796,6 +818,47 @@ TEST_F(FileUploader, TheStarterLibrarySynchronisedToAnotherPlaceListsTheSameFixt
     EXPECT_EQ(fixtures, FixturesOf(g_FixtureLibraryLocation));
     // Only the question and the folder were asked: no failure, no include
     // missing when the library was read.
+    EXPECT_EQ(2u, m_Prompt.GetQuestions().size());
+}
+
+// Another instance fetches a library whose includes are named beyond
+// ASCII, in the Windows code page and outside it, and receives it whole.
+TEST_F(FileUploader, ALibraryWithNamesBeyondAsciiSynchronisesWhole)
+{
+    std::vector<uint32_t> hostAddresses, hostMasks;
+    poNetworkItem::GetHostNetworks(&hostAddresses, &hostMasks);
+    poNetworkItem::SetHostNetworks({0x7F000001}, {0xFF000000});
+    const wxString dash = wxString::FromUTF8("Robe \u2013 Spot.txt");
+    const wxString polish = wxString::FromUTF8("\u0141\u00f3d\u017a.txt");
+    g_FixtureLibraryLocation =
+        m_Folder.Put("lib/fixture.txt", std::string("#include = \"") + dash.utf8_string() +
+                                            "\"\n#include = \"" + polish.utf8_string() + "\"\n");
+    m_Folder.Write("lib/" + dash, "manufacturer = Robe\n");
+    m_Folder.Write("lib/" + polish, "manufacturer = Lodz\n");
+    poFileUploader& server = Start();
+
+    poFileUploader::Ports ports;
+    ports.m_Server = 0;
+    ports.m_Announce = 0;
+    ports.m_CompanionAnnounce = 0;
+    poFileUploader receiver(nullptr, 6004, ports);
+    receiver.SetTimerRunning(false);
+    const uint16_t port = server.GetServerPort();
+    receiver.GetClient().SetConnector([port](luTcpClient& client, uint32_t address, uint16_t)
+                                      { return client.Connect(address, port); });
+    receiver.GetClient().OnAnnouncement(0x7F000002);
+    luTemporaryFolder place;
+    m_Prompt.AnswerMessage(wxID_YES);
+    m_Prompt.AnswerText(place.GetPath());
+    ASSERT_TRUE(receiver.SynchronizeFixtureLibrary());
+    EXPECT_TRUE(luRunEventLoopUntil(
+        [&] { return receiver.GetClient().GetState() == poFileDownloadClient::IDLE; }, 20000));
+    receiver.ShutDown();
+    poNetworkItem::SetHostNetworks(hostAddresses, hostMasks);
+
+    EXPECT_EQ(place.Path("Fixture Library/fixture.txt"), g_FixtureLibraryLocation);
+    EXPECT_EQ("manufacturer = Robe\n", place.Read("Fixture Library/" + dash));
+    EXPECT_EQ("manufacturer = Lodz\n", place.Read("Fixture Library/" + polish));
     EXPECT_EQ(2u, m_Prompt.GetQuestions().size());
 }
 

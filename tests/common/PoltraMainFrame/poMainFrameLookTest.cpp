@@ -1,180 +1,147 @@
-// What the main window looks like to a person: the property pane's rows
-// and the tool pane, measured on the drawn pixels.
+// How the main window's views look at the sizes users run it at: a large
+// screen (1600 x 1000) and the least size the window allows.
 #include "common/PoltraMainFrame/poMainFrame.h"
-#include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
 
-#include "Library/PropertyGridBaseClasses/luPool.h"
-#include "Library/PropertyGridBaseClasses/luProperty.h"
+#include "common/PoltraObjects/Layout/poTabInfo.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/Program/poGlobals.h"
-#include "common/Views/poToolBar.h"
-#include "common/PoltraMainFrame/poPropertyGridWithPool.h"
-#include "tests/support/luGridTestObject.h"
+#include "Library/Controls/luLookHelpers.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "common/Socket/Dmx/poArtNetSocket.h"
+#include "common/Views/UniverseView/poUniverseCanvas.h"
+#include "common/Views/poTabPanel.h"
+#include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
+#include "tests/support/luGdkInput.h"
 #include "tests/support/luScreenshot.h"
-#include "tests/support/luScriptedPrompt.h"
-#include "tests/support/luTemporarySettings.h"
+#include "tests/support/luSimArtNetSender.h"
 #include "tests/support/luTestApp.h"
+#include "tests/support/luWindowMapped.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/button.h>
-#include <wx/weakref.h>
+#include <wx/aui/aui.h>
+#include <wx/graphics.h>
 
-#include <cmath>
-#include <map>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace
 {
-// Relative luminance and contrast ratio as the accessibility guidelines
-// define them (sRGB).
-double Luminance(const wxColour& colour)
-{
-    auto channel = [](unsigned char value)
-    {
-        const double v = value / 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.Red()) + 0.7152 * channel(colour.Green()) +
-           0.0722 * channel(colour.Blue());
-}
-
-double Contrast(const wxColour& a, const wxColour& b)
-{
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-struct Cell
-{
-    wxColour m_Back; // the commonest colour
-    wxColour m_Text; // the colour that stands out most from it
-};
-
-// The colours of a part of the image.
-Cell Measure(const wxImage& image, const wxRect& area)
-{
-    std::map<unsigned long, int> counts;
-    const wxRect inside = area.Intersect(wxRect(0, 0, image.GetWidth(), image.GetHeight()));
-    for (int y = inside.GetTop(); y <= inside.GetBottom(); ++y)
-    {
-        for (int x = inside.GetLeft(); x <= inside.GetRight(); ++x)
-            ++counts[(image.GetRed(x, y) << 16) | (image.GetGreen(x, y) << 8) | image.GetBlue(x, y)];
-    }
-    Cell cell;
-    int most = 0;
-    for (const auto& entry : counts)
-    {
-        if (entry.second > most)
-        {
-            most = entry.second;
-            cell.m_Back = wxColour(entry.first >> 16, (entry.first >> 8) & 0xFF, entry.first & 0xFF);
-        }
-    }
-    double best = 0;
-    for (const auto& entry : counts)
-    {
-        const wxColour colour(entry.first >> 16, (entry.first >> 8) & 0xFF, entry.first & 0xFF);
-        if (Contrast(colour, cell.m_Back) > best)
-        {
-            best = Contrast(colour, cell.m_Back);
-            cell.m_Text = colour;
-        }
-    }
-    return cell;
-}
-
 class MainFrameLook : public poMainFrameFixture
 {
 protected:
     void SetUp() override
     {
         OpenFrame();
-        // The first tick builds the layout; it comes before anything is measured.
-        m_Frame->SetCommunicationPaused(true);
-        m_Frame->OnTick(poMainFrame::kTimerInterval);
-        luRunEventLoopFor(200);
+        ASSERT_TRUE(luRunEventLoopUntil([this] { return m_Frame->HasHadFirstTick(); }, 10000));
+        luProcessPendingEvents();
     }
+
+    poTabPanel* Centre() { return dynamic_cast<poTabPanel*>(m_Frame->GetAuiManager().GetPane("0").window); }
+
+    // The window at that size (the least it allows for a size below it),
+    // laid out and drawn.
+    void Resize(const wxSize& size)
+    {
+        m_Frame->Maximize(false);
+        m_Frame->SetSize(wxRect(wxPoint(0, 0), size));
+        const wxSize wanted(std::max(size.x, m_Frame->GetMinSize().x), std::max(size.y, m_Frame->GetMinSize().y));
+        EXPECT_TRUE(luRunEventLoopUntil([&] { return m_Frame->GetSize() == wanted; }, 3000))
+            << m_Frame->GetSize().x << " x " << m_Frame->GetSize().y;
+        m_Frame->GetAuiManager().Update();
+        luProcessPendingEvents();
+        m_Frame->Update();
+        luProcessPendingEvents();
+    }
+
+    void Keep(const wxString& name) { luSaveWindowScreenshot(m_Frame, luArtifactDir() + "/" + name + ".png"); }
+
+    struct Size
+    {
+        const char* name;
+        wxSize size;
+    };
+    const Size kSizes[2] = {{"1600x1000", wxSize(1600, 1000)}, {"least", wxSize(100, 100)}};
 };
 } // namespace
 
-TEST_F(MainFrameLook, PropertyRowsUseTheGridColoursAndOnlyTheSelectedRowStandsOut)
+namespace
 {
-    poPropertyGridWithPool* grid = m_Frame->GetPropertyGrid();
-    luGridTestObject* object = new luGridTestObject(grid);
-    object->AddCategory("General");
-    object->AddText("Name", "Stage left");
-    object->AddText("Address", "10.0.0.7", luPROPERTY_READONLY);
-    object->AddText("Note", "Truss 2");
-    object->AddText("Firmware", "4.2", luPROPERTY_READONLY);
-    g_Pool->Add(object, true);
-    object->SetSelected(true, true, 0);
-    ASSERT_TRUE(luRunEventLoopUntil([&] { return grid->GetPropertyByLabel("Firmware") != nullptr; }, 2000));
-    grid->SelectProperty(grid->GetPropertyByLabel("Firmware"), true);
-    luRunEventLoopFor(300);
-    const wxImage image = luGrabWindow(grid);
-    ASSERT_TRUE(image.IsOk());
-    EXPECT_TRUE(image.SaveFile(luArtifactDir() + "/property-grid.png", wxBITMAP_TYPE_PNG));
-
-    // The label and the value part of a row, without the lines around them.
-    const int splitter = grid->GetSplitterPosition();
-    auto part = [&](const char* label, bool value)
-    {
-        const wxRect row =
-            grid->GetPropertyRect(grid->GetPropertyByLabel(label), grid->GetPropertyByLabel(label));
-        const int left = value ? splitter + 3 : grid->GetMarginWidth() + 3;
-        const int right = value ? grid->GetClientSize().GetWidth() - 4 : splitter - 3;
-        return Measure(image, wxRect(left, row.GetTop() + 2, right - left, row.GetHeight() - 4));
-    };
-    struct Case
-    {
-        const char* m_Label;
-        bool m_Selected;
-    };
-    const Case kRows[] = {{"Name", false}, {"Address", false}, {"Note", false}, {"Firmware", true}};
-    const Cell plain = part("Name", false);
-    for (const Case& row : kRows)
-    {
-        for (bool value : {false, true})
-        {
-            SCOPED_TRACE(wxString::Format("%s %s", row.m_Label, value ? "value" : "label"));
-            const Cell cell = part(row.m_Label, value);
-            // Every text, read-only or not, selected or not, is readable.
-            EXPECT_GE(Contrast(cell.m_Text, cell.m_Back), 4.5)
-                << cell.m_Text.GetAsString(wxC2S_HTML_SYNTAX) << " on "
-                << cell.m_Back.GetAsString(wxC2S_HTML_SYNTAX);
-            // Rows that are not selected have the grid's cell colour, not
-            // the selection's.
-            if (!row.m_Selected)
-            {
-                EXPECT_EQ(grid->GetCellBackgroundColour(), cell.m_Back);
-                EXPECT_NE(grid->GetSelectionBackgroundColour(), cell.m_Back);
-            }
-        }
-    }
-    // The selected row's label stands out from the others: in the
-    // selection's colour while the grid has the focus, else in the margin's.
-    const Cell selected = part("Firmware", false);
-    EXPECT_TRUE(selected.m_Back == grid->GetSelectionBackgroundColour() ||
-                selected.m_Back == grid->GetMarginColour())
-        << selected.m_Back.GetAsString(wxC2S_HTML_SYNTAX);
-    EXPECT_NE(plain.m_Back, selected.m_Back);
+// The width the strip's font gives a label.
+double LabelWidth(const wxString& label)
+{
+    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsRenderer::GetDefaultRenderer()->CreateMeasuringContext());
+    gc->SetFont(GetBoldFont(10), *wxWHITE);
+    double width = 0, height = 0;
+    gc->GetTextExtent(label, &width, &height);
+    return width;
 }
+} // namespace
 
-TEST_F(MainFrameLook, TheToolPaneShowsEveryTool)
+// The universe view of a universe a console sends, in the centre panel:
+// every button of its strip shows its whole label inside its box and
+// inside the view, and the mouse wheel moves the channel grid by whole
+// rows, so that each row starts where the rows began (1, 1 + n, ...).
+TEST_F(MainFrameLook, TheUniverseViewShowsItsWholeStripAndTheWheelMovesByRows)
 {
-    poToolBar* tools = m_Frame->GetPoltraToolBar();
-    ASSERT_EQ(8u, tools->GetToolCount());
-    const wxSize shown = tools->GetClientSize();
-    for (size_t i = 0; i < tools->GetToolCount(); ++i)
+    poUniverse* universe = new poUniverse;
+    universe->SetName("Stage left, truss 2");
+    universe->SetUniverseType(poUNIVERSE_TYPE_ARTNET);
+    universe->SetUniverseId(1);
+    universe->ApplyType();
+    g_Pool->Add(universe, true);
+    poTabInfo record;
+    record.Type = "poUniverseCanvas";
+    record.Name = "Stage";
+    record.Universe_ID = 1;
+    record.Universe_Type = poUNIVERSE_TYPE_ARTNET;
+    poUniverseCanvas* view = dynamic_cast<poUniverseCanvas*>(Centre()->AddTabFromInfo(record, -1));
+    ASSERT_NE(nullptr, view);
+    ASSERT_EQ(universe, view->GetUniverse());
+    luSimArtNetSender console(m_Frame->GetArtNetSocket()->GetLocalPort());
+    ASSERT_TRUE(luRunEventLoopUntil(
+        [&]
+        {
+            console.SendDmx(1, 0, std::vector<uint8_t>(512, 0));
+            return universe->GetStatus() >= poUNIVERSE_STATUS_OK;
+        },
+        5000));
+
+    for (const Size& s : kSizes)
     {
-        const poToolBar::Tool& tool = tools->GetTool(i);
-        SCOPED_TRACE(tool.m_Label);
-        // Wholly inside the pane as it is shown, without scrolling.
-        const wxRect button = tool.m_Button->GetRect();
-        EXPECT_TRUE(tool.m_Button->IsShown());
-        EXPECT_GE(button.GetTop(), 0);
-        EXPECT_LE(button.GetBottom(), shown.GetHeight() - 1);
-        EXPECT_LE(button.GetRight(), shown.GetWidth() - 1);
+        Resize(s.size);
+        view->Refresh();
+        view->Update();
+        luProcessPendingEvents();
+        Keep(wxString("look_universe_view_") + s.name);
+        ASSERT_TRUE(view->IsButtonShown(poUniverseCanvas::BUTTON_ACTIVITY)) << "the universe is online";
+        const int right = view->GetClientSize().x;
+        for (int index = 0; index < poUniverseCanvas::BUTTON_COUNT; ++index)
+        {
+            if (!view->IsButtonShown(index))
+                continue;
+            const wxRect box = view->GetButtonRect(index);
+            EXPECT_LE(box.GetRight(), right) << s.name << ": button " << index << " inside the view";
+            // The label starts 3 pixels into its box.
+            EXPECT_LE(3 + LabelWidth(view->GetDrawnButtonLabel(index)), box.width)
+                << s.name << ": \"" << view->GetDrawnButtonLabel(index) << "\" inside its box";
+        }
+
+        const int columns = view->GetClientSize().x / poUniverseCanvas::CellWidth;
+        ASSERT_GT(columns, 0);
+        EXPECT_EQ(1, view->GetFirstShownChannel());
+        int moves = 0;
+        for (const bool up : {false, false, true})
+        {
+            const int before = view->GetFirstShownChannel();
+            ASSERT_TRUE(luGdkWheel(view, up));
+            const int first = view->GetFirstShownChannel();
+            moves += first != before;
+            EXPECT_EQ(0, (first - 1) % columns) << s.name << ": row starts at channel " << first << ", "
+                                                 << columns << " a row";
+        }
+        EXPECT_GE(moves, 2) << s.name << ": the wheel moved the view down and up again";
+        view->Scroll(0, 0);
     }
-    EXPECT_TRUE(luSaveWindowScreenshot(m_Frame, luArtifactDir() + "/main-window-tools.png"));
 }

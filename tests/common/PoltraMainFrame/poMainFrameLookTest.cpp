@@ -9,6 +9,7 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/Socket/Dmx/poArtNetSocket.h"
 #include "common/Views/UniverseView/poUniverseCanvas.h"
+#include "common/Views/poLogPanel.h"
 #include "common/Views/poTabPanel.h"
 #include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
 #include "tests/support/luGdkInput.h"
@@ -143,5 +144,70 @@ TEST_F(MainFrameLook, TheUniverseViewShowsItsWholeStripAndTheWheelMovesByRows)
         }
         EXPECT_GE(moves, 2) << s.name << ": the wheel moved the view down and up again";
         view->Scroll(0, 0);
+    }
+}
+
+// The log pane is made taller by dragging the sash above it, as far as
+// the centre panel gives way, to show more than a row or two of entries.
+TEST_F(MainFrameLook, TheLogPaneIsDraggedTallerByItsSash)
+{
+    for (const Size& s : kSizes)
+    {
+        // The standard arrangement, its log as tall as it starts.
+        m_Frame->LoadLayout(1);
+        Resize(s.size);
+        wxAuiPaneInfo& pane = m_Frame->GetAuiManager().GetPane("Log");
+        ASSERT_TRUE(pane.IsOk());
+        ASSERT_TRUE(pane.IsShown() && pane.IsDocked());
+        const int before = m_Frame->GetLogPanel()->GetSize().y;
+        // The sash lies above the pane's caption and border (the pane's
+        // rectangle is its window's).
+        wxAuiDockArt* art = m_Frame->GetAuiManager().GetArtProvider();
+        const wxPoint sash(pane.rect.x + pane.rect.width / 2,
+                           pane.rect.y - art->GetMetric(wxAUI_DOCKART_CAPTION_SIZE) -
+                               art->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE) -
+                               (art->GetMetric(wxAUI_DOCKART_SASH_SIZE) + 1) / 2);
+        // As far up as the centre panel's least height allows, or 200.
+        const int centreTop = m_Frame->ScreenToClient(Centre()->GetScreenPosition()).y;
+        const int lift = std::min(200, sash.y - centreTop - 60);
+        ASSERT_GT(lift, 40) << s.name << ": room above the log";
+        {
+            // The window's own coordinates, the menu bar included.
+            const wxPoint at = m_Frame->ClientToScreen(sash) - m_Frame->GetScreenPosition();
+            luGdkDrag drag(m_Frame, at);
+            ASSERT_TRUE(drag.IsPressed());
+            for (int step = 1; step <= 10; ++step)
+                drag.MoveTo(wxPoint(at.x, at.y - lift * step / 10));
+            drag.Release();
+        }
+        luProcessPendingEvents();
+        m_Frame->GetAuiManager().Update();
+        luProcessPendingEvents();
+        Keep(wxString("look_log_pane_dragged_") + s.name);
+        const int after = m_Frame->GetLogPanel()->GetSize().y;
+        EXPECT_GE(after, before + lift - 10) << s.name << ": " << before << " -> " << after;
+    }
+}
+
+// Floated, the log pane's window is resized as tall as the user makes it.
+TEST_F(MainFrameLook, AFloatingLogPaneIsMadeTaller)
+{
+    for (const Size& s : kSizes)
+    {
+        m_Frame->LoadLayout(1);
+        Resize(s.size);
+        wxAuiPaneInfo& pane = m_Frame->GetAuiManager().GetPane("Log");
+        ASSERT_TRUE(pane.IsOk());
+        pane.Float().FloatingPosition(m_Frame->GetScreenPosition() + wxPoint(100, 100));
+        m_Frame->GetAuiManager().Update();
+        luProcessPendingEvents();
+        wxWindow* floating = wxGetTopLevelParent(m_Frame->GetLogPanel());
+        ASSERT_NE(m_Frame, floating) << s.name;
+        luWaitUntilMapped(floating);
+        const int before = m_Frame->GetLogPanel()->GetSize().y;
+        floating->SetSize(wxSize(600, 400));
+        EXPECT_TRUE(luRunEventLoopUntil([&] { return m_Frame->GetLogPanel()->GetSize().y > 300; }, 2000))
+            << s.name << ": " << before << " -> " << m_Frame->GetLogPanel()->GetSize().y;
+        luSaveWindowScreenshot(floating, luArtifactDir() + "/look_log_pane_floating_" + s.name + ".png");
     }
 }

@@ -2,12 +2,19 @@
 // screen (1600 x 1000) and the least size the window allows.
 #include "common/PoltraMainFrame/poMainFrame.h"
 
+#include "common/FixtureLibrary/poFixtureLibrary.h"
+#include "common/FixtureLibrary/poLibFixture.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/PoltraObjects/Fixture/poFixtureParameter.h"
+#include "common/CustomProperties/Patch/poMultiPatchProperty.h"
 #include "common/PoltraObjects/Layout/poTabInfo.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/Program/poGlobals.h"
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/Socket/Dmx/poArtNetSocket.h"
+#include "common/Views/PlanView/poCanvas.h"
+#include "common/Views/PlanView/poFilterCanvas.h"
 #include "common/Views/UniverseView/poUniverseCanvas.h"
 #include "common/Views/poLogPanel.h"
 #include "common/Views/poTabPanel.h"
@@ -209,5 +216,51 @@ TEST_F(MainFrameLook, AFloatingLogPaneIsMadeTaller)
         EXPECT_TRUE(luRunEventLoopUntil([&] { return m_Frame->GetLogPanel()->GetSize().y > 300; }, 2000))
             << s.name << ": " << before << " -> " << m_Frame->GetLogPanel()->GetSize().y;
         luSaveWindowScreenshot(floating, luArtifactDir() + "/look_log_pane_floating_" + s.name + ".png");
+    }
+}
+
+// Red-green-blue washes on the plan, lit, of IDs of one to five digits:
+// each colour dot sits below its fixture's ID (the drawing's own test
+// measures the pixels).
+TEST_F(MainFrameLook, WashesOnThePlanShowTheirIdsAboveTheirColourDots)
+{
+    const wxArrayString entries = g_FixtureLibrary->GetSearchList();
+    int rgb = wxNOT_FOUND;
+    for (size_t i = 0; i < entries.GetCount() && rgb == wxNOT_FOUND; ++i)
+    {
+        const poLibFixture* lib = g_FixtureLibrary->GetLibFixtureByEntry(entries[i]);
+        if (lib && lib->m_HasRgb && !lib->m_HasPanTilt)
+            rgb = static_cast<int>(i);
+    }
+    ASSERT_NE(wxNOT_FOUND, rgb) << "the starter library has a wash";
+    const unsigned ids[] = {7, 42, 512, 9999, 65000};
+    const wxColour colours[] = {wxColour(255, 0, 0), wxColour(0, 255, 0), wxColour(0, 0, 255),
+                                wxColour(255, 255, 0), wxColour(255, 0, 255)};
+    for (size_t i = 0; i < 5; ++i)
+    {
+        poFixture* fixture = new poFixture;
+        fixture->SetLibFixture(g_FixtureLibrary->GetLibFixtureByEntry(entries[static_cast<size_t>(rgb)]));
+        fixture->SetFixtureId(ids[i]);
+        fixture->SetPosition(70.0f * static_cast<float>(i), 0, false);
+        g_Pool->Add(fixture, true);
+        fixture->GetPatch()->SetPatchFromText(wxString::Format("s1.%d", static_cast<int>(1 + 10 * i)), nullptr,
+                                              nullptr);
+        fixture->RefreshPatch();
+        const int levels[] = {colours[i].Red(), colours[i].Green(), colours[i].Blue()};
+        for (int p = 0; p < 3 && p < fixture->GetParameterCount(); ++p)
+            fixture->GetParameterAt(p)->SetLevel(levels[p], 0);
+        fixture->UpdateStatus();
+    }
+    poFilterCanvas* plan = dynamic_cast<poFilterCanvas*>(wxWindow::FindWindowByName("Plan View", m_Frame));
+    ASSERT_NE(nullptr, plan);
+    Centre()->SetSelection(0);
+    for (const Size& s : kSizes)
+    {
+        Resize(s.size);
+        plan->GetCanvas()->ZoomToFit();
+        luRunEventLoopUntil([] { return false; }, 600);
+        plan->GetCanvas()->Refresh();
+        plan->GetCanvas()->Update();
+        Keep(wxString("look_plan_washes_") + s.name);
     }
 }

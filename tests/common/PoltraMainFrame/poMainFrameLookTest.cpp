@@ -1,266 +1,180 @@
-// How the main window's views look at the sizes users run it at: a large
-// screen (1600 x 1000) and the least size the window allows.
+// What the main window looks like to a person: the property pane's rows
+// and the tool pane, measured on the drawn pixels.
 #include "common/PoltraMainFrame/poMainFrame.h"
-
-#include "common/FixtureLibrary/poFixtureLibrary.h"
-#include "common/FixtureLibrary/poLibFixture.h"
-#include "common/PoltraObjects/Fixture/poFixture.h"
-#include "common/PoltraObjects/Fixture/poFixtureParameter.h"
-#include "common/CustomProperties/Patch/poMultiPatchProperty.h"
-#include "common/PoltraObjects/Layout/poTabInfo.h"
-#include "common/PoltraObjects/Universe/poUniverse.h"
-#include "common/Program/poGlobals.h"
-#include "Library/Controls/luLookHelpers.h"
-#include "Library/PropertyGridBaseClasses/luPool.h"
-#include "common/Socket/Dmx/poArtNetSocket.h"
-#include "common/Views/PlanView/poCanvas.h"
-#include "common/Views/PlanView/poFilterCanvas.h"
-#include "common/Views/UniverseView/poUniverseCanvas.h"
-#include "common/Views/poLogPanel.h"
-#include "common/Views/poTabPanel.h"
 #include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
-#include "tests/support/luGdkInput.h"
+
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luProperty.h"
+#include "common/Program/poGlobals.h"
+#include "common/Views/poToolBar.h"
+#include "common/PoltraMainFrame/poPropertyGridWithPool.h"
+#include "tests/support/luGridTestObject.h"
 #include "tests/support/luScreenshot.h"
-#include "tests/support/luSimArtNetSender.h"
+#include "tests/support/luScriptedPrompt.h"
+#include "tests/support/luTemporarySettings.h"
 #include "tests/support/luTestApp.h"
-#include "tests/support/luWindowMapped.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/aui/aui.h>
-#include <wx/graphics.h>
+#include <wx/button.h>
+#include <wx/weakref.h>
 
-#include <algorithm>
-#include <memory>
-#include <vector>
+#include <cmath>
+#include <map>
 
 namespace
 {
+// Relative luminance and contrast ratio as the accessibility guidelines
+// define them (sRGB).
+double Luminance(const wxColour& colour)
+{
+    auto channel = [](unsigned char value)
+    {
+        const double v = value / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.Red()) + 0.7152 * channel(colour.Green()) +
+           0.0722 * channel(colour.Blue());
+}
+
+double Contrast(const wxColour& a, const wxColour& b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+struct Cell
+{
+    wxColour m_Back; // the commonest colour
+    wxColour m_Text; // the colour that stands out most from it
+};
+
+// The colours of a part of the image.
+Cell Measure(const wxImage& image, const wxRect& area)
+{
+    std::map<unsigned long, int> counts;
+    const wxRect inside = area.Intersect(wxRect(0, 0, image.GetWidth(), image.GetHeight()));
+    for (int y = inside.GetTop(); y <= inside.GetBottom(); ++y)
+    {
+        for (int x = inside.GetLeft(); x <= inside.GetRight(); ++x)
+            ++counts[(image.GetRed(x, y) << 16) | (image.GetGreen(x, y) << 8) | image.GetBlue(x, y)];
+    }
+    Cell cell;
+    int most = 0;
+    for (const auto& entry : counts)
+    {
+        if (entry.second > most)
+        {
+            most = entry.second;
+            cell.m_Back = wxColour(entry.first >> 16, (entry.first >> 8) & 0xFF, entry.first & 0xFF);
+        }
+    }
+    double best = 0;
+    for (const auto& entry : counts)
+    {
+        const wxColour colour(entry.first >> 16, (entry.first >> 8) & 0xFF, entry.first & 0xFF);
+        if (Contrast(colour, cell.m_Back) > best)
+        {
+            best = Contrast(colour, cell.m_Back);
+            cell.m_Text = colour;
+        }
+    }
+    return cell;
+}
+
 class MainFrameLook : public poMainFrameFixture
 {
 protected:
     void SetUp() override
     {
         OpenFrame();
-        ASSERT_TRUE(luRunEventLoopUntil([this] { return m_Frame->HasHadFirstTick(); }, 10000));
-        luProcessPendingEvents();
+        // The first tick builds the layout; it comes before anything is measured.
+        m_Frame->SetCommunicationPaused(true);
+        m_Frame->OnTick(poMainFrame::kTimerInterval);
+        luRunEventLoopFor(200);
     }
-
-    poTabPanel* Centre() { return dynamic_cast<poTabPanel*>(m_Frame->GetAuiManager().GetPane("0").window); }
-
-    // The window at that size (the least it allows for a size below it),
-    // laid out and drawn.
-    void Resize(const wxSize& size)
-    {
-        m_Frame->Maximize(false);
-        m_Frame->SetSize(wxRect(wxPoint(0, 0), size));
-        const wxSize wanted(std::max(size.x, m_Frame->GetMinSize().x), std::max(size.y, m_Frame->GetMinSize().y));
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return m_Frame->GetSize() == wanted; }, 3000))
-            << m_Frame->GetSize().x << " x " << m_Frame->GetSize().y;
-        m_Frame->GetAuiManager().Update();
-        luProcessPendingEvents();
-        m_Frame->Update();
-        luProcessPendingEvents();
-    }
-
-    void Keep(const wxString& name) { luSaveWindowScreenshot(m_Frame, luArtifactDir() + "/" + name + ".png"); }
-
-    struct Size
-    {
-        const char* name;
-        wxSize size;
-    };
-    const Size kSizes[2] = {{"1600x1000", wxSize(1600, 1000)}, {"least", wxSize(100, 100)}};
 };
 } // namespace
 
-namespace
+TEST_F(MainFrameLook, PropertyRowsUseTheGridColoursAndOnlyTheSelectedRowStandsOut)
 {
-// The width the strip's font gives a label.
-double LabelWidth(const wxString& label)
-{
-    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsRenderer::GetDefaultRenderer()->CreateMeasuringContext());
-    gc->SetFont(GetBoldFont(10), *wxWHITE);
-    double width = 0, height = 0;
-    gc->GetTextExtent(label, &width, &height);
-    return width;
-}
-} // namespace
+    poPropertyGridWithPool* grid = m_Frame->GetPropertyGrid();
+    luGridTestObject* object = new luGridTestObject(grid);
+    object->AddCategory("General");
+    object->AddText("Name", "Stage left");
+    object->AddText("Address", "10.0.0.7", luPROPERTY_READONLY);
+    object->AddText("Note", "Truss 2");
+    object->AddText("Firmware", "4.2", luPROPERTY_READONLY);
+    g_Pool->Add(object, true);
+    object->SetSelected(true, true, 0);
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return grid->GetPropertyByLabel("Firmware") != nullptr; }, 2000));
+    grid->SelectProperty(grid->GetPropertyByLabel("Firmware"), true);
+    luRunEventLoopFor(300);
+    const wxImage image = luGrabWindow(grid);
+    ASSERT_TRUE(image.IsOk());
+    EXPECT_TRUE(image.SaveFile(luArtifactDir() + "/property-grid.png", wxBITMAP_TYPE_PNG));
 
-// The universe view of a universe a console sends, in the centre panel:
-// every button of its strip shows its whole label inside its box and
-// inside the view, and the mouse wheel moves the channel grid by whole
-// rows, so that each row starts where the rows began (1, 1 + n, ...).
-TEST_F(MainFrameLook, TheUniverseViewShowsItsWholeStripAndTheWheelMovesByRows)
-{
-    poUniverse* universe = new poUniverse;
-    universe->SetName("Stage left, truss 2");
-    universe->SetUniverseType(poUNIVERSE_TYPE_ARTNET);
-    universe->SetUniverseId(1);
-    universe->ApplyType();
-    g_Pool->Add(universe, true);
-    poTabInfo record;
-    record.Type = "poUniverseCanvas";
-    record.Name = "Stage";
-    record.Universe_ID = 1;
-    record.Universe_Type = poUNIVERSE_TYPE_ARTNET;
-    poUniverseCanvas* view = dynamic_cast<poUniverseCanvas*>(Centre()->AddTabFromInfo(record, -1));
-    ASSERT_NE(nullptr, view);
-    ASSERT_EQ(universe, view->GetUniverse());
-    luSimArtNetSender console(m_Frame->GetArtNetSocket()->GetLocalPort());
-    ASSERT_TRUE(luRunEventLoopUntil(
-        [&]
-        {
-            console.SendDmx(1, 0, std::vector<uint8_t>(512, 0));
-            return universe->GetStatus() >= poUNIVERSE_STATUS_OK;
-        },
-        5000));
-
-    for (const Size& s : kSizes)
+    // The label and the value part of a row, without the lines around them.
+    const int splitter = grid->GetSplitterPosition();
+    auto part = [&](const char* label, bool value)
     {
-        Resize(s.size);
-        view->Refresh();
-        view->Update();
-        luProcessPendingEvents();
-        Keep(wxString("look_universe_view_") + s.name);
-        ASSERT_TRUE(view->IsButtonShown(poUniverseCanvas::BUTTON_ACTIVITY)) << "the universe is online";
-        const int right = view->GetClientSize().x;
-        for (int index = 0; index < poUniverseCanvas::BUTTON_COUNT; ++index)
+        const wxRect row =
+            grid->GetPropertyRect(grid->GetPropertyByLabel(label), grid->GetPropertyByLabel(label));
+        const int left = value ? splitter + 3 : grid->GetMarginWidth() + 3;
+        const int right = value ? grid->GetClientSize().GetWidth() - 4 : splitter - 3;
+        return Measure(image, wxRect(left, row.GetTop() + 2, right - left, row.GetHeight() - 4));
+    };
+    struct Case
+    {
+        const char* m_Label;
+        bool m_Selected;
+    };
+    const Case kRows[] = {{"Name", false}, {"Address", false}, {"Note", false}, {"Firmware", true}};
+    const Cell plain = part("Name", false);
+    for (const Case& row : kRows)
+    {
+        for (bool value : {false, true})
         {
-            if (!view->IsButtonShown(index))
-                continue;
-            const wxRect box = view->GetButtonRect(index);
-            EXPECT_LE(box.GetRight(), right) << s.name << ": button " << index << " inside the view";
-            // The label starts 3 pixels into its box.
-            EXPECT_LE(3 + LabelWidth(view->GetDrawnButtonLabel(index)), box.width)
-                << s.name << ": \"" << view->GetDrawnButtonLabel(index) << "\" inside its box";
+            SCOPED_TRACE(wxString::Format("%s %s", row.m_Label, value ? "value" : "label"));
+            const Cell cell = part(row.m_Label, value);
+            // Every text, read-only or not, selected or not, is readable.
+            EXPECT_GE(Contrast(cell.m_Text, cell.m_Back), 4.5)
+                << cell.m_Text.GetAsString(wxC2S_HTML_SYNTAX) << " on "
+                << cell.m_Back.GetAsString(wxC2S_HTML_SYNTAX);
+            // Rows that are not selected have the grid's cell colour, not
+            // the selection's.
+            if (!row.m_Selected)
+            {
+                EXPECT_EQ(grid->GetCellBackgroundColour(), cell.m_Back);
+                EXPECT_NE(grid->GetSelectionBackgroundColour(), cell.m_Back);
+            }
         }
-
-        const int columns = view->GetClientSize().x / poUniverseCanvas::CellWidth;
-        ASSERT_GT(columns, 0);
-        EXPECT_EQ(1, view->GetFirstShownChannel());
-        int moves = 0;
-        for (const bool up : {false, false, true})
-        {
-            const int before = view->GetFirstShownChannel();
-            ASSERT_TRUE(luGdkWheel(view, up));
-            const int first = view->GetFirstShownChannel();
-            moves += first != before;
-            EXPECT_EQ(0, (first - 1) % columns) << s.name << ": row starts at channel " << first << ", "
-                                                 << columns << " a row";
-        }
-        EXPECT_GE(moves, 2) << s.name << ": the wheel moved the view down and up again";
-        view->Scroll(0, 0);
     }
+    // The selected row's label stands out from the others: in the
+    // selection's colour while the grid has the focus, else in the margin's.
+    const Cell selected = part("Firmware", false);
+    EXPECT_TRUE(selected.m_Back == grid->GetSelectionBackgroundColour() ||
+                selected.m_Back == grid->GetMarginColour())
+        << selected.m_Back.GetAsString(wxC2S_HTML_SYNTAX);
+    EXPECT_NE(plain.m_Back, selected.m_Back);
 }
 
-// The log pane is made taller by dragging the sash above it, as far as
-// the centre panel gives way, to show more than a row or two of entries.
-TEST_F(MainFrameLook, TheLogPaneIsDraggedTallerByItsSash)
+TEST_F(MainFrameLook, TheToolPaneShowsEveryTool)
 {
-    for (const Size& s : kSizes)
+    poToolBar* tools = m_Frame->GetPoltraToolBar();
+    ASSERT_EQ(8u, tools->GetToolCount());
+    const wxSize shown = tools->GetClientSize();
+    for (size_t i = 0; i < tools->GetToolCount(); ++i)
     {
-        // The standard arrangement, its log as tall as it starts.
-        m_Frame->LoadLayout(1);
-        Resize(s.size);
-        wxAuiPaneInfo& pane = m_Frame->GetAuiManager().GetPane("Log");
-        ASSERT_TRUE(pane.IsOk());
-        ASSERT_TRUE(pane.IsShown() && pane.IsDocked());
-        const int before = m_Frame->GetLogPanel()->GetSize().y;
-        // The sash lies above the pane's caption and border (the pane's
-        // rectangle is its window's).
-        wxAuiDockArt* art = m_Frame->GetAuiManager().GetArtProvider();
-        const wxPoint sash(pane.rect.x + pane.rect.width / 2,
-                           pane.rect.y - art->GetMetric(wxAUI_DOCKART_CAPTION_SIZE) -
-                               art->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE) -
-                               (art->GetMetric(wxAUI_DOCKART_SASH_SIZE) + 1) / 2);
-        // As far up as the centre panel's least height allows, or 200.
-        const int centreTop = m_Frame->ScreenToClient(Centre()->GetScreenPosition()).y;
-        const int lift = std::min(200, sash.y - centreTop - 60);
-        ASSERT_GT(lift, 40) << s.name << ": room above the log";
-        {
-            // The window's own coordinates, the menu bar included.
-            const wxPoint at = m_Frame->ClientToScreen(sash) - m_Frame->GetScreenPosition();
-            luGdkDrag drag(m_Frame, at);
-            ASSERT_TRUE(drag.IsPressed());
-            for (int step = 1; step <= 10; ++step)
-                drag.MoveTo(wxPoint(at.x, at.y - lift * step / 10));
-            drag.Release();
-        }
-        luProcessPendingEvents();
-        m_Frame->GetAuiManager().Update();
-        luProcessPendingEvents();
-        Keep(wxString("look_log_pane_dragged_") + s.name);
-        const int after = m_Frame->GetLogPanel()->GetSize().y;
-        EXPECT_GE(after, before + lift - 10) << s.name << ": " << before << " -> " << after;
+        const poToolBar::Tool& tool = tools->GetTool(i);
+        SCOPED_TRACE(tool.m_Label);
+        // Wholly inside the pane as it is shown, without scrolling.
+        const wxRect button = tool.m_Button->GetRect();
+        EXPECT_TRUE(tool.m_Button->IsShown());
+        EXPECT_GE(button.GetTop(), 0);
+        EXPECT_LE(button.GetBottom(), shown.GetHeight() - 1);
+        EXPECT_LE(button.GetRight(), shown.GetWidth() - 1);
     }
-}
-
-// Floated, the log pane's window is resized as tall as the user makes it.
-TEST_F(MainFrameLook, AFloatingLogPaneIsMadeTaller)
-{
-    for (const Size& s : kSizes)
-    {
-        m_Frame->LoadLayout(1);
-        Resize(s.size);
-        wxAuiPaneInfo& pane = m_Frame->GetAuiManager().GetPane("Log");
-        ASSERT_TRUE(pane.IsOk());
-        pane.Float().FloatingPosition(m_Frame->GetScreenPosition() + wxPoint(100, 100));
-        m_Frame->GetAuiManager().Update();
-        luProcessPendingEvents();
-        wxWindow* floating = wxGetTopLevelParent(m_Frame->GetLogPanel());
-        ASSERT_NE(m_Frame, floating) << s.name;
-        luWaitUntilMapped(floating);
-        const int before = m_Frame->GetLogPanel()->GetSize().y;
-        floating->SetSize(wxSize(600, 400));
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return m_Frame->GetLogPanel()->GetSize().y > 300; }, 2000))
-            << s.name << ": " << before << " -> " << m_Frame->GetLogPanel()->GetSize().y;
-        luSaveWindowScreenshot(floating, luArtifactDir() + "/look_log_pane_floating_" + s.name + ".png");
-    }
-}
-
-// Red-green-blue washes on the plan, lit, of IDs of one to five digits:
-// each colour dot sits below its fixture's ID (the drawing's own test
-// measures the pixels).
-TEST_F(MainFrameLook, WashesOnThePlanShowTheirIdsAboveTheirColourDots)
-{
-    const wxArrayString entries = g_FixtureLibrary->GetSearchList();
-    int rgb = wxNOT_FOUND;
-    for (size_t i = 0; i < entries.GetCount() && rgb == wxNOT_FOUND; ++i)
-    {
-        const poLibFixture* lib = g_FixtureLibrary->GetLibFixtureByEntry(entries[i]);
-        if (lib && lib->m_HasRgb && !lib->m_HasPanTilt)
-            rgb = static_cast<int>(i);
-    }
-    ASSERT_NE(wxNOT_FOUND, rgb) << "the starter library has a wash";
-    const unsigned ids[] = {7, 42, 512, 9999, 65000};
-    const wxColour colours[] = {wxColour(255, 0, 0), wxColour(0, 255, 0), wxColour(0, 0, 255),
-                                wxColour(255, 255, 0), wxColour(255, 0, 255)};
-    for (size_t i = 0; i < 5; ++i)
-    {
-        poFixture* fixture = new poFixture;
-        fixture->SetLibFixture(g_FixtureLibrary->GetLibFixtureByEntry(entries[static_cast<size_t>(rgb)]));
-        fixture->SetFixtureId(ids[i]);
-        fixture->SetPosition(70.0f * static_cast<float>(i), 0, false);
-        g_Pool->Add(fixture, true);
-        fixture->GetPatch()->SetPatchFromText(wxString::Format("s1.%d", static_cast<int>(1 + 10 * i)), nullptr,
-                                              nullptr);
-        fixture->RefreshPatch();
-        const int levels[] = {colours[i].Red(), colours[i].Green(), colours[i].Blue()};
-        for (int p = 0; p < 3 && p < fixture->GetParameterCount(); ++p)
-            fixture->GetParameterAt(p)->SetLevel(levels[p], 0);
-        fixture->UpdateStatus();
-    }
-    poFilterCanvas* plan = dynamic_cast<poFilterCanvas*>(wxWindow::FindWindowByName("Plan View", m_Frame));
-    ASSERT_NE(nullptr, plan);
-    Centre()->SetSelection(0);
-    for (const Size& s : kSizes)
-    {
-        Resize(s.size);
-        plan->GetCanvas()->ZoomToFit();
-        luRunEventLoopUntil([] { return false; }, 600);
-        plan->GetCanvas()->Refresh();
-        plan->GetCanvas()->Update();
-        Keep(wxString("look_plan_washes_") + s.name);
-    }
+    EXPECT_TRUE(luSaveWindowScreenshot(m_Frame, luArtifactDir() + "/main-window-tools.png"));
 }

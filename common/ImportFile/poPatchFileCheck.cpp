@@ -19,8 +19,8 @@ wxString poPatchFileCheck::Check(const wxString& path)
     const wxString lower = path.Lower();
     const bool xml = lower.EndsWith(".xml");
     if (!xml && !lower.EndsWith(".csv"))
-        return wxString::Format(_("The patch file \"%s\" is neither a CSV list (.csv) nor an XML list (.xml)."),
-                                path);
+        return wxString::Format(
+            _("The patch file \"%s\" is neither a CSV list (.csv) nor an XML list (.xml)."), path);
     const size_t limit = std::max(poCsvTable::MaxFileSize, poXmlPatchTree::MaxFileSize);
     std::string bytes;
     switch (luRegularFile::Read(path, limit, &bytes))

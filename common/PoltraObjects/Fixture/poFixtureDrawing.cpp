@@ -110,7 +110,8 @@ double IdLabelBottom()
 {
     static const double bottom = []
     {
-        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsRenderer::GetDefaultRenderer()->CreateMeasuringContext());
+        std::unique_ptr<wxGraphicsContext> gc(
+            wxGraphicsRenderer::GetDefaultRenderer()->CreateMeasuringContext());
         if (!gc)
             return 0.0;
         gc->SetFont(GetBoldFont(8), kWhite);

@@ -301,7 +301,8 @@ void poUniverseCanvas::SetButtonLabel(int index, const wxString& label)
 
 void poUniverseCanvas::ShowButton(int index, bool shown)
 {
-    if (m_ButtonStrip && index >= 0 && index < BUTTON_COUNT && m_ButtonStrip->GetButtons()[index].m_Shown != shown)
+    if (m_ButtonStrip && index >= 0 && index < BUTTON_COUNT &&
+        m_ButtonStrip->GetButtons()[index].m_Shown != shown)
     {
         m_ButtonStrip->GetButtons()[index].m_Shown = shown;
         m_ButtonsFitted = false;

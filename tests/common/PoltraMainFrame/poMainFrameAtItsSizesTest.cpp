@@ -2,16 +2,16 @@
 // screen (1600 x 1000) and the least size the window allows.
 #include "common/PoltraMainFrame/poMainFrame.h"
 
+#include "Library/Controls/luLookHelpers.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "common/CustomProperties/Patch/poMultiPatchProperty.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/FixtureLibrary/poLibFixture.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Fixture/poFixtureParameter.h"
-#include "common/CustomProperties/Patch/poMultiPatchProperty.h"
 #include "common/PoltraObjects/Layout/poTabInfo.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/Program/poGlobals.h"
-#include "Library/Controls/luLookHelpers.h"
-#include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/Socket/Dmx/poArtNetSocket.h"
 #include "common/Views/PlanView/poCanvas.h"
 #include "common/Views/PlanView/poFilterCanvas.h"
@@ -54,7 +54,8 @@ protected:
     {
         m_Frame->Maximize(false);
         m_Frame->SetSize(wxRect(wxPoint(0, 0), size));
-        const wxSize wanted(std::max(size.x, m_Frame->GetMinSize().x), std::max(size.y, m_Frame->GetMinSize().y));
+        const wxSize wanted(std::max(size.x, m_Frame->GetMinSize().x),
+                            std::max(size.y, m_Frame->GetMinSize().y));
         EXPECT_TRUE(luRunEventLoopUntil([&] { return m_Frame->GetSize() == wanted; }, 3000))
             << m_Frame->GetSize().x << " x " << m_Frame->GetSize().y;
         m_Frame->GetAuiManager().Update();
@@ -63,7 +64,10 @@ protected:
         luProcessPendingEvents();
     }
 
-    void Keep(const wxString& name) { luSaveWindowScreenshot(m_Frame, luArtifactDir() + "/" + name + ".png"); }
+    void Keep(const wxString& name)
+    {
+        luSaveWindowScreenshot(m_Frame, luArtifactDir() + "/" + name + ".png");
+    }
 
     struct Size
     {
@@ -72,10 +76,7 @@ protected:
     };
     const Size kSizes[2] = {{"1600x1000", wxSize(1600, 1000)}, {"least", wxSize(100, 100)}};
 };
-} // namespace
 
-namespace
-{
 // The width the strip's font gives a label.
 double LabelWidth(const wxString& label)
 {
@@ -88,8 +89,9 @@ double LabelWidth(const wxString& label)
 } // namespace
 
 // The universe view of a universe a console sends, in the centre panel:
-// every button of its strip shows its whole label inside its box and
-// inside the view, and the mouse wheel moves the channel grid by whole
+// every button of its strip shows its label inside its box and inside the
+// view (where the view is too narrow, the Source label cut with two dots),
+// and the mouse wheel moves the channel grid by whole
 // rows, so that each row starts where the rows began (1, 1 + n, ...).
 TEST_F(MainFrameAtItsSizes, TheUniverseViewShowsItsWholeStripAndTheWheelMovesByRows)
 {
@@ -146,8 +148,8 @@ TEST_F(MainFrameAtItsSizes, TheUniverseViewShowsItsWholeStripAndTheWheelMovesByR
             ASSERT_TRUE(luGdkWheel(view, up));
             const int first = view->GetFirstShownChannel();
             moves += first != before;
-            EXPECT_EQ(0, (first - 1) % columns) << s.name << ": row starts at channel " << first << ", "
-                                                 << columns << " a row";
+            EXPECT_EQ(0, (first - 1) % columns)
+                << s.name << ": row starts at channel " << first << ", " << columns << " a row";
         }
         EXPECT_GE(moves, 2) << s.name << ": the wheel moved the view down and up again";
         view->Scroll(0, 0);
@@ -243,8 +245,8 @@ TEST_F(MainFrameAtItsSizes, WashesOnThePlanShowTheirIdsAboveTheirColourDots)
         fixture->SetFixtureId(ids[i]);
         fixture->SetPosition(70.0f * static_cast<float>(i), 0, false);
         g_Pool->Add(fixture, true);
-        fixture->GetPatch()->SetPatchFromText(wxString::Format("s1.%d", static_cast<int>(1 + 10 * i)), nullptr,
-                                              nullptr);
+        fixture->GetPatch()->SetPatchFromText(wxString::Format("s1.%d", static_cast<int>(1 + 10 * i)),
+                                              nullptr, nullptr);
         fixture->RefreshPatch();
         const int levels[] = {colours[i].Red(), colours[i].Green(), colours[i].Blue()};
         for (int p = 0; p < 3 && p < fixture->GetParameterCount(); ++p)

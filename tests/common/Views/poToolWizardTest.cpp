@@ -396,8 +396,8 @@ TEST_F(ToolWizard, TheFadeTimeSpinFieldIsShownWhole)
               auto* type = Shown<luWizardPageRadio>(wizard);
               ASSERT_NE(nullptr, type);
               Select(type, ToolTypeScene);
-              for (int step = 0; step < 5 && !dynamic_cast<luWizardPageSpinCtrl*>(luCurrentWizardPage(wizard));
-                   ++step)
+              for (int step = 0;
+                   step < 5 && !dynamic_cast<luWizardPageSpinCtrl*>(luCurrentWizardPage(wizard)); ++step)
                   luPressWizardButton(wizard, wxID_FORWARD);
               auto* fade = Shown<luWizardPageSpinCtrl>(wizard);
               ASSERT_NE(nullptr, fade);
@@ -413,7 +413,8 @@ TEST_F(ToolWizard, TheFadeTimeSpinFieldIsShownWhole)
                   if (s.size != wxDefaultSize)
                       wizard.SetSize(s.size);
                   luProcessPendingEvents();
-                  luSaveWindowScreenshot(&wizard, luArtifactDir() + "/tool_wizard_fade_time_" + s.name + ".png");
+                  luSaveWindowScreenshot(&wizard,
+                                         luArtifactDir() + "/tool_wizard_fade_time_" + s.name + ".png");
                   const wxSize best = spin->GetBestSize();
                   const wxRect shown = spin->GetRect();
                   EXPECT_GE(shown.width, best.x) << s.name;

@@ -564,8 +564,8 @@ TEST_F(ImportWizard, APathTypedIntoThePatchFileFieldIsTakenOrRefusedWithItsReaso
         const char* reason; // null: taken
     };
     const Case kCases[] = {
-        {"list.csv", nullptr},           {"gone.csv", "does not exist"}, {"folder.csv", "is no file"},
-        {"binary.csv", "NUL bytes"},     {"notes.txt", ".csv"},
+        {"list.csv", nullptr},       {"gone.csv", "does not exist"}, {"folder.csv", "is no file"},
+        {"binary.csv", "NUL bytes"}, {"notes.txt", ".csv"},
     };
     for (const Case& c : kCases)
     {
@@ -579,7 +579,8 @@ TEST_F(ImportWizard, APathTypedIntoThePatchFileFieldIsTakenOrRefusedWithItsReaso
             *wizard,
             [&]
             {
-                luWizardPageFileSelect* page = dynamic_cast<luWizardPageFileSelect*>(luCurrentWizardPage(*wizard));
+                luWizardPageFileSelect* page =
+                    dynamic_cast<luWizardPageFileSelect*>(luCurrentWizardPage(*wizard));
                 ASSERT_NE(nullptr, page);
                 ASSERT_TRUE(luGdkFocus(page->GetTextCtrl()));
                 TypeKeys(page->GetTextCtrl(), path);

@@ -617,7 +617,8 @@ TEST_F(poFixtureDrawingTest, AWashesColourDotLeavesItsIdWhole)
     const wxColour green(0, 110, 0);
     // Not the red of the controlled fixture's frame.
     const wxColour dotGreen(0, 255, 0);
-    std::unique_ptr<wxGraphicsContext> measure(wxGraphicsRenderer::GetDefaultRenderer()->CreateMeasuringContext());
+    std::unique_ptr<wxGraphicsContext> measure(
+        wxGraphicsRenderer::GetDefaultRenderer()->CreateMeasuringContext());
     measure->SetFont(GetBoldFont(8), kWhite);
     unsigned universe = 1;
     for (const unsigned id : {7u, 42u, 512u, 9999u, 65000u})
@@ -626,7 +627,8 @@ TEST_F(poFixtureDrawingTest, AWashesColourDotLeavesItsIdWhole)
         double width = 0, height = 0;
         measure->GetTextExtent(text, &width, &height);
         // The ID's rectangle in pixels of the drawing.
-        const wxRect label(static_cast<int>((2 + kBorder) * kSymbolZoom), static_cast<int>(kBorder * kSymbolZoom),
+        const wxRect label(static_cast<int>((2 + kBorder) * kSymbolZoom),
+                           static_cast<int>(kBorder * kSymbolZoom),
                            static_cast<int>(std::ceil(width * kSymbolZoom)),
                            static_cast<int>(std::ceil(height * kSymbolZoom)));
 
@@ -644,6 +646,7 @@ TEST_F(poFixtureDrawingTest, AWashesColourDotLeavesItsIdWhole)
             << id << ": every pixel of the ID stays";
         EXPECT_EQ(0u, CountPixels(withDot, label, dotGreen)) << id << ": the dot stays out of the ID";
         const wxImage picture = withDot;
-        picture.SaveFile(luArtifactDir() + wxString::Format("/wash_dot_below_id_%u.png", id), wxBITMAP_TYPE_PNG);
+        picture.SaveFile(luArtifactDir() + wxString::Format("/wash_dot_below_id_%u.png", id),
+                         wxBITMAP_TYPE_PNG);
     }
 }

@@ -38,8 +38,36 @@ void luWizard::RefreshForwardButton()
         m_btnNext->SetLabel(label);
 }
 
+void luWizard::FitCurrentPage()
+{
+    wxWizardPage* page = GetCurrentPage();
+    if (!page || !page->GetSizer())
+        return;
+    // A page built after the wizard opened (the answers before it called
+    // for it) was not measured with the others: the page area and the
+    // wizard grow to hold it whole.
+    const wxSize needed = page->GetSizer()->CalcMin();
+    const wxSize area = page->GetSize();
+    if (needed.x <= area.x && needed.y <= area.y)
+        return;
+    if (!GetPageAreaSizer()->GetItem(page))
+        GetPageAreaSizer()->Add(page);
+    wxSizer* sizer = GetSizer();
+    if (!sizer)
+        return;
+    const wxSize least = sizer->ComputeFittingWindowSize(this);
+    SetMinSize(least);
+    wxSize size = GetSize();
+    size.IncTo(least);
+    SetSize(size);
+    Layout();
+}
+
 void luWizard::OnPageChanged(wxWizardEvent& event)
 {
+    // Once the wizard has shown the page: a page put into the page area's
+    // sizer counts as shown, and one not shown yet would then never be.
+    CallAfter(&luWizard::FitCurrentPage);
     // Enter moves on from whatever page is shown.
     if (wxButton* next = dynamic_cast<wxButton*>(FindForwardButton()))
     {

@@ -38,4 +38,7 @@ public:
 
 protected:
     void OnPageChanged(wxWizardEvent& event);
+    // Grows the page area and the wizard when the page shown needs more
+    // room than the pages measured before it.
+    void FitCurrentPage();
 };

@@ -272,8 +272,20 @@ void poTabPanel::RunPlusPage()
         SetSelection(GetPageCount() - 2);
 }
 
-void poTabPanel::OnContextMenu(wxContextMenuEvent&)
+void poTabPanel::OnContextMenu(wxContextMenuEvent& event)
 {
+    // The menu acts on the active tab: a right click on another view's
+    // tab makes that one active first, as a left click would. From the
+    // keyboard, over a view or over "+" the active view stays.
+    const wxPoint screen = event.GetPosition();
+    if (screen != wxDefaultPosition)
+    {
+        long flags = 0;
+        const int clicked = HitTest(ScreenToClient(screen), &flags);
+        if (clicked != wxNOT_FOUND && static_cast<size_t>(clicked) + 1 < GetPageCount() &&
+            clicked != GetSelection())
+            SetSelection(static_cast<size_t>(clicked));
+    }
     const int selection = GetSelection();
     if (selection == wxNOT_FOUND)
         return;

@@ -276,7 +276,7 @@ GdkEvent* NewCrossing(const Target& target, GdkEventType type)
     return event;
 }
 
-GdkEvent* NewButton(const Target& target, GdkEventType type, guint state)
+GdkEvent* NewButton(const Target& target, GdkEventType type, guint state, guint button = 1)
 {
     GdkEvent* event = gdk_event_new(type);
     event->button.window = GDK_WINDOW(g_object_ref(target.m_Window));
@@ -285,7 +285,7 @@ GdkEvent* NewButton(const Target& target, GdkEventType type, guint state)
     event->button.y = target.m_Y;
     event->button.x_root = target.m_RootX;
     event->button.y_root = target.m_RootY;
-    event->button.button = 1;
+    event->button.button = button;
     event->button.state = state;
     return event;
 }
@@ -375,6 +375,18 @@ bool luGdkClick(wxWindow* window, const wxPoint& point)
     Dispatch(NewCrossing(target, GDK_ENTER_NOTIFY), pointer);
     Dispatch(NewButton(target, GDK_BUTTON_PRESS, 0), pointer);
     Dispatch(NewButton(target, GDK_BUTTON_RELEASE, GDK_BUTTON1_MASK), pointer);
+    return true;
+}
+
+bool luGdkRightClick(wxWindow* window, const wxPoint& point)
+{
+    Target target;
+    if (!FindTarget(window, point, &target))
+        return false;
+    GdkDevice* pointer = gdk_seat_get_pointer(SeatOf(target.m_Window));
+    Dispatch(NewCrossing(target, GDK_ENTER_NOTIFY), pointer);
+    Dispatch(NewButton(target, GDK_BUTTON_PRESS, 0, 3), pointer);
+    Dispatch(NewButton(target, GDK_BUTTON_RELEASE, GDK_BUTTON3_MASK, 3), pointer);
     return true;
 }
 

@@ -30,6 +30,8 @@ bool luGdkKey(wxWindow* window, int keyCode, int modifiers = wxMOD_NONE);
 // The pointer entering the window, then the left button pressed and
 // released at the point (the middle by default).
 bool luGdkClick(wxWindow* window, const wxPoint& point = wxDefaultPosition);
+// The same with the right button, which asks for a context menu.
+bool luGdkRightClick(wxWindow* window, const wxPoint& point = wxDefaultPosition);
 
 // A drag with the left button: pressed at the point of the window, moved
 // while held (the pointer stays grabbed by the window it was pressed on,

@@ -27,8 +27,18 @@ std::function<void(wxWindow*, wxMenu&)> luMenuRecorder::Hook()
 
 void luMenuRecorder::Choose(wxWindow* window, int id)
 {
+    Request(window, id, window->GetScreenPosition());
+}
+
+void luMenuRecorder::ChooseFromKeyboard(wxWindow* window, int id)
+{
+    Request(window, id, wxDefaultPosition);
+}
+
+void luMenuRecorder::Request(wxWindow* window, int id, const wxPoint& screen)
+{
     m_Answer = id;
-    wxContextMenuEvent request(wxEVT_CONTEXT_MENU, window->GetId(), window->GetScreenPosition());
+    wxContextMenuEvent request(wxEVT_CONTEXT_MENU, window->GetId(), screen);
     request.SetEventObject(window);
     window->GetEventHandler()->ProcessEvent(request);
     m_Answer = wxID_NONE;

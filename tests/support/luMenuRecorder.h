@@ -6,6 +6,7 @@
 #include <vector>
 
 class wxMenu;
+class wxPoint;
 class wxWindow;
 
 // Stands in for the toolkit's popup of a view's context menu: keeps the
@@ -19,10 +20,15 @@ public:
     // A right click over the window, as the toolkit reports it, answered
     // with the entry of that ID (wxID_NONE: dismissed).
     void Choose(wxWindow* window, int id);
+    // The same asked for with the keyboard's menu key: the request names
+    // no point.
+    void ChooseFromKeyboard(wxWindow* window, int id);
 
     std::vector<wxString> m_Labels;
     std::vector<int> m_Ids;
 
 private:
+    void Request(wxWindow* window, int id, const wxPoint& screen);
+
     int m_Answer = wxID_NONE;
 };

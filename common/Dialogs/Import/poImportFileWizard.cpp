@@ -2,10 +2,10 @@
 
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/Dialogs/luPrompt.h"
-#include "Library/Wizard/luWizardPageFileSelect.h"
 #include "common/Dialogs/Import/poImportCSV.h"
 #include "common/Dialogs/Import/poImportXML.h"
 #include "common/Dialogs/Import/poWizardPageEditAdjust.h"
+#include "common/Dialogs/Import/poWizardPagePatchFile.h"
 
 #include <wx/bitmap.h>
 
@@ -20,8 +20,8 @@ luWizardPage* poImportFileWizard::CreatePage(int afterId, luWizardPage* previous
     switch (afterId)
     {
     case StartId:
-        return new luWizardPageFileSelect(this, PatchPageId, previous, _("Select Patch File"),
-                                          "patch file(*.csv;*.xml)|*.csv;*.xml", &m_PatchFile, wxString());
+        return new poWizardPagePatchFile(this, PatchPageId, previous, _("Select Patch File"),
+                                         "patch file(*.csv;*.xml)|*.csv;*.xml", &m_PatchFile, wxString());
     case PatchPageId:
         return new poWizardPageEditAdjust(this, AdjustPageId, previous, _("Select Adjustment File"),
                                           "Poltra v4 adjustment file(*.adj)|*.adj", &m_AdjustmentFile,

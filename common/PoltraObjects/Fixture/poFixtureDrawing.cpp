@@ -19,7 +19,9 @@
 #include <wx/pen.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,24 @@ const poFixtureParameter* RoleParameter(const poFixture& fixture, int role)
 bool IsReadableChannel(int channel)
 {
     return channel >= 0 && channel < poUniverse::ChannelCount;
+}
+
+// How far down the symbol's ID reaches, in drawing units: its font's
+// line height, the same at every zoom. Measured once.
+double IdLabelBottom()
+{
+    static const double bottom = []
+    {
+        std::unique_ptr<wxGraphicsContext> gc(
+            wxGraphicsRenderer::GetDefaultRenderer()->CreateMeasuringContext());
+        if (!gc)
+            return 0.0;
+        gc->SetFont(GetBoldFont(8), kWhite);
+        double width = 0, height = 0;
+        gc->GetTextExtent("0123456789", &width, &height);
+        return std::ceil(height);
+    }();
+    return bottom;
 }
 } // namespace
 
@@ -323,7 +343,10 @@ void poFixtureDrawing::DrawColourDot(poFixture& fixture, wxGraphicsContext* gc, 
         return;
     gc->SetBrush(wxBrush(colour));
     gc->SetPen(wxPen(GetLightGreyColour(), 1));
-    gc->DrawEllipse(12 + dx, 12 + dy, 20, 20);
+    // At rest just below the ID (drawn at the top), so that the dot of a
+    // wash never covers it.
+    const double top = std::max(12.0, IdLabelBottom() + 1);
+    gc->DrawEllipse(12 + dx, top + dy, 20, 20);
 }
 
 void poFixtureDrawing::DrawTypeHeader(poFixture& fixture, wxGraphicsContext* gc, int first)

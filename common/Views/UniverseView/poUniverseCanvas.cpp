@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 wxIMPLEMENT_DYNAMIC_CLASS(poUniverseCanvas, wxPanel);
 
@@ -184,7 +185,10 @@ void poUniverseCanvas::BuildButtons(const wxString& sourceLabel)
         buttons[i].m_Label = specs[i].m_Label;
         buttons[i].m_Width = specs[i].m_Width;
         buttons[i].m_Shown = specs[i].m_Shown;
+        m_ButtonLabels[i] = specs[i].m_Label;
+        m_ButtonWidths[i] = specs[i].m_Width;
     }
+    m_ButtonsFitted = false;
     buttons[BUTTON_COUNT].m_Width = -1;
     delete m_ButtonStrip;
     m_ButtonStrip = new poCanvasButtonList(buttons);
@@ -195,6 +199,15 @@ const wxString& poUniverseCanvas::GetButtonLabel(int index) const
     static const wxString none;
     if (!m_ButtonStrip || index < 0 || index >= BUTTON_COUNT)
         return none;
+    return m_ButtonLabels[index];
+}
+
+const wxString& poUniverseCanvas::GetDrawnButtonLabel(int index) const
+{
+    static const wxString none;
+    if (!m_ButtonStrip || index < 0 || index >= BUTTON_COUNT)
+        return none;
+    FitButtons();
     return m_ButtonStrip->GetButtons()[index].m_Label;
 }
 
@@ -203,10 +216,70 @@ bool poUniverseCanvas::IsButtonShown(int index) const
     return m_ButtonStrip && index >= 0 && index < BUTTON_COUNT && m_ButtonStrip->GetButtons()[index].m_Shown;
 }
 
+int poUniverseCanvas::GetFirstShownChannel() const
+{
+    int x = 0, y = 0;
+    GetViewStart(&x, &y);
+    return y * std::max(1, GetClientSize().x / CellWidth) + 1;
+}
+
+void poUniverseCanvas::FitButtons() const
+{
+    if (m_ButtonsFitted || !m_ButtonStrip)
+        return;
+    m_ButtonsFitted = true;
+    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsRenderer::GetDefaultRenderer()->CreateMeasuringContext());
+    if (!gc)
+        return;
+    // As the strip draws them: 3 pixels before the label, 3 after.
+    gc->SetFont(GetBoldFont(10), GetLightGreyColour());
+    const auto needs = [&gc](const wxString& label)
+    {
+        double width = 0, height = 0;
+        gc->GetTextExtent(label, &width, &height);
+        return static_cast<int>(std::ceil(width)) + 6;
+    };
+    poCanvasButton* buttons = m_ButtonStrip->GetButtons();
+    for (int i = 0; i < BUTTON_COUNT; ++i)
+    {
+        buttons[i].m_Label = m_ButtonLabels[i];
+        buttons[i].m_Width = std::max(m_ButtonWidths[i], needs(m_ButtonLabels[i]));
+    }
+    const int room = GetClientSize().x - 2;
+    const int overflow = GetStripRight() - room;
+    if (room <= 0 || overflow <= 0 || !buttons[BUTTON_SOURCE].m_Shown)
+        return;
+    // The source's name gives way; the other labels are short.
+    constexpr int kNarrowestSource = 60;
+    poCanvasButton& source = buttons[BUTTON_SOURCE];
+    source.m_Width = std::max(kNarrowestSource, source.m_Width - overflow);
+    const wxString& whole = m_ButtonLabels[BUTTON_SOURCE];
+    size_t kept = whole.length();
+    while (kept > 0 && needs(whole.Left(kept) + "..") > source.m_Width)
+        --kept;
+    source.m_Label = whole.Left(kept) + "..";
+}
+
+int poUniverseCanvas::GetStripRight() const
+{
+    FitButtons();
+    int right = 0;
+    int x = 3;
+    for (int i = 0; i < BUTTON_COUNT; ++i)
+    {
+        if (!IsButtonShown(i))
+            continue;
+        right = x + m_ButtonStrip->GetButtons()[i].m_Width;
+        x = right + 3;
+    }
+    return right;
+}
+
 wxRect poUniverseCanvas::GetButtonRect(int index) const
 {
     if (!IsButtonShown(index))
         return wxRect();
+    FitButtons();
     // The strip is drawn from (3, 1), its buttons 3 apart.
     int x = 3;
     for (int i = 0; i < index; ++i)
@@ -220,13 +293,20 @@ wxRect poUniverseCanvas::GetButtonRect(int index) const
 void poUniverseCanvas::SetButtonLabel(int index, const wxString& label)
 {
     if (m_ButtonStrip && index >= 0 && index < BUTTON_COUNT)
-        m_ButtonStrip->GetButtons()[index].m_Label = label;
+    {
+        m_ButtonLabels[index] = label;
+        m_ButtonsFitted = false;
+    }
 }
 
 void poUniverseCanvas::ShowButton(int index, bool shown)
 {
-    if (m_ButtonStrip && index >= 0 && index < BUTTON_COUNT)
+    if (m_ButtonStrip && index >= 0 && index < BUTTON_COUNT &&
+        m_ButtonStrip->GetButtons()[index].m_Shown != shown)
+    {
         m_ButtonStrip->GetButtons()[index].m_Shown = shown;
+        m_ButtonsFitted = false;
+    }
 }
 
 // --- Records, mode and layout ---
@@ -363,7 +443,9 @@ void poUniverseCanvas::Relayout()
         }
         CollectPatchedParts();
         CountPatchedChannels();
-        SetScrollbars(CellWidth, CellHeight, 0, ChannelCount, 0, 0, true);
+        // One unit a row of cells: the wheel, the keys and the bar all
+        // leave a row that starts where the rows began (1, 1 + C, ...).
+        SetScrollbars(CellWidth, CellHeight, 0, (ChannelCount + columns - 1) / columns, 0, 0, true);
         break;
     case MODE_FIXTURE:
     {
@@ -478,6 +560,7 @@ void poUniverseCanvas::OnTimer(wxTimerEvent&)
 void poUniverseCanvas::OnSize(wxSizeEvent& event)
 {
     event.Skip();
+    m_ButtonsFitted = false;
     Relayout();
 }
 

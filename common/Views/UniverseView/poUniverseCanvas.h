@@ -136,7 +136,13 @@ public:
     int GetSpan() const { return m_Span; }
     const poUniverseViewData& GetData() const { return m_Data; }
     const wxString& GetButtonLabel(int index) const;
+    // The label as the strip draws it: cut with ".." when the strip has no
+    // room for the whole Source label.
+    const wxString& GetDrawnButtonLabel(int index) const;
     bool IsButtonShown(int index) const;
+    // The number (1-based) of the channel the Channel mode shows first:
+    // it scrolls by whole rows of cells.
+    int GetFirstShownChannel() const;
     // Where a button of the strip lies (for clicks); empty for a hidden
     // one.
     wxRect GetButtonRect(int index) const;
@@ -174,6 +180,12 @@ private:
     void BuildButtons(const wxString& sourceLabel);
     void SetButtonLabel(int index, const wxString& label);
     void ShowButton(int index, bool shown);
+    // Makes each button as wide as its label needs (never narrower than
+    // its own width) and, when the strip is then wider than the view,
+    // narrows the Source button, its label cut with "..".
+    void FitButtons() const;
+    // Where the strip's last shown button ends.
+    int GetStripRight() const;
     void ShowMenu(wxMenu& menu);
     void Listen(poUniverse* universe);
     void StopListening(poUniverse* universe);
@@ -238,6 +250,11 @@ private:
     uint32_t m_PauseClock = 0;
     wxDateTime m_PauseTime;
     poCanvasButtonList* m_ButtonStrip = nullptr;
+    // Each button's own width and whole label; the strip's buttons show
+    // them as they fit.
+    int m_ButtonWidths[BUTTON_COUNT] = {};
+    wxString m_ButtonLabels[BUTTON_COUNT];
+    mutable bool m_ButtonsFitted = false;
     bool m_NodePortMode = false;
     poVRKNode* m_Node = nullptr;
     int m_PortIndex = 0;

@@ -29,6 +29,8 @@ struct poUniverseCanvas::PaintPass
     int m_Rows = 0;
     int m_ScrollX = 0;
     int m_ScrollY = 0;
+    // Channel mode: the index of the channel of the first cell.
+    int m_FirstChannel = 0;
     // The levels of the sender shown, 0 while the universe is not OK.
     uint8_t m_Received[ChannelCount] = {};
     bool m_HasSender = false;
@@ -97,6 +99,8 @@ void poUniverseCanvas::PaintView(wxGraphicsContext* gc, int width, int height)
         pass.m_Height = height;
         pass.m_Columns = width / CellWidth;
         GetViewStart(&pass.m_ScrollX, &pass.m_ScrollY);
+        // The Channel mode scrolls by rows of cells.
+        pass.m_FirstChannel = pass.m_ScrollY * pass.m_Columns;
         pass.m_GreyFont = gc->CreateFont(m_CellFont, GetLightGreyColour());
         pass.m_WhiteFont = gc->CreateFont(m_CellFont, *wxWHITE);
         pass.m_GreyFrame = gc->CreatePen(wxPen(GetLightGreyColour(), 2));
@@ -131,15 +135,18 @@ void poUniverseCanvas::PaintView(wxGraphicsContext* gc, int width, int height)
     {
         if (!IsUniverseOnline())
         {
-            gc->SetFont(GetBoldFont(15), wxColour(255, 0, 0));
-            gc->DrawText(_("Universe is offline!"), 395, 3);
             ShowButton(BUTTON_ACTIVITY, false);
+            FitButtons();
+            // Beside the strip, whose buttons are as wide as their labels.
+            gc->SetFont(GetBoldFont(15), wxColour(255, 0, 0));
+            gc->DrawText(_("Universe is offline!"), std::max(395, GetStripRight() + 8), 3);
         }
         else
         {
             ShowButton(BUTTON_ACTIVITY, true);
         }
     }
+    FitButtons();
     if (m_ButtonStrip)
         m_ButtonStrip->Draw(3, 1, gc);
 }
@@ -150,7 +157,7 @@ void poUniverseCanvas::DrawChannelMode(wxGraphicsContext* gc, PaintPass& pass)
     pass.m_Rows = (pass.m_Height - TopMargin) / CellHeight;
     if (columns <= 0 || pass.m_Rows <= 0)
         return;
-    int first = pass.m_ScrollY;
+    int first = pass.m_FirstChannel;
     for (int row = 0; row < pass.m_Rows; ++row)
     {
         const int y = TopMargin + CellHeight * row;
@@ -269,8 +276,8 @@ void poUniverseCanvas::DrawPatchOutline(wxGraphicsContext* gc, PaintPass& pass, 
         return;
     const int columns = pass.m_Columns;
     const int rows = pass.m_Rows;
-    const int firstShown = pass.m_ScrollY + 1;
-    const int lastShown = pass.m_ScrollY + rows * columns;
+    const int firstShown = pass.m_FirstChannel + 1;
+    const int lastShown = pass.m_FirstChannel + rows * columns;
     // Channels past 512 are no cells of the universe.
     const int last = std::min(ChannelCount, address + footprint - 1);
     if (address > lastShown || last < firstShown)

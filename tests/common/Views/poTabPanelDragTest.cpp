@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/aui/aui.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/weakref.h>
 
@@ -455,4 +456,53 @@ TEST_F(TabPanelDrag, ToHereAndPlusWorkInTheProgramsUpdateMode)
     EXPECT_FALSE(g_TabDragActive) << "the drag went with its panel";
     idle();
     EXPECT_FALSE(centre->GetCursor().IsOk()) << "the standard cursor is back";
+}
+
+// A right click on a tab makes that tab the active one before its menu
+// opens, so that the menu's entries act on the tab the user clicked; a
+// right click on "+" leaves the active view as it is.
+TEST_F(TabPanelDrag, TheMenuOfARightClickedTabActsOnThatTab)
+{
+    const struct
+    {
+        int active;
+        int clicked;
+        int command;
+        std::vector<wxString> captions;
+        int selected;
+    } cases[] = {
+        {0, 2, poTabPanel::ID_MOVE_LEFT, {"Plan View", "Universes", "Fixtures", "Network Items", "+"}, 1},
+        {0, 1, poTabPanel::ID_CLOSE_TAB, {"Plan View", "Universes", "Network Items", "+"}, 0},
+        {3, 0, poTabPanel::ID_MOVE_RIGHT, {"Fixtures", "Plan View", "Universes", "Network Items", "+"}, 1},
+        {1, 4, poTabPanel::ID_MOVE_LEFT, {"Fixtures", "Plan View", "Universes", "Network Items", "+"}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        poTabPanel* panel = AddPanel({"Plan View", "Fixtures", "Universes", "Network Items"});
+        panel->SetSelection(static_cast<size_t>(c.active));
+        Settle(panel);
+        std::vector<wxString> labels;
+        const int command = c.command;
+        poTabPanel::s_PopupMenu = [&labels, command](wxWindow* view, wxMenu& menu)
+        {
+            for (wxMenuItem* item : menu.GetMenuItems())
+                labels.push_back(item->GetItemLabelText());
+            wxCommandEvent chosen(wxEVT_MENU, command);
+            chosen.SetEventObject(&menu);
+            view->GetEventHandler()->ProcessEvent(chosen);
+        };
+        const wxPoint at = TabPoint(panel, c.clicked);
+        ASSERT_NE(wxDefaultPosition, at);
+        ASSERT_TRUE(luGdkRightClick(panel, at));
+        luProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+        luProcessPendingEvents();
+        poTabPanel::s_PopupMenu = nullptr;
+        EXPECT_FALSE(labels.empty()) << "a menu opened for tab " << c.clicked;
+        EXPECT_EQ(c.captions, Captions(panel)) << "tab " << c.clicked << " clicked";
+        EXPECT_EQ(c.selected, panel->GetSelection()) << "tab " << c.clicked << " clicked";
+        m_Frame->GetAuiManager().DetachPane(panel);
+        panel->Destroy();
+        luProcessPendingEvents();
+    }
 }

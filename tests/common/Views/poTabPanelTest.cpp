@@ -34,6 +34,9 @@ protected:
 
     poTabPanel* m_Tabs;
     luScriptedPrompt m_Prompt;
+    // Its menus are asked for with the menu key, for the selected tab; a
+    // right click makes the tab under it the selected one first
+    // (TabPanelDrag).
     luMenuRecorder m_Menu;
 };
 } // namespace
@@ -321,7 +324,7 @@ TEST_F(poTabPanelTest, ACaptionWithAnAmpersandIsShownAsTypedAndKeptWhenTheTabMov
     AddView(m_Tabs, "A");
     AddView(m_Tabs, "Smoke & Haze");
     EXPECT_EQ((std::vector<wxString>{"A", "Smoke & Haze", "+"}), Captions(m_Tabs));
-    m_Menu.Choose(m_Tabs, poTabPanel::ID_MOVE_LEFT);
+    m_Menu.ChooseFromKeyboard(m_Tabs, poTabPanel::ID_MOVE_LEFT);
     EXPECT_EQ((std::vector<wxString>{"Smoke & Haze", "A", "+"}), Captions(m_Tabs));
 }
 
@@ -403,7 +406,7 @@ TEST_F(poTabPanelTest, AListMatchesOnlyItsWholeFilterAlsoWhileMovedAway)
     EXPECT_TRUE(m_Tabs->HasListWithFilter("GenericDescription==RDM Device,GenericUID==1"));
     EXPECT_FALSE(m_Tabs->HasListWithFilter("genericdescription==RDM Device,GenericUID==1"));
     m_Tabs->SetSelection(0);
-    m_Menu.Choose(m_Tabs, poTabPanel::ID_MOVE_TO_OTHER_PANEL);
+    m_Menu.ChooseFromKeyboard(m_Tabs, poTabPanel::ID_MOVE_TO_OTHER_PANEL);
     Idle(m_Tabs);
     EXPECT_EQ(std::vector<wxString>({"B", "To here"}), Captions(m_Tabs));
     EXPECT_FALSE(list->IsShown());
@@ -420,7 +423,7 @@ TEST_F(poTabPanelTest, TheContextMenuOffersWhatTheSelectedTabAllows)
     plan.Name = "Plan";
     m_Tabs->AddTabFromInfo(plan, &m_Pool);
     const std::vector<wxString> single = {"Change filter", "Change name", "Create copy"};
-    m_Menu.Choose(m_Tabs, wxID_NONE);
+    m_Menu.ChooseFromKeyboard(m_Tabs, wxID_NONE);
     EXPECT_EQ(single, m_Menu.m_Labels);
     AddView(m_Tabs, "B");
     AddView(m_Tabs, "C");
@@ -440,7 +443,7 @@ TEST_F(poTabPanelTest, TheContextMenuOffersWhatTheSelectedTabAllows)
     for (const auto& c : cases)
     {
         m_Tabs->SetSelection(static_cast<size_t>(c.selected));
-        m_Menu.Choose(m_Tabs, wxID_NONE);
+        m_Menu.ChooseFromKeyboard(m_Tabs, wxID_NONE);
         EXPECT_EQ(c.labels, m_Menu.m_Labels) << c.selected;
     }
     EXPECT_EQ(std::vector<int>({6001, 6003, 6006, 6007, 6004}), m_Menu.m_Ids);
@@ -452,19 +455,19 @@ TEST_F(poTabPanelTest, MovingAndClosingTabsKeepsPlusLast)
     AddView(m_Tabs, "B");
     AddView(m_Tabs, "C");
     m_Tabs->SetSelection(0);
-    m_Menu.Choose(m_Tabs, poTabPanel::ID_MOVE_RIGHT);
+    m_Menu.ChooseFromKeyboard(m_Tabs, poTabPanel::ID_MOVE_RIGHT);
     EXPECT_EQ(std::vector<wxString>({"B", "A", "C", "+"}), Captions(m_Tabs));
     EXPECT_EQ(1, m_Tabs->GetSelection());
     m_Tabs->SetSelection(2);
-    m_Menu.Choose(m_Tabs, poTabPanel::ID_MOVE_LEFT);
+    m_Menu.ChooseFromKeyboard(m_Tabs, poTabPanel::ID_MOVE_LEFT);
     EXPECT_EQ(std::vector<wxString>({"B", "C", "A", "+"}), Captions(m_Tabs));
     EXPECT_EQ(1, m_Tabs->GetSelection());
-    m_Menu.Choose(m_Tabs, poTabPanel::ID_CLOSE_TAB);
+    m_Menu.ChooseFromKeyboard(m_Tabs, poTabPanel::ID_CLOSE_TAB);
     EXPECT_EQ(std::vector<wxString>({"B", "A", "+"}), Captions(m_Tabs));
     EXPECT_EQ(0, m_Tabs->GetSelection());
-    m_Menu.Choose(m_Tabs, poTabPanel::ID_CLOSE_TAB);
+    m_Menu.ChooseFromKeyboard(m_Tabs, poTabPanel::ID_CLOSE_TAB);
     m_Tabs->SetSelection(1);
-    m_Menu.Choose(m_Tabs, poTabPanel::ID_CLOSE_TAB);
+    m_Menu.ChooseFromKeyboard(m_Tabs, poTabPanel::ID_CLOSE_TAB);
     EXPECT_EQ(std::vector<wxString>({"A", "+"}), Captions(m_Tabs)) << "the last view stays";
 }
 
@@ -508,7 +511,7 @@ TEST_F(poTabPanelTest, ChangeNameAndChangeFilterTakeWhatTheDialogConfirms)
                 ask->GetTextCtrl()->SetValue(c.typed);
                 return c.answer;
             });
-        m_Menu.Choose(m_Tabs, c.command);
+        m_Menu.ChooseFromKeyboard(m_Tabs, c.command);
         EXPECT_EQ(c.title, title) << c.typed;
         EXPECT_EQ(c.offered, offered) << c.typed;
         poTabInfo record;
@@ -536,7 +539,7 @@ TEST_F(poTabPanelTest, AMovedOrCopiedTabGoesWhereToHereIsChosen)
     plan.Name = "C";
     m_Tabs->AddTabFromInfo(plan, &m_Pool);
     m_Tabs->SetSelection(1);
-    m_Menu.Choose(m_Tabs, poTabPanel::ID_MOVE_TO_OTHER_PANEL);
+    m_Menu.ChooseFromKeyboard(m_Tabs, poTabPanel::ID_MOVE_TO_OTHER_PANEL);
     EXPECT_FALSE(g_TabClipboardEmpty);
     Idle(m_Tabs);
     Idle(other);
@@ -554,7 +557,7 @@ TEST_F(poTabPanelTest, AMovedOrCopiedTabGoesWhereToHereIsChosen)
 
     // A copy leaves the source as it is and may land in the source itself.
     m_Tabs->SetSelection(0);
-    m_Menu.Choose(m_Tabs, poTabPanel::ID_CREATE_COPY);
+    m_Menu.ChooseFromKeyboard(m_Tabs, poTabPanel::ID_CREATE_COPY);
     EXPECT_EQ(std::vector<wxString>({"A", "C", "+"}), Captions(m_Tabs));
     m_Tabs->SetSelection(2);
     Idle(m_Tabs);
@@ -599,7 +602,7 @@ TEST_F(poTabPanelTest, AListTabOffersChangeFilterAndTakesTheNewFilter)
     ASSERT_NE(nullptr, list);
     EXPECT_EQ("poFilterList", wxString(list->GetClassInfo()->GetClassName()));
     ASSERT_EQ(2, list->GetItemCount());
-    m_Menu.Choose(m_Tabs, wxID_NONE);
+    m_Menu.ChooseFromKeyboard(m_Tabs, wxID_NONE);
     EXPECT_EQ(std::vector<wxString>({"Change filter", "Change name", "Create copy"}), m_Menu.m_Labels);
     m_Prompt.AnswerModal(
         [](wxDialog* dialog)
@@ -608,7 +611,7 @@ TEST_F(poTabPanelTest, AListTabOffersChangeFilterAndTakesTheNewFilter)
                 "GenericDescription==Fixture,GenericFixtureID==2");
             return wxID_OK;
         });
-    m_Menu.Choose(m_Tabs, poTabPanel::ID_CHANGE_FILTER);
+    m_Menu.ChooseFromKeyboard(m_Tabs, poTabPanel::ID_CHANGE_FILTER);
     EXPECT_EQ("GenericDescription==Fixture,GenericFixtureID==2", list->GetFilter());
     EXPECT_EQ(1, list->GetItemCount()) << "the list shows its new filter";
     poTabInfo record;

@@ -11,6 +11,7 @@
 #include "Library/Wizard/luWizardPageTextCtrl.h"
 #include "common/PoltraObjects/Show/poToolObject.h"
 #include "tests/common/PoltraObjects/poShowContentTestSupport.h"
+#include "tests/support/luScreenshot.h"
 #include "tests/support/luTestApp.h"
 #include "tests/support/luTestWizard.h"
 #include "tests/support/luWizardSteps.h"
@@ -379,4 +380,50 @@ TEST_F(ToolWizard, AChoicePageOverAnEmptyListCannotBePassed)
         EXPECT_TRUE(backedOut) << "Next works again on the page before";
         EXPECT_EQ(wxID_CANCEL, wizard.GetReturnCode());
     }
+}
+
+// A new scene tool: the fade time page, built only once Scene is chosen,
+// shows its spin field whole (at least its best size), in the wizard as
+// it opens and at the least size it can be made.
+TEST_F(ToolWizard, TheFadeTimeSpinFieldIsShownWhole)
+{
+    AddScene(4, "Finale");
+    poToolWizard wizard(nullptr);
+    bool reached = false;
+    Drive(wizard,
+          [&]
+          {
+              auto* type = Shown<luWizardPageRadio>(wizard);
+              ASSERT_NE(nullptr, type);
+              Select(type, ToolTypeScene);
+              for (int step = 0;
+                   step < 5 && !dynamic_cast<luWizardPageSpinCtrl*>(luCurrentWizardPage(wizard)); ++step)
+                  luPressWizardButton(wizard, wxID_FORWARD);
+              auto* fade = Shown<luWizardPageSpinCtrl>(wizard);
+              ASSERT_NE(nullptr, fade);
+              reached = true;
+              wxSpinCtrl* spin = fade->GetSpinCtrl();
+              const struct
+              {
+                  const char* name;
+                  wxSize size;
+              } sizes[] = {{"opened", wxDefaultSize}, {"least", wizard.GetMinSize()}};
+              for (const auto& s : sizes)
+              {
+                  if (s.size != wxDefaultSize)
+                      wizard.SetSize(s.size);
+                  luProcessPendingEvents();
+                  luSaveWindowScreenshot(&wizard,
+                                         luArtifactDir() + "/tool_wizard_fade_time_" + s.name + ".png");
+                  const wxSize best = spin->GetBestSize();
+                  const wxRect shown = spin->GetRect();
+                  EXPECT_GE(shown.width, best.x) << s.name;
+                  EXPECT_GE(shown.height, best.y) << s.name;
+                  // Inside the page, the page inside the wizard.
+                  EXPECT_LE(shown.GetRight(), fade->GetClientSize().x) << s.name;
+                  EXPECT_LE(fade->GetScreenRect().GetRight(), wizard.GetScreenRect().GetRight()) << s.name;
+              }
+              luPressWizardButton(wizard, wxID_CANCEL);
+          });
+    EXPECT_TRUE(reached);
 }

@@ -4,13 +4,18 @@
 #include "common/Dialogs/Import/poWizardPageEditAdjust.h"
 #include "common/Program/poGlobals.h"
 
+#include "Library/Wizard/luWizardPageFileSelect.h"
 #include "tests/common/ImportFile/poImportRunTestSupport.h"
+#include "tests/support/luGdkInput.h"
+#include "tests/support/luTestApp.h"
+#include "tests/support/luTestWizard.h"
 
 #include <wx/choice.h>
 #include <wx/filename.h>
 #include <wx/spinctrl.h>
 #include <wx/grid.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
 #include <gtest/gtest.h>
@@ -525,4 +530,92 @@ TEST_F(ImportWizard, AWindows1252XmlListImportsAndItsAdjustmentReadsAgain)
     EXPECT_TRUE(dialog.DoImport());
     EXPECT_FALSE(dialog.IsTreeFilled());
     EXPECT_EQ("0:2.12", Patch(FixtureById(4)));
+}
+
+namespace
+{
+// Types the text into the window with the keyboard, Shift held where the
+// key map wants it.
+void TypeKeys(wxWindow* window, const wxString& text)
+{
+    const wxString shifted = "~!@#$%^&*()_+{}|:\"<>?";
+    for (wxUniChar ch : text)
+    {
+        const int code = static_cast<int>(ch.GetValue());
+        const bool shift = (code >= 'A' && code <= 'Z') || shifted.Find(ch) != wxNOT_FOUND;
+        ASSERT_TRUE(luGdkKey(window, code, shift ? wxMOD_SHIFT : wxMOD_NONE));
+    }
+}
+} // namespace
+
+// A path typed into the patch file page's field is the wizard's patch
+// file: Next goes on with it, and the import dialog the next page opens
+// reads that file. A path that cannot be a patch list is refused with its
+// reason, and the page stays.
+TEST_F(ImportWizard, APathTypedIntoThePatchFileFieldIsTakenOrRefusedWithItsReason)
+{
+    m_Folder.Put("list.csv", "ID,Make\n1,Acme\n");
+    m_Folder.Put("binary.csv", std::string("ID\0Make\n", 8));
+    m_Folder.Put("notes.txt", "ID,Make\n");
+    m_Folder.Put("folder.csv/inside.txt", "x");
+    struct Case
+    {
+        const char* name;
+        const char* reason; // null: taken
+    };
+    const Case kCases[] = {
+        {"list.csv", nullptr},       {"gone.csv", "does not exist"}, {"folder.csv", "is no file"},
+        {"binary.csv", "NUL bytes"}, {"notes.txt", ".csv"},
+    };
+    for (const Case& c : kCases)
+    {
+        const wxString path = m_Folder.Path(c.name);
+        poImportFileWizard* wizard = new poImportFileWizard(nullptr);
+        int pageAfterNext = 0;
+        wxString firstCell = "(no dialog)";
+        m_Prompt.ClearQuestions();
+        bool timedOut = false;
+        luRunWizardScript(
+            *wizard,
+            [&]
+            {
+                luWizardPageFileSelect* page =
+                    dynamic_cast<luWizardPageFileSelect*>(luCurrentWizardPage(*wizard));
+                ASSERT_NE(nullptr, page);
+                ASSERT_TRUE(luGdkFocus(page->GetTextCtrl()));
+                TypeKeys(page->GetTextCtrl(), path);
+                luPressWizardButton(*wizard, wxID_FORWARD);
+                luWizardPage* shown = luCurrentWizardPage(*wizard);
+                pageAfterNext = shown ? shown->GetPageId() : 0;
+                if (poWizardPageEditAdjust* adjust = dynamic_cast<poWizardPageEditAdjust*>(shown))
+                {
+                    m_Prompt.AnswerModal(
+                        [&firstCell](wxDialog* dialog)
+                        {
+                            poImportCSV* csv = dynamic_cast<poImportCSV*>(dialog);
+                            firstCell = csv ? csv->GetGrid()->GetCellValue(0, 0) : wxString("(not CSV)");
+                            return wxID_CANCEL;
+                        });
+                    adjust->EditOrCreate(false);
+                }
+                luPressWizardButton(*wizard, wxID_CANCEL);
+            },
+            20000, &timedOut);
+        EXPECT_FALSE(timedOut) << c.name;
+        if (!c.reason)
+        {
+            EXPECT_EQ(poImportFileWizard::AdjustPageId, pageAfterNext) << c.name;
+            EXPECT_EQ(path, wizard->GetPatchFile()) << c.name;
+            EXPECT_EQ("ID", firstCell) << "the new layout is taught on the typed file";
+            EXPECT_EQ("", Messages()) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ(poImportFileWizard::PatchPageId, pageAfterNext) << c.name << ": the page stays";
+            EXPECT_NE(wxNOT_FOUND, Messages().Find(c.name)) << c.name << ": " << Messages();
+            EXPECT_NE(wxNOT_FOUND, Messages().Find(c.reason)) << c.name << ": " << Messages();
+        }
+        wizard->Destroy();
+        luProcessPendingEvents();
+    }
 }

@@ -12,6 +12,7 @@
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -606,4 +607,46 @@ TEST_F(poFixtureDrawingTest, ChannelBeyondTheUniverseIsNeitherReadNorShownAsALev
     EXPECT_LE(6, WhiteRows(panel, TableValue(1)));
     EXPECT_LT(0, WhiteRows(panel, TableValue(2)));
     EXPECT_GE(3, WhiteRows(panel, TableValue(2)));
+}
+
+// A wash's colour dot sits below the fixture's ID: the ID keeps every
+// pixel it has without a dot, and no pixel of the dot lies in the ID's
+// rectangle, for IDs of one to five digits.
+TEST_F(poFixtureDrawingTest, AWashesColourDotLeavesItsIdWhole)
+{
+    const wxColour green(0, 110, 0);
+    // Not the red of the controlled fixture's frame.
+    const wxColour dotGreen(0, 255, 0);
+    std::unique_ptr<wxGraphicsContext> measure(
+        wxGraphicsRenderer::GetDefaultRenderer()->CreateMeasuringContext());
+    measure->SetFont(GetBoldFont(8), kWhite);
+    unsigned universe = 1;
+    for (const unsigned id : {7u, 42u, 512u, 9999u, 65000u})
+    {
+        const wxString text = wxString::Format("%u", id);
+        double width = 0, height = 0;
+        measure->GetTextExtent(text, &width, &height);
+        // The ID's rectangle in pixels of the drawing.
+        const wxRect label(static_cast<int>((2 + kBorder) * kSymbolZoom),
+                           static_cast<int>(kBorder * kSymbolZoom),
+                           static_cast<int>(std::ceil(width * kSymbolZoom)),
+                           static_cast<int>(std::ceil(height * kSymbolZoom)));
+
+        poFixture* wash = AddFixture("Spot", "RGB", id, wxString::Format("s%u.1", universe), green);
+        SetLevels(wash, {255, 0, 255, 0});
+        const wxImage withDot = DrawOnPlan(wash, 1 / kSymbolZoom);
+        SetLevels(wash, {255, -1, 0, 0});
+        const wxImage withoutDot = DrawOnPlan(wash, 1 / kSymbolZoom);
+        ++universe;
+        m_Pool.Remove(wash, false, true, true);
+        ASSERT_GT(CountPixels(withDot, wxRect(0, 0, withDot.GetWidth(), withDot.GetHeight()), dotGreen), 400u)
+            << id << ": the dot is drawn";
+        ASSERT_GT(CountPixels(withoutDot, label, kWhite), 0u) << id;
+        EXPECT_EQ(CountPixels(withoutDot, label, kWhite), CountPixels(withDot, label, kWhite))
+            << id << ": every pixel of the ID stays";
+        EXPECT_EQ(0u, CountPixels(withDot, label, dotGreen)) << id << ": the dot stays out of the ID";
+        const wxImage picture = withDot;
+        picture.SaveFile(luArtifactDir() + wxString::Format("/wash_dot_below_id_%u.png", id),
+                         wxBITMAP_TYPE_PNG);
+    }
 }

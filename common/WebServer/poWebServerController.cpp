@@ -2,6 +2,8 @@
 
 #include "Library/PropertyGridBaseClasses/luXmlSafeText.h"
 
+#include "Library/Dialogs/luUnattendedPrompt.h"
+
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luPoolQuery.h"
@@ -95,6 +97,17 @@ poGroup* FindGroup(const wxString& id)
 poToolObject* FindTool(const wxString& id)
 {
     return dynamic_cast<poToolObject*>(FindById("GenericDescription==Tool,GenericToolID==", id));
+}
+
+// A message box's text on one line, as a log row and a status line show it.
+wxString OneLine(const wxString& text)
+{
+    wxString line = text;
+    line.Replace("\r\n", " ");
+    line.Replace("\n", " ");
+    line.Replace("\r", " ");
+    line.Trim();
+    return line;
 }
 
 void Log(const wxString& message, luObjectWithProperties* sender)
@@ -313,6 +326,13 @@ void poWebServerController::OnWebRequest(wxCommandEvent& event)
         return;
     for (wxString& value : connection->m_QueryValues)
         value = Unescape(value);
+    // Nobody watches the program's screen for a phone: whatever a page or
+    // a command would ask or report there is answered as declined and
+    // reaches the phone or the log instead. A box opened here would hold
+    // this request (and, through its own event loop, every later one
+    // inside it) until someone at the program closed it.
+    luUnattendedPrompt unattended;
+    m_Unattended = &unattended;
     const wxString& path = connection->m_Path;
     if (path == kFilteredList)
         CreateFilteredList(connection);
@@ -327,6 +347,7 @@ void poWebServerController::OnWebRequest(wxCommandEvent& event)
         if (MayChangeShow(connection))
             HandleCommand(connection);
     }
+    m_Unattended = nullptr;
 }
 
 bool poWebServerController::MayChangeShow(const luWebServerConnection* connection)
@@ -590,12 +611,33 @@ void poWebServerController::HandleCommand(luWebServerConnection* connection)
             return;
         // Without a window the tool runs at once: the phone is the
         // technician's confirmation.
-        // A tool that could not run (its universe or scene gone) is not
-        // reported to the phone or the log as run.
-        if (!tool->Execute(nullptr))
-            return;
-        Log("Webserver Execute Tool", tool);
-        SendPage(connection, kCommand, new wxXmlNode(wxXML_ELEMENT_NODE, "commands"));
+        const size_t before = m_Unattended ? m_Unattended->GetMessages().size() : 0;
+        wxString whyNot;
+        const bool ran = tool->Execute(nullptr, &whyNot);
+        // What the run had to say (a partial file that cannot be read) is
+        // logged; the first message is why a tool that could not run did not.
+        wxArrayString said;
+        if (m_Unattended)
+        {
+            for (size_t i = before; i < m_Unattended->GetMessages().size(); ++i)
+                said.Add(OneLine(m_Unattended->GetMessages()[i]));
+        }
+        wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, "commands");
+        if (ran)
+        {
+            Log("Webserver Execute Tool", tool);
+            for (const wxString& text : said)
+                Log("Webserver Execute Tool: " + text, tool);
+        }
+        else
+        {
+            // Not reported to the phone or the log as run: the page says
+            // why, for the phone to show.
+            const wxString reason = said.empty() ? whyNot : said[0];
+            Log("Webserver Tool Not Run: " + reason, tool);
+            ChildAppender(root).Add("error", reason);
+        }
+        SendPage(connection, kCommand, root);
         return;
     }
 

@@ -75,28 +75,42 @@ bool IsDecimal(const wxString& text)
     return true;
 }
 
-// The first object of the pool that the filter and the ID select; null
-// without a pool or for an ID that is no decimal number.
-luObjectWithProperties* FindById(const wxString& filter, const wxString& id)
+// The first object of the pool, in pool order, of the kind and
+// description whose ID reads as the given text, as the query
+// "GenericDescription==<description>,Generic…ID==<id>" selects it; null
+// without a pool or for an ID that is no decimal number. Compared as
+// numbers, not through the pool's query: that reads every property of
+// 10,000 fixtures as text, a fifth of a note write.
+template <typename Kind, typename GetId>
+Kind* FindById(const wxString& id, const wxString& description, GetId getId)
 {
-    if (!g_Pool || !IsDecimal(id))
+    unsigned long number = 0;
+    // "012" is not how an ID reads, nor is a number past 32 bits.
+    if (!g_Pool || !IsDecimal(id) || (id.length() > 1 && id[0] == '0') || id.length() > 10 ||
+        !id.ToULong(&number) || number > 0xFFFFFFFFUL)
         return nullptr;
-    return g_Pool->GetQuery()->SelectFirst(filter + id);
+    for (luObjectWithProperties* object : *g_Pool->GetList())
+    {
+        Kind* found = dynamic_cast<Kind*>(object);
+        if (found && getId(found) == number && object->GetValueString("GenericDescription") == description)
+            return found;
+    }
+    return nullptr;
 }
 
 poFixture* FindFixture(const wxString& id)
 {
-    return dynamic_cast<poFixture*>(FindById("GenericDescription==Fixture,GenericFixtureID==", id));
+    return FindById<poFixture>(id, "Fixture", [](const poFixture* fixture) { return fixture->GetFixtureId(); });
 }
 
 poGroup* FindGroup(const wxString& id)
 {
-    return dynamic_cast<poGroup*>(FindById("GenericDescription==Group,GenericGroupID==", id));
+    return FindById<poGroup>(id, "Group", [](const poGroup* group) { return group->GetGroupId(); });
 }
 
 poToolObject* FindTool(const wxString& id)
 {
-    return dynamic_cast<poToolObject*>(FindById("GenericDescription==Tool,GenericToolID==", id));
+    return FindById<poToolObject>(id, "Tool", [](const poToolObject* tool) { return tool->GetToolId(); });
 }
 
 // A message box's text on one line, as a log row and a status line show it.

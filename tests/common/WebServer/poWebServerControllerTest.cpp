@@ -590,6 +590,8 @@ TEST_F(WebServerController, ObjectIdThatIsNoDecimalNumberSelectsNothing)
         "GenericFixtureID>0",   " 12",                      "12 ",                             "-12",
         "+12",                  "0x0C",                     "1e1",                             "12.0",
         "%EF%BC%91%EF%BC%92", // full-width digits
+        // Decimal, but not how an ID reads, or past any ID.
+        "012", "4294967308", "99999999999999999999",
     };
     for (const char* id : kIds)
     {

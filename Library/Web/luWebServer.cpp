@@ -13,7 +13,8 @@
 // fit; the library answers 414 or 431 otherwise), an idle time-out, a head
 // time (the whole request head must arrive within it, counted from the
 // connection or from the previous answer, however the client drips its
-// bytes: past it the client gets 408 and the connection closes), no
+// bytes: past it the connection closes, after a 408 when it was the
+// connection's first request), no
 // request bodies (413), only GET and HEAD (405 with "Allow"), malformed
 // request lines and headers 400 (the library, strict: an HTTP/1.1 request
 // without "Host" too; a first line without any blank it closes at once).
@@ -194,6 +195,9 @@ struct luWebServer::Core
     {
         int m_Socket = -1;
         Clock::time_point m_Deadline = Clock::time_point::max();
+        // A kept connection that waits for its next request is closed
+        // without a word, as an idle one; only a first head is answered.
+        bool m_First = true;
     };
     std::chrono::milliseconds m_HeadTime{kDefaultHeadSeconds * 1000};
     std::unordered_map<MHD_Connection*, HeadWatch> m_Heads;
@@ -321,6 +325,8 @@ void luWebServer::Core::ArmHead(MHD_Connection* connection, bool start)
         if (found == m_Heads.end())
             return;
         found->second.m_Deadline = start ? Clock::now() + m_HeadTime : Clock::time_point::max();
+        if (start)
+            found->second.m_First = false;
     }
     if (start)
         m_Wake.notify_all();
@@ -339,7 +345,8 @@ Clock::time_point luWebServer::Core::CutLateHeads(Clock::time_point now)
         }
         // The library reads the socket's end and closes the connection
         // itself; the answer goes first so that the client learns why.
-        send(watch.m_Socket, kHeadTimeoutAnswer, sizeof kHeadTimeoutAnswer - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (watch.m_First)
+            send(watch.m_Socket, kHeadTimeoutAnswer, sizeof kHeadTimeoutAnswer - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
         shutdown(watch.m_Socket, SHUT_RDWR);
         watch.m_Deadline = Clock::time_point::max();
     }

@@ -582,7 +582,15 @@ TEST_F(WebServerTest, AKeptConnectionWaitsForItsNextHeadAndIsNotCutWhileAnswered
         }
         EXPECT_EQ("HTTP/1.1 200 OK", Split(raw).m_Status);
     }
+    // Then, waiting for a third request that does not come, it is closed
+    // at the head time, without a word (an idle kept connection).
+    const auto waited = std::chrono::steady_clock::now();
+    bool closed = false;
+    const std::string rest = ReadToEnd(fd, &closed);
     close(fd);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ("", rest);
+    EXPECT_LT(std::chrono::steady_clock::now() - waited, std::chrono::seconds(4));
 }
 
 TEST_F(WebServerTest, OneHostCannotHoldEverySlot)

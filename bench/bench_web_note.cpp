@@ -26,6 +26,10 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+
 namespace
 {
 using namespace poBenchBigShow;
@@ -89,6 +93,21 @@ Views& TheViews()
     return *views;
 }
 
+// The resident memory of this process, in MiB.
+double ResidentMiB()
+{
+    FILE* file = std::fopen("/proc/self/statm", "r");
+    long pages = 0;
+    long resident = 0;
+    if (file)
+    {
+        if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(file);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 // A note as the remote sends it: letters and blanks, the blanks escaped.
 wxString NoteQuery(int length, int variant)
 {
@@ -117,6 +136,7 @@ void NoteWrites(benchmark::State& state, bool drawEach)
     const wxString targets[2] = {start + NoteQuery(kNoteLength, 0), start + NoteQuery(kNoteLength, 1)};
     int turn = 0;
     size_t bytes = 0;
+    const double before = ResidentMiB();
     for (auto _ : state)
     {
         luWebServerConnection connection(targets[turn++ % 2]);
@@ -129,6 +149,9 @@ void NoteWrites(benchmark::State& state, bool drawEach)
             views.Settle();
     }
     views.Settle();
+    // What the writes left behind: a log that keeps every note grows by
+    // the note with every write.
+    state.counters["rss_growth_MiB"] = ResidentMiB() - before;
     if (bytes == 0)
         state.SkipWithError("no page");
     state.counters["log_rows"] = static_cast<double>(views.m_Log->GetList()->GetItemCount());
@@ -139,7 +162,8 @@ void BM_NoteWrite12000WithAFullLog(benchmark::State& state)
 {
     NoteWrites(state, false);
 }
-BENCHMARK(BM_NoteWrite12000WithAFullLog)->Unit(benchmark::kMillisecond)->Iterations(50);
+// 2,000 writes, as phones writing for an evening leave them.
+BENCHMARK(BM_NoteWrite12000WithAFullLog)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
 // The same, each write followed by the views' drawing (the log, the list
 // and the grid with the 12,000 characters): a phone that writes once a

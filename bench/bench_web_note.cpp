@@ -155,7 +155,8 @@ void NoteWrites(benchmark::State& state, bool drawEach)
     if (bytes == 0)
         state.SkipWithError("no page");
     state.counters["log_rows"] = static_cast<double>(views.m_Log->GetList()->GetItemCount());
-    state.counters["note_chars"] = static_cast<double>(views.m_Fixture->GetValueString("GenericNote").length());
+    state.counters["note_chars"] =
+        static_cast<double>(views.m_Fixture->GetValueString("GenericNote").length());
 }
 
 void BM_NoteWrite12000WithAFullLog(benchmark::State& state)

@@ -14,10 +14,10 @@
 // time (the whole request head must arrive within it, counted from the
 // connection or from the previous answer, however the client drips its
 // bytes: past it the connection closes, after a 408 when it was the
-// connection's first request), no
-// request bodies (413), only GET and HEAD (405 with "Allow"), malformed
-// request lines and headers 400 (the library, strict: an HTTP/1.1 request
-// without "Host" too; a first line without any blank it closes at once).
+// connection's first request), no request bodies (413), only GET and HEAD
+// (405 with "Allow"), malformed request lines and headers 400 (the
+// library, strict: an HTTP/1.1 request without "Host" too; a first line
+// without any blank it closes at once).
 // Keep-alive is kept.
 //
 // Paths are decoded here from the raw request target, not by the library
@@ -71,7 +71,8 @@ const char kNotFoundBody[] =
     "<html><head><title>Not Found</title></head><body>file not found</body></html>\r\n";
 // Written straight to the socket when a head takes too long: the library
 // has not begun an answer then.
-const char kHeadTimeoutAnswer[] = "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+const char kHeadTimeoutAnswer[] =
+    "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
 const char kUnavailableBody[] =
     "<html><head><title>Service Unavailable</title></head><body>busy, try again</body></html>\r\n";
 
@@ -283,7 +284,8 @@ void luWebServer::Core::OnConnection(void* cls, MHD_Connection* connection, void
     if (code == MHD_CONNECTION_NOTIFY_STARTED)
     {
         *socketContext = new ConnectionState;
-        const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
         if (info)
         {
             {
@@ -346,7 +348,8 @@ Clock::time_point luWebServer::Core::CutLateHeads(Clock::time_point now)
         // The library reads the socket's end and closes the connection
         // itself; the answer goes first so that the client learns why.
         if (watch.m_First)
-            send(watch.m_Socket, kHeadTimeoutAnswer, sizeof kHeadTimeoutAnswer - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            send(watch.m_Socket, kHeadTimeoutAnswer, sizeof kHeadTimeoutAnswer - 1,
+                 MSG_NOSIGNAL | MSG_DONTWAIT);
         shutdown(watch.m_Socket, SHUT_RDWR);
         watch.m_Deadline = Clock::time_point::max();
     }

@@ -30,7 +30,8 @@ class LogRows : public wxListCtrl
 {
 public:
     LogRows(wxWindow* parent, const poLog& log)
-        : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxBORDER_NONE),
+        : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                     wxLC_REPORT | wxLC_VIRTUAL | wxBORDER_NONE),
           m_Log(log)
     {
         // Alert rows look like the others; the sound is what tells them
@@ -116,7 +117,8 @@ wxArrayString poLogPanel::GetExportLines() const
 {
     wxArrayString lines;
     for (const Entry& entry : GetEntries())
-        lines.Add(entry.m_Message + " " + entry.m_SenderType + " '" + entry.m_SenderName + "' on " + entry.m_Time);
+        lines.Add(entry.m_Message + " " + entry.m_SenderType + " '" + entry.m_SenderName + "' on " +
+                  entry.m_Time);
     return lines;
 }
 

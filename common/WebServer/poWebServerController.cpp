@@ -100,7 +100,8 @@ Kind* FindById(const wxString& id, const wxString& description, GetId getId)
 
 poFixture* FindFixture(const wxString& id)
 {
-    return FindById<poFixture>(id, "Fixture", [](const poFixture* fixture) { return fixture->GetFixtureId(); });
+    return FindById<poFixture>(id, "Fixture",
+                               [](const poFixture* fixture) { return fixture->GetFixtureId(); });
 }
 
 poGroup* FindGroup(const wxString& id)

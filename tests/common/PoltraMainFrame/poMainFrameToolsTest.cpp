@@ -168,7 +168,8 @@ TEST_F(MainFrameTools, AToolRunFromAPhoneOpensNoBoxAndIsAnsweredWhyItDidNotRun)
             [&] { return reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000));
         const std::pair<long, std::string> answer = reply.get();
         EXPECT_EQ(200, answer.first);
-        EXPECT_NE(std::string::npos, answer.second.find("<error>" + std::string(File("Missing.pqm").utf8_str())))
+        EXPECT_NE(std::string::npos,
+                  answer.second.find("<error>" + std::string(File("Missing.pqm").utf8_str())))
             << answer.second;
     }
     EXPECT_EQ(0u, m_Prompt.GetQuestions().size()) << "a box opened for a request from the network";

@@ -225,8 +225,9 @@ TEST_F(WebRemotePages, ToolButtonRunsTheTool)
 TEST_F(WebRemotePages, AToolThatDidNotRunShowsWhy)
 {
     m_Server->SetPage("/filteredlist.xml", kTools);
-    m_Server->SetPage("/command.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<commands>\n"
-                                      "  <error>The tool's universe is not in the show.</error>\n</commands>\n");
+    m_Server->SetPage("/command.xml",
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<commands>\n"
+                      "  <error>The tool's universe is not in the show.</error>\n</commands>\n");
     ASSERT_TRUE(Driver().Navigate(m_Server->Url("/"))) << Driver().GetError();
     ClickCss("#kinds button[data-kind=\"tools\"]");
     ASSERT_TRUE(WaitForList("All off")) << ListText();

@@ -474,9 +474,10 @@ TEST_F(WebServerController, ToolRunsWithoutAskingAndIsAnsweredWithTheEmptyComman
     EXPECT_EQ(std::string(kDeclaration) +
                   "<commands>\n  <error>The tool's universe is not in the show.</error>\n</commands>\n",
               Page("/command.xml?object_type=Tool&object_id=3"));
-    EXPECT_EQ(std::vector<std::string>{
-                  "Webserver Tool Not Run: The tool's universe is not in the show. | Missing Universe"},
-              Logged());
+    EXPECT_EQ(
+        std::vector<std::string>{
+            "Webserver Tool Not Run: The tool's universe is not in the show. | Missing Universe"},
+        Logged());
     EXPECT_EQ(0u, prompt.GetQuestions().size());
 }
 
@@ -512,7 +513,8 @@ TEST_F(WebServerController, AToolRunFromTheWebOpensNoWindowAndLogsWhatItHadToSay
     readable = true;
     EXPECT_EQ(std::string(kDeclaration) + "<commands/>\n", Page("/command.xml?object_type=Tool&object_id=4"));
     EXPECT_EQ(0u, prompt.GetQuestions().size()) << "a window opened for a request from the network";
-    const std::string notRun = "Webserver Tool Not Run: /shows/stage-b.pqm cannot be opened. No such file | Stage B";
+    const std::string notRun =
+        "Webserver Tool Not Run: /shows/stage-b.pqm cannot be opened. No such file | Stage B";
     EXPECT_EQ((std::vector<std::string>{notRun, notRun, notRun, "Webserver Execute Tool | Stage B",
                                         "Webserver Execute Tool: Node 3 is offline. | Stage B"}),
               Logged());

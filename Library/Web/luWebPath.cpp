@@ -58,5 +58,15 @@ bool luWebPath::Decode(const std::string& target, std::string& path)
         decoded += static_cast<char>(high * 16 + low);
         i += 2;
     }
-    return Normalise(decoded, path);
+    if (!Normalise(decoded, path))
+        return false;
+    // "/index.htm/" names a folder, as it does for any static server: no
+    // file answers it. Only the root itself stands for its index.
+    const std::string last = decoded.substr(decoded.rfind('/') + 1);
+    if (!path.empty() && (last.empty() || last == "."))
+    {
+        path.clear();
+        return false;
+    }
+    return true;
 }

@@ -7,11 +7,17 @@
 // files. A generated page that the GUI thread has not answered within the
 // answer time-out gets 503; Stop answers the waiting ones at once.
 //
-// Limits: at most kConnectionLimit connections, a per-connection memory
-// pool of kConnectionMemory bytes (request line and headers must fit; the
-// library answers 414 or 431 otherwise), an idle time-out, no request
-// bodies (413), only GET and HEAD (405 with "Allow"), malformed requests
-// 400 (the library, strict: an HTTP/1.1 request without "Host" too).
+// Limits: at most kConnectionLimit connections and kAddressConnectionLimit
+// of them from one address (more are closed at once), a per-connection
+// memory pool of kConnectionMemory bytes (request line and headers must
+// fit; the library answers 414 or 431 otherwise), an idle time-out, a head
+// time (the whole request head must arrive within it, counted from the
+// connection or from the previous answer, however the client drips its
+// bytes: past it the connection closes, after a 408 when it was the
+// connection's first request), no request bodies (413), only GET and HEAD
+// (405 with "Allow"), malformed request lines and headers 400 (the
+// library, strict: an HTTP/1.1 request without "Host" too; a first line
+// without any blank it closes at once).
 // Keep-alive is kept.
 //
 // Paths are decoded here from the raw request target, not by the library
@@ -47,6 +53,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 wxDEFINE_EVENT(luEVT_WEB_REQUEST, wxCommandEvent);
@@ -55,10 +62,17 @@ wxDEFINE_EVENT(luEVT_WEB_CONNECTION_CLOSED, wxCommandEvent);
 namespace
 {
 constexpr unsigned kConnectionLimit = 200;
+// A browser opens up to six connections to a server; a host that wants
+// more is not one of the technician's phones.
+constexpr unsigned kAddressConnectionLimit = 16;
 constexpr size_t kConnectionMemory = 16 * 1024;
 
 const char kNotFoundBody[] =
     "<html><head><title>Not Found</title></head><body>file not found</body></html>\r\n";
+// Written straight to the socket when a head takes too long: the library
+// has not begun an answer then.
+const char kHeadTimeoutAnswer[] =
+    "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
 const char kUnavailableBody[] =
     "<html><head><title>Service Unavailable</title></head><body>busy, try again</body></html>\r\n";
 
@@ -129,6 +143,9 @@ struct luWebServer::Pending
 
     MHD_Connection* m_Connection = nullptr;
     Clock::time_point m_Deadline;
+    // The owner is building the page: the deadline no longer counts, for
+    // a command that ran must not be answered as failed.
+    bool m_Building = false;
     // What the owner sees.
     wxString m_Method;
     wxString m_Path;
@@ -170,6 +187,22 @@ struct luWebServer::Core
     bool m_Stopping = false;
     std::thread m_Watchdog;
 
+    // The connections whose request head is awaited, with the time it must
+    // have arrived by (max while a request is being answered). An entry
+    // lives from the library's "started" to its "closed" notice, which
+    // comes before the library closes the socket: a socket cut under the
+    // mutex is always still this connection's.
+    struct HeadWatch
+    {
+        int m_Socket = -1;
+        Clock::time_point m_Deadline = Clock::time_point::max();
+        // A kept connection that waits for its next request is closed
+        // without a word, as an idle one; only a first head is answered.
+        bool m_First = true;
+    };
+    std::chrono::milliseconds m_HeadTime{kDefaultHeadSeconds * 1000};
+    std::unordered_map<MHD_Connection*, HeadWatch> m_Heads;
+
     // The library's callbacks.
     static MHD_Result OnAccess(void* cls, MHD_Connection* connection, const char* url, const char* method,
                                const char* version, const char* uploadData, size_t* uploadSize,
@@ -178,12 +211,21 @@ struct luWebServer::Core
     static void OnConnection(void* cls, MHD_Connection* connection, void** socketContext,
                              MHD_ConnectionNotificationCode code);
     static void OnLog(void* cls, const char* format, va_list args);
+    static void OnCompleted(void* cls, MHD_Connection* connection, void** context,
+                            MHD_RequestTerminationCode code);
 
     MHD_Result Answer(MHD_Connection* connection, ConnectionState& state, const std::string& verb);
     MHD_Result AnswerWaited(MHD_Connection* connection, ConnectionState& state);
     MHD_Result QueueFile(MHD_Connection* connection, const std::string& path);
     int OpenBelowRoot(const std::string& path, off_t& size) const;
     void WatchTimeouts();
+    // The head clock of the connection: started (now + head time) or
+    // stopped (max); nothing for a connection that has closed. Takes the
+    // mutex.
+    void ArmHead(MHD_Connection* connection, bool start);
+    // Cuts the connections whose head is late; the earliest deadline left.
+    // Under the mutex.
+    Clock::time_point CutLateHeads(Clock::time_point now);
     // Takes every waiting request out of the wait (under the mutex).
     std::vector<MHD_Connection*> EndWaiting(Pending::State state, Clock::time_point before);
 };
@@ -235,14 +277,30 @@ void* luWebServer::Core::OnUri(void*, const char* uri, MHD_Connection* connectio
     return state;
 }
 
-void luWebServer::Core::OnConnection(void* cls, MHD_Connection*, void** socketContext,
+void luWebServer::Core::OnConnection(void* cls, MHD_Connection* connection, void** socketContext,
                                      MHD_ConnectionNotificationCode code)
 {
     Core* core = static_cast<Core*>(cls);
     if (code == MHD_CONNECTION_NOTIFY_STARTED)
     {
         *socketContext = new ConnectionState;
+        const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        if (info)
+        {
+            {
+                std::lock_guard<std::mutex> lock(core->m_Mutex);
+                HeadWatch& watch = core->m_Heads[connection];
+                watch.m_Socket = info->connect_fd;
+                watch.m_Deadline = Clock::now() + core->m_HeadTime;
+            }
+            core->m_Wake.notify_all();
+        }
         return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(core->m_Mutex);
+        core->m_Heads.erase(connection);
     }
     auto* state = static_cast<ConnectionState*>(*socketContext);
     *socketContext = nullptr;
@@ -252,6 +310,50 @@ void luWebServer::Core::OnConnection(void* cls, MHD_Connection*, void** socketCo
         server->CallAfter([server] { server->SendConnectionClosed(); });
     }
     delete state;
+}
+
+void luWebServer::Core::OnCompleted(void* cls, MHD_Connection* connection, void**, MHD_RequestTerminationCode)
+{
+    // The next request's head is awaited from now on (a connection that
+    // closes instead leaves the watch at its "closed" notice).
+    static_cast<Core*>(cls)->ArmHead(connection, true);
+}
+
+void luWebServer::Core::ArmHead(MHD_Connection* connection, bool start)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        const auto found = m_Heads.find(connection);
+        if (found == m_Heads.end())
+            return;
+        found->second.m_Deadline = start ? Clock::now() + m_HeadTime : Clock::time_point::max();
+        if (start)
+            found->second.m_First = false;
+    }
+    if (start)
+        m_Wake.notify_all();
+}
+
+Clock::time_point luWebServer::Core::CutLateHeads(Clock::time_point now)
+{
+    Clock::time_point next = Clock::time_point::max();
+    for (auto& entry : m_Heads)
+    {
+        HeadWatch& watch = entry.second;
+        if (watch.m_Deadline > now)
+        {
+            next = std::min(next, watch.m_Deadline);
+            continue;
+        }
+        // The library reads the socket's end and closes the connection
+        // itself; the answer goes first so that the client learns why.
+        if (watch.m_First)
+            send(watch.m_Socket, kHeadTimeoutAnswer, sizeof kHeadTimeoutAnswer - 1,
+                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        shutdown(watch.m_Socket, SHUT_RDWR);
+        watch.m_Deadline = Clock::time_point::max();
+    }
+    return next;
 }
 
 void luWebServer::Core::OnLog(void*, const char* format, va_list args)
@@ -276,6 +378,7 @@ MHD_Result luWebServer::Core::OnAccess(void* cls, MHD_Connection* connection, co
         // Refused at once, before any body is read; the library closes
         // the connection after such an answer.
         state->m_HeadersSeen = true;
+        core->ArmHead(connection, false);
         if (verb != MHD_HTTP_METHOD_GET && verb != MHD_HTTP_METHOD_HEAD)
             return QueueStatic(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "", "text/plain");
         const char* length =
@@ -414,11 +517,15 @@ MHD_Result luWebServer::Core::QueueFile(MHD_Connection* connection, const std::s
 
 std::vector<MHD_Connection*> luWebServer::Core::EndWaiting(Pending::State state, Clock::time_point before)
 {
+    // Only Stop ends a page the owner is building (the owner stopping the
+    // server from its own handler): the connection must be resumed before
+    // the daemon goes.
+    const bool stopping = state == Pending::State::Stopped;
     std::vector<MHD_Connection*> ended;
     auto keep = m_Waiting.begin();
     for (auto& pending : m_Waiting)
     {
-        if (pending->m_Deadline <= before)
+        if (pending->m_Deadline <= before && (stopping || !pending->m_Building))
         {
             pending->m_State = state;
             ended.push_back(pending->m_Connection);
@@ -435,25 +542,28 @@ void luWebServer::Core::WatchTimeouts()
     std::unique_lock<std::mutex> lock(m_Mutex);
     while (!m_Stopping)
     {
-        if (m_Waiting.empty())
+        const Clock::time_point now = Clock::now();
+        Clock::time_point next = CutLateHeads(now);
+        const std::vector<MHD_Connection*> ended = EndWaiting(Pending::State::TimedOut, now);
+        if (!ended.empty())
         {
-            m_Wake.wait(lock);
+            // Resumed outside the lock; the daemon lives until this thread
+            // has been joined.
+            lock.unlock();
+            for (MHD_Connection* connection : ended)
+                MHD_resume_connection(connection);
+            lock.lock();
             continue;
         }
-        Clock::time_point first = Clock::time_point::max();
         for (const auto& pending : m_Waiting)
-            first = std::min(first, pending->m_Deadline);
-        if (m_Wake.wait_until(lock, first) != std::cv_status::timeout && Clock::now() < first)
-            continue;
-        if (m_Stopping)
-            break;
-        const std::vector<MHD_Connection*> ended = EndWaiting(Pending::State::TimedOut, Clock::now());
-        // Resumed outside the lock; the daemon lives until this thread
-        // has been joined.
-        lock.unlock();
-        for (MHD_Connection* connection : ended)
-            MHD_resume_connection(connection);
-        lock.lock();
+        {
+            if (!pending->m_Building)
+                next = std::min(next, pending->m_Deadline);
+        }
+        if (next == Clock::time_point::max())
+            m_Wake.wait(lock);
+        else
+            m_Wake.wait_until(lock, next);
     }
 }
 
@@ -487,6 +597,7 @@ bool luWebServer::Listen(uint16_t port)
     if (m_Core->m_RootReal == "/")
         m_Core->m_RootReal.clear();
     m_Core->m_AnswerMilliseconds = m_AnswerMilliseconds;
+    m_Core->m_HeadTime = std::chrono::milliseconds(static_cast<long long>(m_HeadSeconds) * 1000);
     {
         std::lock_guard<std::mutex> lock(m_Core->m_Mutex);
         m_Core->m_Stopping = false;
@@ -509,10 +620,11 @@ bool luWebServer::Listen(uint16_t port)
         // comes before it.
         flags, 0, nullptr, nullptr, &Core::OnAccess, core, MHD_OPTION_EXTERNAL_LOGGER, &Core::OnLog, core,
         MHD_OPTION_SOCK_ADDR, &address,
-        MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit, MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
+        MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+        kAddressConnectionLimit, MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
         MHD_OPTION_CONNECTION_TIMEOUT, m_IdleSeconds, MHD_OPTION_STRICT_FOR_CLIENT, 1,
         MHD_OPTION_URI_LOG_CALLBACK, &Core::OnUri, core, MHD_OPTION_NOTIFY_CONNECTION, &Core::OnConnection,
-        core, MHD_OPTION_END);
+        core, MHD_OPTION_NOTIFY_COMPLETED, &Core::OnCompleted, core, MHD_OPTION_END);
     if (!daemon)
     {
         // Ask the system why, for the log line.
@@ -588,6 +700,7 @@ void luWebServer::AnswerOnGuiThread(const std::shared_ptr<Pending>& pending)
         std::lock_guard<std::mutex> lock(m_Core->m_Mutex);
         if (pending->m_State != Pending::State::Waiting)
             return;
+        pending->m_Building = true;
     }
     luWebServerConnection connection;
     connection.m_Method = pending->m_Method;
@@ -601,7 +714,7 @@ void luWebServer::AnswerOnGuiThread(const std::shared_ptr<Pending>& pending)
     }
     {
         std::lock_guard<std::mutex> lock(m_Core->m_Mutex);
-        // Timed out, or stopped by the owner itself, meanwhile.
+        // Stopped by the owner itself meanwhile.
         if (pending->m_State != Pending::State::Waiting)
             return;
         pending->m_State = Pending::State::Answered;

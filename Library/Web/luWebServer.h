@@ -31,8 +31,14 @@ public:
     static constexpr uint16_t kAnyPort = 0xFFFF;
     // How long a client may stay silent before its connection is closed.
     static constexpr unsigned kDefaultIdleSeconds = 15;
+    // How long a whole request head may take to arrive, however slowly its
+    // bytes come: from the connection, or from the previous answer on a
+    // kept connection. A host dripping header lines cannot hold a slot.
+    static constexpr unsigned kDefaultHeadSeconds = 10;
     // How long a generated page may wait for the GUI thread before the
-    // client gets "503 Service Unavailable".
+    // client gets "503 Service Unavailable". Once the owner has begun the
+    // page, the client waits for it: what a command did is never answered
+    // as failed.
     static constexpr int kDefaultAnswerMilliseconds = 5000;
 
     // Starts listening on the port (after stopping); false, and a log line,
@@ -55,6 +61,7 @@ public:
 
     // Limits, taken at the next Listen (tests shorten them).
     void SetIdleTimeout(unsigned seconds) { m_IdleSeconds = seconds; }
+    void SetHeadTimeout(unsigned seconds) { m_HeadSeconds = seconds; }
     void SetAnswerTimeout(int milliseconds) { m_AnswerMilliseconds = milliseconds; }
     // Connections open right now (accepted and not yet closed).
     size_t GetConnectionCount() const;
@@ -73,6 +80,7 @@ private:
     wxString m_Root;
     wxString m_ListenError;
     unsigned m_IdleSeconds = kDefaultIdleSeconds;
+    unsigned m_HeadSeconds = kDefaultHeadSeconds;
     int m_AnswerMilliseconds = kDefaultAnswerMilliseconds;
     std::shared_ptr<Core> m_Core;
 };

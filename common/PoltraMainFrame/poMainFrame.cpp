@@ -1239,9 +1239,9 @@ void poMainFrame::SavePartialFile()
     m_FileCommands->SavePartialFile();
 }
 
-void poMainFrame::LoadPartialFile(const wxString& name)
+bool poMainFrame::LoadPartialFile(const wxString& name)
 {
-    m_FileCommands->LoadPartialFile(name);
+    return m_FileCommands->LoadPartialFile(name);
 }
 
 wxString poMainFrame::OpenZipAndSetPaths(const wxString& archivePath)

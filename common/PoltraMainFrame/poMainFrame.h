@@ -283,7 +283,8 @@ public:
     void SavePartialFile();
     // Gives the nodes of the show the settings of the same nodes in a
     // partial file and programs them. An empty name asks for the file.
-    void LoadPartialFile(const wxString& name);
+    // False when no file was read (cancelled, or reported as unreadable).
+    bool LoadPartialFile(const wxString& name);
     // The start-up offer of the last show is still open: the current file
     // is not that show yet.
     bool IsLastShowPending() const { return m_LastShowPending; }

@@ -68,7 +68,7 @@ void poShowWindowHooks::Install(poMainFrame* frame)
             return file.empty() ? wxString() : wxFileName(file).GetPathWithSep();
         };
     if (frame)
-        poShowHooks::s_LoadPartialFile = [frame](const wxString& path) { frame->LoadPartialFile(path); };
+        poShowHooks::s_LoadPartialFile = [frame](const wxString& path) { return frame->LoadPartialFile(path); };
     if (frame)
         poFixtureLibrary::s_StorePaths = [frame]()
         {

@@ -4,12 +4,17 @@
 
 #include <wx/datetime.h>
 
+#include <utility>
+
 void poLog::AddEntry(const wxString& message, luObjectWithProperties* sender, bool alert)
 {
     if (message.empty())
         return;
     Entry entry;
-    entry.m_Message = message;
+    if (message.length() > kMaxMessageLength)
+        entry.m_Message = message.Left(kMaxMessageLength - 3) + "...";
+    else
+        entry.m_Message = message;
     entry.m_Alert = alert;
     entry.m_Time = wxDateTime::Now().Format("%c");
     if (sender)
@@ -17,7 +22,9 @@ void poLog::AddEntry(const wxString& message, luObjectWithProperties* sender, bo
         entry.m_SenderName = sender->GetDisplayString("GenericName");
         entry.m_SenderType = TypeOf(*sender);
     }
-    m_Entries.push_front(entry);
+    m_Entries.push_front(std::move(entry));
+    if (m_Entries.size() > kMaxEntries)
+        m_Entries.pop_back();
     OnEntryAdded(m_Entries.front());
 }
 

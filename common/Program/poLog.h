@@ -10,9 +10,19 @@ class luObjectWithProperties;
 // and universes, RDM results and the program's own notices. This form keeps
 // the entries in memory, newest first; the log pane derives from it and
 // shows them. GUI thread only.
+//
+// The log is bounded, for it runs as long as the program and anyone on the
+// show network can add to it (every note a phone writes is logged): it
+// keeps the newest kMaxEntries entries, and a message longer than
+// kMaxMessageLength characters is cut in its entry (the cut marked with
+// "..."). What the message was about (a note, a name) is stored whole where
+// it belongs; the log only tells that it happened.
 class poLog
 {
 public:
+    static constexpr size_t kMaxEntries = 10000;
+    static constexpr size_t kMaxMessageLength = 256;
+
     struct Entry
     {
         wxString m_Message;
@@ -28,9 +38,11 @@ public:
     poLog(const poLog&) = delete;
     poLog& operator=(const poLog&) = delete;
 
-    // Puts a row at the top: the message, the sender's Name, its type (see
-    // TypeOf) and the local time. An empty message adds nothing. The sender
-    // may be null for the program's own notices: name and type stay empty.
+    // Puts a row at the top: the message (cut to kMaxMessageLength), the
+    // sender's Name, its type (see TypeOf) and the local time; the oldest
+    // entry goes when the log holds kMaxEntries. An empty message adds
+    // nothing. The sender may be null for the program's own notices: name
+    // and type stay empty.
     void AddEntry(const wxString& message, luObjectWithProperties* sender, bool alert);
     // Removes every entry.
     void Clear();
@@ -44,7 +56,8 @@ public:
     static wxString TypeOf(const luObjectWithProperties& sender);
 
 protected:
-    // Called after an entry was put at the top, and after Clear.
+    // Called after an entry was put at the top (and the oldest dropped when
+    // the log was full), and after Clear.
     virtual void OnEntryAdded(const Entry& entry) { (void)entry; }
     virtual void OnCleared() {}
 

@@ -21,6 +21,51 @@ enum Column
     COLUMN_TYPE,
     COLUMN_TIME
 };
+
+// The rows, read from the log's entries as they are drawn: an entry costs
+// the list nothing until it is on screen, and a new one at the top moves
+// no row (10,000 rows inserted one by one into a list that holds them took
+// over half a second).
+class LogRows : public wxListCtrl
+{
+public:
+    LogRows(wxWindow* parent, const poLog& log)
+        : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                     wxLC_REPORT | wxLC_VIRTUAL | wxBORDER_NONE),
+          m_Log(log)
+    {
+        // Alert rows look like the others; the sound is what tells them
+        // apart.
+        m_Attr.SetTextColour(GetLightGreyColour());
+    }
+
+    wxString OnGetItemText(long row, long column) const override
+    {
+        const std::deque<poLog::Entry>& entries = m_Log.GetEntries();
+        if (row < 0 || static_cast<size_t>(row) >= entries.size())
+            return wxString();
+        const poLog::Entry& entry = entries[static_cast<size_t>(row)];
+        switch (column)
+        {
+        case COLUMN_MESSAGE:
+            return entry.m_Message;
+        case COLUMN_SENDER:
+            return entry.m_SenderName;
+        case COLUMN_TYPE:
+            return entry.m_SenderType;
+        case COLUMN_TIME:
+            return entry.m_Time;
+        default:
+            return wxString();
+        }
+    }
+
+    wxItemAttr* OnGetItemAttr(long) const override { return &m_Attr; }
+
+private:
+    const poLog& m_Log;
+    mutable wxItemAttr m_Attr;
+};
 } // namespace
 
 poLogPanel::poLogPanel(wxWindow* parent, wxWindowID id)
@@ -30,7 +75,7 @@ poLogPanel::poLogPanel(wxWindow* parent, wxWindowID id)
     SetName("Log");
     SetDarkBackground(this);
     SetLightForeground(this);
-    m_List = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxBORDER_NONE);
+    m_List = new LogRows(this, *this);
     SetDarkBackground(m_List);
     m_List->InsertColumn(COLUMN_MESSAGE, "Message", wxLIST_FORMAT_LEFT, 200);
     m_List->InsertColumn(COLUMN_SENDER, "Sender", wxLIST_FORMAT_LEFT, 180);
@@ -55,29 +100,25 @@ void poLogPanel::SetAlertSound(std::unique_ptr<poAlertSound> sound)
 
 void poLogPanel::OnEntryAdded(const Entry& entry)
 {
-    const long row = m_List->InsertItem(0, entry.m_Message);
-    m_List->SetItem(row, COLUMN_SENDER, entry.m_SenderName);
-    m_List->SetItem(row, COLUMN_TYPE, entry.m_SenderType);
-    m_List->SetItem(row, COLUMN_TIME, entry.m_Time);
-    // Alert rows look like the others; the sound is what tells them apart.
-    m_List->SetItemTextColour(row, GetLightGreyColour());
+    // Every row moved down by one: only the rows on screen are drawn again.
+    m_List->SetItemCount(static_cast<long>(GetCount()));
+    m_List->Refresh();
     if (entry.m_Alert && g_UseLogSound && m_Sound && m_Sound->IsLoaded())
         m_Sound->Play();
 }
 
 void poLogPanel::OnCleared()
 {
-    m_List->DeleteAllItems();
+    m_List->SetItemCount(0);
+    m_List->Refresh();
 }
 
 wxArrayString poLogPanel::GetExportLines() const
 {
     wxArrayString lines;
-    for (long row = 0; row < m_List->GetItemCount(); ++row)
-    {
-        lines.Add(m_List->GetItemText(row, COLUMN_MESSAGE) + " " + m_List->GetItemText(row, COLUMN_TYPE) + " '" +
-                  m_List->GetItemText(row, COLUMN_SENDER) + "' on " + m_List->GetItemText(row, COLUMN_TIME));
-    }
+    for (const Entry& entry : GetEntries())
+        lines.Add(entry.m_Message + " " + entry.m_SenderType + " '" + entry.m_SenderName + "' on " +
+                  entry.m_Time);
     return lines;
 }
 

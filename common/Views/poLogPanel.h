@@ -15,7 +15,7 @@ class wxListCtrl;
 class wxMenu;
 
 // The log pane: the program's log as a list, newest row on top (message,
-// sender's name, its kind, time). An alert entry plays the alert sound when
+// sender's name, its kind, time), one row per entry the log keeps. An alert entry plays the alert sound when
 // the setting UseLogSound allows it. Its context menu clears the list or
 // exports it as a text file.
 class poLogPanel : public wxPanel, public poLog

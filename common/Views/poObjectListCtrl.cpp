@@ -455,6 +455,11 @@ void poObjectListCtrl::FillRow(long row, luObjectWithProperties* object, bool fr
         const bool image = (item.GetMask() & wxLIST_MASK_IMAGE) && item.GetImage() >= 0;
         if (image && item.GetImage() >= images)
             item.SetImage(-1);
+        // A cell shows the beginning of a long text (a note of pages): the
+        // control measures all of it at every paint, 12,000 characters took
+        // a tenth of a second. The object keeps the text whole.
+        if (item.GetText().length() > kMaxCellLength)
+            item.SetText(item.GetText().Left(kMaxCellLength - 3) + "...");
         if (column == 0)
             m_FirstText = item.GetText();
         // A new row's cells are empty already: setting an empty text again

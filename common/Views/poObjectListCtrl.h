@@ -39,6 +39,9 @@ public:
     // and the others at idle time, this many per idle event.
     static constexpr long FillAtOnce = 1000;
     static constexpr long FillPerIdle = 500;
+    // A cell shows at most this many characters of its text, the cut
+    // marked with "...".
+    static constexpr size_t kMaxCellLength = 256;
     enum
     {
         ID_REFRESH_TIMER = 6003,

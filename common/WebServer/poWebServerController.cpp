@@ -2,6 +2,8 @@
 
 #include "Library/PropertyGridBaseClasses/luXmlSafeText.h"
 
+#include "Library/Dialogs/luUnattendedPrompt.h"
+
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luPoolQuery.h"
@@ -73,28 +75,54 @@ bool IsDecimal(const wxString& text)
     return true;
 }
 
-// The first object of the pool that the filter and the ID select; null
-// without a pool or for an ID that is no decimal number.
-luObjectWithProperties* FindById(const wxString& filter, const wxString& id)
+// The first object of the pool, in pool order, of the kind and
+// description whose ID reads as the given text, as the query
+// "GenericDescription==<description>,Generic…ID==<id>" selects it; null
+// without a pool or for an ID that is no decimal number. Compared as
+// numbers, not through the pool's query: that reads every property of
+// 10,000 fixtures as text, a fifth of a note write.
+template <typename Kind, typename GetId>
+Kind* FindById(const wxString& id, const wxString& description, GetId getId)
 {
-    if (!g_Pool || !IsDecimal(id))
+    unsigned long number = 0;
+    // "012" is not how an ID reads, nor is a number past 32 bits.
+    if (!g_Pool || !IsDecimal(id) || (id.length() > 1 && id[0] == '0') || id.length() > 10 ||
+        !id.ToULong(&number) || number > 0xFFFFFFFFUL)
         return nullptr;
-    return g_Pool->GetQuery()->SelectFirst(filter + id);
+    for (luObjectWithProperties* object : *g_Pool->GetList())
+    {
+        Kind* found = dynamic_cast<Kind*>(object);
+        if (found && getId(found) == number && object->GetValueString("GenericDescription") == description)
+            return found;
+    }
+    return nullptr;
 }
 
 poFixture* FindFixture(const wxString& id)
 {
-    return dynamic_cast<poFixture*>(FindById("GenericDescription==Fixture,GenericFixtureID==", id));
+    return FindById<poFixture>(id, "Fixture",
+                               [](const poFixture* fixture) { return fixture->GetFixtureId(); });
 }
 
 poGroup* FindGroup(const wxString& id)
 {
-    return dynamic_cast<poGroup*>(FindById("GenericDescription==Group,GenericGroupID==", id));
+    return FindById<poGroup>(id, "Group", [](const poGroup* group) { return group->GetGroupId(); });
 }
 
 poToolObject* FindTool(const wxString& id)
 {
-    return dynamic_cast<poToolObject*>(FindById("GenericDescription==Tool,GenericToolID==", id));
+    return FindById<poToolObject>(id, "Tool", [](const poToolObject* tool) { return tool->GetToolId(); });
+}
+
+// A message box's text on one line, as a log row and a status line show it.
+wxString OneLine(const wxString& text)
+{
+    wxString line = text;
+    line.Replace("\r\n", " ");
+    line.Replace("\n", " ");
+    line.Replace("\r", " ");
+    line.Trim();
+    return line;
 }
 
 void Log(const wxString& message, luObjectWithProperties* sender)
@@ -313,6 +341,13 @@ void poWebServerController::OnWebRequest(wxCommandEvent& event)
         return;
     for (wxString& value : connection->m_QueryValues)
         value = Unescape(value);
+    // Nobody watches the program's screen for a phone: whatever a page or
+    // a command would ask or report there is answered as declined and
+    // reaches the phone or the log instead. A box opened here would hold
+    // this request (and, through its own event loop, every later one
+    // inside it) until someone at the program closed it.
+    luUnattendedPrompt unattended;
+    m_Unattended = &unattended;
     const wxString& path = connection->m_Path;
     if (path == kFilteredList)
         CreateFilteredList(connection);
@@ -327,6 +362,7 @@ void poWebServerController::OnWebRequest(wxCommandEvent& event)
         if (MayChangeShow(connection))
             HandleCommand(connection);
     }
+    m_Unattended = nullptr;
 }
 
 bool poWebServerController::MayChangeShow(const luWebServerConnection* connection)
@@ -590,12 +626,33 @@ void poWebServerController::HandleCommand(luWebServerConnection* connection)
             return;
         // Without a window the tool runs at once: the phone is the
         // technician's confirmation.
-        // A tool that could not run (its universe or scene gone) is not
-        // reported to the phone or the log as run.
-        if (!tool->Execute(nullptr))
-            return;
-        Log("Webserver Execute Tool", tool);
-        SendPage(connection, kCommand, new wxXmlNode(wxXML_ELEMENT_NODE, "commands"));
+        const size_t before = m_Unattended ? m_Unattended->GetMessages().size() : 0;
+        wxString whyNot;
+        const bool ran = tool->Execute(nullptr, &whyNot);
+        // What the run had to say (a partial file that cannot be read) is
+        // logged; the first message is why a tool that could not run did not.
+        wxArrayString said;
+        if (m_Unattended)
+        {
+            for (size_t i = before; i < m_Unattended->GetMessages().size(); ++i)
+                said.Add(OneLine(m_Unattended->GetMessages()[i]));
+        }
+        wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, "commands");
+        if (ran)
+        {
+            Log("Webserver Execute Tool", tool);
+            for (const wxString& text : said)
+                Log("Webserver Execute Tool: " + text, tool);
+        }
+        else
+        {
+            // Not reported to the phone or the log as run: the page says
+            // why, for the phone to show.
+            const wxString reason = said.empty() ? whyNot : said[0];
+            Log("Webserver Tool Not Run: " + reason, tool);
+            ChildAppender(root).Add("error", reason);
+        }
+        SendPage(connection, kCommand, root);
         return;
     }
 

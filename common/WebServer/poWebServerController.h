@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class luObjectWithProperties;
+class luUnattendedPrompt;
 class luWebServerConnection;
 class wxWindow;
 class wxXmlNode;
@@ -25,9 +26,12 @@ class wxXmlNode;
 //                                                acts on a fixture, a group's fixtures, or runs a tool
 //
 // A request that names no object (an object_id must be a decimal number)
-// gets no page, so the server answers "not found". Every page is built
-// afresh on the GUI thread, inside the server's request event; nothing is
-// kept between requests.
+// gets no page, so the server answers "not found". A tool that could not
+// run is answered with an "error" element under "commands" that says why.
+// Every page is built afresh on the GUI thread, inside the server's
+// request event, where no window opens: what would ask or report on the
+// program's screen is declined and logged. Nothing is kept between
+// requests.
 class poWebServerController : public wxEvtHandler
 {
 public:
@@ -87,6 +91,8 @@ private:
 
     int m_Id;
     luWebServer m_WebServer;
+    // The prompt that stands in for the screen while a request is handled.
+    luUnattendedPrompt* m_Unattended = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

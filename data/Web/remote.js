@@ -178,8 +178,11 @@
   function runTool(object, button) {
     button.disabled = true;
     sendCommand(object, "execute").then(function (doc) {
+      var errors = childrenNamed(doc, "error");
       if (doc === null) {
         showStatus(object.text + " is no longer in the show", true);
+      } else if (errors.length > 0) {
+        showStatus(object.text + " did not run: " + errors[0].textContent, true);
       } else {
         showStatus("Ran " + object.text, false);
       }

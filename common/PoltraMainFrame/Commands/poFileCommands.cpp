@@ -445,11 +445,11 @@ bool poFileCommands::LoadShowDocument(const wxString& path, wxXmlDocument* docum
     return false;
 }
 
-void poFileCommands::ReadPartialFile(const wxString& path)
+bool poFileCommands::ReadPartialFile(const wxString& path)
 {
     wxXmlDocument document;
     if (!LoadShowDocument(path, &document))
-        return;
+        return false;
     poShowFile::ReadSections(document.GetRoot(),
                              [](const wxString& section) -> poShowFile::SectionReader
                              {
@@ -457,28 +457,26 @@ void poFileCommands::ReadPartialFile(const wxString& path)
                                      return nullptr;
                                  return [](wxXmlNode* element) { LoadNetworkItemsFromXml(element, true); };
                              });
+    return true;
 }
 
-void poFileCommands::LoadPartialFile(const wxString& name)
+bool poFileCommands::LoadPartialFile(const wxString& name)
 {
     if (!name.empty())
-    {
-        ReadPartialFile(name);
-        return;
-    }
+        return ReadPartialFile(name);
     if (!AskSaveChanges(_("Load Partial File")))
-        return;
+        return false;
     const wxString path = luPrompt::Get().SelectFile(&m_Frame, _("Open file"), GetShowFolder(), wxEmptyString,
                                                      kShowWildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (path.empty())
-        return;
+        return false;
     if (luPrompt::Get().ShowMessage(
             &m_Frame,
             _("Are you sure you want to load this partial file? Nodes in this file will "
               "be re-programmed automatically!"),
             _("Load Partial File"), wxOK | wxCANCEL | wxICON_QUESTION) != wxID_OK)
-        return;
-    ReadPartialFile(path);
+        return false;
+    return ReadPartialFile(path);
 }
 
 void poFileCommands::OnPartiallySave(wxCommandEvent&)

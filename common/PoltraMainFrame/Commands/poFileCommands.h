@@ -36,7 +36,7 @@ public:
     void SavePartialFile();
     // Gives the nodes of the show the settings of the same nodes in a
     // partial file and programs them. An empty name asks for the file.
-    void LoadPartialFile(const wxString& name);
+    bool LoadPartialFile(const wxString& name);
     // Unpacks a published archive into the folder beside it named like it,
     // points the fixture-library settings at the libraries it held and
     // returns the show file it held; empty when there was none or the
@@ -71,7 +71,7 @@ private:
     // Adds the file to the history, which "Open Recent" then offers.
     void AddToHistory(const wxString& path);
     void RestartTimer();
-    void ReadPartialFile(const wxString& path);
+    bool ReadPartialFile(const wxString& path);
     // Reads a show file checked as a show (root and version), telling the
     // user why one is refused; false when it is.
     bool LoadShowDocument(const wxString& path, wxXmlDocument* document);

@@ -30,8 +30,8 @@ public:
     static luHook<void(wxWindow* parent)> s_CaptureSceneOfSelection;
     // A switch-node-configuration tool: merges the "NetworkItems" section
     // of the partial show file into the show and reports a file that
-    // cannot be read.
-    static luHook<void(const wxString& path)> s_LoadPartialFile;
+    // cannot be read (through the prompt); false then.
+    static luHook<bool(const wxString& path)> s_LoadPartialFile;
 
     // Removes every service.
     static void Reset();

@@ -163,7 +163,7 @@ unsigned poToolObject::NextFreeToolId(const luPool* pool)
 // ---------------------------------------------------------------------------
 // Running
 
-bool poToolObject::Execute(wxWindow* parent)
+bool poToolObject::Execute(wxWindow* parent, wxString* whyNot)
 {
     if (parent && m_Confirmation.GetValue())
     {
@@ -172,7 +172,7 @@ bool poToolObject::Execute(wxWindow* parent)
             m_Confirm = ConfirmQueued;
         return false;
     }
-    return Run();
+    return Run(whyNot);
 }
 
 void poToolObject::OnTick(int milliseconds)
@@ -191,46 +191,58 @@ void poToolObject::OnTick(int milliseconds)
         return;
     m_Confirm = ConfirmIdle;
     if (answer == wxID_YES)
-        Run();
+        Run(nullptr);
 }
 
-bool poToolObject::Run()
+namespace
+{
+bool Fail(wxString* whyNot, const wxString& reason)
+{
+    if (whyNot)
+        *whyNot = reason;
+    return false;
+}
+} // namespace
+
+bool poToolObject::Run(wxString* whyNot)
 {
     switch (m_ToolType.GetValueAsInt())
     {
     case ToolTypeUniverse:
-        return RunUniverse();
+        return RunUniverse(whyNot);
     case ToolTypeFixture:
-        return RunFixtures();
+        return RunFixtures() || Fail(whyNot, _("The tool's fixture action or selection is unknown."));
     case ToolTypeScene:
-        return RunScene();
+        return RunScene() || Fail(whyNot, _("The tool's scene action is unknown."));
     case ToolTypeGroupSelect:
-        return RunGroupSelect();
+        return RunGroupSelect() || Fail(whyNot, _("There is no show."));
     case ToolTypeSwitchNodeConfig:
     {
         // The frame asks for a file when given none; a tool names its own.
         const wxString path = m_PartialFile.GetValue();
-        if (path.empty() || !poShowHooks::s_LoadPartialFile)
-            return false;
-        poShowHooks::s_LoadPartialFile(path);
-        return true;
+        if (path.empty())
+            return Fail(whyNot, _("The tool names no partial file."));
+        if (!poShowHooks::s_LoadPartialFile)
+            return Fail(whyNot, _("Partial files cannot be loaded here."));
+        return poShowHooks::s_LoadPartialFile(path) ||
+               Fail(whyNot, wxString::Format(_("The partial file %s was not loaded."), path));
     }
     default:
-        return false;
+        return Fail(whyNot, _("The tool's type is unknown."));
     }
 }
 
-bool poToolObject::RunUniverse()
+bool poToolObject::RunUniverse(wxString* whyNot)
 {
     if (!g_Pool)
-        return false;
+        return Fail(whyNot, _("There is no show."));
     luObjectWithPropertiesPool universes;
     g_Pool->QueryInto(&universes, "GenericDescription==Universe");
     poUniverse* universe =
         poUniverseRef::FindInList(&universes, static_cast<poUniverseType>(m_UniverseType.GetValueAsInt()),
                                   static_cast<int>(m_UniverseId.GetValue()));
     if (!universe)
-        return false;
+        return Fail(whyNot, _("The tool's universe is not in the show."));
     switch (m_UniverseAction.GetValueAsInt())
     {
     case UniverseActionRelease:
@@ -241,7 +253,7 @@ bool poToolObject::RunUniverse()
         universe->ExecuteControlString(m_UniverseControlString.GetValue());
         return true;
     default:
-        return false;
+        return Fail(whyNot, _("The tool's universe action is unknown."));
     }
 }
 

@@ -101,9 +101,11 @@ public:
 
     // Runs the tool; with a parent window and "Confirmation" set it asks
     // first (see the class comment) and returns false. False also when
-    // nothing could be done: a type, selection or action out of range, or
-    // no universe of that type and number.
-    bool Execute(wxWindow* parent);
+    // nothing could be done: a type, selection or action out of range, no
+    // universe of that type and number, no partial file or one that could
+    // not be loaded; whyNot, when given, then says why (a partial file's
+    // own message goes through the prompt).
+    bool Execute(wxWindow* parent, wxString* whyNot = nullptr);
     // True from a parent-given Execute that must ask until the question is
     // answered.
     bool IsConfirmPending() const { return m_Confirm != ConfirmIdle; }
@@ -158,8 +160,8 @@ private:
     };
 
     void BuildProperties();
-    bool Run();
-    bool RunUniverse();
+    bool Run(wxString* whyNot);
+    bool RunUniverse(wxString* whyNot);
     bool RunFixtures();
     bool RunScene();
     bool RunGroupSelect();

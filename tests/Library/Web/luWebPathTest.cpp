@@ -22,6 +22,13 @@ const Case kCases[] = {
     {"/%C3%A9t%c3%a9.htm", true, "/\xC3\xA9t\xC3\xA9.htm"},
     {"/...", true, "/..."},
     {"/%2F/", true, ""},
+    {"//", true, ""},
+    // A trailing slash names a folder, which no file answers.
+    {"/index.htm/", false, ""},
+    {"/index.htm/.", false, ""},
+    {"/sub/", false, ""},
+    {"/a%2F", false, ""},
+    {"/index.htm/?x=1", false, ""},
     {"/a/../b", false, ""},
     {"/a/..", false, ""},
     {"/%2e%2E/etc/passwd", false, ""},

@@ -41,11 +41,24 @@ const std::string kNotFoundBody =
 const std::string kIndex = "<html><body>index of the web remote</body></html>\n";
 const std::string kSecret = "SECRET-OUTSIDE-THE-ROOT";
 
-int ConnectTo(uint16_t port)
+// A connection to the server on 127.0.0.1, from the loopback address given
+// (another host of the test's own, 127.0.0.2, when asked).
+int ConnectTo(uint16_t port, const char* from = nullptr)
 {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
+    if (from)
+    {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &source.sin_addr);
+        if (bind(fd, reinterpret_cast<const sockaddr*>(&source), sizeof source) != 0)
+        {
+            close(fd);
+            return -1;
+        }
+    }
     // A safety net only: a server that never answers fails the test
     // instead of hanging it.
     timeval limit{10, 0};
@@ -233,10 +246,12 @@ protected:
     }
 
     // A server on a free port of the root folder, the test as its owner.
-    void Start(unsigned idleSeconds = luWebServer::kDefaultIdleSeconds)
+    void Start(unsigned idleSeconds = luWebServer::kDefaultIdleSeconds,
+               unsigned headSeconds = luWebServer::kDefaultHeadSeconds)
     {
         m_Server = std::make_unique<luWebServer>(&m_Owner, 77, m_Folder.Path("web"), 0);
         m_Server->SetIdleTimeout(idleSeconds);
+        m_Server->SetHeadTimeout(headSeconds);
         ASSERT_TRUE(m_Server->Listen(luWebServer::kAnyPort)) << m_Server->GetListenError();
         m_Port = m_Server->GetPort();
         ASSERT_NE(0, m_Port);
@@ -460,6 +475,174 @@ TEST_F(WebServerTest, ASilentClientIsClosedAfterTheIdleTime)
     close(fd);
     EXPECT_TRUE(closed) << "still open after the safety time-out";
     EXPECT_EQ(std::string::npos, raw.find("200 OK"));
+}
+
+TEST_F(WebServerTest, AFileNameWithATrailingSlashIsNotFound)
+{
+    Start();
+    for (const char* target : {"/index.htm/", "/index.htm/.", "/sub/inner.txt/", "/sub/", "/index.htm/?x=1"})
+    {
+        const Answer answer = Get(m_Port, target);
+        EXPECT_EQ("HTTP/1.1 404 Not Found", answer.m_Status) << target;
+        EXPECT_EQ(kNotFoundBody, answer.m_Body) << target;
+    }
+    EXPECT_EQ(kIndex, Get(m_Port, "/").m_Body);
+}
+
+TEST_F(WebServerTest, AMalformedHeadIsAnsweredBadRequestAtOnce)
+{
+    // The idle and head times are long: an answer must not wait for them.
+    Start(30, 30);
+    const char* const heads[] = {
+        "hello world\r\n\r\n",
+        "GET / FOO\r\nHost: x\r\n\r\n",
+        "GET /\r\n\r\n",
+        "GET / HTTP/1.1 extra\r\nHost: x\r\n\r\n",
+        "GET / HTTP/1.1\r\nbad header line\r\n\r\n",
+    };
+    for (const char* head : heads)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const int fd = ConnectTo(m_Port);
+        ASSERT_GE(fd, 0);
+        SendAll(fd, head);
+        bool closed = false;
+        const Answer answer = Split(ReadToEnd(fd, &closed));
+        close(fd);
+        EXPECT_EQ("HTTP/1.1 400 Bad Request", answer.m_Status) << head;
+        EXPECT_TRUE(closed) << head;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << head;
+    }
+}
+
+TEST_F(WebServerTest, AHeadThatNeverEndsIsCutAtTheHeadTime)
+{
+    // Idle time long, head time short: only the head time can end these.
+    Start(30, 1);
+    struct Case
+    {
+        const char* name;
+        std::string first;
+        std::string drip; // sent every 200 ms; empty: nothing more
+    };
+    const Case cases[] = {
+        // A phone trying https: raw bytes, no line end ever.
+        {"raw bytes", std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11), ""},
+        {"empty lines", "\r\n\r\n", "\r\n"},
+        // Every header line restarts the idle time; the head time runs on.
+        {"dripped headers", "GET /index.htm HTTP/1.1\r\nHost: x\r\n", "X-Slow: 1\r\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto start = std::chrono::steady_clock::now();
+        const int fd = ConnectTo(m_Port);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(SendAll(fd, c.first));
+        // Bounded: at most 8 s of dripping, then the test gives up.
+        std::string raw;
+        bool closed = false;
+        while (!closed && std::chrono::steady_clock::now() - start < std::chrono::seconds(8))
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            char buffer[512];
+            ssize_t n;
+            while ((n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+                raw.append(buffer, static_cast<size_t>(n));
+            closed = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+            if (!closed && !c.drip.empty())
+                closed = !SendAll(fd, c.drip);
+        }
+        close(fd);
+        EXPECT_TRUE(closed) << "still open after 8 s";
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+        EXPECT_EQ("HTTP/1.1 408 Request Timeout", Split(raw).m_Status) << raw;
+    }
+    EXPECT_EQ("HTTP/1.1 200 OK", Get(m_Port, "/").m_Status);
+}
+
+TEST_F(WebServerTest, AKeptConnectionWaitsForItsNextHeadAndIsNotCutWhileAnswered)
+{
+    Start(30, 1);
+    const int fd = ConnectTo(m_Port);
+    ASSERT_GE(fd, 0);
+    // Two requests, each well within its own head time though together
+    // they take longer than one.
+    for (int i = 0; i < 2; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        ASSERT_TRUE(SendAll(fd, "GET /notes.txt HTTP/1.1\r\nHost: x\r\n\r\n"));
+        std::string raw;
+        char buffer[4096];
+        while (raw.find("bytes of notes.txt") == std::string::npos)
+        {
+            const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            ASSERT_GT(n, 0) << "closed at request " << i;
+            raw.append(buffer, static_cast<size_t>(n));
+        }
+        EXPECT_EQ("HTTP/1.1 200 OK", Split(raw).m_Status);
+    }
+    // Then, waiting for a third request that does not come, it is closed
+    // at the head time, without a word (an idle kept connection).
+    const auto waited = std::chrono::steady_clock::now();
+    bool closed = false;
+    const std::string rest = ReadToEnd(fd, &closed);
+    close(fd);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ("", rest);
+    EXPECT_LT(std::chrono::steady_clock::now() - waited, std::chrono::seconds(4));
+}
+
+TEST_F(WebServerTest, OneHostCannotHoldEverySlot)
+{
+    // 205 connections from one host (127.0.0.2), each dripping a header
+    // line every second; the phone (127.0.0.1) asks meanwhile. The flood is
+    // bounded: it stops after 6 s whatever happens.
+    Start(15, 3);
+    const int kFlood = 205;
+    std::vector<int> flood;
+    for (int i = 0; i < kFlood; ++i)
+    {
+        const int fd = ConnectTo(m_Port, "127.0.0.2");
+        ASSERT_GE(fd, 0) << "127.0.0.2 cannot be used on this host";
+        flood.push_back(fd);
+        SendAll(fd, "GET /index.htm HTTP/1.1\r\n");
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::atomic<bool> stop{false};
+    std::thread dripper(
+        [&]
+        {
+            while (!stop && std::chrono::steady_clock::now() - start < std::chrono::seconds(6))
+            {
+                for (int fd : flood)
+                    send(fd, "X-Slow: 1\r\n", 11, MSG_NOSIGNAL | MSG_DONTWAIT);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            }
+        });
+    // The server has taken what it will take of the flood.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto asked = std::chrono::steady_clock::now();
+    const CurlReply phone = Fetch(m_Port, "/index.htm");
+    const auto answered = std::chrono::steady_clock::now();
+    // One host holds no more than its share of connections.
+    int open = 0;
+    for (int fd : flood)
+    {
+        char byte;
+        const ssize_t n = recv(fd, &byte, 1, MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            ++open;
+    }
+    stop = true;
+    dripper.join();
+    for (int fd : flood)
+        close(fd);
+    EXPECT_EQ(200, phone.m_Status);
+    EXPECT_EQ(kIndex, phone.m_Body);
+    EXPECT_LT(answered - asked, std::chrono::seconds(2));
+    EXPECT_LE(open, 16);
+    EXPECT_GT(open, 0);
 }
 
 TEST_F(WebServerTest, DroppedConnectionsGiveBackTheirDescriptors)
@@ -738,6 +921,28 @@ TEST_F(WebServerPageTest, APageTheGuiThreadNeverAnswersGetsServiceUnavailable)
     // The request that came too late is not handed to the owner any more.
     luProcessPendingEvents();
     EXPECT_EQ(0, m_Pages.m_Requests);
+}
+
+TEST_F(WebServerPageTest, APageTheOwnerBuildsPastTheAnswerTimeIsStillAnswered)
+{
+    // The page is begun in time but takes longer than the answer time (a
+    // tool that loads a file): what it did is answered, not "503". The
+    // head time is short too: it does not count while the answer is made.
+    m_Server = std::make_unique<luWebServer>(&m_Pages, 77, m_Folder.Path("web"), 0);
+    m_Server->SetAnswerTimeout(300);
+    m_Server->SetHeadTimeout(1);
+    ASSERT_TRUE(m_Server->Listen(luWebServer::kAnyPort));
+    m_Port = m_Server->GetPort();
+    m_Server->AddGeneratedPage("/page.xml");
+    m_Pages.m_Answer = [](luWebServerConnection& c)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        c.SetResponse("/page.xml", "<ran/>");
+    };
+    const CurlReply reply = FetchWhileLooping("/page.xml");
+    EXPECT_EQ(200, reply.m_Status);
+    EXPECT_EQ("<ran/>", reply.m_Body);
+    EXPECT_EQ(1, m_Pages.m_Requests);
 }
 
 TEST_F(WebServerPageTest, StopWhileAPageWaitsForTheGuiThreadDoesNotHang)

@@ -10,7 +10,9 @@
 #include "common/PoltraObjects/ShowFile/poShowFile.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Show/poGroup.h"
+#include "common/Program/poLog.h"
 #include "common/Views/poToolBar.h"
+#include "common/WebServer/poWebServerController.h"
 #include "common/Views/poToolWizard.h"
 #include "Library/Wizard/luWizardPageChoice.h"
 #include "Library/Wizard/luWizardPageRadio.h"
@@ -26,6 +28,12 @@
 #include <wx/xml/xml.h>
 
 #include <gtest/gtest.h>
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <future>
+#include <string>
 
 namespace
 {
@@ -94,9 +102,10 @@ TEST_F(MainFrameTools, OpeningAShowGivesItsTools)
     EXPECT_EQ(std::vector<int>({7, 3}), tools[1]->m_FixtureIDs);
 
     // The switch tool asks the window to load its partial file, which is
-    // missing: the window says so, the show stays.
+    // missing: the window says so, the show stays, and the tool did not
+    // run.
     m_Prompt.ClearQuestions();
-    EXPECT_TRUE(tools[0]->Execute(nullptr));
+    EXPECT_FALSE(tools[0]->Execute(nullptr));
     EXPECT_EQ(1u, m_Prompt.CountKind("message"));
     EXPECT_EQ(2u, Tools().size());
 
@@ -107,6 +116,70 @@ TEST_F(MainFrameTools, OpeningAShowGivesItsTools)
     ASSERT_EQ(2u, tools.size());
     EXPECT_EQ(ToolTypeSwitchNodeConfig, tools[0]->m_ToolType.GetValueAsInt());
     EXPECT_EQ(std::vector<int>({7, 3}), tools[1]->m_FixtureIDs);
+}
+
+namespace
+{
+size_t Collect(char* data, size_t size, size_t count, void* target)
+{
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+// A phone's request on a connection of its own: status and body, status 0
+// when there was no answer within 20 s.
+std::pair<long, std::string> Fetch(uint16_t port, const std::string& target)
+{
+    std::pair<long, std::string> reply(0, std::string());
+    CURL* curl = curl_easy_init();
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + target;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.second);
+    if (curl_easy_perform(curl) == CURLE_OK)
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.first);
+    curl_easy_cleanup(curl);
+    return reply;
+}
+} // namespace
+
+TEST_F(MainFrameTools, AToolRunFromAPhoneOpensNoBoxAndIsAnsweredWhyItDidNotRun)
+{
+    // A node-configuration tool whose partial file is missing, run from the
+    // web remote three times over real HTTP while the window's loop runs.
+    luFileBytes::Write(File("Tools.pqm"),
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Poltra version=\"4.0\">\n  <Tools>\n"
+                       "    <Tool>\n      <Generic ID=\"4\" Name=\"Stage B\" Tool_Type=\"4\"/>\n"
+                       "      <SwitchTool Partial_File=\"" +
+                           std::string(File("Missing.pqm").utf8_str()) +
+                           "\"/>\n    </Tool>\n  </Tools>\n</Poltra>\n");
+    ASSERT_TRUE(m_Frame->OpenFile(File("Tools.pqm")));
+    g_Log->Clear();
+    m_Prompt.ClearQuestions();
+    const uint16_t port = m_Frame->GetWebServerController().GetWebServer().GetPort();
+    ASSERT_NE(0, port);
+    for (int i = 0; i < 3; ++i)
+    {
+        std::future<std::pair<long, std::string>> reply = std::async(
+            std::launch::async, [port] { return Fetch(port, "/command.xml?object_type=Tool&object_id=4"); });
+        ASSERT_TRUE(luRunEventLoopUntil(
+            [&] { return reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000));
+        const std::pair<long, std::string> answer = reply.get();
+        EXPECT_EQ(200, answer.first);
+        EXPECT_NE(std::string::npos,
+                  answer.second.find("<error>" + std::string(File("Missing.pqm").utf8_str())))
+            << answer.second;
+    }
+    EXPECT_EQ(0u, m_Prompt.GetQuestions().size()) << "a box opened for a request from the network";
+    ASSERT_EQ(3u, g_Log->GetCount());
+    for (const poLog::Entry& entry : g_Log->GetEntries())
+    {
+        EXPECT_TRUE(entry.m_Message.StartsWith("Webserver Tool Not Run: " + File("Missing.pqm")))
+            << entry.m_Message;
+        EXPECT_EQ("Stage B", entry.m_SenderName);
+    }
 }
 
 TEST_F(MainFrameTools, EachToolReadGetsAButtonAndTheNextShowReplacesThem)

@@ -68,3 +68,28 @@ TEST(poLogTest, OnlyANetworkItemShowsItsModelAndAnEmptyMessageIsDropped)
     log.AddEntry("", universe.get(), true);
     EXPECT_EQ(0u, log.GetCount());
 }
+
+TEST(poLogTest, KeepsTheNewestEntriesAndCutsALongMessageInItsEntry)
+{
+    poLog log;
+    std::unique_ptr<luTestObject> fixture(luTestObject::MakeGeneric("Fixture", "Spot 1", "12"));
+    for (size_t i = 0; i < poLog::kMaxEntries + 5; ++i)
+        log.AddEntry(wxString::Format("Entry %zu", i), fixture.get(), false);
+    ASSERT_EQ(poLog::kMaxEntries, log.GetCount());
+    EXPECT_EQ(wxString::Format("Entry %zu", poLog::kMaxEntries + 4), log.GetEntries().front().m_Message);
+    EXPECT_EQ("Entry 5", log.GetEntries().back().m_Message);
+
+    // A note of 12,000 characters written from a phone: the entry keeps
+    // its beginning, marked as cut.
+    const wxString note(wxUniChar(0x00E9), 12000);
+    log.AddEntry("Webserver Changed Note: " + note, fixture.get(), false);
+    const wxString& kept = log.GetEntries().front().m_Message;
+    EXPECT_EQ(poLog::kMaxMessageLength, kept.length());
+    EXPECT_TRUE(kept.StartsWith("Webserver Changed Note: " + wxString(wxUniChar(0x00E9), 10)));
+    EXPECT_TRUE(kept.EndsWith("..."));
+    // A message of exactly the longest length is kept as it is.
+    const wxString longest(wxUniChar('x'), poLog::kMaxMessageLength);
+    log.AddEntry(longest, fixture.get(), false);
+    EXPECT_EQ(longest, log.GetEntries().front().m_Message);
+    EXPECT_EQ(poLog::kMaxEntries, log.GetCount());
+}

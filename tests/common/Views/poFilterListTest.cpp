@@ -1,4 +1,5 @@
 #include "common/Views/poFilterList.h"
+#include "common/Views/poObjectListCtrl.h"
 
 #include "Library/Controls/luFilterComboCtrl.h"
 #include "Library/PropertyGridBaseClasses/luProperty.h"
@@ -226,6 +227,25 @@ TEST_F(poFilterListTest, APropertyChangeReevaluatesTheObject)
     a->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
     EXPECT_EQ("b", Rows(list));
     EXPECT_FALSE(a->IsSelected());
+}
+
+TEST_F(poFilterListTest, ACellShowsTheBeginningOfALongTextAndTheObjectKeepsItWhole)
+{
+    poFilterList* list = AddList();
+    Item* a = Add("Fixture", "a");
+    // A note of pages, as a phone may write one.
+    const wxString note = wxString(wxUniChar('n'), 11999) + "!";
+    a->FindProperty("GenericNote")->SetVariant(wxVariant(note));
+    a->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+    const wxString cell = list->GetCell(list->FindRow(a), 2);
+    EXPECT_EQ(poObjectListCtrl::kMaxCellLength, cell.length());
+    EXPECT_EQ(wxString(wxUniChar('n'), poObjectListCtrl::kMaxCellLength - 3) + "...", cell);
+    EXPECT_EQ(note, a->GetValueString("GenericNote"));
+    // A text of the longest length is shown as it is.
+    const wxString longest(wxUniChar('x'), poObjectListCtrl::kMaxCellLength);
+    a->FindProperty("GenericNote")->SetVariant(wxVariant(longest));
+    a->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+    EXPECT_EQ(longest, list->GetCell(list->FindRow(a), 2));
 }
 
 // An object deleted without a notice from the pool (as the tool bar deletes

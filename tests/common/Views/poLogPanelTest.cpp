@@ -286,6 +286,26 @@ TEST_F(poLogPanelTest, AnExportThatCannotBeWrittenIsReportedAndACancelDoesNothin
     EXPECT_EQ(1, List()->GetItemCount());
 }
 
+TEST_F(poLogPanelTest, TheListHoldsNoMoreRowsThanTheLogKeepsAndShowsALongMessageCut)
+{
+    for (size_t i = 0; i < poLog::kMaxEntries + 3; ++i)
+        m_Log->AddEntry(wxString::Format("Lost %zu", i), m_Stage.get(), false);
+    const wxString note(wxUniChar('n'), 12000);
+    m_Log->AddEntry("Webserver Changed Note: " + note, m_Stage.get(), false);
+    luProcessPendingEvents();
+    ASSERT_EQ(static_cast<int>(poLog::kMaxEntries), List()->GetItemCount());
+    EXPECT_EQ(poLog::kMaxMessageLength, Cell(0, 0).length());
+    EXPECT_TRUE(Cell(0, 0).StartsWith("Webserver Changed Note: nnn"));
+    EXPECT_EQ(wxString::Format("Lost %zu", poLog::kMaxEntries + 2), Cell(1, 0));
+    EXPECT_EQ("Lost 4", Cell(static_cast<long>(poLog::kMaxEntries) - 1, 0));
+    EXPECT_EQ("Stage", Cell(static_cast<long>(poLog::kMaxEntries) - 1, 1));
+    const wxArrayString lines = m_Log->GetExportLines();
+    ASSERT_EQ(poLog::kMaxEntries, lines.size());
+    EXPECT_TRUE(lines.Last().StartsWith("Lost 4 Universe 'Stage' on ")) << lines.Last();
+    m_Log->Clear();
+    EXPECT_EQ(0, List()->GetItemCount());
+}
+
 TEST_F(poLogPanelTest, ScreenshotWithRows)
 {
     luTestObject node;

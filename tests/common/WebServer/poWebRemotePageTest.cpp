@@ -222,6 +222,25 @@ TEST_F(WebRemotePages, ToolButtonRunsTheTool)
     ExpectNoConsoleErrors();
 }
 
+TEST_F(WebRemotePages, AToolThatDidNotRunShowsWhy)
+{
+    m_Server->SetPage("/filteredlist.xml", kTools);
+    m_Server->SetPage("/command.xml",
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<commands>\n"
+                      "  <error>The tool's universe is not in the show.</error>\n</commands>\n");
+    ASSERT_TRUE(Driver().Navigate(m_Server->Url("/"))) << Driver().GetError();
+    ClickCss("#kinds button[data-kind=\"tools\"]");
+    ASSERT_TRUE(WaitForList("All off")) << ListText();
+    ClickCss("#list li[data-type=\"Tool\"] button.run-tool");
+    const auto status = [&]
+    { return Driver().ExecuteScript("return document.getElementById('status').textContent;"); };
+    EXPECT_TRUE(luWebDriver::WaitUntil(
+        [&] { return status() == "7. All off did not run: The tool's universe is not in the show."; }, 30000))
+        << status();
+    EXPECT_EQ("error", Driver().ExecuteScript("return document.getElementById('status').className;"));
+    ExpectNoConsoleErrors();
+}
+
 TEST_F(WebRemotePages, FixtureNoteIsReadAndWritten)
 {
     Open();

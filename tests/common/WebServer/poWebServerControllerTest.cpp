@@ -7,9 +7,11 @@
 
 #include "Library/Web/luWebServerConnection.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/PoltraObjects/Show/poShowHooks.h"
 #include "common/PoltraObjects/Show/poToolObject.h"
 #include "common/Program/poGlobals.h"
 #include "tests/support/luEventRecorder.h"
+#include "tests/support/luScriptedPrompt.h"
 
 #include <gtest/gtest.h>
 #include <wx/sstream.h>
@@ -462,15 +464,66 @@ TEST_F(WebServerController, ToolRunsWithoutAskingAndIsAnsweredWithTheEmptyComman
     EXPECT_TRUE(Logged().empty());
 
     // A tool that cannot run (its universe is not in the show) is neither
-    // answered nor logged as run.
+    // answered nor logged as run: the page and the log say why.
     poToolObject* orphan = new poToolObject;
     orphan->SetToolId(3);
     orphan->SetName("Missing Universe");
     orphan->m_ToolType.SetValue(ToolTypeUniverse);
     orphan->m_UniverseId.SetValue(999);
     m_Pool.Add(orphan, true);
-    EXPECT_EQ(kNoPage, Page("/command.xml?object_type=Tool&object_id=3"));
-    EXPECT_TRUE(Logged().empty());
+    EXPECT_EQ(std::string(kDeclaration) +
+                  "<commands>\n  <error>The tool's universe is not in the show.</error>\n</commands>\n",
+              Page("/command.xml?object_type=Tool&object_id=3"));
+    EXPECT_EQ(
+        std::vector<std::string>{
+            "Webserver Tool Not Run: The tool's universe is not in the show. | Missing Universe"},
+        Logged());
+    EXPECT_EQ(0u, prompt.GetQuestions().size());
+}
+
+TEST_F(WebServerController, AToolRunFromTheWebOpensNoWindowAndLogsWhatItHadToSay)
+{
+    // The window's partial-file loading reports an unreadable file in a
+    // message box, as the frame does.
+    bool readable = false;
+    poShowHooks::s_LoadPartialFile = [&](const wxString& path)
+    {
+        if (!readable)
+        {
+            luPrompt::Get().ShowMessage(nullptr, path + " cannot be opened.\nNo such file", "Error",
+                                        wxOK | wxICON_ERROR);
+            return false;
+        }
+        luPrompt::Get().ShowMessage(nullptr, "Node 3 is offline.", "Load Partial File", wxOK);
+        return true;
+    };
+    poToolObject* tool = new poToolObject;
+    tool->SetToolId(4);
+    tool->SetName("Stage B");
+    tool->m_ToolType.SetValue(ToolTypeSwitchNodeConfig);
+    tool->m_PartialFile.SetValue("/shows/stage-b.pqm");
+    m_Pool.Add(tool, true);
+    luScriptedPrompt prompt;
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(std::string(kDeclaration) +
+                      "<commands>\n  <error>/shows/stage-b.pqm cannot be opened. No such file</error>\n"
+                      "</commands>\n",
+                  Page("/command.xml?object_type=Tool&object_id=4"));
+    readable = true;
+    EXPECT_EQ(std::string(kDeclaration) + "<commands/>\n", Page("/command.xml?object_type=Tool&object_id=4"));
+    EXPECT_EQ(0u, prompt.GetQuestions().size()) << "a window opened for a request from the network";
+    const std::string notRun =
+        "Webserver Tool Not Run: /shows/stage-b.pqm cannot be opened. No such file | Stage B";
+    EXPECT_EQ((std::vector<std::string>{notRun, notRun, notRun, "Webserver Execute Tool | Stage B",
+                                        "Webserver Execute Tool: Node 3 is offline. | Stage B"}),
+              Logged());
+    // Run from the program's own window, the same tool reports on the
+    // screen as before.
+    readable = false;
+    EXPECT_FALSE(tool->Execute(nullptr));
+    EXPECT_EQ(1u, prompt.CountKind("message"));
+    poShowHooks::s_LoadPartialFile = nullptr;
 }
 
 TEST_F(WebServerController, AHeadRequestOrAPausedShowChangesNothing)
@@ -539,6 +592,8 @@ TEST_F(WebServerController, ObjectIdThatIsNoDecimalNumberSelectsNothing)
         "GenericFixtureID>0",   " 12",                      "12 ",                             "-12",
         "+12",                  "0x0C",                     "1e1",                             "12.0",
         "%EF%BC%91%EF%BC%92", // full-width digits
+        // Decimal, but not how an ID reads, or past any ID.
+        "012", "4294967308", "99999999999999999999",
     };
     for (const char* id : kIds)
     {

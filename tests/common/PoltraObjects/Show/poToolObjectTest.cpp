@@ -321,15 +321,27 @@ TEST_F(ToolObject, GroupSelectSelectsTheFixturesOfTheGroup)
 TEST_F(ToolObject, SwitchingTheNodeConfigurationLoadsThePartialFile)
 {
     std::vector<wxString> loaded;
-    poShowHooks::s_LoadPartialFile = [&loaded](const wxString& path) { loaded.push_back(path); };
+    bool readable = true;
+    poShowHooks::s_LoadPartialFile = [&](const wxString& path)
+    {
+        loaded.push_back(path);
+        return readable;
+    };
     poToolObject* tool = AddTool(ToolTypeSwitchNodeConfig);
-    EXPECT_FALSE(tool->Execute(nullptr)) << "no file named: nothing to ask for";
+    wxString whyNot;
+    EXPECT_FALSE(tool->Execute(nullptr, &whyNot)) << "no file named: nothing to ask for";
+    EXPECT_EQ("The tool names no partial file.", whyNot);
     tool->m_PartialFile.SetValue("/shows/stage-b.pqm");
     EXPECT_TRUE(tool->Execute(nullptr));
     EXPECT_EQ(std::vector<wxString>({"/shows/stage-b.pqm"}), loaded);
+    // A file that cannot be read is no run.
+    readable = false;
+    EXPECT_FALSE(tool->Execute(nullptr, &whyNot));
+    EXPECT_EQ("The partial file /shows/stage-b.pqm was not loaded.", whyNot);
     tool->m_ToolType.SetValue(5);
-    EXPECT_FALSE(tool->Execute(nullptr)) << "tool type out of range";
-    EXPECT_EQ(1u, loaded.size());
+    EXPECT_FALSE(tool->Execute(nullptr, &whyNot)) << "tool type out of range";
+    EXPECT_EQ("The tool's type is unknown.", whyNot);
+    EXPECT_EQ(2u, loaded.size());
 }
 
 TEST_F(ToolObject, ConfirmationRunsOnlyOnYesAndAsksOnce)

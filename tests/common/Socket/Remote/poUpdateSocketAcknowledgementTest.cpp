@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/stopwatch.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -55,7 +53,8 @@ struct UpdateAcknowledgements : poUpdateFixture
         AddNode("VRK Poltra node8", kNode);
         m_Prompt.AnswerText(m_Folder.Put("f.dfu", Image(imageSize)));
         m_Updater.UpdateFirmware();
-        ASSERT_TRUE(TickUntil([this] { return m_Updater.GetState() == poUpdateSocket::UPDATE_CHECK_PLATFORM; }, 20));
+        ASSERT_TRUE(
+            TickUntil([this] { return m_Updater.GetState() == poUpdateSocket::UPDATE_CHECK_PLATFORM; }, 20));
         Answer(QueryReply());
         ASSERT_EQ(poUpdateSocket::UPDATE_CONNECTING, m_Updater.GetState());
         Answer(kConnectReply);
@@ -69,7 +68,8 @@ struct UpdateAcknowledgements : poUpdateFixture
     void FinishRun()
     {
         Answer(kResetReply);
-        ASSERT_TRUE(TickUntil([this] { return m_Updater.GetState() == poUpdateSocket::UPDATE_WAIT_DEVICE; }, 20));
+        ASSERT_TRUE(
+            TickUntil([this] { return m_Updater.GetState() == poUpdateSocket::UPDATE_WAIT_DEVICE; }, 20));
         Answer(QueryReply());
         ASSERT_FALSE(m_Updater.IsBusy());
     }
@@ -328,17 +328,21 @@ TEST_F(UpdateAcknowledgements, ABlockWhoseRequestOrAnswerWasLostGoesOutAgain)
     }
 }
 
-TEST_F(UpdateAcknowledgements, TheShortTimerSendsTheNextBlockLongBeforeTheNextTick)
+TEST_F(UpdateAcknowledgements, TheShortTimerSendsTheNextBlockWithoutWaitingForATick)
 {
     ASSERT_NO_FATAL_FAILURE(StartWriting(2 * 256));
-    // From here on the system's clock and the updater's own timers.
+    // Each tick writes the step into the node's Note; until the next one
+    // it keeps the text of the last.
+    poVRKNode* node = poUpdateSocket::FindNodeByIp(kNode);
+    ASSERT_NE(nullptr, node);
+    const wxString before = node->GetValueStringByLabel("Note");
+    // From here on the system's clock and the updater's own timers: the
+    // 100 ms tick and the short timer of the quiet time.
     m_Updater.SetClock(nullptr);
     m_Updater.SetArrivalClock(nullptr);
     m_Updater.SetTimerRunning(true);
     Answer(kWriteReply, poUpdateSocket::kArrivedNow);
-    wxStopWatch watch;
     ASSERT_TRUE(luRunEventLoopUntil([this] { return Blocks().size() == 2; }, 1000));
-    // The 100 ms tick would have sent it only then.
-    EXPECT_LT(watch.Time(), 50);
+    EXPECT_EQ(before, node->GetValueStringByLabel("Note")) << "a tick came first";
     m_Updater.SetTimerRunning(false);
 }

@@ -234,6 +234,7 @@ void poUpdateSocket::HandleDatagram(const uint8_t* data, size_t size, uint32_t s
             m_State = UPDATE_WRITING;
             m_Resent = false;
             m_QuietUntil = -1;
+            m_NodeDoubles = false;
             SendBlock(m_Target);
             m_Retries = 20;
             m_Wait = 10;
@@ -729,15 +730,24 @@ void poUpdateSocket::CheckPlatform(const uint8_t* data, size_t size)
 
 void poUpdateSocket::OnWriteAcknowledged(int64_t arrival)
 {
-    // While quiet no block is out: this is a copy of the acknowledgement
-    // before, or a late answer to a block already counted. One that
-    // arrived before the block went out answers an earlier send.
-    if (m_QuietUntil >= 0 || arrival < m_BlockSentAt)
+    // While quiet no block is out: this is a copy of the acknowledgement,
+    // or a late answer to a block already counted.
+    if (m_QuietUntil >= 0)
+    {
+        if (arrival >= m_AcknowledgedAt)
+            m_CopySeen = true;
         return;
-    m_Offset += static_cast<unsigned>(poUpdateProtocol::kBlockSize);
-    const bool longer = m_Resent || m_Offset >= GetImageSize();
-    m_Resent = false;
-    m_QuietUntil = arrival + (longer ? kLongQuietMicros : kQuietMicros);
+    }
+    // One that arrived before the block went out answers an earlier send.
+    if (arrival < m_BlockSentAt)
+        return;
+    // After the first block the long quiet time shows whether the node
+    // sends copies, even late ones.
+    const bool first = m_Offset == 0;
+    const bool last = m_Offset + poUpdateProtocol::kBlockSize >= GetImageSize();
+    m_AcknowledgedAt = arrival;
+    m_CopySeen = false;
+    m_QuietUntil = arrival + (m_Resent || first || last ? kLongQuietMicros : kQuietMicros);
     // No tick repeats a block while quiet; a tick after the quiet time
     // sends the next one, should the short timer not have.
     m_Wait = 0;
@@ -747,6 +757,30 @@ void poUpdateSocket::OnWriteAcknowledged(int64_t arrival)
 void poUpdateSocket::EndQuietTime()
 {
     m_QuietUntil = -1;
+    // After a block that went out twice, a second acknowledgement may
+    // answer the other send: only one that went out once tells about
+    // copies.
+    if (!m_Resent)
+    {
+        if (m_CopySeen)
+            m_NodeDoubles = true;
+        else if (m_NodeDoubles)
+        {
+            // A node that sends copies sent none this time: what counted
+            // may itself be a copy, come late, of the acknowledgement
+            // before, while this block was lost on its way. It goes again
+            // (the node writes the same bytes twice) and its next
+            // acknowledgement is taken alone; moving on could leave it
+            // unwritten. A node that stops sending copies has each block
+            // sent twice from then on: slower, never wrong.
+            m_Resent = true;
+            SendBlock(m_Target);
+            m_Wait = 10;
+            return;
+        }
+    }
+    m_Resent = false;
+    m_Offset += static_cast<unsigned>(poUpdateProtocol::kBlockSize);
     if (m_Offset < GetImageSize())
     {
         SendBlock(m_Target);

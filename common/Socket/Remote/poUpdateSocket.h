@@ -50,12 +50,16 @@ public:
     // that, however late it is read, answers no block still out. An
     // acknowledgement is never dropped for following its block soon.
     // A copy comes within a few hundred microseconds; 2 ms keeps 4,096
-    // blocks (1 MiB) within some 10 s.
+    // blocks (1 MiB) within some 10 s. A copy that comes later still,
+    // after the next block went out, cannot be told from that block's
+    // answer; so once a node has sent copies, an acknowledgement that
+    // came without one sends its block again rather than the next.
     static constexpr int64_t kQuietMicros = 2000;
     // After a block that went out more than once, the answer to its other
-    // send may still come, a node's write time later; and before the reset
-    // the node is given time to finish what it still writes: the quiet
-    // time is then a tick long.
+    // send may still come, a node's write time later; after the first
+    // block the run learns whether the node sends copies at all; and
+    // before the reset the node is given time to finish what it still
+    // writes: the quiet time is then a tick long.
     static constexpr int64_t kLongQuietMicros = 100000;
     // The arrival of a datagram handled as it is read.
     static constexpr int64_t kArrivedNow = INT64_MIN;
@@ -224,7 +228,8 @@ private:
     void CheckPlatform(const uint8_t* data, size_t size);
     // A write acknowledgement from the target that arrived then.
     void OnWriteAcknowledged(int64_t arrival);
-    // The quiet time is over: the next block, or the reset after the last.
+    // The quiet time is over: the next block, or the reset after the last;
+    // or the same block again when a node that sends copies sent none.
     void EndQuietTime();
     // Ends the operation with a message (state 0 first).
     void Fail(const wxString& message);
@@ -270,6 +275,13 @@ private:
     // When the quiet time after an acknowledgement ends (Now()); negative
     // while a block is out.
     int64_t m_QuietUntil = -1;
+    // When the acknowledgement of the quiet time arrived, and whether a
+    // copy of it came within that time.
+    int64_t m_AcknowledgedAt = 0;
+    bool m_CopySeen = false;
+    // The node of this run sends each acknowledgement twice: an
+    // acknowledgement without its copy is not trusted (see EndQuietTime).
+    bool m_NodeDoubles = false;
     poVRKNode* m_CurrentNode = nullptr;
     std::deque<poVRKNode*> m_Queue;
     std::map<uint32_t, unsigned> m_ScanAnswers;

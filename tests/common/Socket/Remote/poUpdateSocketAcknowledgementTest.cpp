@@ -80,6 +80,16 @@ struct UpdateAcknowledgements : poUpdateFixture
         m_Updater.HandleDatagram(bytes.data(), bytes.size(), kNode, arrival < 0 ? m_NowUs : arrival);
     }
 
+    // The node's acknowledgement now and its copy 100 us later, as a node
+    // that sends copies answers.
+    void AnswerWithCopy()
+    {
+        const int64_t at = m_NowUs;
+        Answer(kWriteReply);
+        AdvanceTo(at + 100);
+        Answer(kWriteReply);
+    }
+
     // The block numbers of the write requests, in the order they went
     // out (bytes 8..11, low byte first).
     std::vector<uint32_t> Blocks() const
@@ -153,29 +163,38 @@ TEST_F(UpdateAcknowledgements, AnAcknowledgementCountsHoweverSoonItFollowsItsBlo
 TEST_F(UpdateAcknowledgements, WhatFollowsAnAcknowledgementGoesOutWhenItsQuietTimeEnds)
 {
     // The quiet time runs from the acknowledgement's arrival; a copy
-    // within it changes nothing. It is longer after a block that went out
-    // twice and before the reset.
+    // within it changes nothing. It is a tick long after the first block
+    // (which shows whether the node sends copies), after a block that went
+    // out twice and before the reset. The blocks before the one looked at
+    // are answered with their copies.
     struct Case
     {
         const char* name;
-        bool repeated; // the first block went out again before its answer
-        bool last;     // the acknowledgement is that of the last block
+        size_t block;  // image block index
+        bool repeated; // it went out again before its answer
         int64_t quiet;
-        uint16_t next; // the request that follows
     };
     const Case kCases[] = {
-        {"after a block sent once", false, false, poUpdateSocket::kQuietMicros, 0x0250},
-        {"after a block sent twice", true, false, poUpdateSocket::kLongQuietMicros, 0x0250},
-        {"after the last block", false, true, poUpdateSocket::kLongQuietMicros, 0x0030},
+        {"after the first block", 0, false, poUpdateSocket::kLongQuietMicros},
+        {"after a later block", 1, false, poUpdateSocket::kQuietMicros},
+        {"after a block sent twice", 1, true, poUpdateSocket::kLongQuietMicros},
+        {"after the last block", 2, false, poUpdateSocket::kLongQuietMicros},
     };
     for (const Case& c : kCases)
     {
         SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(StartWriting(c.last ? 256 : 2 * 256));
+        ASSERT_NO_FATAL_FAILURE(StartWriting(3 * 256));
+        for (size_t i = 0; i < c.block; ++i)
+        {
+            AdvanceTo(LastBlockAt() + 100);
+            AnswerWithCopy();
+            AdvanceTo(m_Updater.GetDueAt());
+            ASSERT_TRUE(m_Updater.ProcessDue());
+        }
         if (c.repeated)
         {
-            ASSERT_TRUE(TickUntil([this] { return Blocks().size() == 2; }, 20));
-            ASSERT_EQ((std::vector<uint32_t>{2, 2}), Blocks());
+            const size_t before = Blocks().size();
+            ASSERT_TRUE(TickUntil([&] { return Blocks().size() > before; }, 30));
         }
         AdvanceTo(LastBlockAt() + 100);
         const int64_t acknowledged = m_NowUs;
@@ -190,30 +209,35 @@ TEST_F(UpdateAcknowledgements, WhatFollowsAnAcknowledgementGoesOutWhenItsQuietTi
         AdvanceTo(acknowledged + c.quiet);
         EXPECT_TRUE(m_Updater.ProcessDue());
         ASSERT_EQ(sent + 1, m_Sent.size());
-        EXPECT_EQ(c.next, (m_Sent.back().m_Bytes[4] << 8) | m_Sent.back().m_Bytes[5]);
         EXPECT_EQ(INT64_MAX, m_Updater.GetDueAt());
-        if (c.last)
-            ASSERT_NO_FATAL_FAILURE(FinishRun());
+        // The next block, and it waits for its own answer; or the reset.
+        if (c.block == 2)
+            EXPECT_EQ(1u, SentTo(kNode, 0x0030).size());
         else
         {
-            EXPECT_EQ(3u, Blocks().back());
-            // The block waits for its own answer.
+            EXPECT_EQ(uint32_t(c.block + 3), Blocks().back());
             TickAt(m_NowUs + kTickMicros);
-            EXPECT_EQ(256u, m_Updater.GetOffset());
-            Answer(kWriteReply);
-            TickAt(m_NowUs + kTickMicros);
-            ASSERT_NO_FATAL_FAILURE(FinishRun());
+            EXPECT_EQ((c.block + 1) * 256, m_Updater.GetOffset());
+            EXPECT_EQ(uint32_t(c.block + 3), Blocks().back());
         }
         EXPECT_TRUE(Messages().empty());
+        // The rest of the run.
+        while (SentTo(kNode, 0x0030).empty())
+        {
+            AdvanceTo(LastBlockAt() + 100);
+            AnswerWithCopy();
+            TickAt(m_NowUs + kTickMicros);
+        }
+        ASSERT_NO_FATAL_FAILURE(FinishRun());
     }
 }
 
 TEST_F(UpdateAcknowledgements, ACopyOfAnAcknowledgementNeverCountsForTheNextBlock)
 {
-    // Block 2 is acknowledged 100 us after it went out, and the answer
-    // comes again copyAfter later. The next block goes out when its quiet
-    // time ends, or later when the program was busy; the copy is read
-    // before it or only after it went out (it waited on the socket).
+    // Block 3 is acknowledged 100 us after it went out, and the answer
+    // comes again copyAfter later. Block 4 goes out when the quiet time
+    // ends, or later when the program was busy; the copy is read before
+    // it or only after it went out (it waited on the socket).
     struct Case
     {
         const char* name;
@@ -233,6 +257,10 @@ TEST_F(UpdateAcknowledgements, ACopyOfAnAcknowledgementNeverCountsForTheNextBloc
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(StartWriting(3 * 256));
         AdvanceTo(LastBlockAt() + 100);
+        Answer(kWriteReply);
+        AdvanceTo(m_Updater.GetDueAt());
+        ASSERT_TRUE(m_Updater.ProcessDue());
+        AdvanceTo(LastBlockAt() + 100);
         const int64_t acknowledged = m_NowUs;
         Answer(kWriteReply);
         if (!c.readAfterNext)
@@ -242,24 +270,22 @@ TEST_F(UpdateAcknowledgements, ACopyOfAnAcknowledgementNeverCountsForTheNextBloc
         }
         AdvanceTo(acknowledged + c.nextAfter);
         ASSERT_TRUE(m_Updater.ProcessDue());
-        ASSERT_EQ((std::vector<uint32_t>{2, 3}), Blocks());
+        ASSERT_EQ((std::vector<uint32_t>{2, 3, 4}), Blocks());
         EXPECT_EQ(acknowledged + c.nextAfter, LastBlockAt());
         if (c.readAfterNext)
             Answer(kWriteReply, acknowledged + c.copyAfter);
-        // Block 3 is still out: nothing follows it until its own answer,
+        // Block 4 is still out: nothing follows it until its own answer,
         // neither at the end of a quiet time nor at a tick before its
         // repeat.
         AdvanceTo(m_NowUs + 3 * quiet);
         EXPECT_FALSE(m_Updater.ProcessDue());
         TickAt(m_NowUs + kTickMicros);
-        EXPECT_EQ((std::vector<uint32_t>{2, 3}), Blocks());
-        EXPECT_EQ(256u, m_Updater.GetOffset());
-        Answer(kWriteReply);
-        AdvanceTo(m_Updater.GetDueAt());
-        ASSERT_TRUE(m_Updater.ProcessDue());
         EXPECT_EQ((std::vector<uint32_t>{2, 3, 4}), Blocks());
-        Answer(kWriteReply);
+        EXPECT_TRUE(SentTo(kNode, 0x0030).empty());
+        EXPECT_EQ(512u, m_Updater.GetOffset());
+        AnswerWithCopy();
         TickAt(m_NowUs + kTickMicros);
+        EXPECT_EQ((std::vector<uint32_t>{2, 3, 4}), Blocks());
         ASSERT_NO_FATAL_FAILURE(FinishRun());
         EXPECT_TRUE(Messages().empty());
     }
@@ -321,6 +347,52 @@ TEST_F(UpdateAcknowledgements, ABlockWhoseRequestOrAnswerWasLostGoesOutAgain)
             Answer(kWriteReply);
         }
         TickAt(m_NowUs + kTickMicros);
+        EXPECT_EQ(c.blocks, Blocks());
+        EXPECT_EQ(1u, SentTo(kNode, 0x0030).size());
+        ASSERT_NO_FATAL_FAILURE(FinishRun());
+        EXPECT_TRUE(Messages().empty());
+    }
+}
+
+TEST_F(UpdateAcknowledgements, OnceANodeSentCopiesAnAcknowledgementWithoutOneSendsItsBlockAgain)
+{
+    // A copy that comes later than the quiet time, after the next block
+    // went out, cannot be told from that block's answer; were that block
+    // lost, the copy would count for it. So an acknowledgement without its
+    // copy, from a node that has sent copies, is not trusted: its block
+    // goes again, and the acknowledgement of that repeat is taken alone.
+    // A node that stops sending copies has every further block sent twice.
+    // Each answer comes 100 us after the block went out, with its copy
+    // 100 us later or alone.
+    struct Case
+    {
+        const char* name;
+        std::vector<bool> copies; // one an answer, in order
+        std::vector<uint32_t> blocks;
+    };
+    const Case kCases[] = {
+        {"a node that never sends copies", {false, false, false, false}, {2, 3, 4, 5}},
+        {"a node that always sends copies", {true, true, true, true}, {2, 3, 4, 5}},
+        {"a copy missing once", {true, false, true, true, true}, {2, 3, 3, 4, 5}},
+        {"a node that no longer sends copies",
+         {true, false, false, false, false, false, false},
+         {2, 3, 3, 4, 4, 5, 5}},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(StartWriting(4 * 256));
+        for (bool copy : c.copies)
+        {
+            AdvanceTo(LastBlockAt() + 100);
+            if (copy)
+                AnswerWithCopy();
+            else
+                Answer(kWriteReply);
+            // What follows goes out when the quiet time ends.
+            AdvanceTo(m_Updater.GetDueAt());
+            ASSERT_TRUE(m_Updater.ProcessDue());
+        }
         EXPECT_EQ(c.blocks, Blocks());
         EXPECT_EQ(1u, SentTo(kNode, 0x0030).size());
         ASSERT_NO_FATAL_FAILURE(FinishRun());

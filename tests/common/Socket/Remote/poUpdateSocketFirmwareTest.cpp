@@ -151,13 +151,22 @@ TEST_F(UpdateFirmware, DoubledAcknowledgementsNeverOutrunTheNode)
     // queue full. The copy must not count for the block sent after the
     // first: the run ends with the flash equal to the file, or says it
     // failed.
+    // A copy may also come later than the quiet time after its original,
+    // when the next block has gone out: if that block was lost, the copy
+    // must not count for it.
     struct Case
     {
         const char* name;
         double loss;
         uint32_t seed;
+        int copyMicros;
     };
-    const Case kCases[] = {{"no loss", 0.0, 1u}, {"5 % lost, seed 7", 0.05, 7u}, {"5 % lost, seed 4242", 0.05, 4242u}};
+    const Case kCases[] = {{"no loss", 0.0, 1u, 100},
+                           {"5 % lost, seed 7", 0.05, 7u, 100},
+                           {"5 % lost, seed 4242", 0.05, 4242u, 100},
+                           {"copies 3 ms behind, no loss", 0.0, 1u, 3000},
+                           {"copies 3 ms behind, 5 % lost, seed 7", 0.05, 7u, 3000},
+                           {"copies 3 ms behind, 5 % lost, seed 4242", 0.05, 4242u, 3000}};
     const std::string image = Image(1048576);
     const wxString path = m_Folder.Put("node8_15.dfu", image);
     for (const Case& c : kCases)
@@ -169,6 +178,7 @@ TEST_F(UpdateFirmware, DoubledAcknowledgementsNeverOutrunTheNode)
         poVRKNode* node = AddDevice(kSimA);
         luSimUpdateNode& sim = *m_Sims[0];
         sim.m_DuplicateAcks = true;
+        sim.m_DuplicateDelayMicros = c.copyMicros;
         sim.m_DropShare = c.loss;
         sim.m_AnswerDropShare = c.loss;
         sim.m_DropSeed = c.seed;

@@ -48,11 +48,12 @@ const char kBusyMessage[] = "Busy updating. Please wait for the update process t
 // clang-format off
 wxBEGIN_EVENT_TABLE(poUpdateSocket, wxEvtHandler)
     EVT_TIMER(poUpdateSocket::kTimerId, poUpdateSocket::OnTimer)
+    EVT_TIMER(poUpdateSocket::kQuietTimerId, poUpdateSocket::OnQuietTimer)
 wxEND_EVENT_TABLE()
 // clang-format on
 
 poUpdateSocket::poUpdateSocket(wxWindow* frame, int id, uint16_t port)
-    : m_Frame(frame), m_Id(id), m_Timer(this, kTimerId)
+    : m_Frame(frame), m_Id(id), m_Timer(this, kTimerId), m_QuietTimer(this, kQuietTimerId)
 {
     if (!m_Socket.Open())
         ShowMessage("socket error", "Message");
@@ -83,6 +84,7 @@ poUpdateSocket::poUpdateSocket(wxWindow* frame, int id, uint16_t port)
 poUpdateSocket::~poUpdateSocket()
 {
     m_Timer.Stop();
+    m_QuietTimer.Stop();
     delete m_Source;
     delete m_SourceHandler;
 }
@@ -101,6 +103,10 @@ void poUpdateSocket::FollowJob()
         m_Timer.Start(kTimerInterval);
     else if (!wanted && m_Timer.IsRunning())
         m_Timer.Stop();
+    if (!m_TimerAllowed)
+        m_QuietTimer.Stop();
+    else if (!m_QuietTimer.IsRunning())
+        StartQuietTimer();
 }
 
 void poUpdateSocket::StartScan(int passes)
@@ -134,8 +140,10 @@ void poUpdateSocket::Send(const std::vector<uint8_t>& request, uint32_t address)
 
 void poUpdateSocket::SendBlock(uint32_t address)
 {
-    Send(poUpdateProtocol::BuildWrite(m_Image.GetData(), m_Image.GetSize(), m_Offset), address);
+    // Taken before the send: a node on this host may answer before the
+    // send returns.
     m_BlockSentAt = Now();
+    Send(poUpdateProtocol::BuildWrite(m_Image.GetData(), m_Image.GetSize(), m_Offset), address);
 }
 
 int64_t poUpdateSocket::Now() const
@@ -200,23 +208,6 @@ bool poUpdateSocket::ReadWaiting(uint8_t* buffer, size_t size, luUdpSocket::Data
     return true;
 }
 
-bool poUpdateSocket::AnswersThisBlock(int64_t arrival)
-{
-    const int64_t elapsed = arrival - m_BlockSentAt;
-    // An answer cannot come before its block.
-    if (elapsed < 0)
-        return false;
-    if (m_Clean)
-    {
-        // Timed only when the block went out once: after a repeat it is
-        // not known which send is answered.
-        if (m_AnswerWindow < 0 && !m_Resent)
-            m_AnswerWindow = std::min(std::max(elapsed / 2, kShortestWindow), kLongestWindow);
-        return true;
-    }
-    return elapsed >= (m_AnswerWindow >= 0 ? m_AnswerWindow : kShortestBlockAnswer);
-}
-
 void poUpdateSocket::HandleDatagram(const uint8_t* data, size_t size, uint32_t sender, int64_t arrival)
 {
     uint16_t opcode = 0;
@@ -242,10 +233,8 @@ void poUpdateSocket::HandleDatagram(const uint8_t* data, size_t size, uint32_t s
             m_Offset = 0;
             m_State = UPDATE_WRITING;
             m_Resent = false;
-            m_Quiet = false;
-            // A new node, or the same one again: its time is measured anew.
-            m_AnswerWindow = -1;
-            m_Clean = true;
+            m_QuietUntil = -1;
+            m_NodeDoubles = false;
             SendBlock(m_Target);
             m_Retries = 20;
             m_Wait = 10;
@@ -253,13 +242,8 @@ void poUpdateSocket::HandleDatagram(const uint8_t* data, size_t size, uint32_t s
         break;
     case poUpdateProtocol::kOpWriteReply:
     case poUpdateProtocol::kOpWriteReplyToo:
-        // One block is in flight: an answer that arrived sooner than the
-        // node can write it answers the block before (a copy, or a late
-        // one) and must not let the next block go out while the node still
-        // writes this one.
-        if (m_State == UPDATE_WRITING && fromTarget && !m_Quiet &&
-            AnswersThisBlock(arrival == kArrivedNow ? Now() : arrival))
-            OnWriteAcknowledged();
+        if (m_State == UPDATE_WRITING && fromTarget)
+            OnWriteAcknowledged(arrival == kArrivedNow ? Now() : arrival);
         break;
     case poUpdateProtocol::kOpResetReply:
         if (m_State == UPDATE_DISCONNECTING && fromTarget)
@@ -368,6 +352,47 @@ void poUpdateSocket::OnTimer(wxTimerEvent&)
     // Replies are read here too, in case the event loop offers no watch.
     ProcessWaiting();
     OnTick();
+}
+
+void poUpdateSocket::OnQuietTimer(wxTimerEvent&)
+{
+    // Early by the rounding to milliseconds, it waits the rest.
+    if (ProcessDue())
+        wxWakeUpIdle();
+    else
+        StartQuietTimer();
+}
+
+void poUpdateSocket::StartQuietTimer()
+{
+    if (!m_TimerAllowed || GetDueAt() == INT64_MAX)
+        return;
+    const int64_t left = m_QuietUntil - Now();
+    const int64_t milliseconds = std::min<int64_t>(std::max<int64_t>((left + 999) / 1000, 1), kTimerInterval);
+    m_QuietTimer.StartOnce(static_cast<int>(milliseconds));
+}
+
+int64_t poUpdateSocket::GetDueAt() const
+{
+    return m_State == UPDATE_WRITING && m_QuietUntil >= 0 ? m_QuietUntil : INT64_MAX;
+}
+
+bool poUpdateSocket::ProcessDue()
+{
+    if (GetDueAt() == INT64_MAX)
+        return false;
+    // A quiet time further off than the longest one began before the
+    // clock was set back: it is over too.
+    const int64_t now = Now();
+    if (now < m_QuietUntil && m_QuietUntil - now <= kLongQuietMicros)
+        return false;
+    // What waits unread arrived before the next block goes out: no answer
+    // of it may count for that block, whatever stamps it carries.
+    ProcessWaiting();
+    if (GetDueAt() == INT64_MAX)
+        return false;
+    EndQuietTime();
+    return true;
 }
 
 void poUpdateSocket::OnTick()
@@ -513,20 +538,10 @@ void poUpdateSocket::StepFirmware()
             Fail("unable to erase the device");
         break;
     case UPDATE_WRITING:
-        if (m_Quiet)
-        {
-            // Answers to the blocks before that still wait unread are
-            // dropped: this block goes out clean.
-            const auto others = DrainWaitingAcknowledgements();
-            m_Quiet = false;
-            m_Resent = false;
-            m_Clean = true;
-            SendBlock(m_Target);
-            m_Retries = 5;
-            m_Wait = 20;
-            for (const Waiting& other : others)
-                HandleDatagram(other.m_Bytes.data(), other.m_Bytes.size(), other.m_Sender, other.m_Arrival);
-        }
+        // A quiet time ends here at the latest, should the short timer be
+        // late or kept stopped.
+        if (m_QuietUntil >= 0)
+            ProcessDue();
         else if (m_Retries > 0)
         {
             --m_Retries;
@@ -578,7 +593,7 @@ void poUpdateSocket::Fail(const wxString& message)
     // worked on, so the next operation's texts do not go to it.
     m_State = UPDATE_IDLE;
     m_CurrentNode = nullptr;
-    m_Quiet = false;
+    m_QuietUntil = -1;
     ShowMessage(message, "Message");
 }
 
@@ -713,28 +728,64 @@ void poUpdateSocket::CheckPlatform(const uint8_t* data, size_t size)
     }
 }
 
-void poUpdateSocket::OnWriteAcknowledged()
+void poUpdateSocket::OnWriteAcknowledged(int64_t arrival)
 {
-    const bool resent = m_Resent;
+    // While quiet no block is out: this is a copy of the acknowledgement,
+    // or a late answer to a block already counted.
+    if (m_QuietUntil >= 0)
+    {
+        if (arrival >= m_AcknowledgedAt)
+            m_CopySeen = true;
+        return;
+    }
+    // One that arrived before the block went out answers an earlier send.
+    if (arrival < m_BlockSentAt)
+        return;
+    // After the first block the long quiet time shows whether the node
+    // sends copies, even late ones.
+    const bool first = m_Offset == 0;
+    const bool last = m_Offset + poUpdateProtocol::kBlockSize >= GetImageSize();
+    m_AcknowledgedAt = arrival;
+    m_CopySeen = false;
+    m_QuietUntil = arrival + (m_Resent || first || last ? kLongQuietMicros : kQuietMicros);
+    // No tick repeats a block while quiet; a tick after the quiet time
+    // sends the next one, should the short timer not have.
+    m_Wait = 0;
+    StartQuietTimer();
+}
+
+void poUpdateSocket::EndQuietTime()
+{
+    m_QuietUntil = -1;
+    // After a block that went out twice, a second acknowledgement may
+    // answer the other send: only one that went out once tells about
+    // copies.
+    if (!m_Resent)
+    {
+        if (m_CopySeen)
+            m_NodeDoubles = true;
+        else if (m_NodeDoubles)
+        {
+            // A node that sends copies sent none this time: what counted
+            // may itself be a copy, come late, of the acknowledgement
+            // before, while this block was lost on its way. It goes again
+            // (the node writes the same bytes twice) and its next
+            // acknowledgement is taken alone; moving on could leave it
+            // unwritten. A node that stops sending copies has each block
+            // sent twice from then on: slower, never wrong.
+            m_Resent = true;
+            SendBlock(m_Target);
+            m_Wait = 10;
+            return;
+        }
+    }
+    m_Resent = false;
     m_Offset += static_cast<unsigned>(poUpdateProtocol::kBlockSize);
-    // Acknowledgements already waiting were sent before the next block
-    // exists: none of them may count for it.
-    const auto others = DrainWaitingAcknowledgements();
-    m_Clean = false;
     if (m_Offset < GetImageSize())
     {
-        m_Resent = false;
-        if (resent)
-        {
-            m_Quiet = true;
-            m_Wait = kQuietTicks;
-        }
-        else
-        {
-            SendBlock(m_Target);
-            m_Retries = 5;
-            m_Wait = 20;
-        }
+        SendBlock(m_Target);
+        m_Retries = 5;
+        m_Wait = 20;
     }
     else
     {
@@ -743,27 +794,6 @@ void poUpdateSocket::OnWriteAcknowledged()
         m_Retries = 2;
         m_Wait = 10;
     }
-    for (const Waiting& other : others)
-        HandleDatagram(other.m_Bytes.data(), other.m_Bytes.size(), other.m_Sender, other.m_Arrival);
-}
-
-std::vector<poUpdateSocket::Waiting> poUpdateSocket::DrainWaitingAcknowledgements()
-{
-    std::vector<Waiting> others;
-    uint8_t buffer[poUpdateProtocol::kReceiveSize];
-    luUdpSocket::Datagram datagram;
-    int64_t arrival = 0;
-    for (int i = 0; i < 64 && ReadWaiting(buffer, sizeof(buffer), &datagram, &arrival); ++i)
-    {
-        uint16_t opcode = 0;
-        const bool acknowledgement =
-            poUpdateProtocol::ReadHeader(buffer, datagram.m_Size, &opcode) && datagram.m_Source == m_Target &&
-            (opcode == poUpdateProtocol::kOpWriteReply || opcode == poUpdateProtocol::kOpWriteReplyToo);
-        if (!acknowledgement)
-            others.push_back(
-                Waiting{std::vector<uint8_t>(buffer, buffer + datagram.m_Size), datagram.m_Source, arrival});
-    }
-    return others;
 }
 
 void poUpdateSocket::NextNode()

@@ -41,27 +41,33 @@ public:
     static constexpr int kTimerInterval = 100;
     // The wait for a device after its reset.
     static constexpr unsigned kRestartTimeout = 60000;
-    // After a block had to be sent again, the next one waits this many
-    // ticks, and acknowledgements in them are dropped: a late answer to
-    // the first send must not count for the next block.
-    static constexpr int kQuietTicks = 1;
-    // Acknowledgements carry no block number. A node answers a block once
-    // its flash holds it, and it takes about the same time for every
-    // block: the time from the first block to its answer, measured when it
-    // arrived, sets the node's answer window (half that time, at least
-    // kShortestWindow and at most kLongestWindow microseconds). From the
-    // next block on, an acknowledgement that arrives sooner than the
-    // window after the block went out (or before it) is a copy of the
-    // answer to the block before, and does not count. Until the first
-    // block's time is known the window is kShortestBlockAnswer.
-    static constexpr int64_t kShortestBlockAnswer = 500;
-    static constexpr int64_t kShortestWindow = 50;
-    static constexpr int64_t kLongestWindow = 1000;
+    // Acknowledgements carry no block number, and a node may send one
+    // twice, the copy right behind the first. So one block is in flight at
+    // a time, and after each acknowledgement the run stays quiet for
+    // kQuietMicros from its arrival (the system's receive stamp): a further
+    // acknowledgement meanwhile is its copy. Then the next block goes out,
+    // on a short timer of its own; an acknowledgement that arrived before
+    // that, however late it is read, answers no block still out. An
+    // acknowledgement is never dropped for following its block soon.
+    // A copy comes within a few hundred microseconds; 2 ms keeps 4,096
+    // blocks (1 MiB) within some 10 s. A copy that comes later still,
+    // after the next block went out, cannot be told from that block's
+    // answer; so once a node has sent copies, an acknowledgement that
+    // came without one sends its block again rather than the next.
+    static constexpr int64_t kQuietMicros = 2000;
+    // After a block that went out more than once, the answer to its other
+    // send may still come, a node's write time later; after the first
+    // block the run learns whether the node sends copies at all; and
+    // before the reset the node is given time to finish what it still
+    // writes: the quiet time is then a tick long.
+    static constexpr int64_t kLongQuietMicros = 100000;
     // The arrival of a datagram handled as it is read.
     static constexpr int64_t kArrivedNow = INT64_MIN;
     // The ids of the socket and the timer.
     static constexpr int kSocketId = 6000;
     static constexpr int kTimerId = 6001;
+    // The short timer that ends a quiet time.
+    static constexpr int kQuietTimerId = 6002;
 
     enum State
     {
@@ -155,6 +161,14 @@ public:
     // One datagram from sender (numeric form), checked against its length,
     // that arrived then (Now() when kArrivedNow).
     void HandleDatagram(const uint8_t* data, size_t size, uint32_t sender, int64_t arrival = kArrivedNow);
+    // When the quiet time after the last acknowledgement ends on the Clock,
+    // and the next block (or the reset) is due; INT64_MAX when none.
+    int64_t GetDueAt() const;
+    // Once the Clock has come to GetDueAt(): reads what waits on the
+    // socket, then sends the next block (or the reset). The short timer
+    // calls it, and each tick; tests with a clock of their own call it
+    // when the time has come. True when something went out.
+    bool ProcessDue();
 
     // --- State ---
     int GetState() const { return m_State; }
@@ -162,9 +176,6 @@ public:
     int GetWait() const { return m_Wait; }
     int GetRetries() const { return m_Retries; }
     unsigned GetOffset() const { return m_Offset; }
-    // The current node's answer window in microseconds; negative while its
-    // first block's answer has not been timed.
-    int64_t GetAnswerWindow() const { return m_AnswerWindow; }
     unsigned GetImageSize() const { return static_cast<unsigned>(m_Image.GetSize()); }
     uint32_t GetTarget() const { return m_Target; }
     poVRKNode* GetCurrentNode() const { return m_CurrentNode; }
@@ -187,6 +198,9 @@ public:
 
 private:
     void OnTimer(wxTimerEvent& event);
+    void OnQuietTimer(wxTimerEvent& event);
+    // Runs the short timer until the quiet time ends.
+    void StartQuietTimer();
     void TickStateMachine();
     // Runs the timer while a job runs (or the loop cannot watch the
     // socket), stops it otherwise.
@@ -203,9 +217,6 @@ private:
     int64_t Now() const;
     // Reads one waiting datagram and tells when it arrived.
     bool ReadWaiting(uint8_t* buffer, size_t size, luUdpSocket::Datagram* datagram, int64_t* arrival);
-    // Whether a write acknowledgement that arrived then answers the block
-    // at m_Offset; the first one timed sets the answer window.
-    bool AnswersThisBlock(int64_t arrival);
     // To 255.255.255.255 and then to each interface broadcast, count times
     // each.
     void SendToAllTargets(const std::vector<uint8_t>& request, int count);
@@ -215,17 +226,11 @@ private:
     void NextNode();
     void OnQueryReply(uint32_t sender, const uint8_t* data, size_t size);
     void CheckPlatform(const uint8_t* data, size_t size);
-    void OnWriteAcknowledged();
-    // A datagram put aside, with its sender and arrival.
-    struct Waiting
-    {
-        std::vector<uint8_t> m_Bytes;
-        uint32_t m_Sender;
-        int64_t m_Arrival;
-    };
-    // Drops the write acknowledgements already waiting (they answer
-    // blocks sent before the next one) and hands back the rest.
-    std::vector<Waiting> DrainWaitingAcknowledgements();
+    // A write acknowledgement from the target that arrived then.
+    void OnWriteAcknowledged(int64_t arrival);
+    // The quiet time is over: the next block, or the reset after the last;
+    // or the same block again when a node that sends copies sent none.
+    void EndQuietTime();
     // Ends the operation with a message (state 0 first).
     void Fail(const wxString& message);
     // The selected maker's nodes of the show, in the query's order.
@@ -242,6 +247,7 @@ private:
     wxWindow* m_Frame;
     int m_Id;
     wxTimer m_Timer;
+    wxTimer m_QuietTimer;
     // False while a test ticks by hand.
     bool m_TimerAllowed = true;
     // Ticks under way: a dialog a step opens runs nested ticks, which must
@@ -262,18 +268,20 @@ private:
     uint8_t m_EraseValue[4] = {0, 0, 0, 0};
     uint32_t m_Target = 0;
     bool m_Warned = false;
-    // The block at m_Offset went out more than once; the next one waits
-    // for the quiet ticks (m_Quiet).
+    // The block at m_Offset went out more than once.
     bool m_Resent = false;
-    bool m_Quiet = false;
-    // The block at m_Offset went out when no answer to an earlier block
-    // could still come (the first block, or the one after the quiet
-    // ticks): any acknowledgement after it is its own.
-    bool m_Clean = false;
     // When the block at m_Offset last went out (Now()).
     int64_t m_BlockSentAt = 0;
-    // See kShortestBlockAnswer; negative until measured.
-    int64_t m_AnswerWindow = -1;
+    // When the quiet time after an acknowledgement ends (Now()); negative
+    // while a block is out.
+    int64_t m_QuietUntil = -1;
+    // When the acknowledgement of the quiet time arrived, and whether a
+    // copy of it came within that time.
+    int64_t m_AcknowledgedAt = 0;
+    bool m_CopySeen = false;
+    // The node of this run sends each acknowledgement twice: an
+    // acknowledgement without its copy is not trusted (see EndQuietTime).
+    bool m_NodeDoubles = false;
     poVRKNode* m_CurrentNode = nullptr;
     std::deque<poVRKNode*> m_Queue;
     std::map<uint32_t, unsigned> m_ScanAnswers;

@@ -29,6 +29,7 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -69,22 +70,25 @@ protected:
     }
 
     // The simulated node's time follows the real time, and skips ahead to
-    // the answers it has due (a block's write); the updater times answers
-    // by the node's clock. What it answers is read at once, as the socket's
-    // event would.
+    // the answers it has due (a block's write) and to the end of the
+    // updater's quiet time after an acknowledgement; the updater times
+    // answers by the node's clock. What it answers is read at once, as the
+    // socket's event would.
     void Pump()
     {
+        poUpdateSocket& updater = m_Frame->GetUpdateSocket();
         const long now = m_Watch.Time();
         m_Sim.Process(static_cast<int>(now - m_Last));
         m_Last = now;
         for (;;)
         {
-            while (m_Frame->GetUpdateSocket().ProcessWaiting() + m_Sim.Process(0) > 0)
+            while (updater.ProcessWaiting() + m_Sim.Process(0) + (updater.ProcessDue() ? 1 : 0) > 0)
             {
             }
-            if (m_Sim.NextDue() == INT64_MAX)
+            const int64_t next = std::min(m_Sim.NextDue(), updater.GetDueAt());
+            if (next == INT64_MAX)
                 break;
-            m_Sim.AdvanceTo(m_Sim.NextDue());
+            m_Sim.AdvanceTo(next);
         }
         if (m_Node)
             m_Notes.insert(m_Node->GetValueStringByLabel("Note"));

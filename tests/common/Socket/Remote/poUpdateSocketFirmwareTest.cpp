@@ -151,13 +151,22 @@ TEST_F(UpdateFirmware, DoubledAcknowledgementsNeverOutrunTheNode)
     // queue full. The copy must not count for the block sent after the
     // first: the run ends with the flash equal to the file, or says it
     // failed.
+    // A copy may also come later than the quiet time after its original,
+    // when the next block has gone out: if that block was lost, the copy
+    // must not count for it.
     struct Case
     {
         const char* name;
         double loss;
         uint32_t seed;
+        int copyMicros;
     };
-    const Case kCases[] = {{"no loss", 0.0, 1u}, {"5 % lost, seed 7", 0.05, 7u}, {"5 % lost, seed 4242", 0.05, 4242u}};
+    const Case kCases[] = {{"no loss", 0.0, 1u, 100},
+                           {"5 % lost, seed 7", 0.05, 7u, 100},
+                           {"5 % lost, seed 4242", 0.05, 4242u, 100},
+                           {"copies 3 ms behind, no loss", 0.0, 1u, 3000},
+                           {"copies 3 ms behind, 5 % lost, seed 7", 0.05, 7u, 3000},
+                           {"copies 3 ms behind, 5 % lost, seed 4242", 0.05, 4242u, 3000}};
     const std::string image = Image(1048576);
     const wxString path = m_Folder.Put("node8_15.dfu", image);
     for (const Case& c : kCases)
@@ -169,6 +178,7 @@ TEST_F(UpdateFirmware, DoubledAcknowledgementsNeverOutrunTheNode)
         poVRKNode* node = AddDevice(kSimA);
         luSimUpdateNode& sim = *m_Sims[0];
         sim.m_DuplicateAcks = true;
+        sim.m_DuplicateDelayMicros = c.copyMicros;
         sim.m_DropShare = c.loss;
         sim.m_AnswerDropShare = c.loss;
         sim.m_DropSeed = c.seed;
@@ -211,6 +221,9 @@ TEST_F(UpdateFirmware, LateCopiesBusyReadsAndQuickNodesStillLeaveTheFlashEqualTo
         {"copies 600 us after each answer", 256 * 1024, 2000, 600, 0, 1},
         {"busy 600 us after every read, copies 100 us apart", 256 * 1024, 2000, 100, 600, 1},
         {"busy 700 us once in 50 reads, copies 100 us apart", 1048576, 2000, 100, 700, 50},
+        {"a node that answers at once", 256 * 1024, 0, 0, 0, 1},
+        {"a node that answers at once, copies 100 us apart", 256 * 1024, 0, 100, 0, 1},
+        {"a node that answers at once, copies 1.5 ms apart", 64 * 1024, 0, 1500, 0, 1},
         {"a node that answers in 300 us", 64 * 1024, 300, 0, 0, 1},
         {"a node that answers in 300 us, copies 100 us apart", 64 * 1024, 300, 100, 0, 1},
         {"a node that answers in 300 us, busy 400 us after every read", 64 * 1024, 300, 100, 400, 1},
@@ -240,29 +253,26 @@ TEST_F(UpdateFirmware, LateCopiesBusyReadsAndQuickNodesStillLeaveTheFlashEqualTo
     }
 }
 
-TEST_F(UpdateFirmware, TheAnswerWindowIsHalfTheFirstBlocksAnswerTimeWithinBounds)
+TEST_F(UpdateFirmware, EveryBlockGoesOutOnceWhateverTheNodesAnswerTime)
 {
-    // The node answers each block that long after it arrived.
-    struct Case
-    {
-        int writeMicros;
-        int64_t window;
-    };
-    const Case kCases[] = {{60, 50}, {300, 150}, {1400, 700}, {2000, 1000}, {5000, 1000}};
-    const std::string image = Image(2000);
+    // The node answers each block that long after it arrived; every answer
+    // counts, however soon it comes, so no block waits for a repeat.
+    const int kWriteMicros[] = {0, 60, 300, 1400, 2000, 5000};
+    const std::string image = Image(20 * 256);
     const wxString path = m_Folder.Put("f.dfu", image);
-    for (const Case& c : kCases)
+    for (int writeMicros : kWriteMicros)
     {
-        SCOPED_TRACE(c.writeMicros);
+        SCOPED_TRACE(writeMicros);
         m_Sims.clear();
         m_Pool.Clear(true, true, false);
         m_Prompt.ClearQuestions();
         AddDevice(kSimA);
-        m_Sims[0]->m_WriteMicros = c.writeMicros;
+        m_Sims[0]->m_WriteMicros = writeMicros;
         StartRun(path);
         ASSERT_TRUE(RunToEnd(500));
-        EXPECT_EQ(c.window, m_Updater.GetAnswerWindow());
+        EXPECT_EQ(20, m_Sims[0]->m_Writes);
         EXPECT_TRUE(FlashHolds(*m_Sims[0], image));
+        EXPECT_TRUE(Messages().empty());
     }
 }
 

@@ -21,8 +21,9 @@
 // those that have a simulated node there (or are broadcast) reach it
 // through the updater's own socket. Ticks are the test's, and so is the
 // clock the updater and the nodes share: between ticks it moves from one
-// answer a node has due to the next; an answer arrives at the updater at
-// the time its node sent it. A test may let the updater's thread
+// answer a node has due, or the updater's next block after a quiet time,
+// to the next; an answer arrives at the updater at the time its node sent
+// it. A test may let the updater's thread
 // be busy elsewhere after reads (m_StallUs of test time after every
 // m_StallEvery-th read that found datagrams): answers that fall due
 // meanwhile wait on the socket.
@@ -32,6 +33,7 @@ struct poUpdateFixture : poPoolFixture
     {
         std::vector<uint8_t> m_Bytes;
         uint32_t m_Address;
+        int64_t m_At; // test time it went out
     };
 
     poUpdateFixture() : m_Updater(nullptr, 6005, 0)
@@ -54,7 +56,7 @@ struct poUpdateFixture : poPoolFixture
         m_Updater.SetSender(
             [this](const uint8_t* data, size_t size, uint32_t address)
             {
-                m_Sent.push_back(Sent{std::vector<uint8_t>(data, data + size), address});
+                m_Sent.push_back(Sent{std::vector<uint8_t>(data, data + size), address, m_NowUs});
                 std::vector<luSimUpdateNode*> nodes;
                 for (const auto& sim : m_Sims)
                     nodes.push_back(sim.get());
@@ -96,6 +98,7 @@ struct poUpdateFixture : poPoolFixture
             int64_t next = end;
             for (const auto& sim : m_Sims)
                 next = std::min(next, sim->NextDue());
+            next = std::min(next, m_Updater.GetDueAt());
             if (next >= end)
                 break;
             AdvanceTo(next);
@@ -111,6 +114,8 @@ struct poUpdateFixture : poPoolFixture
             int moved = m_Updater.ProcessWaiting();
             if (moved > 0 && m_StallUs > 0 && ++m_Reads % m_StallEvery == 0)
                 AdvanceTo(m_NowUs + m_StallUs);
+            if (m_Updater.ProcessDue())
+                ++moved;
             for (const auto& sim : m_Sims)
                 moved += sim->Process(0);
             if (moved == 0)

@@ -170,7 +170,8 @@ void poUniverseCanvas::FindRecordedUniverse()
 {
     if (m_NodePortMode || GetUniverse() || m_RecordedUniverseId < 0 || m_RecordedUniverseType < 0)
         return;
-    poUniverse* universe = FindUniverse(m_RecordedUniverseId, static_cast<poUniverseType>(m_RecordedUniverseType));
+    poUniverse* universe =
+        FindUniverse(m_RecordedUniverseId, static_cast<poUniverseType>(m_RecordedUniverseType));
     if (!universe)
         return;
     m_Data.SetUniverse(universe);

@@ -435,8 +435,8 @@ TEST_F(MainFrameShowReplacement, DefaultLayoutViewsFindTheOpenedShowsUniverses)
         const wxXmlNode* node = pending.back();
         pending.pop_back();
         if (node->GetAttribute("Type") == "poUniverseCanvas")
-            universes.push_back((node->GetAttribute("Name") + " " + node->GetAttribute("Universe_Type") + ":" +
-                                 node->GetAttribute("Universe_ID"))
+            universes.push_back((node->GetAttribute("Name") + " " + node->GetAttribute("Universe_Type") +
+                                 ":" + node->GetAttribute("Universe_ID"))
                                     .ToStdString());
         for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
             pending.push_back(child);

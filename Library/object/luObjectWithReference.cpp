@@ -24,8 +24,9 @@ struct Posters
 
 Posters& GetPosters()
 {
-    static Posters posters;
-    return posters;
+    // Never destroyed: an object may still go after static destruction.
+    static Posters* posters = new Posters;
+    return *posters;
 }
 
 bool IsPosterAlive(const luObjectWithReference* object, uint64_t number)
@@ -137,7 +138,11 @@ void luObjectWithReference::PostEvent(const wxEvent& event)
             m_Posted = 1;
             posters.m_Live[this] = ++posters.m_LastNumber;
         }
-        number = posters.m_Live[this];
+        // Not listed any more: the object is being destroyed.
+        const auto found = posters.m_Live.find(this);
+        if (found == posters.m_Live.end())
+            return;
+        number = found->second;
     }
     // Queued in the handler's own queue (it goes with the handler), and
     // processed there only while this object still lives.

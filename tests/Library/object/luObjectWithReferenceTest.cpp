@@ -142,7 +142,15 @@ TEST(ObjectWithReference, QueuedCopiesOfADestroyedObjectAreDropped)
     ping.SetInt(2);
     gone->PostEvent(ping);
     kept.Post(luEVT_TEST_PING, nullptr, 3, "kept");
+    // Nor does a copy posted while the object tells of its end outlive it.
+    luObjectWithReference* dying = gone.get();
+    a.m_OnEvent = [dying](const PingRecorder::Record& record)
+    {
+        if (record.m_Type == luEVT_OBJECT_DELETED)
+            dying->Post(luEVT_TEST_PING, nullptr, 4, "dying");
+    };
     gone.reset();
+    a.m_OnEvent = nullptr;
     luProcessPendingEvents();
     for (PingRecorder* handler : {&a, &b})
     {

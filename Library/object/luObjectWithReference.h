@@ -18,7 +18,7 @@ wxDECLARE_EVENT(luEVT_OBJECT_DELETED, wxCommandEvent);
 class luObjectWithReference : public luObject
 {
 public:
-    luObjectWithReference() = default;
+    luObjectWithReference() : m_RemovalCount(0), m_Posted(0) {}
     ~luObjectWithReference() override;
 
     void AddReference(wxEvtHandler* handler);
@@ -32,7 +32,9 @@ public:
     // delivered is not called any more (it may already be gone).
     virtual void Send(wxEventType type, void* clientData = nullptr, int value = -1,
                       const wxString& text = wxEmptyString);
-    // Every registered handler gets its own copy queued for the event loop.
+    // Every registered handler gets its own copy queued for the event loop;
+    // copies still waiting when the object is destroyed are dropped (they
+    // would name it by a dangling pointer).
     virtual void Post(wxEventType type, void* clientData = nullptr, int value = -1,
                       const wxString& text = wxEmptyString);
     // The same for an event of any class (its object set by the caller):
@@ -47,7 +49,11 @@ private:
     luEventHandlerList m_References;
     // Bumped on every removal, so a delivery in progress knows to re-check
     // that a handler is still registered before calling it.
-    unsigned m_RemovalCount = 0;
+    // (Both in one word: objects made by the thousand derive from this.)
+    unsigned m_RemovalCount : 31;
+    // Posted at least once: the object is in the list of posters whose
+    // queued copies may still be delivered, until it is destroyed.
+    unsigned m_Posted : 1;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(luObjectWithReference);
 };

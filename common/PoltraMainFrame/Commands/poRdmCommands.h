@@ -24,8 +24,13 @@ public:
     // Binds the commands (menu items and tool buttons) on the frame.
     void Bind();
 
-    // The main timer's share: time passes for the activity mark.
-    void OnTick(int milliseconds) { m_RdmActivityTime -= milliseconds; }
+    // The main timer's share: time passes for the activity mark (and
+    // stops once it ran out, however long no RDM flows).
+    void OnTick(int milliseconds)
+    {
+        if (m_RdmActivityTime > 0)
+            m_RdmActivityTime -= milliseconds;
+    }
     // Once a second: the title and the tools follow a change of the RDM
     // switch.
     void ShowRdmState();

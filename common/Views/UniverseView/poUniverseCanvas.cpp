@@ -73,6 +73,7 @@ poUniverseCanvas::poUniverseCanvas(wxWindow* parent, wxWindowID, const wxString&
       m_Listener(new Listener(this))
 {
     m_Data.SetUniverse(universe);
+    RememberUniverse(universe);
     m_Timer = new wxTimer(this, ID_TIMER);
     Listen(universe);
     m_Pool = g_Pool;
@@ -149,8 +150,36 @@ poUniverseCanvas* poUniverseCanvas::CreateFromTabInfo(wxWindow* parent, const po
     poUniverse* universe =
         FindOrCreateUniverse(info.Universe_ID, static_cast<poUniverseType>(info.Universe_Type));
     poUniverseCanvas* view = new poUniverseCanvas(parent, wxID_ANY, info.Name, universe);
+    if (!universe)
+    {
+        view->m_RecordedUniverseId = info.Universe_ID;
+        view->m_RecordedUniverseType = info.Universe_Type;
+    }
     view->SetTabInfo(&info);
     return view;
+}
+
+void poUniverseCanvas::RememberUniverse(const poUniverse* universe)
+{
+    if (!universe)
+        return;
+    m_RecordedUniverseId = static_cast<int>(universe->GetUniverseId());
+    m_RecordedUniverseType = static_cast<int>(universe->GetUniverseType());
+}
+
+void poUniverseCanvas::FindRecordedUniverse()
+{
+    if (m_NodePortMode || GetUniverse() || m_RecordedUniverseId < 0 || m_RecordedUniverseType < 0)
+        return;
+    poUniverse* universe =
+        FindUniverse(m_RecordedUniverseId, static_cast<poUniverseType>(m_RecordedUniverseType));
+    if (!universe)
+        return;
+    m_Data.SetUniverse(universe);
+    Listen(universe);
+    ApplyLogTime();
+    SetButtonLabel(BUTTON_SOURCE, GetSourceLabel());
+    Refresh(false);
 }
 
 void poUniverseCanvas::Listen(poUniverse* universe)
@@ -374,6 +403,12 @@ void poUniverseCanvas::GetTabInfo(poTabInfo* info) const
         info->Universe_ID = static_cast<int>(universe->GetUniverseId());
         info->Universe_Type = static_cast<int>(universe->GetUniverseType());
     }
+    else if (m_RecordedUniverseId >= 0 && m_RecordedUniverseType >= 0)
+    {
+        // The layout keeps naming the universe the view is for.
+        info->Universe_ID = m_RecordedUniverseId;
+        info->Universe_Type = m_RecordedUniverseType;
+    }
 }
 
 void poUniverseCanvas::SetTabInfo(const poTabInfo* info)
@@ -539,6 +574,9 @@ bool poUniverseCanvas::Tick()
 {
     if (!GetUniverse())
         return false;
+    // A number or type edited in the grid is what the view records.
+    if (!m_NodePortMode)
+        RememberUniverse(GetUniverse());
     const bool history = m_Mode == MODE_HISTORY;
     const bool changed = m_Data.Poll(history);
     if (history || changed)
@@ -856,6 +894,7 @@ void poUniverseCanvas::SelectSource(const SourceItem& item)
     // universe keeps its highlight for the other views that show it.
     StopListening(GetUniverse());
     m_Data.SetUniverse(item.m_Universe);
+    RememberUniverse(item.m_Universe);
     if (item.m_HasSender)
     {
         m_Data.ChooseSender(item.m_Sender);
@@ -878,7 +917,8 @@ void poUniverseCanvas::OnObjectDeleted(wxObject* object)
     {
         // Painted as the strip alone from now on. The notice may come
         // before the end (a universe that ends its life in steps): the view
-        // leaves it at once.
+        // leaves it at once (its number as last ticked stays recorded: the
+        // universe is half destroyed by now).
         StopListening(GetUniverse());
         m_Data.ForgetUniverse();
         m_Parts.clear();
@@ -946,6 +986,8 @@ void poUniverseCanvas::OnPoolChanged(int code, luObjectWithProperties* object)
         break;
     case luID_POOL_END_UPDATE:
         m_InBulkUpdate = false;
+        // The show read in the update may hold the universe the view lost.
+        FindRecordedUniverse();
         Relayout();
         break;
     default:

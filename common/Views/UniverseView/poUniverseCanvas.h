@@ -164,6 +164,10 @@ public:
 
 private:
     class Listener;
+    void RememberUniverse(const poUniverse* universe);
+    // Shows the recorded universe again when the view lost its universe and
+    // the show holds one of that number and type.
+    void FindRecordedUniverse();
     friend class Listener;
 
     struct SourceItem
@@ -256,6 +260,12 @@ private:
     wxString m_ButtonLabels[BUTTON_COUNT];
     mutable bool m_ButtonsFitted = false;
     bool m_NodePortMode = false;
+    // The universe the view was made for or last shown (number and type,
+    // -1 for none): a view that lost it (the show cleared under a layout
+    // that stays) finds the new show's universe again and still names it
+    // in its record.
+    int m_RecordedUniverseId = -1;
+    int m_RecordedUniverseType = -1;
     poVRKNode* m_Node = nullptr;
     int m_PortIndex = 0;
     bool m_LayoutBusy = false;

@@ -124,6 +124,44 @@ TEST(ObjectWithReference, PostQueuesACopyForEachHandler)
     object.ClearReferences();
 }
 
+// A queued copy names its object by a bare pointer: once the object is
+// destroyed, its copies still waiting are dropped, whatever their class.
+TEST(ObjectWithReference, QueuedCopiesOfADestroyedObjectAreDropped)
+{
+    PingRecorder a, b;
+    std::unique_ptr<luObjectWithReference> gone(new luObjectWithReference);
+    luObjectWithReference kept;
+    for (luObjectWithReference* object : {gone.get(), &kept})
+    {
+        object->AddReference(&a);
+        object->AddReference(&b);
+    }
+    gone->Post(luEVT_TEST_PING, nullptr, 1, "gone");
+    wxCommandEvent ping(luEVT_TEST_PING);
+    ping.SetEventObject(gone.get());
+    ping.SetInt(2);
+    gone->PostEvent(ping);
+    kept.Post(luEVT_TEST_PING, nullptr, 3, "kept");
+    // Nor does a copy posted while the object tells of its end outlive it.
+    luObjectWithReference* dying = gone.get();
+    a.m_OnEvent = [dying](const PingRecorder::Record& record)
+    {
+        if (record.m_Type == luEVT_OBJECT_DELETED)
+            dying->Post(luEVT_TEST_PING, nullptr, 4, "dying");
+    };
+    gone.reset();
+    a.m_OnEvent = nullptr;
+    luProcessPendingEvents();
+    for (PingRecorder* handler : {&a, &b})
+    {
+        EXPECT_EQ(1u, handler->Count(luEVT_OBJECT_DELETED));
+        ASSERT_EQ(1u, handler->Count(luEVT_TEST_PING));
+        EXPECT_EQ(&kept, handler->m_Records.back().m_Object);
+        EXPECT_EQ(3, handler->m_Records.back().m_Int);
+    }
+    kept.ClearReferences();
+}
+
 TEST(ObjectQueue, FullQueueRefusesAndOrderSurvivesWrapping)
 {
     luObjectQueue queue(256);

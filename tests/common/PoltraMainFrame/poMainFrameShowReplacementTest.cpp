@@ -39,6 +39,7 @@
 
 #include <wx/xml/xml.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -392,6 +393,57 @@ TEST_P(MainFrameShowReplacementCases, NothingNamesAnObjectThatLeftTheShow)
     EXPECT_EQ(std::vector<std::string>(), Strays());
     luSaveWindowScreenshot(m_Frame,
                            luArtifactDir() + "/main_frame_show_replaced_" + GetParam().m_Name + ".png");
+}
+
+// With "Always use default Layout" the default layout's views stay while
+// the show is cleared and the file read: a view of a universe the file holds
+// shows the file's universe, and a view of one it lacks still names its
+// universe when the layout is saved again.
+TEST_F(MainFrameShowReplacement, DefaultLayoutViewsFindTheOpenedShowsUniverses)
+{
+    MakeShow();
+    const wxString path = SaveShow();
+    AddTab("poUniverseCanvas", "Universe 1", 1);
+    WriteDefaultLayout();
+    Command(poID_LOAD_DEFAULT_LAYOUT);
+    Settle();
+    ASSERT_TRUE(m_Frame->OpenFile(path));
+    Settle();
+
+    const poUniverse* stage = nullptr;
+    for (luObjectWithProperties* object : *g_Pool->GetList())
+        if (poUniverse* universe = dynamic_cast<poUniverse*>(object))
+            stage = universe;
+    ASSERT_NE(nullptr, stage);
+    const poUniverseCanvas* shown = nullptr;
+    const poUniverseCanvas* missing = nullptr;
+    for (poUniverseCanvas* view : Views<poUniverseCanvas>())
+        (view->GetName() == "Universe 1" ? shown : missing) = view;
+    ASSERT_NE(nullptr, shown);
+    ASSERT_NE(nullptr, missing);
+    EXPECT_EQ(stage, shown->GetUniverse());
+    EXPECT_EQ("Source: Stage", shown->GetButtonLabel(2));
+    EXPECT_EQ(nullptr, missing->GetUniverse()) << "no universe is made for the opened show";
+
+    // Saved again, both views name the universes the default layout named.
+    wxXmlNode layout(wxXML_ELEMENT_NODE, "CurrentLayout");
+    ASSERT_TRUE(m_Frame->SaveCurrentLayout(&layout));
+    std::vector<std::string> universes;
+    std::vector<const wxXmlNode*> pending{&layout};
+    while (!pending.empty())
+    {
+        const wxXmlNode* node = pending.back();
+        pending.pop_back();
+        if (node->GetAttribute("Type") == "poUniverseCanvas")
+            universes.push_back((node->GetAttribute("Name") + " " + node->GetAttribute("Universe_Type") +
+                                 ":" + node->GetAttribute("Universe_ID"))
+                                    .ToStdString());
+        for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+            pending.push_back(child);
+    }
+    std::sort(universes.begin(), universes.end());
+    EXPECT_EQ((std::vector<std::string>{"Universe 1 1:1", "Universe 9 1:9"}), universes);
+    luSaveWindowScreenshot(m_Frame, luArtifactDir() + "/main_frame_default_layout_views_after_open.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(

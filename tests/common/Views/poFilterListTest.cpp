@@ -263,6 +263,21 @@ TEST_F(poFilterListTest, AnObjectDeletedWithoutPoolNoticeLeavesNoRow)
     EXPECT_EQ("b", Rows(list));
 }
 
+// The property grid posts its edit notice; an object removed and deleted
+// before the event loop delivers it (the show replaced at the next tick)
+// must not reach the list as a row, nor be looked at.
+TEST_F(poFilterListTest, AnEditNoticeOfAnObjectDeletedBeforeDeliveryIsDropped)
+{
+    poFilterList* list = AddList();
+    Item* a = Add("Fixture", "a");
+    Add("Fixture", "b");
+    a->Post(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+    m_Pool.Remove(a, true, true, true);
+    EXPECT_EQ("b", Rows(list));
+    luProcessPendingEvents();
+    EXPECT_EQ("b", Rows(list));
+}
+
 // Who keeps a selection when a row of a shown list is clicked.
 TEST_F(poFilterListTest, SelectingARowDeselectsWhatTheRulesSay)
 {

@@ -199,3 +199,20 @@ TEST_F(MainFrameRdmActivity, ARequestAPortSendsLightsTheRdmToolForTwoChecks)
         luSaveWindowScreenshot(m_Frame->GetPoltraToolBar(),
                                luArtifactDir() + wxFileName::GetPathSeparator() + "rdm_activity_tool.png"));
 }
+
+// The time since the last request keeps counting while no RDM flows: a
+// program left running for weeks never sees the tool light up on its own.
+TEST_F(MainFrameRdmActivity, WeeksWithoutRdmTrafficLeaveTheRdmToolGrey)
+{
+    g_RdmActivity = false;
+    poRdmCommands commands(*m_Frame);
+    poToolBar::Tool* tool = m_Frame->GetPoltraToolBar()->FindTool(poID_ENABLE_RDM_TOOL);
+    ASSERT_NE(nullptr, tool);
+    const int day = 24 * 3600 * 1000;
+    for (int days = 1; days <= 30; ++days)
+    {
+        commands.OnTick(day);
+        commands.UpdateRdmActivity();
+        ASSERT_NE(kOrange, tool->m_EnabledColour) << "after " << days << " days";
+    }
+}

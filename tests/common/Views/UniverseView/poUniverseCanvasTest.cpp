@@ -115,14 +115,18 @@ TEST_F(UniverseCanvas, RecordsSetFormatsModeAndASpanTheZoomButtonsCouldReach)
     EXPECT_EQ("Mode: History", m_View->GetButtonLabel(0));
     EXPECT_EQ("View: Dec", m_View->GetButtonLabel(1)) << "the history's format is not in the record";
 
-    // A view that lost its universe leaves the record's universe alone.
+    // A view that lost its universe still records the universe it showed
+    // (a layout saved then would otherwise name none, or whatever the
+    // record held), as last ticked: an ID edited meanwhile is the one.
+    universe->SetUniverseId(6);
+    m_View->Tick();
     m_Pool.Remove(universe, true, true, true);
     poTabInfo kept;
     kept.Universe_ID = 77;
     kept.Universe_Type = 2;
     m_View->GetTabInfo(&kept);
-    EXPECT_EQ(77, kept.Universe_ID);
-    EXPECT_EQ(2, kept.Universe_Type);
+    EXPECT_EQ(6, kept.Universe_ID);
+    EXPECT_EQ(1, kept.Universe_Type);
 }
 
 TEST_F(UniverseCanvas, AViewMadeFromARecordFindsOrMakesItsUniverse)

@@ -86,6 +86,7 @@
 #include "common/Wizards/poSceneWizard.h"
 #include "common/PoltraObjects/Layout/poTabInfo.h"
 #include "common/Views/poTabPanelWizard.h"
+#include "common/Views/poWindowPlacement.h"
 #include "common/Wizards/poUniverseWizard.h"
 #include "common/PoltraMainFrame/poPropertyGridWithPool.h"
 
@@ -292,7 +293,7 @@ void poMainFrame::Construct(const Ports& ports)
     SetSize(1200, 700);
     SetMinSize(wxSize(800, 350));
     Centre(wxBOTH);
-    Maximize(true);
+    poWindowPlacement::MaximiseBeforeShown(this);
     LoadLayout(1);
 
     m_Config->Read("LastShow", &m_CurrentFile);

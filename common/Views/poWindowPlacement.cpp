@@ -18,12 +18,43 @@ const int kAttempts = 2;
 // toolkit reports it.
 const int kFrameSlack = 32;
 
+bool Differs(int have, int want)
+{
+    return want >= 0 && std::abs(have - want) > kFrameSlack;
+}
+
 struct Waiting
 {
     wxRect m_Place;
     wxLongLong m_Until;
     int m_Attempts = 0;
+    // The place a window maximised before it was shown takes when it is
+    // first un-maximised, unless a layout placed it meanwhile.
+    wxRect m_Normal;
+    bool m_NormalPending = false;
+    bool m_SeenMaximised = false;
 };
+
+// The window manager's answer to the first un-maximising of a window shown
+// maximised from the start is the window's least size: the window takes its
+// own place instead, once.
+void TakeNormalPlace(wxTopLevelWindow* window, Waiting& waiting)
+{
+    if (!waiting.m_NormalPending)
+        return;
+    if (window->IsMaximized())
+    {
+        waiting.m_SeenMaximised = true;
+        return;
+    }
+    if (!waiting.m_SeenMaximised)
+        return;
+    waiting.m_NormalPending = false;
+    const wxSize size = window->GetSize();
+    const wxSize least = window->GetMinSize();
+    if (!Differs(size.x, least.x) && !Differs(size.y, least.y))
+        window->SetSize(waiting.m_Normal);
+}
 
 // The places waiting, one per window; a window's entry goes with it.
 std::map<wxTopLevelWindow*, Waiting>& WaitingPlaces()
@@ -32,19 +63,17 @@ std::map<wxTopLevelWindow*, Waiting>& WaitingPlaces()
     return places;
 }
 
-bool Differs(int have, int want)
-{
-    return want >= 0 && std::abs(have - want) > kFrameSlack;
-}
-
 void OnSize(wxTopLevelWindow* window, wxSizeEvent& event)
 {
     event.Skip();
     std::map<wxTopLevelWindow*, Waiting>& places = WaitingPlaces();
     const auto found = places.find(window);
-    if (found == places.end() || found->second.m_Attempts <= 0)
+    if (found == places.end())
         return;
     Waiting& waiting = found->second;
+    TakeNormalPlace(window, waiting);
+    if (waiting.m_Attempts <= 0)
+        return;
     if (wxGetLocalTimeMillis() > waiting.m_Until)
     {
         waiting.m_Attempts = 0;
@@ -86,6 +115,7 @@ void poWindowPlacement::Place(wxTopLevelWindow* window, const wxRect& place)
         return;
     Waiting& waiting = WaitingFor(window);
     waiting.m_Attempts = 0;
+    waiting.m_NormalPending = false;
     if (window->IsMaximized())
     {
         window->Maximize(false);
@@ -105,6 +135,17 @@ void poWindowPlacement::Maximise(wxTopLevelWindow* window)
         found->second.m_Attempts = 0;
     if (!window->IsMaximized())
         window->Maximize(true);
+}
+
+void poWindowPlacement::MaximiseBeforeShown(wxTopLevelWindow* window)
+{
+    if (!window)
+        return;
+    Waiting& waiting = WaitingFor(window);
+    waiting.m_Normal = window->GetRect();
+    waiting.m_NormalPending = true;
+    waiting.m_SeenMaximised = false;
+    window->Maximize(true);
 }
 
 bool poWindowPlacement::ShowsMaximised(const wxTopLevelWindow* window)

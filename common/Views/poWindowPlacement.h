@@ -21,6 +21,10 @@ public:
     static void Place(wxTopLevelWindow* window, const wxRect& place);
     // Maximises the window; a place still waiting is given up.
     static void Maximise(wxTopLevelWindow* window);
+    // Maximises a window not shown yet. The window manager knows no other
+    // size of it than its least, and answers the user's first un-maximising
+    // with that: the window then takes the place it has now instead.
+    static void MaximiseBeforeShown(wxTopLevelWindow* window);
     // Whether the window shows maximised: the toolkit says so and the window
     // covers its display's client area. A window maximised before it was
     // shown keeps saying so on a display without a window manager, whatever

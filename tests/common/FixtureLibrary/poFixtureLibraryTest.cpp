@@ -14,6 +14,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <sys/stat.h>
@@ -425,6 +426,43 @@ TEST(StarterFixtureLibrary, LoadsWithTheRolesOfEachKind)
             out.Write(dump);
         }
         g_FixtureLibrary = nullptr;
+    }
+    EXPECT_TRUE(prompt.GetQuestions().empty());
+    g_FixtureLibraryLocation = saved;
+    g_CustomFixtureLibraryLocation = savedCustom;
+}
+
+// The plan draws each fixture's ID in white on the colour of its type: the
+// colours the shipped library gives let that ID be read (a contrast of at
+// least 4.5 to 1, as small bold text needs).
+TEST(StarterFixtureLibrary, EveryTypesColourLetsTheWhiteIdOnThePlanBeRead)
+{
+    const wxString saved = g_FixtureLibraryLocation;
+    const wxString savedCustom = g_CustomFixtureLibraryLocation;
+    g_FixtureLibraryLocation = wxString(POLTRA_STARTER_LIBRARY_DIR) + "/fixture.txt";
+    g_CustomFixtureLibraryLocation.clear();
+    luScriptedPrompt prompt;
+    {
+        poFixtureLibrary library(nullptr);
+        // The relative luminance of an sRGB colour.
+        const auto luminance = [](const wxColour& colour)
+        {
+            const auto linear = [](unsigned char value)
+            {
+                const double c = value / 255.0;
+                return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * linear(colour.Red()) + 0.7152 * linear(colour.Green()) +
+                   0.0722 * linear(colour.Blue());
+        };
+        for (const auto& mode : kStarterModes)
+        {
+            const poLibFixture* fixture = library.GetLibFixture(mode[0], mode[1], mode[2]);
+            ASSERT_NE(fixture, nullptr) << mode[1] << " " << mode[2];
+            const double contrast = 1.05 / (luminance(fixture->m_Colour) + 0.05);
+            EXPECT_GE(contrast, 4.5) << mode[0] << " " << mode[1] << " " << mode[2] << ": "
+                                     << fixture->m_Colour.GetAsString(wxC2S_CSS_SYNTAX);
+        }
     }
     EXPECT_TRUE(prompt.GetQuestions().empty());
     g_FixtureLibraryLocation = saved;

@@ -29,6 +29,7 @@
 #include <wx/textctrl.h>
 #include <wx/xml/xml.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -149,6 +150,38 @@ TEST_F(MainWindowUnderWindowManagerAlone, StartsQuietlyMaximisedAndNot)
     Settle();
     EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop()));
     Screenshot("window_manager_started.png");
+}
+
+// The user un-maximises the window the program started maximised, at once
+// or after a show saved maximised was opened (as at start-up): the window
+// manager gives it back the size the program set before maximising, the
+// program's own 1200 × 700 (or what of it the display holds), never its
+// least size.
+TEST_F(MainWindowUnderWindowManagerAlone, UnMaximisingByTheUserGivesTheProgramsOwnSize)
+{
+    ASSERT_TRUE(m_Frame->SaveFile(File("Maximised.pqm")));
+    const wxSize own(std::min(1200, m_Area.width), std::min(700, m_Area.height));
+    const char* const kSteps[] = {"after start", "after opening a show saved maximised"};
+    for (const char* step : kSteps)
+    {
+        SCOPED_TRACE(step);
+        if (step != kSteps[0])
+        {
+            ASSERT_TRUE(m_Frame->OpenFile(File("Maximised.pqm")));
+            Settle();
+            ASSERT_TRUE(FillsTheScreen()) << Describe(m_Frame);
+        }
+        m_Frame->Maximize(false);
+        ASSERT_TRUE(luRunEventLoopUntil([this] { return !m_Frame->IsMaximized(); }, 5000))
+            << Describe(m_Frame);
+        Settle();
+        const wxSize size = m_Frame->GetSize();
+        EXPECT_GE(size.x + kSlack, own.x) << Describe(m_Frame);
+        EXPECT_GE(size.y + kSlack, own.y) << Describe(m_Frame);
+        Screenshot(step == kSteps[0] ? "window_manager_unmaximised_after_start.png"
+                                     : "window_manager_unmaximised_after_show.png");
+        Maximise();
+    }
 }
 
 TEST_F(MainWindowUnderWindowManagerAlone, AShowSavedMaximisedOpensMaximised)

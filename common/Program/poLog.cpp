@@ -11,10 +11,16 @@ void poLog::AddEntry(const wxString& message, luObjectWithProperties* sender, bo
     if (message.empty())
         return;
     Entry entry;
-    if (message.length() > kMaxMessageLength)
-        entry.m_Message = message.Left(kMaxMessageLength - 3) + "...";
+    // One entry is one row and one line of the export: a line break (a
+    // note typed on a phone) reads as a blank.
+    wxString line = message;
+    line.Replace("\r\n", " ");
+    line.Replace("\n", " ");
+    line.Replace("\r", " ");
+    if (line.length() > kMaxMessageLength)
+        entry.m_Message = line.Left(kMaxMessageLength - 3) + "...";
     else
-        entry.m_Message = message;
+        entry.m_Message = line;
     entry.m_Alert = alert;
     entry.m_Time = wxDateTime::Now().Format("%c");
     if (sender)

@@ -38,11 +38,11 @@ public:
     poLog(const poLog&) = delete;
     poLog& operator=(const poLog&) = delete;
 
-    // Puts a row at the top: the message (cut to kMaxMessageLength), the
-    // sender's Name, its type (see TypeOf) and the local time; the oldest
-    // entry goes when the log holds kMaxEntries. An empty message adds
-    // nothing. The sender may be null for the program's own notices: name
-    // and type stay empty.
+    // Puts a row at the top: the message (line breaks as blanks, cut to
+    // kMaxMessageLength), the sender's Name, its type (see TypeOf) and the
+    // local time; the oldest entry goes when the log holds kMaxEntries. An
+    // empty message adds nothing. The sender may be null for the program's
+    // own notices: name and type stay empty.
     void AddEntry(const wxString& message, luObjectWithProperties* sender, bool alert);
     // Removes every entry.
     void Clear();

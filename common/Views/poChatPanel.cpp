@@ -73,6 +73,8 @@ void poChatPanel::AddMessage(const wxString& sender, const wxString& text)
 
 void poChatPanel::AddRow(const wxString& sender, const wxString& text, bool own)
 {
+    if (m_List->GetItemCount() >= kMaxRows)
+        m_List->DeleteItem(0);
     const long row = m_List->InsertItem(m_List->GetItemCount(), wxDateTime::Now().Format("%X"));
     m_List->SetItem(row, COLUMN_SENDER, sender);
     m_List->SetItem(row, COLUMN_MESSAGE, text);

@@ -28,6 +28,10 @@ public:
         ID_EXPORT = 6001
     };
 
+    // The rows kept: the oldest goes for a new one once the list holds
+    // them (any host can send chat messages, and as fast as it likes).
+    static constexpr long kMaxRows = 10000;
+
     // The socket (not owned) sends the messages; null sends nothing.
     poChatPanel(wxWindow* parent, wxWindowID id, poVrknetSocket* socket);
 

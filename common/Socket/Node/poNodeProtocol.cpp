@@ -218,9 +218,12 @@ bool ParseChat(const uint8_t* data, size_t size, wxString* text)
     const size_t length = zero ? static_cast<const char*>(zero) - start : available;
     // Another station's text is UTF-8, cut at most in its last character by
     // the field; one that is not UTF-8 is read as node names are, so that
-    // no character of it is lost.
+    // no character of it is lost. Only a text that fills the field can have
+    // been cut: a shorter one ending in what starts a UTF-8 character
+    // ("caf" and 0xE9) is such a station's last letter.
     const size_t valid = luUtf8::ValidLength(start, length);
-    if (valid == length || luUtf8::IsCutCharacter(start + valid, length - valid))
+    const bool filled = length >= kChatTextMaximum;
+    if (valid == length || (filled && luUtf8::IsCutCharacter(start + valid, length - valid)))
         *text = luUtf8::DecodeValid(start, valid);
     else
         *text = luWindows1252::Decode(start, length);

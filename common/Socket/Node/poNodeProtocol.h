@@ -145,7 +145,8 @@ bool ReadEchoTime(const uint8_t* data, size_t size, int64_t* milliseconds);
 void BuildChat(const wxString& text, uint8_t message[kChatSize]);
 // The chat text of a received message, trimmed: the 256-byte field up to
 // its first zero, read as UTF-8 when it is UTF-8 throughout (a last
-// character that the field cut is left out), otherwise as Windows-1252;
+// character that the field's end cut is left out), otherwise as
+// Windows-1252;
 // false when the datagram is no chat message.
 bool ParseChat(const uint8_t* data, size_t size, wxString* text);
 

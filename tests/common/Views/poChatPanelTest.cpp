@@ -190,6 +190,23 @@ TEST_F(poChatPanelTest, OnlyTheSenderMeIsRedAndRowsAreAddedAtTheBottom)
     EXPECT_TRUE(m_Listener.ReceiveAll().empty()) << "listing sends nothing";
 }
 
+// Any host on the show network can send chat messages, as fast as it
+// likes: the list keeps the newest ones, the oldest row going for each new
+// one once it is full, so a flood cannot eat the program's memory.
+TEST_F(poChatPanelTest, AFloodOfMessagesKeepsOnlyTheNewestRows)
+{
+    const long most = static_cast<long>(poChatPanel::kMaxRows);
+    for (long i = 0; i < most + 2; ++i)
+        m_Chat->AddMessage("10.0.0.7", wxString::Format("flood %ld", i));
+    ASSERT_EQ(most, List()->GetItemCount());
+    EXPECT_EQ("flood 2", Cell(0, 2));
+    EXPECT_EQ(wxString::Format("flood %ld", most + 1), Cell(most - 1, 2));
+    m_Chat->Send("still here");
+    ASSERT_EQ(most, List()->GetItemCount());
+    EXPECT_EQ("still here", Cell(most - 1, 2));
+    EXPECT_EQ(wxColour(255, 0, 0), List()->GetItemTextColour(most - 1));
+}
+
 // A message that went out nowhere is listed all the same, so that its text
 // is not lost, but never as sent.
 TEST_F(poChatPanelTest, AMessageThatWentOutNowhereIsListedAsNotSent)

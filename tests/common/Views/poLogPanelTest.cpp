@@ -246,6 +246,20 @@ TEST_F(poLogPanelTest, ExportWritesOneLinePerRowNewestFirstAndAddsTxtUnlessTheNa
               m_Prompt.GetQuestions()[2].m_Message);
 }
 
+// A note typed on a phone may hold line breaks; its entry is still one row
+// and one line of the export, the breaks read as blanks.
+TEST_F(poLogPanelTest, AMessageWithLineBreaksIsOneRowAndOneExportLine)
+{
+    m_Log->AddEntry("Webserver Changed Note: check\r\ncable\nat\rstage left", m_Stage.get(), false);
+    ASSERT_EQ(1, List()->GetItemCount());
+    EXPECT_EQ("Webserver Changed Note: check cable at stage left", Cell(0, 0));
+    m_Prompt.AnswerText(m_Folder.Path("notes.txt"));
+    ChooseFromMenu(poLogPanel::ID_EXPORT_LOG);
+    EXPECT_EQ("Webserver Changed Note: check cable at stage left Universe 'Stage' on " +
+                  std::string(Cell(0, 3).utf8_str()) + "\n",
+              m_Folder.Read("notes.txt"));
+}
+
 TEST_F(poLogPanelTest, AnEmptyOrClearedLogExportsAnEmptyFileOverAnOlderOne)
 {
     ASSERT_TRUE(m_Folder.Write("empty.txt", "older text"));

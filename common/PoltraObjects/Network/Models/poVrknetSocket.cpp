@@ -107,7 +107,9 @@ bool poVrknetSocket::OnSocketEvent()
 
 void poVrknetSocket::ProcessWaiting()
 {
-    while (OnSocketEvent())
+    // A bound on one pass keeps a flood from holding the GUI thread; what
+    // still waits is read at the socket's next notice.
+    for (int i = 0; i < kMostPerPass && OnSocketEvent(); ++i)
     {
     }
 }

@@ -54,8 +54,9 @@ public:
 
     // Reads and handles one waiting datagram; false when none was waiting.
     bool OnSocketEvent();
-    // Handles every datagram that is waiting.
+    // Handles the datagrams that are waiting, at most kMostPerPass of them.
     void ProcessWaiting();
+    static constexpr int kMostPerPass = 4096;
     // Routes one received datagram (the part of OnSocketEvent after the read).
     void HandleDatagram(const uint8_t* data, size_t size, uint32_t sender);
 

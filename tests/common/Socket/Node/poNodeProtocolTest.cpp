@@ -240,6 +240,7 @@ TEST(NodeProtocolChat, EveryValidCharacterOfAReceivedTextIsKept)
         std::string text;  // the text expected, in UTF-8
     };
     const std::string xs253(253, 'x');
+    const std::string xs252(252, 'x');
     const std::string ys(300, 'y');
     const Case kCases[] = {
         {"ISO 8859-1", " Gr\xFC\xDF" "e ", "Gr\xC3\xBC\xC3\x9F" "e"},
@@ -250,7 +251,12 @@ TEST(NodeProtocolChat, EveryValidCharacterOfAReceivedTextIsKept)
         {"a longer form than needed", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
         {"UTF-8 then ISO 8859-1", "\xC3\xBC\xFC", "\xC3\x83\xC2\xBC\xC3\xBC"},
         {"a euro sign cut by a 255-byte field", xs253 + "\xE2\x82", xs253},
-        {"a four-byte character cut", "ab\xF0\x9F\x8E", "ab"},
+        {"a four-byte character cut by a 255-byte field", xs252 + "\xF0\x9F\x8E", xs252},
+        // Only the field's end cuts a character: a shorter text that ends
+        // in what would start one is another station's Windows-1252.
+        {"Windows-1252 ending in an accented letter", "caf\xE9", "caf\xC3\xA9"},
+        {"Windows-1252 ending in a capital", "JOS\xC9", "JOS\xC3\x89"},
+        {"Windows-1252 ending in an n with tilde", "Y\xF1", "Y\xC3\xB1"},
         {"no zero in the field", ys, std::string(256, 'y')},
     };
     for (const Case& c : kCases)

@@ -6,10 +6,14 @@
 #include "common/PoltraObjects/Network/Models/poVRKVerori8RA.h"
 #include "common/Socket/Node/poNodeProtocol.h"
 #include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
+#include "Platform/luUdpSocket.h"
 #include "tests/support/luRecordingNodeSender.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace poNodeProtocol;
@@ -127,6 +131,59 @@ TEST(NodeSocketChat, ChatGoesToTheBroadcastTargetsAndTheChatAddress)
         for (size_t i = 0; i < chat.size(); ++i)
             EXPECT_EQ(c.chat[i], chat[i]) << c.what;
     }
+}
+
+// A host on the show network that sends chat faster than the GUI thread
+// lists it must not hold that thread: one pass over the socket handles a
+// bounded number of datagrams and returns, the rest waits for the next.
+TEST(NodeSocketChat, AFloodFasterThanItsHandlingDoesNotHoldTheReader)
+{
+    luTraceEnable(false);
+    std::vector<uint32_t> savedAddresses;
+    std::vector<uint32_t> savedMasks;
+    poNetworkItem::GetHostNetworks(&savedAddresses, &savedMasks);
+    poNetworkItem::SetHostNetworks({kStation}, {0xFF000000});
+    poVrknetSocket socket;
+    ASSERT_TRUE(socket.Init(nullptr, 0, 0, kStation));
+    size_t listed = 0;
+    // Each message costs the handler 100 microseconds, as a list row does.
+    socket.SetChatHandler(
+        [&listed](const wxString&, const wxString&)
+        {
+            ++listed;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+            while (std::chrono::steady_clock::now() < until)
+            {
+            }
+        });
+
+    // 127.0.0.3, another station, sends chat until told to stop.
+    std::vector<uint8_t> chat(kChatSize, 0);
+    WriteHeader(chat.data(), NODE_OP_CHAT);
+    std::memcpy(chat.data() + 8, "flood", 5);
+    luUdpSocket flooder;
+    ASSERT_TRUE(flooder.Open());
+    ASSERT_TRUE(flooder.Bind(0x7F000003, 0));
+    std::atomic<bool> stop{false};
+    const uint16_t port = socket.GetLocalPort();
+    std::thread sender(
+        [&]
+        {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!stop && std::chrono::steady_clock::now() < end)
+                flooder.SendTo(chat.data(), chat.size(), kStation, port);
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    const auto start = std::chrono::steady_clock::now();
+    socket.ProcessWaiting();
+    const auto took = std::chrono::steady_clock::now() - start;
+    stop = true;
+    sender.join();
+    poNetworkItem::SetHostNetworks(savedAddresses, savedMasks);
+    luTraceEnable(true);
+    EXPECT_GT(listed, 0u);
+    EXPECT_LT(took, std::chrono::seconds(3)) << listed << " messages handled in one pass";
 }
 
 TEST_F(NodeSocketRouting, PollReplyOfAnUnknownSwitchAddsTheSwitchOfItsModel)

@@ -1,6 +1,7 @@
 #include "Library/ConfigFile/poConfigFile.h"
 
 #include "Library/Dialogs/luPrompt.h"
+#include "Library/Text/luUtf8.h"
 #include "Library/Text/luWindows1252.h"
 #include "Platform/luRegularFile.h"
 
@@ -93,7 +94,7 @@ bool DecodeText(const std::string& bytes, const wxMBConv& withMark, wxString* te
         *text = wxString(bytes.data(), withMark, bytes.size());
         return !text->empty();
     }
-    *text = wxString::FromUTF8(bytes.data(), bytes.size());
+    *text = luUtf8::Decode(bytes.data(), bytes.size());
     if (text->empty())
         *text = luWindows1252::Decode(bytes.data(), bytes.size());
     return true;

@@ -75,6 +75,11 @@ bool luUtf8::IsCutCharacter(const char* bytes, size_t size)
     return size < form.m_Bytes && Matching(data, size, form) == size;
 }
 
+wxString luUtf8::Decode(const char* bytes, size_t size)
+{
+    return ValidLength(bytes, size) == size ? DecodeValid(bytes, size) : wxString();
+}
+
 wxString luUtf8::DecodeValid(const char* bytes, size_t size)
 {
     const size_t valid = ValidLength(bytes, size);

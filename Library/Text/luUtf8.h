@@ -20,4 +20,8 @@ public:
     static bool IsCutCharacter(const char* bytes, size_t size);
     // The characters of the first ValidLength bytes.
     static wxString DecodeValid(const char* bytes, size_t size);
+    // The characters of the bytes when all of them are valid, else an
+    // empty text: the toolkit's FromUTF8, which lets a surrogate half or a
+    // character past U+10FFFF through.
+    static wxString Decode(const char* bytes, size_t size);
 };

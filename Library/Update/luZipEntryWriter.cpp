@@ -1,5 +1,6 @@
 #include "Library/Update/luZipEntryWriter.h"
 
+#include "Library/Text/luUtf8.h"
 #include "Library/Text/luWindows1252.h"
 #include "Library/Update/luZipWorkingFolder.h"
 #include "Platform/luFileHandle.h"
@@ -24,7 +25,7 @@ wxString luZipEntryWriter::DecodeName(const poZipDirectory::Entry& entry)
     if (entry.m_Name.empty())
         return wxString();
     if (entry.m_Utf8Name)
-        return wxString::FromUTF8(entry.m_Name.data(), entry.m_Name.size());
+        return luUtf8::Decode(entry.m_Name.data(), entry.m_Name.size());
     return luWindows1252::Decode(entry.m_Name.data(), entry.m_Name.size());
 }
 

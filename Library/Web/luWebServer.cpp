@@ -26,6 +26,7 @@
 // not-found answer; only regular files are served.
 #include "Library/Web/luWebServer.h"
 
+#include "Library/Text/luUtf8.h"
 #include "Library/Web/luWebPath.h"
 #include "Library/Web/luWebServerConnection.h"
 #include "Library/object/luTrace.h"
@@ -115,12 +116,13 @@ const char* ContentType(const std::string& path, bool& noCache)
 }
 
 // Request bytes as text: UTF-8 where they are, byte by byte otherwise.
+// UTF-8 by our own strict rule: the toolkit's reading lets a surrogate half
+// or a character past U+10FFFF through, which no text may hold.
 wxString FromRequest(const std::string& bytes)
 {
-    const wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-    if (text.empty() && !bytes.empty())
+    if (luUtf8::ValidLength(bytes.data(), bytes.size()) != bytes.size())
         return wxString(bytes.data(), wxConvISO8859_1, bytes.size());
-    return text;
+    return luUtf8::DecodeValid(bytes.data(), bytes.size());
 }
 
 std::string ToUtf8(const wxString& text)

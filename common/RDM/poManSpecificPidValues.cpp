@@ -1,5 +1,6 @@
 #include "common/RDM/poManSpecificPidValues.h"
 
+#include "Library/Text/luUtf8.h"
 #include "common/RDM/poPackManSpecificFieldValue.h"
 #include "common/RDM/poRdmLibManSpecificParameter.h"
 #include "common/RDM/poRdmManSpecificPid.h"
@@ -279,7 +280,7 @@ std::vector<wxString> poManSpecificPidValues::ReadFieldValues(const poRdmManSpec
             size_t used = 0;
             while (used < count && begin[used] != 0)
                 ++used;
-            values.push_back(used ? wxString::FromUTF8(reinterpret_cast<const char*>(begin), used) : wxString());
+            values.push_back(used ? luUtf8::Decode(reinterpret_cast<const char*>(begin), used) : wxString());
             offset += count;
             continue;
         }

@@ -9,6 +9,7 @@
 #include "Library/PropertyGridBaseClasses/luPoolQuery.h"
 #include "Library/PropertyGridBaseClasses/luProperty.h"
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
+#include "Library/Text/luUtf8.h"
 #include "Library/Web/luWebServerConnection.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/FixtureLibrary/poLibFixture.h"
@@ -294,8 +295,12 @@ wxString poWebServerController::Unescape(const wxString& value)
         latin += wxUniChar(static_cast<unsigned>(byte));
         i += 2;
     }
-    const wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-    return text.empty() && !bytes.empty() ? latin : text;
+    // Checked by our own rule: the toolkit takes a surrogate half or a
+    // character past U+10FFFF for UTF-8, and such a character in a note or
+    // a log row trips every later conversion of it (the log pane's paint).
+    if (luUtf8::ValidLength(bytes.data(), bytes.size()) != bytes.size())
+        return latin;
+    return luUtf8::DecodeValid(bytes.data(), bytes.size());
 }
 
 wxString poWebServerController::NetworkItemStatusText(int status)

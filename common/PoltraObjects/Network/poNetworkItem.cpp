@@ -1,6 +1,7 @@
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/Text/luUtf8.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/poNetworkItemIndex.h"
 #include "common/PoltraObjects/Network/poNodeHooks.h"
@@ -525,7 +526,7 @@ wxString poNetworkItem::ReadArtNetName(const uint8_t* field, size_t maximum)
     while (length < maximum && field[length] != 0)
         ++length;
     const char* text = reinterpret_cast<const char*>(field);
-    const wxString utf8 = wxString::FromUTF8(text, length);
+    const wxString utf8 = luUtf8::Decode(text, length);
     return utf8.empty() && length > 0 ? wxString(text, wxConvISO8859_1, length) : utf8;
 }
 

@@ -1,5 +1,7 @@
 #include "common/PoltraObjects/Rdm/poRdmPidCodec.h"
 
+#include "Library/Text/luUtf8.h"
+
 #include <wx/intl.h>
 
 #include <algorithm>
@@ -144,7 +146,7 @@ wxString poRdmPidCodec::DecodeText(const uint8_t* data, size_t length)
         return wxString();
     const void* zero = std::memchr(data, 0, length);
     const size_t used = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - data) : length;
-    return wxString::FromUTF8(reinterpret_cast<const char*>(data), used);
+    return luUtf8::Decode(reinterpret_cast<const char*>(data), used);
 }
 
 std::vector<uint16_t> poRdmPidCodec::DecodePidList(const uint8_t* data, size_t length)

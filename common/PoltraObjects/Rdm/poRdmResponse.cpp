@@ -1,5 +1,6 @@
 #include "common/PoltraObjects/Rdm/poRdmResponse.h"
 
+#include "Library/Text/luUtf8.h"
 #include "common/RDM/poRdmRequest.h"
 
 #include <cstring>
@@ -53,5 +54,5 @@ wxString poRdmResponse::DecodeText(const uint8_t* data, size_t length)
         return wxString();
     const void* zero = std::memchr(data, 0, length);
     const size_t used = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - data) : length;
-    return wxString::FromUTF8(reinterpret_cast<const char*>(data), used);
+    return luUtf8::Decode(reinterpret_cast<const char*>(data), used);
 }

@@ -1,5 +1,7 @@
 #include "common/Socket/Dmx/poAcnPacket.h"
 
+#include "Library/Text/luUtf8.h"
+
 #include <cstring>
 
 const uint8_t poAcnPacket::kNothing[poAcnPacket::kSlotsOffset] = {};
@@ -86,7 +88,7 @@ wxString poAcnPacket::GetSourceName() const
     size_t length = 0;
     while (length < 64 && name[length] != 0)
         ++length;
-    return wxString::FromUTF8(name, length);
+    return luUtf8::Decode(name, length);
 }
 
 uint32_t poAcnPacket::GetUniverseGroup(int universe)

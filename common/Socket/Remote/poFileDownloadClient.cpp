@@ -2,6 +2,7 @@
 
 #include "Library/ConfigFile/poConfigFile.h"
 #include "Library/Dialogs/luPrompt.h"
+#include "Library/Text/luUtf8.h"
 #include "Library/Text/luWindows1252.h"
 #include "Library/object/luTrace.h"
 #include "Platform/luAtomicFile.h"
@@ -77,7 +78,7 @@ bool IsOwnAddress(uint32_t address)
 wxString DecodeName(const std::vector<uint8_t>& bytes)
 {
     const char* text = reinterpret_cast<const char*>(bytes.data());
-    wxString name = wxString::FromUTF8(text, bytes.size());
+    wxString name = luUtf8::Decode(text, bytes.size());
     if (name.empty())
         name = luWindows1252::Decode(text, bytes.size());
     return name;

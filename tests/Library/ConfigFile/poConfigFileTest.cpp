@@ -707,6 +707,20 @@ TEST(ConfigFile, TextThatIsNotUtf8ReadsAsWindows1252)
     EXPECT_TRUE(prompt.GetQuestions().empty());
 }
 
+// Bytes in UTF-8's form for a surrogate half or for a character past
+// U+10FFFF (a library fetched from another machine may hold them) are no
+// UTF-8: the file reads in the Windows code page, every byte a character.
+TEST(ConfigFile, TheFormsOfNoCharacterReadAsWindows1252)
+{
+    TempFolder folder;
+    luScriptedPrompt prompt;
+    poConfigFile file(folder.Put("forms.cfg", "Key = a\xED\xA0\x80, \xF4\xA9\xA9\xA7\n"));
+    ASSERT_TRUE(file.ReadLine());
+    EXPECT_EQ(file.GetText(0), wxString(L"a\u00ED\u00A0\u20AC"));
+    EXPECT_EQ(file.GetText(1), wxString(L"\u00F4\u00A9\u00A9\u00A7"));
+    EXPECT_TRUE(prompt.GetQuestions().empty());
+}
+
 // A zero byte is no text: the file is reported once and read no further,
 // instead of items that end early at it.
 TEST(ConfigFile, ZeroByteIsReportedAndEndsTheFile)

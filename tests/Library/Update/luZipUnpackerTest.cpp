@@ -168,6 +168,28 @@ TEST(ZipUnpacker, AnArchiveWithAnEntryThatCouldLeaveTheFolderIsRefusedWhole)
     }
 }
 
+TEST(ZipUnpacker, AnEntryMarkedUtf8InTheFormOfNoCharacterIsRefusedWithItsBytesShown)
+{
+    // A name marked UTF-8 whose bytes are a surrogate half or a character
+    // past U+10FFFF in UTF-8's form names no file: the archive is refused,
+    // and the message shows the name byte by byte.
+    const std::string kNames[] = {"spot\xED\xA0\x80.dfu", "\xF4\xA9\xA9\xA7.dfu"};
+    for (const std::string& name : kNames)
+    {
+        SCOPED_TRACE(name);
+        luTemporaryFolder outside;
+        const wxString folder = outside.Path("work");
+        ASSERT_TRUE(outside.Write("work/keep", "kept"));
+        const std::string archive = luRawZip::Build({{"good.dfu", "good"}, {name, "data", 0100644, true}});
+        const luZipUnpacker::Result result = UnpackBytes(archive, folder);
+        EXPECT_FALSE(result.m_Ok);
+        EXPECT_TRUE(result.m_Error.Contains("cannot be unpacked safely: '" +
+                                            wxString(name.data(), wxConvISO8859_1, name.size()) + "'"))
+            << result.m_Error;
+        EXPECT_EQ("work/ work/keep", outside.List());
+    }
+}
+
 TEST(ZipUnpacker, AnArchiveOverItsCapsIsRefusedBeforeAnythingIsWritten)
 {
     struct Case

@@ -893,6 +893,49 @@ TEST_F(WebServerPageTest, TheQueryReachesTheOwnerRawAndInOrder)
     EXPECT_EQ("HEAD", m_Pages.m_Method);
 }
 
+TEST_F(WebServerPageTest, RawQueryBytesThatAreNoUtf8ReachTheOwnerOneCharacterPerByte)
+{
+    // Bytes a phone or a stray client sends unescaped: UTF-8 where they
+    // are, else each byte one character, never a character that cannot be
+    // written back (a surrogate half, one past U+10FFFF).
+    StartPages();
+    struct Case
+    {
+        std::string raw;
+        const wchar_t* value;
+    };
+    const Case cases[] = {
+        {"\xC3\xA9t\xC3\xA9", L"\u00e9t\u00e9"},
+        {"a\xED\xA0\x80z", L"a\u00ed\u00a0\u0080z"},
+        {"\xF4\xA9\xA9\xA7", L"\u00f4\u00a9\u00a9\u00a7"},
+        {"\xE9t\xE9", L"\u00e9t\u00e9"},
+    };
+    for (const Case& c : cases)
+    {
+        const uint16_t port = m_Port;
+        const std::string head =
+            "GET /page.xml?v=" + c.raw + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+        std::future<std::string> reply = std::async(std::launch::async,
+                                                    [port, head]
+                                                    {
+                                                        const int fd = ConnectTo(port);
+                                                        if (fd < 0 || !SendAll(fd, head))
+                                                            return std::string();
+                                                        const std::string answer = ReadToEnd(fd);
+                                                        close(fd);
+                                                        return answer;
+                                                    });
+        ASSERT_TRUE(luRunEventLoopUntil(
+            [&] { return reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+            kWaitMilliseconds));
+        EXPECT_EQ(0u, reply.get().find("HTTP/1.1 ")) << "no answer";
+        ASSERT_EQ(1u, m_Pages.m_Values.size());
+        EXPECT_EQ(wxString(c.value), m_Pages.m_Values[0]);
+        const wxScopedCharBuffer utf8 = m_Pages.m_Values[0].utf8_str();
+        EXPECT_EQ(wxString(c.value), wxString::FromUTF8(utf8.data(), utf8.length()));
+    }
+}
+
 TEST_F(WebServerPageTest, AFileGoesOutWhileAPageWaitsForTheGuiThread)
 {
     StartPages();

@@ -268,3 +268,20 @@ TEST(ManSpecificPidValues, AnAnswerKeepsEveryFieldForAProfile)
     EXPECT_EQ(std::vector<int>({5, 5}), V::SetFieldTypes(Declared(5, 4)));
     EXPECT_TRUE(V::SetFieldTypes(Declared(0, 4)).empty());
 }
+
+TEST(ManSpecificPidValues, AProfileKeepsNoTextInTheFormOfNoCharacter)
+{
+    // UTF-8's form for a surrogate half or for a character past U+10FFFF
+    // is no UTF-8: no text is kept, as for other bytes that are not UTF-8.
+    const std::vector<uint8_t> kTexts[] = {
+        {'a', 0xED, 0xA0, 0x80}, {0xF4, 0xA9, 0xA9, 0xA7}, {'a', 0xFF, 'b', 'c'}};
+    for (const std::vector<uint8_t>& text : kTexts)
+    {
+        luExactBytes data(text);
+        EXPECT_EQ(std::vector<wxString>{wxString()},
+                  V::ReadFieldValues(Declared(2, 4), data.Data(), data.Size()));
+    }
+    luExactBytes good(std::vector<uint8_t>{'G', 0xC3, 0xBC, 0x00});
+    EXPECT_EQ(std::vector<wxString>{wxString::FromUTF8("G\xC3\xBC")},
+              V::ReadFieldValues(Declared(2, 4), good.Data(), good.Size()));
+}

@@ -633,6 +633,11 @@ TEST_F(WebServerController, QueryValuesAreUnescapedBeforeTheyAreRead)
         {"%%41", L"%A"},
         {"%3d%3D", L"=="},
         {"a%00b", L"a"},
+        // What UTF-8 cannot carry (a surrogate half, a character past
+        // U+10FFFF, an overlong form) is not UTF-8 either.
+        {"%ED%A0%80", L"\u00ed\u00a0\u0080"},
+        {"%F4%A9%A9%A7", L"\u00f4\u00a9\u00a9\u00a7"},
+        {"%C0%AF", L"\u00c0\u00af"},
     };
     for (const Case& c : kCases)
     {

@@ -322,3 +322,26 @@ TEST_F(poNetworkItemTest, RemoveLostTakesOnlyLostItemsOutOfThePool)
     EXPECT_TRUE(m_Pool.Contains(online));
     EXPECT_TRUE(m_Pool.Contains(offline));
 }
+
+TEST_F(poNetworkItemTest, ANodeNameInTheFormOfNoCharacterReadsOneCharacterPerByte)
+{
+    // UTF-8's form for a surrogate half or for a character past U+10FFFF
+    // is no UTF-8; the name keeps every byte, as other names that are not
+    // UTF-8 do, and no text holds a character that cannot be written back.
+    struct Case
+    {
+        std::string field;
+        const wchar_t* name;
+    };
+    const Case cases[] = {
+        {"Node\xED\xA0\x80", L"Node\u00ed\u00a0\u0080"},
+        {"\xF4\xA9\xA9\xA7", L"\u00f4\u00a9\u00a9\u00a7"},
+        {"Gr\xC3\xBCn", L"Gr\u00fcn"},
+    };
+    for (const Case& c : cases)
+    {
+        const wxString name =
+            poNetworkItem::ReadArtNetName(reinterpret_cast<const uint8_t*>(c.field.data()), c.field.size());
+        EXPECT_EQ(wxString(c.name), name) << c.field;
+    }
+}

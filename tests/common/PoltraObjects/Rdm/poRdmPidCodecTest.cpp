@@ -1,4 +1,5 @@
 #include "common/PoltraObjects/Rdm/poRdmPidCodec.h"
+#include "common/PoltraObjects/Rdm/poRdmResponse.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,26 @@ TEST(RdmPidCodec, SmallAnswersDecodeToTheirFields)
     const std::vector<uint8_t> hours = {0x00, 0x01, 0x00, 0x00};
     EXPECT_EQ(65536u, Pid::DecodeLong(hours.data(), hours.size()));
     EXPECT_EQ(0u, Pid::DecodeLong(nullptr, 4));
+}
+
+TEST(RdmPidCodec, ATextInTheFormOfNoCharacterIsNoText)
+{
+    // A device's text in UTF-8's form for a surrogate half or for a
+    // character past U+10FFFF is no UTF-8: read as nothing, as other bytes
+    // that are not UTF-8 are.
+    for (const std::vector<uint8_t>& text : {std::vector<uint8_t>{'a', 0xED, 0xA0, 0x80},
+                                             std::vector<uint8_t>{0xF4, 0xA9, 0xA9, 0xA7, 0x00, 'x'}})
+    {
+        EXPECT_EQ(wxString(), poRdmPidCodec::DecodeText(text.data(), text.size()));
+        EXPECT_EQ(wxString(), poRdmResponse::DecodeText(text.data(), text.size()));
+    }
+    const std::vector<uint8_t> good = {'S', 0xC3, 0xBC, 'd', 0x00, 0xED};
+    EXPECT_EQ(wxString::FromUTF8("S\xC3\xBC"
+                                 "d"),
+              poRdmPidCodec::DecodeText(good.data(), good.size()));
+    EXPECT_EQ(wxString::FromUTF8("S\xC3\xBC"
+                                 "d"),
+              poRdmResponse::DecodeText(good.data(), good.size()));
 }
 
 TEST(RdmPidCodec, ManufacturerSpecificValuesReadByTheirDataType)

@@ -136,6 +136,21 @@ TEST(AcnPacket, SourceNameWithoutEndStopsAtSixtyFourBytes)
     EXPECT_EQ(packet.GetSourceName(), wxString(64, 'n'));
 }
 
+TEST(AcnPacket, ASourceNameInTheFormOfNoCharacterIsNoName)
+{
+    // A surrogate half and a character past U+10FFFF: no UTF-8, so no
+    // text, as for any other bytes that are not UTF-8.
+    for (const std::string& name : {std::string("Desk \xED\xA0\x80"), std::string("\xF4\xA9\xA9\xA7")})
+    {
+        Frame frame = MakeFrame(1, 8);
+        frame.m_SourceName = name;
+        const luExactBytes bytes(Build(frame));
+        poAcnPacket packet;
+        ASSERT_TRUE(packet.Parse(bytes.Data(), bytes.Size()));
+        EXPECT_EQ(wxString(), packet.GetSourceName()) << name;
+    }
+}
+
 TEST(AcnPacket, UniverseGroups)
 {
     struct Case

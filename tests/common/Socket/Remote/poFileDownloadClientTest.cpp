@@ -1138,6 +1138,24 @@ TEST_F(FileDownloadClient, TheCustomLibraryFollowsFromTheServerTheLibraryCameFro
 // Names travel one byte per character in the Windows code page, in which
 // servers write them: "–", "„" and "“" (bytes 0x96, 0x84, 0x93) arrive as
 // themselves, so that the library finds the file it includes.
+TEST_F(FileDownloadClient, ANameInTheFormOfNoCharacterArrivesInTheWindowsCodePage)
+{
+    // UTF-8's form for a surrogate half is no UTF-8: the name is read byte
+    // by byte as other names that are not UTF-8, never as a character no
+    // file name can hold.
+    const std::string part = "Spot \xED\xA0\x80.txt";
+    m_Client->OnAnnouncement(kServerAddress);
+    Answer(wxID_YES, m_Folder.GetPath());
+    ASSERT_TRUE(m_Client->SynchronizeFixtureLibrary());
+    EXPECT_EQ(kLibraryRequest, Connect());
+    Send(Join({Count(2), File("fixture.txt", "#include = \"" + part + "\"\n"), File(part, "fixture = R\n")}));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ("fixture = R\n",
+              m_Folder.Read(wxString::FromUTF8("Fixture Library/Spot \u00ed\u00a0\u20ac.txt")));
+    m_Server.CloseConnection();
+    m_Client->ShutDown();
+}
+
 TEST_F(FileDownloadClient, NamesInTheWindowsCodePageArriveAsTheirCharacters)
 {
     const std::string part = "Robe \x96 Spot.txt";

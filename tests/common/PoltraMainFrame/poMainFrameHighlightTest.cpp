@@ -22,6 +22,7 @@
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
 #include "common/Views/poListTabs.h"
+#include "tests/common/PoltraMainFrame/poSimRdmNode8.h"
 #include "tests/support/luDialogTestHelpers.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luSimNode.h"
@@ -50,13 +51,6 @@ constexpr const char* kLibrary = "manufacturer = Acme\n"
                                  "parameter = Intensity\nhighlight = 255\n"
                                  "parameter = Pan\n"
                                  "parameter = Gobo\nhighlight = 40\n";
-
-// A node whose RDM capability the test sets, as a node-information answer
-// would.
-struct RdmCapableNode8 : poVRKNode8
-{
-    void SwitchRdmOn() { ApplyRdmCapability(true); }
-};
 
 // The main window, a show node on 127.0.0.2 whose port A carries Art-Net
 // universe 1 and has one RDM responder on its line, and two fixtures on
@@ -88,16 +82,8 @@ protected:
         g_ArtNetHex = true;
 
         // Port A outputs Art-Net universe 1 (B universe 2, ...).
-        m_Node = new RdmCapableNode8;
-        m_Node->SetName("Sim Node");
-        m_Node->GetIdProperty().SetValue(3);
-        m_Node->SetIpAddress(kSimNode);
-        m_Node->ApplyPortMacro(2, 1, poUNIVERSE_TYPE_ARTNET);
-        ASSERT_NE(nullptr, m_Node->GetPort(0));
-        m_Node->GetPort(0)->SetRdmMode(1);
-        g_Pool->Add(m_Node, true);
-        m_Node->RecordSender(kSimNode, "Sim Node", 0, 0);
-        m_Node->SetStatus(poITEM_STATUS_ONLINE);
+        m_Node = poSimRdmNode8::AddToPool(kSimNode);
+        ASSERT_NE(nullptr, m_Node);
 
         // The port setting made the universe it carries; the patches find it.
         m_Selected = AddFixture(1, "a01.1");
@@ -240,7 +226,7 @@ protected:
     std::unique_ptr<luSimNode> m_Sim;
     luSimRdmResponder* m_Responder = nullptr;
     poMainFrame* m_Frame = nullptr;
-    RdmCapableNode8* m_Node = nullptr;
+    poSimRdmNode8* m_Node = nullptr;
     poFixture* m_Selected = nullptr;
     poFixture* m_Other = nullptr;
     int m_SavedRdmMode = 1;

@@ -28,6 +28,7 @@
 #include "common/Views/poControlPanel.h"
 #include "common/Views/poFilterList.h"
 #include "common/Views/poListTabs.h"
+#include "tests/common/PoltraMainFrame/poSimRdmNode8.h"
 #include "tests/support/luControlDriver.h"
 #include "tests/support/luDialogTestHelpers.h"
 #include "tests/support/luGdkInput.h"
@@ -114,13 +115,6 @@ std::vector<Request> Received(const luSimRdmResponder& responder, uint8_t comman
     return requests;
 }
 
-// A node whose RDM capability the test sets, as a node-information answer
-// would.
-struct RdmCapableNode8 : poVRKNode8
-{
-    void SwitchRdmOn() { ApplyRdmCapability(true); }
-};
-
 class MainFrameRdmPanel : public poMainFrameFixture
 {
 protected:
@@ -146,16 +140,8 @@ protected:
         poNetworkItem::SetHostNetworks({0x7F000001}, {0xFF000000});
         g_RdmMode = 1;
 
-        m_Node = new RdmCapableNode8;
-        m_Node->SetName("Sim Node");
-        m_Node->GetIdProperty().SetValue(3);
-        m_Node->SetIpAddress(kSimNode);
-        m_Node->ApplyPortMacro(2, 1, poUNIVERSE_TYPE_ARTNET);
-        ASSERT_NE(nullptr, m_Node->GetPort(0));
-        m_Node->GetPort(0)->SetRdmMode(1);
-        g_Pool->Add(m_Node, true);
-        m_Node->RecordSender(kSimNode, "Sim Node", 0, 0);
-        m_Node->SetStatus(poITEM_STATUS_ONLINE);
+        m_Node = poSimRdmNode8::AddToPool(kSimNode);
+        ASSERT_NE(nullptr, m_Node);
     }
 
     void TearDown() override
@@ -238,7 +224,7 @@ protected:
     std::unique_ptr<luSimNode> m_Sim;
     luSimRdmResponder* m_First = nullptr;
     luSimRdmResponder* m_Second = nullptr;
-    RdmCapableNode8* m_Node = nullptr;
+    poSimRdmNode8* m_Node = nullptr;
     int m_Ticks = 0;
     int m_SavedRdmMode = 1;
     wxString m_SavedProfilePath;

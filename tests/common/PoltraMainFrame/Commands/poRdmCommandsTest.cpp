@@ -15,6 +15,7 @@
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
 #include "common/Views/poToolBar.h"
+#include "tests/common/PoltraMainFrame/poSimRdmNode8.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luSimNode.h"
@@ -37,13 +38,6 @@ constexpr uint64_t kDeviceUid = 0x4C5300000061ull;
 constexpr int kTicksPerSecond = 1000 / poMainFrame::kTimerInterval;
 const wxColour kOrange(243, 125, 33);
 
-// A node whose RDM capability the test sets, as a node-information answer
-// would.
-struct RdmCapableNode8 : poVRKNode8
-{
-    void SwitchRdmOn() { ApplyRdmCapability(true); }
-};
-
 class MainFrameRdmActivity : public ::testing::Test
 {
 protected:
@@ -64,16 +58,8 @@ protected:
         g_RdmMode = 1;
         g_RdmEnabled = true;
 
-        m_Node = new RdmCapableNode8;
-        m_Node->SetName("Sim Node");
-        m_Node->GetIdProperty().SetValue(3);
-        m_Node->SetIpAddress(kSimNode);
-        m_Node->ApplyPortMacro(2, 1, poUNIVERSE_TYPE_ARTNET);
-        ASSERT_NE(nullptr, m_Node->GetPort(0));
-        m_Node->GetPort(0)->SetRdmMode(1);
-        g_Pool->Add(m_Node, true);
-        m_Node->RecordSender(kSimNode, "Sim Node", 0, 0);
-        m_Node->SetStatus(poITEM_STATUS_ONLINE);
+        m_Node = poSimRdmNode8::AddToPool(kSimNode);
+        ASSERT_NE(nullptr, m_Node);
     }
 
     void TearDown() override
@@ -149,7 +135,7 @@ protected:
     std::unique_ptr<luSimNode> m_Sim;
     luSimRdmResponder* m_Responder = nullptr;
     poMainFrame* m_Frame = nullptr;
-    RdmCapableNode8* m_Node = nullptr;
+    poSimRdmNode8* m_Node = nullptr;
     int m_SavedRdmMode = 1;
     int m_Ticks = 0;
 };

@@ -1,5 +1,7 @@
 #include "tests/scripts/luEndToEnd.h"
 
+#include "tests/support/luSkipOrFail.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -21,6 +23,34 @@ namespace
 {
 const Clock::time_point g_Started = Clock::now();
 } // namespace
+
+int PrepareCheck(int argc, char** argv, std::string* executable, std::string* artifacts)
+{
+    if (argc < 3)
+    {
+        std::fprintf(stderr, "usage: %s <program> <artifact folder>\n", argv[0]);
+        return 1;
+    }
+    // Exit statuses of the shell commands are read from system().
+    signal(SIGCHLD, SIG_DFL);
+    for (const char* tool : {"xdotool", "import", "ip", "nsenter"})
+    {
+        if (!HaveTool(tool))
+            return luSkipOrFail((std::string(tool) + " is not installed").c_str());
+    }
+    *artifacts = argv[2];
+    Run("mkdir -p " + Quote(*artifacts));
+    // The programs start in their own folders.
+    char* path = realpath(argv[1], nullptr);
+    if (!path)
+    {
+        std::fprintf(stderr, "FAILED: no program %s\n", argv[1]);
+        return 1;
+    }
+    *executable = path;
+    std::free(path);
+    return 0;
+}
 
 long long Elapsed()
 {

@@ -15,6 +15,12 @@ namespace luEndToEnd
 {
 using Clock = std::chrono::steady_clock;
 
+// The start of a check's main: its arguments (<program> <artifact folder>)
+// read, the tools it drives looked for and the artifact folder made. 0 when
+// the check can go on, with the program's full path and the folder;
+// otherwise the check's exit status (1 failed, 77 skipped).
+int PrepareCheck(int argc, char** argv, std::string* executable, std::string* artifacts);
+
 // Milliseconds since the check started.
 long long Elapsed();
 // A line of the check's log, with the time since the start and the time of

@@ -429,28 +429,11 @@ struct Check
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-    {
-        std::fprintf(stderr, "usage: %s <program> <artifact folder>\n", argv[0]);
-        return 1;
-    }
-    signal(SIGCHLD, SIG_DFL);
-    for (const char* tool : {"xdotool", "import", "ip", "nsenter"})
-    {
-        if (!HaveTool(tool))
-            return luSkipOrFail((std::string(tool) + " is not installed").c_str());
-    }
-    g_Artifacts = argv[2];
-    Run("mkdir -p " + Quote(g_Artifacts));
-    char* executable = realpath(argv[1], nullptr);
-    if (!executable)
-    {
-        std::fprintf(stderr, "FAILED: no program %s\n", argv[1]);
-        return 1;
-    }
+    std::string executable;
+    if (const int status = PrepareCheck(argc, argv, &executable, &g_Artifacts))
+        return status;
     Check check;
     check.m_Executable = executable;
-    std::free(executable);
     if (!check.MakeNetwork())
         return luSkipOrFail("no two network namespaces joined by a veth pair can be made here");
     Say(std::string("network: ") + kLinkA + " 10.47.0.1/24 (default route through 10.47.0.2) and " + kLinkB +

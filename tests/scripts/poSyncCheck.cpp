@@ -733,34 +733,15 @@ struct Check
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-    {
-        std::fprintf(stderr, "usage: %s <program> <artifact folder>\n", argv[0]);
-        return 1;
-    }
-    // Exit statuses of the shell commands are read from system().
-    signal(SIGCHLD, SIG_DFL);
-    for (const char* tool : {"xdotool", "import", "ip", "nsenter"})
-    {
-        if (!HaveTool(tool))
-            return luSkipOrFail((std::string(tool) + " is not installed").c_str());
-    }
-    g_Artifacts = argv[2];
-    Run("mkdir -p " + Quote(g_Artifacts));
-    // The programs start in their own folders.
-    char* executable = realpath(argv[1], nullptr);
-    if (!executable)
-    {
-        std::fprintf(stderr, "FAILED: no program %s\n", argv[1]);
-        return 1;
-    }
+    std::string executable;
+    if (const int status = PrepareCheck(argc, argv, &executable, &g_Artifacts))
+        return status;
     Check check;
-    check.m_Executable = executable;
+    check.m_Executable = executable.c_str();
     if (!check.MakeNetwork())
         return luSkipOrFail("no two network namespaces joined by a veth pair can be made here");
     Say("network: " + std::string(kLinkA) + " 10.46.0.1/24 and " + kLinkB + " 10.46.0.2/24");
     const int result = check.Execute();
-    std::free(executable);
     if (result == 0)
         Say("PASSED");
     return result;

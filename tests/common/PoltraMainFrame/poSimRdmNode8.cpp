@@ -10,6 +10,7 @@
 poSimRdmNode8* poSimRdmNode8::AddToPool(uint32_t address)
 {
     poSimRdmNode8* node = new poSimRdmNode8;
+    node->m_Address = address;
     node->SetName("Sim Node");
     node->GetIdProperty().SetValue(3);
     node->SetIpAddress(address);
@@ -22,7 +23,12 @@ poSimRdmNode8* poSimRdmNode8::AddToPool(uint32_t address)
     }
     node->GetPort(0)->SetRdmMode(1);
     g_Pool->Add(node, true);
-    node->RecordSender(address, "Sim Node", 0, 0);
+    node->Heard();
     node->SetStatus(poITEM_STATUS_ONLINE);
     return node;
+}
+
+void poSimRdmNode8::Heard()
+{
+    RecordSender(m_Address, "Sim Node", 0, 0);
 }

@@ -17,4 +17,9 @@ public:
     static poSimRdmNode8* AddToPool(uint32_t address);
 
     void SwitchRdmOn() { ApplyRdmCapability(true); }
+    // The node is heard from at its address, as a poll reply would make it.
+    void Heard();
+
+private:
+    uint32_t m_Address = 0;
 };

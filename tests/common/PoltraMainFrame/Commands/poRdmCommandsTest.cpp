@@ -16,6 +16,7 @@
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
 #include "common/Views/poToolBar.h"
 #include "tests/common/PoltraMainFrame/poSimRdmNode8.h"
+#include "tests/common/PoltraMainFrame/poSimulatedFrameTime.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luSimNode.h"
@@ -60,6 +61,7 @@ protected:
 
         m_Node = poSimRdmNode8::AddToPool(kSimNode);
         ASSERT_NE(nullptr, m_Node);
+        m_Time.Watch(m_Frame, m_Sim.get(), m_Node);
     }
 
     void TearDown() override
@@ -71,31 +73,6 @@ protected:
         g_RdmEnabled = false;
     }
 
-    // Simulated time: the node answers what the frame sent at the last
-    // tick, is heard from twice a simulated second, then the frame ticks.
-    // The event loop does not run, so the frame's own timer adds no tick.
-    void Tick(int ticks = 1)
-    {
-        for (int tick = 0; tick < ticks; ++tick)
-        {
-            m_Sim->Process(poMainFrame::kTimerInterval);
-            if (++m_Ticks % 10 == 0)
-                m_Node->RecordSender(kSimNode, "Sim Node", 0, 0);
-            m_Frame->OnTick(poMainFrame::kTimerInterval);
-        }
-    }
-
-    bool TickUntil(const std::function<bool()>& condition, int milliseconds)
-    {
-        for (int elapsed = 0; elapsed < milliseconds; elapsed += poMainFrame::kTimerInterval)
-        {
-            if (condition())
-                return true;
-            Tick();
-        }
-        return condition();
-    }
-
     // Ticks until the responder has been asked nothing for three seconds;
     // false when it never falls silent.
     bool TickUntilQuiet()
@@ -104,7 +81,7 @@ protected:
         int quiet = 0;
         for (int elapsed = 0; elapsed < 120000 && quiet < 3000; elapsed += poMainFrame::kTimerInterval)
         {
-            Tick();
+            m_Time.Tick();
             quiet = m_Responder->m_Requests.size() == heard ? quiet + poMainFrame::kTimerInterval : 0;
             heard = m_Responder->m_Requests.size();
         }
@@ -137,7 +114,7 @@ protected:
     poMainFrame* m_Frame = nullptr;
     poSimRdmNode8* m_Node = nullptr;
     int m_SavedRdmMode = 1;
-    int m_Ticks = 0;
+    poSimulatedFrameTime m_Time;
 };
 } // namespace
 
@@ -147,15 +124,15 @@ TEST_F(MainFrameRdmActivity, ARequestAPortSendsLightsTheRdmToolForTwoChecks)
     // line falls silent and the tool is grey.
     m_Node->SwitchRdmOn();
     m_Node->StartRdmDiscovery(true);
-    ASSERT_TRUE(TickUntil([this] { return Device() != nullptr; }, 30000));
+    ASSERT_TRUE(m_Time.TickUntil([this] { return Device() != nullptr; }, 30000));
     ASSERT_TRUE(TickUntilQuiet());
     EXPECT_EQ(GetLightGreyColour(), ToolColour());
 
     // One request: "identify on".
     const size_t before = m_Responder->m_Requests.size();
     Device()->SetIdentify(true, 0);
-    ASSERT_TRUE(TickUntil([this] { return m_Responder->m_Root.m_Identify; }, 5000));
-    const int sentBy = m_Ticks;
+    ASSERT_TRUE(m_Time.TickUntil([this] { return m_Responder->m_Root.m_Identify; }, 5000));
+    const int sentBy = m_Time.GetTicks();
 
     // Tick by tick: the tool turns orange at the next one-second check and
     // grey two checks later, 40 ticks on.
@@ -165,10 +142,10 @@ TEST_F(MainFrameRdmActivity, ARequestAPortSendsLightsTheRdmToolForTwoChecks)
     {
         const bool orange = ToolColour() == kOrange;
         if (orange && orangeAt < 0)
-            orangeAt = m_Ticks;
+            orangeAt = m_Time.GetTicks();
         if (!orange && orangeAt >= 0)
-            greyAt = m_Ticks;
-        Tick();
+            greyAt = m_Time.GetTicks();
+        m_Time.Tick();
     }
     ASSERT_GE(orangeAt, 0) << "the tool never showed the request";
     EXPECT_LE(orangeAt - sentBy, kTicksPerSecond);
@@ -178,7 +155,7 @@ TEST_F(MainFrameRdmActivity, ARequestAPortSendsLightsTheRdmToolForTwoChecks)
 
     // Once more, to be seen: "identify off" lights it again.
     Device()->SetIdentify(false, 0);
-    ASSERT_TRUE(TickUntil([this] { return ToolColour() == kOrange; }, 2000));
+    ASSERT_TRUE(m_Time.TickUntil([this] { return ToolColour() == kOrange; }, 2000));
     EXPECT_FALSE(m_Responder->m_Root.m_Identify);
     luRunEventLoopFor(100);
     EXPECT_TRUE(

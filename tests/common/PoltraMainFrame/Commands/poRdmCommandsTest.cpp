@@ -5,6 +5,7 @@
 // once-a-second check after a port sent an RDM request and grey again at
 // the second check after the last one.
 #include "common/PoltraMainFrame/Commands/poRdmCommands.h"
+#include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
 
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
@@ -39,22 +40,19 @@ constexpr uint64_t kDeviceUid = 0x4C5300000061ull;
 constexpr int kTicksPerSecond = 1000 / poMainFrame::kTimerInterval;
 const wxColour kOrange(243, 125, 33);
 
-class MainFrameRdmActivity : public ::testing::Test
+class MainFrameRdmActivity : public poMainFrameFixture
 {
 protected:
     void SetUp() override
     {
         m_SavedRdmMode = g_RdmMode;
-        m_Prompt.SetDefaultMessageAnswer(wxID_NO);
         m_Sim.reset(new luSimNode(kSimNode, 0, 0));
         m_Sim->m_Rdm = true;
         m_Sim->m_Ports.resize(1);
         m_Responder = &m_Sim->m_Ports[0].m_Bus.Add(kDeviceUid);
         poMainFrame::Ports ports = poMainFrame::Ports::AnyFree();
         ports.m_VrknetPoll = m_Sim->Port();
-        m_Frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", ports);
-        m_Frame->Show();
-        luProcessPendingEvents();
+        OpenFrame(ports);
         poNetworkItem::SetHostNetworks({0x7F000001}, {0xFF000000});
         g_RdmMode = 1;
         g_RdmEnabled = true;
@@ -66,9 +64,7 @@ protected:
 
     void TearDown() override
     {
-        wxWeakRef<wxFrame> ref(m_Frame);
-        m_Frame->Close(true);
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000));
+        CloseFrame();
         g_RdmMode = m_SavedRdmMode;
         g_RdmEnabled = false;
     }
@@ -107,11 +103,8 @@ protected:
         return tool->m_Text->GetForegroundColour();
     }
 
-    luTemporarySettings m_Settings;
-    luScriptedPrompt m_Prompt;
     std::unique_ptr<luSimNode> m_Sim;
     luSimRdmResponder* m_Responder = nullptr;
-    poMainFrame* m_Frame = nullptr;
     poSimRdmNode8* m_Node = nullptr;
     int m_SavedRdmMode = 1;
     poSimulatedFrameTime m_Time;

@@ -1,7 +1,10 @@
 #include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
 
+#include "common/Dialogs/poStringAndOptionsDialog.h"
 #include "tests/support/luTestApp.h"
 
+#include <wx/choice.h>
+#include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 void poMainFrameFixture::OpenFrame(const poMainFrame::Ports& ports, bool show)
@@ -30,4 +33,28 @@ void poMainFrameFixture::CloseFrame(bool force)
 wxString poMainFrameFixture::File(const wxString& name) const
 {
     return m_Settings.GetFolder() + "/" + name;
+}
+
+void poMainFrameFixture::Command(int id)
+{
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(m_Frame);
+    m_Frame->GetEventHandler()->ProcessEvent(event);
+    luProcessPendingEvents();
+}
+
+void poMainFrameFixture::SaveLayout(const wxString& name, const wxString& choice)
+{
+    m_Prompt.AnswerModal(
+        [name, choice](wxDialog* dialog)
+        {
+            poStringAndOptionsDialog* ask = dynamic_cast<poStringAndOptionsDialog*>(dialog);
+            if (!ask)
+                return wxID_CANCEL;
+            ask->GetTextCtrl()->SetValue(name);
+            if (!choice.empty())
+                ask->GetChoice()->SetStringSelection(choice);
+            return wxID_OK;
+        });
+    Command(poID_SAVE_LAYOUT);
 }

@@ -27,6 +27,12 @@ protected:
     void CloseFrame(bool force = true);
     // A file of the test's own settings folder.
     wxString File(const wxString& name) const;
+    // The menu command as the frame's menu sends it; the events it posted
+    // are dispatched before this returns.
+    void Command(int id);
+    // Save Layout, its dialog answered with the name and the choice entry
+    // (empty: none chosen).
+    void SaveLayout(const wxString& name, const wxString& choice);
 
     luTemporarySettings m_Settings;
     luScriptedPrompt m_Prompt;

@@ -105,29 +105,6 @@ protected:
         ASSERT_TRUE(luRunEventLoopUntil([this] { return FillsTheScreen(); }, 5000)) << Describe(m_Frame);
     }
 
-    void Command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_Frame);
-        m_Frame->GetEventHandler()->ProcessEvent(event);
-        luProcessPendingEvents();
-    }
-
-    void SaveLayout(const wxString& name, const wxString& choice)
-    {
-        m_Prompt.AnswerModal(
-            [name, choice](wxDialog* dialog)
-            {
-                poStringAndOptionsDialog* ask = dynamic_cast<poStringAndOptionsDialog*>(dialog);
-                if (!ask)
-                    return wxID_CANCEL;
-                ask->GetTextCtrl()->SetValue(name);
-                ask->GetChoice()->SetStringSelection(choice);
-                return wxID_OK;
-            });
-        Command(poID_SAVE_LAYOUT);
-    }
-
     void Screenshot(const char* name)
     {
         EXPECT_TRUE(luSaveWindowScreenshot(m_Frame, luArtifactDir() + wxFileName::GetPathSeparator() + name));

@@ -13,6 +13,7 @@
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/Program/poGlobals.h"
 #include "common/Views/poLayoutArrangement.h"
+#include "tests/support/luDialogTestHelpers.h"
 #include "tests/support/luFileBytes.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luTestApp.h"
@@ -270,18 +271,8 @@ TEST_F(MainWindowUnderWindowManagerAlone, PrintPreviewOpensOnMostOfTheDisplay)
     ASSERT_TRUE(g_Pool->Add(universe, true));
     luToolkitMessages messages;
     Command(wxID_PRINT);
-    wxPreviewFrame* preview = nullptr;
-    ASSERT_TRUE(luRunEventLoopUntil(
-        [&]
-        {
-            for (wxWindow* window : wxTopLevelWindows)
-            {
-                if (wxPreviewFrame* found = dynamic_cast<wxPreviewFrame*>(window))
-                    preview = found;
-            }
-            return preview && preview->IsShown();
-        },
-        5000));
+    wxPreviewFrame* const preview = luWaitForShownPreview();
+    ASSERT_NE(nullptr, preview);
     Settle();
     const wxSize size = preview->GetSize();
     EXPECT_GE(size.x, m_Area.width * 3 / 4) << size.x << "x" << size.y;

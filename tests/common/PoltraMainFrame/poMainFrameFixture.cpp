@@ -1,6 +1,10 @@
 #include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
 
+#include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/Dialogs/poStringAndOptionsDialog.h"
+#include "common/FixtureLibrary/poFixtureLibrary.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/Program/poGlobals.h"
 #include "tests/support/luTestApp.h"
 
 #include <wx/choice.h>
@@ -57,4 +61,16 @@ void poMainFrameFixture::SaveLayout(const wxString& name, const wxString& choice
             return wxID_OK;
         });
     Command(poID_SAVE_LAYOUT);
+}
+
+poFixture* poMainFrameFixture::AddFixture(unsigned id)
+{
+    const wxArrayString entries = g_FixtureLibrary->GetSearchList();
+    EXPECT_FALSE(entries.IsEmpty());
+    poFixture* fixture = new poFixture;
+    fixture->SetLibFixture(g_FixtureLibrary->GetLibFixtureByEntry(entries[0]));
+    fixture->SetFixtureId(id);
+    fixture->SetPosition(100.0f * id, 50, false);
+    EXPECT_TRUE(g_Pool->Add(fixture, true));
+    return fixture;
 }

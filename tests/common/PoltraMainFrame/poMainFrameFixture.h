@@ -8,6 +8,8 @@
 
 #include <wx/string.h>
 
+class poFixture;
+
 // The main window on free ports, with settings of its own and a scripted
 // prompt that answers No, for the tests of what the frame does. SetUp opens
 // it and TearDown closes it; a test that needs something ready before the
@@ -33,6 +35,9 @@ protected:
     // Save Layout, its dialog answered with the name and the choice entry
     // (empty: none chosen).
     void SaveLayout(const wxString& name, const wxString& choice);
+    // A fixture of the fixture library's first entry with the ID, placed at
+    // (100 × ID, 50) on the plan and added to the pool.
+    poFixture* AddFixture(unsigned id);
 
     luTemporarySettings m_Settings;
     luScriptedPrompt m_Prompt;

@@ -92,18 +92,6 @@ protected:
         return universe;
     }
 
-    poFixture* AddFixture(unsigned id)
-    {
-        const wxArrayString entries = g_FixtureLibrary->GetSearchList();
-        EXPECT_FALSE(entries.IsEmpty());
-        poFixture* fixture = new poFixture;
-        fixture->SetLibFixture(g_FixtureLibrary->GetLibFixtureByEntry(entries[0]));
-        fixture->SetFixtureId(id);
-        fixture->SetPosition(100.0f * id, 50, false);
-        EXPECT_TRUE(g_Pool->Add(fixture, true));
-        return fixture;
-    }
-
     // A show of two fixtures, a universe and a saved layout.
     void MakeShow()
     {

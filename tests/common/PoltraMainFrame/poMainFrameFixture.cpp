@@ -5,6 +5,7 @@
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/Program/poGlobals.h"
+#include "common/Views/poTabPanel.h"
 #include "tests/support/luTestApp.h"
 
 #include <wx/choice.h>
@@ -32,6 +33,18 @@ void poMainFrameFixture::CloseFrame(bool force)
     m_Frame = nullptr;
     EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 3000))
         << "the main window stays open";
+}
+
+void poMainFrameFixture::OpenFrameLaidOut()
+{
+    OpenFrame();
+    ASSERT_TRUE(luRunEventLoopUntil([this] { return m_Frame->HasHadFirstTick(); }, 10000));
+    luProcessPendingEvents();
+}
+
+poTabPanel* poMainFrameFixture::Centre() const
+{
+    return dynamic_cast<poTabPanel*>(m_Frame->GetAuiManager().GetPane("0").window);
 }
 
 wxString poMainFrameFixture::File(const wxString& name) const

@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 class poFixture;
+class poTabPanel;
 
 // The main window on free ports, with settings of its own and a scripted
 // prompt that answers No, for the tests of what the frame does. SetUp opens
@@ -27,6 +28,11 @@ protected:
     // and waits until it is gone; fails the test when it stays. Nothing to do
     // when no frame is open.
     void CloseFrame(bool force = true);
+    // Opens the frame on free ports and waits for its first tick, which lays
+    // the panes out anew.
+    void OpenFrameLaidOut();
+    // The panel in the centre pane.
+    poTabPanel* Centre() const;
     // A file of the test's own settings folder.
     wxString File(const wxString& name) const;
     // The menu command as the frame's menu sends it; the events it posted

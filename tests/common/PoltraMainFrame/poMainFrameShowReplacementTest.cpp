@@ -75,11 +75,6 @@ protected:
         m_Frame->GetEventHandler()->ProcessEvent(event);
     }
 
-    poTabPanel* Centre() const
-    {
-        return dynamic_cast<poTabPanel*>(m_Frame->GetAuiManager().GetPane("0").window);
-    }
-
     poUniverse* AddUniverse(int number, const wxString& name)
     {
         poUniverse* universe = new poUniverse;

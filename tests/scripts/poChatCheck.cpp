@@ -23,21 +23,18 @@
 // passed, 1 failed, 77 skipped (no namespaces or veth pair can be made, or
 // xdotool, ImageMagick's import, ip or nsenter is missing; under CI=true
 // these fail instead).
+#include "tests/scripts/luEndToEnd.h"
 #include "tests/support/luSkipOrFail.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,13 +43,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
+using namespace luEndToEnd;
 const char kTitle[] = "Varnholt Quillon Net by Varnholt Quillon Ziviruro";
 const char kLinkA[] = "poChatA";
 const char kLinkB[] = "poChatB";
@@ -64,90 +60,8 @@ constexpr uint16_t kNodePort = 6517;
 const unsigned char kChatHeader[8] = {0x00, 0x36, 0x93, 0x16, 0x00, 0x01, 0x02, 0x01};
 const unsigned char kPollHeader[8] = {0x00, 0x36, 0x93, 0x16, 0x00, 0x01, 0x00, 0x10};
 
-const Clock::time_point g_Started = Clock::now();
 std::string g_Artifacts;
 int g_Shot = 0;
-
-void Say(const std::string& text)
-{
-    std::printf("[%6lld ms] %s\n",
-                static_cast<long long>(
-                    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - g_Started).count()),
-                text.c_str());
-    std::fflush(stdout);
-}
-
-bool WriteFile(const std::string& path, const std::string& text)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
-}
-
-bool ReadFile(const std::string& path, std::string* text)
-{
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    text->clear();
-    char buffer[4096];
-    size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        text->append(buffer, count);
-    std::fclose(file);
-    return true;
-}
-
-std::string Quote(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-bool Run(const std::string& command)
-{
-    const int status = std::system(command.c_str());
-    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::string Output(const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[1024];
-        size_t count = 0;
-        while ((count = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-            text.append(buffer, count);
-        pclose(pipe);
-    }
-    return text;
-}
-
-bool HaveTool(const char* name)
-{
-    return Run(std::string("command -v ") + name + " >/dev/null 2>&1");
-}
-
-bool WaitFor(const std::string& what, int seconds, const std::function<bool()>& condition)
-{
-    const Clock::time_point begun = Clock::now();
-    const Clock::time_point deadline = begun + std::chrono::seconds(seconds);
-    bool met = condition();
-    while (!met && Clock::now() < deadline)
-    {
-        poll(nullptr, 0, 100);
-        met = condition();
-    }
-    const long long took = static_cast<long long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begun).count());
-    Say(what + (met ? " after " : " NOT within ") + std::to_string(met ? took : seconds * 1000LL) + " ms");
-    return met;
-}
 
 void Screenshot(const std::string& name)
 {
@@ -156,87 +70,18 @@ void Screenshot(const std::string& name)
         Say("no screenshot " + path);
 }
 
-bool Keys(const std::string& keys)
-{
-    return Run("xdotool key --delay 80 " + keys + " >/dev/null 2>&1");
-}
-
-bool Focus(const std::string& window)
-{
-    return Run("xdotool windowraise " + window + " windowfocus --sync " + window + " >/dev/null 2>&1");
-}
-
-// The visible windows of the process whose title matches the pattern.
+// The first visible window of the process whose title matches the pattern.
 std::string FindWindow(pid_t pid, const std::string& pattern)
 {
-    const std::string text = Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
-                                    " --name " + Quote(pattern) + " 2>/dev/null");
-    const size_t end = text.find('\n');
-    return text.substr(0, end);
-}
-
-// A process that holds a network namespace of its own until it is killed.
-bool HoldNetwork(pid_t* holder)
-{
-    int ready[2];
-    if (pipe(ready) != 0)
-        return false;
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        close(ready[0]);
-        const char made = unshare(CLONE_NEWNET) == 0 ? 'y' : 'n';
-        if (write(ready[1], &made, 1) != 1)
-            _exit(1);
-        for (;;)
-            pause();
-    }
-    close(ready[1]);
-    char made = 'n';
-    const bool read = child > 0 && ::read(ready[0], &made, 1) == 1;
-    close(ready[0]);
-    *holder = child;
-    return read && made == 'y';
-}
-
-bool InNetwork(pid_t holder, const std::string& command)
-{
-    return Run("nsenter -t " + std::to_string(holder) + " -n " + command + " >/dev/null 2>&1");
+    const std::vector<std::string> windows = FindWindows(pid, pattern);
+    return windows.empty() ? std::string() : windows.front();
 }
 
 // The other station: a node-protocol socket in the holder's network,
 // allowed to broadcast; -1 when it cannot be made.
 int OpenStation(pid_t holder)
 {
-    const int own = open("/proc/self/ns/net", O_RDONLY);
-    const int other = open(("/proc/" + std::to_string(holder) + "/ns/net").c_str(), O_RDONLY);
-    int fd = -1;
-    if (own >= 0 && other >= 0 && setns(other, CLONE_NEWNET) == 0)
-    {
-        fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
-        const int on = 1;
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(kNodePort);
-        address.sin_addr.s_addr = htonl(INADDR_ANY);
-        if (fd >= 0 && (setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof(on)) != 0 ||
-                        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0))
-        {
-            close(fd);
-            fd = -1;
-        }
-        if (setns(own, CLONE_NEWNET) != 0)
-        {
-            std::fprintf(stderr, "FAILED: the check cannot return to its own network\n");
-            std::exit(1);
-        }
-    }
-    if (own >= 0)
-        close(own);
-    if (other >= 0)
-        close(other);
-    return fd;
+    return OpenUdpInNetwork(holder, kNodePort, SO_BROADCAST);
 }
 
 struct Datagram
@@ -370,36 +215,13 @@ struct Check
         StopProgram();
         if (m_Station >= 0)
             close(m_Station);
-        for (pid_t holder : {m_HolderA, m_HolderB})
-        {
-            if (holder > 0)
-            {
-                kill(holder, SIGKILL);
-                waitpid(holder, nullptr, 0);
-            }
-        }
+        EndHolder(m_HolderA);
+        EndHolder(m_HolderB);
     }
 
     std::string Errors() const { return m_Root + "/stderr.txt"; }
 
-    bool StopProgram()
-    {
-        if (m_Program <= 0)
-            return true;
-        kill(m_Program, SIGTERM);
-        int status = 0;
-        pid_t ended = 0;
-        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
-        while ((ended = waitpid(m_Program, &status, WNOHANG)) == 0 && Clock::now() < deadline)
-            poll(nullptr, 0, 50);
-        if (ended != m_Program)
-        {
-            kill(m_Program, SIGKILL);
-            waitpid(m_Program, nullptr, 0);
-        }
-        m_Program = -1;
-        return ended > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
+    bool StopProgram() { return Stop(&m_Program); }
 
     int Fail(const std::string& what)
     {
@@ -415,18 +237,8 @@ struct Check
 
     bool MakeNetwork()
     {
-        if (!HoldNetwork(&m_HolderA) || !HoldNetwork(&m_HolderB))
-            return false;
-        const std::string a = std::to_string(m_HolderA);
-        const std::string b = std::to_string(m_HolderB);
-        if (!Run(std::string("ip link add ") + kLinkA + " netns " + a + " type veth peer name " + kLinkB +
-                 " netns " + b + " >/dev/null 2>&1"))
-            return false;
-        return InNetwork(m_HolderA, "ip link set lo up") && InNetwork(m_HolderB, "ip link set lo up") &&
-               InNetwork(m_HolderA, std::string("ip addr add 10.47.0.1/24 broadcast 10.47.0.255 dev ") + kLinkA) &&
-               InNetwork(m_HolderB, std::string("ip addr add 10.47.0.2/24 broadcast 10.47.0.255 dev ") + kLinkB) &&
-               InNetwork(m_HolderA, std::string("ip link set ") + kLinkA + " up") &&
-               InNetwork(m_HolderB, std::string("ip link set ") + kLinkB + " up") &&
+        return MakeVethNetwork(&m_HolderA, &m_HolderB, kLinkA, kLinkB, "10.47.0.1/24", "10.47.0.2/24",
+                               "10.47.0.255") &&
                InNetwork(m_HolderA, "ip route add default via 10.47.0.2");
     }
 
@@ -437,36 +249,11 @@ struct Check
         mkdir(settings.c_str(), 0700);
         if (!WriteFile(settings + "/Poltrav4.conf", "NetworkInterface=All\n"))
             return false;
-        const std::string network = "/proc/" + std::to_string(m_HolderA) + "/ns/net";
-        const pid_t child = fork();
-        if (child == 0)
-        {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            const int fd = open(network.c_str(), O_RDONLY);
-            if (fd < 0 || setns(fd, CLONE_NEWNET) != 0)
-                _exit(126);
-            close(fd);
-            setenv("HOME", m_Root.c_str(), 1);
-            setenv("XDG_CONFIG_HOME", (m_Root + "/config").c_str(), 1);
-            setenv("NO_AT_BRIDGE", "1", 1);
-            setenv("GSETTINGS_BACKEND", "memory", 1);
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-            if (chdir(m_Root.c_str()) != 0)
-                _exit(126);
-            const int errors = open(Errors().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (errors >= 0)
-            {
-                dup2(errors, STDERR_FILENO);
-                dup2(errors, STDOUT_FILENO);
-            }
-            execl(m_Executable.c_str(), m_Executable.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        m_Program = child;
-        return child > 0;
+        m_Program = StartInNetwork(m_Executable, m_Root, Errors(), m_HolderA);
+        return m_Program > 0;
     }
 
-    bool Running() { return m_Program > 0 && waitpid(m_Program, nullptr, WNOHANG) == 0; }
+    bool Running() const { return luEndToEnd::Running(m_Program); }
 
     // Exports A's chat through the pane's context menu, asked for on the
     // "Send" button right of the entry (the list above it is a row high,
@@ -642,28 +429,11 @@ struct Check
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-    {
-        std::fprintf(stderr, "usage: %s <program> <artifact folder>\n", argv[0]);
-        return 1;
-    }
-    signal(SIGCHLD, SIG_DFL);
-    for (const char* tool : {"xdotool", "import", "ip", "nsenter"})
-    {
-        if (!HaveTool(tool))
-            return luSkipOrFail((std::string(tool) + " is not installed").c_str());
-    }
-    g_Artifacts = argv[2];
-    Run("mkdir -p " + Quote(g_Artifacts));
-    char* executable = realpath(argv[1], nullptr);
-    if (!executable)
-    {
-        std::fprintf(stderr, "FAILED: no program %s\n", argv[1]);
-        return 1;
-    }
+    std::string executable;
+    if (const int status = PrepareCheck(argc, argv, &executable, &g_Artifacts))
+        return status;
     Check check;
     check.m_Executable = executable;
-    std::free(executable);
     if (!check.MakeNetwork())
         return luSkipOrFail("no two network namespaces joined by a veth pair can be made here");
     Say(std::string("network: ") + kLinkA + " 10.47.0.1/24 (default route through 10.47.0.2) and " + kLinkB +

@@ -21,19 +21,17 @@
 // passed, 1 failed, 77 skipped (no namespaces or veth pair can be made, or
 // xdotool, ImageMagick's import, ip or nsenter is missing; under CI=true
 // these fail instead).
+#include "tests/scripts/luEndToEnd.h"
 #include "tests/support/luSkipOrFail.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/inotify.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -51,108 +49,13 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
+using namespace luEndToEnd;
 const char kTitle[] = "Varnholt Quillon Net by Varnholt Quillon Ziviruro";
 const char kLinkA[] = "poSyncA";
 const char kLinkB[] = "poSyncB";
 
-const Clock::time_point g_Started = Clock::now();
 std::string g_Artifacts;
 int g_Shot = 0;
-
-long long Elapsed()
-{
-    return static_cast<long long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - g_Started).count());
-}
-
-// With the time of day, to be matched with the times of the toolkit's
-// messages on the programs' terminals.
-void Say(const std::string& text)
-{
-    timespec now = {};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local = {};
-    localtime_r(&now.tv_sec, &local);
-    std::printf("[%6lld ms %02d:%02d:%02d.%03ld] %s\n", Elapsed(), local.tm_hour, local.tm_min, local.tm_sec,
-                now.tv_nsec / 1000000, text.c_str());
-    std::fflush(stdout);
-}
-
-bool WriteFile(const std::string& path, const std::string& text)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
-}
-
-bool ReadFile(const std::string& path, std::string* text)
-{
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    text->clear();
-    char buffer[4096];
-    size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        text->append(buffer, count);
-    std::fclose(file);
-    return true;
-}
-
-// A text as one shell word.
-std::string Quote(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-bool Run(const std::string& command)
-{
-    const int status = std::system(command.c_str());
-    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// What a command writes on its standard output.
-std::string Output(const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[1024];
-        size_t count = 0;
-        while ((count = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-            text.append(buffer, count);
-        pclose(pipe);
-    }
-    return text;
-}
-
-bool HaveTool(const char* name)
-{
-    return Run(std::string("command -v ") + name + " >/dev/null 2>&1");
-}
-
-// Waits until the condition holds or the time is up; says how long it took.
-bool WaitFor(const std::string& what, int seconds, const std::function<bool()>& condition)
-{
-    const Clock::time_point begun = Clock::now();
-    const Clock::time_point deadline = begun + std::chrono::seconds(seconds);
-    bool met = condition();
-    while (!met && Clock::now() < deadline)
-    {
-        poll(nullptr, 0, 100);
-        met = condition();
-    }
-    const long long took = static_cast<long long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begun).count());
-    Say(what + (met ? " after " : " NOT within ") + std::to_string(met ? took : seconds * 1000LL) + " ms");
-    return met;
-}
 
 void Screenshot(const std::string& name)
 {
@@ -163,70 +66,12 @@ void Screenshot(const std::string& name)
         Say("no screenshot " + path);
 }
 
-// A process that holds a network namespace of its own until it is killed;
-// false when it cannot make one.
-bool HoldNetwork(pid_t* holder)
-{
-    int ready[2];
-    if (pipe(ready) != 0)
-        return false;
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        close(ready[0]);
-        const char made = unshare(CLONE_NEWNET) == 0 ? 'y' : 'n';
-        if (write(ready[1], &made, 1) != 1)
-            _exit(1);
-        for (;;)
-            pause();
-    }
-    close(ready[1]);
-    char made = 'n';
-    const bool read = child > 0 && ::read(ready[0], &made, 1) == 1;
-    close(ready[0]);
-    *holder = child;
-    return read && made == 'y';
-}
-
-bool InNetwork(pid_t holder, const std::string& command)
-{
-    return Run("nsenter -t " + std::to_string(holder) + " -n " + command + " >/dev/null 2>&1");
-}
-
 // A UDP socket in the holder's network on the file server's announcement
 // port, sharing it with the program there, so that the check hears what the
 // program hears; -1 when it cannot be made.
 int ListenInNetwork(pid_t holder)
 {
-    const int own = open("/proc/self/ns/net", O_RDONLY);
-    const int other = open(("/proc/" + std::to_string(holder) + "/ns/net").c_str(), O_RDONLY);
-    int fd = -1;
-    if (own >= 0 && other >= 0 && setns(other, CLONE_NEWNET) == 0)
-    {
-        fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
-        const int on = 1;
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(24583);
-        address.sin_addr.s_addr = htonl(INADDR_ANY);
-        if (fd >= 0 && (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)) != 0 ||
-                        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0))
-        {
-            close(fd);
-            fd = -1;
-        }
-        if (setns(own, CLONE_NEWNET) != 0)
-        {
-            std::fprintf(stderr, "FAILED: the check cannot return to its own network\n");
-            std::exit(1);
-        }
-    }
-    if (own >= 0)
-        close(own);
-    if (other >= 0)
-        close(other);
-    return fd;
+    return OpenUdpInNetwork(holder, 24583, SO_REUSEADDR);
 }
 
 // Waits for an announcement that A (10.46.0.1) sends after this call; the
@@ -254,26 +99,6 @@ bool WaitForAnnouncement(int fd, const std::string& what, int seconds)
                               sender.sin_addr.s_addr == htonl(0x0A2E0001));
         }
     });
-}
-
-// The windows of a process whose title matches the pattern (a regular
-// expression, as xdotool takes it).
-std::vector<std::string> FindWindows(pid_t pid, const std::string& pattern)
-{
-    const std::string text = Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
-                                    " --name " + Quote(pattern) + " 2>/dev/null");
-    std::vector<std::string> windows;
-    size_t begin = 0;
-    while (begin < text.size())
-    {
-        size_t end = text.find('\n', begin);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > begin)
-            windows.push_back(text.substr(begin, end - begin));
-        begin = end + 1;
-    }
-    return windows;
 }
 
 bool WaitForWindow(const std::string& what, pid_t pid, const std::string& pattern, int seconds,
@@ -319,22 +144,6 @@ bool WaitForQuestion(pid_t pid, const std::string& caption, std::string* window,
     return came && instead->empty();
 }
 
-// Keyboard input goes to the window with the focus, as a user's would.
-bool Focus(const std::string& window)
-{
-    return Run("xdotool windowraise " + window + " windowfocus --sync " + window + " >/dev/null 2>&1");
-}
-
-bool Keys(const std::string& keys)
-{
-    return Run("xdotool key --delay 80 " + keys + " >/dev/null 2>&1");
-}
-
-bool Type(const std::string& text)
-{
-    return Run("xdotool type --delay 20 -- " + Quote(text) + " >/dev/null 2>&1");
-}
-
 // One started program: its home with the settings folder, its terminal
 // output and its process.
 struct Program
@@ -357,60 +166,20 @@ bool WriteSettings(const Program& program, const std::string& text)
 
 bool Start(Program& program, const char* executable, pid_t holder)
 {
-    const std::string network = "/proc/" + std::to_string(holder) + "/ns/net";
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        // Whatever ends the check ends the program with it.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        const int fd = open(network.c_str(), O_RDONLY);
-        if (fd < 0 || setns(fd, CLONE_NEWNET) != 0)
-            _exit(126);
-        close(fd);
-        setenv("HOME", program.m_Home.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (program.m_Home + "/config").c_str(), 1);
-        setenv("NO_AT_BRIDGE", "1", 1);
-        setenv("GSETTINGS_BACKEND", "memory", 1);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        if (chdir(program.m_Home.c_str()) != 0)
-            _exit(126);
-        const int errors = open(program.Errors().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (errors >= 0)
-        {
-            dup2(errors, STDERR_FILENO);
-            dup2(errors, STDOUT_FILENO);
-        }
-        execl(executable, executable, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    program.m_Pid = child;
-    return child > 0;
+    program.m_Pid = StartInNetwork(executable, program.m_Home, program.Errors(), holder);
+    return program.m_Pid > 0;
 }
 
 bool Running(const Program& program)
 {
-    return program.m_Pid > 0 && waitpid(program.m_Pid, nullptr, WNOHANG) == 0;
+    return luEndToEnd::Running(program.m_Pid);
 }
 
 // Ends the program as the desktop would at log-out; true when it ended by
 // itself.
 bool Stop(Program& program)
 {
-    if (program.m_Pid <= 0)
-        return true;
-    kill(program.m_Pid, SIGTERM);
-    int status = 0;
-    pid_t ended = 0;
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
-    while ((ended = waitpid(program.m_Pid, &status, WNOHANG)) == 0 && Clock::now() < deadline)
-        poll(nullptr, 0, 50);
-    if (ended != program.m_Pid)
-    {
-        kill(program.m_Pid, SIGKILL);
-        waitpid(program.m_Pid, nullptr, 0);
-    }
-    program.m_Pid = -1;
-    return ended > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return luEndToEnd::Stop(&program.m_Pid);
 }
 
 void ShowErrors(const Program& program)
@@ -701,14 +470,8 @@ struct Check
             close(m_Listener);
         Stop(m_A);
         Stop(m_B);
-        for (pid_t holder : {m_HolderA, m_HolderB})
-        {
-            if (holder > 0)
-            {
-                kill(holder, SIGKILL);
-                waitpid(holder, nullptr, 0);
-            }
-        }
+        EndHolder(m_HolderA);
+        EndHolder(m_HolderB);
     }
 
     int Fail(const std::string& what)
@@ -728,18 +491,8 @@ struct Check
     // cannot make them.
     bool MakeNetwork()
     {
-        if (!HoldNetwork(&m_HolderA) || !HoldNetwork(&m_HolderB))
-            return false;
-        const std::string a = std::to_string(m_HolderA);
-        const std::string b = std::to_string(m_HolderB);
-        if (!Run(std::string("ip link add ") + kLinkA + " netns " + a + " type veth peer name " + kLinkB +
-                 " netns " + b + " >/dev/null 2>&1"))
-            return false;
-        return InNetwork(m_HolderA, "ip link set lo up") && InNetwork(m_HolderB, "ip link set lo up") &&
-               InNetwork(m_HolderA, std::string("ip addr add 10.46.0.1/24 broadcast 10.46.0.255 dev ") + kLinkA) &&
-               InNetwork(m_HolderB, std::string("ip addr add 10.46.0.2/24 broadcast 10.46.0.255 dev ") + kLinkB) &&
-               InNetwork(m_HolderA, std::string("ip link set ") + kLinkA + " up") &&
-               InNetwork(m_HolderB, std::string("ip link set ") + kLinkB + " up");
+        return MakeVethNetwork(&m_HolderA, &m_HolderB, kLinkA, kLinkB, "10.46.0.1/24", "10.46.0.2/24",
+                               "10.46.0.255");
     }
 
     bool StartBoth(std::string* windowA, std::string* windowB)
@@ -980,34 +733,15 @@ struct Check
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-    {
-        std::fprintf(stderr, "usage: %s <program> <artifact folder>\n", argv[0]);
-        return 1;
-    }
-    // Exit statuses of the shell commands are read from system().
-    signal(SIGCHLD, SIG_DFL);
-    for (const char* tool : {"xdotool", "import", "ip", "nsenter"})
-    {
-        if (!HaveTool(tool))
-            return luSkipOrFail((std::string(tool) + " is not installed").c_str());
-    }
-    g_Artifacts = argv[2];
-    Run("mkdir -p " + Quote(g_Artifacts));
-    // The programs start in their own folders.
-    char* executable = realpath(argv[1], nullptr);
-    if (!executable)
-    {
-        std::fprintf(stderr, "FAILED: no program %s\n", argv[1]);
-        return 1;
-    }
+    std::string executable;
+    if (const int status = PrepareCheck(argc, argv, &executable, &g_Artifacts))
+        return status;
     Check check;
-    check.m_Executable = executable;
+    check.m_Executable = executable.c_str();
     if (!check.MakeNetwork())
         return luSkipOrFail("no two network namespaces joined by a veth pair can be made here");
     Say("network: " + std::string(kLinkA) + " 10.46.0.1/24 and " + kLinkB + " 10.46.0.2/24");
     const int result = check.Execute();
-    std::free(executable);
     if (result == 0)
         Say("PASSED");
     return result;

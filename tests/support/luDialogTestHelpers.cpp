@@ -8,6 +8,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcclient.h>
 #include <wx/dialog.h>
+#include <wx/print.h>
 #include <wx/timer.h>
 
 #include <set>
@@ -73,4 +74,21 @@ wxImage luCaptureWindow(wxWindow* window)
 {
     window->Raise();
     return luGrabWindow(window);
+}
+
+wxPreviewFrame* luWaitForShownPreview(int timeoutMilliseconds)
+{
+    wxPreviewFrame* preview = nullptr;
+    const bool shown = luRunEventLoopUntil(
+        [&]
+        {
+            for (wxWindow* window : wxTopLevelWindows)
+            {
+                if (wxPreviewFrame* found = dynamic_cast<wxPreviewFrame*>(window))
+                    preview = found;
+            }
+            return preview && preview->IsShown();
+        },
+        timeoutMilliseconds);
+    return shown ? preview : nullptr;
 }

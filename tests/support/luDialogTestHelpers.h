@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 class wxDialog;
+class wxPreviewFrame;
 class wxWindow;
 
 // Presses the dialog's button with this id as a click would: a button
@@ -31,3 +32,7 @@ int luRunModalTyping(wxDialog* dialog, const wxString& text, int timeoutMillisec
 // the window itself: a copy from the screen came back stale under Xvfb once
 // an earlier window had been drawn at the same place.
 wxImage luCaptureWindow(wxWindow* window);
+
+// Runs the event loop until the print preview window made last is shown;
+// that window, or nullptr when none is shown within the time.
+wxPreviewFrame* luWaitForShownPreview(int timeoutMilliseconds = 5000);

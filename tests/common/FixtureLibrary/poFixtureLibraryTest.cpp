@@ -367,14 +367,30 @@ const char* const kStarterModes[][3] = {
     {"Example", "LED Panel 4x4", "Matrix RGBW"},
 };
 
+// The library the program ships chosen, without a custom library, for
+// the time of a test; the locations before come back at its end.
+struct ShippedLibraryChosen
+{
+    ShippedLibraryChosen()
+    {
+        g_FixtureLibraryLocation = wxString(POLTRA_STARTER_LIBRARY_DIR) + "/fixture.txt";
+        g_CustomFixtureLibraryLocation.clear();
+    }
+    ~ShippedLibraryChosen()
+    {
+        g_FixtureLibraryLocation = m_Saved;
+        g_CustomFixtureLibraryLocation = m_SavedCustom;
+    }
+
+    const wxString m_Saved = g_FixtureLibraryLocation;
+    const wxString m_SavedCustom = g_CustomFixtureLibraryLocation;
+};
+
 // The library the program ships loads without a message, and each kind of
 // fixture has the roles its drawing and panels rely on.
 TEST(StarterFixtureLibrary, LoadsWithTheRolesOfEachKind)
 {
-    const wxString saved = g_FixtureLibraryLocation;
-    const wxString savedCustom = g_CustomFixtureLibraryLocation;
-    g_FixtureLibraryLocation = wxString(POLTRA_STARTER_LIBRARY_DIR) + "/fixture.txt";
-    g_CustomFixtureLibraryLocation.clear();
+    const ShippedLibraryChosen shipped;
     luScriptedPrompt prompt;
     {
         poFixtureLibrary library(nullptr);
@@ -428,8 +444,6 @@ TEST(StarterFixtureLibrary, LoadsWithTheRolesOfEachKind)
         g_FixtureLibrary = nullptr;
     }
     EXPECT_TRUE(prompt.GetQuestions().empty());
-    g_FixtureLibraryLocation = saved;
-    g_CustomFixtureLibraryLocation = savedCustom;
 }
 
 // The plan draws each fixture's ID in white on the colour of its type: the
@@ -437,10 +451,7 @@ TEST(StarterFixtureLibrary, LoadsWithTheRolesOfEachKind)
 // least 4.5 to 1, as small bold text needs).
 TEST(StarterFixtureLibrary, EveryTypesColourLetsTheWhiteIdOnThePlanBeRead)
 {
-    const wxString saved = g_FixtureLibraryLocation;
-    const wxString savedCustom = g_CustomFixtureLibraryLocation;
-    g_FixtureLibraryLocation = wxString(POLTRA_STARTER_LIBRARY_DIR) + "/fixture.txt";
-    g_CustomFixtureLibraryLocation.clear();
+    const ShippedLibraryChosen shipped;
     luScriptedPrompt prompt;
     {
         poFixtureLibrary library(nullptr);
@@ -465,8 +476,6 @@ TEST(StarterFixtureLibrary, EveryTypesColourLetsTheWhiteIdOnThePlanBeRead)
         }
     }
     EXPECT_TRUE(prompt.GetQuestions().empty());
-    g_FixtureLibraryLocation = saved;
-    g_CustomFixtureLibraryLocation = savedCustom;
 }
 
 // With no setting stored the library lies beside the program: started in

@@ -39,14 +39,7 @@ namespace
 class MainFrameAtItsSizes : public poMainFrameFixture
 {
 protected:
-    void SetUp() override
-    {
-        OpenFrame();
-        ASSERT_TRUE(luRunEventLoopUntil([this] { return m_Frame->HasHadFirstTick(); }, 10000));
-        luProcessPendingEvents();
-    }
-
-    poTabPanel* Centre() { return dynamic_cast<poTabPanel*>(m_Frame->GetAuiManager().GetPane("0").window); }
+    void SetUp() override { OpenFrameLaidOut(); }
 
     // The window at that size (the least it allows for a size below it),
     // laid out and drawn.

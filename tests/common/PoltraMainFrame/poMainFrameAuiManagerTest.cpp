@@ -49,11 +49,6 @@ protected:
         return list;
     }
 
-    poTabPanel* Centre() const
-    {
-        return dynamic_cast<poTabPanel*>(m_Frame->GetAuiManager().GetPane("0").window);
-    }
-
     // Answers the next Save Layout question with the name and shortcut.
     void AnswerSaveLayout(const wxString& name, const wxString& shortcut, bool* asked = nullptr)
     {

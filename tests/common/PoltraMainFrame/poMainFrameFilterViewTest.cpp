@@ -48,18 +48,6 @@ protected:
         return dynamic_cast<poFilterCanvas*>(wxWindow::FindWindowByName("Plan View", m_Frame));
     }
 
-    poFixture* AddFixture(unsigned id)
-    {
-        const wxArrayString entries = g_FixtureLibrary->GetSearchList();
-        EXPECT_FALSE(entries.IsEmpty());
-        poFixture* fixture = new poFixture;
-        fixture->SetLibFixture(g_FixtureLibrary->GetLibFixtureByEntry(entries[0]));
-        fixture->SetFixtureId(id);
-        fixture->SetPosition(100.0f * id, 50, false);
-        g_Pool->Add(fixture, true);
-        return fixture;
-    }
-
     void Keep(const wxString& name)
     {
         luProcessPendingEvents();

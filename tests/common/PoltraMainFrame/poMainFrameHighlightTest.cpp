@@ -22,6 +22,8 @@
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
 #include "common/Views/poListTabs.h"
+#include "tests/common/PoltraMainFrame/poSimRdmNode8.h"
+#include "tests/common/PoltraMainFrame/poSimulatedFrameTime.h"
 #include "tests/support/luDialogTestHelpers.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luSimNode.h"
@@ -50,13 +52,6 @@ constexpr const char* kLibrary = "manufacturer = Acme\n"
                                  "parameter = Intensity\nhighlight = 255\n"
                                  "parameter = Pan\n"
                                  "parameter = Gobo\nhighlight = 40\n";
-
-// A node whose RDM capability the test sets, as a node-information answer
-// would.
-struct RdmCapableNode8 : poVRKNode8
-{
-    void SwitchRdmOn() { ApplyRdmCapability(true); }
-};
 
 // The main window, a show node on 127.0.0.2 whose port A carries Art-Net
 // universe 1 and has one RDM responder on its line, and two fixtures on
@@ -88,16 +83,9 @@ protected:
         g_ArtNetHex = true;
 
         // Port A outputs Art-Net universe 1 (B universe 2, ...).
-        m_Node = new RdmCapableNode8;
-        m_Node->SetName("Sim Node");
-        m_Node->GetIdProperty().SetValue(3);
-        m_Node->SetIpAddress(kSimNode);
-        m_Node->ApplyPortMacro(2, 1, poUNIVERSE_TYPE_ARTNET);
-        ASSERT_NE(nullptr, m_Node->GetPort(0));
-        m_Node->GetPort(0)->SetRdmMode(1);
-        g_Pool->Add(m_Node, true);
-        m_Node->RecordSender(kSimNode, "Sim Node", 0, 0);
-        m_Node->SetStatus(poITEM_STATUS_ONLINE);
+        m_Node = poSimRdmNode8::AddToPool(kSimNode);
+        ASSERT_NE(nullptr, m_Node);
+        m_Time.Watch(m_Frame, m_Sim.get(), m_Node);
 
         // The port setting made the universe it carries; the patches find it.
         m_Selected = AddFixture(1, "a01.1");
@@ -134,34 +122,6 @@ protected:
         wxCommandEvent command(type, id);
         command.SetEventObject(m_Frame);
         m_Frame->GetEventHandler()->ProcessEvent(command);
-    }
-
-    // Simulated time: ticks of the main timer. Before each, the node
-    // answers what the frame sent at the last one; the node is heard from
-    // twice a simulated second, as its poll replies would be, so the show
-    // keeps it online.
-    void Tick(int ticks = 1)
-    {
-        for (int tick = 0; tick < ticks; ++tick)
-        {
-            m_Sim->Process(poMainFrame::kTimerInterval);
-            if (++m_Ticks % 10 == 0)
-                m_Node->RecordSender(kSimNode, "Sim Node", 0, 0);
-            m_Frame->OnTick(poMainFrame::kTimerInterval);
-        }
-    }
-
-    // Ticks until the condition holds, at most the simulated milliseconds;
-    // whether it held.
-    bool TickUntil(const std::function<bool()>& condition, int milliseconds)
-    {
-        for (int elapsed = 0; elapsed < milliseconds; elapsed += poMainFrame::kTimerInterval)
-        {
-            if (condition())
-                return true;
-            Tick();
-        }
-        return condition();
     }
 
     // The take-over thread sends on its own: waits for its frames until the
@@ -240,11 +200,11 @@ protected:
     std::unique_ptr<luSimNode> m_Sim;
     luSimRdmResponder* m_Responder = nullptr;
     poMainFrame* m_Frame = nullptr;
-    RdmCapableNode8* m_Node = nullptr;
+    poSimRdmNode8* m_Node = nullptr;
     poFixture* m_Selected = nullptr;
     poFixture* m_Other = nullptr;
     int m_SavedRdmMode = 1;
-    int m_Ticks = 0;
+    poSimulatedFrameTime m_Time;
     wxString m_SavedLibrary;
     bool m_SavedHex = false;
 };
@@ -259,7 +219,7 @@ constexpr int kTicksPerSecond = 1000 / poMainFrame::kTimerInterval;
 TEST_F(MainFrameHighlight, YesPutsTheSelectedFixturesHighlightOnTheWireAndOffReleasesIt)
 {
     // A second without highlight: nothing is controlled.
-    Tick(kTicksPerSecond);
+    m_Time.Tick(kTicksPerSecond);
     m_Sim->Process();
     EXPECT_EQ(kUntouched, Channels(1, 3));
 
@@ -268,10 +228,10 @@ TEST_F(MainFrameHighlight, YesPutsTheSelectedFixturesHighlightOnTheWireAndOffRel
     // The answer is taken at the main timer's next whole second, not
     // before.
     EXPECT_FALSE(g_HighlightMode);
-    EXPECT_TRUE(TickUntil([] { return g_HighlightMode; }, 1000));
+    EXPECT_TRUE(m_Time.TickUntil([] { return g_HighlightMode; }, 1000));
     // The fixture takes its highlight at the next tick, the take-over
     // thread gets it published at the one after.
-    Tick(2);
+    m_Time.Tick(2);
     ASSERT_TRUE(WaitForFrames([this] { return Channels(1, 3) == kHighlighted; }))
         << "channels 1-3: " << ::testing::PrintToString(Channels(1, 3));
     EXPECT_EQ(kUntouched, Channels(11, 3));
@@ -279,7 +239,7 @@ TEST_F(MainFrameHighlight, YesPutsTheSelectedFixturesHighlightOnTheWireAndOffRel
     // Off: at once, and the node hears the channels let go.
     Command(poID_HIGHLIGHT);
     EXPECT_FALSE(g_HighlightMode);
-    Tick(2);
+    m_Time.Tick(2);
     EXPECT_TRUE(WaitForFrames([this] { return Channels(1, 3) == kUntouched; }))
         << "channels 1-3: " << ::testing::PrintToString(Channels(1, 3));
     EXPECT_EQ(kUntouched, Channels(11, 3));
@@ -291,21 +251,21 @@ TEST_F(MainFrameHighlight, OffSwitchesTheIdentifyOfTheSelectedRdmDevicesOffAtThe
     g_RdmEnabled = true;
     m_Node->SwitchRdmOn();
     m_Node->StartRdmDiscovery(true);
-    ASSERT_TRUE(TickUntil([this] { return Device() != nullptr; }, 30000));
+    ASSERT_TRUE(m_Time.TickUntil([this] { return Device() != nullptr; }, 30000));
     poRdmDevice* device = Device();
 
     Command(poID_HIGHLIGHT);
     ASSERT_TRUE(AnswerHighlightQuestionYes());
-    ASSERT_TRUE(TickUntil([] { return g_HighlightMode; }, 1000));
+    ASSERT_TRUE(m_Time.TickUntil([] { return g_HighlightMode; }, 1000));
 
     // Selected while highlighting: the device identifies.
     device->SetSelected(true, false, 0);
-    ASSERT_TRUE(TickUntil([this] { return m_Responder->m_Root.m_Identify; }, 5000));
+    ASSERT_TRUE(m_Time.TickUntil([this] { return m_Responder->m_Root.m_Identify; }, 5000));
 
     // Highlight off: identify off at the responder, the device still
     // selected.
     Command(poID_HIGHLIGHT);
-    EXPECT_TRUE(TickUntil([this] { return !m_Responder->m_Root.m_Identify; }, 5000));
+    EXPECT_TRUE(m_Time.TickUntil([this] { return !m_Responder->m_Root.m_Identify; }, 5000));
     EXPECT_TRUE(device->IsSelected());
 }
 
@@ -336,7 +296,7 @@ TEST_F(MainFrameHighlight, AQuestionAnsweredBeforeItIsOnTheScreenIsActedOnAtTheN
         // have reaped the answer and destroyed the question.
         luTakeWindowNotices();
         EXPECT_TRUE(!question || !question->IsShown());
-        EXPECT_TRUE(TickUntil(c.done, 1000));
+        EXPECT_TRUE(m_Time.TickUntil(c.done, 1000));
         EXPECT_EQ(nullptr, m_Frame->GetDialogManager().Find(c.question));
     }
 }

@@ -132,31 +132,6 @@ protected:
         return panel;
     }
 
-    void Command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_Frame);
-        m_Frame->GetEventHandler()->ProcessEvent(event);
-        luProcessPendingEvents();
-    }
-
-    // Save Layout, answered with the name and the choice entry (-1: none).
-    void SaveLayout(const wxString& name, const wxString& choice)
-    {
-        m_Prompt.AnswerModal(
-            [name, choice](wxDialog* dialog)
-            {
-                poStringAndOptionsDialog* ask = dynamic_cast<poStringAndOptionsDialog*>(dialog);
-                if (!ask)
-                    return wxID_CANCEL;
-                ask->GetTextCtrl()->SetValue(name);
-                if (!choice.empty())
-                    ask->GetChoice()->SetStringSelection(choice);
-                return wxID_OK;
-            });
-        Command(poID_SAVE_LAYOUT);
-    }
-
     std::vector<poLayout*> Layouts() const
     {
         luObjectWithPropertiesPool found;

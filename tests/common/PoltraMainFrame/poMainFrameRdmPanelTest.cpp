@@ -28,6 +28,8 @@
 #include "common/Views/poControlPanel.h"
 #include "common/Views/poFilterList.h"
 #include "common/Views/poListTabs.h"
+#include "tests/common/PoltraMainFrame/poSimRdmNode8.h"
+#include "tests/common/PoltraMainFrame/poSimulatedFrameTime.h"
 #include "tests/support/luControlDriver.h"
 #include "tests/support/luDialogTestHelpers.h"
 #include "tests/support/luGdkInput.h"
@@ -114,13 +116,6 @@ std::vector<Request> Received(const luSimRdmResponder& responder, uint8_t comman
     return requests;
 }
 
-// A node whose RDM capability the test sets, as a node-information answer
-// would.
-struct RdmCapableNode8 : poVRKNode8
-{
-    void SwitchRdmOn() { ApplyRdmCapability(true); }
-};
-
 class MainFrameRdmPanel : public poMainFrameFixture
 {
 protected:
@@ -146,16 +141,10 @@ protected:
         poNetworkItem::SetHostNetworks({0x7F000001}, {0xFF000000});
         g_RdmMode = 1;
 
-        m_Node = new RdmCapableNode8;
-        m_Node->SetName("Sim Node");
-        m_Node->GetIdProperty().SetValue(3);
-        m_Node->SetIpAddress(kSimNode);
-        m_Node->ApplyPortMacro(2, 1, poUNIVERSE_TYPE_ARTNET);
-        ASSERT_NE(nullptr, m_Node->GetPort(0));
-        m_Node->GetPort(0)->SetRdmMode(1);
-        g_Pool->Add(m_Node, true);
-        m_Node->RecordSender(kSimNode, "Sim Node", 0, 0);
-        m_Node->SetStatus(poITEM_STATUS_ONLINE);
+        m_Node = poSimRdmNode8::AddToPool(kSimNode);
+        ASSERT_NE(nullptr, m_Node);
+        m_Time.Watch(m_Frame, m_Sim.get(), m_Node);
+        m_Time.m_AfterTicks = [] { luProcessPendingEvents(); };
     }
 
     void TearDown() override
@@ -175,29 +164,6 @@ protected:
         wxCommandEvent command(type, id);
         command.SetEventObject(m_Frame);
         m_Frame->GetEventHandler()->ProcessEvent(command);
-    }
-
-    void Tick(int ticks = 1)
-    {
-        for (int tick = 0; tick < ticks; ++tick)
-        {
-            m_Sim->Process(poMainFrame::kTimerInterval);
-            if (++m_Ticks % 10 == 0)
-                m_Node->RecordSender(kSimNode, "Sim Node", 0, 0);
-            m_Frame->OnTick(poMainFrame::kTimerInterval);
-        }
-        luProcessPendingEvents();
-    }
-
-    bool TickUntil(const std::function<bool()>& condition, int milliseconds)
-    {
-        for (int elapsed = 0; elapsed < milliseconds; elapsed += poMainFrame::kTimerInterval)
-        {
-            if (condition())
-                return true;
-            Tick();
-        }
-        return condition();
     }
 
     poRdmDevice* DeviceFor(uint64_t uid) const
@@ -238,8 +204,8 @@ protected:
     std::unique_ptr<luSimNode> m_Sim;
     luSimRdmResponder* m_First = nullptr;
     luSimRdmResponder* m_Second = nullptr;
-    RdmCapableNode8* m_Node = nullptr;
-    int m_Ticks = 0;
+    poSimRdmNode8* m_Node = nullptr;
+    poSimulatedFrameTime m_Time;
     int m_SavedRdmMode = 1;
     wxString m_SavedProfilePath;
 };
@@ -252,7 +218,7 @@ TEST_F(MainFrameRdmPanel, EnableRdmClickADeviceSetItsParameterAndLoadItsProfileO
     auto* question = dynamic_cast<luMessageDialog*>(m_Frame->GetDialogManager().Find(poID_RDM_LIST_DIALOG));
     ASSERT_NE(nullptr, question);
     ASSERT_TRUE(luPressButton(question, wxID_YES));
-    ASSERT_TRUE(TickUntil([&] { return poListTabs::IsListTabShown(m_Frame->GetAuiManager()); }, 3000));
+    ASSERT_TRUE(m_Time.TickUntil([&] { return poListTabs::IsListTabShown(m_Frame->GetAuiManager()); }, 3000));
     poFilterList* list = poListTabs::FindListTab(m_Frame->GetAuiManager(), poListTabs::kRdmDeviceFilter);
     ASSERT_NE(nullptr, list);
 
@@ -260,7 +226,7 @@ TEST_F(MainFrameRdmPanel, EnableRdmClickADeviceSetItsParameterAndLoadItsProfileO
     EXPECT_TRUE(g_RdmEnabled);
     m_Node->SwitchRdmOn();
     m_Node->StartRdmDiscovery(true);
-    const bool found = TickUntil([&] { return CountDevices() == 2; }, 60000);
+    const bool found = m_Time.TickUntil([&] { return CountDevices() == 2; }, 60000);
     ASSERT_TRUE(found);
     // Devices a port discovers reach the list at its next refresh, a real
     // half second later, however few ticks the discovery took.
@@ -276,7 +242,7 @@ TEST_F(MainFrameRdmPanel, EnableRdmClickADeviceSetItsParameterAndLoadItsProfileO
     luClickRow(list->GetList(), list->FindRow(first));
     poControlPanel* pane = m_Frame->GetControlPanel();
     ASSERT_NE(nullptr, pane);
-    ASSERT_TRUE(TickUntil(
+    ASSERT_TRUE(m_Time.TickUntil(
         [&]
         {
             return pane->GetRdmDevicePanel() && pane->GetCurrentPanel() == pane->GetRdmDevicePanel() &&
@@ -292,7 +258,7 @@ TEST_F(MainFrameRdmPanel, EnableRdmClickADeviceSetItsParameterAndLoadItsProfileO
     wxWindow* identify = panel->FindWindow(poControlPanelRdmDevice::ID_IDENTIFY_ON);
     ASSERT_NE(nullptr, identify);
     ASSERT_TRUE(luGdkClick(identify));
-    EXPECT_TRUE(TickUntil([&] { return m_First->m_Root.m_Identify; }, 5000));
+    EXPECT_TRUE(m_Time.TickUntil([&] { return m_First->m_Root.m_Identify; }, 5000));
     EXPECT_FALSE(m_Second->m_Root.m_Identify);
     Screenshot(m_Frame, "rdm_e2e_3_identified");
 
@@ -320,16 +286,16 @@ TEST_F(MainFrameRdmPanel, EnableRdmClickADeviceSetItsParameterAndLoadItsProfileO
             EXPECT_NE(nullptr, setValue);
             if (!value || !setValue)
                 return static_cast<int>(wxID_CANCEL);
-            EXPECT_TRUE(TickUntil([&] { return value->GetLabel() == "500"; }, 5000)) << value->GetLabel();
+            EXPECT_TRUE(m_Time.TickUntil([&] { return value->GetLabel() == "500"; }, 5000)) << value->GetLabel();
             setValue->ChangeValue("4660");
             EXPECT_TRUE(luPressButton(pidDialog, D::poID_SET));
-            EXPECT_TRUE(TickUntil(
+            EXPECT_TRUE(m_Time.TickUntil(
                 [&] {
                     return m_First->m_ManufacturerPids[0].m_Value == std::vector<uint8_t>({0x12, 0x34});
                 },
                 5000));
             EXPECT_TRUE(luPressButton(pidDialog, D::poID_GET));
-            EXPECT_TRUE(TickUntil([&] { return value->GetLabel() == "4660"; }, 5000)) << value->GetLabel();
+            EXPECT_TRUE(m_Time.TickUntil([&] { return value->GetLabel() == "4660"; }, 5000)) << value->GetLabel();
             pidDialog->Show();
             luWaitUntilMapped(pidDialog);
             Screenshot(pidDialog, "rdm_e2e_4_pid_dialog");
@@ -379,7 +345,7 @@ TEST_F(MainFrameRdmPanel, EnableRdmClickADeviceSetItsParameterAndLoadItsProfileO
             luWaitUntilMapped(save);
             Screenshot(save, "rdm_e2e_5_save_profile");
             EXPECT_TRUE(luPressButton(save, D::poID_SAVE));
-            EXPECT_TRUE(TickUntil(
+            EXPECT_TRUE(m_Time.TickUntil(
                 [&]
                 {
                     if (save->IsWaiting())
@@ -403,7 +369,7 @@ TEST_F(MainFrameRdmPanel, EnableRdmClickADeviceSetItsParameterAndLoadItsProfileO
     // the model and sends the saved value: SET 0x8001 with 12 34, nothing
     // else, and no question (the profile changes neither address nor mode).
     luClickRow(list->GetList(), list->FindRow(second));
-    ASSERT_TRUE(TickUntil(
+    ASSERT_TRUE(m_Time.TickUntil(
         [&] { return pane->GetRdmDevicePanel() && pane->GetRdmDevicePanel()->GetRdmDevice() == second; },
         1000));
     panel = pane->GetRdmDevicePanel();
@@ -413,7 +379,7 @@ TEST_F(MainFrameRdmPanel, EnableRdmClickADeviceSetItsParameterAndLoadItsProfileO
     ASSERT_NE(nullptr, loadButton);
     ASSERT_TRUE(loadButton->IsEnabled());
     ASSERT_TRUE(luGdkClick(loadButton));
-    EXPECT_TRUE(TickUntil(
+    EXPECT_TRUE(m_Time.TickUntil(
         [&] {
             return m_Second->m_ManufacturerPids[0].m_Value == std::vector<uint8_t>({0x12, 0x34});
         },

@@ -1,6 +1,7 @@
 // The main window's commands on show, network and RDM, from their menu
 // entries and tool-bar buttons, with the frame's own sockets on loopback.
 #include "common/PoltraMainFrame/poMainFrame.h"
+#include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
 
 #include "Library/Dialogs/luMessageDialog.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
@@ -46,14 +47,13 @@ constexpr uint32_t kGateway = 0x7F000003;  // 127.0.0.3
 // A frame whose node protocol talks to a simulated node on 127.0.0.2 and
 // whose Art-Net requests reach a listener on 127.0.0.3; the loopback
 // network counts as the host's, so the node is reachable.
-class MainFrameShowCommands : public ::testing::Test
+class MainFrameShowCommands : public poMainFrameFixture
 {
 protected:
     void SetUp() override
     {
         m_SavedRdmMode = g_RdmMode;
         m_SavedLibrary = g_FixtureLibraryLocation;
-        m_Prompt.SetDefaultMessageAnswer(wxID_NO);
         m_Sim.reset(new luSimNode(kSimNode, 0, 0));
         m_Sim->m_Rdm = true;
         m_Sim->m_Ports.resize(1);
@@ -62,18 +62,14 @@ protected:
         poMainFrame::Ports ports = poMainFrame::Ports::AnyFree();
         ports.m_VrknetPoll = m_Sim->Port();
         ports.m_ArtNetPoll = m_Gateway.GetLocalPort();
-        m_Frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", ports);
-        m_Frame->Show();
-        luProcessPendingEvents();
+        OpenFrame(ports);
         poNetworkItem::SetHostNetworks({0x7F000001}, {0xFF000000});
         g_RdmMode = 1;
     }
 
     void TearDown() override
     {
-        wxWeakRef<wxFrame> ref(m_Frame);
-        m_Frame->Close(true);
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000));
+        CloseFrame();
         g_RdmMode = m_SavedRdmMode;
         g_FixtureLibraryLocation = m_SavedLibrary;
     }
@@ -133,11 +129,8 @@ protected:
         return dynamic_cast<luMessageDialog*>(m_Frame->GetDialogManager().Find(id));
     }
 
-    luTemporarySettings m_Settings;
-    luScriptedPrompt m_Prompt;
     std::unique_ptr<luSimNode> m_Sim;
     luUdpSocket m_Gateway;
-    poMainFrame* m_Frame = nullptr;
     int m_SavedRdmMode = 1;
     wxString m_SavedLibrary;
 };

@@ -75,11 +75,6 @@ protected:
         m_Frame->GetEventHandler()->ProcessEvent(event);
     }
 
-    poTabPanel* Centre() const
-    {
-        return dynamic_cast<poTabPanel*>(m_Frame->GetAuiManager().GetPane("0").window);
-    }
-
     poUniverse* AddUniverse(int number, const wxString& name)
     {
         poUniverse* universe = new poUniverse;
@@ -90,18 +85,6 @@ protected:
         universe->SetPosition(100.0f * number, 300, false);
         EXPECT_TRUE(g_Pool->Add(universe, true));
         return universe;
-    }
-
-    poFixture* AddFixture(unsigned id)
-    {
-        const wxArrayString entries = g_FixtureLibrary->GetSearchList();
-        EXPECT_FALSE(entries.IsEmpty());
-        poFixture* fixture = new poFixture;
-        fixture->SetLibFixture(g_FixtureLibrary->GetLibFixtureByEntry(entries[0]));
-        fixture->SetFixtureId(id);
-        fixture->SetPosition(100.0f * id, 50, false);
-        EXPECT_TRUE(g_Pool->Add(fixture, true));
-        return fixture;
     }
 
     // A show of two fixtures, a universe and a saved layout.

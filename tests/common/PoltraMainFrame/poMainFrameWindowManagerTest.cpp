@@ -13,6 +13,7 @@
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/Program/poGlobals.h"
 #include "common/Views/poLayoutArrangement.h"
+#include "tests/support/luDialogTestHelpers.h"
 #include "tests/support/luFileBytes.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luTestApp.h"
@@ -103,29 +104,6 @@ protected:
     {
         m_Frame->Maximize(true);
         ASSERT_TRUE(luRunEventLoopUntil([this] { return FillsTheScreen(); }, 5000)) << Describe(m_Frame);
-    }
-
-    void Command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_Frame);
-        m_Frame->GetEventHandler()->ProcessEvent(event);
-        luProcessPendingEvents();
-    }
-
-    void SaveLayout(const wxString& name, const wxString& choice)
-    {
-        m_Prompt.AnswerModal(
-            [name, choice](wxDialog* dialog)
-            {
-                poStringAndOptionsDialog* ask = dynamic_cast<poStringAndOptionsDialog*>(dialog);
-                if (!ask)
-                    return wxID_CANCEL;
-                ask->GetTextCtrl()->SetValue(name);
-                ask->GetChoice()->SetStringSelection(choice);
-                return wxID_OK;
-            });
-        Command(poID_SAVE_LAYOUT);
     }
 
     void Screenshot(const char* name)
@@ -293,18 +271,8 @@ TEST_F(MainWindowUnderWindowManagerAlone, PrintPreviewOpensOnMostOfTheDisplay)
     ASSERT_TRUE(g_Pool->Add(universe, true));
     luToolkitMessages messages;
     Command(wxID_PRINT);
-    wxPreviewFrame* preview = nullptr;
-    ASSERT_TRUE(luRunEventLoopUntil(
-        [&]
-        {
-            for (wxWindow* window : wxTopLevelWindows)
-            {
-                if (wxPreviewFrame* found = dynamic_cast<wxPreviewFrame*>(window))
-                    preview = found;
-            }
-            return preview && preview->IsShown();
-        },
-        5000));
+    wxPreviewFrame* const preview = luWaitForShownPreview();
+    ASSERT_NE(nullptr, preview);
     Settle();
     const wxSize size = preview->GetSize();
     EXPECT_GE(size.x, m_Area.width * 3 / 4) << size.x << "x" << size.y;

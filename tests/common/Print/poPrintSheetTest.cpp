@@ -4,6 +4,7 @@
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/PoltraObjects/Show/poGroup.h"
 #include "tests/common/PoltraObjects/Fixture/poFixtureTestSupport.h"
+#include "tests/support/luDialogTestHelpers.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luTestApp.h"
 #include "tests/support/luToolkitMessages.h"
@@ -117,18 +118,8 @@ TEST_F(PrintSheet, PreviewOpensOnMostOfTheDisplayShowingAPage)
     poPrintSheet sheet("/shows/Main Stage.pqm", parent);
     luToolkitMessages messages;
     ASSERT_TRUE(sheet.PrintObjects(objects, true, true));
-    wxPreviewFrame* preview = nullptr;
-    ASSERT_TRUE(luRunEventLoopUntil(
-        [&]
-        {
-            for (wxWindow* window : wxTopLevelWindows)
-            {
-                if (wxPreviewFrame* found = dynamic_cast<wxPreviewFrame*>(window))
-                    preview = found;
-            }
-            return preview && preview->IsShown();
-        },
-        5000));
+    wxPreviewFrame* const preview = luWaitForShownPreview();
+    ASSERT_NE(nullptr, preview);
     const wxRect area = wxDisplay(0u).GetClientArea();
     EXPECT_TRUE(luRunEventLoopUntil(
         [&]

@@ -33,15 +33,7 @@ namespace
 class TabPanelDrag : public poMainFrameFixture
 {
 protected:
-    void SetUp() override
-    {
-        OpenFrame();
-        // The first tick lays the panes out anew.
-        ASSERT_TRUE(luRunEventLoopUntil([this] { return m_Frame->HasHadFirstTick(); }, 10000));
-        luProcessPendingEvents();
-    }
-
-    poTabPanel* Centre() { return dynamic_cast<poTabPanel*>(m_Frame->GetAuiManager().GetPane("0").window); }
+    void SetUp() override { OpenFrameLaidOut(); }
 
     // A floating panel of the main window with plan views of these names.
     poTabPanel* AddPanel(const std::vector<wxString>& names)

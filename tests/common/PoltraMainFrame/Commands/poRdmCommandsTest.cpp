@@ -5,6 +5,7 @@
 // once-a-second check after a port sent an RDM request and grey again at
 // the second check after the last one.
 #include "common/PoltraMainFrame/Commands/poRdmCommands.h"
+#include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
 
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
@@ -15,6 +16,8 @@
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
 #include "common/Views/poToolBar.h"
+#include "tests/common/PoltraMainFrame/poSimRdmNode8.h"
+#include "tests/common/PoltraMainFrame/poSimulatedFrameTime.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luSimNode.h"
@@ -37,77 +40,33 @@ constexpr uint64_t kDeviceUid = 0x4C5300000061ull;
 constexpr int kTicksPerSecond = 1000 / poMainFrame::kTimerInterval;
 const wxColour kOrange(243, 125, 33);
 
-// A node whose RDM capability the test sets, as a node-information answer
-// would.
-struct RdmCapableNode8 : poVRKNode8
-{
-    void SwitchRdmOn() { ApplyRdmCapability(true); }
-};
-
-class MainFrameRdmActivity : public ::testing::Test
+class MainFrameRdmActivity : public poMainFrameFixture
 {
 protected:
     void SetUp() override
     {
         m_SavedRdmMode = g_RdmMode;
-        m_Prompt.SetDefaultMessageAnswer(wxID_NO);
         m_Sim.reset(new luSimNode(kSimNode, 0, 0));
         m_Sim->m_Rdm = true;
         m_Sim->m_Ports.resize(1);
         m_Responder = &m_Sim->m_Ports[0].m_Bus.Add(kDeviceUid);
         poMainFrame::Ports ports = poMainFrame::Ports::AnyFree();
         ports.m_VrknetPoll = m_Sim->Port();
-        m_Frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", ports);
-        m_Frame->Show();
-        luProcessPendingEvents();
+        OpenFrame(ports);
         poNetworkItem::SetHostNetworks({0x7F000001}, {0xFF000000});
         g_RdmMode = 1;
         g_RdmEnabled = true;
 
-        m_Node = new RdmCapableNode8;
-        m_Node->SetName("Sim Node");
-        m_Node->GetIdProperty().SetValue(3);
-        m_Node->SetIpAddress(kSimNode);
-        m_Node->ApplyPortMacro(2, 1, poUNIVERSE_TYPE_ARTNET);
-        ASSERT_NE(nullptr, m_Node->GetPort(0));
-        m_Node->GetPort(0)->SetRdmMode(1);
-        g_Pool->Add(m_Node, true);
-        m_Node->RecordSender(kSimNode, "Sim Node", 0, 0);
-        m_Node->SetStatus(poITEM_STATUS_ONLINE);
+        m_Node = poSimRdmNode8::AddToPool(kSimNode);
+        ASSERT_NE(nullptr, m_Node);
+        m_Time.Watch(m_Frame, m_Sim.get(), m_Node);
     }
 
     void TearDown() override
     {
-        wxWeakRef<wxFrame> ref(m_Frame);
-        m_Frame->Close(true);
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000));
+        CloseFrame();
         g_RdmMode = m_SavedRdmMode;
         g_RdmEnabled = false;
-    }
-
-    // Simulated time: the node answers what the frame sent at the last
-    // tick, is heard from twice a simulated second, then the frame ticks.
-    // The event loop does not run, so the frame's own timer adds no tick.
-    void Tick(int ticks = 1)
-    {
-        for (int tick = 0; tick < ticks; ++tick)
-        {
-            m_Sim->Process(poMainFrame::kTimerInterval);
-            if (++m_Ticks % 10 == 0)
-                m_Node->RecordSender(kSimNode, "Sim Node", 0, 0);
-            m_Frame->OnTick(poMainFrame::kTimerInterval);
-        }
-    }
-
-    bool TickUntil(const std::function<bool()>& condition, int milliseconds)
-    {
-        for (int elapsed = 0; elapsed < milliseconds; elapsed += poMainFrame::kTimerInterval)
-        {
-            if (condition())
-                return true;
-            Tick();
-        }
-        return condition();
     }
 
     // Ticks until the responder has been asked nothing for three seconds;
@@ -118,7 +77,7 @@ protected:
         int quiet = 0;
         for (int elapsed = 0; elapsed < 120000 && quiet < 3000; elapsed += poMainFrame::kTimerInterval)
         {
-            Tick();
+            m_Time.Tick();
             quiet = m_Responder->m_Requests.size() == heard ? quiet + poMainFrame::kTimerInterval : 0;
             heard = m_Responder->m_Requests.size();
         }
@@ -144,14 +103,11 @@ protected:
         return tool->m_Text->GetForegroundColour();
     }
 
-    luTemporarySettings m_Settings;
-    luScriptedPrompt m_Prompt;
     std::unique_ptr<luSimNode> m_Sim;
     luSimRdmResponder* m_Responder = nullptr;
-    poMainFrame* m_Frame = nullptr;
-    RdmCapableNode8* m_Node = nullptr;
+    poSimRdmNode8* m_Node = nullptr;
     int m_SavedRdmMode = 1;
-    int m_Ticks = 0;
+    poSimulatedFrameTime m_Time;
 };
 } // namespace
 
@@ -161,15 +117,15 @@ TEST_F(MainFrameRdmActivity, ARequestAPortSendsLightsTheRdmToolForTwoChecks)
     // line falls silent and the tool is grey.
     m_Node->SwitchRdmOn();
     m_Node->StartRdmDiscovery(true);
-    ASSERT_TRUE(TickUntil([this] { return Device() != nullptr; }, 30000));
+    ASSERT_TRUE(m_Time.TickUntil([this] { return Device() != nullptr; }, 30000));
     ASSERT_TRUE(TickUntilQuiet());
     EXPECT_EQ(GetLightGreyColour(), ToolColour());
 
     // One request: "identify on".
     const size_t before = m_Responder->m_Requests.size();
     Device()->SetIdentify(true, 0);
-    ASSERT_TRUE(TickUntil([this] { return m_Responder->m_Root.m_Identify; }, 5000));
-    const int sentBy = m_Ticks;
+    ASSERT_TRUE(m_Time.TickUntil([this] { return m_Responder->m_Root.m_Identify; }, 5000));
+    const int sentBy = m_Time.GetTicks();
 
     // Tick by tick: the tool turns orange at the next one-second check and
     // grey two checks later, 40 ticks on.
@@ -179,10 +135,10 @@ TEST_F(MainFrameRdmActivity, ARequestAPortSendsLightsTheRdmToolForTwoChecks)
     {
         const bool orange = ToolColour() == kOrange;
         if (orange && orangeAt < 0)
-            orangeAt = m_Ticks;
+            orangeAt = m_Time.GetTicks();
         if (!orange && orangeAt >= 0)
-            greyAt = m_Ticks;
-        Tick();
+            greyAt = m_Time.GetTicks();
+        m_Time.Tick();
     }
     ASSERT_GE(orangeAt, 0) << "the tool never showed the request";
     EXPECT_LE(orangeAt - sentBy, kTicksPerSecond);
@@ -192,7 +148,7 @@ TEST_F(MainFrameRdmActivity, ARequestAPortSendsLightsTheRdmToolForTwoChecks)
 
     // Once more, to be seen: "identify off" lights it again.
     Device()->SetIdentify(false, 0);
-    ASSERT_TRUE(TickUntil([this] { return ToolColour() == kOrange; }, 2000));
+    ASSERT_TRUE(m_Time.TickUntil([this] { return ToolColour() == kOrange; }, 2000));
     EXPECT_FALSE(m_Responder->m_Root.m_Identify);
     luRunEventLoopFor(100);
     EXPECT_TRUE(

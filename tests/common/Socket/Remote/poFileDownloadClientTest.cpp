@@ -258,6 +258,30 @@ protected:
         return messages;
     }
 
+    // The Cancel buttons of the progress windows on the screen, one for
+    // each window (nullptr where a window has none).
+    static std::vector<wxWindow*> ShownProgressCancels()
+    {
+        std::vector<wxWindow*> cancels;
+        for (wxWindow* window : wxTopLevelWindows)
+        {
+            if (dynamic_cast<wxProgressDialog*>(window) && window->IsShown())
+                cancels.push_back(window->FindWindow(wxID_CANCEL));
+        }
+        return cancels;
+    }
+
+    // Clicks the Cancel button as the user would and lets a second pass;
+    // the client's state then.
+    int ClickCancel(wxWindow* cancel)
+    {
+        wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+        click.SetEventObject(cancel);
+        cancel->GetEventHandler()->ProcessEvent(click);
+        m_Client->Tick(1000);
+        return m_Client->GetState();
+    }
+
     luScriptedPrompt m_Prompt;
     luTemporaryFolder m_Folder;
     HandMadeServer m_Server;
@@ -939,18 +963,10 @@ TEST_F(FileDownloadClient, TheRealProgressWindowsCancelButtonEndsADownloadThatHa
     Answer(wxID_NO, m_Folder.GetPath());
     ASSERT_TRUE(m_Client->SynchronizeShowFile());
     EXPECT_EQ(kPatchlistRequest, Connect());
-    wxWindow* cancel = nullptr;
-    for (wxWindow* window : wxTopLevelWindows)
-    {
-        if (dynamic_cast<wxProgressDialog*>(window) && window->IsShown())
-            cancel = window->FindWindow(wxID_CANCEL);
-    }
+    const std::vector<wxWindow*> cancels = ShownProgressCancels();
+    wxWindow* cancel = cancels.empty() ? nullptr : cancels.back();
     ASSERT_NE(nullptr, cancel);
-    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
-    click.SetEventObject(cancel);
-    cancel->GetEventHandler()->ProcessEvent(click);
-    m_Client->Tick(1000);
-    const int state = m_Client->GetState();
+    const int state = ClickCancel(cancel);
     poFileDownloadWindows::Remove();
     EXPECT_EQ(poFileDownloadClient::IDLE, state);
     EXPECT_TRUE(Messages().empty());
@@ -972,27 +988,15 @@ TEST_F(FileDownloadClient, TheRealProgressWindowsCancelButtonEndsALaterFileThatH
     Send(Join(
         {Count(2), File("fixture.txt", "#lib"), Header(5, 0x20), Text("b.txt"), Header(4, 0x10), Text("B")}));
     EXPECT_EQ(poFileDownloadClient::READING_DATA, m_Client->GetState());
-    wxWindow* cancel = nullptr;
-    int shown = 0;
-    for (wxWindow* window : wxTopLevelWindows)
-    {
-        if (dynamic_cast<wxProgressDialog*>(window) && window->IsShown())
-        {
-            ++shown;
-            cancel = window->FindWindow(wxID_CANCEL);
-        }
-    }
-    EXPECT_EQ(1, shown);
+    const std::vector<wxWindow*> cancels = ShownProgressCancels();
+    wxWindow* cancel = cancels.empty() ? nullptr : cancels.back();
+    EXPECT_EQ(1u, cancels.size());
     EXPECT_FALSE(program->IsEnabled());
     wxFileName::Mkdir(luArtifactDir(), 0700, wxPATH_MKDIR_FULL);
     EXPECT_TRUE(luSaveWindowScreenshot(wxGetTopLevelParent(cancel),
                                        luArtifactDir() + "/file-download-progress-second-file.png"));
     ASSERT_NE(nullptr, cancel);
-    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
-    click.SetEventObject(cancel);
-    cancel->GetEventHandler()->ProcessEvent(click);
-    m_Client->Tick(1000);
-    const int state = m_Client->GetState();
+    const int state = ClickCancel(cancel);
     poFileDownloadWindows::Remove();
     EXPECT_EQ(poFileDownloadClient::IDLE, state);
     EXPECT_TRUE(Messages().empty());

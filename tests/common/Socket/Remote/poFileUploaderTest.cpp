@@ -310,6 +310,29 @@ protected:
         return peer.WaitForReply();
     }
 
+    // Another instance, heard announcing from 127.0.0.2 but reaching the
+    // started server, fetches its library as the user would: Yes to the
+    // question, the folder given; until its download has ended.
+    void FetchLibraryAsAnotherInstance(poFileUploader& server, const wxString& folder)
+    {
+        poFileUploader::Ports ports;
+        ports.m_Server = 0;
+        ports.m_Announce = 0;
+        ports.m_CompanionAnnounce = 0;
+        poFileUploader receiver(nullptr, 6004, ports);
+        receiver.SetTimerRunning(false);
+        const uint16_t port = server.GetServerPort();
+        receiver.GetClient().SetConnector([port](luTcpClient& client, uint32_t address, uint16_t)
+                                          { return client.Connect(address, port); });
+        receiver.GetClient().OnAnnouncement(0x7F000002);
+        m_Prompt.AnswerMessage(wxID_YES);
+        m_Prompt.AnswerText(folder);
+        ASSERT_TRUE(receiver.SynchronizeFixtureLibrary());
+        EXPECT_TRUE(luRunEventLoopUntil(
+            [&] { return receiver.GetClient().GetState() == poFileDownloadClient::IDLE; }, 20000));
+        receiver.ShutDown();
+    }
+
     luScriptedPrompt m_Prompt;
     luTemporaryFolder m_Folder;
     poLog m_Log;
@@ -795,23 +818,8 @@ TEST_F(FileUploader, TheStarterLibrarySynchronisedToAnotherPlaceListsTheSameFixt
     g_FixtureLibraryLocation = starter;
     poFileUploader& server = Start();
 
-    poFileUploader::Ports ports;
-    ports.m_Server = 0;
-    ports.m_Announce = 0;
-    ports.m_CompanionAnnounce = 0;
-    poFileUploader receiver(nullptr, 6004, ports);
-    receiver.SetTimerRunning(false);
-    const uint16_t port = server.GetServerPort();
-    receiver.GetClient().SetConnector([port](luTcpClient& client, uint32_t address, uint16_t)
-                                      { return client.Connect(address, port); });
-    receiver.GetClient().OnAnnouncement(0x7F000002);
     luTemporaryFolder place;
-    m_Prompt.AnswerMessage(wxID_YES);
-    m_Prompt.AnswerText(place.GetPath());
-    ASSERT_TRUE(receiver.SynchronizeFixtureLibrary());
-    EXPECT_TRUE(luRunEventLoopUntil(
-        [&] { return receiver.GetClient().GetState() == poFileDownloadClient::IDLE; }, 20000));
-    receiver.ShutDown();
+    ASSERT_NO_FATAL_FAILURE(FetchLibraryAsAnotherInstance(server, place.GetPath()));
     poNetworkItem::SetHostNetworks(hostAddresses, hostMasks);
 
     EXPECT_EQ(place.Path("Fixture Library/fixture.txt"), g_FixtureLibraryLocation);
@@ -837,23 +845,8 @@ TEST_F(FileUploader, ALibraryWithNamesBeyondAsciiSynchronisesWhole)
     m_Folder.Write("lib/" + polish, "manufacturer = Lodz\n");
     poFileUploader& server = Start();
 
-    poFileUploader::Ports ports;
-    ports.m_Server = 0;
-    ports.m_Announce = 0;
-    ports.m_CompanionAnnounce = 0;
-    poFileUploader receiver(nullptr, 6004, ports);
-    receiver.SetTimerRunning(false);
-    const uint16_t port = server.GetServerPort();
-    receiver.GetClient().SetConnector([port](luTcpClient& client, uint32_t address, uint16_t)
-                                      { return client.Connect(address, port); });
-    receiver.GetClient().OnAnnouncement(0x7F000002);
     luTemporaryFolder place;
-    m_Prompt.AnswerMessage(wxID_YES);
-    m_Prompt.AnswerText(place.GetPath());
-    ASSERT_TRUE(receiver.SynchronizeFixtureLibrary());
-    EXPECT_TRUE(luRunEventLoopUntil(
-        [&] { return receiver.GetClient().GetState() == poFileDownloadClient::IDLE; }, 20000));
-    receiver.ShutDown();
+    ASSERT_NO_FATAL_FAILURE(FetchLibraryAsAnotherInstance(server, place.GetPath()));
     poNetworkItem::SetHostNetworks(hostAddresses, hostMasks);
 
     EXPECT_EQ(place.Path("Fixture Library/fixture.txt"), g_FixtureLibraryLocation);

@@ -10,6 +10,8 @@
 #include <wx/image.h>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -197,25 +199,72 @@ void luTypeText(wxTextCtrl* text, const wxString& characters)
         luTypeKey(text, static_cast<int>(ch.GetValue()));
 }
 
-wxPoint luTabPoint(wxBookCtrlBase* book, int tab)
+namespace
+{
+// The horizontal span of each tab on the strip's first row that shows
+// tabs; empty where no tab was hit.
+std::vector<std::pair<int, int>> TabSpans(wxBookCtrlBase* book, int& row)
 {
     const wxSize size = book->GetClientSize();
+    const int count = static_cast<int>(book->GetPageCount());
     for (int y = 2; y < 60 && y < size.y; y += 2)
     {
-        int first = -1;
-        int last = -1;
+        std::vector<std::pair<int, int>> spans(static_cast<size_t>(count), {-1, -1});
+        bool any = false;
         for (int x = 0; x < size.x; ++x)
         {
             long flags = 0;
-            if (book->HitTest(wxPoint(x, y), &flags) == tab)
-            {
-                if (first < 0)
-                    first = x;
-                last = x;
-            }
+            const int hit = book->HitTest(wxPoint(x, y), &flags);
+            if (hit < 0 || hit >= count)
+                continue;
+            auto& span = spans[static_cast<size_t>(hit)];
+            if (span.first < 0)
+                span.first = x;
+            span.second = x;
+            any = true;
         }
-        if (first >= 0)
-            return wxPoint((first + last) / 2, y + 4);
+        if (any)
+        {
+            row = y;
+            return spans;
+        }
     }
-    return wxDefaultPosition;
+    return {};
+}
+
+// The strip is laid out for the book's pages when every tab is hit, left
+// to right in page order and apart from the next: right after a page was
+// added or moved, the toolkit still answers from the old layout until its
+// next layout pass, and a point taken then lands on a neighbour.
+bool TabsLaidOut(const std::vector<std::pair<int, int>>& spans)
+{
+    if (spans.empty())
+        return false;
+    int right = -1;
+    for (const auto& span : spans)
+    {
+        if (span.first < 0 || span.first <= right)
+            return false;
+        right = span.second;
+    }
+    return true;
+}
+} // namespace
+
+wxPoint luTabPoint(wxBookCtrlBase* book, int tab)
+{
+    int row = 0;
+    std::vector<std::pair<int, int>> spans = TabSpans(book, row);
+    // Waits for the layout pass (at most 2 s), then takes what is there.
+    for (int tries = 0; tries < 200 && !TabsLaidOut(spans); ++tries)
+    {
+        luProcessPendingEvents();
+        wxMilliSleep(10);
+        luProcessPendingEvents();
+        spans = TabSpans(book, row);
+    }
+    if (tab < 0 || static_cast<size_t>(tab) >= spans.size() || spans[static_cast<size_t>(tab)].first < 0)
+        return wxDefaultPosition;
+    const auto& span = spans[static_cast<size_t>(tab)];
+    return wxPoint((span.first + span.second) / 2, row + 4);
 }

@@ -267,6 +267,14 @@ TEST_F(WebRemotePages, ANoteTooLongToSendIsRefusedWithItsReason)
     Open();
     ClickCss("#list li[data-id=\"12\"]");
     ASSERT_TRUE(WaitForTarget("/note.xml?object_type=Fixture&object_id=12&command_type=get")) << Targets();
+    // The note's answer fills the field when it arrives: the long text is
+    // written after it, or the answer would write over it.
+    ASSERT_TRUE(luWebDriver::WaitUntil(
+        [&] {
+            return Driver().ExecuteScript("return document.getElementById('noteText').value;") ==
+                   "stage left";
+        },
+        30000));
     // 3,000 umlauts: 18,000 characters once escaped, more than the
     // program's server takes in a request head.
     Driver().ExecuteScript("document.getElementById('noteText').value = '\u00fc'.repeat(3000); return '';");

@@ -38,6 +38,8 @@ constexpr uint32_t kOwnAddress = 0x7F000001;    // 127.0.0.1, the loopback inter
 constexpr int kWatchdog = 20000;
 
 typedef std::vector<uint8_t> Bytes;
+// What a client asks a file server for: the fixture library.
+const Bytes kLibraryRequest = {'L', 'i', 'b', 'r', 'a', 'r', 'y', 0, 0, 0};
 
 // A packet header as the server writes it: length little-endian, then the
 // type big-endian.
@@ -295,6 +297,20 @@ protected:
     int m_Stored = 0;
     uint64_t m_Sent = 0;
 
+    // A library of two files whose include names the second, fetched
+    // whole without a word: what arrived of the included file, read under
+    // the name it is expected to be stored as.
+    std::string FetchLibraryIncluding(const std::string& part, const wxString& stored)
+    {
+        m_Client->OnAnnouncement(kServerAddress);
+        Answer(wxID_YES, m_Folder.GetPath());
+        EXPECT_TRUE(m_Client->SynchronizeFixtureLibrary());
+        EXPECT_EQ(kLibraryRequest, Connect());
+        Send(Join({Count(2), File("fixture.txt", "#include = \"" + part + "\"\n"), File(part, "fixture = R\n")}));
+        EXPECT_TRUE(Messages().empty());
+        return m_Folder.Read(stored);
+    }
+
 private:
     std::vector<uint32_t> m_HostAddresses;
     std::vector<uint32_t> m_HostMasks;
@@ -303,7 +319,6 @@ private:
     poFixtureLibrary* m_FixtureLibrary = nullptr;
 };
 
-const Bytes kLibraryRequest = {'L', 'i', 'b', 'r', 'a', 'r', 'y', 0, 0, 0};
 const Bytes kCustomRequest = {'C', 'u', 's', 't', 'o', 'm', 'L', 'i', 'b', 0};
 const Bytes kPatchlistRequest = {'P', 'a', 't', 'c', 'h', 'l', 'i', 's', 't', 0};
 const wxString kFailed = "Downloading File Failed..";
@@ -1139,37 +1154,24 @@ TEST_F(FileDownloadClient, TheCustomLibraryFollowsFromTheServerTheLibraryCameFro
     }
 }
 
-// Names travel one byte per character in the Windows code page, in which
-// servers write them: "–", "„" and "“" (bytes 0x96, 0x84, 0x93) arrive as
-// themselves, so that the library finds the file it includes.
 TEST_F(FileDownloadClient, ANameInTheFormOfNoCharacterArrivesInTheWindowsCodePage)
 {
     // UTF-8's form for a surrogate half is no UTF-8: the name is read byte
     // by byte as other names that are not UTF-8, never as a character no
     // file name can hold.
-    const std::string part = "Spot \xED\xA0\x80.txt";
-    m_Client->OnAnnouncement(kServerAddress);
-    Answer(wxID_YES, m_Folder.GetPath());
-    ASSERT_TRUE(m_Client->SynchronizeFixtureLibrary());
-    EXPECT_EQ(kLibraryRequest, Connect());
-    Send(Join({Count(2), File("fixture.txt", "#include = \"" + part + "\"\n"), File(part, "fixture = R\n")}));
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ("fixture = R\n",
-              m_Folder.Read(wxString::FromUTF8("Fixture Library/Spot \u00ed\u00a0\u20ac.txt")));
+    EXPECT_EQ("fixture = R\n", FetchLibraryIncluding("Spot \xED\xA0\x80.txt",
+                                                       wxString::FromUTF8("Fixture Library/Spot \u00ed\u00a0\u20ac.txt")));
     m_Server.CloseConnection();
     m_Client->ShutDown();
 }
 
+// Names travel one byte per character in the Windows code page, in which
+// servers write them: "–", "„" and "“" (bytes 0x96, 0x84, 0x93) arrive as
+// themselves, so that the library finds the file it includes.
 TEST_F(FileDownloadClient, NamesInTheWindowsCodePageArriveAsTheirCharacters)
 {
-    const std::string part = "Robe \x96 Spot.txt";
-    m_Client->OnAnnouncement(kServerAddress);
-    Answer(wxID_YES, m_Folder.GetPath());
-    ASSERT_TRUE(m_Client->SynchronizeFixtureLibrary());
-    EXPECT_EQ(kLibraryRequest, Connect());
-    Send(Join({Count(2), File("fixture.txt", "#include = \"" + part + "\"\n"), File(part, "fixture = R\n")}));
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ("fixture = R\n", m_Folder.Read(wxString::FromUTF8("Fixture Library/Robe \u2013 Spot.txt")));
+    EXPECT_EQ("fixture = R\n",
+              FetchLibraryIncluding("Robe \x96 Spot.txt", wxString::FromUTF8("Fixture Library/Robe \u2013 Spot.txt")));
     EXPECT_EQ(m_Folder.Path("Fixture Library/fixture.txt"), g_FixtureLibraryLocation);
     m_Server.CloseConnection();
     m_Client->ShutDown();

@@ -547,6 +547,17 @@ bool luWebDriver::Click(const std::string& element)
            Request("POST", SessionPath("/element/" + element + "/click"), "{}", &value);
 }
 
+luWebDriver::ClickResult luWebDriver::ClickShown(const std::string& css)
+{
+    const std::string element = FindElement(css);
+    if (element.empty() || ExecuteScript("var e = document.querySelector('" + css +
+                                         "'); return !!e && e.offsetParent !== null && !e.disabled;") != "true")
+        return kNotYet;
+    if (Click(element))
+        return kClicked;
+    return m_Error.find("stale element") != std::string::npos ? kNotYet : kClickFailed;
+}
+
 bool luWebDriver::SendKeys(const std::string& element, const std::string& text)
 {
     luJsonValue value;

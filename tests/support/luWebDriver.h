@@ -37,6 +37,12 @@ public:
     std::string FindElement(const std::string& css);
     std::vector<std::string> FindElements(const std::string& css);
     bool Click(const std::string& element);
+    // One try at clicking the first element matching the selector that is
+    // shown and enabled: kClicked, kNotYet (none such, or the page replaced
+    // it between finding and clicking, as a list rebuilt on refresh does) or
+    // kClickFailed (GetError says why). Callers wait on it with their loop.
+    enum ClickResult { kClicked, kNotYet, kClickFailed };
+    ClickResult ClickShown(const std::string& css);
     bool SendKeys(const std::string& element, const std::string& text);
     bool Clear(const std::string& element);
     // The rendered text of the element.

@@ -81,17 +81,15 @@ struct WebRemoteInBrowser : poShowContentFixture
 
     void ClickCss(const std::string& css)
     {
-        std::string element;
+        luWebDriver::ClickResult result = luWebDriver::kNotYet;
         ASSERT_TRUE(Until(
             [&]
             {
-                element = Driver().FindElement(css);
-                return !element.empty() &&
-                       Script("var e = document.querySelector('" + css +
-                              "'); return !!e && e.offsetParent !== null && !e.disabled;") == "true";
+                result = Driver().ClickShown(css);
+                return result != luWebDriver::kNotYet;
             }))
             << css;
-        ASSERT_TRUE(Driver().Click(element)) << Driver().GetError();
+        ASSERT_EQ(luWebDriver::kClicked, result) << Driver().GetError();
     }
 
     // Errors on the browser's console; the one allowed message part, when

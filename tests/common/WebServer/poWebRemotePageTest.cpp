@@ -107,19 +107,16 @@ protected:
     }
     void ClickCss(const std::string& css)
     {
-        std::string element;
+        luWebDriver::ClickResult result = luWebDriver::kNotYet;
         ASSERT_TRUE(luWebDriver::WaitUntil(
             [&]
             {
-                element = Driver().FindElement(css);
-                return !element.empty() &&
-                       Driver().ExecuteScript("var e = document.querySelector('" + css +
-                                              "'); return !!e && e.offsetParent !== null && !e.disabled;") ==
-                           "true";
+                result = Driver().ClickShown(css);
+                return result != luWebDriver::kNotYet;
             },
             30000))
             << css;
-        ASSERT_TRUE(Driver().Click(element)) << Driver().GetError();
+        ASSERT_EQ(luWebDriver::kClicked, result) << Driver().GetError();
     }
     void ExpectNoConsoleErrors()
     {

@@ -43,8 +43,18 @@ bool luPool::Add(luObjectWithProperties* object, bool notify, bool keepExisting)
     }
     m_Objects.Append(object);
     NoteSearchKeyChanged();
-    if (notify)
-        SendChange(luID_POOL_OBJECT_ADDED, object);
+    if (!notify)
+    {
+        m_BulkAdditionsOnly = false;
+        return true;
+    }
+    if (m_BatchDepth > 0 && !m_BulkBegun)
+    {
+        m_BulkBegun = true;
+        m_BulkAdditionsOnly = true;
+        SendChange(luID_POOL_BEGIN_UPDATE, nullptr);
+    }
+    SendChange(luID_POOL_OBJECT_ADDED, object);
     return true;
 }
 
@@ -52,6 +62,7 @@ void luPool::Remove(luObjectWithProperties* object, bool notify, bool firstOnly,
 {
     if (!object)
         return;
+    m_BulkAdditionsOnly = false;
     bool removed = false;
     size_t index = 0;
     while (index < m_Objects.GetCount())
@@ -82,6 +93,7 @@ void luPool::Remove(luObjectWithProperties* object, bool notify, bool firstOnly,
 
 void luPool::Clear(bool notify, bool deleteObjects, bool deselect)
 {
+    m_BulkAdditionsOnly = false;
     DropQueuedChanges(nullptr);
     while (!m_Objects.IsEmpty())
     {
@@ -115,6 +127,12 @@ void luPool::DeselectAll(bool notify)
 
 void luPool::BeginUpdate()
 {
+    ++m_UpdateDepth;
+    // Whoever begins an update may change the list in any way.
+    m_BulkAdditionsOnly = false;
+    if (m_BulkBegun)
+        return;
+    m_BulkBegun = true;
     SendChange(luID_POOL_BEGIN_UPDATE, nullptr);
 }
 
@@ -123,7 +141,45 @@ void luPool::EndUpdate()
     // A bulk update may have changed the list in place (objects taken out
     // and deleted): what searches cached may be gone.
     NoteSearchKeyChanged();
-    SendChange(luID_POOL_END_UPDATE, nullptr);
+    if (m_UpdateDepth > 0)
+        --m_UpdateDepth;
+    else if (!m_BulkBegun)
+    {
+        // An end without its begin still asks the listeners to look at
+        // the whole pool again, as it always did.
+        SendChange(luID_POOL_END_UPDATE, nullptr);
+        return;
+    }
+    EndBulkIfDone();
+}
+
+void luPool::BeginBatch()
+{
+    ++m_BatchDepth;
+}
+
+void luPool::EndBatch()
+{
+    if (m_BatchDepth > 0)
+        --m_BatchDepth;
+    EndBulkIfDone();
+}
+
+void luPool::EndBulkIfDone()
+{
+    if (m_UpdateDepth > 0 || m_BatchDepth > 0 || !m_BulkBegun)
+        return;
+    m_BulkBegun = false;
+    NoteSearchKeyChanged();
+    wxCommandEvent event = BuildEvent(luEVT_POOL_CHANGED, nullptr, luID_POOL_END_UPDATE, wxEmptyString);
+    event.SetExtraLong(m_BulkAdditionsOnly ? kEndOfAdditions : 0);
+    m_BulkAdditionsOnly = false;
+    SendEvent(event);
+}
+
+bool luPool::EndsAdditionsOnly(const wxCommandEvent& event)
+{
+    return event.GetInt() == luID_POOL_END_UPDATE && event.GetExtraLong() == kEndOfAdditions;
 }
 
 void luPool::PostChange(int code, luObjectWithProperties* object)

@@ -45,8 +45,25 @@ public:
     void Remove(luObjectWithProperties* object, bool notify, bool firstOnly, bool deleteObject);
     virtual void Clear(bool notify, bool deleteObjects, bool deselect);
     void DeselectAll(bool notify);
+    // A bulk update: listeners hold their refresh until it ends. Bulk
+    // updates nest (and nest in a batch): only the outermost sends the
+    // begin and end notices.
     void BeginUpdate();
     void EndUpdate();
+    // A batch: objects added with notice while it is open make one bulk
+    // update, which the first of them begins and the end of the batch
+    // ends. A batch that adds nothing sends nothing, so that work that
+    // only sometimes adds objects (answers from the network) costs the
+    // lists a refresh only when it did. Batches nest.
+    void BeginBatch();
+    void EndBatch();
+    bool IsInBulkUpdate() const { return m_BulkBegun; }
+    // True for the end notice of a bulk update in which the pool only took
+    // objects with an added notice each (a batch's additions): a listener
+    // that kept those notices may take the objects in one by one rather
+    // than look at the whole pool again. False for every other end, after
+    // which the pool may hold anything.
+    static bool EndsAdditionsOnly(const wxCommandEvent& event);
 
     // Queues a change notice for the event loop, where every listener
     // registered then gets it. A notice whose object leaves the pool before
@@ -101,7 +118,19 @@ private:
     };
 
     static std::atomic<uint64_t> s_SearchGeneration;
+    // Closes the bulk update when neither an update nor a batch is open.
+    void EndBulkIfDone();
+    // The end notice's extra long after additions only.
+    static constexpr long kEndOfAdditions = 1;
+
     std::deque<QueuedChange> m_QueuedChanges;
+    int m_UpdateDepth = 0;
+    int m_BatchDepth = 0;
+    // The begin notice went out and its end has not.
+    bool m_BulkBegun = false;
+    // Since the begin notice the pool changed only by additions with
+    // notice.
+    bool m_BulkAdditionsOnly = false;
     // Carries the delivery of the queued notices through the event loop; as
     // a member it takes a delivery still waiting with it when the pool goes.
     wxEvtHandler m_ChangeDelivery;

@@ -27,6 +27,7 @@
 #include "common/PoltraMainFrame/Commands/poLayoutCommands.h"
 #include "common/PoltraMainFrame/Commands/poMenuItems.h"
 #include "common/PoltraMainFrame/Commands/poNetworkCommands.h"
+#include "common/PoltraMainFrame/Commands/poReceivedData.h"
 #include "common/PoltraMainFrame/Commands/poRdmCommands.h"
 #include "common/PoltraMainFrame/Commands/poSetPassword.h"
 #include "common/PoltraMainFrame/poFileDownloadWindows.h"
@@ -342,23 +343,37 @@ void poMainFrame::StartCommunication(const Ports& ports)
         g_UniverseTimer = m_UniverseTimer;
     }
 
+    m_ReceivedData.reset(new poReceivedData(
+        [this](uint16_t opCode, uint32_t sender, const uint8_t* packet, size_t size)
+        {
+            if (opCode == poArtNetPacket::kOpPollReply)
+            {
+                if (m_ArtPollReplyHandler)
+                    m_ArtPollReplyHandler(sender, packet, size);
+            }
+            else if (m_ArtNetRdmHandler)
+                m_ArtNetRdmHandler(opCode, sender, packet, size);
+        }));
     // A thread reads its socket only; one whose socket did not open would
     // wait for nothing.
     if (artNetOpen)
     {
         m_ArtNetThread = new poArtNetReceiveThread(this, m_ArtNetSocket);
+        m_ArtNetThread->SetInbox(&m_ReceivedData->GetInbox());
         if (!m_ArtNetThread->Start(kReceiveThreadPriority))
             luTrace("Can't create ArtNetReceive thread!\n");
     }
     if (acnOpen)
     {
         m_AcnThread = new poACNReceiveThread(this, m_AcnSocket);
+        m_AcnThread->SetInbox(&m_ReceivedData->GetInbox());
         if (!m_AcnThread->Start(kReceiveThreadPriority))
             luTrace("Can't create ACNReceive thread!\n");
     }
     if (brevantOpen)
     {
         m_BrevantThread = new poBrevantReceiveThread(this, m_BrevantSocket);
+        m_BrevantThread->SetInbox(&m_ReceivedData->GetInbox());
         if (!m_BrevantThread->Start(kReceiveThreadPriority))
             luTrace("Can't create BrevantReceive thread!\n");
     }
@@ -779,6 +794,9 @@ void poMainFrame::SetCommunicationPaused(bool pause)
             m_VrknetSocket->SetBlocked(true);
         if (m_FileUploader)
             m_FileUploader->SetPaused(true);
+        // What was received for the show before is not for the next one.
+        if (m_ReceivedData)
+            m_ReceivedData->Drop();
         return;
     }
     if (!m_Communicating)
@@ -854,6 +872,8 @@ void poMainFrame::ShutDown()
     m_BrevantThread = nullptr;
     delete m_TakeOverThread;
     m_TakeOverThread = nullptr;
+    // No thread puts into its inbox any more.
+    m_ReceivedData.reset();
 
     // The detection works on the sACN socket; it goes before the socket.
     if (m_SacnDetection)
@@ -1062,6 +1082,7 @@ void poMainFrame::OnTick(int milliseconds)
         HandleClosedDialogs();
         m_ToolBar->UpdateIfDirty();
         CheckNetworkInterfaces();
+        poReceivedData::TickBounds();
     }
     if (m_FiveSecondCounter == 5000)
     {

@@ -38,6 +38,7 @@ class poEditCommands;
 class poFileCommands;
 class poLayoutCommands;
 class poNetworkCommands;
+class poReceivedData;
 class poRdmCommands;
 class poUtilityCommands;
 class poFileUploader;
@@ -435,6 +436,10 @@ private:
     std::unique_ptr<poRdmCommands> m_RdmCommands;
     std::unique_ptr<poUtilityCommands> m_UtilityCommands;
     std::unique_ptr<poNetworkCommands> m_NetworkCommands;
+    // What the receive threads hand over (universes to make, Art-Net
+    // packets for the show), worked on in slices; it lives while the
+    // threads do.
+    std::unique_ptr<poReceivedData> m_ReceivedData;
     friend class poFileCommands;
     friend class poEditCommands;
     friend class poLayoutCommands;

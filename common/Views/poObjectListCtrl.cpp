@@ -4,6 +4,7 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luPoolQuery.h"
 
+#include <wx/app.h>
 #include <wx/imaglist.h>
 
 #include <algorithm>
@@ -243,11 +244,12 @@ void poObjectListCtrl::Reload()
         {
             luObjectWithProperties* object = GetRowObject(row);
             if (row < FillAtOnce)
-                FillRow(row, object, true);
+                FillRow(row, object);
             else
                 m_Unfilled.insert(object);
         }
         m_FillCursor = FillAtOnce;
+        AskForIdleTime(!m_Unfilled.empty());
     }
     Thaw();
     if (GetItemCount() > 0)
@@ -278,7 +280,7 @@ bool poObjectListCtrl::FillPendingRows(long most)
             luObjectWithProperties* object = GetRowObject(row);
             if (m_Unfilled.erase(object))
             {
-                FillRow(row, object, true);
+                FillRow(row, object);
                 ++filled;
             }
         }
@@ -296,12 +298,28 @@ void poObjectListCtrl::OnIdle(wxIdleEvent& event)
 {
     event.Skip();
     if (m_Unfilled.empty())
+    {
+        AskForIdleTime(false);
         return;
+    }
     Freeze();
     const bool more = FillPendingRows(FillPerIdle);
     Thaw();
     if (more)
         event.RequestMore();
+    else
+        AskForIdleTime(false);
+}
+
+void poObjectListCtrl::AskForIdleTime(bool ask)
+{
+    // The program sends idle events only to the windows that ask for them
+    // (luIdleEventFilter): the list asks while rows wait for their cells.
+    if (HasExtraStyle(wxWS_EX_PROCESS_IDLE) == ask)
+        return;
+    SetExtraStyle(ask ? GetExtraStyle() | wxWS_EX_PROCESS_IDLE : GetExtraStyle() & ~wxWS_EX_PROCESS_IDLE);
+    if (ask)
+        wxWakeUpIdle();
 }
 
 void poObjectListCtrl::WidenFirstColumn(const wxString& text)
@@ -387,7 +405,7 @@ long poObjectListCtrl::InsertRow(long position, luObjectWithProperties* object, 
     if (row < 0)
         return row;
     if (fill)
-        FillRow(row, object, true);
+        FillRow(row, object);
     Watch(object);
     if (object->IsSelected())
     {
@@ -437,12 +455,13 @@ bool poObjectListCtrl::AddSortedRow(luObjectWithProperties* object)
     return true;
 }
 
-void poObjectListCtrl::FillRow(long row, luObjectWithProperties* object, bool fresh)
+void poObjectListCtrl::FillRow(long row, luObjectWithProperties* object)
 {
     if (!m_Unfilled.empty())
         m_Unfilled.erase(object);
     const int count = GetColumnCount();
     const int images = ImageCount();
+    bool firstChanged = false;
     for (int column = 0; column < count; ++column)
     {
         wxListItem item;
@@ -462,17 +481,25 @@ void poObjectListCtrl::FillRow(long row, luObjectWithProperties* object, bool fr
             item.SetText(item.GetText().Left(kMaxCellLength - 3) + "...");
         if (column == 0)
             m_FirstText = item.GetText();
-        // A new row's cells are empty already: setting an empty text again
-        // only costs the control a measurement.
-        if (fresh && item.GetText().empty() && !image)
+        // The control measures every text it is given: a cell that shows
+        // what it would be set to (a new row's empty cells, the name of a
+        // universe whose frame rate changed) is left alone, so that a
+        // second's notices of thousands of rows cost little.
+        wxListItem shown;
+        shown.SetId(row);
+        shown.SetColumn(column);
+        shown.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_IMAGE);
+        if (GetItem(shown) && shown.GetText() == item.GetText() && (!image || shown.GetImage() == item.GetImage()))
             continue;
+        if (column == 0)
+            firstChanged = true;
         item.SetId(row);
         item.SetColumn(column);
         SetItem(item);
     }
     // The first column is as wide as its widest text; a reload widens it
     // once for all rows.
-    if (m_FillingRows == 0)
+    if (m_FillingRows == 0 && firstChanged)
         WidenFirstColumn(m_FirstText);
 }
 
@@ -527,7 +554,7 @@ void poObjectListCtrl::OnObjectUpdated(wxCommandEvent& event)
     luObjectWithProperties* object = dynamic_cast<luObjectWithProperties*>(event.GetEventObject());
     const long row = FindRow(object);
     if (row >= 0)
-        FillRow(row, object);
+        RefillRow(row, object);
 }
 
 void poObjectListCtrl::OnPoolChanged(wxCommandEvent& event)
@@ -535,11 +562,17 @@ void poObjectListCtrl::OnPoolChanged(wxCommandEvent& event)
     switch (event.GetInt())
     {
     case luID_POOL_OBJECT_ADDED:
-        if (m_Updating)
-            m_ReloadPending = true;
-        else if (!AddSortedRow(static_cast<luObjectWithProperties*>(event.GetClientData())))
-            Reload();
+    {
+        luObjectWithProperties* object = static_cast<luObjectWithProperties*>(event.GetClientData());
+        if (!m_Updating)
+        {
+            if (!AddSortedRow(object))
+                Reload();
+        }
+        else if (object && m_BulkNoted.insert(object).second)
+            m_BulkAdded.push_back(object);
         break;
+    }
     case luID_POOL_OBJECT_REMOVED:
     case luID_POOL_CLEARED:
         // The rows go at once, in a bulk update too: the pool may delete
@@ -552,17 +585,29 @@ void poObjectListCtrl::OnPoolChanged(wxCommandEvent& event)
         m_Updating = true;
         m_ReloadPending = false;
         m_SelectionStale = false;
+        ForgetBulkChanges();
         break;
     case luID_POOL_END_UPDATE:
+    {
         m_Updating = false;
+        const bool changed = !m_BulkAdded.empty() || !m_BulkChanged.empty();
+        if (luPool::EndsAdditionsOnly(event) && !m_ReloadPending && !m_RefreshPending)
+        {
+            if (!TakeInBulkChanges())
+                Reload();
+            else if (m_SelectionStale)
+                MarkSelectedRows();
+        }
         // An update that only changed selections keeps the rows as they are.
-        if (m_SelectionStale && !m_ReloadPending && !m_RefreshPending)
+        else if (m_SelectionStale && !m_ReloadPending && !m_RefreshPending && !changed)
             MarkSelectedRows();
         else
             Reload();
         m_ReloadPending = false;
         m_SelectionStale = false;
+        ForgetBulkChanges();
         break;
+    }
     case luID_POOL_REFRESH:
         // Objects were added or changed without a notice each (a node port
         // adds the RDM devices it discovered that way): the filter runs
@@ -599,21 +644,86 @@ void poObjectListCtrl::OnObjectPropertyChanged(wxCommandEvent& event)
     luObjectWithProperties* object = dynamic_cast<luObjectWithProperties*>(event.GetEventObject());
     if (!object)
         return;
-    const long row = FindRow(object);
     if (m_Updating)
     {
-        m_ReloadPending = true;
+        // Whether it still passes the filter is asked when the update ends.
+        if (m_BulkNoted.insert(object).second)
+            m_BulkChanged.push_back(object);
+        const long row = FindRow(object);
         if (row >= 0)
             FillRow(row, object);
         return;
     }
+    FollowChangedObject(object);
+}
+
+void poObjectListCtrl::FollowChangedObject(luObjectWithProperties* object)
+{
+    const long row = FindRow(object);
     if (Matches(object))
     {
         if (row >= 0)
-            FillRow(row, object);
+            RefillRow(row, object);
         else
             AddSortedRow(object);
     }
     else if (row >= 0)
         DropRow(object);
+}
+
+void poObjectListCtrl::RefillRow(long row, luObjectWithProperties* object)
+{
+    if (IsRowOnScreen(row))
+        FillRow(row, object);
+    else
+    {
+        m_Unfilled.insert(object);
+        AskForIdleTime(true);
+    }
+}
+
+bool poObjectListCtrl::IsRowOnScreen(long row) const
+{
+    if (!IsShownOnScreen())
+        return false;
+    const long top = GetTopItem();
+    return row >= top && row <= top + GetCountPerPage();
+}
+
+void poObjectListCtrl::OnObjectDeleted(wxCommandEvent& event)
+{
+    // A changed object noted in a bulk update that is deleted before its
+    // end is not asked anything then.
+    if (luObjectWithProperties* object = dynamic_cast<luObjectWithProperties*>(event.GetEventObject()))
+    {
+        if (m_BulkNoted.erase(object) != 0)
+        {
+            m_BulkChanged.erase(std::remove(m_BulkChanged.begin(), m_BulkChanged.end(), object),
+                                m_BulkChanged.end());
+            m_BulkAdded.erase(std::remove(m_BulkAdded.begin(), m_BulkAdded.end(), object), m_BulkAdded.end());
+        }
+    }
+    luBaseListPropertyGrid::OnObjectDeleted(event);
+}
+
+bool poObjectListCtrl::TakeInBulkChanges()
+{
+    if (m_Shown || !m_Pool || GetColumnCount() == 0 || (!m_FixedColumns && GetItemCount() == 0))
+        return m_BulkAdded.empty() && m_BulkChanged.empty();
+    if (m_BulkAdded.empty() && m_BulkChanged.empty())
+        return true;
+    Freeze();
+    for (luObjectWithProperties* object : m_BulkChanged)
+        FollowChangedObject(object);
+    for (luObjectWithProperties* object : m_BulkAdded)
+        AddSortedRow(object);
+    Thaw();
+    return true;
+}
+
+void poObjectListCtrl::ForgetBulkChanges()
+{
+    m_BulkAdded.clear();
+    m_BulkChanged.clear();
+    m_BulkNoted.clear();
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <unordered_set>
+#include <vector>
 
 class luPool;
 class luObjectWithPropertiesPool;
@@ -116,6 +117,7 @@ public:
 protected:
     void OnPoolChanged(wxCommandEvent& event) override;
     void OnObjectPropertyChanged(wxCommandEvent& event) override;
+    void OnObjectDeleted(wxCommandEvent& event) override;
     void OnRowObjectSelected(luObjectWithProperties* object) override;
 
 private:
@@ -123,11 +125,13 @@ private:
     void OnObjectUpdated(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnIdle(wxIdleEvent& event);
+    // Asks for idle events while rows wait for their cells, and stops.
+    void AskForIdleTime(bool ask);
     // The text of the object's first cell.
     wxString FirstText(luObjectWithProperties* object) const;
-    // Sets the row's cells (text and image) from the object; a fresh row's
-    // empty cells are left as they are.
-    void FillRow(long row, luObjectWithProperties* object, bool fresh = false);
+    // Sets the row's cells (text and image) from the object; a cell that
+    // shows that already is left as it is.
+    void FillRow(long row, luObjectWithProperties* object);
     void WidenFirstColumn(const wxString& text);
     int ImageCount() const;
     long InsertRow(long position, luObjectWithProperties* object, bool fill = true);
@@ -138,6 +142,21 @@ private:
     // reload of every row (a stream of a thousand new universes adds them
     // one by one). False when only a reload can tell what the list shows.
     bool AddSortedRow(luObjectWithProperties* object);
+    // The end of a bulk update in which the pool only took additions: the
+    // changed rows and the added objects are taken in one by one; false
+    // when the list must be filled again instead.
+    bool TakeInBulkChanges();
+    void ForgetBulkChanges();
+    // A watched object's row changed outside a bulk update, or its turn
+    // came at the end of one: the row follows the object, or goes or comes
+    // as the object now passes the filter.
+    void FollowChangedObject(luObjectWithProperties* object);
+    // Fills the row now when it is on screen; otherwise it waits for idle
+    // time with the rows a reload left unfilled, so that a second in which
+    // thousands of listed objects change holds the window only for the
+    // rows the user sees.
+    void RefillRow(long row, luObjectWithProperties* object);
+    bool IsRowOnScreen(long row) const;
     // Takes the object's row out, deselecting the object.
     void DropRow(luObjectWithProperties* object);
     void SortRows();
@@ -158,6 +177,14 @@ private:
     bool m_Updating = false;
     // What a bulk update changed, so that its end does only what is needed.
     bool m_ReloadPending = false;
+    // The objects a bulk update added with notice and those whose rows
+    // changed in it, each once in order: at the end of a bulk update in
+    // which the pool only took additions, the list takes these in one by
+    // one instead of filling every row again, so that a batch of new
+    // objects costs the list the same however long it is.
+    std::vector<luObjectWithProperties*> m_BulkAdded;
+    std::vector<luObjectWithProperties*> m_BulkChanged;
+    std::unordered_set<luObjectWithProperties*> m_BulkNoted;
     bool m_SelectionStale = false;
     bool m_RefreshPending = false;
     int m_MarkingRows = 0;

@@ -13,7 +13,8 @@ luEventRecorder::luEventRecorder()
 void luEventRecorder::OnAny(wxCommandEvent& event)
 {
     Record record{event.GetEventType(), event.GetEventObject(), event.GetClientData(), event.GetInt(),
-                  event.GetString()};
+                  event.GetString(),
+                  event.GetEventType() == luEVT_POOL_CHANGED && luPool::EndsAdditionsOnly(event)};
     m_Records.push_back(record);
     if (m_OnEvent)
         m_OnEvent(record);

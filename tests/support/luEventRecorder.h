@@ -16,6 +16,8 @@ public:
         void* m_ClientData;
         int m_Int;
         wxString m_Text;
+        // A pool's end of a bulk update in which it only took additions.
+        bool m_EndsAdditionsOnly;
     };
 
     luEventRecorder();

@@ -68,7 +68,7 @@ std::vector<poStandInRdmDevice*>& poStandInRdmDevice::Made()
 void poStandInRdmDevice::Install()
 {
     Made().clear();
-    poRdmHooks::s_CreateArtNetRdmDevice = []() -> poArtNetRdmDevice*
+    poRdmHooks::s_CreateArtNetRdmDevice = [](uint32_t) -> poArtNetRdmDevice*
     {
         poStandInRdmDevice* device = new poStandInRdmDevice;
         Made().push_back(device);

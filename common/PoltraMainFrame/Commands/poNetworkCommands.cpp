@@ -11,6 +11,8 @@
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/PoltraMainFrame/Commands/poReceivedData.h"
+#include "common/Socket/Dmx/poArtNetPacket.h"
 #include "common/Socket/Dmx/poArtNetRdmEvent.h"
 #include "common/Socket/Dmx/poArtPollReplyEvent.h"
 #include "common/Socket/Remote/poFileUploader.h"
@@ -70,43 +72,29 @@ void poNetworkCommands::OnUpdateNetworkItems(wxCommandEvent&)
     poVRKNode::UpdateNetworkItems(g_Pool);
 }
 
+// Events posted one by one (by threads without an inbox) join the work
+// that the receive threads handed over; while paused they are ignored.
 void poNetworkCommands::OnRequestUniverse(poRequestUniverseEvent& event)
 {
-    if (g_CommunicationPaused || !g_Pool)
+    if (g_CommunicationPaused || !g_Pool || !m_Frame.m_ReceivedData)
         return;
-    const int number = event.GetNumber();
-    const poUniverseType type = event.GetUniverseType();
-    // Several requests for one universe may be queued before the first is
-    // handled. The list's index answers at once; during a bulk update the
-    // list waits for its end, and the pool is asked instead.
-    const bool listLive = g_UniverseList && !g_UniverseList->IsSuspended();
-    if (listLive ? g_UniverseList->FindUniverse(number, type) != nullptr : FindUniverse(number, type) != nullptr)
-        return;
-    poUniverse* universe = new poUniverse;
-    universe->SetUniverseId(static_cast<uint32_t>(number));
-    universe->SetUniverseType(type);
-    universe->SetName(poUniverseRef::Format(type, number));
-    m_Frame.PlaceNewObject(universe);
-    // A number outside the type's range makes no universe a thread could
-    // find; it is not added.
-    if (!universe->ApplyType() || !g_Pool->Add(universe, true))
-        delete universe;
+    m_Frame.m_ReceivedData->AddUniverseRequest(event.GetNumber(), event.GetUniverseType(), 0);
 }
 
 void poNetworkCommands::OnArtPollReply(poArtPollReplyEvent& event)
 {
-    if (g_CommunicationPaused)
+    if (g_CommunicationPaused || !m_Frame.m_ReceivedData)
         return;
-    if (m_Frame.m_ArtPollReplyHandler)
-        m_Frame.m_ArtPollReplyHandler(event.GetSender(), event.GetReply().data(), event.GetReply().size());
+    m_Frame.m_ReceivedData->AddPacket(poArtNetPacket::kOpPollReply, event.GetSender(), event.GetReply().data(),
+                                      event.GetReply().size());
 }
 
 void poNetworkCommands::OnArtNetRdm(poArtNetRdmEvent& event)
 {
-    if (g_CommunicationPaused || !m_Frame.m_ArtNetRdmHandler)
+    if (g_CommunicationPaused || !m_Frame.m_ReceivedData)
         return;
     const std::vector<uint8_t>& packet = event.GetPacket();
-    m_Frame.m_ArtNetRdmHandler(event.GetOpCode(), event.GetSender(), packet.data(), packet.size());
+    m_Frame.m_ReceivedData->AddPacket(event.GetOpCode(), event.GetSender(), packet.data(), packet.size());
 }
 
 void poNetworkCommands::CheckNetworkInterfaces()

@@ -1,6 +1,7 @@
 #include "common/PoltraObjects/Network/poArtNetRdmTable.h"
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luPoolBatch.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/poArtNetRdmDevice.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
@@ -58,7 +59,9 @@ int poArtNetRdmTable::TakeTable(const poArtNetPacket& table, int portAddress)
 {
     if (!g_Pool)
         return 0;
-    bool updating = false;
+    // The devices a table makes reach the lists as one bulk update (or join
+    // the batch the table is handled in).
+    luPoolBatch batch(g_Pool);
     int created = 0;
     for (size_t i = 0; i < table.GetTodUidCount(); ++i)
     {
@@ -85,7 +88,7 @@ int poArtNetRdmTable::TakeTable(const poArtNetPacket& table, int portAddress)
             continue;
         }
         poArtNetRdmDevice* device =
-            poRdmHooks::s_CreateArtNetRdmDevice ? poRdmHooks::s_CreateArtNetRdmDevice() : nullptr;
+            poRdmHooks::s_CreateArtNetRdmDevice ? poRdmHooks::s_CreateArtNetRdmDevice(m_Owner.GetIpAddress()) : nullptr;
         if (!device)
             continue;
         device->SetRawUid(uid);
@@ -95,14 +98,10 @@ int poArtNetRdmTable::TakeTable(const poArtNetPacket& table, int portAddress)
         device->ClearNodeLinks();
         device->SetReachedThroughArtNet(true);
         device->SetIpAddressText(m_Owner.GetIpAddressProperty().GetValue(), luPROPERTY_READONLY);
-        if (!updating)
-        {
-            g_Pool->Send(luEVT_POOL_CHANGED, nullptr, luID_POOL_BEGIN_UPDATE, wxEmptyString);
-            updating = true;
-        }
         // A full pool takes no more devices; the one made goes again before
-        // anything points to it.
-        if (!g_Pool->Add(device->GetObject(), false, false))
+        // anything points to it. A new device cannot be in the pool yet: no
+        // search for it.
+        if (!g_Pool->Add(device->GetObject(), true, true))
         {
             delete device->GetObject();
             continue;
@@ -114,8 +113,6 @@ int poArtNetRdmTable::TakeTable(const poArtNetPacket& table, int portAddress)
         m_PortAddresses.push_back(portAddress);
         ++created;
     }
-    if (updating)
-        g_Pool->Send(luEVT_POOL_CHANGED, nullptr, luID_POOL_END_UPDATE, wxEmptyString);
     return created;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/Text/luUtf8.h"
+#include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/poNetworkItemIndex.h"
 #include "common/PoltraObjects/Network/poNodeHooks.h"
@@ -514,10 +515,18 @@ bool poNetworkItem::AddNewToShow(poNetworkItem* item)
 {
     if (poUniverseHooks::s_PlaceNewObject)
         poUniverseHooks::s_PlaceNewObject(item);
-    if (g_Pool && g_Pool->Add(item, true))
+    // A new item cannot be in the pool yet: no search for it.
+    if (g_Pool && g_Pool->Add(item, true, true))
         return true;
     delete item;
     return false;
+}
+
+poCreationBound& poNetworkItem::ReceivedBound()
+{
+    static poCreationBound bound(_("network items"), kReceivedLimit, [](const luObjectWithProperties* object)
+                                 { return dynamic_cast<const poNetworkItem*>(object) != nullptr; });
+    return bound;
 }
 
 wxString poNetworkItem::ReadArtNetName(const uint8_t* field, size_t maximum)
@@ -565,6 +574,8 @@ poNetworkItem* poNetworkItem::HandleArtPollReply(uint32_t sender, const uint8_t*
     }
     else
     {
+        if (!ReceivedBound().Allows(sender))
+            return nullptr;
         item = new poNetworkItem;
         item->SetName(shortName);
         item->SetIpAddress(sender);

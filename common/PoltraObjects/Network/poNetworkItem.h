@@ -15,6 +15,7 @@
 #include <vector>
 
 class poArtNetRdmDevice;
+class poCreationBound;
 class wxImageList;
 class wxMenu;
 
@@ -195,7 +196,12 @@ public:
     static poNetworkItem* HandleArtPollReply(uint32_t sender, const uint8_t* reply, size_t size);
     // A new item found on the network: placed on the plan view and added
     // to the show pool with notice; deleted (false) when the pool is full.
+    // Whoever makes it asks ReceivedBound first.
     static bool AddNewToShow(poNetworkItem* item);
+    // The most network items received data may create: it makes one only
+    // while the show holds fewer (see poCreationBound).
+    static constexpr size_t kReceivedLimit = 1024;
+    static poCreationBound& ReceivedBound();
     // A name field of an ArtPollReply: up to its first 0 byte, at most
     // maximum bytes, read as UTF-8 (as Latin-1 when it is not UTF-8).
     static wxString ReadArtNetName(const uint8_t* field, size_t maximum);

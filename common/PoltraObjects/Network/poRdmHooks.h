@@ -18,9 +18,11 @@ class poArtNetRdmDevice;
 class poRdmHooks
 {
 public:
-    // A new RDM device, not yet in the pool; null when none can be made.
-    // The pool will own it.
-    static luHook<poArtNetRdmDevice*()> s_CreateArtNetRdmDevice;
+    // A new RDM device that the device table of the gateway at the address
+    // lists, not yet in the pool; null when none can be made (also when
+    // the show holds as many RDM devices as received data may make). The
+    // pool will own it.
+    static luHook<poArtNetRdmDevice*(uint32_t gateway)> s_CreateArtNetRdmDevice;
     // Sends an Art-Net datagram to a dotted address on the Art-Net port;
     // false when it was not sent.
     static luHook<bool(const uint8_t* data, size_t length, const wxString& address)> s_SendArtNet;

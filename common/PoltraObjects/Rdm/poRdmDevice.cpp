@@ -13,6 +13,7 @@
 #include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/CustomProperties/Rdm/poRdmInfoTexts.h"
 #include "common/CustomProperties/Rdm/poRdmNameTables.h"
+#include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
@@ -198,14 +199,17 @@ poRdmDevice* poRdmDevice::CreateForPort(poBasePortProperty* port, int portIndex,
 {
     if (!port || !entry || !g_Pool)
         return nullptr;
+    poNetworkItem* node = dynamic_cast<poNetworkItem*>(port->GetOwner());
+    if (!ReceivedBound().Allows(node ? node->GetIpAddress() : 0))
+        return nullptr;
     poRdmDevice* device = new poRdmDevice;
     device->SetUid(entry, 0);
     device->m_UidText.AssignValue(poRdmUid::FormatText(entry));
     device->m_PortChoice.SetValue(portIndex);
-    poNetworkItem* node = dynamic_cast<poNetworkItem*>(port->GetOwner());
     if (node)
         device->m_NodeName.AssignValue(node->GetName());
-    if (!g_Pool->Add(device, false))
+    // A new device cannot be in the pool yet: no search for it.
+    if (!g_Pool->Add(device, false, true))
     {
         delete device;
         return nullptr;
@@ -216,9 +220,18 @@ poRdmDevice* poRdmDevice::CreateForPort(poBasePortProperty* port, int portIndex,
     return device;
 }
 
-poArtNetRdmDevice* poRdmDevice::CreateForArtNet()
+poArtNetRdmDevice* poRdmDevice::CreateForArtNet(uint32_t gateway)
 {
+    if (!ReceivedBound().Allows(gateway))
+        return nullptr;
     return new poRdmDevice;
+}
+
+poCreationBound& poRdmDevice::ReceivedBound()
+{
+    static poCreationBound bound(_("RDM devices"), kReceivedLimit, [](const luObjectWithProperties* object)
+                                 { return dynamic_cast<const poRdmDevice*>(object) != nullptr; });
+    return bound;
 }
 
 void poRdmDevice::InstallHooks()

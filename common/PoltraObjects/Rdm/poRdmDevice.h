@@ -28,6 +28,7 @@
 #include <vector>
 
 class poBasePortProperty;
+class poCreationBound;
 class poFixture;
 class poNetworkItem;
 class poRdmLibDevice;
@@ -88,7 +89,11 @@ public:
     // A device behind a node port: its UID from the device-table entry,
     // added to the node's RDM pool and to the show pool without notice.
     static poRdmDevice* CreateForPort(poBasePortProperty* port, int portIndex, const uint8_t* entry);
-    static poArtNetRdmDevice* CreateForArtNet();
+    static poArtNetRdmDevice* CreateForArtNet(uint32_t gateway);
+    // The most RDM devices received data may create: it makes one only
+    // while the show holds fewer (see poCreationBound).
+    static constexpr size_t kReceivedLimit = 8192;
+    static poCreationBound& ReceivedBound();
     // The transports create devices through these from now on.
     static void InstallHooks();
     static void UninstallHooks();

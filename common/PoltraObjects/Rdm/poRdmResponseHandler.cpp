@@ -8,6 +8,7 @@
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/CustomProperties/Rdm/poRdmNameTables.h"
+#include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
@@ -753,6 +754,12 @@ void poRdmResponseHandler::MakeNextSubDevices()
             AdoptSubDevice(orphan->second);
             continue;
         }
+        if (!poRdmDevice::ReceivedBound().Allows(m_Device.m_Node ? m_Device.m_Node->GetIpAddress() : 0))
+        {
+            // The rest would be refused as well.
+            m_Device.m_SubDevicesMade = m_Device.m_SubDevicesClaimed;
+            break;
+        }
         poRdmDevice* sub = new poRdmDevice;
         sub->SetUid(m_Device.m_Uid, n);
         sub->m_UidText.AssignValue(poRdmUid::FormatText(m_Device.m_Uid, n));
@@ -763,7 +770,7 @@ void poRdmResponseHandler::MakeNextSubDevices()
             sub->SetIpAddressText(m_Device.m_IpAddress.GetValue(), m_Device.m_IpAddress.GetFlags());
         sub->m_IsSubDevice.SetValue(true);
         sub->m_IsSubDevice.SetFlags(luPROPERTY_READONLY);
-        if (!g_Pool->Add(sub, false))
+        if (!g_Pool->Add(sub, false, true))
         {
             delete sub;
             // The pool takes no more: the rest are not tried either.
@@ -775,7 +782,7 @@ void poRdmResponseHandler::MakeNextSubDevices()
         if (poVRKNode* node = dynamic_cast<poVRKNode*>(m_Device.m_Node))
             node->AddRdmDevice(sub);
     }
-    g_Pool->Send(luEVT_POOL_CHANGED, nullptr, luID_POOL_END_UPDATE);
+    g_Pool->EndUpdate();
 }
 
 void poRdmResponseHandler::HandlePersonalityDescription(const poRdmPidCodec::PersonalityDescription& d)

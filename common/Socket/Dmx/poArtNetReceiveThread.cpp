@@ -4,7 +4,10 @@
 #include "common/Socket/Dmx/poArtNetPacket.h"
 #include "common/Socket/Dmx/poArtNetRdmEvent.h"
 #include "common/Socket/Dmx/poArtPollReplyEvent.h"
+#include "common/Socket/Dmx/poFrameInbox.h"
 #include "Library/object/luTrace.h"
+
+#include <algorithm>
 
 poArtNetReceiveThread::poArtNetReceiveThread(wxEvtHandler* frame, poArtNetSocket* socket)
     : poSocketReceiveThread(frame, poUNIVERSE_TYPE_ARTNET, 0, kTableSize, socket)
@@ -38,12 +41,21 @@ void poArtNetReceiveThread::HandleDatagram(const uint8_t* data, size_t size, uin
         HandleDmx(packet, sender);
         break;
     case poArtNetPacket::kOpPollReply:
-        if (CanHandOver())
+        if (!CanHandOver())
+            break;
+        // The network model reads the reply's first kPollReplySize bytes.
+        if (poFrameInbox* inbox = GetInbox())
+            inbox->PutPacket(packet.GetOpCode(), data, std::min(size, poArtNetPacket::kPollReplySize), sender);
+        else
             PostToFrame(new poArtPollReplyEvent(data, size, sender));
         break;
     case poArtNetPacket::kOpTodData:
     case poArtNetPacket::kOpRdm:
-        if (CanHandOver())
+        if (!CanHandOver())
+            break;
+        if (poFrameInbox* inbox = GetInbox())
+            inbox->PutPacket(packet.GetOpCode(), data, size, sender);
+        else
             PostToFrame(new poArtNetRdmEvent(packet.GetOpCode(), data, size, sender));
         break;
     default:

@@ -2,6 +2,7 @@
 
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Universe/poUniverseTimer.h"
+#include "common/Socket/Dmx/poFrameInbox.h"
 #include "common/Socket/Dmx/poRequestUniverseEvent.h"
 
 #include <wx/event.h>
@@ -175,7 +176,10 @@ poUniverse* poDmxReceiveThread::AcquireLocked(int number, bool* request)
 void poDmxReceiveThread::RequestUniverse(int number)
 {
     m_Requests.fetch_add(1, std::memory_order_relaxed);
-    PostToFrame(new poRequestUniverseEvent(number, m_Type));
+    if (m_Inbox)
+        m_Inbox->PutUniverseRequest(number, m_Type, m_DatagramSender);
+    else
+        PostToFrame(new poRequestUniverseEvent(number, m_Type));
 }
 
 void poDmxReceiveThread::PostToFrame(wxEvent* event)
@@ -237,10 +241,12 @@ int poDmxReceiveThread::BatchPauseMicroseconds(size_t lastBatch, size_t receiveB
 
 void poDmxReceiveThread::HandleRead(const uint8_t* data, size_t size, uint32_t sender)
 {
+    m_DatagramSender = sender;
     if (m_Paused.load(std::memory_order_relaxed))
         CountSkipped();
     else
         HandleDatagram(data, size, sender);
+    m_DatagramSender = 0;
     // Counted once handled, so that whoever sees the count sees the work.
     const uint64_t count = m_Datagrams.fetch_add(1, std::memory_order_release) + 1;
     if ((count & 1023) == 0)

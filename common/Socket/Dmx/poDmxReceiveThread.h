@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+class poFrameInbox;
 class poUniverse;
 class wxEvent;
 class wxEvtHandler;
@@ -95,6 +96,10 @@ public:
     void ForgetUniverse(poUniverse* universe) override;
     // Changes the time before a pending request is repeated (tests).
     void SetRequestRetryMilliseconds(uint32_t milliseconds);
+    // Where requests for universes (and the Art-Net thread's packets for
+    // the show) go instead of one event each to the frame; set before the
+    // thread starts, and the inbox outlives it.
+    void SetInbox(poFrameInbox* inbox) { m_Inbox = inbox; }
 
     // --- Any thread ---
     poUniverseType GetUniverseType() const { return m_Type; }
@@ -174,8 +179,14 @@ protected:
     // counted as a frame.
     template <typename Act> bool Notify(int number, Act act) { return WithUniverse(number, nullptr, act); }
 
-    // Posts a poRequestUniverseEvent {number, type} to the frame.
+    // Puts the request {number, type, sender of the datagram being
+    // handled} into the inbox, or without one posts a
+    // poRequestUniverseEvent {number, type} to the frame.
     void RequestUniverse(int number);
+    poFrameInbox* GetInbox() const { return m_Inbox; }
+    // The sender of the datagram being handled (0 when HandleDatagram was
+    // called directly).
+    uint32_t GetDatagramSender() const { return m_DatagramSender; }
     // Posts an event to the frame (which takes it) and counts nothing.
     void PostToFrame(wxEvent* event);
 
@@ -216,6 +227,9 @@ private:
     static uint32_t NowMs();
 
     wxEvtHandler* m_Frame;
+    poFrameInbox* m_Inbox = nullptr;
+    // Receive thread only.
+    uint32_t m_DatagramSender = 0;
     const poUniverseType m_Type;
     const int m_FirstNumber;
 

@@ -5,6 +5,7 @@
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
 #include "Library/object/luTrace.h"
 #include "Platform/luIpv4Address.h"
+#include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
@@ -310,6 +311,8 @@ poVRKNode* poUpdateSocket::RecordDevice(uint32_t sender, const uint8_t* data, si
     const bool isNew = node == nullptr;
     if (isNew)
     {
+        if (!poNetworkItem::ReceivedBound().Allows(sender))
+            return nullptr;
         std::unique_ptr<poNetworkItem> made(poNetworkItemFactory::CreateNetworkItemByType(type));
         node = dynamic_cast<poVRKNode*>(made.get());
         if (!node)

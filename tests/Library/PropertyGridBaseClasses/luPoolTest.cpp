@@ -1,4 +1,5 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luPoolBatch.h"
 #include "Library/PropertyGridBaseClasses/luPoolQuery.h"
 #include "tests/support/luEventRecorder.h"
 #include "tests/support/luTestApp.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -89,15 +91,19 @@ TEST_F(PoolFixture, ClearDeselectsThroughTheObjectsThenSendsOneCleared)
     b->ClearReferences();
 }
 
-TEST_F(PoolFixture, NestedUpdatesSendEveryCode)
+// Listeners refresh once, when the outermost of nested updates ends.
+TEST_F(PoolFixture, NestedUpdatesSendOneBeginAndOneEnd)
 {
     pool.BeginUpdate();
     pool.BeginUpdate();
     pool.EndUpdate();
+    EXPECT_EQ(recorder.Ints(luEVT_POOL_CHANGED), std::vector<int>{luID_POOL_BEGIN_UPDATE});
     pool.EndUpdate();
-    EXPECT_EQ(recorder.Ints(luEVT_POOL_CHANGED),
-              (std::vector<int>{luID_POOL_BEGIN_UPDATE, luID_POOL_BEGIN_UPDATE, luID_POOL_END_UPDATE,
-                                luID_POOL_END_UPDATE}));
+    EXPECT_EQ(recorder.Ints(luEVT_POOL_CHANGED), (std::vector<int>{luID_POOL_BEGIN_UPDATE, luID_POOL_END_UPDATE}));
+    // An end without its begin still has the listeners look at the pool.
+    recorder.Clear();
+    pool.EndUpdate();
+    EXPECT_EQ(recorder.Ints(luEVT_POOL_CHANGED), std::vector<int>{luID_POOL_END_UPDATE});
 }
 
 TEST_F(PoolFixture, FullPoolRefusesWithoutEvent)
@@ -211,4 +217,100 @@ TEST(Pool, APoolThatGoesTakesItsQueuedNoticesWithIt)
     }
     luProcessPendingEvents();
     EXPECT_TRUE(recorder.m_Records.empty());
+}
+
+// What the network sends arrives in batches: however many objects a batch
+// adds, the listeners see one bulk update, and only when it added any.
+TEST_F(PoolFixture, ABatchMakesItsAdditionsOneBulkUpdateAndWithoutAdditionsNone)
+{
+    {
+        luPoolBatch batch(&pool);
+        pool.Add(Make("a"), true);
+        pool.Add(Make("b"), true);
+        pool.Add(Make("c"), true);
+    }
+    EXPECT_EQ(recorder.Ints(luEVT_POOL_CHANGED),
+              (std::vector<int>{luID_POOL_BEGIN_UPDATE, luID_POOL_OBJECT_ADDED, luID_POOL_OBJECT_ADDED,
+                                luID_POOL_OBJECT_ADDED, luID_POOL_END_UPDATE}));
+    EXPECT_TRUE(recorder.m_Records.back().m_EndsAdditionsOnly);
+
+    recorder.Clear();
+    {
+        luPoolBatch outer(&pool);
+        luPoolBatch inner(&pool);
+    }
+    EXPECT_TRUE(recorder.m_Records.empty());
+}
+
+// A bulk update begun inside a batch (or inside another update) does not
+// end the outer one: the lists refresh once, when the outermost ends.
+TEST_F(PoolFixture, AnUpdateInsideABatchDoesNotEndTheBatchsBulkUpdate)
+{
+    {
+        luPoolBatch batch(&pool);
+        pool.Add(Make("a"), true);
+        pool.BeginUpdate();
+        pool.Add(Make("b"), false);
+        pool.EndUpdate();
+        pool.Add(Make("c"), true);
+        EXPECT_TRUE(pool.IsInBulkUpdate());
+    }
+    EXPECT_EQ(recorder.Ints(luEVT_POOL_CHANGED),
+              (std::vector<int>{luID_POOL_BEGIN_UPDATE, luID_POOL_OBJECT_ADDED, luID_POOL_OBJECT_ADDED,
+                                luID_POOL_END_UPDATE}));
+    EXPECT_FALSE(pool.IsInBulkUpdate());
+}
+
+// A listener may take in the objects of an end that says "additions only"
+// one by one; every other end means the pool may hold anything.
+TEST_F(PoolFixture, OnlyAnEndAfterAdditionsWithNoticeSaysAdditionsOnly)
+{
+    struct Case
+    {
+        const char* m_What;
+        std::function<void(luPool&, PoolFixture&)> m_Change;
+        bool m_AdditionsOnly;
+    };
+    const Case cases[] = {
+        {"additions with notice", [](luPool& p, PoolFixture& f) { p.Add(f.Make("x"), true); }, true},
+        {"an addition without notice",
+         [](luPool& p, PoolFixture& f)
+         {
+             p.Add(f.Make("x"), true);
+             p.Add(f.Make("y"), false);
+         },
+         false},
+        {"a removal",
+         [](luPool& p, PoolFixture& f)
+         {
+             luTestObject* x = f.Make("x");
+             p.Add(x, true);
+             p.Remove(x, true, true, true);
+         },
+         false},
+        {"an update begun inside",
+         [](luPool& p, PoolFixture& f)
+         {
+             p.Add(f.Make("x"), true);
+             p.BeginUpdate();
+             p.EndUpdate();
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        recorder.Clear();
+        {
+            luPoolBatch batch(&pool);
+            c.m_Change(pool, *this);
+        }
+        ASSERT_FALSE(recorder.m_Records.empty()) << c.m_What;
+        EXPECT_EQ(recorder.m_Records.back().m_Int, luID_POOL_END_UPDATE) << c.m_What;
+        EXPECT_EQ(recorder.m_Records.back().m_EndsAdditionsOnly, c.m_AdditionsOnly) << c.m_What;
+    }
+    recorder.Clear();
+    pool.BeginUpdate();
+    pool.Add(Make("z"), true);
+    pool.EndUpdate();
+    EXPECT_FALSE(recorder.m_Records.back().m_EndsAdditionsOnly) << "an explicit update";
 }

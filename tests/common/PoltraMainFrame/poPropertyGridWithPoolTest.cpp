@@ -207,14 +207,16 @@ TEST_F(PoolGridFixture, OtherPoolCodesDoNothing)
 
 TEST_F(PoolGridFixture, SuspensionDoesNotNest)
 {
+    // The pool sends one pair for nested updates; a listener that hears
+    // two begins (another pool's way) still wakes at the first end.
     luGridTestObject* a = Add("a");
-    pool.BeginUpdate();
-    pool.BeginUpdate();
+    pool.Send(luEVT_POOL_CHANGED, nullptr, luID_POOL_BEGIN_UPDATE, wxEmptyString);
+    pool.Send(luEVT_POOL_CHANGED, nullptr, luID_POOL_BEGIN_UPDATE, wxEmptyString);
     a->SetSelected(true, true, 0);
-    pool.EndUpdate();
+    pool.Send(luEVT_POOL_CHANGED, nullptr, luID_POOL_END_UPDATE, wxEmptyString);
     EXPECT_FALSE(grid->IsSuspended());
     EXPECT_EQ(grid->GetShownObjects(), luObjectList{a});
-    pool.EndUpdate();
+    pool.Send(luEVT_POOL_CHANGED, nullptr, luID_POOL_END_UPDATE, wxEmptyString);
     EXPECT_EQ(grid->GetShownObjects(), luObjectList{a});
 }
 

@@ -2,6 +2,7 @@
 #include "common/Views/poObjectListCtrl.h"
 
 #include "Library/Controls/luFilterComboCtrl.h"
+#include "Library/PropertyGridBaseClasses/luPoolBatch.h"
 #include "Library/PropertyGridBaseClasses/luProperty.h"
 #include "common/PoltraObjects/Layout/poTabInfo.h"
 #include "tests/common/PoltraObjects/poPoolTestSupport.h"
@@ -590,4 +591,78 @@ TEST_F(poFilterListTest, SelectAllSelectsTheListedObjectsOnly)
     EXPECT_EQ("a,b", Selected());
     EXPECT_TRUE(list->IsRowSelected(0));
     EXPECT_TRUE(list->IsRowSelected(1));
+}
+
+// New objects that arrive in a batch (universes a console sends, devices a
+// gateway lists) join the list where they sort; the list neither jumps to
+// its top nor loses the user's selection, and a listed object changed in
+// the batch follows it.
+TEST_F(poFilterListTest, ABatchOfNewObjectsJoinsTheListWithoutMovingIt)
+{
+    for (int i = 0; i < 300; ++i)
+        Add("Fixture", wxString::Format("n%03d", i * 2));
+    poFilterList* list = AddList();
+    ASSERT_EQ(300, list->GetItemCount());
+    poObjectListCtrl* control = list->GetList();
+    control->EnsureVisible(299);
+    luProcessPendingEvents();
+    const long top = control->GetTopItem();
+    ASSERT_GT(top, 0);
+    Item* chosen = m_Objects["n598"];
+    chosen->SetSelected(true, true, 0);
+    ASSERT_TRUE(list->IsRowSelected(list->FindRow(chosen)));
+    {
+        luPoolBatch batch(&m_Pool);
+        for (const char* name : {"n001", "n301", "n599"})
+            Add("Fixture", name);
+        Add("Universe", "u");
+        Item* renamed = m_Objects["n000"];
+        renamed->FindProperty("GenericNote")->SetVariant(wxVariant("moved"));
+        renamed->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+        Item* gone = m_Objects["n002"];
+        gone->FindProperty("GenericDescription")->SetVariant(wxVariant("Universe"));
+        gone->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+    }
+    luProcessPendingEvents();
+    ASSERT_EQ(302, list->GetItemCount());
+    EXPECT_EQ(top, control->GetTopItem());
+    EXPECT_TRUE(list->IsRowSelected(list->FindRow(chosen)));
+    EXPECT_EQ("n000", list->GetCell(0, 0));
+    EXPECT_EQ("moved", list->GetCell(0, 2));
+    EXPECT_EQ("n001", list->GetCell(1, 0));
+    EXPECT_EQ("n004", list->GetCell(2, 0));
+    EXPECT_EQ("n301", list->GetCell(list->FindRow(m_Objects["n301"]), 0));
+    EXPECT_EQ(list->FindRow(m_Objects["n300"]) + 1, list->FindRow(m_Objects["n301"]));
+    EXPECT_EQ("n599", list->GetCell(301, 0));
+}
+
+// The program sends idle events only to windows that ask for them
+// (luIdleEventFilter): a long list must ask, or the rows below its first
+// thousand never get their cells, nor do rows out of sight their changes.
+TEST_F(poFilterListTest, RowsOutOfSightGetTheirCellsWhenOnlyAskingWindowsGetIdleTime)
+{
+    struct IdleForAskingWindowsOnly
+    {
+        IdleForAskingWindowsOnly() { wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED); }
+        ~IdleForAskingWindowsOnly() { wxIdleEvent::SetMode(wxIDLE_PROCESS_ALL); }
+    } idle;
+    const int count = static_cast<int>(poObjectListCtrl::FillAtOnce) + 200;
+    for (int i = 0; i < count; ++i)
+        Add("Fixture", wxString::Format("n%05d", i), false);
+    poFilterList* list = AddList();
+    list->Reload();
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return !list->GetList()->IsFillPending(); }, 5000));
+    EXPECT_EQ("n01199", list->GetCell(count - 1, 0));
+
+    // A change of a row on screen shows at once; one out of sight when idle.
+    Item* first = m_Objects["n00000"];
+    Item* last = m_Objects["n01199"];
+    for (Item* item : {first, last})
+    {
+        item->FindProperty("GenericNote")->SetVariant(wxVariant("lamp out"));
+        item->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+    }
+    EXPECT_EQ("lamp out", list->GetCell(0, 2));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return list->GetCell(count - 1, 2) == "lamp out"; }, 5000));
+    EXPECT_FALSE(list->GetList()->IsFillPending());
 }

@@ -3,6 +3,7 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/Port/poBasePortProperty.h"
+#include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/poNodeHooks.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
@@ -376,6 +377,8 @@ poNetworkItem* poNetworkItemFactory::HandleArtPollReply(uint32_t sender, const u
     poNetworkItem* item = FindFamilyItem(id, oemCode, sender, macLow, macHigh);
     if (!item)
     {
+        if (!poNetworkItem::ReceivedBound().Allows(sender))
+            return nullptr;
         luTrace("New Item Detected!\n");
         item = CreateNetworkItemByOemCode(oemCode);
         // A plain item keeps the device's code, so that its next reply,

@@ -4,6 +4,7 @@
 #include "Library/object/luTrace.h"
 #include "Platform/luIpv4Address.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/Program/poCreationBound.h"
 #include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
 #include "common/PoltraObjects/Network/Models/poVRKDoduvi8RA2.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
@@ -256,6 +257,9 @@ poNetworkItem* poVrknetSocket::DiscoverSwitch(uint32_t sender, const uint8_t* da
     PollReply reply;
     if (!m_Pool || !ParsePollReply(data, size, &reply))
         return nullptr;
+    if ((reply.m_Model == kManagedSwitchModel || IsSecondGenerationModel(reply.m_Model)) &&
+        !poNetworkItem::ReceivedBound().Allows(sender))
+        return nullptr;
     poVRKNode* created = nullptr;
     if (reply.m_Model == kManagedSwitchModel)
     {
@@ -278,7 +282,7 @@ poNetworkItem* poVrknetSocket::DiscoverSwitch(uint32_t sender, const uint8_t* da
     created->SetName(reply.m_Name);
     created->SetIpAddress(sender);
     created->SetStatus(poITEM_STATUS_OFFLINE);
-    if (!m_Pool->Add(created, true))
+    if (!m_Pool->Add(created, true, true))
     {
         delete created;
         return nullptr;

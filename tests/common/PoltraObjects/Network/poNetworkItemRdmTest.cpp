@@ -84,8 +84,12 @@ TEST_F(poNetworkItemRdmTest, NewUidsBecomeDevicesInPacketOrderWithinOneBulkChang
     ASSERT_EQ(3, Table(kNodeA, {kUidA, kUidB, kUidC}));
     m_Pool.RemoveReference(&recorder);
 
-    EXPECT_EQ((std::vector<int>{luID_POOL_BEGIN_UPDATE, luID_POOL_END_UPDATE}),
+    // Each with its notice inside the one bulk update, which the lists may
+    // take in one by one.
+    EXPECT_EQ((std::vector<int>{luID_POOL_BEGIN_UPDATE, luID_POOL_OBJECT_ADDED, luID_POOL_OBJECT_ADDED,
+                                luID_POOL_OBJECT_ADDED, luID_POOL_END_UPDATE}),
               recorder.Ints(luEVT_POOL_CHANGED));
+    EXPECT_TRUE(recorder.m_Records.back().m_EndsAdditionsOnly);
     const Uid uids[] = {kUidA, kUidB, kUidC};
     ASSERT_EQ(3u, m_Item->GetRdmDeviceCount());
     for (size_t i = 0; i < 3; ++i)
@@ -269,7 +273,7 @@ TEST_F(poNetworkItemRdmTest, DevicesAFullPoolCannotTakeAreNotListed)
     small.AddReference(&recorder);
     EXPECT_EQ(1, Table(kNodeA, {kUidA, kUidB, kUidC}));
     small.RemoveReference(&recorder);
-    EXPECT_EQ((std::vector<int>{luID_POOL_BEGIN_UPDATE, luID_POOL_END_UPDATE}),
+    EXPECT_EQ((std::vector<int>{luID_POOL_BEGIN_UPDATE, luID_POOL_OBJECT_ADDED, luID_POOL_END_UPDATE}),
               recorder.Ints(luEVT_POOL_CHANGED));
     ASSERT_EQ(1u, m_Item->GetRdmDeviceCount());
     EXPECT_EQ(-1, m_Item->FindRdmUid(kUidB.data()));

@@ -5,6 +5,9 @@
 #include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/CustomProperties/Port/poPortRdmDevice.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/PoltraObjects/Rdm/poRdmDevice.h"
+#include "common/Program/poCreationBound.h"
+#include "common/Program/poLog.h"
 #include "tests/support/luSimNode.h"
 #include "tests/support/poStandInPortRdmDevice.h"
 
@@ -240,4 +243,39 @@ TEST_F(VRKNodeRdm, ABusyNodeHoldsThePortBack)
     EXPECT_TRUE(device->m_Responses.empty());
     Run(400);
     EXPECT_EQ(1u, device->m_Responses.size()) << "the retry after the wait is answered";
+}
+
+// A node's device table makes RDM devices of the show only while the show
+// holds fewer than received data may make; the log names the node.
+TEST_F(VRKNodeRdm, ANodesDeviceTableMakesRdmDevicesOnlyUpToTheBound)
+{
+    struct Bound
+    {
+        Bound()
+        {
+            poRdmDevice::ReceivedBound().Reset();
+            poRdmDevice::ReceivedBound().SetLimit(5);
+        }
+        ~Bound()
+        {
+            poRdmDevice::ReceivedBound().SetLimit(poRdmDevice::kReceivedLimit);
+            poRdmDevice::ReceivedBound().Reset();
+        }
+    } bound;
+    poBasePortProperty::s_CreateRdmDevice = [](poBasePortProperty* port, int index, const uint8_t* entry)
+    { return poRdmDevice::CreateForPort(port, index, entry); };
+    for (uint64_t uid : kUids)
+        m_Sim.m_Ports[0].m_Bus.Add(uid);
+    Discover(true);
+    EXPECT_EQ(5u, m_Port->GetRdmDeviceCount());
+    size_t devices = 0;
+    for (luObjectWithProperties* object : *m_Pool.GetList())
+        devices += dynamic_cast<poRdmDevice*>(object) ? 1 : 0;
+    EXPECT_EQ(5u, devices);
+    ASSERT_FALSE(m_Log.GetEntries().empty());
+    bool logged = false;
+    for (const poLog::Entry& entry : m_Log.GetEntries())
+        logged = logged || (entry.m_Message.StartsWith("Received data creates no more RDM devices: the show holds 5") &&
+                             entry.m_Message.Contains("from 127.0.0.2 ("));
+    EXPECT_TRUE(logged);
 }

@@ -1,0 +1,126 @@
+#include "common/PoltraMainFrame/Commands/poReceivedData.h"
+
+#include "Library/PropertyGridBaseClasses/luPoolBatch.h"
+#include "common/Program/poCreationBound.h"
+#include "common/Program/poGlobals.h"
+#include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/PoltraObjects/Rdm/poRdmDevice.h"
+
+#include <utility>
+#include <vector>
+
+namespace
+{
+wxDEFINE_EVENT(poEVT_FRAME_INBOX_FILLED, wxThreadEvent);
+} // namespace
+
+poReceivedData::poReceivedData(PacketHandler handlePacket)
+    : m_HandlePacket(std::move(handlePacket)),
+      m_Inbox([this] { QueueEvent(new wxThreadEvent(poEVT_FRAME_INBOX_FILLED)); }), m_NextSlice(this)
+{
+    Bind(poEVT_FRAME_INBOX_FILLED, &poReceivedData::OnInboxFilled, this);
+    Bind(wxEVT_TIMER, &poReceivedData::OnTimer, this);
+}
+
+poReceivedData::~poReceivedData()
+{
+    m_NextSlice.Stop();
+}
+
+void poReceivedData::AddUniverseRequest(int number, poUniverseType type, uint32_t sender)
+{
+    m_Requests.push_back(poFrameInbox::UniverseRequest{number, type, sender});
+    WorkSlice();
+}
+
+void poReceivedData::AddPacket(uint16_t opCode, uint32_t sender, const uint8_t* data, size_t size)
+{
+    m_Packets.push_back(poFrameInbox::Packet{opCode, sender, std::vector<uint8_t>(data, data + size)});
+    WorkSlice();
+}
+
+void poReceivedData::Drop()
+{
+    m_NextSlice.Stop();
+    m_Requests.clear();
+    m_Packets.clear();
+    std::vector<poFrameInbox::UniverseRequest> requests;
+    std::vector<poFrameInbox::Packet> packets;
+    m_Inbox.Take(&requests, &packets);
+}
+
+void poReceivedData::TickBounds()
+{
+    poReceivedUniverses::Bound().Tick();
+    poNetworkItem::ReceivedBound().Tick();
+    poRdmDevice::ReceivedBound().Tick();
+}
+
+void poReceivedData::OnInboxFilled(wxThreadEvent&)
+{
+    TakeInbox();
+    // A slice already waiting for its turn takes these with it.
+    if (!m_NextSlice.IsRunning())
+        WorkSlice();
+}
+
+void poReceivedData::OnTimer(wxTimerEvent&)
+{
+    TakeInbox();
+    WorkSlice();
+}
+
+void poReceivedData::TakeInbox()
+{
+    std::vector<poFrameInbox::UniverseRequest> requests;
+    std::vector<poFrameInbox::Packet> packets;
+    m_Inbox.Take(&requests, &packets);
+    for (const poFrameInbox::UniverseRequest& request : requests)
+        m_Requests.push_back(request);
+    for (poFrameInbox::Packet& packet : packets)
+        m_Packets.push_back(std::move(packet));
+}
+
+void poReceivedData::WorkSlice()
+{
+    // A handler that runs the event loop (a question asked while a packet
+    // is handled) must not start a slice inside this one.
+    if (m_Working)
+        return;
+    if (g_CommunicationPaused || !g_Pool)
+    {
+        Drop();
+        return;
+    }
+    if (!IsWorkWaiting())
+        return;
+    m_Working = true;
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point end = start + std::chrono::milliseconds(kSliceMilliseconds);
+    // A flood of universe requests leaves half of the slice to the nodes'
+    // replies that wait.
+    const Clock::time_point requestsEnd =
+        m_Packets.empty() ? end : start + std::chrono::milliseconds(kSliceMilliseconds / 2);
+    {
+        // The threads' universe list is asked before the slice's first
+        // addition begins the bulk update.
+        m_Universes.Begin();
+        luPoolBatch batch(g_Pool);
+        while (!m_Requests.empty() && Clock::now() < requestsEnd)
+        {
+            const poFrameInbox::UniverseRequest request = m_Requests.front();
+            m_Requests.pop_front();
+            m_Universes.Create(request.m_Number, request.m_Type, request.m_Sender);
+        }
+        while (!m_Packets.empty() && Clock::now() < end && !g_CommunicationPaused)
+        {
+            const poFrameInbox::Packet packet = std::move(m_Packets.front());
+            m_Packets.pop_front();
+            if (m_HandlePacket)
+                m_HandlePacket(packet.m_OpCode, packet.m_Sender, packet.m_Bytes.data(), packet.m_Bytes.size());
+        }
+    }
+    m_Working = false;
+    if (IsWorkWaiting())
+        m_NextSlice.StartOnce(kPauseMilliseconds);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "common/PoltraObjects/Universe/poReceivedUniverses.h"
+#include "common/Socket/Dmx/poFrameInbox.h"
+
+#include <wx/event.h>
+#include <wx/timer.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+// The work that received data hands the main window: universes that frames
+// asked for, and Art-Net poll replies, device tables and RDM replies, which
+// make and change network items and RDM devices.
+//
+// What arrives together is handled together, in slices: each slice runs
+// inside one batch of the show's pool, so that however many objects it
+// makes, the lists, views and the threads' lists take them in with one
+// refresh at its end; a slice ends after kSliceMilliseconds of work, and
+// the next follows after kPauseMilliseconds, in which the window answers
+// its user, the web remote and the network. Universe requests are taken
+// before packets in a slice (see poReceivedUniverses::Begin), in at most
+// half of it while packets wait.
+//
+// The receive threads put into the inbox (poFrameInbox), which wakes this
+// object once for all that gathered; events posted one by one (by tests,
+// or by threads without an inbox) are handed in with Add. GUI thread,
+// except the inbox's putting side.
+class poReceivedData : public wxEvtHandler
+{
+public:
+    static constexpr int kSliceMilliseconds = 40;
+    static constexpr int kPauseMilliseconds = 10;
+
+    typedef std::function<void(uint16_t opCode, uint32_t sender, const uint8_t* packet, size_t size)>
+        PacketHandler;
+
+    // handlePacket gets the packets in the order they arrived.
+    explicit poReceivedData(PacketHandler handlePacket);
+    ~poReceivedData() override;
+
+    poReceivedData(const poReceivedData&) = delete;
+    poReceivedData& operator=(const poReceivedData&) = delete;
+
+    // The inbox the receive threads put into.
+    poFrameInbox& GetInbox() { return m_Inbox; }
+
+    // Hand in one request or packet and work on what waits; the first
+    // slice runs at once.
+    void AddUniverseRequest(int number, poUniverseType type, uint32_t sender);
+    void AddPacket(uint16_t opCode, uint32_t sender, const uint8_t* data, size_t size);
+
+    // Forgets everything that waits (communication paused, show closing).
+    void Drop();
+    // True while work waits for its next slice.
+    bool IsWorkWaiting() const { return !m_Requests.empty() || !m_Packets.empty(); }
+
+    // The main timer's one-second duty: the creation bounds write their
+    // log lines when due.
+    static void TickBounds();
+
+private:
+    typedef std::chrono::steady_clock Clock;
+
+    void OnInboxFilled(wxThreadEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void TakeInbox();
+    // Works until the slice's time is up or nothing waits, then asks for
+    // the next slice.
+    void WorkSlice();
+
+    PacketHandler m_HandlePacket;
+    poFrameInbox m_Inbox;
+    wxTimer m_NextSlice;
+    std::deque<poFrameInbox::UniverseRequest> m_Requests;
+    std::deque<poFrameInbox::Packet> m_Packets;
+    poReceivedUniverses m_Universes;
+    bool m_Working = false;
+};

@@ -1,0 +1,148 @@
+#include "common/Program/poCreationBound.h"
+
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Platform/luIpv4Address.h"
+#include "common/Program/poGlobals.h"
+#include "common/Program/poLog.h"
+
+#include <wx/intl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+#include <vector>
+
+namespace
+{
+std::function<int64_t()>& ClockOverride()
+{
+    static std::function<int64_t()> clock;
+    return clock;
+}
+} // namespace
+
+poCreationBound::poCreationBound(const wxString& kind, size_t limit,
+                                 std::function<bool(const luObjectWithProperties*)> isKind)
+    : m_Kind(kind), m_Limit(limit), m_IsKind(std::move(isKind))
+{
+}
+
+void poCreationBound::SetClock(std::function<int64_t()> clock)
+{
+    ClockOverride() = std::move(clock);
+}
+
+int64_t poCreationBound::Now()
+{
+    if (ClockOverride())
+        return ClockOverride()();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+size_t poCreationBound::CountInShow()
+{
+    const uint64_t generation = luPool::GetSearchGeneration();
+    const bool samePool = m_Counted && m_CountedPool == g_Pool;
+    if (samePool && generation == m_CountedGeneration)
+        return m_Count;
+    const int64_t now = Now();
+    // Between two counts what this bound let in is counted as it comes; a
+    // show that changed otherwise is counted again a moment later.
+    if (samePool && now >= m_CountedAt && now - m_CountedAt < kRecountMilliseconds)
+        return m_Count;
+    m_Count = 0;
+    if (g_Pool)
+    {
+        for (const luObjectWithProperties* object : *g_Pool->GetList())
+        {
+            if (m_IsKind(object))
+                ++m_Count;
+        }
+    }
+    m_Counted = true;
+    m_CountedPool = g_Pool;
+    m_CountedGeneration = generation;
+    m_CountedAt = now;
+    return m_Count;
+}
+
+void poCreationBound::Reset()
+{
+    m_Count = 0;
+    m_Counted = false;
+    m_CountedPool = nullptr;
+    m_RefusedTotal = 0;
+    m_RefusedBySender.clear();
+    m_RefusedOthers = 0;
+    m_RefusedSinceLog = 0;
+    m_Logged = false;
+    m_LoggedAt = 0;
+}
+
+bool poCreationBound::Allows(uint32_t sender)
+{
+    if (CountInShow() < m_Limit)
+    {
+        ++m_Count;
+        return true;
+    }
+    ++m_RefusedTotal;
+    ++m_RefusedSinceLog;
+    auto found = m_RefusedBySender.find(sender);
+    if (found != m_RefusedBySender.end())
+        ++found->second;
+    else if (m_RefusedBySender.size() < kSendersCounted)
+        m_RefusedBySender.emplace(sender, 1);
+    else
+        ++m_RefusedOthers;
+    // The first refusal is told at once: the user learns why the show
+    // stopped growing while it happens.
+    const int64_t now = Now();
+    if (!m_Logged || now < m_LoggedAt || now - m_LoggedAt >= kLogIntervalMilliseconds)
+        Log(now);
+    return false;
+}
+
+void poCreationBound::Tick()
+{
+    if (m_RefusedSinceLog == 0)
+        return;
+    const int64_t now = Now();
+    if (!m_Logged || now < m_LoggedAt || now - m_LoggedAt >= kLogIntervalMilliseconds)
+        Log(now);
+}
+
+void poCreationBound::Log(int64_t now)
+{
+    std::vector<std::pair<uint32_t, uint64_t>> senders(m_RefusedBySender.begin(), m_RefusedBySender.end());
+    std::stable_sort(senders.begin(), senders.end(),
+                     [](const std::pair<uint32_t, uint64_t>& a, const std::pair<uint32_t, uint64_t>& b)
+                     { return a.second > b.second; });
+    wxString from;
+    uint64_t unnamed = m_RefusedOthers;
+    for (size_t i = 0; i < senders.size(); ++i)
+    {
+        if (i < kSendersNamed)
+        {
+            from += wxString::Format("%s%s (%llu)", from.empty() ? "" : ", ",
+                                     luIpv4Address::ToText(senders[i].first),
+                                     static_cast<unsigned long long>(senders[i].second));
+        }
+        else
+            unnamed += senders[i].second;
+    }
+    if (unnamed > 0)
+        from += wxString::Format(", others (%llu)", static_cast<unsigned long long>(unnamed));
+    if (g_Log)
+        g_Log->AddEntry(wxString::Format(_("Received data creates no more %s: the show holds %llu, the most it may "
+                                           "create. Refused %llu from %s"),
+                                         m_Kind, static_cast<unsigned long long>(CountInShow()),
+                                         static_cast<unsigned long long>(m_RefusedSinceLog), from),
+                        nullptr, false);
+    m_Logged = true;
+    m_LoggedAt = now;
+    m_RefusedSinceLog = 0;
+    m_RefusedOthers = 0;
+    m_RefusedBySender.clear();
+}

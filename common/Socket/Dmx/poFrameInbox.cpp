@@ -1,0 +1,71 @@
+#include "common/Socket/Dmx/poFrameInbox.h"
+
+#include <utility>
+
+poFrameInbox::poFrameInbox(std::function<void()> wake) : m_Wake(std::move(wake)) {}
+
+bool poFrameInbox::NeedsWakeLocked()
+{
+    if (m_WakePending)
+        return false;
+    m_WakePending = true;
+    return true;
+}
+
+void poFrameInbox::PutUniverseRequest(int number, poUniverseType type, uint32_t sender)
+{
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        const uint32_t key = (static_cast<uint32_t>(type) << 16) | (static_cast<uint32_t>(number) & 0xFFFFu);
+        if (m_Requested.count(key) != 0)
+            return;
+        if (m_Requests.size() >= kMaxUniverseRequests)
+        {
+            ++m_Dropped;
+            return;
+        }
+        m_Requested.insert(key);
+        m_Requests.push_back(UniverseRequest{number, type, sender});
+        wake = NeedsWakeLocked();
+    }
+    if (wake && m_Wake)
+        m_Wake();
+}
+
+void poFrameInbox::PutPacket(uint16_t opCode, const uint8_t* data, size_t size, uint32_t sender)
+{
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_Packets.size() >= kMaxPackets)
+        {
+            ++m_Dropped;
+            return;
+        }
+        m_Packets.push_back(Packet{opCode, sender, std::vector<uint8_t>(data, data + size)});
+        wake = NeedsWakeLocked();
+    }
+    if (wake && m_Wake)
+        m_Wake();
+}
+
+void poFrameInbox::Take(std::vector<UniverseRequest>* requests, std::vector<Packet>* packets)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (UniverseRequest& request : m_Requests)
+        requests->push_back(request);
+    for (Packet& packet : m_Packets)
+        packets->push_back(std::move(packet));
+    m_Requests.clear();
+    m_Requested.clear();
+    m_Packets.clear();
+    // What is put from now on wakes the GUI thread again.
+    m_WakePending = false;
+}
+
+uint64_t poFrameInbox::GetDroppedCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Dropped;
+}

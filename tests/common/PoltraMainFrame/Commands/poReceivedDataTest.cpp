@@ -1,0 +1,236 @@
+#include "common/PoltraMainFrame/Commands/poReceivedData.h"
+
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Platform/luIpv4Address.h"
+#include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/PoltraObjects/Rdm/poRdmDevice.h"
+#include "common/PoltraObjects/Universe/poReceivedUniverses.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/Program/poCreationBound.h"
+#include "common/Program/poGlobals.h"
+#include "common/Program/poLog.h"
+#include "common/Socket/Dmx/poAcnSocket.h"
+#include "common/Socket/Dmx/poArtNetReceiveThread.h"
+#include "common/Socket/Dmx/poArtNetSocket.h"
+#include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
+#include "tests/support/luEventRecorder.h"
+#include "tests/support/luSimAcnSender.h"
+#include "tests/support/luSimArtNetSender.h"
+#include "tests/support/luTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+// What the network sends into the started main window over loopback: new
+// universes, network items and RDM devices, made in batches and each kind
+// only up to its bound, with the refusals in the log.
+namespace
+{
+poCreationBound* const kBounds[] = {&poReceivedUniverses::Bound(), &poNetworkItem::ReceivedBound(),
+                                    &poRdmDevice::ReceivedBound()};
+
+class ReceivedDataTest : public poMainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        for (poCreationBound* bound : kBounds)
+            bound->Reset();
+        poCreationBound::SetClock([this] { return m_Now; });
+        OpenFrame();
+    }
+    void TearDown() override
+    {
+        CloseFrame();
+        poReceivedUniverses::Bound().SetLimit(poReceivedUniverses::kLimit);
+        poNetworkItem::ReceivedBound().SetLimit(poNetworkItem::kReceivedLimit);
+        poRdmDevice::ReceivedBound().SetLimit(poRdmDevice::kReceivedLimit);
+        for (poCreationBound* bound : kBounds)
+            bound->Reset();
+        poCreationBound::SetClock(nullptr);
+    }
+
+    template <typename Kind> static size_t CountOf()
+    {
+        size_t count = 0;
+        for (luObjectWithProperties* object : *g_Pool->GetList())
+            count += dynamic_cast<Kind*>(object) ? 1 : 0;
+        return count;
+    }
+    // The log lines that begin so, newest first.
+    static std::vector<wxString> LogLines(const wxString& start)
+    {
+        std::vector<wxString> lines;
+        for (const poLog::Entry& entry : g_Log->GetEntries())
+        {
+            if (entry.m_Message.StartsWith(start))
+                lines.push_back(entry.m_Message);
+        }
+        return lines;
+    }
+    // Runs the event loop until the count stays for half a second.
+    static size_t SettledCount(const std::function<size_t()>& count)
+    {
+        size_t last = count();
+        for (int round = 0; round < 40; ++round)
+        {
+            luRunEventLoopFor(250);
+            const size_t now = count();
+            if (now == last && round >= 2)
+                return now;
+            last = now;
+        }
+        return last;
+    }
+    // The main timer's one-second duty, as twenty ticks make it.
+    void OneSecond()
+    {
+        for (int tick = 0; tick < 20; ++tick)
+            m_Frame->OnTick(50);
+    }
+
+    int64_t m_Now = 1000000;
+};
+} // namespace
+
+TEST_F(ReceivedDataTest, UniversesStopAtTheBoundTheLogNamesTheSenderAndDeletingMakesRoom)
+{
+    poReceivedUniverses::Bound().SetLimit(20);
+    luSimArtNetSender console(m_Frame->GetArtNetSocket()->GetLocalPort());
+    luSimAcnSender source(m_Frame->GetAcnSocket()->GetLocalPort());
+    const uint64_t datagramsBefore = m_Frame->GetArtNetThread()->GetDatagramCount();
+    for (int number = 1; number <= 25; ++number)
+        ASSERT_TRUE(console.SendDmx(static_cast<uint16_t>(number), 1, std::vector<uint8_t>(512, 9)));
+    for (int number = 1; number <= 5; ++number)
+    {
+        luSimAcnSender::Frame frame;
+        frame.m_Universe = number;
+        ASSERT_TRUE(source.SendUnicast(luSimAcnSender::BuildData(frame)));
+    }
+    EXPECT_EQ(20u, SettledCount(&CountOf<poUniverse>));
+    // The frames were read and counted all the same.
+    EXPECT_TRUE(luRunEventLoopUntil(
+        [&] { return m_Frame->GetArtNetThread()->GetDatagramCount() >= datagramsBefore + 25; }, 3000));
+    const std::vector<wxString> lines = LogLines("Received data creates no more universes");
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_TRUE(lines[0].StartsWith("Received data creates no more universes: the show holds 20, the most it "
+                                    "may create. Refused "))
+        << lines[0];
+    EXPECT_TRUE(lines[0].Contains(" from 127.0.0.1 (")) << lines[0];
+
+    // Refused again and again within the minute: counted, not logged.
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int number = 21; number <= 25; ++number)
+            console.SendDmx(static_cast<uint16_t>(number), 1, std::vector<uint8_t>(512, 9));
+        luRunEventLoopFor(100);
+    }
+    OneSecond();
+    EXPECT_EQ(1u, LogLines("Received data creates no more universes").size());
+    const uint64_t refused = poReceivedUniverses::Bound().GetRefusedCount();
+    EXPECT_GE(refused, 10u);
+    m_Now += poCreationBound::kLogIntervalMilliseconds;
+    OneSecond();
+    EXPECT_EQ(2u, LogLines("Received data creates no more universes").size());
+
+    // The user deletes three: the next frames make three more.
+    std::vector<luObjectWithProperties*> universes;
+    for (luObjectWithProperties* object : *g_Pool->GetList())
+    {
+        if (dynamic_cast<poUniverse*>(object))
+            universes.push_back(object);
+    }
+    for (size_t i = 0; i < 3; ++i)
+        g_Pool->Remove(universes[i], true, true, true);
+    m_Now += poCreationBound::kRecountMilliseconds;
+    for (int round = 0; round < 3 && CountOf<poUniverse>() < 20; ++round)
+    {
+        for (int number = 21; number <= 25; ++number)
+            console.SendDmx(static_cast<uint16_t>(number), 1, std::vector<uint8_t>(512, 9));
+        // A request waits a while before its number is asked for again.
+        luRunEventLoopFor(2100);
+    }
+    EXPECT_EQ(20u, SettledCount(&CountOf<poUniverse>));
+}
+
+// Requests that arrive together are handled together: the lists and views
+// see the new universes in bulk updates, never one notice on its own.
+TEST_F(ReceivedDataTest, NewUniversesReachTheListsInBulkUpdatesNotOneByOne)
+{
+    luEventRecorder pool;
+    g_Pool->AddReference(&pool);
+    luSimArtNetSender console(m_Frame->GetArtNetSocket()->GetLocalPort());
+    for (int number = 0; number < 300; ++number)
+        console.SendDmx(static_cast<uint16_t>(number), 1, std::vector<uint8_t>(512, 9));
+    ASSERT_TRUE(luRunEventLoopUntil([] { return CountOf<poUniverse>() == 300; }, 20000));
+    luProcessPendingEvents();
+    g_Pool->RemoveReference(&pool);
+    int depth = 0;
+    size_t ends = 0;
+    size_t added = 0;
+    for (const luEventRecorder::Record& record : pool.m_Records)
+    {
+        if (record.m_Type != luEVT_POOL_CHANGED)
+            continue;
+        if (record.m_Int == luID_POOL_BEGIN_UPDATE)
+            ++depth;
+        else if (record.m_Int == luID_POOL_END_UPDATE)
+        {
+            --depth;
+            ++ends;
+            EXPECT_TRUE(record.m_EndsAdditionsOnly);
+        }
+        else if (record.m_Int == luID_POOL_OBJECT_ADDED)
+        {
+            ++added;
+            EXPECT_EQ(1, depth) << "an addition outside a bulk update";
+        }
+    }
+    EXPECT_EQ(300u, added);
+    EXPECT_EQ(0, depth);
+    EXPECT_LE(ends, 30u);
+}
+
+// Poll replies of another maker's devices, each with another MAC address,
+// and a gateway's table of devices: each kind stops at its bound, with a
+// log line naming the sender.
+TEST_F(ReceivedDataTest, NetworkItemsAndRdmDevicesStopAtTheirBounds)
+{
+    poNetworkItem::ReceivedBound().SetLimit(10);
+    poRdmDevice::ReceivedBound().SetLimit(30);
+    luSimArtNetSender gateway(m_Frame->GetArtNetSocket()->GetLocalPort());
+    for (int i = 0; i < 25; ++i)
+    {
+        const uint8_t mac[6] = {0x02, 0x00, 0x5E, 0x10, 0x00, static_cast<uint8_t>(i)};
+        ASSERT_TRUE(gateway.Send(luSimArtNetSender::BuildPollReply(luIpv4Address::kLoopback, "Gate",
+                                                                   "Another maker's gateway", 0x1234, mac)));
+    }
+    EXPECT_EQ(10u, SettledCount(&CountOf<poNetworkItem>));
+    EXPECT_EQ(15u, poNetworkItem::ReceivedBound().GetRefusedCount());
+    // The first refusal at once, the others of the minute after it.
+    m_Now += poCreationBound::kLogIntervalMilliseconds;
+    OneSecond();
+    std::vector<wxString> lines = LogLines("Received data creates no more network items");
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ("Received data creates no more network items: the show holds 10, the most it may create. "
+              "Refused 14 from 127.0.0.1 (14)",
+              lines[0]);
+    EXPECT_TRUE(lines[1].EndsWith("Refused 1 from 127.0.0.1 (1)")) << lines[1];
+
+    std::vector<std::array<uint8_t, 6>> uids;
+    for (int i = 0; i < 40; ++i)
+        uids.push_back({0x7F, 0xF0, 0x00, 0x00, 0x01, static_cast<uint8_t>(i)});
+    ASSERT_TRUE(gateway.Send(luSimArtNetSender::BuildTodData(0, 1, uids)));
+    EXPECT_EQ(30u, SettledCount(&CountOf<poRdmDevice>));
+    EXPECT_EQ(10u, poRdmDevice::ReceivedBound().GetRefusedCount());
+    m_Now += poCreationBound::kLogIntervalMilliseconds;
+    OneSecond();
+    lines = LogLines("Received data creates no more RDM devices");
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ("Received data creates no more RDM devices: the show holds 30, the most it may create. "
+              "Refused 9 from 127.0.0.1 (9)",
+              lines[0]);
+}

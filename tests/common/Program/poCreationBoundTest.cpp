@@ -1,0 +1,147 @@
+#include "common/Program/poCreationBound.h"
+
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Platform/luIpv4Address.h"
+#include "common/Program/poGlobals.h"
+#include "common/Program/poLog.h"
+#include "tests/support/luTestObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace
+{
+const uint32_t kConsole = luIpv4Address::FromOctets(10, 0, 0, 5);
+const uint32_t kOther = luIpv4Address::FromOctets(10, 0, 0, 6);
+
+bool IsUniverse(const luObjectWithProperties* object)
+{
+    return const_cast<luObjectWithProperties*>(object)->GetValueString("GenericDescription") == "Universe";
+}
+
+struct CreationBoundFixture : ::testing::Test
+{
+    CreationBoundFixture()
+    {
+        g_Pool = &m_Pool;
+        g_Log = &m_Log;
+        poCreationBound::SetClock([this] { return m_Now; });
+    }
+    ~CreationBoundFixture() override
+    {
+        m_Pool.Clear(false, true, false);
+        g_Pool = nullptr;
+        g_Log = nullptr;
+        poCreationBound::SetClock(nullptr);
+    }
+    luTestObject* AddUniverse() { return Add("Universe"); }
+    luTestObject* Add(const wxString& description)
+    {
+        luTestObject* object = luTestObject::MakeGeneric(description, "u", "1");
+        m_Pool.Add(object, true, true);
+        return object;
+    }
+    wxString NewestLogLine() const
+    {
+        return m_Log.GetEntries().empty() ? wxString() : m_Log.GetEntries().front().m_Message;
+    }
+
+    luPool m_Pool;
+    poLog m_Log;
+    int64_t m_Now = 1000;
+};
+} // namespace
+
+TEST_F(CreationBoundFixture, ReceivedDataCreatesUpToTheLimitAndDeletingMakesRoomAgain)
+{
+    poCreationBound bound("universes", 4, &IsUniverse);
+    // What the show holds counts, the user's universes too; other kinds do not.
+    luTestObject* usersOwn = AddUniverse();
+    Add("Fixture");
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(bound.Allows(kConsole)) << i;
+        AddUniverse();
+    }
+    EXPECT_FALSE(bound.Allows(kConsole));
+    EXPECT_EQ(1u, bound.GetRefusedCount());
+
+    // The user deletes one: the next frame makes its universe again.
+    m_Pool.Remove(usersOwn, true, true, true);
+    m_Now += poCreationBound::kRecountMilliseconds;
+    EXPECT_TRUE(bound.Allows(kConsole));
+    AddUniverse();
+    EXPECT_FALSE(bound.Allows(kConsole));
+}
+
+// Creations allowed in one burst are counted as they are allowed, before
+// the pool is walked again: a batch stops at the limit.
+TEST_F(CreationBoundFixture, ABurstStopsAtTheLimitBeforeTheShowIsCountedAgain)
+{
+    poCreationBound bound("universes", 100, &IsUniverse);
+    int allowed = 0;
+    for (int i = 0; i < 150; ++i)
+    {
+        if (bound.Allows(kConsole))
+        {
+            ++allowed;
+            AddUniverse();
+        }
+    }
+    EXPECT_EQ(100, allowed);
+    EXPECT_EQ(100u, bound.CountInShow());
+    EXPECT_EQ(50u, bound.GetRefusedCount());
+}
+
+TEST_F(CreationBoundFixture, TheLogTellsAtOnceThenOnceAMinuteWithTheSendersAndTheCount)
+{
+    poCreationBound bound("universes", 1, &IsUniverse);
+    AddUniverse();
+    EXPECT_FALSE(bound.Allows(kConsole));
+    ASSERT_EQ(1u, m_Log.GetCount());
+    EXPECT_EQ("Received data creates no more universes: the show holds 1, the most it may create. Refused 1 "
+              "from 10.0.0.5 (1)",
+              NewestLogLine());
+
+    // The rest of the minute is counted, not logged.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(bound.Allows(kConsole));
+    EXPECT_FALSE(bound.Allows(kOther));
+    m_Now += 30000;
+    bound.Tick();
+    EXPECT_EQ(1u, m_Log.GetCount());
+    m_Now += 30000;
+    bound.Tick();
+    ASSERT_EQ(2u, m_Log.GetCount());
+    EXPECT_EQ("Received data creates no more universes: the show holds 1, the most it may create. Refused 4 "
+              "from 10.0.0.5 (3), 10.0.0.6 (1)",
+              NewestLogLine());
+
+    // A quiet minute says nothing.
+    m_Now += 120000;
+    bound.Tick();
+    EXPECT_EQ(2u, m_Log.GetCount());
+    EXPECT_EQ(5u, bound.GetRefusedCount());
+}
+
+// A flood from a thousand addresses makes one line that names the busiest
+// senders and sums up the rest; the counts stay exact.
+TEST_F(CreationBoundFixture, ALineNamesTheBusiestSendersAndSumsUpTheOthers)
+{
+    poCreationBound bound("network items", 0, &IsUniverse);
+    EXPECT_FALSE(bound.Allows(kOther));
+    for (uint32_t host = 1; host <= 1000; ++host)
+    {
+        const uint32_t sender = luIpv4Address::FromOctets(10, 1, uint8_t(host >> 8), uint8_t(host));
+        for (uint32_t i = 0; i < (host <= 4 ? 10 + host : 1); ++i)
+            EXPECT_FALSE(bound.Allows(sender));
+    }
+    m_Now += poCreationBound::kLogIntervalMilliseconds;
+    bound.Tick();
+    ASSERT_EQ(2u, m_Log.GetCount());
+    // 996 hosts once each and four of them 11 to 14 times.
+    EXPECT_EQ("Received data creates no more network items: the show holds 0, the most it may create. Refused "
+              "1046 from 10.1.0.4 (14), 10.1.0.3 (13), 10.1.0.2 (12), 10.1.0.1 (11), others (996)",
+              NewestLogLine());
+}

@@ -860,6 +860,8 @@ std::vector<int>* poUniverse::GetChannelFixtures(int channel)
 {
     if (channel < 0 || channel >= ChannelCount)
         return nullptr;
+    if (!m_ChannelFixtures)
+        m_ChannelFixtures.reset(new std::vector<int>[ChannelCount]);
     return &m_ChannelFixtures[channel];
 }
 

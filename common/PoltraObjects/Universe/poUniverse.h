@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -361,7 +362,9 @@ private:
     uint8_t m_LastLevels[ChannelCount] = {};
     uint8_t m_LastControlled[ChannelCount] = {};
     luPool* m_PatchedFixtures = nullptr;
-    std::vector<int> m_ChannelFixtures[ChannelCount];
+    // Made when first asked for: most universes (thousands, when a sweep
+    // over every number made them) are never patch-checked.
+    std::unique_ptr<std::vector<int>[]> m_ChannelFixtures;
     bool m_Hex = true;
     bool m_Complete = false;
     // The multicast group this universe joined; 0 for none.

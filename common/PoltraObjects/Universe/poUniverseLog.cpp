@@ -76,7 +76,6 @@ void poUniverseLog::Reset(int capacity)
 {
     Free();
     m_Capacity = capacity < 0 ? 0 : capacity;
-    m_Blocks.resize((static_cast<size_t>(m_Capacity) + BlockEntries - 1) / BlockEntries);
 }
 
 void poUniverseLog::Free()
@@ -108,6 +107,8 @@ void poUniverseLog::ReleaseBlock(Block& block)
 
 poUniverseLog::BlockResult poUniverseLog::MakeBlock(size_t block, bool mayMap)
 {
+    if (block >= m_Blocks.size())
+        m_Blocks.resize(block + 1);
     Block& entries = m_Blocks[block];
     if (entries.m_Entries)
         return BlockResult::Made;
@@ -136,7 +137,8 @@ poUniverseLogEntry* poUniverseLog::EntryAt(int index, bool allocate)
     if (index < 0 || index >= m_Capacity)
         return nullptr;
     const size_t block = static_cast<size_t>(index) / BlockEntries;
-    if (!m_Blocks[block].m_Entries && (!allocate || MakeBlock(block, true) != BlockResult::Made))
+    const bool made = block < m_Blocks.size() && m_Blocks[block].m_Entries;
+    if (!made && (!allocate || MakeBlock(block, true) != BlockResult::Made))
         return nullptr;
     return &m_Blocks[block].m_Entries[static_cast<size_t>(index) % BlockEntries];
 }
@@ -145,7 +147,7 @@ bool poUniverseLog::PrepareNextBlock()
 {
     const size_t next = static_cast<size_t>(m_Head) / BlockEntries + 1;
     // The last block wraps to the first, which exists.
-    if (next >= m_Blocks.size())
+    if (next * BlockEntries >= static_cast<size_t>(m_Capacity))
         return true;
     // No room in the budget is settled at the boundary, as without
     // preparing; only a pool without free blocks is asked again.
@@ -157,6 +159,8 @@ const poUniverseLogEntry* poUniverseLog::EntryAt(int index) const
     if (index < 0 || index >= m_Capacity)
         return nullptr;
     const size_t block = static_cast<size_t>(index) / BlockEntries;
+    if (block >= m_Blocks.size())
+        return nullptr;
     const poUniverseLogEntry* entries = m_Blocks[block].m_Entries;
     if (!entries)
         return nullptr;

@@ -19,8 +19,11 @@ class poUniverseLog
 public:
     // The frame rate the capacity is planned for.
     static constexpr int FramesPerSecond = 44;
-    // Entries allocated at a time.
-    static constexpr int BlockEntries = 128;
+    // Entries allocated at a time: a few seconds of a streaming console, so
+    // that the thousands of universes a sweep over every number makes, each
+    // hearing a frame now and then, hold a few kilobytes each rather than a
+    // block of minutes.
+    static constexpr int BlockEntries = 16;
 
     // The memory all rings of the program may hold together by default. A
     // flood of frames for thousands of universes must not exhaust memory:
@@ -111,6 +114,8 @@ private:
     };
     static void ReleaseBlock(Block& block);
 
+    // The blocks up to the last one made (a ring of minutes that received
+    // a few frames lists only those).
     std::vector<Block> m_Blocks;
     size_t m_Allocated = 0;
     int m_Capacity = 0;

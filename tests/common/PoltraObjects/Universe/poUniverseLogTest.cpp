@@ -121,6 +121,24 @@ TEST(poUniverseLogTest, RingGrowsWithTheFramesActuallyReceived)
     EXPECT_EQ(static_cast<size_t>(2 * poUniverseLog::BlockEntries), log.GetAllocatedEntries());
 }
 
+// A sweep over every number makes thousands of universes that each hear a
+// frame now and then: a ring of five minutes that heard a few frames
+// holds a few kilobytes, not minutes of frames.
+TEST(poUniverseLogTest, ARingThatHeardAFewFramesHoldsAFewKilobytes)
+{
+    const size_t before = poUniverseLog::GetMemoryUsed();
+    {
+        poUniverseLog log;
+        log.Reset(poUniverseLog::CapacityFor(true, 300));
+        for (int i = 0; i < 10; ++i)
+            log.Write(0, Frame(i).data(), 512);
+        EXPECT_LE(poUniverseLog::GetMemoryUsed() - before, size_t(24) * 1024);
+        EXPECT_EQ(10, log.GetCount());
+        EXPECT_EQ(9, log.GetEntry(0, log.GetHead())->m_Data[0]);
+    }
+    EXPECT_EQ(before, poUniverseLog::GetMemoryUsed());
+}
+
 TEST(poUniverseLogTest, EntriesStayInPlaceWhileTheRingGrows)
 {
     poUniverseLog log;
@@ -185,28 +203,30 @@ TEST(poUniverseLogTest, RingsShareOneBudgetAndWrapWhenItIsSpent)
 
         // The budget is spent: the second ring gets its first block all the
         // same, then wraps over it.
-        WriteNumbered(second, 0, 200);
+        const int block = poUniverseLog::BlockEntries;
+        const int written = block + block * 9 / 16;
+        WriteNumbered(second, 0, written);
         EXPECT_EQ(before + 3 * kBlockBytes, poUniverseLog::GetMemoryUsed());
-        EXPECT_EQ(static_cast<size_t>(poUniverseLog::BlockEntries), second.GetAllocatedEntries());
-        EXPECT_EQ(poUniverseLog::BlockEntries, second.GetCapacity());
-        EXPECT_EQ(poUniverseLog::BlockEntries, second.GetCount());
-        EXPECT_EQ(200 - poUniverseLog::BlockEntries, second.GetHead());
+        EXPECT_EQ(static_cast<size_t>(block), second.GetAllocatedEntries());
+        EXPECT_EQ(block, second.GetCapacity());
+        EXPECT_EQ(block, second.GetCount());
+        EXPECT_EQ(written - block, second.GetHead());
         const int head = second.GetHead();
-        for (int back : {0, 1, 71, 72, 127})
+        for (int back : {0, 1, head - 1, head, block - 1})
         {
             const poUniverseLogEntry* entry = second.GetEntry(back, head);
             ASSERT_NE(nullptr, entry) << back;
-            EXPECT_EQ(static_cast<uint32_t>(199 - back), entry->m_Time) << back;
-            EXPECT_EQ((199 - back) % 256, entry->m_Data[511]) << back;
+            EXPECT_EQ(static_cast<uint32_t>(written - 1 - back), entry->m_Time) << back;
+            EXPECT_EQ((written - 1 - back) % 256, entry->m_Data[511]) << back;
         }
-        EXPECT_EQ(199, second.GetCurrentFrame()[0]);
+        EXPECT_EQ(written - 1, second.GetCurrentFrame()[0]);
 
         // The first ring cannot grow either and wraps at its two blocks.
-        WriteNumbered(first, 256, 10);
-        EXPECT_EQ(2 * poUniverseLog::BlockEntries, first.GetCapacity());
+        WriteNumbered(first, 2 * block, 10);
+        EXPECT_EQ(2 * block, first.GetCapacity());
         EXPECT_EQ(10, first.GetHead());
-        EXPECT_EQ(265u, first.GetEntry(0, first.GetHead())->m_Time);
-        EXPECT_EQ(10u, first.GetEntry(255, first.GetHead())->m_Time);
+        EXPECT_EQ(static_cast<uint32_t>(2 * block + 9), first.GetEntry(0, first.GetHead())->m_Time);
+        EXPECT_EQ(10u, first.GetEntry(2 * block - 1, first.GetHead())->m_Time);
         EXPECT_EQ(before + 3 * kBlockBytes, poUniverseLog::GetMemoryUsed());
 
         first.Free();
@@ -251,8 +271,10 @@ TEST(poUniverseLogTest, ResetGivesTheMemoryBackAndTheRingGrowsAgainWithinTheBudg
     EXPECT_EQ(3 * poUniverseLog::BlockEntries, log.GetCapacity());
     log.Reset(1000);
     EXPECT_EQ(before, poUniverseLog::GetMemoryUsed());
-    WriteNumbered(log, 0, 300);
+    // Into the third block, before it is half full.
+    const int written = 2 * poUniverseLog::BlockEntries + poUniverseLog::BlockEntries / 4;
+    WriteNumbered(log, 0, written);
     EXPECT_EQ(1000, log.GetCapacity());
     EXPECT_EQ(before + 3 * kBlockBytes, poUniverseLog::GetMemoryUsed());
-    EXPECT_EQ(299u, log.GetEntry(0, log.GetHead())->m_Time);
+    EXPECT_EQ(static_cast<uint32_t>(written - 1), log.GetEntry(0, log.GetHead())->m_Time);
 }

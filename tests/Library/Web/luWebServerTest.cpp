@@ -17,6 +17,7 @@
 #include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -464,6 +465,128 @@ TEST_F(WebServerTest, OversizedRequestsAreRefusedAndTheServerGoesOn)
     EXPECT_EQ("HTTP/1.1 200 OK", Get(m_Port, "/").m_Status);
 }
 
+// A head of size bytes: before, then as many 'v' as make it that long, then
+// after.
+std::string HeadOfSize(const std::string& before, const std::string& after, size_t size)
+{
+    return before + std::string(size - before.size() - after.size(), 'v') + after;
+}
+
+// A head of the largest size taken, whose query has as many parameters
+// as a request may have, is served, with few header lines or many.
+TEST_F(WebServerTest, HeadsWithinTheLimitsAreServed)
+{
+    Start(30, 30);
+    // The last parameter is "pad", where the query is filled up.
+    std::string query;
+    for (size_t i = 1; i < luWebServer::kQueryParameterLimit; ++i)
+        query += "p" + std::to_string(100 + i) + "=v&";
+    std::string manyLines;
+    for (int i = 0; i < 100; ++i)
+        manyLines += "X-Line-" + std::to_string(100 + i) + ": " + std::to_string(i) + "\r\n";
+    const std::string start = "GET /index.htm?" + query + "pad=";
+    const std::string host = " HTTP/1.1\r\nHost: x\r\n";
+    const size_t size = luWebServer::kHeadBytes;
+    struct Case
+    {
+        const char* name;
+        std::string head;
+    };
+    const Case cases[] = {
+        {"a long query", HeadOfSize(start, host + "\r\n", size)},
+        {"a long header line", HeadOfSize(start + host + "X-Pad: ", "\r\n\r\n", size)},
+        {"many header lines", HeadOfSize(start, host + manyLines + "\r\n", size)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(luWebServer::kHeadBytes, c.head.size());
+        const int fd = ConnectTo(m_Port);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(SendAll(fd, c.head));
+        std::string raw;
+        char buffer[4096];
+        while (raw.find("\r\n\r\n") == std::string::npos ||
+               raw.size() < raw.find("\r\n\r\n") + 4 + kIndex.size())
+        {
+            const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            raw.append(buffer, static_cast<size_t>(n));
+        }
+        close(fd);
+        const Answer answer = Split(raw);
+        EXPECT_EQ("HTTP/1.1 200 OK", answer.m_Status);
+        EXPECT_EQ(kIndex, answer.m_Body);
+    }
+}
+
+// What the server does not take is answered with a status line, then the
+// connection closes. A query of 1,500 short parameters fits the head, yet
+// the library would have to keep a record of each.
+TEST_F(WebServerTest, EveryRefusedHeadGetsAStatusLine)
+{
+    Start(30, 30);
+    std::string query;
+    for (int i = 0; i < 1500; ++i)
+        query += "p" + std::to_string(1000 + i) + "=x&";
+    ASSERT_EQ(12000u, query.size());
+    std::string oneTooMany;
+    for (size_t i = 0; i <= luWebServer::kQueryParameterLimit; ++i)
+        oneTooMany += "&p" + std::to_string(i) + "=1";
+    std::string manyLines;
+    for (int i = 0; i < 3000; ++i)
+        manyLines += "a:\r\n";
+    const std::string host = " HTTP/1.1\r\nHost: x\r\n";
+    const size_t tooLong = luWebServer::kHeadBytes + 1;
+    struct Case
+    {
+        const char* name;
+        std::string head;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"1,500 parameters", "GET /index.htm?" + query + host + "\r\n", "HTTP/1.1 414 URI Too Long"},
+        {"8,000 empty parameters", "GET /index.htm?" + std::string(8000, '&') + host + "\r\n",
+         "HTTP/1.1 414 URI Too Long"},
+        {"one parameter too many", "GET /index.htm?" + oneTooMany.substr(1) + host + "\r\n",
+         "HTTP/1.1 414 URI Too Long"},
+        {"a target longer than a head", HeadOfSize("GET /", host + "\r\n", tooLong + host.size() + 6),
+         "HTTP/1.1 414 URI Too Long"},
+        {"a head one byte too long", HeadOfSize("GET /index.htm" + host + "X-Pad: ", "\r\n\r\n", tooLong),
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"3,000 header lines", "GET /index.htm" + host + manyLines + "\r\n",
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int fd = ConnectTo(m_Port);
+        ASSERT_GE(fd, 0);
+        SendAll(fd, c.head); // the server may close before it took all
+        bool closed = false;
+        const Answer answer = Split(ReadToEnd(fd, &closed));
+        close(fd);
+        EXPECT_EQ(c.status, answer.m_Status);
+        EXPECT_TRUE(closed);
+    }
+    // On a kept connection too: after an answer, the next head is refused
+    // with its status.
+    const int fd = ConnectTo(m_Port);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(SendAll(fd, "GET /notes.txt HTTP/1.1\r\nHost: x\r\n\r\n"));
+    ASSERT_TRUE(SendAll(fd, "GET /index.htm?" + query + host + "\r\n"));
+    bool closed = false;
+    const std::string raw = ReadToEnd(fd, &closed);
+    close(fd);
+    EXPECT_TRUE(closed);
+    const std::string first = "bytes of notes.txt";
+    const size_t second = raw.find(first);
+    ASSERT_NE(std::string::npos, second) << raw;
+    EXPECT_EQ("HTTP/1.1 414 URI Too Long", Split(raw.substr(second + first.size())).m_Status);
+    EXPECT_EQ("HTTP/1.1 200 OK", Get(m_Port, "/").m_Status);
+}
+
 TEST_F(WebServerTest, ASilentClientIsClosedAfterTheIdleTime)
 {
     Start(1);
@@ -643,6 +766,113 @@ TEST_F(WebServerTest, OneHostCannotHoldEverySlot)
     EXPECT_LT(answered - asked, std::chrono::seconds(2));
     EXPECT_LE(open, 16);
     EXPECT_GT(open, 0);
+}
+
+// The process's open-file limit as a desktop session often sets it (1024),
+// given back at the end.
+class DesktopFileLimit
+{
+public:
+    DesktopFileLimit()
+    {
+        getrlimit(RLIMIT_NOFILE, &m_Saved);
+        rlimit limit = m_Saved;
+        limit.rlim_cur = std::min<rlim_t>(1024, m_Saved.rlim_max);
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ~DesktopFileLimit() { setrlimit(RLIMIT_NOFILE, &m_Saved); }
+    DesktopFileLimit(const DesktopFileLimit&) = delete;
+    DesktopFileLimit& operator=(const DesktopFileLimit&) = delete;
+
+private:
+    rlimit m_Saved{};
+};
+
+// Client sockets, closed at the end however the test ends.
+struct Sockets
+{
+    std::vector<int> m_Fds;
+    ~Sockets()
+    {
+        for (int fd : m_Fds)
+            close(fd);
+    }
+};
+
+// Dozens of hosts each holding as many connections as one address may,
+// each with its head begun and not ended (as a host that misbehaves), still
+// leave room for a phone; a connection more from one of them is closed at
+// once, and their own connections are served when their heads end. The
+// server is started under a desktop's open-file limit, which holds fewer
+// files than these connections need.
+TEST_F(WebServerTest, AddressesAtTheirLimitLeaveRoomForAPhone)
+{
+    DesktopFileLimit desktop;
+    Start(30, 30);
+    EXPECT_EQ(luWebServer::kConnectionLimit, m_Server->GetConnectionLimit());
+    const unsigned perAddress = luWebServer::kAddressConnectionLimit;
+    // Room for one more address: the phone's.
+    const unsigned addresses = luWebServer::kConnectionLimit / perAddress - 1;
+    Sockets held;
+    Sockets extra;
+    for (unsigned a = 0; a < addresses; ++a)
+    {
+        const std::string from = "127.0.2." + std::to_string(a + 1);
+        for (unsigned c = 0; c < perAddress; ++c)
+        {
+            const int fd = ConnectTo(m_Port, from.c_str());
+            ASSERT_GE(fd, 0) << from << " " << c;
+            held.m_Fds.push_back(fd);
+            ASSERT_TRUE(SendAll(fd, "GET /notes.txt HTTP/1.1\r\n"));
+        }
+        const int fd = ConnectTo(m_Port, from.c_str());
+        ASSERT_GE(fd, 0) << from;
+        extra.m_Fds.push_back(fd);
+    }
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return m_Server->GetConnectionCount() == held.m_Fds.size(); },
+                                    kWaitMilliseconds))
+        << m_Server->GetConnectionCount();
+    for (int fd : extra.m_Fds)
+    {
+        bool closed = false;
+        EXPECT_EQ("", ReadToEnd(fd, &closed));
+        EXPECT_TRUE(closed);
+    }
+
+    const CurlReply phone = Fetch(m_Port, "/index.htm");
+    EXPECT_EQ(200, phone.m_Status);
+    EXPECT_EQ(kIndex, phone.m_Body);
+    // The first and the last host's first connection end their heads.
+    for (int fd : {held.m_Fds.front(), held.m_Fds[held.m_Fds.size() - perAddress]})
+    {
+        ASSERT_TRUE(SendAll(fd, "Host: x\r\nConnection: close\r\n\r\n"));
+        const Answer answer = Split(ReadToEnd(fd));
+        EXPECT_EQ("HTTP/1.1 200 OK", answer.m_Status);
+        EXPECT_EQ("bytes of notes.txt", answer.m_Body);
+    }
+}
+
+// Where the system allows too few open files even after Listen asked for
+// more, the server takes only the connections whose socket and file fit,
+// leaving files to the rest of the program, and at least one address's
+// share.
+TEST_F(WebServerTest, TheConnectionLimitFitsTheOpenFilesAllowed)
+{
+    struct Case
+    {
+        uint64_t openFiles;
+        unsigned connections;
+    };
+    const Case cases[] = {
+        {luWebServer::kOpenFiles, luWebServer::kConnectionLimit},
+        {UINT64_MAX, luWebServer::kConnectionLimit},
+        {1024, 384},
+        {300, 22},
+        {260, luWebServer::kAddressConnectionLimit},
+        {0, luWebServer::kConnectionLimit}, // the system did not say
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.connections, luWebServer::ConnectionLimitFor(c.openFiles)) << c.openFiles;
 }
 
 TEST_F(WebServerTest, DroppedConnectionsGiveBackTheirDescriptors)

@@ -202,7 +202,10 @@ public:
     RawConnection& operator=(const RawConnection&) = delete;
     bool IsConnected() const { return m_Connected; }
     void SendByte(uint8_t byte) { ::send(m_Handle, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT); }
-    void Send(const Bytes& bytes) { ::send(m_Handle, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT); }
+    void Send(const Bytes& bytes)
+    {
+        ::send(m_Handle, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
 
 private:
     int m_Handle = -1;

@@ -8,16 +8,21 @@
 // answer time-out gets 503; Stop answers the waiting ones at once.
 //
 // Limits: at most kConnectionLimit connections and kAddressConnectionLimit
-// of them from one address (more are closed at once), a per-connection
-// memory pool of kConnectionMemory bytes (request line and headers must
-// fit; the library answers 414 or 431 otherwise), an idle time-out, a head
+// of them from one address (more are closed at once; Listen raises the
+// process's open-file limit for them, or takes fewer connections when the
+// system allows too few files), a request head of kHeadBytes whose query
+// has at most kQueryParameterLimit parameters (a longer target or more
+// parameters 414, longer header lines 431, each with its status line;
+// beyond the memory pool of kConnectionMemory bytes a connection has, the
+// library answers 414 or 431 itself), an idle time-out, a head
 // time (the whole request head must arrive within it, counted from the
 // connection or from the previous answer, however the client drips its
 // bytes: past it the connection closes, after a 408 when it was the
 // connection's first request), no request bodies (413), only GET and HEAD
 // (405 with "Allow"), malformed request lines and headers 400 (the
 // library, strict: an HTTP/1.1 request without "Host" too; a first line
-// without any blank it closes at once).
+// without any blank, or with a blank inside the target, it closes at once,
+// before any call of ours could answer).
 // Keep-alive is kept.
 //
 // Paths are decoded here from the raw request target, not by the library
@@ -30,6 +35,7 @@
 #include "Library/Web/luWebPath.h"
 #include "Library/Web/luWebServerConnection.h"
 #include "Library/object/luTrace.h"
+#include "Platform/luOpenFileLimit.h"
 
 #include <microhttpd.h>
 
@@ -62,11 +68,18 @@ wxDEFINE_EVENT(luEVT_WEB_CONNECTION_CLOSED, wxCommandEvent);
 
 namespace
 {
-constexpr unsigned kConnectionLimit = 200;
-// A browser opens up to six connections to a server; a host that wants
-// more is not one of the technician's phones.
-constexpr unsigned kAddressConnectionLimit = 16;
-constexpr size_t kConnectionMemory = 16 * 1024;
+// The library keeps a connection's request head, and a record of 48 bytes
+// for every query parameter and header line, in a memory pool of this
+// size: a head of kHeadBytes with kQueryParameterLimit parameters and a
+// few hundred header lines fits. When the records of a query's
+// parameters do not fit, the library (0.9.75) makes its 431 answer but
+// goes on reading the head over it and closes the connection without a
+// word; so the parameters are counted, and a query with too many is
+// answered, before the library records them (OnUri).
+constexpr size_t kConnectionMemory = 32 * 1024;
+// Open files left to the rest of the program when the connection limit
+// has to fit a low open-file limit; each connection may hold two.
+constexpr uint64_t kOtherFiles = 256;
 
 const char kNotFoundBody[] =
     "<html><head><title>Not Found</title></head><body>file not found</body></html>\r\n";
@@ -74,6 +87,10 @@ const char kNotFoundBody[] =
 // has not begun an answer then.
 const char kHeadTimeoutAnswer[] =
     "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+// Written straight to the socket when a request target is refused: the
+// library has not yet recorded its query then, and could not answer.
+const char kUriTooLongAnswer[] =
+    "HTTP/1.1 414 URI Too Long\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
 const char kUnavailableBody[] =
     "<html><head><title>Service Unavailable</title></head><body>busy, try again</body></html>\r\n";
 
@@ -130,6 +147,27 @@ std::string ToUtf8(const wxString& text)
     const wxScopedCharBuffer utf8 = text.utf8_str();
     return std::string(utf8.data(), utf8.length());
 }
+
+// The parameters the library records for a raw request target: one for
+// every piece of the query between "&", empty ones too.
+size_t CountParameters(const std::string& target)
+{
+    const size_t question = target.find('?');
+    if (question == std::string::npos)
+        return 0;
+    return 1 + static_cast<size_t>(std::count(target.begin() + question + 1, target.end(), '&'));
+}
+
+// Tells a client why its head is not taken, written straight to the
+// socket (the library has begun no answer then), and ends the connection
+// both ways: the library reads the end and closes it, and cannot send a
+// second answer after this one.
+void EndWithAnswer(int socket, const char* answer)
+{
+    if (answer)
+        send(socket, answer, std::strlen(answer), MSG_NOSIGNAL | MSG_DONTWAIT);
+    shutdown(socket, SHUT_RDWR);
+}
 } // namespace
 
 // One request that waits for the GUI thread.
@@ -171,6 +209,8 @@ struct ConnectionState
     // the headers and once at the end of the request).
     bool m_HeadersSeen = false;
     bool m_Generated = false;
+    // The head was refused and answered as soon as its target came.
+    bool m_Refused = false;
 };
 } // namespace
 
@@ -225,6 +265,10 @@ struct luWebServer::Core
     // stopped (max); nothing for a connection that has closed. Takes the
     // mutex.
     void ArmHead(MHD_Connection* connection, bool start);
+    // Answers a head that is not taken and ends the connection; its head
+    // clock stops. Takes the mutex, so that the watchdog never writes to
+    // the socket at the same time.
+    void RefuseHead(MHD_Connection* connection, const char* answer);
     // Cuts the connections whose head is late; the earliest deadline left.
     // Under the mutex.
     Clock::time_point CutLateHeads(Clock::time_point now);
@@ -248,6 +292,23 @@ MHD_Result QueueStatic(MHD_Connection* connection, unsigned status, const char* 
     return result;
 }
 
+// The bytes of a request head as sent without extra blanks: the request
+// line and every header line with their line ends, and the empty line.
+size_t HeadSize(MHD_Connection* connection, const std::string& method, const std::string& target,
+                const std::string& version)
+{
+    size_t size = method.size() + 1 + target.size() + 1 + version.size() + 2 + 2;
+    MHD_get_connection_values_n(
+        connection, MHD_HEADER_KIND,
+        [](void* cls, MHD_ValueKind, const char*, size_t keySize, const char*, size_t valueSize)
+        {
+            *static_cast<size_t*>(cls) += keySize + 2 + valueSize + 2;
+            return MHD_YES;
+        },
+        &size);
+    return size;
+}
+
 MHD_Result QueueNotFound(MHD_Connection* connection)
 {
     return QueueStatic(connection, MHD_HTTP_NOT_FOUND, kNotFoundBody, "text/html");
@@ -267,7 +328,7 @@ MHD_Result QueueWithType(MHD_Connection* connection, MHD_Response* response, con
 }
 } // namespace
 
-void* luWebServer::Core::OnUri(void*, const char* uri, MHD_Connection* connection)
+void* luWebServer::Core::OnUri(void* cls, const char* uri, MHD_Connection* connection)
 {
     const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
     auto* state = info ? static_cast<ConnectionState*>(info->socket_context) : nullptr;
@@ -276,6 +337,14 @@ void* luWebServer::Core::OnUri(void*, const char* uri, MHD_Connection* connectio
     state->m_Target = uri ? uri : "";
     state->m_Pending.reset();
     state->m_HeadersSeen = false;
+    // The library records the query's parameters right after this call,
+    // and closes the connection without a word when they do not fit its
+    // memory: a query with more than a request of ours has, or a target
+    // longer than a head may be, is answered now.
+    state->m_Refused =
+        state->m_Target.size() > kHeadBytes || CountParameters(state->m_Target) > kQueryParameterLimit;
+    if (state->m_Refused)
+        static_cast<Core*>(cls)->RefuseHead(connection, kUriTooLongAnswer);
     return state;
 }
 
@@ -336,6 +405,18 @@ void luWebServer::Core::ArmHead(MHD_Connection* connection, bool start)
         m_Wake.notify_all();
 }
 
+void luWebServer::Core::RefuseHead(MHD_Connection* connection, const char* answer)
+{
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    if (!info)
+        return;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    EndWithAnswer(info->connect_fd, answer);
+    const auto found = m_Heads.find(connection);
+    if (found != m_Heads.end())
+        found->second.m_Deadline = Clock::time_point::max();
+}
+
 Clock::time_point luWebServer::Core::CutLateHeads(Clock::time_point now)
 {
     Clock::time_point next = Clock::time_point::max();
@@ -349,10 +430,7 @@ Clock::time_point luWebServer::Core::CutLateHeads(Clock::time_point now)
         }
         // The library reads the socket's end and closes the connection
         // itself; the answer goes first so that the client learns why.
-        if (watch.m_First)
-            send(watch.m_Socket, kHeadTimeoutAnswer, sizeof kHeadTimeoutAnswer - 1,
-                 MSG_NOSIGNAL | MSG_DONTWAIT);
-        shutdown(watch.m_Socket, SHUT_RDWR);
+        EndWithAnswer(watch.m_Socket, watch.m_First ? kHeadTimeoutAnswer : nullptr);
         watch.m_Deadline = Clock::time_point::max();
     }
     return next;
@@ -366,11 +444,13 @@ void luWebServer::Core::OnLog(void*, const char* format, va_list args)
 }
 
 MHD_Result luWebServer::Core::OnAccess(void* cls, MHD_Connection* connection, const char*, const char* method,
-                                       const char*, const char*, size_t* uploadSize, void** context)
+                                       const char* version, const char*, size_t* uploadSize, void** context)
 {
     Core* core = static_cast<Core*>(cls);
     auto* state = static_cast<ConnectionState*>(*context);
-    if (!state)
+    // A refused head has had its answer; the library closes the
+    // connection.
+    if (!state || state->m_Refused)
         return MHD_NO;
     if (state->m_Pending)
         return core->AnswerWaited(connection, *state);
@@ -381,6 +461,8 @@ MHD_Result luWebServer::Core::OnAccess(void* cls, MHD_Connection* connection, co
         // the connection after such an answer.
         state->m_HeadersSeen = true;
         core->ArmHead(connection, false);
+        if (HeadSize(connection, verb, state->m_Target, version ? version : "") > kHeadBytes)
+            return QueueStatic(connection, MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE, "", "text/plain");
         if (verb != MHD_HTTP_METHOD_GET && verb != MHD_HTTP_METHOD_HEAD)
             return QueueStatic(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "", "text/plain");
         const char* length =
@@ -599,6 +681,9 @@ bool luWebServer::Listen(uint16_t port)
     if (m_Core->m_RootReal == "/")
         m_Core->m_RootReal.clear();
     m_Core->m_AnswerMilliseconds = m_AnswerMilliseconds;
+    // A desktop session often allows 1024 open files; the connections need
+    // more.
+    m_ConnectionLimit = ConnectionLimitFor(luOpenFileLimit::RaiseTo(kOpenFiles));
     m_Core->m_HeadTime = std::chrono::milliseconds(static_cast<long long>(m_HeadSeconds) * 1000);
     {
         std::lock_guard<std::mutex> lock(m_Core->m_Mutex);
@@ -621,10 +706,9 @@ bool luWebServer::Listen(uint16_t port)
         // The logger first: the library complains on stderr when an option
         // comes before it.
         flags, 0, nullptr, nullptr, &Core::OnAccess, core, MHD_OPTION_EXTERNAL_LOGGER, &Core::OnLog, core,
-        MHD_OPTION_SOCK_ADDR, &address,
-        MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
-        kAddressConnectionLimit, MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
-        MHD_OPTION_CONNECTION_TIMEOUT, m_IdleSeconds, MHD_OPTION_STRICT_FOR_CLIENT, 1,
+        MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_CONNECTION_LIMIT, m_ConnectionLimit,
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, kAddressConnectionLimit, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+        kConnectionMemory, MHD_OPTION_CONNECTION_TIMEOUT, m_IdleSeconds, MHD_OPTION_STRICT_FOR_CLIENT, 1,
         MHD_OPTION_URI_LOG_CALLBACK, &Core::OnUri, core, MHD_OPTION_NOTIFY_CONNECTION, &Core::OnConnection,
         core, MHD_OPTION_NOTIFY_COMPLETED, &Core::OnCompleted, core, MHD_OPTION_END);
     if (!daemon)
@@ -667,6 +751,16 @@ void luWebServer::Stop()
         MHD_resume_connection(connection);
     MHD_stop_daemon(m_Core->m_Daemon);
     m_Core->m_Daemon = nullptr;
+}
+
+unsigned luWebServer::ConnectionLimitFor(uint64_t openFiles)
+{
+    // Unknown: the system did not say.
+    if (openFiles == 0)
+        return kConnectionLimit;
+    const uint64_t room = openFiles > kOtherFiles ? (openFiles - kOtherFiles) / 2 : 0;
+    return static_cast<unsigned>(
+        std::max<uint64_t>(kAddressConnectionLimit, std::min<uint64_t>(kConnectionLimit, room)));
 }
 
 bool luWebServer::IsListening() const

@@ -29,6 +29,24 @@ public:
     ~luWebServer() override;
 
     static constexpr uint16_t kAnyPort = 0xFFFF;
+    // Connections open at once, and of them from one address: room for
+    // the phones of a show network (a phone's browser opens about six)
+    // beside dozens of hosts that misbehave.
+    static constexpr unsigned kConnectionLimit = 512;
+    static constexpr unsigned kAddressConnectionLimit = 8;
+    // A request head (request line and header lines) is at most this
+    // long, and its query has at most this many parameters; a longer
+    // target or more parameters get "414 URI Too Long", longer header
+    // lines "431 Request Header Fields Too Large".
+    static constexpr size_t kHeadBytes = 16 * 1024;
+    static constexpr size_t kQueryParameterLimit = 64;
+    // The open files Listen asks the process's limit for: every connection
+    // may hold its socket and the file it sends, and the rest of the
+    // program needs its own.
+    static constexpr uint64_t kOpenFiles = 4096;
+    // The connections a process allowed that many open files can keep
+    // (the limit above when there is room for it).
+    static unsigned ConnectionLimitFor(uint64_t openFiles);
     // How long a client may stay silent before its connection is closed.
     static constexpr unsigned kDefaultIdleSeconds = 15;
     // How long a whole request head may take to arrive, however slowly its
@@ -65,6 +83,9 @@ public:
     void SetAnswerTimeout(int milliseconds) { m_AnswerMilliseconds = milliseconds; }
     // Connections open right now (accepted and not yet closed).
     size_t GetConnectionCount() const;
+    // The connections taken at once since the last Listen (0 when not
+    // listening).
+    unsigned GetConnectionLimit() const { return IsListening() ? m_ConnectionLimit : 0; }
 
     // The state shared with the library's thread (defined in the source).
     struct Core;
@@ -82,5 +103,6 @@ private:
     unsigned m_IdleSeconds = kDefaultIdleSeconds;
     unsigned m_HeadSeconds = kDefaultHeadSeconds;
     int m_AnswerMilliseconds = kDefaultAnswerMilliseconds;
+    unsigned m_ConnectionLimit = kConnectionLimit;
     std::shared_ptr<Core> m_Core;
 };

@@ -413,7 +413,10 @@ void poFileServer::Service(Connection& connection)
             break;
         const std::vector<uint8_t> request = connection.m_Request;
         connection.m_Request.clear();
-        Answer(connection, request);
+        // Only a recognised request keeps a peer: one that dribbles bytes
+        // or sends words that ask for nothing is idle all the same.
+        if (Answer(connection, request))
+            connection.m_LastActivity = Now();
     }
     UpdateWatch(connection);
 }
@@ -428,10 +431,6 @@ bool poFileServer::ReadRequest(Connection& connection)
     if (got < 0)
         return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
     connection.m_Request.insert(connection.m_Request.end(), buffer, buffer + got);
-    // Only a whole request keeps a peer: one that dribbles a byte now and
-    // then is idle all the same.
-    if (connection.m_Request.size() == poFileTransfer::kRequestSize)
-        connection.m_LastActivity = Now();
     return true;
 }
 
@@ -449,7 +448,7 @@ void poFileServer::Refused()
     m_LastRefusalLog = now;
 }
 
-void poFileServer::Answer(Connection& connection, const std::vector<uint8_t>& request)
+bool poFileServer::Answer(Connection& connection, const std::vector<uint8_t>& request)
 {
     // The word is the text up to the first zero byte.
     const auto end = std::find(request.begin(), request.end(), 0);
@@ -460,6 +459,9 @@ void poFileServer::Answer(Connection& connection, const std::vector<uint8_t>& re
         QueueLibrary(connection, g_CustomFixtureLibraryLocation, false);
     else if (word == "Patchlist")
         QueuePatchList(connection);
+    else
+        return false;
+    return true;
 }
 
 std::vector<wxString> poFileServer::ListLibraryFiles(const wxString& path, bool withCompanions,

@@ -21,8 +21,8 @@ class wxWindow;
 //
 // Everything runs on the GUI thread and nothing waits for a peer: every
 // socket is non-blocking and watched by the event loop; a reply is queued
-// and written as fast as the peer takes it, and a peer that neither sends
-// a whole request nor takes reply bytes for the idle time is closed. At
+// and written as fast as the peer takes it, and a peer that neither sends a
+// recognised request nor takes reply bytes for the idle time is closed. At
 // most kMaxConnections peers are served at once, kMaxConnectionsPerAddress
 // of them from one address. Failures while serving go to the program's
 // log; only the start-up failures show a message box.
@@ -100,7 +100,9 @@ private:
     void OnWritable(uint64_t id);
     void Service(Connection& connection);
     bool ReadRequest(Connection& connection);
-    void Answer(Connection& connection, const std::vector<uint8_t>& request);
+    // Queues the reply of a recognised request; false for any other word,
+    // which gets no reply.
+    bool Answer(Connection& connection, const std::vector<uint8_t>& request);
     void QueueLibrary(Connection& connection, const wxString& path, bool withCompanions);
     void QueuePatchList(Connection& connection);
     // Name and data packet of a file; false (and logged) when it cannot be

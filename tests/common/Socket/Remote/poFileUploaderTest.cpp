@@ -202,6 +202,10 @@ public:
     RawConnection& operator=(const RawConnection&) = delete;
     bool IsConnected() const { return m_Connected; }
     void SendByte(uint8_t byte) { ::send(m_Handle, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT); }
+    void Send(const Bytes& bytes)
+    {
+        ::send(m_Handle, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
 
 private:
     int m_Handle = -1;
@@ -918,4 +922,59 @@ TEST_F(FileUploader, ManyConnectionsFromOneAddressHoldNoOtherPeerOut)
     server.Poll();
     EXPECT_EQ(0u, server.GetConnectionCount());
     EXPECT_EQ(1u, CountLogged("refused"));
+}
+
+// Ten bytes that make no request are no activity: peers that fill every
+// place and send an unknown word now and then are closed at the idle
+// time, counted from their last recognised request, and then another
+// peer is served.
+TEST_F(FileUploader, UnknownWordsDoNotKeepAPeer)
+{
+    int64_t now = 1000;
+    const wxString show = m_Folder.Put("show.pqm", "<show/>");
+    poFileServer::s_CurrentShowFile = [&] { return show; };
+    poFileUploader& uploader = Start();
+    poFileServer& server = uploader.GetServer();
+    server.SetClock([&] { return now; });
+
+    // Eight addresses, each with as many connections as one may hold:
+    // every place is taken.
+    const size_t addresses = poFileServer::kMaxConnections / poFileServer::kMaxConnectionsPerAddress;
+    ASSERT_EQ(8u, addresses);
+    std::vector<std::unique_ptr<RawConnection>> flood;
+    for (size_t a = 0; a < addresses; ++a)
+    {
+        for (size_t c = 0; c < poFileServer::kMaxConnectionsPerAddress; ++c)
+        {
+            flood.push_back(std::make_unique<RawConnection>(0x7F000101 + a, uploader.GetServerPort()));
+            ASSERT_TRUE(flood.back()->IsConnected()) << a << " " << c;
+            server.Poll();
+        }
+    }
+    ASSERT_EQ(poFileServer::kMaxConnections, server.GetConnectionCount());
+
+    // Every 50 s an unknown word on each; the first one also asks for the
+    // show once, which is a request.
+    now += 50000;
+    for (auto& connection : flood)
+        connection->Send(Word("Hello"));
+    flood.front()->Send(Word("Patchlist"));
+    server.Poll();
+    EXPECT_EQ(poFileServer::kMaxConnections, server.GetConnectionCount());
+
+    now += 50000;
+    for (auto& connection : flood)
+        connection->Send(Word("Hello"));
+    server.Poll();
+    // 100 s without a request; the one that asked 50 s ago stays.
+    EXPECT_EQ(1u, server.GetConnectionCount());
+    const Reply reply = Ask("Patchlist");
+    ASSERT_TRUE(reply.m_Complete);
+    ASSERT_EQ(1u, reply.m_Files.size());
+    EXPECT_EQ("<show/>", reply.m_Files[0].m_Data);
+
+    now += 10000;
+    flood.front()->Send(Word("Hello"));
+    server.Poll();
+    EXPECT_EQ(0u, server.GetConnectionCount());
 }

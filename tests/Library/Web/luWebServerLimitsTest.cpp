@@ -1,0 +1,505 @@
+// The web server's limits over real HTTP on loopback: oversized and
+// malformed heads, heads that never end, hosts that hold connections, the
+// open-file limit, dropped connections and random bytes. Every head the
+// server does not take is answered with its status line.
+#include "tests/Library/Web/luWebServerTestSupport.h"
+
+#include "Library/Web/luWebServer.h"
+#include "tests/support/luTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using namespace luWebServerTesting;
+
+class WebServerLimits : public WebServerTest
+{
+};
+
+TEST_F(WebServerLimits, OversizedRequestsAreRefusedAndTheServerGoesOn)
+{
+    Start();
+    std::string headers;
+    for (int i = 0; i < 10000; ++i)
+        headers += "X-Header-" + std::to_string(i) + ": v\r\n";
+    const std::string requests[] = {
+        "GET /" + std::string(1024 * 1024, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n",
+        "GET /index.htm HTTP/1.1\r\nHost: x\r\n" + headers + "\r\n",
+        "GET /index.htm HTTP/1.1\r\nHost: x\r\nX-Long: " + std::string(64 * 1024, 'b') + "\r\n\r\n",
+    };
+    for (const std::string& request : requests)
+    {
+        const int fd = ConnectTo(m_Port);
+        ASSERT_GE(fd, 0);
+        SendAll(fd, request); // the server may close before it took all
+        bool closed = false;
+        const Answer answer = Split(ReadToEnd(fd, &closed));
+        close(fd);
+        EXPECT_TRUE(closed);
+        // Refused with a 4xx status or closed without any answer.
+        EXPECT_TRUE(answer.m_Status.empty() || answer.m_Status.compare(0, 10, "HTTP/1.1 4") == 0)
+            << answer.m_Status;
+    }
+    EXPECT_EQ("HTTP/1.1 200 OK", Get(m_Port, "/").m_Status);
+}
+
+// A head of size bytes: before, then as many 'v' as make it that long, then
+// after.
+std::string HeadOfSize(const std::string& before, const std::string& after, size_t size)
+{
+    return before + std::string(size - before.size() - after.size(), 'v') + after;
+}
+
+// A head of the largest size taken, whose query has as many parameters
+// as a request may have, is served, with few header lines or many.
+TEST_F(WebServerLimits, HeadsWithinTheLimitsAreServed)
+{
+    Start(30, 30);
+    // The last parameter is "pad", where the query is filled up.
+    std::string query;
+    for (size_t i = 1; i < luWebServer::kQueryParameterLimit; ++i)
+        query += "p" + std::to_string(100 + i) + "=v&";
+    std::string manyLines;
+    for (int i = 0; i < 100; ++i)
+        manyLines += "X-Line-" + std::to_string(100 + i) + ": " + std::to_string(i) + "\r\n";
+    const std::string start = "GET /index.htm?" + query + "pad=";
+    const std::string host = " HTTP/1.1\r\nHost: x\r\n";
+    const size_t size = luWebServer::kHeadBytes;
+    struct Case
+    {
+        const char* name;
+        std::string head;
+    };
+    const Case cases[] = {
+        {"a long query", HeadOfSize(start, host + "\r\n", size)},
+        {"a long header line", HeadOfSize(start + host + "X-Pad: ", "\r\n\r\n", size)},
+        {"many header lines", HeadOfSize(start, host + manyLines + "\r\n", size)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(luWebServer::kHeadBytes, c.head.size());
+        const int fd = ConnectTo(m_Port);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(SendAll(fd, c.head));
+        std::string raw;
+        char buffer[4096];
+        while (raw.find("\r\n\r\n") == std::string::npos ||
+               raw.size() < raw.find("\r\n\r\n") + 4 + kIndex.size())
+        {
+            const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            raw.append(buffer, static_cast<size_t>(n));
+        }
+        close(fd);
+        const Answer answer = Split(raw);
+        EXPECT_EQ("HTTP/1.1 200 OK", answer.m_Status);
+        EXPECT_EQ(kIndex, answer.m_Body);
+    }
+}
+
+// What the server does not take is answered with a status line, then the
+// connection closes. A query of 1,500 short parameters fits the head, yet
+// the library would have to keep a record of each.
+TEST_F(WebServerLimits, EveryRefusedHeadGetsAStatusLine)
+{
+    Start(30, 30);
+    std::string query;
+    for (int i = 0; i < 1500; ++i)
+        query += "p" + std::to_string(1000 + i) + "=x&";
+    ASSERT_EQ(12000u, query.size());
+    std::string oneTooMany;
+    for (size_t i = 0; i <= luWebServer::kQueryParameterLimit; ++i)
+        oneTooMany += "&p" + std::to_string(i) + "=1";
+    std::string manyLines;
+    for (int i = 0; i < 3000; ++i)
+        manyLines += "a:\r\n";
+    const std::string host = " HTTP/1.1\r\nHost: x\r\n";
+    const size_t tooLong = luWebServer::kHeadBytes + 1;
+    struct Case
+    {
+        const char* name;
+        std::string head;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"1,500 parameters", "GET /index.htm?" + query + host + "\r\n", "HTTP/1.1 414 URI Too Long"},
+        {"8,000 empty parameters", "GET /index.htm?" + std::string(8000, '&') + host + "\r\n",
+         "HTTP/1.1 414 URI Too Long"},
+        {"one parameter too many", "GET /index.htm?" + oneTooMany.substr(1) + host + "\r\n",
+         "HTTP/1.1 414 URI Too Long"},
+        {"a target longer than a head", HeadOfSize("GET /", host + "\r\n", tooLong + host.size() + 6),
+         "HTTP/1.1 414 URI Too Long"},
+        {"a head one byte too long", HeadOfSize("GET /index.htm" + host + "X-Pad: ", "\r\n\r\n", tooLong),
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"3,000 header lines", "GET /index.htm" + host + manyLines + "\r\n",
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int fd = ConnectTo(m_Port);
+        ASSERT_GE(fd, 0);
+        SendAll(fd, c.head); // the server may close before it took all
+        bool closed = false;
+        const Answer answer = Split(ReadToEnd(fd, &closed));
+        close(fd);
+        EXPECT_EQ(c.status, answer.m_Status);
+        EXPECT_TRUE(closed);
+    }
+    // On a kept connection too: after an answer, the next head is refused
+    // with its status.
+    const int fd = ConnectTo(m_Port);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(SendAll(fd, "GET /notes.txt HTTP/1.1\r\nHost: x\r\n\r\n"));
+    ASSERT_TRUE(SendAll(fd, "GET /index.htm?" + query + host + "\r\n"));
+    bool closed = false;
+    const std::string raw = ReadToEnd(fd, &closed);
+    close(fd);
+    EXPECT_TRUE(closed);
+    const std::string first = "bytes of notes.txt";
+    const size_t second = raw.find(first);
+    ASSERT_NE(std::string::npos, second) << raw;
+    EXPECT_EQ("HTTP/1.1 414 URI Too Long", Split(raw.substr(second + first.size())).m_Status);
+    EXPECT_EQ("HTTP/1.1 200 OK", Get(m_Port, "/").m_Status);
+}
+
+TEST_F(WebServerLimits, ASilentClientIsClosedAfterTheIdleTime)
+{
+    Start(1);
+    const int fd = ConnectTo(m_Port);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(SendAll(fd, "GET /index.htm HT"));
+    bool closed = false;
+    const std::string raw = ReadToEnd(fd, &closed);
+    close(fd);
+    EXPECT_TRUE(closed) << "still open after the safety time-out";
+    EXPECT_EQ(std::string::npos, raw.find("200 OK"));
+}
+
+TEST_F(WebServerLimits, AMalformedHeadIsAnsweredBadRequestAtOnce)
+{
+    // The idle and head times are long: an answer must not wait for them.
+    Start(30, 30);
+    const char* const heads[] = {
+        "hello world\r\n\r\n",
+        "GET / FOO\r\nHost: x\r\n\r\n",
+        "GET /\r\n\r\n",
+        "GET / HTTP/1.1 extra\r\nHost: x\r\n\r\n",
+        "GET / HTTP/1.1\r\nbad header line\r\n\r\n",
+    };
+    for (const char* head : heads)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const int fd = ConnectTo(m_Port);
+        ASSERT_GE(fd, 0);
+        SendAll(fd, head);
+        bool closed = false;
+        const Answer answer = Split(ReadToEnd(fd, &closed));
+        close(fd);
+        EXPECT_EQ("HTTP/1.1 400 Bad Request", answer.m_Status) << head;
+        EXPECT_TRUE(closed) << head;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << head;
+    }
+}
+
+TEST_F(WebServerLimits, AHeadThatNeverEndsIsCutAtTheHeadTime)
+{
+    // Idle time long, head time short: only the head time can end these.
+    Start(30, 1);
+    struct Case
+    {
+        const char* name;
+        std::string first;
+        std::string drip; // sent every 200 ms; empty: nothing more
+    };
+    const Case cases[] = {
+        // A phone trying https: raw bytes, no line end ever.
+        {"raw bytes", std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11), ""},
+        {"empty lines", "\r\n\r\n", "\r\n"},
+        // Every header line restarts the idle time; the head time runs on.
+        {"dripped headers", "GET /index.htm HTTP/1.1\r\nHost: x\r\n", "X-Slow: 1\r\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto start = std::chrono::steady_clock::now();
+        const int fd = ConnectTo(m_Port);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(SendAll(fd, c.first));
+        // Bounded: at most 8 s of dripping, then the test gives up.
+        std::string raw;
+        bool closed = false;
+        while (!closed && std::chrono::steady_clock::now() - start < std::chrono::seconds(8))
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            char buffer[512];
+            ssize_t n;
+            while ((n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+                raw.append(buffer, static_cast<size_t>(n));
+            closed = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+            if (!closed && !c.drip.empty())
+                closed = !SendAll(fd, c.drip);
+        }
+        close(fd);
+        EXPECT_TRUE(closed) << "still open after 8 s";
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+        EXPECT_EQ("HTTP/1.1 408 Request Timeout", Split(raw).m_Status) << raw;
+    }
+    EXPECT_EQ("HTTP/1.1 200 OK", Get(m_Port, "/").m_Status);
+}
+
+TEST_F(WebServerLimits, AKeptConnectionWaitsForItsNextHeadAndIsNotCutWhileAnswered)
+{
+    Start(30, 1);
+    const int fd = ConnectTo(m_Port);
+    ASSERT_GE(fd, 0);
+    // Two requests, each well within its own head time though together
+    // they take longer than one.
+    for (int i = 0; i < 2; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        ASSERT_TRUE(SendAll(fd, "GET /notes.txt HTTP/1.1\r\nHost: x\r\n\r\n"));
+        std::string raw;
+        char buffer[4096];
+        while (raw.find("bytes of notes.txt") == std::string::npos)
+        {
+            const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            ASSERT_GT(n, 0) << "closed at request " << i;
+            raw.append(buffer, static_cast<size_t>(n));
+        }
+        EXPECT_EQ("HTTP/1.1 200 OK", Split(raw).m_Status);
+    }
+    // Then, waiting for a third request that does not come, it is closed
+    // at the head time, without a word (an idle kept connection).
+    const auto waited = std::chrono::steady_clock::now();
+    bool closed = false;
+    const std::string rest = ReadToEnd(fd, &closed);
+    close(fd);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ("", rest);
+    EXPECT_LT(std::chrono::steady_clock::now() - waited, std::chrono::seconds(4));
+}
+
+TEST_F(WebServerLimits, OneHostCannotHoldEverySlot)
+{
+    // 205 connections from one host (127.0.0.2), each dripping a header
+    // line every second; the phone (127.0.0.1) asks meanwhile. The flood is
+    // bounded: it stops after 6 s whatever happens.
+    Start(15, 3);
+    const int kFlood = 205;
+    std::vector<int> flood;
+    for (int i = 0; i < kFlood; ++i)
+    {
+        const int fd = ConnectTo(m_Port, "127.0.0.2");
+        ASSERT_GE(fd, 0) << "127.0.0.2 cannot be used on this host";
+        flood.push_back(fd);
+        SendAll(fd, "GET /index.htm HTTP/1.1\r\n");
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::atomic<bool> stop{false};
+    std::thread dripper(
+        [&]
+        {
+            while (!stop && std::chrono::steady_clock::now() - start < std::chrono::seconds(6))
+            {
+                for (int fd : flood)
+                    send(fd, "X-Slow: 1\r\n", 11, MSG_NOSIGNAL | MSG_DONTWAIT);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            }
+        });
+    // The server has taken what it will take of the flood.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto asked = std::chrono::steady_clock::now();
+    const CurlReply phone = Fetch(m_Port, "/index.htm");
+    const auto answered = std::chrono::steady_clock::now();
+    // One host holds no more than its share of connections.
+    int open = 0;
+    for (int fd : flood)
+    {
+        char byte;
+        const ssize_t n = recv(fd, &byte, 1, MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            ++open;
+    }
+    stop = true;
+    dripper.join();
+    for (int fd : flood)
+        close(fd);
+    EXPECT_EQ(200, phone.m_Status);
+    EXPECT_EQ(kIndex, phone.m_Body);
+    EXPECT_LT(answered - asked, std::chrono::seconds(2));
+    EXPECT_LE(open, 16);
+    EXPECT_GT(open, 0);
+}
+
+// The process's open-file limit as a desktop session often sets it (1024),
+// given back at the end.
+class DesktopFileLimit
+{
+public:
+    DesktopFileLimit()
+    {
+        getrlimit(RLIMIT_NOFILE, &m_Saved);
+        rlimit limit = m_Saved;
+        limit.rlim_cur = std::min<rlim_t>(1024, m_Saved.rlim_max);
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ~DesktopFileLimit() { setrlimit(RLIMIT_NOFILE, &m_Saved); }
+    DesktopFileLimit(const DesktopFileLimit&) = delete;
+    DesktopFileLimit& operator=(const DesktopFileLimit&) = delete;
+
+private:
+    rlimit m_Saved{};
+};
+
+// Client sockets, closed at the end however the test ends.
+struct Sockets
+{
+    std::vector<int> m_Fds;
+    ~Sockets()
+    {
+        for (int fd : m_Fds)
+            close(fd);
+    }
+};
+
+// Dozens of hosts each holding as many connections as one address may,
+// each with its head begun and not ended (as a host that misbehaves), still
+// leave room for a phone; a connection more from one of them is closed at
+// once, and their own connections are served when their heads end. The
+// server is started under a desktop's open-file limit, which holds fewer
+// files than these connections need.
+TEST_F(WebServerLimits, AddressesAtTheirLimitLeaveRoomForAPhone)
+{
+    DesktopFileLimit desktop;
+    Start(30, 30);
+    EXPECT_EQ(luWebServer::kConnectionLimit, m_Server->GetConnectionLimit());
+    const unsigned perAddress = luWebServer::kAddressConnectionLimit;
+    // Room for one more address: the phone's.
+    const unsigned addresses = luWebServer::kConnectionLimit / perAddress - 1;
+    Sockets held;
+    Sockets extra;
+    for (unsigned a = 0; a < addresses; ++a)
+    {
+        const std::string from = "127.0.2." + std::to_string(a + 1);
+        for (unsigned c = 0; c < perAddress; ++c)
+        {
+            const int fd = ConnectTo(m_Port, from.c_str());
+            ASSERT_GE(fd, 0) << from << " " << c;
+            held.m_Fds.push_back(fd);
+            ASSERT_TRUE(SendAll(fd, "GET /notes.txt HTTP/1.1\r\n"));
+        }
+        const int fd = ConnectTo(m_Port, from.c_str());
+        ASSERT_GE(fd, 0) << from;
+        extra.m_Fds.push_back(fd);
+    }
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return m_Server->GetConnectionCount() == held.m_Fds.size(); },
+                                    kWaitMilliseconds))
+        << m_Server->GetConnectionCount();
+    for (int fd : extra.m_Fds)
+    {
+        bool closed = false;
+        EXPECT_EQ("", ReadToEnd(fd, &closed));
+        EXPECT_TRUE(closed);
+    }
+
+    const CurlReply phone = Fetch(m_Port, "/index.htm");
+    EXPECT_EQ(200, phone.m_Status);
+    EXPECT_EQ(kIndex, phone.m_Body);
+    // The first and the last host's first connection end their heads.
+    for (int fd : {held.m_Fds.front(), held.m_Fds[held.m_Fds.size() - perAddress]})
+    {
+        ASSERT_TRUE(SendAll(fd, "Host: x\r\nConnection: close\r\n\r\n"));
+        const Answer answer = Split(ReadToEnd(fd));
+        EXPECT_EQ("HTTP/1.1 200 OK", answer.m_Status);
+        EXPECT_EQ("bytes of notes.txt", answer.m_Body);
+    }
+}
+
+// Where the system allows too few open files even after Listen asked for
+// more, the server takes only the connections whose socket and file fit,
+// leaving files to the rest of the program, and at least one address's
+// share.
+TEST_F(WebServerLimits, TheConnectionLimitFitsTheOpenFilesAllowed)
+{
+    struct Case
+    {
+        uint64_t openFiles;
+        unsigned connections;
+    };
+    const Case cases[] = {
+        {luWebServer::kOpenFiles, luWebServer::kConnectionLimit},
+        {UINT64_MAX, luWebServer::kConnectionLimit},
+        {1024, 384},
+        {300, 22},
+        {260, luWebServer::kAddressConnectionLimit},
+        {0, luWebServer::kConnectionLimit}, // the system did not say
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.connections, luWebServer::ConnectionLimitFor(c.openFiles)) << c.openFiles;
+}
+
+TEST_F(WebServerLimits, DroppedConnectionsGiveBackTheirDescriptors)
+{
+    Start();
+    const int before = OpenDescriptors();
+    for (int i = 0; i < 1000; ++i)
+    {
+        const int fd = ConnectTo(m_Port);
+        ASSERT_GE(fd, 0) << i;
+        if (i % 3 == 1)
+            SendAll(fd, "GET /index.htm HTTP/1.1\r\nHo");
+        if (i % 3 == 2)
+        {
+            // Reset rather than closed.
+            linger reset{1, 0};
+            setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        }
+        close(fd);
+    }
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return m_Server->GetConnectionCount() == 0; }, kWaitMilliseconds))
+        << m_Server->GetConnectionCount();
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return OpenDescriptors() == before; }, kWaitMilliseconds));
+    EXPECT_EQ(before, OpenDescriptors());
+    EXPECT_EQ("HTTP/1.1 200 OK", Get(m_Port, "/").m_Status);
+}
+
+TEST_F(WebServerLimits, RandomBytesAtThePortLeaveTheServerAnswering)
+{
+    Start(1);
+    std::mt19937 random(46);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int sent = 0;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        const int fd = ConnectTo(m_Port);
+        ASSERT_GE(fd, 0);
+        std::string bytes(1 + random() % 4096, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(random());
+        // Half of them start as a request would.
+        if (sent % 2 == 0)
+            bytes = "GET /" + bytes;
+        SendAll(fd, bytes);
+        close(fd);
+        ++sent;
+    }
+    EXPECT_GT(sent, 0);
+    EXPECT_EQ("HTTP/1.1 200 OK", Get(m_Port, "/").m_Status);
+    EXPECT_EQ(kIndex, Fetch(m_Port, "/").m_Body);
+}
+
+} // namespace

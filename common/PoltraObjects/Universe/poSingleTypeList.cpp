@@ -98,7 +98,11 @@ void poSingleTypeList::OnPoolChanged(wxCommandEvent& event)
     switch (event.GetInt())
     {
     case luID_POOL_OBJECT_ADDED:
-        if (m_Suspended || !object)
+        // Taken in during a bulk update too: what a batch made earlier is
+        // found by the next datagram of the same batch (a node answering a
+        // scan ten times is one node). What a bulk update adds without a
+        // notice comes with the refill at its end.
+        if (!object)
             break;
         // The notice may have been queued: an object that left the pool
         // meanwhile may be gone, so it is not looked at.

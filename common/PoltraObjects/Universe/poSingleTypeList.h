@@ -14,6 +14,9 @@ class poUniverse;
 // The pool's objects of one kind (GenericDescription equal to the type,
 // "Universe" or "Network Item"), kept in step with the pool through its
 // change events. The list holds references only; the pool owns the objects.
+// During a bulk update it is suspended: it still takes in the objects added
+// with a notice and lets go of those removed, and fills itself anew from
+// the pool when the update ends (for what was added without a notice).
 //
 // Every change happens on the GUI thread under the mutex. Worker threads
 // hold the mutex (Locker) for the whole walk; GUI-thread readers take none.

@@ -5,6 +5,7 @@
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
 #include "Library/object/luTrace.h"
 #include "Platform/luIpv4Address.h"
+#include "Library/PropertyGridBaseClasses/luPoolBatch.h"
 #include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
@@ -185,7 +186,9 @@ int poUpdateSocket::ProcessWaiting()
     uint8_t buffer[poUpdateProtocol::kReceiveSize];
     luUdpSocket::Datagram datagram;
     int64_t arrival = 0;
-    // A bound on one call keeps a flood from holding the GUI thread.
+    // A bound on one call keeps a flood from holding the GUI thread; the
+    // nodes a scan's answers add reach the lists as one bulk update.
+    luPoolBatch batch(g_Pool);
     while (count < 4096 && ReadWaiting(buffer, sizeof(buffer), &datagram, &arrival))
     {
         ++count;

@@ -1,6 +1,7 @@
 #include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luPoolBatch.h"
 #include "Library/object/luTrace.h"
 #include "Platform/luIpv4Address.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
@@ -109,7 +110,9 @@ bool poVrknetSocket::OnSocketEvent()
 void poVrknetSocket::ProcessWaiting()
 {
     // A bound on one pass keeps a flood from holding the GUI thread; what
-    // still waits is read at the socket's next notice.
+    // still waits is read at the socket's next notice. The switches a pass
+    // finds reach the lists as one bulk update.
+    luPoolBatch batch(m_Pool);
     for (int i = 0; i < kMostPerPass && OnSocketEvent(); ++i)
     {
     }
@@ -332,13 +335,14 @@ void poVrknetSocket::OnPoolChanged(wxCommandEvent& event)
     luObjectWithProperties* object = static_cast<luObjectWithProperties*>(event.GetClientData());
     switch (event.GetInt())
     {
+    // Followed during a bulk update too: the next datagram of a batch finds
+    // the switch an earlier one made, and never one that left.
     case luID_POOL_OBJECT_ADDED:
-        if (!m_BulkUpdate && dynamic_cast<poNetworkItem*>(object))
+        if (dynamic_cast<poNetworkItem*>(object) && !m_Items.Contains(object))
             m_Items.Append(object);
         break;
     case luID_POOL_OBJECT_REMOVED:
-        if (!m_BulkUpdate)
-            m_Items.DeleteObject(object);
+        m_Items.DeleteObject(object);
         break;
     case luID_POOL_CLEARED:
         m_Items.Clear();

@@ -65,19 +65,24 @@ TEST_F(poSingleTypeListTest, QueuedAddOfAnObjectThatLeftThePoolIsIgnored)
     EXPECT_EQ(0u, list.GetCount());
 }
 
-TEST_F(poSingleTypeListTest, BulkUpdateSuspendsAddsAndRefillsAtTheEnd)
+// A bulk update's additions with a notice are found at once (the next
+// datagram of a batch finds what the one before made); one added without
+// a notice comes with the refill at the end.
+TEST_F(poSingleTypeListTest, BulkUpdateTakesNoticedAdditionsAtOnceAndRefillsAtTheEnd)
 {
     luTestObject* before = Make("Universe", "before");
     pool.Add(before, true);
     pool.BeginUpdate();
     EXPECT_TRUE(list.IsSuspended());
     luTestObject* during = Make("Universe", "during");
+    luTestObject* quiet = Make("Universe", "quiet");
     pool.Add(Make("Fixture", "f"), true);
     pool.Add(during, true);
-    EXPECT_EQ((std::vector<luObjectWithProperties*>{before}), Items());
+    pool.Add(quiet, false);
+    EXPECT_EQ((std::vector<luObjectWithProperties*>{before, during}), Items());
     pool.EndUpdate();
     EXPECT_FALSE(list.IsSuspended());
-    EXPECT_EQ((std::vector<luObjectWithProperties*>{before, during}), Items());
+    EXPECT_EQ((std::vector<luObjectWithProperties*>{before, during, quiet}), Items());
 }
 
 TEST_F(poSingleTypeListTest, RemovalDuringABulkUpdateTakesEffectAtOnce)

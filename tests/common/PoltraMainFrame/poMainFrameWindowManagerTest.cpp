@@ -28,6 +28,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 #include <wx/xml/xml.h>
 
 #include <algorithm>
@@ -263,23 +264,59 @@ TEST_F(MainWindowUnderWindowManagerAlone, TheDefaultLayoutFileOfAMaximisedWindow
 }
 
 // File > Print: the preview opens on most of the display with its page,
-// without the toolkit complaining about a window too small for its buttons.
+// without the toolkit complaining about a window too small for its buttons,
+// for a show of one universe and for one of three universes and six
+// fixtures, each opened twice (the window manager shows a preview opened
+// again at a few pixels first), with the main window maximised and not.
 TEST_F(MainWindowUnderWindowManagerAlone, PrintPreviewOpensOnMostOfTheDisplay)
 {
-    poUniverse* universe = new poUniverse;
-    universe->SetName("Stage");
-    ASSERT_TRUE(g_Pool->Add(universe, true));
-    luToolkitMessages messages;
-    Command(wxID_PRINT);
-    wxPreviewFrame* const preview = luWaitForShownPreview();
-    ASSERT_NE(nullptr, preview);
-    Settle();
-    const wxSize size = preview->GetSize();
-    EXPECT_GE(size.x, m_Area.width * 3 / 4) << size.x << "x" << size.y;
-    EXPECT_GE(size.y, m_Area.height * 3 / 4) << size.x << "x" << size.y;
-    EXPECT_TRUE(luSaveWindowScreenshot(preview, luArtifactDir() + wxFileName::GetPathSeparator() +
-                                                    "window_manager_print_preview.png"));
-    EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop()));
-    preview->Close(true);
-    luProcessPendingEvents();
+    struct Show
+    {
+        const char* name;
+        int universes;
+        unsigned fixtures;
+    };
+    const Show kShows[] = {{"one universe", 1, 0}, {"three universes and six fixtures", 3, 6}};
+    int universes = 0;
+    unsigned fixtures = 0;
+    for (const Show& show : kShows)
+    {
+        for (; universes < show.universes; ++universes)
+        {
+            poUniverse* universe = new poUniverse;
+            universe->SetName(wxString::Format("Stage %d", universes + 1));
+            universe->SetUniverseId(universes + 1);
+            ASSERT_TRUE(g_Pool->Add(universe, true));
+        }
+        for (; fixtures < show.fixtures; ++fixtures)
+            AddFixture(fixtures + 1);
+        for (const bool maximised : {true, false})
+        {
+            if (!maximised)
+                UnMaximise(wxRect(60, 50, 1000, 640));
+            for (int time = 1; time <= 2; ++time)
+            {
+                SCOPED_TRACE(std::string(show.name) + (maximised ? ", maximised" : ", not maximised") +
+                             (time == 1 ? ", first preview" : ", second preview"));
+                luToolkitMessages messages;
+                Command(wxID_PRINT);
+                wxPreviewFrame* const preview = luWaitForShownPreview();
+                ASSERT_NE(nullptr, preview);
+                Settle();
+                const wxSize size = preview->GetSize();
+                EXPECT_GE(size.x, m_Area.width * 3 / 4) << size.x << "x" << size.y;
+                EXPECT_GE(size.y, m_Area.height * 3 / 4) << size.x << "x" << size.y;
+                EXPECT_TRUE(luSaveWindowScreenshot(
+                    preview, luArtifactDir() + wxFileName::GetPathSeparator() +
+                                 wxString::Format("window_manager_print_preview_%d_%s_%d.png", show.universes,
+                                                  maximised ? "maximised" : "window", time)));
+                EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop()));
+                wxWeakRef<wxWindow> gone(preview);
+                preview->Close(true);
+                ASSERT_TRUE(luRunEventLoopUntil([&] { return gone.get() == nullptr; }, 3000));
+            }
+            if (!maximised)
+                Maximise();
+        }
+    }
 }

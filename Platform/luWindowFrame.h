@@ -10,7 +10,9 @@ class wxTopLevelWindow;
 // its own, which it learns late and which changes when the window is
 // maximised (a maximised window loses its borders); a size it reports and
 // the same size set again can then differ by the frame's borders, so a
-// window would grow each time its place is taken and given back. Without a
+// window would grow each time its place is taken and given back. The frame
+// is the window's place and size on the display server with the borders
+// the window manager announces for it (_NET_FRAME_EXTENTS); without a
 // window manager the frame is the window itself. GUI thread.
 class luWindowFrame
 {

@@ -108,7 +108,8 @@ void LookAtWindow(wxTopLevelWindow* window)
         return;
     const wxRect place = waiting.m_Place;
     const wxRect now = luWindowFrame::GetOuterRect(window);
-    const bool placed = now.GetPosition() == place.GetPosition() && (place.width < 0 || now.width == place.width) &&
+    const bool placed = now.GetPosition() == place.GetPosition() &&
+                        (place.width < 0 || now.width == place.width) &&
                         (place.height < 0 || now.height == place.height);
     if (placed)
     {

@@ -21,8 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <gtk/gtk.h>
-
 namespace
 {
 struct PrintSheet : poFixtureFixture
@@ -154,10 +152,11 @@ TEST_F(PrintSheet, PreviewOpensOnMostOfTheDisplayShowingAPage)
 }
 
 // A window manager may show the preview for a moment at a few pixels (2 ×
-// 1, then the height of its status bar), below the least size the program
-// asked of it, before it gives it its size: the zoom choice and the page
-// buttons stay at their own height then (cut at the window's edge), and
-// the toolkit never gets them at a negative height, whatever the show.
+// 1, then the height of its status bar) before it gives it its size; the
+// least size the program asks of a window is only a hint to it. The zoom
+// choice and the page buttons stay at their own height then (cut at the
+// window's edge), and the toolkit never gets them at a negative height,
+// whatever the show.
 TEST_F(PrintSheet, APreviewShownSmallerThanItsControlsKeepsThemWhole)
 {
     for (int universe = 1; universe <= 3; ++universe)
@@ -171,22 +170,18 @@ TEST_F(PrintSheet, APreviewShownSmallerThanItsControlsKeepsThemWhole)
     ASSERT_TRUE(sheet.PrintObjects(m_Pool.GetList()->GetVector(), true, true));
     wxPreviewFrame* const preview = luWaitForShownPreview();
     ASSERT_NE(nullptr, preview);
-    ASSERT_TRUE(luWaitUntilMapped(preview));
+    ASSERT_TRUE(luWaitUntilLaidOut(preview, preview->GetSize()));
     wxPreviewControlBar* const bar = preview->GetControlBar();
     ASSERT_NE(nullptr, bar);
     const int barHeight = bar->GetBestSize().y;
-    // What the window manager makes of the window, past the program's
-    // least size (the toolkit follows the display server's size).
-    GdkWindow* const window = gtk_widget_get_window(static_cast<GtkWidget*>(preview->GetHandle()));
-    ASSERT_NE(nullptr, window);
+    // As the window manager has it: no least size.
+    preview->SetSizeHints(wxSize(1, 1));
     const wxSize kSizes[] = {{2, 1}, {665, 21}, {120, 300}, {300, 40}, {1000, 700}};
     for (const wxSize& size : kSizes)
     {
         luToolkitMessages messages;
-        gdk_window_resize(window, size.x, size.y);
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return preview->GetClientSize().y <= size.y; }, 3000))
-            << size.x << "x" << size.y << ": " << preview->GetClientSize().y;
-        luProcessPendingEvents();
+        preview->SetSize(size);
+        EXPECT_TRUE(luWaitUntilLaidOut(preview, size)) << size.x << "x" << size.y;
         EXPECT_GE(bar->GetSize().y, barHeight) << size.x << "x" << size.y;
         EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop())) << size.x << "x" << size.y;
     }

@@ -22,3 +22,17 @@ wxSize luToolkitSize::GetLeastSize(const wxWindow* window)
     gtk_widget_set_size_request(widget, requestedWidth, requestedHeight);
     return wxSize(width, height);
 }
+
+void luToolkitSize::LetChoiceTextShorten(wxWindow* choice)
+{
+    GtkWidget* widget = choice ? choice->GetHandle() : nullptr;
+    if (!widget || !GTK_IS_COMBO_BOX(widget))
+        return;
+    GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(widget));
+    for (GList* cell = cells; cell; cell = cell->next)
+    {
+        if (GTK_IS_CELL_RENDERER_TEXT(cell->data))
+            g_object_set(cell->data, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
+    }
+    g_list_free(cells);
+}

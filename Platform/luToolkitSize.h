@@ -14,4 +14,9 @@ public:
     // from its own size request (wxDefaultSize for a window the toolkit
     // does not lay out).
     static wxSize GetLeastSize(const wxWindow* window);
+    // A choice (a drop-down list) whose text the toolkit cuts with an
+    // ellipsis where the choice is narrower than its longest entry: its
+    // least width is then no longer that entry's (GetLeastSize), while it
+    // still asks for the room of it. Nothing for another window.
+    static void LetChoiceTextShorten(wxWindow* choice);
 };

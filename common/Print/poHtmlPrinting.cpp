@@ -1,5 +1,7 @@
 #include "common/Print/poHtmlPrinting.h"
 
+#include "common/Print/poPreviewFrame.h"
+
 #include <wx/display.h>
 #include <wx/intl.h>
 #include <wx/print.h>
@@ -27,8 +29,7 @@ bool poHtmlPrinting::DoPreview(wxHtmlPrintout* printout1, wxHtmlPrintout* printo
     const int number = parent ? wxDisplay::GetFromWindow(parent) : wxNOT_FOUND;
     const wxRect place =
         PreviewRect(wxDisplay(static_cast<unsigned>(number == wxNOT_FOUND ? 0 : number)).GetClientArea());
-    wxPreviewFrame* frame =
-        new wxPreviewFrame(preview, parent, GetName() + _(" Preview"), place.GetPosition(), place.GetSize());
+    poPreviewFrame* frame = new poPreviewFrame(preview, parent, GetName() + _(" Preview"), place);
     frame->Initialize();
     // Initialize fits the frame to its controls; the page needs the room.
     frame->SetSize(place);

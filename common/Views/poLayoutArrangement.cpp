@@ -1,6 +1,7 @@
 #include "common/Views/poLayoutArrangement.h"
 
 #include "Library/Controls/luLookHelpers.h"
+#include "Platform/luWindowFrame.h"
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/Dialogs/poStringAndOptionsDialog.h"
@@ -165,10 +166,12 @@ void poLayoutArrangement::Capture(poLayout& layout, wxAuiManager& manager)
         record.Floating = holder != frame;
         record.DisplayNr = record.Floating ? wxDisplay::GetFromWindow(panel) : 0;
         // A floating panel's place is its frame's; the centre panel's the
-        // main window's; the other docked panels keep the defaults.
+        // main window's, each as the user sees it, the window manager's
+        // frame included; the other docked panels keep the defaults.
         if (record.Floating || record.Name == "0")
         {
-            const wxRect place = holder->GetRect();
+            wxTopLevelWindow* top = dynamic_cast<wxTopLevelWindow*>(holder);
+            const wxRect place = top ? luWindowFrame::GetOuterRect(top) : holder->GetRect();
             record.PositionX = place.x;
             record.PositionY = place.y;
             record.SizeX = place.width;
@@ -247,8 +250,14 @@ bool poLayoutArrangement::Apply(const poLayout& layout, wxAuiManager& manager)
             // Never off every screen: a frame out of reach is brought onto
             // the display its record names.
             const wxRect area = RecordedDisplayArea(record->DisplayNr);
-            const wxRect place(wxPoint(record->PositionX, record->PositionY), child->GetSize());
-            child->Move(area.IsEmpty() ? place.GetPosition() : KeepOnArea(place, area).GetPosition());
+            wxTopLevelWindow* top = dynamic_cast<wxTopLevelWindow*>(child);
+            const wxSize size = top ? luWindowFrame::GetOuterRect(top).GetSize() : child->GetSize();
+            const wxRect place(wxPoint(record->PositionX, record->PositionY), size);
+            const wxPoint at = area.IsEmpty() ? place.GetPosition() : KeepOnArea(place, area).GetPosition();
+            if (top)
+                luWindowFrame::SetOuterRect(top, wxRect(at, size));
+            else
+                child->Move(at);
         }
     }
 

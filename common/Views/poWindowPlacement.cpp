@@ -1,19 +1,26 @@
 #include "common/Views/poWindowPlacement.h"
 
+#include "Platform/luWindowFrame.h"
+
 #include <wx/display.h>
 #include <wx/time.h>
+#include <wx/timer.h>
 #include <wx/toplevel.h>
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 
 namespace
 {
 // How long a place waits for the window manager's answer to un-maximising,
-// and how often it is set again meanwhile (the answer and the place may
-// arrive in either order).
+// how often it is set again meanwhile (the answer and the place may arrive
+// in either order) and how often the window is looked at while it waits
+// (the answer may change the window's state after its size, with no size
+// event of its own).
 const long kWaitMilliseconds = 5000;
 const int kAttempts = 2;
+const int kLookMilliseconds = 50;
 // What a window's border and title may add to or take from its size as the
 // toolkit reports it.
 const int kFrameSlack = 32;
@@ -25,9 +32,11 @@ bool Differs(int have, int want)
 
 struct Waiting
 {
+    // The frame's place and size asked for (luWindowFrame).
     wxRect m_Place;
     wxLongLong m_Until;
     int m_Attempts = 0;
+    std::unique_ptr<wxTimer> m_Look;
     // The place a window maximised before it was shown takes when it is
     // first un-maximised, unless a layout placed it meanwhile.
     wxRect m_Normal;
@@ -68,26 +77,47 @@ void OnSize(wxTopLevelWindow* window, wxSizeEvent& event)
     event.Skip();
     std::map<wxTopLevelWindow*, Waiting>& places = WaitingPlaces();
     const auto found = places.find(window);
+    if (found != places.end())
+        TakeNormalPlace(window, found->second);
+}
+
+void StopWaiting(Waiting& waiting)
+{
+    waiting.m_Attempts = 0;
+    if (waiting.m_Look)
+        waiting.m_Look->Stop();
+}
+
+// Once the window manager has un-maximised the window (with the size it had
+// before), the place is set as the frame the window has now; set again
+// when the window manager's answer came after it.
+void LookAtWindow(wxTopLevelWindow* window)
+{
+    std::map<wxTopLevelWindow*, Waiting>& places = WaitingPlaces();
+    const auto found = places.find(window);
     if (found == places.end())
         return;
     Waiting& waiting = found->second;
-    TakeNormalPlace(window, waiting);
-    if (waiting.m_Attempts <= 0)
-        return;
-    if (wxGetLocalTimeMillis() > waiting.m_Until)
+    if (waiting.m_Attempts <= 0 || wxGetLocalTimeMillis() > waiting.m_Until)
     {
-        waiting.m_Attempts = 0;
+        StopWaiting(waiting);
         return;
     }
-    // Not answered yet: the window manager's own size follows.
+    // Not answered yet.
     if (window->IsMaximized())
         return;
-    const wxSize size = window->GetSize();
-    if (Differs(size.x, waiting.m_Place.width) || Differs(size.y, waiting.m_Place.height))
+    const wxRect place = waiting.m_Place;
+    const wxRect now = luWindowFrame::GetOuterRect(window);
+    const bool placed = now.GetPosition() == place.GetPosition() &&
+                        (place.width < 0 || now.width == place.width) &&
+                        (place.height < 0 || now.height == place.height);
+    if (placed)
     {
-        --waiting.m_Attempts;
-        window->SetSize(waiting.m_Place);
+        StopWaiting(waiting);
+        return;
     }
+    --waiting.m_Attempts;
+    luWindowFrame::SetOuterRect(window, place);
 }
 
 // Binds the window's handlers once.
@@ -98,6 +128,9 @@ Waiting& WaitingFor(wxTopLevelWindow* window)
     if (found != places.end())
         return found->second;
     window->Bind(wxEVT_SIZE, [window](wxSizeEvent& event) { OnSize(window, event); });
+    Waiting& waiting = places[window];
+    waiting.m_Look.reset(new wxTimer);
+    waiting.m_Look->Bind(wxEVT_TIMER, [window](wxTimerEvent&) { LookAtWindow(window); });
     window->Bind(wxEVT_DESTROY,
                  [window](wxWindowDestroyEvent& event)
                  {
@@ -114,16 +147,25 @@ void poWindowPlacement::Place(wxTopLevelWindow* window, const wxRect& place)
     if (!window)
         return;
     Waiting& waiting = WaitingFor(window);
-    waiting.m_Attempts = 0;
+    StopWaiting(waiting);
     waiting.m_NormalPending = false;
     if (window->IsMaximized())
     {
         window->Maximize(false);
-        waiting.m_Place = place;
-        waiting.m_Until = wxGetLocalTimeMillis() + kWaitMilliseconds;
-        waiting.m_Attempts = kAttempts;
+        // A window manager answers later with the size from before; the
+        // place is set once that answer came, as the frame the window has
+        // then. A place set now would be taken for the maximised window's
+        // frame, without borders, and grow by them.
+        if (luWindowFrame::HasWindowManager(window))
+        {
+            waiting.m_Place = place;
+            waiting.m_Until = wxGetLocalTimeMillis() + kWaitMilliseconds;
+            waiting.m_Attempts = kAttempts;
+            waiting.m_Look->Start(kLookMilliseconds);
+            return;
+        }
     }
-    window->SetSize(place);
+    luWindowFrame::SetOuterRect(window, place);
 }
 
 void poWindowPlacement::Maximise(wxTopLevelWindow* window)
@@ -132,7 +174,7 @@ void poWindowPlacement::Maximise(wxTopLevelWindow* window)
         return;
     const auto found = WaitingPlaces().find(window);
     if (found != WaitingPlaces().end())
-        found->second.m_Attempts = 0;
+        StopWaiting(found->second);
     if (!window->IsMaximized())
         window->Maximize(true);
 }

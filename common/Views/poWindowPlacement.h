@@ -5,14 +5,16 @@
 class wxTopLevelWindow;
 
 // Puts a top-level window where a layout wants it, so that it stays there
-// under a window manager. Un-maximising is a request the window manager
+// under a window manager. A place is the window's outer rectangle, the
+// window manager's frame included (luWindowFrame), as the user sees it and
+// as a layout records it. Un-maximising is a request the window manager
 // answers later, with the size the window had before it was maximised
-// (for a window shown maximised from the start, its least size); a size set
-// in the same step is lost to that answer, or not sent at all when it equals
-// the maximised size. So a place asked for while the window is maximised is
-// set again once the window manager has un-maximised it. Without a window
-// manager the request stays unanswered and the place is set only once; a
-// place still waiting after a few seconds is given up. GUI thread.
+// (for a window shown maximised from the start, its least size), and the
+// maximised window's frame has no borders: so a place asked for while the
+// window is maximised is set once the window manager has un-maximised it,
+// as the frame the window has then. Without a window manager the request
+// stays unanswered and the place is set at once; a place still waiting
+// after a few seconds is given up. GUI thread.
 class poWindowPlacement
 {
 public:

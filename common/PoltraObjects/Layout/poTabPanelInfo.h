@@ -15,7 +15,10 @@ typedef std::vector<std::unique_ptr<poTabInfo>> poTabInfoList;
 // The record of one tab panel inside a layout: its name (also its pane's
 // name), its tabs, the selected page and, for a floating panel, where its
 // frame stood. For the docked centre panel "0" the position and size are
-// those of the main window. A plain value, GUI thread.
+// those of the main window. Both are a window's outer rectangle as the user
+// sees it: the top left corner of the window manager's frame and the
+// frame's size, title bar and borders included (without a window manager,
+// the window's own). A plain value, GUI thread.
 class poTabPanelInfo
 {
 public:

@@ -1,8 +1,10 @@
 #include "common/Views/ControlPanel/poControlPanelFixture.h"
 
+#include "Library/Controls/luFlowSizer.h"
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/object/luTrace.h"
+#include "Platform/luToolkitSize.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/FixtureLibrary/poLibFixture.h"
 #include "common/FixtureLibrary/poLibParameter.h"
@@ -16,6 +18,7 @@
 #include "common/Views/ControlPanel/poControlPanelPanTiltParameter.h"
 #include "common/Views/ControlPanel/poControlPanelRdmDevice.h"
 #include "common/Views/ControlPanel/poFixtureRowPlan.h"
+#include "common/Views/ControlPanel/poPageContent.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -51,6 +54,8 @@ namespace
 {
 const char* const kPageLabels[] = {"Basic", "Colour", "Beam", "Extra", "Test", "RDM"};
 const int kMaxRangedParameters = 512;
+// The width at which the Test page's long label goes on in a second line.
+const int kInvertLabelWidth = 200;
 
 wxStaticText* AddLabel(wxWindow* parent, wxSizer* sizer, const wxString& text, int flags, int border)
 {
@@ -342,10 +347,7 @@ void poControlPanelFixture::BuildPage(int index)
     if (room.x > m_Pages[index]->GetSize().x || room.y > m_Pages[index]->GetSize().y)
         m_Pages[index]->SetSize(wxSize(std::max(room.x, m_Pages[index]->GetSize().x),
                                        std::max(room.y, m_Pages[index]->GetSize().y)));
-    wxScrolledWindow* content = new wxScrolledWindow(m_Pages[index], wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                                     wxVSCROLL | wxHSCROLL, "panel");
-    content->SetForegroundColour(GetForegroundColour());
-    content->SetBackgroundColour(GetBackgroundColour());
+    wxScrolledWindow* content = poPageContent::Create(m_Pages[index], GetForegroundColour(), GetBackgroundColour());
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     if (index == PageBasic)
         BuildBasicPage(content, sizer);
@@ -360,40 +362,28 @@ void poControlPanelFixture::BuildPage(int index)
         BuildTestPage(content, sizer);
     else
         AddRows(index, content, sizer);
-    EndPage(index, content, sizer);
-}
-
-void poControlPanelFixture::EndPage(int index, wxWindow* content, wxBoxSizer* sizer)
-{
-    wxScrolledWindow* scrolled = static_cast<wxScrolledWindow*>(content);
-    scrolled->SetSizer(sizer);
-    scrolled->SetVirtualSize(sizer->GetMinSize());
-    // Rows wider than the page scroll sideways rather than hand the
-    // toolkit buttons and sliders below their least width.
-    scrolled->SetScrollRate(10, 10);
-    scrolled->SetAutoLayout(true);
-    scrolled->Layout();
-    wxBoxSizer* pageSizer = new wxBoxSizer(wxVERTICAL);
-    pageSizer->Add(content, 1, wxEXPAND, 0);
-    m_Pages[index]->SetSizer(pageSizer);
-    m_Pages[index]->Layout();
-    // The content has its page's size only now; its rows follow it.
-    scrolled->Layout();
+    poPageContent::Finish(m_Pages[index], content, sizer);
 }
 
 void poControlPanelFixture::BuildBasicPage(wxWindow* content, wxBoxSizer* sizer)
 {
     AddLabel(content, sizer, _("Control"), 0, 0);
-    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+    // The buttons share the page's width, going on in a second line where
+    // it is too narrow for their labels side by side.
+    luFlowSizer* buttons = new luFlowSizer;
     const std::pair<int, const char*> kButtons[] = {
         {ID_RELEASE, "Release"}, {ID_ON, "On"}, {ID_GRAB, "Grab"}, {ID_LOCK, "Lock"}};
     for (const auto& button : kButtons)
-        buttons->Add(new wxButton(content, button.first, wxGetTranslation(button.second), wxDefaultPosition,
-                                  wxSize(20, 20)),
-                     1, wxEXPAND, 0);
+    {
+        wxButton* made = new wxButton(content, button.first, wxGetTranslation(button.second), wxDefaultPosition,
+                                      wxSize(20, 20));
+        // 20 high as made, never narrower than its label.
+        made->SetMinSize(wxSize(luToolkitSize::GetLeastSize(made).x, 20));
+        buttons->Add(made, 1, wxEXPAND, 0);
+    }
     sizer->Add(buttons, 0, wxEXPAND, 0);
     AddLabel(content, sizer, _("Macros"), wxTOP, 5);
-    wxBoxSizer* macros = new wxBoxSizer(wxHORIZONTAL);
+    luFlowSizer* macros = new luFlowSizer;
     m_MacroChoice = new wxChoice(content, ID_MACRO_CHOICE, wxDefaultPosition, wxDefaultSize,
                                  m_LibFixture->GetMacroNames(), 0, wxDefaultValidator, "choice");
     if (m_MacroChoice->GetCount() > 0)
@@ -612,11 +602,15 @@ void poControlPanelFixture::BuildTestPage(wxWindow* content, wxBoxSizer* sizer)
         WX_APPEND_ARRAY(tests, g_FixtureLibrary->GetTestNames());
     m_TestChoice = new wxChoice(content, ID_TEST_CHOICE, wxDefaultPosition, wxDefaultSize, tests);
     m_TestChoice->SetSelection(0);
+    // A long test name is cut at the page's edge rather than make the page
+    // scroll sideways.
+    luToolkitSize::LetChoiceTextShorten(m_TestChoice);
+    m_TestChoice->SetMinSize(wxSize(luToolkitSize::GetLeastSize(m_TestChoice).x, -1));
     sizer->Add(m_TestChoice, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
 
     auto addButtons = [content, sizer](std::initializer_list<std::pair<int, const char*>> buttons)
     {
-        wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+        luFlowSizer* row = new luFlowSizer;
         for (const auto& button : buttons)
             row->Add(new wxButton(content, button.first, wxGetTranslation(button.second)), 1, wxEXPAND);
         sizer->Add(row, 0, wxEXPAND | wxALL, 4);
@@ -680,8 +674,11 @@ void poControlPanelFixture::BuildTestPage(wxWindow* content, wxBoxSizer* sizer)
     wxCheckBox* invert = new wxCheckBox(content, ID_INVERT, wxEmptyString);
     invert->SetValue(m_InvertTest);
     invertRow->Add(invert, 0, wxLEFT, 3);
+    // In two lines, so that the page fits the control pane at its usual
+    // width.
     AddLabel(content, invertRow, _("Invert All Parameters for the Parameter Test"),
-             wxALIGN_CENTER_VERTICAL | wxLEFT, 15);
+             wxALIGN_CENTER_VERTICAL | wxLEFT, 15)
+        ->Wrap(kInvertLabelWidth);
     sizer->Add(invertRow, 0, wxEXPAND | wxLEFT | wxTOP, 10);
 }
 

@@ -33,9 +33,10 @@ class wxUpdateUIEvent;
 // RDM device. Pages are built when first
 // shown; another fixture of the same library fixture only refreshes the
 // rows. Everything acts on all selected fixtures through poFixture and
-// poFixtureParameter. The panel and each page's rows scroll in both
-// directions rather than squeeze a control below its least size when the
-// pane is small. GUI thread.
+// poFixtureParameter. Each page's rows are laid out at the page's width,
+// rows of buttons going on in further lines (poPageContent); the panel and
+// each page scroll rather than squeeze a control below its least size when
+// the pane is small. GUI thread.
 class poControlPanelFixture : public wxScrolledWindow
 {
 public:
@@ -144,7 +145,6 @@ private:
     void DeleteRows();
     void UpdateTitle();
     void BuildPage(int index);
-    void EndPage(int index, wxWindow* content, wxBoxSizer* sizer);
     void BuildBasicPage(wxWindow* content, wxBoxSizer* sizer);
     void BuildParameterPage(int category, wxWindow* content, wxBoxSizer* sizer);
     void BuildTestPage(wxWindow* content, wxBoxSizer* sizer);

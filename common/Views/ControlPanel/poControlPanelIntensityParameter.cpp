@@ -1,5 +1,7 @@
 #include "common/Views/ControlPanel/poControlPanelIntensityParameter.h"
 
+#include "Library/Controls/luFlowSizer.h"
+
 #include <wx/button.h>
 #include <wx/sizer.h>
 
@@ -16,7 +18,8 @@ wxSizer* poControlPanelIntensityParameter::CreateControls(wxWindow* parent)
         return nullptr;
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(base, 1, wxEXPAND);
-    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+    // Side by side, or in further lines where the page is too narrow.
+    luFlowSizer* buttons = new luFlowSizer;
     wxButton* zero = new wxButton(parent, ID_ZERO, "Zero");
     wxButton* full = new wxButton(parent, ID_FULL, "Full");
     wxButton* fadeOut = new wxButton(parent, ID_FADE_OUT, "Fade Out");

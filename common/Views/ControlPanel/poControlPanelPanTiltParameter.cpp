@@ -1,5 +1,6 @@
 #include "common/Views/ControlPanel/poControlPanelPanTiltParameter.h"
 
+#include "Library/Controls/luFlowSizer.h"
 #include "Library/Controls/luLookHelpers.h"
 #include "common/FixtureLibrary/poLibFixture.h"
 #include "common/FixtureLibrary/poLibParameter.h"
@@ -21,6 +22,8 @@
 namespace
 {
 const int kCentre = 127;
+// The least width of the pad.
+const int kPadLeastWidth = 150;
 } // namespace
 
 poControlPanelPanTiltParameter::poControlPanelPanTiltParameter(wxWindow* parent, poLibFixture* libFixture)
@@ -55,6 +58,9 @@ wxSizer* poControlPanelPanTiltParameter::CreateControls(wxWindow* parent)
     padRow->Add(m_TiltSlider, 0, wxEXPAND, 0);
     m_Pad = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(250, 250), wxBORDER_NONE | wxTAB_TRAVERSAL,
                         "panel");
+    // As tall as made; narrower where the page is, so that the pad fits
+    // the control pane at its usual width.
+    m_Pad->SetMinSize(wxSize(kPadLeastWidth, 250));
     m_Pad->SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_Pad->Bind(wxEVT_PAINT, &poControlPanelPanTiltParameter::OnPaint, this);
     m_Pad->Bind(wxEVT_LEFT_DOWN, &poControlPanelPanTiltParameter::OnMouse, this);
@@ -66,7 +72,8 @@ wxSizer* poControlPanelPanTiltParameter::CreateControls(wxWindow* parent)
     m_PanSlider->Bind(wxEVT_SLIDER, &poControlPanelPanTiltParameter::OnSlider, this);
     sizer->Add(m_PanSlider, 0, wxEXPAND | wxLEFT, 20);
 
-    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+    // Side by side, or in further lines where the page is too narrow.
+    luFlowSizer* buttons = new luFlowSizer;
     m_Button = new wxButton(parent, ID_BOTH, _("P/T Default"));
     m_PanButton = new wxButton(parent, ID_PAN, _("Pan Default"));
     m_TiltButton = new wxButton(parent, ID_TILT, _("Tilt Default"));

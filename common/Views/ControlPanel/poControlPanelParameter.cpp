@@ -1,5 +1,6 @@
 #include "common/Views/ControlPanel/poControlPanelParameter.h"
 
+#include "Library/Controls/luFlowSizer.h"
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "common/FixtureLibrary/poLibParameter.h"
@@ -98,7 +99,9 @@ wxSizer* poControlPanelParameter::CreateControls(wxWindow* parent)
     numbers->Add(high, 1, 0, 0);
     sizer->Add(numbers, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
 
-    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+    // The range choice goes below the button where the page is too narrow
+    // for both side by side.
+    luFlowSizer* buttons = new luFlowSizer;
     m_Button = new wxButton(parent, ID_BUTTON, _("Default"));
     m_Button->Bind(wxEVT_BUTTON, &poControlPanelParameter::OnButton, this);
     buttons->Add(m_Button, 0, wxALIGN_CENTRE_VERTICAL | wxTOP | wxBOTTOM, 3);

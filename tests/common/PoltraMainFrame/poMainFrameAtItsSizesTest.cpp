@@ -16,6 +16,8 @@
 #include "common/Views/PlanView/poCanvas.h"
 #include "common/Views/PlanView/poFilterCanvas.h"
 #include "common/Views/UniverseView/poUniverseCanvas.h"
+#include "common/Views/ControlPanel/poControlPanelFixture.h"
+#include "common/Views/poControlPanel.h"
 #include "common/Views/poLogPanel.h"
 #include "common/Views/poTabPanel.h"
 #include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
@@ -27,10 +29,16 @@
 
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
+
 #include <wx/aui/aui.h>
+#include <wx/button.h>
 #include <wx/graphics.h>
+#include <wx/notebook.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -69,6 +77,71 @@ protected:
     };
     const Size kSizes[2] = {{"1600x1000", wxSize(1600, 1000)}, {"least", wxSize(100, 100)}};
 };
+
+// The part of the window the user sees: its rectangle on the screen cut by
+// the client area of each window it lies in, up to the top-level window.
+wxRect VisiblePart(wxWindow* window)
+{
+    wxRect seen = window->GetScreenRect();
+    for (wxWindow* holder = window->GetParent(); holder; holder = holder->GetParent())
+    {
+        seen.Intersect(wxRect(holder->ClientToScreen(wxPoint(0, 0)), holder->GetClientSize()));
+        if (holder->IsTopLevel())
+            break;
+    }
+    return seen;
+}
+
+// Scrolls every scrolled window the control lies in, innermost first, only
+// up and down and as far as its scroll range allows, until the control's
+// top is at the window's top or the control is in view; sideways each stays
+// at its start.
+void ScrollIntoView(wxWindow* control)
+{
+    for (wxWindow* holder = control->GetParent(); holder && !holder->IsTopLevel(); holder = holder->GetParent())
+    {
+        wxScrolledWindow* scrolled = dynamic_cast<wxScrolledWindow*>(holder);
+        if (!scrolled)
+            continue;
+        int unitX = 1, unitY = 1;
+        scrolled->GetScrollPixelsPerUnit(&unitX, &unitY);
+        // The control's place in the scrolled window's whole (virtual) area.
+        const wxPoint inside = scrolled->ScreenToClient(control->GetScreenPosition());
+        const wxPoint whole = scrolled->CalcUnscrolledPosition(inside);
+        scrolled->Scroll(0, unitY > 0 ? whole.y / unitY : -1);
+        luProcessPendingEvents();
+    }
+}
+
+// Whether the scrolled window draws its scroll bar of that direction beside
+// its content, where the user sees it (not the toolkit's overlay indicator,
+// which shows only under the moving pointer).
+bool ScrollBarShown(wxWindow* scrolled, int orientation)
+{
+    GtkWidget* widget = static_cast<GtkWidget*>(scrolled->GetHandle());
+    if (!GTK_IS_SCROLLED_WINDOW(widget))
+        return false;
+    GtkScrolledWindow* window = GTK_SCROLLED_WINDOW(widget);
+    GtkWidget* bar = orientation == wxHORIZONTAL ? gtk_scrolled_window_get_hscrollbar(window)
+                                                 : gtk_scrolled_window_get_vscrollbar(window);
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(bar, &allocation);
+    return !gtk_scrolled_window_get_overlay_scrolling(window) && gtk_widget_get_visible(bar) &&
+           gtk_widget_get_child_visible(bar) && allocation.width > 1 && allocation.height > 1;
+}
+
+// The buttons of the window and of its children, in child order.
+void FindButtons(wxWindow* window, std::vector<wxButton*>* buttons)
+{
+    for (wxWindow* child : window->GetChildren())
+    {
+        if (!child->IsShown())
+            continue;
+        if (wxButton* button = dynamic_cast<wxButton*>(child))
+            buttons->push_back(button);
+        FindButtons(child, buttons);
+    }
+}
 
 // The width the strip's font gives a label.
 double LabelWidth(const wxString& label)
@@ -257,5 +330,135 @@ TEST_F(MainFrameAtItsSizes, WashesOnThePlanShowTheirIdsAboveTheirColourDots)
         plan->GetCanvas()->Refresh();
         plan->GetCanvas()->Update();
         Keep(wxString("look_plan_washes_") + s.name);
+    }
+}
+
+// The control pane at its default width and at the least width it can be
+// made, showing a seven-channel moving head of the starter library: every
+// button of every page of its panel ("Lock", "Fade Out", ...) is brought
+// into view as a whole by scrolling the page down, and a click on it
+// reaches it. Rows of buttons go on in further lines rather than off the
+// pane's side; at the default width nothing needs scrolling sideways at
+// all, and wherever a page is wider or taller than the pane (the least
+// width, with the pan and tilt pad), its scroll bar shows.
+TEST_F(MainFrameAtItsSizes, EveryButtonOfAFixturePanelIsReachedAtThePanesDefaultAndLeastWidths)
+{
+    const wxArrayString entries = g_FixtureLibrary->GetSearchList();
+    poLibFixture* spot = nullptr;
+    for (const wxString& entry : entries)
+    {
+        poLibFixture* lib = g_FixtureLibrary->GetLibFixtureByEntry(entry);
+        if (lib && lib->GetParameterCount() == 7 && lib->m_HasPanTilt)
+            spot = lib;
+    }
+    ASSERT_NE(nullptr, spot) << "the starter library has a seven-channel moving head";
+    poFixture* fixture = new poFixture;
+    fixture->SetLibFixture(spot);
+    fixture->SetFixtureId(1);
+    ASSERT_TRUE(g_Pool->Add(fixture, true));
+    fixture->SetSelected(true, true, 0);
+    // A large screen: the pane is as tall as a user has it, its width the
+    // arrangement's.
+    Resize(kSizes[0].size);
+    poControlPanel* pane = m_Frame->GetControlPanel();
+    ASSERT_TRUE(luRunEventLoopUntil(
+        [&]
+        {
+            m_Frame->OnTick(poMainFrame::kTimerInterval);
+            return pane->GetCurrentPanel() && pane->GetCurrentPanel() == pane->GetFixturePanel();
+        },
+        5000));
+    poControlPanelFixture* panel = pane->GetFixturePanel();
+    // Every click on a button is counted before the button's own handler.
+    std::map<wxButton*, int> clicks;
+    const auto countClicks = [&](const std::vector<wxButton*>& buttons)
+    {
+        for (wxButton* button : buttons)
+        {
+            if (clicks.count(button))
+                continue;
+            clicks[button] = 0;
+            button->Bind(wxEVT_BUTTON,
+                         [&clicks, button](wxCommandEvent& event)
+                         {
+                             ++clicks[button];
+                             event.Skip();
+                         });
+        }
+    };
+
+    wxAuiPaneInfo& info = m_Frame->GetAuiManager().GetPane("ControlPanel");
+    ASSERT_TRUE(info.IsOk());
+    const struct
+    {
+        const char* name;
+        int width;
+    } kWidths[] = {{"default", pane->GetClientSize().x}, {"least", info.min_size.x}};
+    for (const auto& width : kWidths)
+    {
+        SCOPED_TRACE(std::string(width.name) + " width");
+        // The dock as wide as the pane should be, as a dragged sash leaves it.
+        wxString perspective = m_Frame->GetAuiManager().SavePerspective();
+        const int from = perspective.Find("dock_size(2,1,0)=");
+        ASSERT_NE(wxNOT_FOUND, from);
+        const size_t end = perspective.find('|', static_cast<size_t>(from));
+        perspective = perspective.Left(static_cast<size_t>(from)) +
+                      wxString::Format("dock_size(2,1,0)=%d", width.width + 2) + perspective.Mid(end);
+        m_Frame->GetAuiManager().LoadPerspective(perspective, true);
+        luProcessPendingEvents();
+        ASSERT_EQ(width.width, pane->GetClientSize().x);
+        for (int page : {poControlPanelFixture::PageBasic, poControlPanelFixture::PageColour,
+                         poControlPanelFixture::PageBeam, poControlPanelFixture::PageExtra,
+                         poControlPanelFixture::PageTest})
+        {
+            const wxString name = panel->GetNotebook()->GetPageText(static_cast<size_t>(page));
+            SCOPED_TRACE("page " + std::string(name.utf8_str()));
+            panel->GetNotebook()->SetSelection(static_cast<size_t>(page));
+            luProcessPendingEvents();
+            m_Frame->Update();
+            luProcessPendingEvents();
+            wxScrolledWindow* content = dynamic_cast<wxScrolledWindow*>(panel->GetPage(page)->GetChildren().front());
+            ASSERT_NE(nullptr, content);
+            const wxSize whole = content->GetVirtualSize();
+            const wxSize view = content->GetClientSize();
+            if (width.name == kWidths[0].name)
+                EXPECT_LE(whole.x, view.x) << "nothing to scroll sideways at the pane's default width";
+            EXPECT_EQ(whole.x > view.x, ScrollBarShown(content, wxHORIZONTAL)) << whole.x << " in " << view.x;
+            EXPECT_EQ(whole.y > view.y, ScrollBarShown(content, wxVERTICAL)) << whole.y << " in " << view.y;
+            content->Scroll(0, 0);
+            luProcessPendingEvents();
+            Keep(wxString::Format("control_pane_%s_%s", width.name, name.Lower()));
+
+            std::vector<wxButton*> buttons;
+            FindButtons(panel->GetPage(page), &buttons);
+            countClicks(buttons);
+            if (page == poControlPanelFixture::PageBasic && width.name == kWidths[0].name)
+            {
+                std::vector<wxString> labels;
+                for (wxButton* button : buttons)
+                    labels.push_back(button->GetLabel());
+                for (const char* wanted : {"Release", "On", "Grab", "Lock", "Zero", "Full", "Fade Out", "Pan Default"})
+                    EXPECT_NE(labels.end(), std::find(labels.begin(), labels.end(), wxString(wanted))) << wanted;
+            }
+            for (wxButton* button : buttons)
+            {
+                const std::string label(button->GetLabel().utf8_str());
+                ScrollIntoView(button);
+                const wxRect seen = VisiblePart(button);
+                const wxRect rect = button->GetScreenRect();
+                EXPECT_EQ(rect, seen) << "\"" << label << "\" in view as a whole";
+                if (seen.IsEmpty())
+                    continue;
+                const wxPoint centre(seen.x + seen.width / 2, seen.y + seen.height / 2);
+                EXPECT_EQ(button, wxFindWindowAtPoint(centre)) << "\"" << label << "\" is what the pointer meets";
+                // A button disabled for now ("Stop" before a test runs) is
+                // reached, not clicked.
+                if (!button->IsEnabled())
+                    continue;
+                const int before = clicks[button];
+                ASSERT_TRUE(luGdkClick(button, button->ScreenToClient(centre))) << label;
+                EXPECT_EQ(before + 1, clicks[button]) << "\"" << label << "\" clicked";
+            }
+        }
     }
 }

@@ -151,6 +151,47 @@ TEST_F(PrintSheet, PreviewOpensOnMostOfTheDisplayShowingAPage)
     EXPECT_TRUE(luRunEventLoopUntil([&] { return gone.get() == nullptr; }, 3000));
 }
 
+// A window manager may show the preview for a moment at a few pixels (2 ×
+// 1, then the height of its status bar) before it gives it its size; the
+// least size the program asks of a window is only a hint to it. The zoom
+// choice and the page buttons stay at their own height then (cut at the
+// window's edge), and the toolkit never gets them at a negative height,
+// whatever the show.
+TEST_F(PrintSheet, APreviewShownSmallerThanItsControlsKeepsThemWhole)
+{
+    for (int universe = 1; universe <= 3; ++universe)
+        AddUniverse(poUNIVERSE_TYPE_ARTNET, universe, wxString::Format("Stage %d", universe));
+    for (unsigned id = 1; id <= 6; ++id)
+        AddFixture("Spot", "Basic", id);
+    wxFrame* parent = new wxFrame(nullptr, wxID_ANY, "Show", wxPoint(50, 40), wxSize(900, 600));
+    parent->Show();
+    luProcessPendingEvents();
+    poPrintSheet sheet("/shows/Main Stage.pqm", parent);
+    ASSERT_TRUE(sheet.PrintObjects(m_Pool.GetList()->GetVector(), true, true));
+    wxPreviewFrame* const preview = luWaitForShownPreview();
+    ASSERT_NE(nullptr, preview);
+    ASSERT_TRUE(luWaitUntilLaidOut(preview, preview->GetSize()));
+    wxPreviewControlBar* const bar = preview->GetControlBar();
+    ASSERT_NE(nullptr, bar);
+    const int barHeight = bar->GetBestSize().y;
+    // As the window manager has it: no least size.
+    preview->SetSizeHints(wxSize(1, 1));
+    const wxSize kSizes[] = {{2, 1}, {665, 21}, {120, 300}, {300, 40}, {1000, 700}};
+    for (const wxSize& size : kSizes)
+    {
+        luToolkitMessages messages;
+        preview->SetSize(size);
+        EXPECT_TRUE(luWaitUntilLaidOut(preview, size)) << size.x << "x" << size.y;
+        EXPECT_GE(bar->GetSize().y, barHeight) << size.x << "x" << size.y;
+        EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop())) << size.x << "x" << size.y;
+    }
+    EXPECT_TRUE(luSaveWindowScreenshot(preview, luArtifactDir() + "/print_sheet_preview_after_small_sizes.png"));
+    wxWeakRef<wxWindow> gone(preview);
+    preview->Close(true);
+    parent->Destroy();
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return gone.get() == nullptr; }, 3000));
+}
+
 TEST_F(PrintSheetToFileAlone, EveryHeadingAndRowIsOnThePrintedPage)
 {
     std::vector<luObjectWithProperties*> objects = SmallShow();
@@ -211,3 +252,4 @@ TEST_F(PrintSheetToFileAlone, EveryHeadingAndRowIsOnThePrintedPage)
     ASSERT_TRUE(page.IsOk());
     EXPECT_FALSE(luImageIsBlank(page));
 }
+

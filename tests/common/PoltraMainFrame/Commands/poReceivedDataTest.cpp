@@ -10,8 +10,10 @@
 #include "common/Program/poGlobals.h"
 #include "common/Program/poLog.h"
 #include "common/Socket/Dmx/poAcnSocket.h"
+#include "common/Socket/Dmx/poArtNetPacket.h"
 #include "common/Socket/Dmx/poArtNetReceiveThread.h"
 #include "common/Socket/Dmx/poArtNetSocket.h"
+#include "common/Socket/Dmx/poFrameInbox.h"
 #include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
 #include "tests/support/luEventRecorder.h"
 #include "tests/support/luSimAcnSender.h"
@@ -19,6 +21,8 @@
 #include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/utils.h>
 
 #include <array>
 #include <functional>
@@ -233,4 +237,44 @@ TEST_F(ReceivedDataTest, NetworkItemsAndRdmDevicesStopAtTheirBounds)
     EXPECT_EQ("Received data creates no more RDM devices: the show holds 30, the most it may create. "
               "Refused 9 from 127.0.0.1 (9)",
               lines[0]);
+}
+
+// Replies that arrive faster than the window handles them wait within the
+// inbox's bound, however often the window wakes for them between its
+// slices: what does not fit is dropped and counted, so that a flood cannot
+// grow the program.
+TEST(ReceivedDataQueue, WhatWaitsForTheWindowStaysWithinTheInboxBound)
+{
+    luPool pool;
+    luPool* const before = g_Pool;
+    g_Pool = &pool;
+    bool slow = true;
+    size_t handled = 0;
+    {
+        poReceivedData data(
+            [&](uint16_t, uint32_t, const uint8_t*, size_t)
+            {
+                ++handled;
+                if (slow)
+                    wxMilliSleep(1);
+            });
+        const std::vector<uint8_t> reply(poArtNetPacket::kPollReplySize, 0);
+        for (int round = 0; round < 8; ++round)
+        {
+            for (size_t i = 0; i < poFrameInbox::kMaxPackets; ++i)
+                data.GetInbox().PutPacket(poArtNetPacket::kOpPollReply, reply.data(), reply.size(),
+                                          luIpv4Address::kLoopback);
+            luRunEventLoopFor(20);
+        }
+        const size_t handledInFlood = handled;
+        slow = false;
+        EXPECT_TRUE(luRunEventLoopUntil([&] { return !data.IsWorkWaiting(); }, 20000));
+        luRunEventLoopFor(100);
+        // The window fell behind the flood...
+        EXPECT_LT(handledInFlood, poFrameInbox::kMaxPackets);
+        // ...and yet everything sent was kept for it.
+        EXPECT_LE(handled, 2 * poFrameInbox::kMaxPackets);
+        EXPECT_GT(data.GetInbox().GetDroppedCount(), 0u);
+    }
+    g_Pool = before;
 }

@@ -1,7 +1,11 @@
 #include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
 #include "common/CustomProperties/Port/poInputPortProperty.h"
 #include "common/CustomProperties/Port/poOutputPortProperty.h"
+#include "common/CustomProperties/Port/poSwitchPortProperty.h"
+#include "common/PoltraObjects/Network/Models/poVRKSwitch8QM.h"
+#include "common/PoltraObjects/Universe/poReceivedUniverses.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/Program/poCreationBound.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "tests/common/PoltraObjects/Network/poNetworkItemTestSupport.h"
 
@@ -12,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 // A universe of the show knows the nodes whose ports name it. These tests
 // change the ports in every way the program does and then compare each
@@ -163,4 +168,66 @@ TEST_F(PortUniverseRegistration, ADeletedNodeLeavesEveryUniverse)
         }
     }
     EXPECT_EQ((std::set<int>{1}), Registered(kept));
+}
+
+// What a node or a switch reports of its ports is received data as much as
+// a DMX frame: the universes it names are made only while the show holds
+// fewer than received data may create, whatever the reply names.
+TEST_F(PortUniverseRegistration, ConfigurationRepliesMakeUniversesOnlyWithinTheReceivedBound)
+{
+    struct Bound
+    {
+        Bound()
+        {
+            poReceivedUniverses::Bound().Reset();
+            poReceivedUniverses::Bound().SetLimit(5);
+        }
+        ~Bound()
+        {
+            poReceivedUniverses::Bound().SetLimit(poReceivedUniverses::kLimit);
+            poReceivedUniverses::Bound().Reset();
+        }
+    } bound;
+    const auto universes = [this]
+    {
+        size_t count = 0;
+        for (luObjectWithProperties* object : *m_Pool.GetList())
+            count += dynamic_cast<poUniverse*>(object) ? 1 : 0;
+        return count;
+    };
+
+    // A node's four output ports, each answering that it sends sACN
+    // universes 100 + 3n (primary), 101 + 3n (secondary) and 102 + 3n
+    // (flex): twelve universes.
+    poVRKNode* node = AddNode("Node", poPORT_KIND_OUTPUT);
+    node->AddPort("Port 3", poPORT_KIND_OUTPUT);
+    node->AddPort("Port 4", poPORT_KIND_OUTPUT);
+    for (int n = 0; n < 4; ++n)
+    {
+        std::vector<uint8_t> answer(160, 0);
+        answer[8] = static_cast<uint8_t>(n);
+        answer[9] = 2;
+        answer[11] = 2; // single output
+        const int codes[3] = {768 + 100 + 3 * n, 768 + 101 + 3 * n, 768 + 102 + 3 * n};
+        const size_t fields[3] = {12, 20, 26};
+        for (int i = 0; i < 3; ++i)
+        {
+            answer[fields[i]] = static_cast<uint8_t>(codes[i] >> 8);
+            answer[fields[i] + 1] = static_cast<uint8_t>(codes[i] & 0xFF);
+        }
+        ASSERT_TRUE(node->GetPort(n)->ReadPortConfig(answer.data(), answer.size())) << n;
+    }
+    EXPECT_LE(universes(), 5u) << "a node's port replies";
+
+    // A managed switch whose port 1 lets every Art-Net universe through its
+    // filter table: 256 universes.
+    poVRKSwitch8QM* managed = new poVRKSwitch8QM;
+    m_Pool.Add(managed, true);
+    std::vector<uint8_t> reply(poVRKSwitch8QM::kConfigSize, 0);
+    reply[poSwitchPortProperty::kRecordOffset] = 3;     // Filter
+    reply[poSwitchPortProperty::kRecordOffset + 1] = 1; // Art-Net filter on
+    for (size_t n = 0; n < 256; ++n)
+        reply[poSwitchPortProperty::kFilterTableOffset + n] = 0x01;
+    managed->GetSwitchPort(0)->ReadSwitchConfig(reply.data(), 0);
+    EXPECT_LE(universes(), 5u) << "a switch's filter table";
 }

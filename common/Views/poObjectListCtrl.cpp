@@ -380,7 +380,21 @@ bool poObjectListCtrl::ProcessPendingRefresh()
 
 void poObjectListCtrl::OnTimer(wxTimerEvent&)
 {
-    ProcessPendingRefresh();
+    if (ProcessPendingRefresh() || m_Unfilled.empty() || m_Updating)
+        return;
+    // Rows waiting for their cells: those on screen first, then a bounded
+    // number of the others.
+    Freeze();
+    const long count = GetItemCount();
+    const long top = std::max(0L, GetTopItem());
+    for (long row = top; row < count && row <= top + GetCountPerPage(); ++row)
+    {
+        luObjectWithProperties* object = GetRowObject(row);
+        if (m_Unfilled.count(object))
+            FillRow(row, object);
+    }
+    FillPendingRows(FillPerIdle);
+    Thaw();
 }
 
 void poObjectListCtrl::DetachPool()
@@ -673,13 +687,13 @@ void poObjectListCtrl::FollowChangedObject(luObjectWithProperties* object)
 
 void poObjectListCtrl::RefillRow(long row, luObjectWithProperties* object)
 {
+    // Out of sight it waits for the refresh timer: asking for idle time
+    // at every change would keep the event loop turning while an object
+    // changes at every tick (a node's Note during a firmware update).
     if (IsRowOnScreen(row))
         FillRow(row, object);
     else
-    {
         m_Unfilled.insert(object);
-        AskForIdleTime(true);
-    }
 }
 
 bool poObjectListCtrl::IsRowOnScreen(long row) const

@@ -151,10 +151,10 @@ private:
     // came at the end of one: the row follows the object, or goes or comes
     // as the object now passes the filter.
     void FollowChangedObject(luObjectWithProperties* object);
-    // Fills the row now when it is on screen; otherwise it waits for idle
-    // time with the rows a reload left unfilled, so that a second in which
-    // thousands of listed objects change holds the window only for the
-    // rows the user sees.
+    // Fills the row now when it is on screen; otherwise it waits for the
+    // refresh timer with the rows a reload left unfilled, so that a second
+    // in which thousands of listed objects change holds the window only for
+    // the rows the user sees.
     void RefillRow(long row, luObjectWithProperties* object);
     bool IsRowOnScreen(long row) const;
     // Takes the object's row out, deselecting the object.

@@ -1082,7 +1082,8 @@ void poMainFrame::OnTick(int milliseconds)
         HandleClosedDialogs();
         m_ToolBar->UpdateIfDirty();
         CheckNetworkInterfaces();
-        poReceivedData::TickBounds();
+        if (m_ReceivedData)
+            m_ReceivedData->OnSecond();
     }
     if (m_FiveSecondCounter == 5000)
     {

@@ -64,9 +64,9 @@ public:
     // The clock of every bound, in milliseconds (steady); tests set their
     // own, null gives the real one back.
     static void SetClock(std::function<int64_t()> clock);
+    static int64_t Now();
 
 private:
-    static int64_t Now();
     void Log(int64_t now);
 
     wxString m_Kind;

@@ -3,8 +3,11 @@
 #include "Library/PropertyGridBaseClasses/luPoolBatch.h"
 #include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
+#include "common/Program/poLog.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
+
+#include <wx/intl.h>
 
 #include <utility>
 #include <vector>
@@ -29,13 +32,19 @@ poReceivedData::~poReceivedData()
 
 void poReceivedData::AddUniverseRequest(int number, poUniverseType type, uint32_t sender)
 {
-    m_Requests.push_back(poFrameInbox::UniverseRequest{number, type, sender});
+    if (m_Requests.size() < poFrameInbox::kMaxUniverseRequests)
+        m_Requests.push_back(poFrameInbox::UniverseRequest{number, type, sender});
+    else
+        ++m_Dropped;
     WorkSlice();
 }
 
 void poReceivedData::AddPacket(uint16_t opCode, uint32_t sender, const uint8_t* data, size_t size)
 {
-    m_Packets.push_back(poFrameInbox::Packet{opCode, sender, std::vector<uint8_t>(data, data + size)});
+    if (m_Packets.size() < poFrameInbox::kMaxPackets)
+        m_Packets.push_back(poFrameInbox::Packet{opCode, sender, std::vector<uint8_t>(data, data + size)});
+    else
+        ++m_Dropped;
     WorkSlice();
 }
 
@@ -49,24 +58,36 @@ void poReceivedData::Drop()
     m_Inbox.Take(&requests, &packets);
 }
 
-void poReceivedData::TickBounds()
+void poReceivedData::OnSecond()
 {
     poReceivedUniverses::Bound().Tick();
     poNetworkItem::ReceivedBound().Tick();
     poRdmDevice::ReceivedBound().Tick();
+    const uint64_t dropped = GetDroppedCount();
+    if (dropped == m_DroppedLogged)
+        return;
+    const int64_t now = poCreationBound::Now();
+    if (m_DropLogged && now >= m_DropLoggedAt && now - m_DropLoggedAt < poCreationBound::kLogIntervalMilliseconds)
+        return;
+    if (g_Log)
+        g_Log->AddEntry(wxString::Format(_("Received data came faster than the show could take it: %llu requests "
+                                           "and packets dropped"),
+                                         static_cast<unsigned long long>(dropped - m_DroppedLogged)),
+                        nullptr, false);
+    m_DroppedLogged = dropped;
+    m_DropLogged = true;
+    m_DropLoggedAt = now;
 }
 
 void poReceivedData::OnInboxFilled(wxThreadEvent&)
 {
-    TakeInbox();
-    // A slice already waiting for its turn takes these with it.
+    // A slice waiting for its turn takes what came when it starts.
     if (!m_NextSlice.IsRunning())
         WorkSlice();
 }
 
 void poReceivedData::OnTimer(wxTimerEvent&)
 {
-    TakeInbox();
     WorkSlice();
 }
 
@@ -92,6 +113,9 @@ void poReceivedData::WorkSlice()
         Drop();
         return;
     }
+    // The inbox is taken only when what was taken from it is done.
+    if (!IsWorkWaiting())
+        TakeInbox();
     if (!IsWorkWaiting())
         return;
     m_Working = true;
@@ -121,6 +145,6 @@ void poReceivedData::WorkSlice()
         }
     }
     m_Working = false;
-    if (IsWorkWaiting())
+    if (IsWorkWaiting() || !m_Inbox.IsEmpty())
         m_NextSlice.StartOnce(kPauseMilliseconds);
 }

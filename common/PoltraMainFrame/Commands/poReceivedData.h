@@ -27,8 +27,11 @@
 //
 // The receive threads put into the inbox (poFrameInbox), which wakes this
 // object once for all that gathered; events posted one by one (by tests,
-// or by threads without an inbox) are handed in with Add. GUI thread,
-// except the inbox's putting side.
+// or by threads without an inbox) are handed in with Add. What the inbox
+// holds is taken only when what was taken before is done: while the window
+// is behind, a flood waits within the inbox's bounds, and what does not fit
+// is dropped there and counted. GUI thread, except the inbox's putting
+// side.
 class poReceivedData : public wxEvtHandler
 {
 public:
@@ -55,12 +58,16 @@ public:
 
     // Forgets everything that waits (communication paused, show closing).
     void Drop();
-    // True while work waits for its next slice.
+    // True while work taken from the inbox (or handed in) waits for its
+    // next slice.
     bool IsWorkWaiting() const { return !m_Requests.empty() || !m_Packets.empty(); }
+    // What came faster than the window could take it and was dropped.
+    uint64_t GetDroppedCount() const { return m_Inbox.GetDroppedCount() + m_Dropped; }
 
     // The main timer's one-second duty: the creation bounds write their
-    // log lines when due.
-    static void TickBounds();
+    // log lines when due, and the log says at most once a minute how much
+    // received data was dropped since its last line.
+    void OnSecond();
 
 private:
     typedef std::chrono::steady_clock Clock;
@@ -79,4 +86,9 @@ private:
     std::deque<poFrameInbox::Packet> m_Packets;
     poReceivedUniverses m_Universes;
     bool m_Working = false;
+    // Handed in beyond the bounds of the inbox.
+    uint64_t m_Dropped = 0;
+    uint64_t m_DroppedLogged = 0;
+    bool m_DropLogged = false;
+    int64_t m_DropLoggedAt = 0;
 };

@@ -64,6 +64,12 @@ void poFrameInbox::Take(std::vector<UniverseRequest>* requests, std::vector<Pack
     m_WakePending = false;
 }
 
+bool poFrameInbox::IsEmpty() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Requests.empty() && m_Packets.empty();
+}
+
 uint64_t poFrameInbox::GetDroppedCount() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

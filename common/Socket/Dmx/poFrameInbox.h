@@ -56,6 +56,8 @@ public:
     // packets each); the inbox is empty after.
     void Take(std::vector<UniverseRequest>* requests, std::vector<Packet>* packets);
 
+    // True when nothing waits.
+    bool IsEmpty() const;
     // What was dropped because the inbox was full.
     uint64_t GetDroppedCount() const;
 

@@ -247,7 +247,10 @@ TEST(ReceivedDataQueue, WhatWaitsForTheWindowStaysWithinTheInboxBound)
 {
     luPool pool;
     luPool* const before = g_Pool;
+    const bool pausedBefore = g_CommunicationPaused;
     g_Pool = &pool;
+    // A closed main window leaves communication paused.
+    g_CommunicationPaused = false;
     bool slow = true;
     size_t handled = 0;
     {
@@ -277,4 +280,5 @@ TEST(ReceivedDataQueue, WhatWaitsForTheWindowStaysWithinTheInboxBound)
         EXPECT_GT(data.GetInbox().GetDroppedCount(), 0u);
     }
     g_Pool = before;
+    g_CommunicationPaused = pausedBefore;
 }

@@ -178,6 +178,12 @@ bool poBasePortProperty::ReadPortConfig(const uint8_t*, size_t)
     return false;
 }
 
+uint32_t poBasePortProperty::GetOwnerAddress() const
+{
+    const poPortOwner* node = dynamic_cast<const poPortOwner*>(GetOwner());
+    return node ? node->GetPortOwnerAddress() : 0;
+}
+
 int poBasePortProperty::WritePortConfig(int, uint8_t*) const
 {
     return 0;

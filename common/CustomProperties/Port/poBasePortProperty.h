@@ -330,6 +330,9 @@ public:
     wxString m_Alias;
 
 protected:
+    // The address of the node that owns the port (0 when unknown): what its
+    // replies name is counted for it (poReceivedUniverseScope).
+    uint32_t GetOwnerAddress() const;
     // Takes an edit of a child row other than "Alias".
     virtual void SetFromChildRow(const wxString&, wxPGProperty*) {}
     // Shows the settings a short string typed in the port row has set.

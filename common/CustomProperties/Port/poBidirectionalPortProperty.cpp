@@ -1,5 +1,6 @@
 #include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
 
+#include "common/PoltraObjects/Universe/poReceivedUniverseScope.h"
 #include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 #include "common/CustomProperties/Port/poPortXml.h"
 #include "common/CustomProperties/Port/poPortWindowHooks.h"
@@ -259,6 +260,8 @@ int poBidirectionalPortProperty::WritePortConfig(int portIndex, uint8_t* message
 
 bool poBidirectionalPortProperty::ReadPortConfig(const uint8_t* answer, size_t length)
 {
+    // The universes the node's reply names are received data.
+    const poReceivedUniverseScope received(GetOwnerAddress());
     if (!answer || length < static_cast<size_t>(kDisabledLength))
         return false;
     switch (answer[kPortTypeOffset])

@@ -1,5 +1,6 @@
 #include "common/CustomProperties/Port/poInputPortProperty.h"
 
+#include "common/PoltraObjects/Universe/poReceivedUniverseScope.h"
 #include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 #include "common/CustomProperties/Port/poPortXml.h"
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
@@ -114,6 +115,8 @@ int poInputPortProperty::WritePortConfig(int portIndex, uint8_t* message) const
 
 bool poInputPortProperty::ReadPortConfig(const uint8_t* answer, size_t length)
 {
+    // The universes the node's reply names are received data.
+    const poReceivedUniverseScope received(GetOwnerAddress());
     if (!answer || length < static_cast<size_t>(kInputLength) || answer[kPortTypeOffset] != 1)
         return false;
     m_InputMode = answer[11] - 1;

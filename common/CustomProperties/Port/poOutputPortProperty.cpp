@@ -1,5 +1,6 @@
 #include "common/CustomProperties/Port/poOutputPortProperty.h"
 
+#include "common/PoltraObjects/Universe/poReceivedUniverseScope.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 #include "common/CustomProperties/Port/poPortXml.h"
@@ -143,6 +144,8 @@ int poOutputPortProperty::WritePortConfig(int portIndex, uint8_t* message) const
 
 bool poOutputPortProperty::ReadPortConfig(const uint8_t* answer, size_t length)
 {
+    // The universes the node's reply names are received data.
+    const poReceivedUniverseScope received(GetOwnerAddress());
     if (!m_Output.Read(*this, answer, length, m_Generation))
         return false;
     SyncUniverseRegistrations();

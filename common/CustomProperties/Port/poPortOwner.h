@@ -17,4 +17,7 @@ public:
     virtual bool SendPortRequest(uint8_t* message, size_t length) = 0;
     // The node's id (shown in the trace).
     virtual uint32_t GetPortOwnerId() const = 0;
+    // The node's IPv4 address, which the universes its replies name are
+    // counted for; 0 when unknown.
+    virtual uint32_t GetPortOwnerAddress() const { return 0; }
 };

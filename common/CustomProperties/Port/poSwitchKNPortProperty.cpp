@@ -1,5 +1,6 @@
 #include "common/CustomProperties/Port/poSwitchKNPortProperty.h"
 
+#include "common/PoltraObjects/Universe/poReceivedUniverseScope.h"
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
@@ -273,6 +274,8 @@ void poSwitchKNPortProperty::WriteSwitchConfig(uint8_t* message, int portIndex) 
 
 void poSwitchKNPortProperty::ReadSwitchConfig(const uint8_t* reply, int portIndex, size_t length)
 {
+    // The universes the switch's filter table names are received data.
+    const poReceivedUniverseScope received(GetOwnerAddress());
     const size_t record = kRecordOffset + kRecordSize * static_cast<size_t>(portIndex);
     if (!reply || portIndex < 0 || portIndex > 7 || length < record + kRecordSize)
         return;

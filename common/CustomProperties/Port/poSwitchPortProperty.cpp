@@ -1,5 +1,6 @@
 #include "common/CustomProperties/Port/poSwitchPortProperty.h"
 
+#include "common/PoltraObjects/Universe/poReceivedUniverseScope.h"
 #include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 #include "Library/PropertyGridBaseClasses/poButtonEnumProperty.h"
 #include "Library/PropertyGridBaseClasses/poButtonProperty.h"
@@ -125,6 +126,8 @@ void poSwitchPortProperty::WriteSwitchConfig(uint8_t* message, int portIndex) co
 
 void poSwitchPortProperty::ReadSwitchConfig(const uint8_t* reply, int portIndex)
 {
+    // The universes the switch's filter table names are received data.
+    const poReceivedUniverseScope received(GetOwnerAddress());
     if (!reply || portIndex < 0 || portIndex > 7)
         return;
     const uint8_t* record = reply + kRecordOffset + kRecordSize * static_cast<size_t>(portIndex);

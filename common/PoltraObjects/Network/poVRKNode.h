@@ -220,6 +220,7 @@ public:
     // What the node's ports send goes out as the node's requests.
     bool SendPortRequest(uint8_t* message, size_t length) override { return SendRequest(message, length); }
     uint32_t GetPortOwnerId() const override { return GetId(); }
+    uint32_t GetPortOwnerAddress() const override { return GetIpAddress(); }
     // Every node-protocol answer that the socket assigns to this node.
     virtual void HandleReply(const uint8_t* answer, size_t length, uint32_t sender);
     // Makes the node show itself; sent beside any running exchange.

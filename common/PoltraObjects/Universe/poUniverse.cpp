@@ -4,6 +4,9 @@
 #include "common/PoltraObjects/Universe/poUniverse.h"
 
 #include "Library/Controls/luLookHelpers.h"
+#include "common/PoltraObjects/Universe/poReceivedUniverseScope.h"
+#include "common/PoltraObjects/Universe/poReceivedUniverses.h"
+#include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Universe/poPatchedToUniverse.h"
 #include "common/PoltraObjects/Universe/poRestingObjects.h"
@@ -938,6 +941,11 @@ poUniverse* FindOrCreateUniverse(int number, poUniverseType type)
         if (found)
             return found;
     }
+    // A universe a node's reply names is made only within the bound of what
+    // received data may create.
+    if (poReceivedUniverseScope::IsActive() &&
+        !poReceivedUniverses::Bound().Allows(poReceivedUniverseScope::GetSender()))
+        return nullptr;
     poUniverse* universe = new poUniverse;
     universe->SetName(poUniverseRef::Format(type, number));
     universe->SetUniverseId(static_cast<uint32_t>(number));

@@ -283,6 +283,16 @@ protected:
         return *m_Uploader;
     }
 
+    // Started, serving "<show/>" as the current show, on the test's clock.
+    poFileUploader& StartServingAShow(const int64_t& now)
+    {
+        const wxString show = m_Folder.Put("show.pqm", "<show/>");
+        poFileServer::s_CurrentShowFile = [show] { return show; };
+        poFileUploader& uploader = Start();
+        uploader.GetServer().SetClock([&now] { return now; });
+        return uploader;
+    }
+
     // Every datagram the companion socket holds now, with its destination.
     std::vector<std::pair<Bytes, uint32_t>> CompanionHeard()
     {
@@ -890,11 +900,8 @@ TEST_F(FileUploader, BytesThatNeverMakeARequestDoNotKeepAPeer)
 TEST_F(FileUploader, ManyConnectionsFromOneAddressHoldNoOtherPeerOut)
 {
     int64_t now = 1000;
-    const wxString show = m_Folder.Put("show.pqm", "<show/>");
-    poFileServer::s_CurrentShowFile = [&] { return show; };
-    poFileUploader& uploader = Start();
+    poFileUploader& uploader = StartServingAShow(now);
     poFileServer& server = uploader.GetServer();
-    server.SetClock([&] { return now; });
 
     std::vector<std::unique_ptr<RawConnection>> flood;
     for (size_t i = 0; i < poFileServer::kMaxConnections + 8; ++i)
@@ -931,11 +938,8 @@ TEST_F(FileUploader, ManyConnectionsFromOneAddressHoldNoOtherPeerOut)
 TEST_F(FileUploader, UnknownWordsDoNotKeepAPeer)
 {
     int64_t now = 1000;
-    const wxString show = m_Folder.Put("show.pqm", "<show/>");
-    poFileServer::s_CurrentShowFile = [&] { return show; };
-    poFileUploader& uploader = Start();
+    poFileUploader& uploader = StartServingAShow(now);
     poFileServer& server = uploader.GetServer();
-    server.SetClock([&] { return now; });
 
     // Eight addresses, each with as many connections as one may hold:
     // every place is taken.

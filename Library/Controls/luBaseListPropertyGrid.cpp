@@ -37,8 +37,9 @@ luBaseListPropertyGrid::~luBaseListPropertyGrid()
     m_Watched.clear();
     for (luObjectWithReference* object : watched)
         object->RemoveReference(this);
+    // The rows go with the control; emptying it here would resize scroll bars
+    // whose toolkit widgets are already gone when a scrolled list closes.
     ++m_QuietRows;
-    wxListCtrl::DeleteAllItems();
     m_RowObjects.clear();
 }
 

@@ -9,6 +9,7 @@
 #include "tests/support/luControlDriver.h"
 #include "tests/support/luTestApp.h"
 #include "tests/support/luTestObject.h"
+#include "tests/support/luToolkitMessages.h"
 
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -665,4 +666,31 @@ TEST_F(poFilterListTest, RowsOutOfSightGetTheirCellsWhenOnlyAskingWindowsGetIdle
     EXPECT_EQ("lamp out", list->GetCell(0, 2));
     ASSERT_TRUE(luRunEventLoopUntil([&] { return list->GetCell(count - 1, 2) == "lamp out"; }, 5000));
     EXPECT_FALSE(list->GetList()->IsFillPending());
+}
+
+// Closing the main window with a list scrolled down takes the list with it
+// quietly: no toolkit complaint about scroll bars already gone.
+TEST_F(poFilterListTest, AScrolledListClosesWithItsWindowWithoutToolkitComplaints)
+{
+    for (int i = 0; i < 300; ++i)
+        Add("Fixture", wxString::Format("n%03d", i));
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Closing", wxDefaultPosition, wxSize(600, 400));
+    wxNotebook* book = new wxNotebook(frame, wxID_ANY);
+    poFilterList* list = new poFilterList(book, wxID_ANY, &m_Pool, nullptr, "Fixtures", "GenericDescription==Fixture");
+    Item model("Fixture", "");
+    list->CreateColumns(&model);
+    list->Reload();
+    book->AddPage(list, "Fixtures", true);
+    frame->Show();
+    frame->Layout();
+    luProcessPendingEvents();
+    list->GetList()->EnsureVisible(299);
+    luProcessPendingEvents();
+    ASSERT_GT(list->GetList()->GetTopItem(), 0);
+
+    luToolkitMessages messages;
+    wxWeakRef<wxFrame> ref(frame);
+    frame->Destroy();
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000));
+    EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop()));
 }

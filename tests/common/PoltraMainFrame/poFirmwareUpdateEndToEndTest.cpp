@@ -14,6 +14,7 @@
 #include "common/Socket/Remote/poUpdateSocket.h"
 #include "common/Views/poFilterList.h"
 #include "common/Views/poTabPanel.h"
+#include "tests/support/luEventRecorder.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luSimUpdateNode.h"
@@ -63,6 +64,8 @@ protected:
 
     void TearDown() override
     {
+        if (m_Node && g_NetworkItemList && g_NetworkItemList->Contains(m_Node))
+            m_Node->RemoveReference(&m_NoteWatch);
         wxWeakRef<wxFrame> ref(m_Frame);
         m_Prompt.SetDefaultMessageAnswer(wxID_NO);
         m_Frame->Close(false);
@@ -90,8 +93,6 @@ protected:
                 break;
             m_Sim.AdvanceTo(next);
         }
-        if (m_Node)
-            m_Notes.insert(m_Node->GetValueStringByLabel("Note"));
     }
 
     bool RunUntil(const std::function<bool()>& condition, int milliseconds)
@@ -144,7 +145,10 @@ protected:
     poVRKNode* m_Node = nullptr;
     wxStopWatch m_Watch;
     long m_Last = 0;
+    // Every Note the node showed, heard as it changed: a step may begin and
+    // end within one pump, so sampling between pumps can miss it.
     std::set<wxString> m_Notes;
+    luEventRecorder m_NoteWatch;
 };
 
 std::string Image(size_t size)
@@ -167,6 +171,12 @@ TEST_F(FirmwareUpdateEndToEndAlone, ScanSetIpRescanAndUpdateTheFirmwareFromTheWi
     ASSERT_TRUE(RunUntil([this] { return Idle() && poUpdateSocket::FindNodeByIp(kSim); }, 5000));
     m_Node = poUpdateSocket::FindNodeByIp(kSim);
     ASSERT_NE(nullptr, m_Node);
+    m_NoteWatch.m_OnEvent = [this](const luEventRecorder::Record& record)
+    {
+        if (record.m_Type == luEVT_PROPERTY_CHANGED)
+            m_Notes.insert(m_Node->GetValueStringByLabel("Note"));
+    };
+    m_Node->AddReference(&m_NoteWatch);
     EXPECT_EQ("Poltra node8", m_Node->GetName());
     poTabPanel* tabs = dynamic_cast<poTabPanel*>(m_Frame->GetAuiManager().GetPane("0").window);
     ASSERT_NE(nullptr, tabs);

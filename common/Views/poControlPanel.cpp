@@ -88,8 +88,13 @@ void poControlPanel::RegisterAgainWithPool()
     luObjectWithPropertiesPool* objects = g_Pool->GetList();
     for (size_t i = 0; i < objects->GetCount(); ++i)
     {
-        Unregister((*objects)[i]);
-        Register((*objects)[i]);
+        luObjectWithProperties* object = (*objects)[i];
+        // An object added selected within a bulk update was selected
+        // before the pane heard of it.
+        if (m_Registered.count(object) == 0 && object->IsSelected())
+            m_SelectionPending = true;
+        Unregister(object);
+        Register(object);
     }
 }
 
@@ -102,7 +107,13 @@ void poControlPanel::OnPoolChanged(wxCommandEvent& event)
         // A notice may arrive late, after the object has gone again: only
         // an object the pool still holds is touched.
         if (!m_PoolUpdating && g_Pool && g_Pool->GetList()->Contains(object))
+        {
+            // Add Fixture selects what it made before the show holds it:
+            // that selection was never heard.
+            if (object->IsSelected())
+                m_SelectionPending = true;
             Register(object);
+        }
         break;
     case luID_POOL_OBJECT_REMOVED:
         // A panel lets go of an object leaving the show, also inside a bulk

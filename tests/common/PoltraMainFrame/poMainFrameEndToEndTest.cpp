@@ -11,6 +11,8 @@
 #include "common/Wizards/poWizardPageSearchFixture.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/Views/ControlPanel/poControlPanelFixture.h"
+#include "common/Views/poControlPanel.h"
 #include "common/Views/poFilterList.h"
 #include "common/Views/poListTabs.h"
 #include "common/Views/poTabPanel.h"
@@ -37,6 +39,30 @@ namespace
 {
 class MainFrameEndToEnd : public poStartedFrameTest, public luWizardSteps
 {
+protected:
+    // Add Fixture from the Edit menu: search "trio", take every default,
+    // Finish.
+    void AddFixtureThroughTheWizard(const char* screenshot)
+    {
+        luModalWizardScript script(
+            [](luWizard& wizard) { return dynamic_cast<poFixtureWizard*>(&wizard) != nullptr; },
+            [this, screenshot](luWizard& wizard)
+            {
+                luPressWizardButton(wizard, wxID_FORWARD);
+                auto* search = Shown<poWizardPageSearchFixture>(wizard);
+                ASSERT_NE(search, nullptr);
+                Type(search->GetSearchCtrl(), "trio");
+                search->RefreshList();
+                luClickRow(search->GetList(), 0);
+                if (screenshot)
+                    Screenshot(&wizard, screenshot);
+                for (int page = 0; page < 5; ++page)
+                    luPressWizardButton(wizard, wxID_FORWARD);
+            });
+        Click(poID_ADD_FIXTURE);
+        EXPECT_TRUE(script.Ran());
+        EXPECT_FALSE(script.TimedOut());
+    }
 };
 } // namespace
 
@@ -45,23 +71,7 @@ TEST_F(MainFrameEndToEnd, AddRemoveEnableRdmAndCheckPatch)
     poFilterList* fixtures = poListTabs::FindListTab(m_Frame->GetAuiManager(), "GenericDescription==Fixture");
     ASSERT_NE(nullptr, fixtures);
 
-    // Add Fixture: search "trio", take every default, Finish.
-    luModalWizardScript script([](luWizard& wizard) { return dynamic_cast<poFixtureWizard*>(&wizard) != nullptr; },
-                               [this](luWizard& wizard)
-                               {
-                                   luPressWizardButton(wizard, wxID_FORWARD);
-                                   auto* search = Shown<poWizardPageSearchFixture>(wizard);
-                                   ASSERT_NE(search, nullptr);
-                                   Type(search->GetSearchCtrl(), "trio");
-                                   search->RefreshList();
-                                   luClickRow(search->GetList(), 0);
-                                   Screenshot(&wizard, "e2e_1_add_fixture_wizard");
-                                   for (int page = 0; page < 5; ++page)
-                                       luPressWizardButton(wizard, wxID_FORWARD);
-                               });
-    Click(poID_ADD_FIXTURE);
-    EXPECT_TRUE(script.Ran());
-    EXPECT_FALSE(script.TimedOut());
+    AddFixtureThroughTheWizard("e2e_1_add_fixture_wizard");
     ASSERT_EQ(1, fixtures->GetItemCount());
     EXPECT_TRUE(fixtures->IsRowSelected(0));
     Screenshot(m_Frame, "e2e_2_fixture_in_list");
@@ -97,4 +107,39 @@ TEST_F(MainFrameEndToEnd, AddRemoveEnableRdmAndCheckPatch)
     }
     ASSERT_NE(nullptr, ok);
     Screenshot(ok, "e2e_6_patch_ok");
+}
+
+// The fixture that Add Fixture made is the selection (its row is selected,
+// the property grid shows it): the control pane shows its panel at the
+// next ticks, as it does for any other selection, so that the technician
+// can control the new fixture at once. Selecting it again must not be
+// needed.
+TEST_F(MainFrameEndToEnd, TheFixtureAddedThroughItsWizardShowsItsControlPanel)
+{
+    poFilterList* fixtures = poListTabs::FindListTab(m_Frame->GetAuiManager(), "GenericDescription==Fixture");
+    ASSERT_NE(nullptr, fixtures);
+    poControlPanel* pane = m_Frame->GetControlPanel();
+    ASSERT_NE(nullptr, pane);
+    // Once as the first fixture of the show, once beside another one.
+    for (int round = 1; round <= 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        AddFixtureThroughTheWizard(nullptr);
+        ASSERT_EQ(round, fixtures->GetItemCount());
+        luObjectWithProperties* added = nullptr;
+        for (luObjectWithProperties* object : *g_Pool->GetList())
+        {
+            if (object->IsSelected() && object->GetValueString("GenericDescription") == "Fixture")
+                added = object;
+        }
+        ASSERT_NE(nullptr, added) << "Add Fixture selects the fixture it made";
+        // The pane changes its panel at most once per 100 ms of main-timer
+        // time: half a second of the running timer is plenty.
+        luRunEventLoopFor(500);
+        Screenshot(m_Frame, round == 1 ? "e2e_7_first_added_fixture_control_pane"
+                                       : "e2e_8_second_added_fixture_control_pane");
+        EXPECT_EQ(static_cast<wxWindow*>(pane->GetFixturePanel()), pane->GetCurrentPanel());
+        EXPECT_EQ(static_cast<const wxObject*>(added), pane->GetShownObject());
+        EXPECT_TRUE(pane->GetCurrentPanel() && pane->GetCurrentPanel()->IsShown());
+    }
 }

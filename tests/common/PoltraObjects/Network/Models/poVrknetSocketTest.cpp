@@ -281,10 +281,12 @@ TEST_F(NodeSocketRouting, PollRepliesOfANodeAreRoutedWithoutASenderRecord)
 
 TEST_F(NodeSocketRouting, ManagedSwitchMissingFromTheListIsFoundInThePool)
 {
+    // Added without a notice (as a show file's reader adds) inside a bulk
+    // update: the socket's list learns of it only at the update's end.
     m_Pool.BeginUpdate();
     poVRKSwitch8QM* managed = new poVRKSwitch8QM;
     managed->SetIpAddress(kNodeB);
-    m_Pool.Add(managed, true);
+    m_Pool.Add(managed, false);
     EXPECT_FALSE(m_Socket.GetItems().Contains(managed));
     Receive(SwitchPollReply("QM", "Switch8QM", 1), kNodeB);
     EXPECT_TRUE(m_Socket.GetItems().Contains(managed));

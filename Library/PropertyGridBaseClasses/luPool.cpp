@@ -45,13 +45,15 @@ bool luPool::Add(luObjectWithProperties* object, bool notify, bool keepExisting)
     NoteSearchKeyChanged();
     if (!notify)
     {
-        m_BulkAdditionsOnly = false;
+        NoteChangedOtherwise();
         return true;
     }
     if (m_BatchDepth > 0 && !m_BulkBegun)
     {
         m_BulkBegun = true;
-        m_BulkAdditionsOnly = true;
+        // What the batch changed before without a notice needs the
+        // listeners to look at the whole pool.
+        m_BulkAdditionsOnly = !m_BatchChangedOtherwise;
         SendChange(luID_POOL_BEGIN_UPDATE, nullptr);
     }
     SendChange(luID_POOL_OBJECT_ADDED, object);
@@ -62,7 +64,7 @@ void luPool::Remove(luObjectWithProperties* object, bool notify, bool firstOnly,
 {
     if (!object)
         return;
-    m_BulkAdditionsOnly = false;
+    NoteChangedOtherwise();
     bool removed = false;
     size_t index = 0;
     while (index < m_Objects.GetCount())
@@ -93,7 +95,7 @@ void luPool::Remove(luObjectWithProperties* object, bool notify, bool firstOnly,
 
 void luPool::Clear(bool notify, bool deleteObjects, bool deselect)
 {
-    m_BulkAdditionsOnly = false;
+    NoteChangedOtherwise();
     DropQueuedChanges(nullptr);
     while (!m_Objects.IsEmpty())
     {
@@ -163,6 +165,15 @@ void luPool::EndBatch()
     if (m_BatchDepth > 0)
         --m_BatchDepth;
     EndBulkIfDone();
+    if (m_BatchDepth == 0)
+        m_BatchChangedOtherwise = false;
+}
+
+void luPool::NoteChangedOtherwise()
+{
+    m_BulkAdditionsOnly = false;
+    if (m_BatchDepth > 0)
+        m_BatchChangedOtherwise = true;
 }
 
 void luPool::EndBulkIfDone()

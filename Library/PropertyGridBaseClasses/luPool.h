@@ -120,6 +120,8 @@ private:
     static std::atomic<uint64_t> s_SearchGeneration;
     // Closes the bulk update when neither an update nor a batch is open.
     void EndBulkIfDone();
+    // The pool changed other than by an addition with notice.
+    void NoteChangedOtherwise();
     // The end notice's extra long after additions only.
     static constexpr long kEndOfAdditions = 1;
 
@@ -131,6 +133,9 @@ private:
     // Since the begin notice the pool changed only by additions with
     // notice.
     bool m_BulkAdditionsOnly = false;
+    // The open batch changed the pool other than by additions with notice,
+    // perhaps before its bulk update began.
+    bool m_BatchChangedOtherwise = false;
     // Carries the delivery of the queued notices through the event loop; as
     // a member it takes a delivery still waiting with it when the pool goes.
     wxEvtHandler m_ChangeDelivery;

@@ -296,6 +296,13 @@ TEST_F(PoolFixture, OnlyAnEndAfterAdditionsWithNoticeSaysAdditionsOnly)
              p.EndUpdate();
          },
          false},
+        {"an addition without notice before the first with notice",
+         [](luPool& p, PoolFixture& f)
+         {
+             p.Add(f.Make("y"), false);
+             p.Add(f.Make("x"), true);
+         },
+         false},
     };
     for (const Case& c : cases)
     {

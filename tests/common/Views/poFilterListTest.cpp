@@ -694,3 +694,20 @@ TEST_F(poFilterListTest, AScrolledListClosesWithItsWindowWithoutToolkitComplaint
     ASSERT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000));
     EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop()));
 }
+
+// A batch may add some objects without a notice (their owner refreshes the
+// lists later, or never) before the first with one: the list still shows
+// every object of the show when the batch ends.
+TEST_F(poFilterListTest, ABatchThatAddsWithoutNoticeFirstStillListsEveryObject)
+{
+    Add("Fixture", "a");
+    poFilterList* list = AddList();
+    ASSERT_EQ("a", Rows(list));
+    {
+        luPoolBatch batch(&m_Pool);
+        Add("Fixture", "b", false);
+        Add("Fixture", "c");
+    }
+    luProcessPendingEvents();
+    EXPECT_EQ("a,b,c", Rows(list));
+}

@@ -745,6 +745,9 @@ void poRdmResponseHandler::MakeNextSubDevices()
     // A root made again after its earlier self was removed takes over the
     // sub-devices it left, rather than making each a second time.
     const std::map<int, poRdmDevice*> orphans = FindOrphanedSubDevices();
+    // The sub-devices go in without a notice each; the lists read them at
+    // the end of this update, or of the one someone else holds around it.
+    g_Pool->BeginUpdate();
     for (int n = first; n <= last; ++n)
     {
         m_Device.m_SubDevicesMade = n;

@@ -4,10 +4,12 @@
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
 #include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
 #include "common/RDM/poRdmRequest.h"
+#include "tests/support/luEventRecorder.h"
 #include "tests/support/luExactBytes.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luSimRdmResponder.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -346,6 +348,25 @@ TEST_F(poRdmDeviceTest, SubDevicesAreMadeOnceAndTheirCountIsBounded)
     EXPECT_EQ(3u + 1u + poRdmDevice::kMaxSubDevices, m_Pool.GetList()->GetCount());
     ASSERT_NE(nullptr, big->GetLibDevice());
     EXPECT_EQ(static_cast<size_t>(poRdmLibDevice::kMaxSlots), big->GetLibDevice()->GetSlots().size());
+}
+
+// Sub-devices made while someone else holds a bulk update of the show join
+// that update: the lists hear one end, when its holder ends it, not one
+// early end that leaves the holder's further changes unannounced.
+TEST_F(poRdmDeviceTest, SubDevicesMadeInsideABulkUpdateDoNotEndIt)
+{
+    poRdmDevice* root = AddDevice(kUid);
+    luEventRecorder lists;
+    m_Pool.AddReference(&lists);
+    m_Pool.BeginUpdate();
+    Hand(root, Response(kUid, 0x21, 0, 0x0060, DeviceInfo(4, 1, 1, 2, 0)));
+    const std::vector<int> during = lists.Ints(luEVT_POOL_CHANGED);
+    m_Pool.EndUpdate();
+    const std::vector<int> after = lists.Ints(luEVT_POOL_CHANGED);
+    m_Pool.RemoveReference(&lists);
+    EXPECT_EQ(3u, m_Pool.GetList()->GetCount());
+    EXPECT_EQ(0, std::count(during.begin(), during.end(), luID_POOL_END_UPDATE));
+    EXPECT_EQ(1, std::count(after.begin(), after.end(), luID_POOL_END_UPDATE));
 }
 
 // One answer claiming many sub-devices makes a few of them at once; the

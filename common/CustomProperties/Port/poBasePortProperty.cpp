@@ -474,14 +474,24 @@ void poBasePortProperty::SyncUniverseRegistrations()
         if (!usedElsewhere)
             RemoveFixtureFromUniverses(m_Owner, old.m_Number, old.m_Type);
     }
+    // A universe that could not be made (received data at its bound) is
+    // not counted as registered, so that a later reply, with room again,
+    // makes it.
+    std::vector<poPortUniverse> registered;
     for (const poPortUniverse& universe : current)
     {
         if (std::find(m_Registered.begin(), m_Registered.end(), universe) != m_Registered.end())
+        {
+            registered.push_back(universe);
             continue;
+        }
         if (poUniverse* found = FindOrCreateUniverse(universe.m_Number, universe.m_Type))
+        {
             found->AddPatchedFixture(m_Owner, true);
+            registered.push_back(universe);
+        }
     }
-    m_Registered = current;
+    m_Registered = registered;
 }
 
 // ---------------------------------------------------------------------------

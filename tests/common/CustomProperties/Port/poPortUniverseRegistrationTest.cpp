@@ -202,22 +202,27 @@ TEST_F(PortUniverseRegistration, ConfigurationRepliesMakeUniversesOnlyWithinTheR
     poVRKNode* node = AddNode("Node", poPORT_KIND_OUTPUT);
     node->AddPort("Port 3", poPORT_KIND_OUTPUT);
     node->AddPort("Port 4", poPORT_KIND_OUTPUT);
-    for (int n = 0; n < 4; ++n)
+    const auto answerAll = [node]
     {
-        std::vector<uint8_t> answer(160, 0);
-        answer[8] = static_cast<uint8_t>(n);
-        answer[9] = 2;
-        answer[11] = 2; // single output
-        const int codes[3] = {768 + 100 + 3 * n, 768 + 101 + 3 * n, 768 + 102 + 3 * n};
-        const size_t fields[3] = {12, 20, 26};
-        for (int i = 0; i < 3; ++i)
+        for (int n = 0; n < 4; ++n)
         {
-            answer[fields[i]] = static_cast<uint8_t>(codes[i] >> 8);
-            answer[fields[i] + 1] = static_cast<uint8_t>(codes[i] & 0xFF);
+            std::vector<uint8_t> answer(160, 0);
+            answer[8] = static_cast<uint8_t>(n);
+            answer[9] = 2;
+            answer[11] = 2; // single output
+            const int codes[3] = {768 + 100 + 3 * n, 768 + 101 + 3 * n, 768 + 102 + 3 * n};
+            const size_t fields[3] = {12, 20, 26};
+            for (int i = 0; i < 3; ++i)
+            {
+                answer[fields[i]] = static_cast<uint8_t>(codes[i] >> 8);
+                answer[fields[i] + 1] = static_cast<uint8_t>(codes[i] & 0xFF);
+            }
+            ASSERT_TRUE(node->GetPort(n)->ReadPortConfig(answer.data(), answer.size())) << n;
         }
-        ASSERT_TRUE(node->GetPort(n)->ReadPortConfig(answer.data(), answer.size())) << n;
-    }
+    };
+    answerAll();
     EXPECT_LE(universes(), 5u) << "a node's port replies";
+    EXPECT_EQ(universes(), Registered(node).size());
 
     // A managed switch whose port 1 lets every Art-Net universe through its
     // filter table: 256 universes.
@@ -230,4 +235,12 @@ TEST_F(PortUniverseRegistration, ConfigurationRepliesMakeUniversesOnlyWithinTheR
         reply[poSwitchPortProperty::kFilterTableOffset + n] = 0x01;
     managed->GetSwitchPort(0)->ReadSwitchConfig(reply.data(), 0);
     EXPECT_LE(universes(), 5u) << "a switch's filter table";
+
+    // With room again, the node's next replies make what was refused, and
+    // the node stands in every universe its ports name.
+    poReceivedUniverses::Bound().SetLimit(poReceivedUniverses::kLimit);
+    poReceivedUniverses::Bound().Reset();
+    answerAll();
+    EXPECT_EQ(Named(node), Registered(node));
+    EXPECT_EQ(12u, Named(node).size());
 }

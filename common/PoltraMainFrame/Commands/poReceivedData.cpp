@@ -7,6 +7,7 @@
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 
+#include <wx/app.h>
 #include <wx/intl.h>
 
 #include <utility>
@@ -88,7 +89,18 @@ void poReceivedData::OnInboxFilled(wxThreadEvent&)
 
 void poReceivedData::OnTimer(wxTimerEvent&)
 {
-    WorkSlice();
+    // The toolkit hands posted events (the pages the web remote asks for,
+    // what other threads report) over only when its loop has nothing else
+    // to do. Each slice makes the plan view draw, and a drawing that
+    // outlasts the pause leaves this timer due again when it ends: the
+    // loop would never be idle until the whole flood was taken. What was
+    // posted is handled here, before the next slice.
+    if (wxTheApp)
+        wxTheApp->ProcessPendingEvents();
+    // A slice that what was handled there started has asked for its own
+    // successor.
+    if (!m_NextSlice.IsRunning())
+        WorkSlice();
 }
 
 void poReceivedData::TakeInbox()

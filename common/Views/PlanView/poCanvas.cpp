@@ -133,6 +133,12 @@ void poCanvas::SetObjects(const luObjectWithPropertiesPool* objects)
                 next.Append(object);
         }
     }
+    // The same objects in the same order (the show gained or lost only
+    // what this view does not draw, as in most slices of received data):
+    // the scene and its visible lists stay as they are. Selection and
+    // property changes reach the view through its objects' own events.
+    if (next.GetCount() == m_Objects.GetCount() && std::equal(next.begin(), next.end(), m_Objects.begin()))
+        return;
     // Objects no longer shown are let go of and leave every list.
     std::vector<luObjectWithProperties*> sortedNext(next.begin(), next.end());
     std::sort(sortedNext.begin(), sortedNext.end());

@@ -22,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <array>
@@ -196,6 +199,57 @@ TEST_F(ReceivedDataTest, NewUniversesReachTheListsInBulkUpdatesNotOneByOne)
     EXPECT_EQ(300u, added);
     EXPECT_EQ(0, depth);
     EXPECT_LE(ends, 30u);
+}
+
+// While a flood of new universes is taken in slices, what others posted
+// for the window (a page of the web remote, handed over by the server's
+// thread) is handled between two slices, not after the whole flood: each
+// slice makes the plan view draw, and a drawing that outlasts the pause
+// between slices must not keep the window from its posted events. Run on a
+// loop of the toolkit's own, which makes no idle pass of its own.
+TEST_F(ReceivedDataTest, EventsPostedForTheWindowAreHandledBetweenTheSlicesOfAFlood)
+{
+    luSimArtNetSender console(m_Frame->GetArtNetSocket()->GetLocalPort());
+    const int kFlood = 4000;
+    for (int number = 0; number < kFlood; ++number)
+        ASSERT_TRUE(console.SendDmx(static_cast<uint16_t>(number), 1, std::vector<uint8_t>(512, 9)));
+    bool posted = false;
+    bool answered = false;
+    size_t madeWhenPosted = 0;
+    size_t madeWhenAnswered = 0;
+    wxGUIEventLoop loop;
+    wxTimer guard;
+    guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
+    guard.StartOnce(60000);
+    wxTimer check;
+    check.Bind(wxEVT_TIMER,
+               [&](wxTimerEvent&)
+               {
+                   const size_t made = CountOf<poUniverse>();
+                   if (!posted && made > 0)
+                   {
+                       // A slice has run: the flood is being taken.
+                       posted = true;
+                       madeWhenPosted = made;
+                       wxTheApp->CallAfter(
+                           [&]
+                           {
+                               answered = true;
+                               madeWhenAnswered = CountOf<poUniverse>();
+                           });
+                   }
+                   if (answered || made >= static_cast<size_t>(kFlood))
+                       loop.Exit();
+               });
+    check.Start(50);
+    loop.Run();
+    check.Stop();
+    guard.Stop();
+    ASSERT_TRUE(posted);
+    ASSERT_LT(madeWhenPosted, static_cast<size_t>(kFlood)) << "the flood was taken before it could be watched";
+    EXPECT_TRUE(answered) << "the posted event waited for the whole flood";
+    EXPECT_LT(madeWhenAnswered, static_cast<size_t>(kFlood));
+    luRunEventLoopUntil([] { return CountOf<poUniverse>() == static_cast<size_t>(kFlood); }, 30000);
 }
 
 // Poll replies of another maker's devices, each with another MAC address,

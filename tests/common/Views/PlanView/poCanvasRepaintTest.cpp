@@ -4,8 +4,10 @@
 // drawn-state stamps.
 #include "common/Views/PlanView/poCanvas.h"
 
+#include "Library/PropertyGridBaseClasses/luPoolBatch.h"
 #include "common/PoltraObjects/Drawing/poDrawObjectRectangle.h"
 #include "common/PoltraObjects/Network/Models/poVRKSwitch8QM.h"
+#include "common/PoltraObjects/Show/poGroup.h"
 #include "tests/common/Views/PlanView/poCanvasWindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -205,4 +207,33 @@ TEST_F(PlanViewRepaint, AHostTicksEveryCanvasInsteadOfItsOwnTimer)
     poCanvas::TickAll(); // the destroyed canvas is not ticked
     poCanvas::SetTickedByHost(false);
     EXPECT_TRUE(m_Canvas->IsOwnTimerRunning());
+}
+
+// What the network adds to the show in slices is mostly what the plan view
+// does not draw (a gateway's RDM devices; groups here): the view's list of
+// objects stays as it was, so its scene is not rendered again for it, and
+// what it shows stays in view.
+TEST_F(PlanViewRepaint, ObjectsThePlanDoesNotDrawLeaveItsSceneAtRest)
+{
+    AddUniverseAt(1, poUNIVERSE_TYPE_ARTNET, 0, 0);
+    ZoomAndSettle(1.0f);
+    ASSERT_FALSE(m_Canvas->IsTimedRepaintDue());
+    ASSERT_EQ(1u, m_Canvas->GetVisibleObjects().GetCount());
+    for (int round = 0; round < 3; ++round)
+    {
+        {
+            luPoolBatch batch(&m_Pool);
+            for (int i = 0; i < 4; ++i)
+                m_Pool.Add(new poGroup, true);
+        }
+        EXPECT_FALSE(m_Canvas->IsTimedRepaintDue()) << "round " << round;
+        EXPECT_EQ(0, Tick()) << "round " << round;
+        EXPECT_EQ(1u, m_Canvas->GetVisibleObjects().GetCount()) << "round " << round;
+    }
+    // A universe added is drawn.
+    {
+        luPoolBatch batch(&m_Pool);
+        AddUniverseAt(2, poUNIVERSE_TYPE_ARTNET, 100, 0);
+    }
+    EXPECT_TRUE(m_Canvas->IsTimedRepaintDue());
 }

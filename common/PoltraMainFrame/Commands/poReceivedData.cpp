@@ -52,6 +52,7 @@ void poReceivedData::AddPacket(uint16_t opCode, uint32_t sender, const uint8_t* 
 void poReceivedData::Drop()
 {
     m_NextSlice.Stop();
+    m_SlicePosted = false;
     m_Requests.clear();
     m_Packets.clear();
     std::vector<poFrameInbox::UniverseRequest> requests;
@@ -83,7 +84,7 @@ void poReceivedData::OnSecond()
 void poReceivedData::OnInboxFilled(wxThreadEvent&)
 {
     // A slice waiting for its turn takes what came when it starts.
-    if (!m_NextSlice.IsRunning())
+    if (!m_NextSlice.IsRunning() && !m_SlicePosted)
         WorkSlice();
 }
 
@@ -93,12 +94,25 @@ void poReceivedData::OnTimer(wxTimerEvent&)
     // what other threads report) over only when its loop has nothing else
     // to do. Each slice makes the plan view draw, and a drawing that
     // outlasts the pause leaves this timer due again when it ends: the
-    // loop would never be idle until the whole flood was taken. What was
-    // posted is handled here, before the next slice.
-    if (wxTheApp)
-        wxTheApp->ProcessPendingEvents();
-    // A slice that what was handled there started has asked for its own
-    // successor.
+    // loop would never be idle until the whole flood was taken. While
+    // something is posted, the next slice queues behind it instead; it
+    // is not handled here, where a posted close could end this very
+    // object in the middle of its timer.
+    if (wxTheApp && wxTheApp->HasPendingEvents())
+    {
+        m_SlicePosted = true;
+        CallAfter(&poReceivedData::OnPostedSlice);
+        return;
+    }
+    WorkSlice();
+}
+
+void poReceivedData::OnPostedSlice()
+{
+    // Dropped meanwhile: the show changed, nothing waits.
+    if (!m_SlicePosted)
+        return;
+    m_SlicePosted = false;
     if (!m_NextSlice.IsRunning())
         WorkSlice();
 }

@@ -74,6 +74,8 @@ private:
 
     void OnInboxFilled(wxThreadEvent& event);
     void OnTimer(wxTimerEvent& event);
+    // The next slice, queued behind events posted for the window.
+    void OnPostedSlice();
     void TakeInbox();
     // Works until the slice's time is up or nothing waits, then asks for
     // the next slice.
@@ -86,6 +88,7 @@ private:
     std::deque<poFrameInbox::Packet> m_Packets;
     poReceivedUniverses m_Universes;
     bool m_Working = false;
+    bool m_SlicePosted = false;
     // Handed in beyond the bounds of the inbox.
     uint64_t m_Dropped = 0;
     uint64_t m_DroppedLogged = 0;

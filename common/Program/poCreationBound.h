@@ -40,6 +40,15 @@ public:
     // isKind tells the objects of the kind among the pool's.
     poCreationBound(const wxString& kind, size_t limit, std::function<bool(const luObjectWithProperties*)> isKind);
 
+    // The bound on the objects of one class (those a dynamic_cast to Kind
+    // finds).
+    template <class Kind>
+    static poCreationBound Of(const wxString& kind, size_t limit)
+    {
+        return poCreationBound(kind, limit, [](const luObjectWithProperties* object)
+                               { return dynamic_cast<const Kind*>(object) != nullptr; });
+    }
+
     // True when received data from the sender may create one more object
     // of the kind now; the object is counted from here on (so a batch of
     // creations stops at the limit), and the caller adds it to the show.

@@ -524,8 +524,7 @@ bool poNetworkItem::AddNewToShow(poNetworkItem* item)
 
 poCreationBound& poNetworkItem::ReceivedBound()
 {
-    static poCreationBound bound(_("network items"), kReceivedLimit, [](const luObjectWithProperties* object)
-                                 { return dynamic_cast<const poNetworkItem*>(object) != nullptr; });
+    static poCreationBound bound = poCreationBound::Of<poNetworkItem>(_("network items"), kReceivedLimit);
     return bound;
 }
 

@@ -229,8 +229,7 @@ poArtNetRdmDevice* poRdmDevice::CreateForArtNet(uint32_t gateway)
 
 poCreationBound& poRdmDevice::ReceivedBound()
 {
-    static poCreationBound bound(_("RDM devices"), kReceivedLimit, [](const luObjectWithProperties* object)
-                                 { return dynamic_cast<const poRdmDevice*>(object) != nullptr; });
+    static poCreationBound bound = poCreationBound::Of<poRdmDevice>(_("RDM devices"), kReceivedLimit);
     return bound;
 }
 

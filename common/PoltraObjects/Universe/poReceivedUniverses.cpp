@@ -6,21 +6,13 @@
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Universe/poUniverseHooks.h"
+#include "common/PoltraObjects/Universe/poUniverseRef.h"
 
 #include <wx/intl.h>
 
-namespace
-{
-uint32_t KeyOf(int number, poUniverseType type)
-{
-    return (static_cast<uint32_t>(type) << 16) | (static_cast<uint32_t>(number) & 0xFFFFu);
-}
-} // namespace
-
 poCreationBound& poReceivedUniverses::Bound()
 {
-    static poCreationBound bound(_("universes"), kLimit, [](const luObjectWithProperties* object)
-                                 { return dynamic_cast<const poUniverse*>(object) != nullptr; });
+    static poCreationBound bound = poCreationBound::Of<poUniverse>(_("universes"), kLimit);
     return bound;
 }
 
@@ -46,7 +38,7 @@ poUniverse* poReceivedUniverses::Create(int number, poUniverseType type, uint32_
     if (!g_Pool || !poUniverse::GetIdRange(type, &first, &last) || number < 0 ||
         static_cast<uint32_t>(number) < first || static_cast<uint32_t>(number) > last)
         return nullptr;
-    const uint32_t key = KeyOf(number, type);
+    const uint32_t key = poUniverseRef::Key(type, number);
     if (m_Made.count(key) != 0 || FindExisting(number, type))
         return nullptr;
     if (!Bound().Allows(sender))

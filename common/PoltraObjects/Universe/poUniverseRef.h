@@ -2,6 +2,8 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
+
 class luObjectWithPropertiesPool;
 class poUniverse;
 
@@ -65,6 +67,13 @@ public:
     static wxString GetDisplayNameForText(const luObjectWithPropertiesPool* list, const wxString& text);
     // "Name (designation)" of the matching universe, else the designation.
     static wxString GetLongName(const luObjectWithPropertiesPool* list, poUniverseType type, int number);
+
+    // Type and number as one integer, for sets of universes asked for
+    // (every type's numbers fit in 16 bits).
+    static uint32_t Key(poUniverseType type, int number)
+    {
+        return (static_cast<uint32_t>(type) << 16) | (static_cast<uint32_t>(number) & 0xFFFFu);
+    }
 
     // Format of its own type and number.
     wxString GetText() const;

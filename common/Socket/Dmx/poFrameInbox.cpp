@@ -17,7 +17,7 @@ void poFrameInbox::PutUniverseRequest(int number, poUniverseType type, uint32_t 
     bool wake = false;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        const uint32_t key = (static_cast<uint32_t>(type) << 16) | (static_cast<uint32_t>(number) & 0xFFFFu);
+        const uint32_t key = poUniverseRef::Key(type, number);
         if (m_Requested.count(key) != 0)
             return;
         if (m_Requests.size() >= kMaxUniverseRequests)

@@ -89,14 +89,11 @@ void SpreadTypesAndLocations(Show& show)
 // The groups a run made, taken out and deleted.
 void RemoveGeneratedGroups(Show& show)
 {
-    std::vector<luObjectWithProperties*>& objects = show.m_Pool.GetList()->GetVector();
-    const auto generated =
-        std::stable_partition(objects.begin(), objects.end(),
-                              [&show](luObjectWithProperties* object)
-                              { return !dynamic_cast<poGroup*>(object) || object == show.m_Group; });
-    for (auto it = generated; it != objects.end(); ++it)
-        delete *it;
-    objects.erase(generated, objects.end());
+    const std::vector<luObjectWithProperties*> generated =
+        show.m_Pool.TakeOutIf([&show](luObjectWithProperties* object)
+                              { return dynamic_cast<poGroup*>(object) && object != show.m_Group; });
+    for (luObjectWithProperties* object : generated)
+        delete object;
 }
 
 void BM_BuildGroupsOfTypesAtLocations(benchmark::State& state)

@@ -106,7 +106,7 @@ struct Show
         m_Clock += kTick;
         if (m_Clock % 1000 == 0)
             m_Node->RecordSender(kSim, "RDM Node", 0, 0);
-        luObjectWithPropertiesPool* objects = m_Pool.GetList();
+        const luObjectWithPropertiesPool* objects = m_Pool.GetList();
         for (size_t i = 0; i < objects->GetCount(); ++i)
             (*objects)[i]->OnTick(kTick);
         m_Sim.Process(kTick);

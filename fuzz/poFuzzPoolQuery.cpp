@@ -49,7 +49,7 @@ int poFuzzPoolQuery(const uint8_t* data, size_t size)
     const uint8_t options = poFuzzTakeByte(&data, &size);
     const wxString filter = poFuzzText(data, size);
     luPool& pool = SourcePool();
-    luObjectWithPropertiesPool* source = pool.GetList();
+    const luObjectWithPropertiesPool* source = pool.GetList();
 
     luPoolQuery query(source);
     if (options & 1)

@@ -34,7 +34,7 @@ bool IsEnter(int key)
 }
 } // namespace
 
-luFilterComboCtrl::luFilterComboCtrl(wxWindow* parent, wxWindowID id, luObjectWithPropertiesPool* objects,
+luFilterComboCtrl::luFilterComboCtrl(wxWindow* parent, wxWindowID id, const luObjectWithPropertiesPool* objects,
                                      const wxString& baseFilter, bool autoComplete, bool withRefreshButton)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE, "panel"),
       m_Owner(parent), m_BaseFilter(baseFilter), m_Query(new luPoolQuery(objects)),

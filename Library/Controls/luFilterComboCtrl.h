@@ -40,7 +40,7 @@ public:
     static constexpr int ApplyDelay = 300;
     static constexpr size_t MaxHistory = 20;
 
-    luFilterComboCtrl(wxWindow* parent, wxWindowID id, luObjectWithPropertiesPool* objects,
+    luFilterComboCtrl(wxWindow* parent, wxWindowID id, const luObjectWithPropertiesPool* objects,
                       const wxString& baseFilter, bool autoComplete, bool withRefreshButton);
     ~luFilterComboCtrl() override;
 

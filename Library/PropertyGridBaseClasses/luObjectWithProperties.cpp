@@ -385,7 +385,7 @@ void luObjectWithProperties::SetModified(void* source, bool modified)
     m_Modified = modified;
 }
 
-void luObjectWithProperties::SaveObjectsToXml(wxXmlNode* parent, luObjectWithPropertiesPool* objects)
+void luObjectWithProperties::SaveObjectsToXml(wxXmlNode* parent, const luObjectWithPropertiesPool* objects)
 {
     if (!parent || !objects)
         return;
@@ -393,7 +393,7 @@ void luObjectWithProperties::SaveObjectsToXml(wxXmlNode* parent, luObjectWithPro
         object->SaveToXml(parent);
 }
 
-void luObjectWithProperties::SaveSortedObjectsToXml(wxXmlNode* parent, luObjectWithPropertiesPool* objects,
+void luObjectWithProperties::SaveSortedObjectsToXml(wxXmlNode* parent, const luObjectWithPropertiesPool* objects,
                                                     const wxString& sortKeys, bool fast)
 {
     if (!parent || !objects || objects->IsEmpty())

@@ -131,9 +131,9 @@ public:
     void PrefetchValue(const wxString* atom) const;
 
     // Writes the objects in list order as children of the parent.
-    static void SaveObjectsToXml(wxXmlNode* parent, luObjectWithPropertiesPool* objects);
+    static void SaveObjectsToXml(wxXmlNode* parent, const luObjectWithPropertiesPool* objects);
     // The same, ordered through a temporary sorted pool by the sort keys.
-    static void SaveSortedObjectsToXml(wxXmlNode* parent, luObjectWithPropertiesPool* objects,
+    static void SaveSortedObjectsToXml(wxXmlNode* parent, const luObjectWithPropertiesPool* objects,
                                        const wxString& sortKeys, bool fast);
 
 protected:

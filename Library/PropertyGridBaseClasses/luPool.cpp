@@ -1,6 +1,7 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
+#include "Library/PropertyGridBaseClasses/luPoolIndex.h"
 #include "Library/PropertyGridBaseClasses/luPoolQuery.h"
 
 #include <algorithm>
@@ -18,11 +19,105 @@ luPool::luPool(int capacity) : m_Query(nullptr), m_Capacity(capacity)
 luPool::~luPool()
 {
     m_QueuedChanges.clear();
-    m_Objects.Clear();
+    ClearEntries();
     // A new pool may take this one's address.
     NoteSearchKeyChanged();
     delete m_Query;
     m_Query = nullptr;
+}
+
+bool luPool::Contains(const luObjectWithProperties* object) const
+{
+    return m_EntryCounts.find(object) != m_EntryCounts.end();
+}
+
+void luPool::AttachIndex(luPoolIndex* index)
+{
+    if (index && std::find(m_Indexes.begin(), m_Indexes.end(), index) == m_Indexes.end())
+        m_Indexes.push_back(index);
+}
+
+void luPool::DetachIndex(luPoolIndex* index)
+{
+    m_Indexes.erase(std::remove(m_Indexes.begin(), m_Indexes.end(), index), m_Indexes.end());
+}
+
+void luPool::Entered(luObjectWithProperties* object)
+{
+    if (++m_EntryCounts[object] != 1)
+        return;
+    // Over a copy: an index may detach itself while told.
+    const std::vector<luPoolIndex*> indexes = m_Indexes;
+    for (luPoolIndex* index : indexes)
+        index->OnEntered(object);
+}
+
+void luPool::Left(luObjectWithProperties* object)
+{
+    auto found = m_EntryCounts.find(object);
+    if (found == m_EntryCounts.end())
+        return;
+    if (--found->second != 0)
+        return;
+    m_EntryCounts.erase(found);
+    const std::vector<luPoolIndex*> indexes = m_Indexes;
+    for (luPoolIndex* index : indexes)
+        index->OnLeft(object);
+}
+
+void luPool::InsertEntry(size_t index, luObjectWithProperties* object)
+{
+    m_Objects.Insert(index, object);
+    NoteSearchKeyChanged();
+    Entered(object);
+}
+
+void luPool::EraseEntry(size_t index)
+{
+    if (index >= m_Objects.GetCount())
+        return;
+    luObjectWithProperties* object = m_Objects[index];
+    m_Objects.Erase(index);
+    NoteSearchKeyChanged();
+    Left(object);
+}
+
+void luPool::ClearEntries()
+{
+    m_Objects.Clear();
+    m_EntryCounts.clear();
+    NoteSearchKeyChanged();
+    const std::vector<luPoolIndex*> indexes = m_Indexes;
+    for (luPoolIndex* index : indexes)
+        index->OnCleared();
+}
+
+bool luPool::TakeOut(luObjectWithProperties* object)
+{
+    if (!Contains(object))
+        return false;
+    const long index = m_Objects.IndexOf(object);
+    if (index < 0)
+        return false;
+    NoteChangedOtherwise();
+    EraseEntry(static_cast<size_t>(index));
+    return true;
+}
+
+std::vector<luObjectWithProperties*> luPool::TakeOutIf(const std::function<bool(luObjectWithProperties*)>& test)
+{
+    std::vector<luObjectWithProperties*> taken;
+    std::vector<luObjectWithProperties*> kept;
+    for (luObjectWithProperties* object : m_Objects)
+        (test(object) ? taken : kept).push_back(object);
+    if (taken.empty())
+        return taken;
+    NoteChangedOtherwise();
+    m_Objects.GetVector().swap(kept);
+    NoteSearchKeyChanged();
+    for (luObjectWithProperties* object : taken)
+        Left(object);
+    return taken;
 }
 
 void luPool::SendChange(int code, luObjectWithProperties* object)
@@ -36,13 +131,16 @@ bool luPool::Add(luObjectWithProperties* object, bool notify, bool keepExisting)
         return false;
     if (static_cast<long long>(m_Objects.GetCount()) >= m_Capacity)
         return false;
-    if (!keepExisting)
+    if (!keepExisting && Contains(object))
     {
+        // Added anew: it moves to the end.
         std::vector<luObjectWithProperties*>& items = m_Objects.GetVector();
+        const size_t entries = static_cast<size_t>(std::count(items.begin(), items.end(), object));
         items.erase(std::remove(items.begin(), items.end(), object), items.end());
+        for (size_t i = 0; i < entries; ++i)
+            Left(object);
     }
-    m_Objects.Append(object);
-    NoteSearchKeyChanged();
+    InsertEntry(m_Objects.GetCount(), object);
     if (!notify)
     {
         NoteChangedOtherwise();
@@ -74,8 +172,7 @@ void luPool::Remove(luObjectWithProperties* object, bool notify, bool firstOnly,
             ++index;
             continue;
         }
-        m_Objects.Erase(index);
-        NoteSearchKeyChanged();
+        EraseEntry(index);
         removed = true;
         if (notify)
             SendChange(luID_POOL_OBJECT_REMOVED, object);
@@ -87,7 +184,7 @@ void luPool::Remove(luObjectWithProperties* object, bool notify, bool firstOnly,
     }
     // A notice still queued about it would name an object that left (or
     // is gone).
-    if (removed && (deleteObject || !m_Objects.Contains(object)))
+    if (removed && (deleteObject || !Contains(object)))
         DropQueuedChanges(object);
     if (removed && deleteObject)
         delete object;
@@ -97,17 +194,30 @@ void luPool::Clear(bool notify, bool deleteObjects, bool deselect)
 {
     NoteChangedOtherwise();
     DropQueuedChanges(nullptr);
-    while (!m_Objects.IsEmpty())
+    // Every object is deselected before any is taken out or deleted: a
+    // handler of the deselection may look at (or take out) the others.
+    if (deselect)
     {
-        luObjectWithProperties* object = m_Objects[0];
-        if (deselect)
-            object->SetSelected(false, notify, 0);
-        // The deselect handlers may have removed it already.
-        if (!m_Objects.IsEmpty() && m_Objects[0] == object)
-            m_Objects.Erase(0);
-        NoteSearchKeyChanged();
-        if (deleteObjects)
-            delete object;
+        const std::vector<luObjectWithProperties*> objects = m_Objects.GetVector();
+        for (luObjectWithProperties* object : objects)
+        {
+            if (Contains(object))
+                object->SetSelected(false, notify, 0);
+        }
+    }
+    // Whatever is left goes at once; an object listed twice is deleted once.
+    std::vector<luObjectWithProperties*> objects;
+    objects.swap(m_Objects.GetVector());
+    std::unordered_map<const luObjectWithProperties*, unsigned> counts;
+    counts.swap(m_EntryCounts);
+    ClearEntries();
+    if (deleteObjects)
+    {
+        for (luObjectWithProperties* object : objects)
+        {
+            if (counts.erase(object) != 0)
+                delete object;
+        }
     }
     if (notify)
         SendChange(luID_POOL_CLEARED, nullptr);
@@ -121,8 +231,7 @@ void luPool::DeselectAll(bool notify)
     for (size_t index = 0; index < objects.size(); ++index)
     {
         luObjectWithProperties* object = objects[index];
-        const bool inPlace = index < m_Objects.GetCount() && m_Objects[index] == object;
-        if (inPlace || m_Objects.Contains(object))
+        if (Contains(object))
             object->SetSelected(false, notify, 0);
     }
 }
@@ -234,7 +343,7 @@ void luPool::DeliverQueuedChanges()
         m_QueuedChanges.pop_front();
         // Whoever deleted an object without telling the pool (and so
         // without dropping its notices) has at least taken it out.
-        if (change.m_Object && !m_Objects.Contains(change.m_Object))
+        if (change.m_Object && !Contains(change.m_Object))
             continue;
         SendChange(change.m_Code, change.m_Object);
     }

@@ -10,9 +10,12 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 class luObjectWithProperties;
+class luPoolIndex;
 class luPoolQuery;
 
 // Sent through the pool's reference list; the int is the change code, the
@@ -33,6 +36,10 @@ enum
 
 // The container of objects with properties, in order of addition. It does
 // not delete its objects unless Remove or Clear is asked to.
+//
+// The list changes only through the pool (GetList gives it to read), so
+// that the pool always knows which objects it holds (Contains needs no
+// walk) and the indexes kept with it (AttachIndex) follow every change.
 class luPool : public luObjectWithReference
 {
 public:
@@ -43,6 +50,13 @@ public:
 
     bool Add(luObjectWithProperties* object, bool notify, bool keepExisting = false);
     void Remove(luObjectWithProperties* object, bool notify, bool firstOnly, bool deleteObject);
+    // Takes the object's first entry out without a notice and without
+    // deleting it; false when the pool does not hold it. Whoever takes
+    // objects out this way tells the listeners itself.
+    bool TakeOut(luObjectWithProperties* object);
+    // Takes every object for which the test holds out in one pass, without
+    // notices and without deleting them; returns them in pool order.
+    std::vector<luObjectWithProperties*> TakeOutIf(const std::function<bool(luObjectWithProperties*)>& test);
     virtual void Clear(bool notify, bool deleteObjects, bool deselect);
     void DeselectAll(bool notify);
     // A bulk update: listeners hold their refresh until it ends. Bulk
@@ -84,11 +98,19 @@ public:
     void QuerySelectedInto(luObjectWithPropertiesPool* list, const wxString& filter);
     luObjectWithProperties* FindFirstSelected(const wxString& filter);
 
-    luObjectWithPropertiesPool* GetList() { return &m_Objects; }
+    // The objects in pool order, to read: the list changes only through
+    // the pool's own operations.
     const luObjectWithPropertiesPool* GetList() const { return &m_Objects; }
     size_t GetCount() const { return m_Objects.GetCount(); }
     int GetCapacity() const { return m_Capacity; }
-    bool Contains(const luObjectWithProperties* object) const { return m_Objects.Contains(object); }
+    // Without a walk of the pool.
+    bool Contains(const luObjectWithProperties* object) const;
+
+    // An index kept with the pool is told of every object that enters or
+    // leaves it from now on (it is not told of those already there); the
+    // pool does not own it. Detach before the index goes.
+    void AttachIndex(luPoolIndex* index);
+    void DetachIndex(luPoolIndex* index);
     luPoolQuery* GetQuery() { return m_Query; }
 
     // A number that moves whenever what a search of the pools finds may
@@ -106,11 +128,21 @@ protected:
     void SendChange(int code, luObjectWithProperties* object);
     void DeliverQueuedChanges();
 
+    // The only ways the list changes (derived pools too), so that the
+    // entry counts and the indexes follow.
+    void InsertEntry(size_t index, luObjectWithProperties* object);
+    void EraseEntry(size_t index);
+    void ClearEntries();
+
+    // The list, to read (derived pools change it through the entry
+    // operations above).
+    const luObjectWithPropertiesPool& Entries() const { return m_Objects; }
+
     luPoolQuery* m_Query;
     int m_Capacity;
-    luObjectWithPropertiesPool m_Objects;
 
 private:
+    luObjectWithPropertiesPool m_Objects;
     struct QueuedChange
     {
         int m_Code;
@@ -125,6 +157,12 @@ private:
     // The end notice's extra long after additions only.
     static constexpr long kEndOfAdditions = 1;
 
+    void Entered(luObjectWithProperties* object);
+    void Left(luObjectWithProperties* object);
+
+    // How many entries of each object the list holds.
+    std::unordered_map<const luObjectWithProperties*, unsigned> m_EntryCounts;
+    std::vector<luPoolIndex*> m_Indexes;
     std::deque<QueuedChange> m_QueuedChanges;
     int m_UpdateDepth = 0;
     int m_BatchDepth = 0;

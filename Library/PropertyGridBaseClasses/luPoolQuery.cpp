@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-luPoolQuery::luPoolQuery(luObjectWithPropertiesPool* source) : m_Source(source) {}
+luPoolQuery::luPoolQuery(const luObjectWithPropertiesPool* source) : m_Source(source) {}
 
 void luPoolQuery::AddAlias(const wxString& label, const wxString& key)
 {

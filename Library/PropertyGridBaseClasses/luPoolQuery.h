@@ -35,7 +35,7 @@ public:
 
     static constexpr int MaxConditions = 10;
 
-    explicit luPoolQuery(luObjectWithPropertiesPool* source);
+    explicit luPoolQuery(const luObjectWithPropertiesPool* source);
 
     void AddAlias(const wxString& label, const wxString& key);
     void RemoveAlias(const wxString& label, const wxString& key);
@@ -61,7 +61,7 @@ private:
     void Filter(luObjectWithPropertiesPool* list, const wxString& filter);
     bool MatchCondition(const Condition& condition, luObjectWithProperties* object) const;
 
-    luObjectWithPropertiesPool* m_Source;
+    const luObjectWithPropertiesPool* m_Source;
     luObjectWithPropertiesPool m_Result;
     int m_ConditionCount = 0;
     wxArrayString m_AliasNames;

@@ -338,13 +338,13 @@ void luSortedPool::AddSortKey(const wxString& key, int position)
     // The objects already in the pool stay where they are; only the values
     // kept for them must cover the new key.
     m_Cache->SetKeys(m_SortKeys);
-    m_Cache->Rebuild(m_Objects);
+    m_Cache->Rebuild(Entries());
 }
 
 void luSortedPool::SyncCache()
 {
-    if (!m_Cache->IsTracked(m_Objects))
-        m_Cache->Rebuild(m_Objects);
+    if (!m_Cache->IsTracked(Entries()))
+        m_Cache->Rebuild(Entries());
 }
 
 bool luSortedPool::Add(luObjectWithProperties* object, bool notify, bool, bool fast)
@@ -354,7 +354,7 @@ bool luSortedPool::Add(luObjectWithProperties* object, bool notify, bool, bool f
     if (m_SortKeys.IsEmpty())
         return luPool::Add(object, notify, false);
     // A full pool refuses the object, as the plain pool does.
-    if (static_cast<long long>(m_Objects.GetCount()) >= m_Capacity)
+    if (static_cast<long long>(Entries().GetCount()) >= m_Capacity)
         return false;
     SyncCache();
     const luSortRecord& record = m_Cache->Enter(object);
@@ -362,10 +362,10 @@ bool luSortedPool::Add(luObjectWithProperties* object, bool notify, bool, bool f
     if (!marker)
     {
         // A new value of the first key opens a group at the end.
-        InsertAt(m_Objects.GetCount(), object, record);
+        InsertAt(Entries().GetCount(), object, record);
         luMarker* top = m_Markers->Append(object->GetValueString(m_SortKeys[0]), 0, 0);
         CreateMarkerChain(top, object, 0);
-        m_LastCount = static_cast<int>(m_Objects.GetCount());
+        m_LastCount = static_cast<int>(Entries().GetCount());
         if (notify)
             SendChange(luID_POOL_SORTED, nullptr);
         return true;
@@ -420,7 +420,7 @@ size_t luSortedPool::InsertByScanning(luObjectWithProperties* object, const luSo
     bool scanFast = fast;
     for (;;)
     {
-        const size_t count = m_Objects.GetCount();
+        const size_t count = Entries().GetCount();
         const long long wanted = scanFast ? static_cast<long long>(m_LastCount) - 1 : marker->m_Start;
         const size_t start = wanted < 0 ? 0 : std::min(static_cast<size_t>(wanted), count);
         const size_t stop = FindStop(record, start, scanFast);
@@ -432,14 +432,14 @@ size_t luSortedPool::InsertByScanning(luObjectWithProperties* object, const luSo
         }
         InsertAt(stop, object, record);
         if (stop == count && scanFast)
-            m_LastCount = static_cast<int>(m_Objects.GetCount());
+            m_LastCount = static_cast<int>(Entries().GetCount());
         return stop;
     }
 }
 
 size_t luSortedPool::FindStop(const luSortRecord& record, size_t start, bool fast)
 {
-    const std::vector<luObjectWithProperties*>& items = m_Objects.GetVector();
+    const std::vector<luObjectWithProperties*>& items = Entries().GetVector();
     const size_t count = items.size();
     if (start >= count)
         return count;
@@ -466,7 +466,7 @@ size_t luSortedPool::FindStop(const luSortRecord& record, size_t start, bool fas
 
 void luSortedPool::InsertAt(size_t index, luObjectWithProperties* object, const luSortRecord& record)
 {
-    const std::vector<luObjectWithProperties*>& items = m_Objects.GetVector();
+    const std::vector<luObjectWithProperties*>& items = Entries().GetVector();
     bool sorted = m_Cache->m_Sorted && record.m_Complete;
     // The scan only looks forward from its start: an object before the
     // place may still come after the new one.
@@ -474,16 +474,16 @@ void luSortedPool::InsertAt(size_t index, luObjectWithProperties* object, const 
         sorted = false;
     if (sorted && index < items.size() && m_Cache->Compare(m_Cache->Get(items[index]), record) == 1)
         sorted = false;
-    m_Objects.Insert(index, object);
+    InsertEntry(index, object);
     m_Cache->m_Sorted = sorted;
-    m_Cache->Track(m_Objects);
+    m_Cache->Track(Entries());
 }
 
 void luSortedPool::Remove(luObjectWithProperties* object)
 {
     if (!object)
         return;
-    const long index = m_Objects.IndexOf(object);
+    const long index = Entries().IndexOf(object);
     if (index < 0)
         return;
     if (!m_SortKeys.IsEmpty())
@@ -491,12 +491,12 @@ void luSortedPool::Remove(luObjectWithProperties* object)
     // The pool's Remove (notify, first only, no deletion) of the entry
     // found, with the bookkeeping done before the removal is announced, so
     // that a listener that adds an object finds everything in step.
-    m_Objects.Erase(static_cast<size_t>(index));
+    EraseEntry(static_cast<size_t>(index));
     m_Markers->MoveStartsAfterRemoval(static_cast<int>(index));
     if (!m_SortKeys.IsEmpty())
     {
         m_Cache->Leave(object);
-        m_Cache->Track(m_Objects);
+        m_Cache->Track(Entries());
     }
     SendChange(luID_POOL_OBJECT_REMOVED, object);
 }
@@ -510,20 +510,20 @@ void luSortedPool::Clear(bool notify, bool deleteObjects, bool deselect)
 
 luObjectWithProperties* luSortedPool::GetNext(luObjectWithProperties* object, bool wrap)
 {
-    const long index = m_Objects.IndexOf(object);
+    const long index = Entries().IndexOf(object);
     if (index < 0)
         return nullptr;
-    if (static_cast<size_t>(index) + 1 < m_Objects.GetCount())
-        return m_Objects[index + 1];
-    return wrap ? m_Objects.GetFirst() : nullptr;
+    if (static_cast<size_t>(index) + 1 < Entries().GetCount())
+        return Entries()[index + 1];
+    return wrap ? Entries().GetFirst() : nullptr;
 }
 
 luObjectWithProperties* luSortedPool::GetPrevious(luObjectWithProperties* object, bool wrap)
 {
-    const long index = m_Objects.IndexOf(object);
+    const long index = Entries().IndexOf(object);
     if (index > 0)
-        return m_Objects[index - 1];
-    return wrap ? m_Objects.GetLast() : nullptr;
+        return Entries()[index - 1];
+    return wrap ? Entries().GetLast() : nullptr;
 }
 
 int luSortedPool::CompareValueTexts(const wxString& a, const wxString& b)

@@ -1332,12 +1332,7 @@ void poMainFrame::ClearAll()
     for (const auto& belongs : passes)
     {
         g_Pool->BeginUpdate();
-        std::vector<luObjectWithProperties*>& objects = g_Pool->GetList()->GetVector();
-        std::vector<luObjectWithProperties*> doomed;
-        std::vector<luObjectWithProperties*> kept;
-        for (luObjectWithProperties* object : objects)
-            (belongs(object) ? doomed : kept).push_back(object);
-        objects.swap(kept);
+        const std::vector<luObjectWithProperties*> doomed = g_Pool->TakeOutIf(belongs);
         for (luObjectWithProperties* object : doomed)
             delete object;
         g_Pool->EndUpdate();

@@ -85,7 +85,7 @@ void poControlPanel::RegisterAgainWithPool()
 {
     if (!g_Pool)
         return;
-    luObjectWithPropertiesPool* objects = g_Pool->GetList();
+    const luObjectWithPropertiesPool* objects = g_Pool->GetList();
     for (size_t i = 0; i < objects->GetCount(); ++i)
     {
         luObjectWithProperties* object = (*objects)[i];

@@ -29,7 +29,6 @@ template <typename Visit> void ForSorted(luPool& pool, const wxString& kind, con
         sorted.Add(object, false);
     for (luObjectWithProperties* object : *sorted.GetList())
         visit(object);
-    sorted.GetList()->Clear();
 }
 
 void AppendUniverses(luPool& pool, wxString& out)

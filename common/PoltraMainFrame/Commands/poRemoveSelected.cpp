@@ -10,7 +10,7 @@ size_t poRemoveSelected::Run(luPool* pool)
     if (!pool)
         return 0;
     size_t removed = 0;
-    std::vector<luObjectWithProperties*>& objects = pool->GetList()->GetVector();
+    const std::vector<luObjectWithProperties*>& objects = pool->GetList()->GetVector();
     size_t index = 0;
     while (index < objects.size())
     {
@@ -21,7 +21,7 @@ size_t poRemoveSelected::Run(luPool* pool)
             continue;
         }
         luObjectWithProperties* next = index + 1 < objects.size() ? objects[index + 1] : nullptr;
-        objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(index));
+        pool->TakeOut(object);
         pool->DropQueuedChanges(object);
         pool->Send(luEVT_POOL_CHANGED, object, luID_POOL_OBJECT_REMOVED, wxEmptyString);
         delete object;

@@ -59,7 +59,7 @@ const AwakeList& CurrentAwakeList(const luPool* pool)
 // must not leave a dangling iterator. Resting objects are looked up.
 void TickFrom(luPool* pool, size_t first, int milliseconds)
 {
-    luObjectWithPropertiesPool* objects = pool->GetList();
+    const luObjectWithPropertiesPool* objects = pool->GetList();
     for (size_t i = first; i < objects->GetCount(); ++i)
     {
         if (i + kFirstLineAhead < objects->GetCount())
@@ -92,7 +92,7 @@ void poMainTimerTick::TickObjects(luPool* pool, int milliseconds)
     const std::vector<size_t> places = awake.m_Places;
     const uint64_t generation = awake.m_Stamp.GetGeneration();
     const uint64_t restChanges = awake.m_RestChanges;
-    luObjectWithPropertiesPool* objects = pool->GetList();
+    const luObjectWithPropertiesPool* objects = pool->GetList();
     for (size_t k = 0; k < places.size(); ++k)
     {
         // An object's tick changed the pool or woke or laid an object to

@@ -147,7 +147,7 @@ poUniverse::~poUniverse()
         if (poPatchedToUniverse* patched = dynamic_cast<poPatchedToUniverse*>(fixture))
             patched->DetachUniverse(this);
     }
-    m_PatchedFixtures->GetList()->Clear();
+    // The pool owns nothing: its fixtures stay.
     delete m_PatchedFixtures;
     m_PatchedFixtures = nullptr;
 

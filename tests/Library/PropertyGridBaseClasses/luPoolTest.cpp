@@ -1,5 +1,6 @@
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luPoolBatch.h"
+#include "Library/PropertyGridBaseClasses/luPoolIndex.h"
 #include "Library/PropertyGridBaseClasses/luPoolQuery.h"
 #include "tests/support/luEventRecorder.h"
 #include "tests/support/luTestApp.h"
@@ -320,4 +321,88 @@ TEST_F(PoolFixture, OnlyAnEndAfterAdditionsWithNoticeSaysAdditionsOnly)
     pool.Add(Make("z"), true);
     pool.EndUpdate();
     EXPECT_FALSE(recorder.m_Records.back().m_EndsAdditionsOnly) << "an explicit update";
+}
+
+namespace
+{
+// Records what an index kept with the pool is told, as "+name", "-name"
+// and "clear".
+struct RecordingIndex : luPoolIndex
+{
+    void OnEntered(luObjectWithProperties* object) override { m_Told.push_back("+" + object->GetValueString("GenericName")); }
+    void OnLeft(luObjectWithProperties* object) override { m_Told.push_back("-" + object->GetValueString("GenericName")); }
+    void OnCleared() override { m_Told.push_back("clear"); }
+    std::vector<wxString> m_Told;
+};
+} // namespace
+
+// An index kept with the pool hears of every way an object enters or
+// leaves it, with or without notices, so that a lookup through it never
+// finds an object the pool let go (and perhaps deleted).
+TEST_F(PoolFixture, AnIndexKeptWithThePoolHearsEveryEntryAndLeaving)
+{
+    RecordingIndex index;
+    pool.AttachIndex(&index);
+    luTestObject* a = Make("a");
+    luTestObject* b = Make("b");
+    luTestObject* c = Make("c");
+    pool.Add(a, false);
+    pool.Add(b, true);
+    pool.Add(c, false);
+    pool.Add(a, false, true); // a second entry: a is already there
+    pool.Add(b, true);        // added anew: moves to the end
+    pool.Remove(a, false, true, false); // one of two entries left
+    pool.Remove(a, false, true, false);
+    EXPECT_TRUE(pool.TakeOut(c));
+    EXPECT_FALSE(pool.TakeOut(c));
+    pool.Add(a, false);
+    pool.Add(c, false);
+    EXPECT_EQ(pool.TakeOutIf([a](luObjectWithProperties* object) { return object != a; }),
+              (std::vector<luObjectWithProperties*>{b, c}));
+    pool.Clear(false, true, false);
+    pool.DetachIndex(&index);
+    delete b;
+    delete c;
+
+    const std::vector<wxString> expected = {"+a", "+b", "+c", "-b", "+b", "-a", "-c", "+a", "+c", "-b", "-c",
+                                            "clear"};
+    EXPECT_EQ(index.m_Told, expected);
+}
+
+TEST_F(PoolFixture, ContainsFollowsEveryChangeOfTheList)
+{
+    luTestObject* a = Make("a");
+    luTestObject* b = Make("b");
+    pool.Add(a, false);
+    pool.Add(b, false);
+    pool.Add(a, false, true);
+    EXPECT_TRUE(pool.Contains(a));
+    pool.Remove(a, false, true, false);
+    EXPECT_TRUE(pool.Contains(a)) << "its second entry is still there";
+    pool.Remove(a, false, true, false);
+    EXPECT_FALSE(pool.Contains(a));
+    pool.TakeOut(b);
+    EXPECT_FALSE(pool.Contains(b));
+    EXPECT_EQ(pool.GetCount(), 0u);
+    pool.Add(a, false);
+    pool.Add(b, false);
+    pool.Clear(false, false, false);
+    EXPECT_FALSE(pool.Contains(a));
+    EXPECT_FALSE(pool.Contains(b));
+    delete a;
+    delete b;
+}
+
+// An object listed twice is deleted once (the sanitizer catches a second
+// delete).
+TEST_F(PoolFixture, ClearingDeletesAnObjectListedTwiceOnce)
+{
+    luTestObject* a = Make("a");
+    luTestObject* b = Make("b");
+    pool.Add(a, false);
+    pool.Add(b, false);
+    pool.Add(b, false, true);
+    a->SetSelected(true, false, 0);
+    pool.Clear(true, true, true);
+    EXPECT_EQ(pool.GetCount(), 0u);
 }

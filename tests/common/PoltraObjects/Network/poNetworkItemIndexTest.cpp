@@ -105,11 +105,9 @@ TEST_F(poNetworkItemIndexTest, ItemsDeletedInABulkUpdateAreNotFoundAfterIt)
     kept->RecordSender(kNodeB, "b", 0, 0);
     ASSERT_EQ(gone, poNetworkItem::FindByIp(kNodeA, 0, 0));
 
-    // As the show's clearing does it: the list changed in place.
+    // As the show's clearing does it: taken out without notices.
     m_Pool.BeginUpdate();
-    std::vector<luObjectWithProperties*>& objects = m_Pool.GetList()->GetVector();
-    std::vector<luObjectWithProperties*> left = {kept};
-    objects.swap(left);
+    m_Pool.TakeOutIf([gone](luObjectWithProperties* object) { return object == gone; });
     delete gone;
     m_Pool.EndUpdate();
 

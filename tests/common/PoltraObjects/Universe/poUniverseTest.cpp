@@ -1136,11 +1136,10 @@ TEST_F(poUniverseTest, AUniverseMadeOnDemandIsAnnouncedOnlyWhileItIsInTheShow)
     const std::vector<Case> cases = {
         {"kept", [](poUniverse*) {}, true},
         {"removed and deleted", [this](poUniverse* made) { m_Pool.Remove(made, true, true, true); }, false},
-        {"taken out of the pool's list by hand and deleted",
+        {"taken out of the pool without a notice and deleted",
          [this](poUniverse* made)
          {
-             std::vector<luObjectWithProperties*>& objects = m_Pool.GetList()->GetVector();
-             objects.erase(std::remove(objects.begin(), objects.end(), made), objects.end());
+             m_Pool.TakeOut(made);
              m_UniverseList.RemoveObject(made);
              delete made;
          },

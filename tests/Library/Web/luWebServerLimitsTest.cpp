@@ -281,36 +281,125 @@ struct Sockets
     }
 };
 
-TEST_F(WebServerLimits, AKeptConnectionWaitsForItsNextHeadAndIsNotCutWhileAnswered)
+// Sends a request for notes.txt on a kept connection and reads its whole
+// answer; the answer's status line, "" when the server closed first.
+std::string AskForNotes(int fd)
 {
-    Start(30, 1);
+    if (!SendAll(fd, "GET /notes.txt HTTP/1.1\r\nHost: x\r\n\r\n"))
+        return "";
+    std::string raw;
+    char buffer[4096];
+    while (raw.find("bytes of notes.txt") == std::string::npos)
+    {
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return "";
+        raw.append(buffer, static_cast<size_t>(n));
+    }
+    return Split(raw).m_Status;
+}
+
+// After an answer a kept connection rests: no head time counts until its
+// next request begins (a phone asks again after a few seconds), and the
+// idle time closes it, without a word, when none comes.
+TEST_F(WebServerLimits, AKeptConnectionRestsPastTheHeadTimeUntilTheIdleTime)
+{
+    const unsigned idleSeconds = 3;
+    Start(idleSeconds, 1);
     const int fd = ConnectTo(m_Port);
     ASSERT_GE(fd, 0);
-    // Two requests, each well within its own head time though together
-    // they take longer than one.
-    for (int i = 0; i < 2; ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        ASSERT_TRUE(SendAll(fd, "GET /notes.txt HTTP/1.1\r\nHost: x\r\n\r\n"));
-        std::string raw;
-        char buffer[4096];
-        while (raw.find("bytes of notes.txt") == std::string::npos)
-        {
-            const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-            ASSERT_GT(n, 0) << "closed at request " << i;
-            raw.append(buffer, static_cast<size_t>(n));
-        }
-        EXPECT_EQ("HTTP/1.1 200 OK", Split(raw).m_Status);
-    }
-    // Then, waiting for a third request that does not come, it is closed
-    // at the head time, without a word (an idle kept connection).
-    const auto waited = std::chrono::steady_clock::now();
+    EXPECT_EQ("HTTP/1.1 200 OK", AskForNotes(fd));
+    // Resting past the head time, well within the idle time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ("HTTP/1.1 200 OK", AskForNotes(fd)) << "closed while resting";
+    const auto answered = std::chrono::steady_clock::now();
     bool closed = false;
     const std::string rest = ReadToEnd(fd, &closed);
+    const auto waited = std::chrono::steady_clock::now() - answered;
     close(fd);
-    EXPECT_TRUE(closed);
+    EXPECT_TRUE(closed) << "still open after the safety time-out";
     EXPECT_EQ("", rest);
-    EXPECT_LT(std::chrono::steady_clock::now() - waited, std::chrono::seconds(4));
+    // Not before the idle time (counted by the library from its last
+    // write, a little before the client has read it all).
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 1000 * idleSeconds - 100);
+}
+
+// On a kept connection as on a new one, a head that does not arrive whole
+// within the head time of its first byte gets 408, however it is sent: a
+// request line and no more, one byte, header lines dripped (each of which
+// restarts the idle time). The connections rested longer than the head
+// time before: the clock starts with the head. The cases run side by side.
+TEST_F(WebServerLimits, ALateHeadOnAKeptConnectionGetsRequestTimeout)
+{
+    const unsigned headSeconds = 1;
+    Start(30, headSeconds);
+    struct Case
+    {
+        const char* name;
+        std::string first;
+        std::string drip; // sent every 200 ms; empty: nothing more
+    };
+    const Case cases[] = {
+        {"a request line", "GET /index.htm HTTP/1.1\r\n", ""},
+        {"one byte", "G", ""},
+        {"dripped headers", "GET /index.htm HTTP/1.1\r\nHost: x\r\n", "X-Slow: 1\r\n"},
+    };
+    // A client of each case.
+    struct Client
+    {
+        const Case* m_Case = nullptr;
+        int m_Fd = -1;
+        std::string m_Raw;
+        bool m_Closed = false;
+        std::chrono::steady_clock::duration m_Waited{};
+    };
+    std::vector<Client> clients;
+    Sockets sockets;
+    for (const Case& c : cases)
+    {
+        Client client;
+        client.m_Case = &c;
+        client.m_Fd = ConnectTo(m_Port);
+        ASSERT_GE(client.m_Fd, 0);
+        sockets.m_Fds.push_back(client.m_Fd);
+        EXPECT_EQ("HTTP/1.1 200 OK", AskForNotes(client.m_Fd)) << c.name;
+        clients.push_back(client);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const auto begun = std::chrono::steady_clock::now();
+    for (const Client& client : clients)
+        SendAll(client.m_Fd, client.m_Case->first);
+    // Read and drip until each is closed; bounded: at most 8 s.
+    bool open = true;
+    while (open && std::chrono::steady_clock::now() - begun < std::chrono::seconds(8))
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        open = false;
+        for (Client& client : clients)
+        {
+            if (client.m_Closed)
+                continue;
+            char buffer[512];
+            ssize_t n;
+            while ((n = recv(client.m_Fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+                client.m_Raw.append(buffer, static_cast<size_t>(n));
+            client.m_Closed = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+            if (!client.m_Closed && !client.m_Case->drip.empty())
+                client.m_Closed = !SendAll(client.m_Fd, client.m_Case->drip);
+            if (client.m_Closed)
+                client.m_Waited = std::chrono::steady_clock::now() - begun;
+            open = open || !client.m_Closed;
+        }
+    }
+    for (const Client& client : clients)
+    {
+        SCOPED_TRACE(client.m_Case->name);
+        EXPECT_TRUE(client.m_Closed) << "still open after 8 s";
+        EXPECT_EQ("HTTP/1.1 408 Request Timeout", Split(client.m_Raw).m_Status) << client.m_Raw;
+        EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(client.m_Waited).count(),
+                  1000 * headSeconds);
+    }
+    EXPECT_EQ("HTTP/1.1 200 OK", Get(m_Port, "/").m_Status);
 }
 
 // The limit of open files in force, and the most the process may raise

@@ -28,7 +28,7 @@
 // server's announcement. The time is the CPU time of the handling thread,
 // with the events the handling queued for the window processed; what the
 // views do later on their timers is not in it. The table at the end gives
-// each path's median of three runs, empty and full, and their ratio (bar:
+// each path's median of five runs, empty and full, and their ratio (bar:
 // at most 1.5 for each path).
 //
 // Memory (at the full show): 5,000 ArtTodData of the gateway, table k
@@ -920,7 +920,8 @@ void MeasurePath(benchmark::State& state, size_t index, ShowSize size)
     }
     CALLGRIND_STOP_INSTRUMENTATION;
     // Under callgrind, each path's calls in a file of their own.
-    CALLGRIND_DUMP_STATS_AT(((size == ShowSize::Empty ? "empty/" : "full/") + path.m_Name).c_str());
+    const std::string name = (size == ShowSize::Empty ? "empty/" : "full/") + path.m_Name;
+    CALLGRIND_DUMP_STATS_AT(name.c_str());
     state.counters["ns_per_datagram"] = datagrams ? static_cast<double>(cpu) / static_cast<double>(datagrams) : 0;
 }
 
@@ -1097,7 +1098,7 @@ void DefineBenchmarks()
             if (g_Turns > 0)
                 b->Iterations(g_Turns);
             else
-                b->MinTime(0.5)->Repetitions(3)->ReportAggregatesOnly(true);
+                b->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
         }
     }
     DefineRepeats();

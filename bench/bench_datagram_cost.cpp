@@ -8,21 +8,10 @@
 //   xvfb-run -a build/run/bench/bench_datagram_cost --benchmark_filter=full/
 //   xvfb-run -a build/run/bench/bench_datagram_cost quick      (20 turns each)
 //
-// Shows:
-//   empty  the objects the paths need and nothing else: one Art-Net, one
-//          sACN and one Brevant universe, an Art-Net gateway with 200 RDM
-//          devices, another maker's device, one of the maker's nodes and
-//          one second-generation switch.
-//   full   the creation bounds reached and 10,000 fixtures: 4,096
-//          universes (Art-Net and sACN), 1,024 network items from 64
-//          addresses (items of other makers with several MAC addresses on
-//          one address, 17 of the maker's nodes, 16 second-generation
-//          switches, three or four on one address), 8,192 RDM devices behind
-//          the one gateway, 10,000 fixtures patched over 477 universes. The
-//          objects of the empty show are made last, so that a lookup that
-//          walks a list meets them at its end.
-// Each path is fed the bytes a peer sends, written here from the protocols,
-// at its handler (no sockets): the receive threads' HandleBatch, the node
+// The shows, empty and full (at the creation bounds, with 10,000
+// fixtures), are poBenchBoundsShow.h's, made in the started main window.
+// Each path is fed the bytes a peer sends (poBenchPeerDatagrams.h) at its
+// handler (no sockets): the receive threads' HandleBatch, the node
 // protocol socket's and the update socket's HandleDatagram, the slices in
 // which the window takes Art-Net packets (poReceivedData), the file
 // server's announcement. The time is the CPU time of the handling thread,
@@ -50,24 +39,20 @@
 #include "Library/object/luTrace.h"
 #include "Platform/luIdleEventFilter.h"
 #include "bench/poBenchBigShow.h"
+#include "bench/poBenchBoundsShow.h"
 #include "bench/poBenchLibrary.h"
 #include "bench/poBenchMainFrame.h"
+#include "bench/poBenchPeerDatagrams.h"
 #include "common/PoltraMainFrame/Commands/poReceivedData.h"
-#include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
 #include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
-#include "common/PoltraObjects/Network/poArtNetRdmDevice.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
-#include "common/PoltraObjects/Network/poOemCode.h"
-#include "common/PoltraObjects/Network/poVRKNode.h"
-#include "common/PoltraObjects/Rdm/poRdmDevice.h"
-#include "common/PoltraObjects/Universe/poReceivedUniverses.h"
-#include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/Program/poCreationBound.h"
 #include "common/Socket/Dmx/poACNReceiveThread.h"
 #include "common/Socket/Dmx/poArtNetPacket.h"
 #include "common/Socket/Dmx/poArtNetReceiveThread.h"
 #include "common/Socket/Dmx/poBrevantReceiveThread.h"
 #include "common/Socket/Remote/poFileDownloadClient.h"
+#include "common/Socket/Remote/poFileTransfer.h"
 #include "common/Socket/Remote/poFileUploader.h"
 #include "common/Socket/Remote/poUpdateSocket.h"
 #include "tests/support/luSimAcnSender.h"
@@ -105,9 +90,6 @@
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
-using Uid = std::array<uint8_t, 6>;
-
 // ---------------------------------------------------------------------------
 // Clocks and memory
 
@@ -126,252 +108,16 @@ double HeapMb()
 }
 
 // ---------------------------------------------------------------------------
-// Who sends
+// The program
 
-constexpr uint32_t Ip(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
-{
-    return (a << 24) | (b << 16) | (c << 8) | d;
-}
+using namespace poBenchPeer;
+using namespace poBenchBoundsShow;
 
-// The 64 addresses of the network items are 10.0.1.1 - 10.0.1.64.
-constexpr int kAddresses = 64;
-constexpr uint32_t ItemAddress(int n)
-{
-    return Ip(10, 0, 1, static_cast<uint32_t>(n));
-}
-// Another maker's Art-Net gateway, alone on its address.
-constexpr uint32_t kGatewayAddress = ItemAddress(1);
-// The maker's nodes the full show has besides the empty show's: one on
-// each address.
-constexpr int kFirstNodeAddress = 2;
-constexpr int kBulkNodes = 16;
-// Second-generation switches, three on each of five addresses; the empty
-// show's switch joins the last three.
-constexpr int kFirstSwitchAddress = 18;
-constexpr int kSwitchAddresses = 5;
-constexpr int kSwitchesPerAddress = 3;
-constexpr uint32_t kSwitchAddress = ItemAddress(kFirstSwitchAddress + kSwitchAddresses - 1);
-// The empty show's maker's node, alone on its address.
-constexpr uint32_t kNodeAddress = ItemAddress(23);
-// Other makers' devices, several MAC addresses on each address; the empty
-// show's one is on the last address, after the others there.
-constexpr int kFirstPlainAddress = 24;
-constexpr uint32_t kPlainAddress = ItemAddress(kAddresses);
-// The console that sends the DMX frames.
-constexpr uint32_t kConsole = Ip(10, 0, 3, 1);
 // A sender no item of the show has.
 constexpr uint32_t kStranger = Ip(10, 0, 2, 200);
 // Another station on the host's network (the benchmark's settings choose
 // the loopback interface).
 constexpr uint32_t kOtherStation = Ip(127, 0, 0, 5);
-
-// The empty show's universes.
-constexpr int kArtNetUniverse = 30000;
-constexpr int kAcnUniverse = 60000;
-constexpr int kBrevantUniverse = 1;
-// The empty show's maker's node and switch.
-constexpr int kNodeId = 4242;
-constexpr int kSwitchId = 777;
-
-// RDM devices: the empty show's 200, and the full show's others (all 7,900
-// that the regrouped tables name, and 92 more up to the bound).
-constexpr uint16_t kCoreManufacturer = 0x7D71;
-constexpr int kCoreDevices = 200;
-constexpr uint16_t kRegroupedManufacturer = 0x7D70;
-constexpr int kRegroupedDevices = 7900;
-constexpr uint16_t kFillerManufacturer = 0x7D72;
-constexpr int kDeviceBound = 8192;
-constexpr int kFillerDevices = kDeviceBound - kCoreDevices - kRegroupedDevices;
-constexpr int kUidsPerTable = 200;
-
-constexpr int kUniverseBound = 4096;
-constexpr int kItemBound = 1024;
-
-// A switch's serial: its ID's decimal digits as hexadecimal ones (ID 777
-// is serial 0x0777).
-uint16_t SwitchSerial(int id)
-{
-    uint16_t serial = 0;
-    for (int shift = 0; shift < 16 && id > 0; shift += 4, id /= 10)
-        serial = static_cast<uint16_t>(serial | ((id % 10) << shift));
-    return serial;
-}
-
-Uid MakeUid(uint16_t manufacturer, uint32_t device)
-{
-    return {static_cast<uint8_t>(manufacturer >> 8), static_cast<uint8_t>(manufacturer),
-            static_cast<uint8_t>(device >> 24),      static_cast<uint8_t>(device >> 16),
-            static_cast<uint8_t>(device >> 8),       static_cast<uint8_t>(device)};
-}
-
-// ---------------------------------------------------------------------------
-// What the peers send
-
-// An ArtPollReply (239 bytes) of a device with that MAC; the window reads
-// its first 207 bytes.
-Bytes ArtPollReply(uint32_t address, const std::string& shortName, const std::string& longName, uint16_t oem,
-                   uint32_t macTail)
-{
-    const uint8_t mac[6] = {0x02, 0x00, static_cast<uint8_t>(macTail >> 24), static_cast<uint8_t>(macTail >> 16),
-                            static_cast<uint8_t>(macTail >> 8), static_cast<uint8_t>(macTail)};
-    return luSimArtNetSender::BuildPollReply(address, shortName, longName, oem, mac);
-}
-
-Bytes ArtTodData(const std::vector<Uid>& uids)
-{
-    return luSimArtNetSender::BuildTodData(0, 0, uids);
-}
-
-// An ArtRdm carrying the device's GET_RESPONSE to DEVICE_LABEL.
-Bytes ArtRdmDeviceLabel(const Uid& device, const std::string& label)
-{
-    const size_t length = 24 + label.size(); // counts the start code the message goes without
-    Bytes message(length + 1, 0);
-    message[0] = 0x01;                           // sub-start code
-    message[1] = static_cast<uint8_t>(length);   // message length
-    const Uid controller = MakeUid(0x7FF0, 1);   // destination: a controller
-    std::copy(controller.begin(), controller.end(), message.begin() + 2);
-    std::copy(device.begin(), device.end(), message.begin() + 8); // source: the device
-    message[14] = 0x10;                          // transaction number
-    message[15] = 0x00;                          // response type ACK
-    message[16] = 0x00;                          // message count
-    message[17] = 0x00;                          // sub-device 0, root
-    message[18] = 0x00;
-    message[19] = 0x21;                          // GET_COMMAND_RESPONSE
-    message[20] = 0x00;                          // DEVICE_LABEL 0x0082
-    message[21] = 0x82;
-    message[22] = static_cast<uint8_t>(label.size());
-    std::copy(label.begin(), label.end(), message.begin() + 23);
-    // The checksum counts the start code 0xCC and every byte up to the data's end.
-    unsigned sum = 0xCC;
-    for (size_t i = 0; i + 1 < length; ++i)
-        sum += message[i];
-    message[length - 1] = static_cast<uint8_t>(sum >> 8);
-    message[length] = static_cast<uint8_t>(sum);
-    return luSimArtNetSender::BuildRdm(0, 0, message);
-}
-
-// Node protocol: identifier 00 36 93 16, version 00 01, the opcode word.
-Bytes NodeMessage(uint16_t word, size_t size)
-{
-    Bytes message(size, 0);
-    const uint8_t header[8] = {0x00, 0x36, 0x93, 0x16, 0x00, 0x01, static_cast<uint8_t>(word >> 8),
-                               static_cast<uint8_t>(word)};
-    std::copy(header, header + 8, message.begin());
-    return message;
-}
-
-// A poll reply: name at 8 (18 bytes), model at 26 (15), serial low byte
-// first at 41.
-Bytes NodePollReply(const std::string& name, const std::string& model, uint16_t serial)
-{
-    Bytes message = NodeMessage(0x0011, 43);
-    std::copy(name.begin(), name.begin() + std::min<size_t>(name.size(), 17), message.begin() + 8);
-    std::copy(model.begin(), model.begin() + std::min<size_t>(model.size(), 14), message.begin() + 26);
-    message[41] = static_cast<uint8_t>(serial);
-    message[42] = static_cast<uint8_t>(serial >> 8);
-    return message;
-}
-
-// A chat message: the text from byte 8 in a field of 256.
-Bytes NodeChat(const std::string& text)
-{
-    Bytes message = NodeMessage(0x0201, 264);
-    std::copy(text.begin(), text.end(), message.begin() + 8);
-    return message;
-}
-
-// Update protocol: 12 34 56 78, the opcode, two zero bytes.
-Bytes UpdateMessage(uint16_t opcode, size_t size)
-{
-    Bytes message(size, 0);
-    const uint8_t header[8] = {0x12, 0x34, 0x56, 0x78, static_cast<uint8_t>(opcode >> 8),
-                               static_cast<uint8_t>(opcode), 0x00, 0x00};
-    std::copy(header, header + 8, message.begin());
-    return message;
-}
-
-// A query reply (186 bytes): model at 8 (24 bytes), device number at 32,
-// mask at 44, platform at 48, firmware text at 56, gateway at 182.
-Bytes UpdateQueryReply(const std::string& model)
-{
-    Bytes message = UpdateMessage(0x0011, 186);
-    std::copy(model.begin(), model.end(), message.begin() + 8);
-    message[32] = 0x00;
-    message[33] = 0x07;
-    const uint8_t mask[4] = {255, 255, 255, 0};
-    std::copy(mask, mask + 4, message.begin() + 44);
-    message[48] = 0x00;
-    message[49] = 0x02;
-    const std::string firmware = "V 4.12";
-    std::copy(firmware.begin(), firmware.end(), message.begin() + 56);
-    const uint8_t gateway[4] = {10, 0, 1, 254};
-    std::copy(gateway, gateway + 4, message.begin() + 182);
-    return message;
-}
-
-// The sACN root layer (38 bytes) of a packet of that size and root vector.
-Bytes AcnRoot(size_t size, uint32_t vector)
-{
-    Bytes packet(size, 0);
-    const uint8_t root[38] = {0x00, 0x10, 0x00, 0x00, 'A', 'S', 'C', '-', 'E', '1', '.', '1', '7', 0, 0, 0,
-                              static_cast<uint8_t>(0x70 | ((size - 16) >> 8)), static_cast<uint8_t>(size - 16),
-                              static_cast<uint8_t>(vector >> 24), static_cast<uint8_t>(vector >> 16),
-                              static_cast<uint8_t>(vector >> 8), static_cast<uint8_t>(vector),
-                              // CID
-                              0x5A, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD,
-                              0xEE, 0xFF};
-    std::copy(root, root + 38, packet.begin());
-    return packet;
-}
-
-// E1.31 synchronisation (49 bytes): extended root, framing vector 1,
-// sequence, synchronisation address 7, reserved.
-Bytes AcnSync(uint8_t sequence)
-{
-    Bytes packet = AcnRoot(49, 0x00000008);
-    packet[38] = 0x70;
-    packet[39] = 11;
-    packet[43] = 0x01;
-    packet[44] = sequence;
-    packet[46] = 7;
-    return packet;
-}
-
-// E1.31 universe discovery listing 64 universes: extended root, framing
-// vector 2 with the source name, the discovery layer (vector 1, page 0 of
-// 0) and the sorted universe numbers.
-Bytes AcnDiscovery()
-{
-    const size_t universes = 64;
-    const size_t size = 120 + 2 * universes;
-    Bytes packet = AcnRoot(size, 0x00000008);
-    packet[38] = static_cast<uint8_t>(0x70 | ((size - 38) >> 8));
-    packet[39] = static_cast<uint8_t>(size - 38);
-    packet[43] = 0x02;
-    const std::string name = "Console";
-    std::copy(name.begin(), name.end(), packet.begin() + 44);
-    packet[112] = static_cast<uint8_t>(0x70 | ((size - 112) >> 8));
-    packet[113] = static_cast<uint8_t>(size - 112);
-    packet[117] = 0x01;
-    for (size_t i = 0; i < universes; ++i)
-    {
-        packet[120 + 2 * i] = static_cast<uint8_t>((i + 1) >> 8);
-        packet[121 + 2 * i] = static_cast<uint8_t>(i + 1);
-    }
-    return packet;
-}
-
-// The file server's announcement: "RigProbeAgent", a zero byte, 30 09, 02 00.
-Bytes Announcement()
-{
-    const uint8_t bytes[18] = {'R', 'i', 'g', 'P', 'r', 'o', 'b', 'e', 'A',
-                               'g', 'e', 'n', 't', 0x00, 0x30, 0x09, 0x02, 0x00};
-    return Bytes(bytes, bytes + 18);
-}
-
-// ---------------------------------------------------------------------------
-// The program
 
 struct Program
 {
@@ -389,34 +135,10 @@ Program& TheProgram()
     return program;
 }
 
-// What the frame does with an Art-Net packet the receive thread handed
-// over (a poll reply cut to the part the network model reads).
-void HandleArtNetPacket(uint16_t opCode, uint32_t sender, const uint8_t* packet, size_t size)
-{
-    if (opCode == poArtNetPacket::kOpPollReply)
-        poNetworkItemFactory::HandleArtPollReply(sender, packet, size);
-    else if (opCode == poArtNetPacket::kOpTodData)
-        poNetworkItem::HandleArtTodData(packet, size, sender);
-    else if (opCode == poArtNetPacket::kOpRdm)
-        poNetworkItem::HandleArtRdm(packet, size, sender);
-}
-
 // As the receive thread hands it to the window, taken at once in a slice.
 void ReceiveArtNet(uint16_t opCode, uint32_t sender, const Bytes& packet)
 {
-    const size_t size = opCode == poArtNetPacket::kOpPollReply
-                            ? std::min(packet.size(), poArtNetPacket::kPollReplySize)
-                            : packet.size();
-    TheProgram().m_Received->AddPacket(opCode, sender, packet.data(), size);
-}
-
-// Straight to the handler, inside the caller's batch (building the show).
-void BuildArtNet(uint16_t opCode, uint32_t sender, const Bytes& packet)
-{
-    const size_t size = opCode == poArtNetPacket::kOpPollReply
-                            ? std::min(packet.size(), poArtNetPacket::kPollReplySize)
-                            : packet.size();
-    HandleArtNetPacket(opCode, sender, packet.data(), size);
+    TheProgram().m_Received->AddPacket(opCode, sender, packet.data(), HandedOverSize(opCode, packet));
 }
 
 poVrknetSocket& NodeSocket()
@@ -424,175 +146,22 @@ poVrknetSocket& NodeSocket()
     return *TheProgram().m_Frame->GetVrknetSocket();
 }
 
-// ---------------------------------------------------------------------------
-// The shows
-
-enum class ShowSize
+// The show the window holds now; none at first.
+enum class Built
 {
     None,
     Empty,
     Full,
 };
+Built g_Built = Built::None;
 
-ShowSize g_Built = ShowSize::None;
-
-template <class Kind> size_t CountInShow()
+void EnsureShow(Size size)
 {
-    size_t count = 0;
-    for (luObjectWithProperties* object : *g_Pool->GetList())
-        count += dynamic_cast<Kind*>(object) ? 1 : 0;
-    return count;
-}
-
-void MakeUniverses(const std::vector<std::pair<int, poUniverseType>>& universes)
-{
-    poReceivedUniverses made;
-    made.Begin();
-    luPoolBatch batch(g_Pool);
-    for (const auto& universe : universes)
-        made.Create(universe.first, universe.second, kConsole);
-}
-
-void MakeDeviceTable(uint16_t manufacturer, int first, int count)
-{
-    luPoolBatch batch(g_Pool);
-    std::vector<Uid> uids;
-    for (int i = 0; i < count; ++i)
-    {
-        uids.push_back(MakeUid(manufacturer, static_cast<uint32_t>(first + i)));
-        if (uids.size() == kUidsPerTable || i + 1 == count)
-        {
-            BuildArtNet(poArtNetPacket::kOpTodData, kGatewayAddress, ArtTodData(uids));
-            uids.clear();
-        }
-    }
-}
-
-// What the empty show holds; the full show makes them after its own.
-void MakeCore(bool withGateway)
-{
-    {
-        luPoolBatch batch(g_Pool);
-        if (withGateway)
-            BuildArtNet(poArtNetPacket::kOpPollReply, kGatewayAddress,
-                        ArtPollReply(kGatewayAddress, "Gateway", "Other maker's RDM gateway", 0x1234, 0x010001));
-        BuildArtNet(poArtNetPacket::kOpPollReply, kPlainAddress,
-                    ArtPollReply(kPlainAddress, "Dimmer rack", "Other maker's dimmer rack", 0x1234, 0x40FFFF));
-        BuildArtNet(poArtNetPacket::kOpPollReply, kNodeAddress,
-                    ArtPollReply(kNodeAddress, "Stage left", "Poltra node2 ID: " + std::to_string(kNodeId),
-                                 poOEM_VRK_NODE2, 0x230001));
-        const Bytes reply = NodePollReply("Switch", "Verori8RA", SwitchSerial(kSwitchId));
-        NodeSocket().HandleDatagram(reply.data(), reply.size(), kSwitchAddress);
-    }
-    MakeDeviceTable(kCoreManufacturer, 1, kCoreDevices);
-    MakeUniverses({{kArtNetUniverse, poUNIVERSE_TYPE_ARTNET},
-                   {kAcnUniverse, poUNIVERSE_TYPE_SACN},
-                   {kBrevantUniverse, poUNIVERSE_TYPE_BREVANT}});
-}
-
-void MakeBulk()
-{
-    // Universes: Art-Net 0..2046 and sACN 1..2046, with the three of the
-    // empty show the bound.
-    std::vector<std::pair<int, poUniverseType>> universes;
-    for (int n = 0; n < 2047; ++n)
-        universes.push_back({n, poUNIVERSE_TYPE_ARTNET});
-    for (int n = 1; n <= kUniverseBound - 3 - 2047; ++n)
-        universes.push_back({n, poUNIVERSE_TYPE_SACN});
-    MakeUniverses(universes);
-
-    // Fixtures, patched over sACN 1..477.
-    {
-        poLibFixture* mode = TheProgram().m_Library->GetLibFixture("Bench", "Wide", "TwentyFour");
-        g_Pool->BeginUpdate();
-        for (int i = 0; i < poBenchBigShow::kFixtures; ++i)
-            g_Pool->Add(poBenchBigShow::MakeFixture(mode, i), true);
-        g_Pool->EndUpdate();
-    }
-
-    // Network items: the maker's nodes, switches and other makers' devices,
-    // with the empty show's four the bound.
-    {
-        luPoolBatch batch(g_Pool);
-        for (int n = 0; n < kBulkNodes; ++n)
-        {
-            const uint32_t address = ItemAddress(kFirstNodeAddress + n);
-            BuildArtNet(poArtNetPacket::kOpPollReply, address,
-                        ArtPollReply(address, "Node " + std::to_string(n),
-                                     "Poltra node2 ID: " + std::to_string(1000 + n), poOEM_VRK_NODE2,
-                                     0x020000u + static_cast<uint32_t>(n)));
-        }
-        for (int a = 0; a < kSwitchAddresses; ++a)
-        {
-            for (int s = 0; s < kSwitchesPerAddress; ++s)
-            {
-                const int id = 100 * (a + 1) + s + 1;
-                const Bytes reply = NodePollReply("Switch " + std::to_string(id),
-                                                  s % 2 ? "Doduvi8RA2" : "Verori8RA", SwitchSerial(id));
-                NodeSocket().HandleDatagram(reply.data(), reply.size(), ItemAddress(kFirstSwitchAddress + a));
-            }
-        }
-        const int plain = kItemBound - 4 - kBulkNodes - kSwitchAddresses * kSwitchesPerAddress;
-        const int plainAddresses = kAddresses - kFirstPlainAddress + 1;
-        for (int i = 0; i < plain; ++i)
-        {
-            const int a = i % plainAddresses;
-            const uint32_t address = ItemAddress(kFirstPlainAddress + a);
-            const uint32_t mac = 0x100000u + static_cast<uint32_t>(a) * 0x1000u + static_cast<uint32_t>(i);
-            BuildArtNet(poArtNetPacket::kOpPollReply, address,
-                        ArtPollReply(address, "Device " + std::to_string(i), "Other maker's device", 0x1234, mac));
-        }
-        // The gateway after the other items.
-        BuildArtNet(poArtNetPacket::kOpPollReply, kGatewayAddress,
-                    ArtPollReply(kGatewayAddress, "Gateway", "Other maker's RDM gateway", 0x1234, 0x010001));
-    }
-
-    // RDM devices behind the gateway.
-    MakeDeviceTable(kRegroupedManufacturer, 1, kRegroupedDevices);
-    MakeDeviceTable(kFillerManufacturer, 1, kFillerDevices);
-}
-
-// Lets the window take in what was made: every list shows it.
-bool Settle(size_t universes, size_t items, size_t devices, size_t fixtures)
-{
-    poMainFrame* frame = TheProgram().m_Frame;
-    const bool listed = poBenchRunUntil(
-        [&]
-        {
-            return poBenchListed(frame, "Universe", universes) && poBenchListed(frame, "Network Item", items) &&
-                   poBenchListed(frame, "RDM Device", devices) && poBenchListed(frame, "Fixture", fixtures);
-        },
-        180000);
-    poBenchRunUntil([] { return false; }, 2000);
-    return listed;
-}
-
-void BuildShow(ShowSize size)
-{
-    poMainFrame* frame = TheProgram().m_Frame;
-    const auto start = std::chrono::steady_clock::now();
-    frame->ClearAll();
-    poBenchRunUntil([] { return false; }, 500);
-    if (size == ShowSize::Full)
-        MakeBulk();
-    MakeCore(size == ShowSize::Empty);
-    const bool full = size == ShowSize::Full;
-    const bool listed = Settle(full ? kUniverseBound : 3, full ? kItemBound : 4, full ? kDeviceBound : kCoreDevices,
-                               full ? poBenchBigShow::kFixtures : 0);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%s show: %zu universes, %zu network items (%zu of the maker's nodes and switches), %zu RDM devices, %zu "
-                "fixtures, %zu objects; built and listed in %.1f s%s; memory %.0f MB\n",
-                full ? "full" : "empty", CountInShow<poUniverse>(), CountInShow<poNetworkItem>(),
-                CountInShow<poVRKNode>(), CountInShow<poRdmDevice>(), CountInShow<poFixture>(), g_Pool->GetCount(),
-                seconds, listed ? "" : " (NOT ALL LISTED)", poBenchResidentMb());
-    std::fflush(stdout);
-    g_Built = size;
-}
-
-void EnsureShow(ShowSize size)
-{
-    if (g_Built != size)
-        BuildShow(size);
+    const Built wanted = size == Size::Empty ? Built::Empty : Built::Full;
+    if (g_Built == wanted)
+        return;
+    Build(TheProgram().m_Frame, TheProgram().m_Library->GetLibFixture("Bench", "Wide", "TwentyFour"), size);
+    g_Built = wanted;
 }
 
 // ---------------------------------------------------------------------------
@@ -799,18 +368,11 @@ void DefinePaths()
 
     AddWindowPath(
         "ArtPollReply of a known item", 16, kAsItComes,
-        [] {
-            return std::vector<Bytes>{
-                ArtPollReply(kPlainAddress, "Dimmer rack", "Other maker's dimmer rack", 0x1234, 0x40FFFF)};
-        },
+        [] { return std::vector<Bytes>{PlainPollReply()}; },
         [](const Bytes& reply) { ReceiveArtNet(poArtNetPacket::kOpPollReply, kPlainAddress, reply); });
     AddWindowPath(
         "ArtPollReply of the maker's node", 16, kAsItComes,
-        [] {
-            return std::vector<Bytes>{ArtPollReply(kNodeAddress, "Stage left",
-                                                   "Poltra node2 ID: " + std::to_string(kNodeId), poOEM_VRK_NODE2,
-                                                   0x230001)};
-        },
+        [] { return std::vector<Bytes>{NodeArtPollReply()}; },
         [](const Bytes& reply) { ReceiveArtNet(poArtNetPacket::kOpPollReply, kNodeAddress, reply); });
     AddWindowPath(
         "ArtPollReply from an unknown device (refused)", 16, kAsItComes,
@@ -844,11 +406,11 @@ void DefinePaths()
         .m_Refused = true;
     AddWindowPath(
         "node protocol, maker's node poll reply", 64, kSocketPass,
-        [] { return std::vector<Bytes>{NodePollReply("Stage left", "Poltra node2", 0x4242)}; },
+        [] { return std::vector<Bytes>{NodePollReply(kNodeName, "Poltra node2", 0x4242)}; },
         [](const Bytes& datagram) { HandleNodeDatagram(datagram, kNodeAddress); });
     AddWindowPath(
         "node protocol, switch poll reply", 64, kSocketPass,
-        [] { return std::vector<Bytes>{NodePollReply("Switch", "Verori8RA", SwitchSerial(kSwitchId))}; },
+        [] { return std::vector<Bytes>{SwitchPollReply()}; },
         [](const Bytes& datagram) { HandleNodeDatagram(datagram, kSwitchAddress); });
     AddWindowPath(
         "chat message", 16, kSocketPass, [] { return std::vector<Bytes>{NodeChat("Focus on stage left, please")}; },
@@ -897,7 +459,7 @@ __attribute__((noinline)) void MeasuredDatagrams(const Path& path, int count)
 // Each path run briefly (20 turns), or just twice (for a profiler).
 int g_Turns = 0;
 
-void MeasurePath(benchmark::State& state, size_t index, ShowSize size)
+void MeasurePath(benchmark::State& state, size_t index, Size size)
 {
     EnsureShow(size);
     const Path& path = Paths()[index];
@@ -920,7 +482,7 @@ void MeasurePath(benchmark::State& state, size_t index, ShowSize size)
     }
     CALLGRIND_STOP_INSTRUMENTATION;
     // Under callgrind, each path's calls in a file of their own.
-    const std::string name = (size == ShowSize::Empty ? "empty/" : "full/") + path.m_Name;
+    const std::string name = (size == Size::Empty ? "empty/" : "full/") + path.m_Name;
     CALLGRIND_DUMP_STATS_AT(name.c_str());
     state.counters["ns_per_datagram"] = datagrams ? static_cast<double>(cpu) / static_cast<double>(datagrams) : 0;
 }
@@ -944,7 +506,7 @@ struct Growth
 void MeasureRepeats(benchmark::State& state, std::function<void(int k)> send, std::function<void()> before,
                     std::function<void()> after)
 {
-    EnsureShow(ShowSize::Full);
+    EnsureShow(Size::Full);
     Growth growth;
     for (auto _ : state)
     {
@@ -1020,8 +582,7 @@ void DefineRepeats()
         "memory/the same ArtPollReply",
         [](benchmark::State& state)
         {
-            const Bytes reply =
-                ArtPollReply(kPlainAddress, "Dimmer rack", "Other maker's dimmer rack", 0x1234, 0x40FFFF);
+            const Bytes reply = PlainPollReply();
             MeasureRepeats(
                 state, [&reply](int) { ReceiveArtNet(poArtNetPacket::kOpPollReply, kPlainAddress, reply); },
                 nullptr, nullptr);
@@ -1032,8 +593,8 @@ void DefineRepeats()
         "memory/the same node-protocol reply",
         [](benchmark::State& state)
         {
-            const Bytes reply = NodePollReply("Switch", "Verori8RA", SwitchSerial(kSwitchId));
-            const Bytes node = NodePollReply("Stage left", "Poltra node2", 0x4242);
+            const Bytes reply = SwitchPollReply();
+            const Bytes node = NodePollReply(kNodeName, "Poltra node2", 0x4242);
             MeasureRepeats(
                 state,
                 [&](int)
@@ -1086,9 +647,9 @@ void DefineRepeats()
 
 void DefineBenchmarks()
 {
-    for (ShowSize size : {ShowSize::Empty, ShowSize::Full})
+    for (Size size : {Size::Empty, Size::Full})
     {
-        const std::string prefix = size == ShowSize::Empty ? "empty/" : "full/";
+        const std::string prefix = size == Size::Empty ? "empty/" : "full/";
         for (size_t i = 0; i < Paths().size(); ++i)
         {
             benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(

@@ -33,6 +33,11 @@ void luRunEventLoopFor(int milliseconds);
 // Runs the event loop until the condition holds or the time is up; returns
 // the condition's last result.
 bool luRunEventLoopUntil(const std::function<bool()>& condition, int timeoutMilliseconds);
+// The deadline of a wait on the real event loop, timers, windows or
+// sockets: many times what a loaded machine under the sanitizers takes, so
+// that a wait that runs out tells what never happened, not that the
+// machine was busy. A passing test never waits it out.
+constexpr int luWaitDeadlineMs = 30000;
 // Where tests keep screenshots and other artifacts.
 wxString luArtifactDir();
 // The assertion handler of the test mains: an assertion would open a modal

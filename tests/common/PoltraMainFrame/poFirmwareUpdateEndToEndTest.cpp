@@ -69,7 +69,7 @@ protected:
         wxWeakRef<wxFrame> ref(m_Frame);
         m_Prompt.SetDefaultMessageAnswer(wxID_NO);
         m_Frame->Close(false);
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 3000));
+        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, luWaitDeadlineMs));
     }
 
     // The simulated node's time follows the real time, and skips ahead to
@@ -95,7 +95,10 @@ protected:
         }
     }
 
-    bool RunUntil(const std::function<bool()>& condition, int milliseconds)
+    // Each step of a run waits for ticks of the updater's real 100 ms
+    // timer (the connection alone for fifty), and a loaded machine fires
+    // them late: the wait is as long as any machine needs.
+    bool RunUntil(const std::function<bool()>& condition)
     {
         return luRunEventLoopUntil(
             [&]
@@ -103,7 +106,13 @@ protected:
                 Pump();
                 return condition();
             },
-            milliseconds);
+            luWaitDeadlineMs);
+    }
+
+    bool Heard(const wxString& start) const
+    {
+        return std::any_of(m_Notes.begin(), m_Notes.end(),
+                           [&](const wxString& note) { return note.StartsWith(start); });
     }
 
     bool Idle() { return !m_Frame->GetUpdateSocket().IsBusy() && m_Frame->GetUpdateSocket().GetNextState() == 0; }
@@ -168,7 +177,7 @@ TEST_F(FirmwareUpdateEndToEndAlone, ScanSetIpRescanAndUpdateTheFirmwareFromTheWi
 {
     // Edit > Scan Network: the node appears in "Network Items".
     Command(poID_SCAN_NETWORK);
-    ASSERT_TRUE(RunUntil([this] { return Idle() && poUpdateSocket::FindNodeByIp(kSim); }, 5000));
+    ASSERT_TRUE(RunUntil([this] { return Idle() && poUpdateSocket::FindNodeByIp(kSim); }));
     m_Node = poUpdateSocket::FindNodeByIp(kSim);
     ASSERT_NE(nullptr, m_Node);
     m_NoteWatch.m_OnEvent = [this](const luEventRecorder::Record& record)
@@ -183,7 +192,7 @@ TEST_F(FirmwareUpdateEndToEndAlone, ScanSetIpRescanAndUpdateTheFirmwareFromTheWi
     poFilterList* items = dynamic_cast<poFilterList*>(tabs->GetPage(3));
     ASSERT_NE(nullptr, items);
     tabs->SetSelection(3);
-    ASSERT_TRUE(RunUntil([&] { return items->GetItemCount() == 1; }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return items->GetItemCount() == 1; }));
     m_Node->SetSelected(true, true, 0);
     static_cast<luStringProperty*>(m_Node->FindPropertyByLabel("Note"))->SetValue("rack 3");
     Screenshot("firmware-update-1-scanned.png");
@@ -201,11 +210,11 @@ TEST_F(FirmwareUpdateEndToEndAlone, ScanSetIpRescanAndUpdateTheFirmwareFromTheWi
             return wxID_OK;
         });
     NodeMenu(poID_NODE_SET_IP_ADDRESS, "Set IP Address");
-    ASSERT_TRUE(RunUntil([this] { return Idle() && m_Sim.Address() == kMoved; }, 10000));
+    ASSERT_TRUE(RunUntil([this] { return Idle() && m_Sim.Address() == kMoved; }));
     EXPECT_EQ(1u, m_Prompt.CountKind("modal"));
     EXPECT_EQ("127.0.4.20", m_Node->GetValueStringByLabel("IP Address"));
     Command(poID_SCAN_NETWORK);
-    ASSERT_TRUE(RunUntil([this] { return Idle(); }, 5000));
+    ASSERT_TRUE(RunUntil([this] { return Idle(); }));
     EXPECT_EQ(m_Node, poUpdateSocket::FindNodeByIp(kMoved));
     EXPECT_EQ(1u, g_NetworkItemList->GetCount());
     EXPECT_EQ(0xFFFFFF00u, m_Node->m_UpdateMask);
@@ -216,9 +225,12 @@ TEST_F(FirmwareUpdateEndToEndAlone, ScanSetIpRescanAndUpdateTheFirmwareFromTheWi
     m_Sim.m_LateEvery = 2048;
     m_Prompt.AnswerText(m_Folder.Put("node8_14.dfu", image));
     NodeMenu(poID_NODE_UPDATE_FIRMWARE, "Update Firmware");
-    ASSERT_TRUE(RunUntil([this] { return m_Node->GetValueStringByLabel("Note").StartsWith("Writing "); }, 15000));
+    // The Note is heard as it changes, so a Note the next tick replaced
+    // still counts; the screenshot shows the run held at the late answer,
+    // as nothing answers the node's blocks while it is taken.
+    ASSERT_TRUE(RunUntil([this] { return Heard("Writing "); }));
     Screenshot("firmware-update-2-writing.png");
-    ASSERT_TRUE(RunUntil([this] { return Idle() && m_Node->GetSoftwareVersion() == "V 4.00"; }, 20000));
+    ASSERT_TRUE(RunUntil([this] { return Idle() && m_Node->GetSoftwareVersion() == "V 4.00"; }));
     EXPECT_TRUE(std::equal(image.begin(), image.end(), m_Sim.m_Flash.begin(),
                            [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }));
     EXPECT_EQ(1, m_Sim.m_Resets);

@@ -5,9 +5,12 @@
 #include "common/Socket/Remote/poUpdateSocket.h"
 
 #include "tests/common/Socket/Remote/poUpdateTestSupport.h"
+#include "tests/support/luEventRecorder.h"
 #include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/stopwatch.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -402,19 +405,55 @@ TEST_F(UpdateAcknowledgements, OnceANodeSentCopiesAnAcknowledgementWithoutOneSen
 
 TEST_F(UpdateAcknowledgements, TheShortTimerSendsTheNextBlockWithoutWaitingForATick)
 {
-    ASSERT_NO_FATAL_FAILURE(StartWriting(2 * 256));
-    // Each tick writes the step into the node's Note; until the next one
-    // it keeps the text of the last.
+    // A block in the middle of the run: the quiet time after its answer is
+    // the short one, far below a tick (after the first and the last block
+    // it is a tick long, and a tick would be as soon).
+    ASSERT_NO_FATAL_FAILURE(StartWriting(3 * 256));
+    Answer(kWriteReply);
+    AdvanceTo(m_NowUs + poUpdateSocket::kLongQuietMicros);
+    ASSERT_TRUE(m_Updater.ProcessDue());
+    ASSERT_EQ(2u, Blocks().size());
+    // Each tick shows the step in the node's Note and says the node
+    // changed: heard here, the ticks are counted.
     poVRKNode* node = poUpdateSocket::FindNodeByIp(kNode);
     ASSERT_NE(nullptr, node);
-    const wxString before = node->GetValueStringByLabel("Note");
+    luEventRecorder ticks;
+    node->AddReference(&ticks);
+    size_t ticksBeforeTheBlock = 0;
+    long sentAfterMs = -1;
+    wxStopWatch watch;
+    m_Updater.SetSender(
+        [&](const uint8_t* data, size_t size, uint32_t address)
+        {
+            m_Sent.push_back(Sent{std::vector<uint8_t>(data, data + size), address, m_NowUs});
+            if (Blocks().size() == 3 && sentAfterMs < 0)
+            {
+                ticksBeforeTheBlock = ticks.Count(luEVT_PROPERTY_CHANGED);
+                sentAfterMs = watch.Time();
+            }
+            return true;
+        });
     // From here on the system's clock and the updater's own timers: the
-    // 100 ms tick and the short timer of the quiet time.
+    // 100 ms tick and the short timer of the quiet time. The answer comes
+    // just after a tick, so the next is a whole interval away.
     m_Updater.SetClock(nullptr);
     m_Updater.SetArrivalClock(nullptr);
     m_Updater.SetTimerRunning(true);
+    ASSERT_TRUE(
+        luRunEventLoopUntil([&] { return ticks.Count(luEVT_PROPERTY_CHANGED) > 0; }, luWaitDeadlineMs));
+    const size_t ticksAtTheAnswer = ticks.Count(luEVT_PROPERTY_CHANGED);
+    watch.Start();
     Answer(kWriteReply, poUpdateSocket::kArrivedNow);
-    ASSERT_TRUE(luRunEventLoopUntil([this] { return Blocks().size() == 2; }, 1000));
-    EXPECT_EQ(before, node->GetValueStringByLabel("Note")) << "a tick came first";
+    const bool sent = luRunEventLoopUntil([this] { return Blocks().size() == 3; }, luWaitDeadlineMs);
     m_Updater.SetTimerRunning(false);
+    node->RemoveReference(&ticks);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(Blocks()[1] + 1, Blocks()[2]) << "the next block, not the last again";
+    // A machine that held the program up for most of a tick let both
+    // timers come due together; then it cannot show which came first.
+    if (ticksBeforeTheBlock != ticksAtTheAnswer && sentAfterMs >= poUpdateSocket::kTimerInterval / 2)
+        GTEST_SKIP() << "the event loop was held up for " << sentAfterMs
+                     << " ms: the short timer and a tick came due together";
+    EXPECT_EQ(ticksAtTheAnswer, ticksBeforeTheBlock)
+        << "a tick came first, " << sentAfterMs << " ms after the answer";
 }

@@ -2,9 +2,10 @@
 
 #include <wx/intl.h>
 #include <wx/progdlg.h>
-#include <wx/time.h>
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 namespace
 {
@@ -16,9 +17,17 @@ wxString Megabytes(uint64_t bytes)
 }
 } // namespace
 
-poDownloadProgressDialog::poDownloadProgressDialog(wxWindow* parent, const wxString& title)
-    : m_Parent(parent), m_Title(title), m_Started(wxGetLocalTimeMillis().GetValue())
+poDownloadProgressDialog::poDownloadProgressDialog(wxWindow* parent, const wxString& title, Clock clock)
+    : m_Parent(parent), m_Title(title), m_Clock(std::move(clock))
 {
+    if (!m_Clock)
+        m_Clock = []
+        {
+            return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now().time_since_epoch())
+                                              .count());
+        };
+    m_Started = m_Clock();
 }
 
 poDownloadProgressDialog::~poDownloadProgressDialog() = default;
@@ -30,7 +39,7 @@ bool poDownloadProgressDialog::Update(uint64_t received, int64_t expected)
                                        : wxString::Format(_("Downloading: %s"), Megabytes(received));
     if (!m_Dialog)
     {
-        if (wxGetLocalTimeMillis().GetValue() - m_Started < kOpenAfterMilliseconds)
+        if (m_Clock() - m_Started < kOpenAfterMilliseconds)
             return true;
         m_Dialog.reset(new wxProgressDialog(m_Title, text, kRange, m_Parent,
                                             wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME));

@@ -4,6 +4,7 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <memory>
 
 class wxProgressDialog;
@@ -15,7 +16,12 @@ class wxWindow;
 class poDownloadProgressDialog : public luDownloadProgress
 {
 public:
-    poDownloadProgressDialog(wxWindow* parent, const wxString& title);
+    // Milliseconds that only ever go forward.
+    typedef std::function<long long()> Clock;
+    // The clock (tests give their own) times how long the download ran;
+    // by default a steady one, so that the system's time being set does
+    // not open the window early or never.
+    poDownloadProgressDialog(wxWindow* parent, const wxString& title, Clock clock = Clock());
     ~poDownloadProgressDialog() override;
 
     bool Update(uint64_t received, int64_t expected) override;
@@ -26,6 +32,7 @@ public:
 private:
     wxWindow* m_Parent;
     wxString m_Title;
-    long long m_Started;
+    Clock m_Clock;
+    long long m_Started = 0;
     std::unique_ptr<wxProgressDialog> m_Dialog;
 };

@@ -9,9 +9,6 @@
 #include <wx/progdlg.h>
 #include <wx/toplevel.h>
 
-#include <chrono>
-#include <thread>
-
 namespace
 {
 wxGenericProgressDialog* FindProgressWindow()
@@ -27,12 +24,17 @@ wxGenericProgressDialog* FindProgressWindow()
 TEST(DownloadProgressDialog, OpensOnlyAfterAMomentShowsTheBytesAndItsCancelStopsTheDownload)
 {
     {
-        poDownloadProgressDialog progress(nullptr, "Check for Firmware Updates");
+        // The test's clock: how long the download ran is what it says, not
+        // what a loaded machine took between the steps.
+        long long now = 5000;
+        poDownloadProgressDialog progress(nullptr, "Check for Firmware Updates", [&now] { return now; });
         EXPECT_TRUE(progress.Update(1000, 1 << 20));
         EXPECT_EQ(nullptr, FindProgressWindow());
+        now += poDownloadProgressDialog::kOpenAfterMilliseconds - 1;
+        EXPECT_TRUE(progress.Update(2000, 1 << 20));
+        EXPECT_EQ(nullptr, FindProgressWindow());
 
-        std::this_thread::sleep_for(
-            std::chrono::milliseconds(poDownloadProgressDialog::kOpenAfterMilliseconds + 50));
+        now += 1;
         EXPECT_TRUE(progress.Update(1 << 19, 1 << 20));
         wxGenericProgressDialog* window = FindProgressWindow();
         ASSERT_NE(nullptr, window);

@@ -43,6 +43,8 @@ namespace
 {
 constexpr uint32_t kSimNode = 0x7F000002;  // 127.0.0.2
 constexpr uint32_t kGateway = 0x7F000003;  // 127.0.0.3
+// How long a test watches for a request that must not go out.
+constexpr int kNothingComesMs = 1000;
 
 // A frame whose node protocol talks to a simulated node on 127.0.0.2 and
 // whose Art-Net requests reach a listener on 127.0.0.3; the loopback
@@ -94,10 +96,12 @@ protected:
     }
 
     // Lets the simulated node answer and the frame read the answers until
-    // the condition holds or a second has passed.
-    bool Exchange(const std::function<bool()>& condition)
+    // the condition holds or the time has passed: by default as long as a
+    // loaded machine may need for what must come; a second where the
+    // condition must not come to hold.
+    bool Exchange(const std::function<bool()>& condition, int milliseconds = luWaitDeadlineMs)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (std::chrono::steady_clock::now() < end)
         {
             m_Sim->Process();
@@ -265,7 +269,7 @@ TEST_F(MainFrameShowCommands, DiscoveryFollowsThePreferenceAndTheWarning)
         }
         return false;
     };
-    EXPECT_FALSE(Exchange(discoveryAsked));
+    EXPECT_FALSE(Exchange(discoveryAsked, kNothingComesMs));
     m_Prompt.AnswerMessage(wxID_YES);
     Command(poID_RDM_DISCOVERY);
     EXPECT_TRUE(Exchange(discoveryAsked));
@@ -302,7 +306,7 @@ TEST_F(MainFrameShowCommands, ReadOnlyShowProgramsNothingAndSaysWhy)
     node->SetUnsentChanges(true);
     m_Frame->SetReadOnlyShow(true);
     Command(poID_UPDATE_NETWORK_ITEMS, wxEVT_BUTTON);
-    EXPECT_FALSE(Exchange([&] { return !m_Sim->m_Requests.empty(); }));
+    EXPECT_FALSE(Exchange([&] { return !m_Sim->m_Requests.empty(); }, kNothingComesMs));
     ASSERT_NE(nullptr, g_Log);
     ASSERT_GT(g_Log->GetCount(), 0u);
     EXPECT_EQ("The show is read-only: no network item was programmed", g_Log->GetEntries().front().m_Message);

@@ -307,10 +307,17 @@ protected:
                 EXPECT_TRUE(m_Frame->OpenFile(path));
             }
             EXPECT_EQ(4u, g_Pool->GetCount());
-            // The panels the layout replaced go at idle time.
+            // The panels the layout replaced go at idle time, whenever a
+            // loaded machine comes to it.
             Settle();
-            EXPECT_EQ(1u, Views<poFilterFixtureCanvas>().size()) << "the default layout's";
-            EXPECT_EQ(1u, Views<poUniverseCanvas>().size()) << "the default layout's";
+            EXPECT_TRUE(luRunEventLoopUntil(
+                [this] {
+                    return Views<poFilterFixtureCanvas>().size() == 1 &&
+                           Views<poUniverseCanvas>().size() == 1;
+                },
+                luWaitDeadlineMs))
+                << "the default layout's only: " << Views<poFilterFixtureCanvas>().size()
+                << " fixture views, " << Views<poUniverseCanvas>().size() << " universe views";
             break;
         }
         case RemoveFixtureWhilePanelShows:

@@ -48,7 +48,7 @@ protected:
     {
         wxWeakRef<wxFrame> ref(m_Frame);
         m_Frame->Close(true);
-        luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000);
+        luRunEventLoopUntil([&] { return ref.get() == nullptr; }, luWaitDeadlineMs);
         EXPECT_EQ(ref.get(), nullptr);
         g_UniverseEnumerateStyle = m_SavedStyle;
         g_DefaultUniverseType = m_SavedDefaultType;
@@ -235,11 +235,21 @@ TEST_F(MainFrameUniverseCommands, DetectionCreatesExactlyTheUniversesSendingInTh
     };
 
     // The main timer runs meanwhile; the test moves the scan on faster with
-    // ticks of its own.
+    // ticks of its own, once the sources were heard: the receive thread
+    // reads them on its own time, and a scan the test ended at once would
+    // leave before a loaded machine read them. The batch stays open for the
+    // main timer's four seconds meanwhile.
     m_Frame->OnTick(poMainFrame::kTimerInterval);
     ASSERT_TRUE(detection->IsScanning());
     EXPECT_EQ(JoinedUpTo(40),
               (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
+    ASSERT_TRUE(luRunEventLoopUntil(
+        [&]
+        {
+            send();
+            return FindUniverse(4, poUNIVERSE_TYPE_SACN) && FindUniverse(13, poUNIVERSE_TYPE_SACN);
+        },
+        luWaitDeadlineMs));
     for (int i = 0; i < 400 && detection->IsScanning(); ++i)
     {
         send();
@@ -269,5 +279,5 @@ TEST_F(MainFrameUniverseCommands, DetectionCreatesExactlyTheUniversesSendingInTh
             send();
             return found->GetDataLevel(1) == 13;
         },
-        2000));
+        luWaitDeadlineMs));
 }

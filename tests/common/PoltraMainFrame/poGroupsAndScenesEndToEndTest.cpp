@@ -107,7 +107,7 @@ TEST_F(GroupsAndScenesEndToEnd, RecordCaptureListPlayAndRelease)
             return fixtures[0]->GetParameterAt(0)->GetLiveLevel() == 200 &&
                    fixtures[1]->GetParameterAt(2)->GetLiveLevel() == 77;
         },
-        3000));
+        luWaitDeadlineMs));
 
     // Record Group: OK on the name offered.
     m_Prompt.AnswerModal([](wxDialog*) { return wxID_OK; });
@@ -146,7 +146,8 @@ TEST_F(GroupsAndScenesEndToEnd, RecordCaptureListPlayAndRelease)
     // The fixtures selected for the capture lose their selection to it.
     ClickRow(scenes, 0);
     ASSERT_TRUE(luRunEventLoopUntil(
-        [&] { return pane->GetScenePanel() && pane->GetCurrentPanel() == pane->GetScenePanel(); }, 3000));
+        [&] { return pane->GetScenePanel() && pane->GetCurrentPanel() == pane->GetScenePanel(); },
+        luWaitDeadlineMs));
     poControlPanelScene* panel = pane->GetScenePanel();
     EXPECT_EQ(scene, panel->GetScene());
     Screenshot(m_Frame, "groups_scenes_2_scene_panel");
@@ -161,14 +162,14 @@ TEST_F(GroupsAndScenesEndToEnd, RecordCaptureListPlayAndRelease)
                universe->GetControlledLevel(0) != 200 && universe->GetControlledLevel(5) != 77;
     };
     Press(panel, poControlPanelScene::ID_RELEASE);
-    ASSERT_TRUE(luRunEventLoopUntil(released, 3000));
+    ASSERT_TRUE(luRunEventLoopUntil(released, luWaitDeadlineMs));
     Press(panel, poControlPanelScene::ID_PLAY);
     EXPECT_TRUE(luRunEventLoopUntil(
         [&] { return universe->GetControlledLevel(0) == 200 && universe->GetControlledLevel(5) == 77; },
-        3000))
+        luWaitDeadlineMs))
         << universe->GetControlledLevel(0) << " " << universe->GetControlledLevel(5);
     Press(panel, poControlPanelScene::ID_RELEASE);
-    EXPECT_TRUE(luRunEventLoopUntil(released, 3000))
+    EXPECT_TRUE(luRunEventLoopUntil(released, luWaitDeadlineMs))
         << universe->GetControlledLevel(0) << " " << universe->GetControlledLevel(5);
 
     // The group selected in its list selects its fixtures.
@@ -178,7 +179,7 @@ TEST_F(GroupsAndScenesEndToEnd, RecordCaptureListPlayAndRelease)
     ASSERT_NE(centre, nullptr);
     centre->SetSelection(static_cast<size_t>(centre->FindPage(groups)));
     ClickRow(groups, 0);
-    EXPECT_TRUE(
-        luRunEventLoopUntil([&] { return fixtures[0]->IsSelected() && fixtures[1]->IsSelected(); }, 3000));
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return fixtures[0]->IsSelected() && fixtures[1]->IsSelected(); },
+                                    luWaitDeadlineMs));
     Screenshot(m_Frame, "groups_scenes_3_group_selected");
 }

@@ -86,7 +86,7 @@ protected:
         const wxPoint point = luTabPoint(centre, tab);
         ASSERT_NE(wxDefaultPosition, point);
         ASSERT_TRUE(luGdkClick(centre, point));
-        ASSERT_TRUE(luRunEventLoopUntil([&] { return page->IsShownOnScreen(); }, 5000));
+        ASSERT_TRUE(luRunEventLoopUntil([&] { return page->IsShownOnScreen(); }, luWaitDeadlineMs));
     }
 
     // The fixture clicked where the plan view shows it.
@@ -96,7 +96,8 @@ protected:
         poCanvas* canvas = PlanView();
         // The view settles (its zoom to fit runs at the start) before the
         // fixture's place on the screen is taken.
-        ASSERT_TRUE(luRunEventLoopUntil([&] { return !canvas->GetView().GetZoomValue().IsRunning(); }, 5000));
+        ASSERT_TRUE(luRunEventLoopUntil([&] { return !canvas->GetView().GetZoomValue().IsRunning(); },
+                                        luWaitDeadlineMs));
         double x = 0, y = 0, px = 0, py = 0;
         fixture->GetPosition(&x, &y);
         canvas->GetView().WorldToScreen(x, y, &px, &py);
@@ -161,9 +162,10 @@ protected:
 TEST_F(ListClickEndToEnd, APlainClickInTheListAfterAClickOnThePlanSelectsTheClickedFixtureAlone)
 {
     ASSERT_NE(nullptr, PlanView());
-    ASSERT_TRUE(luRunEventLoopUntil([&] { return PlanView()->GetObjects().GetCount() == 3; }, 5000));
     ASSERT_TRUE(
-        luRunEventLoopUntil([&] { return FixtureList() && FixtureList()->GetItemCount() == 3; }, 5000));
+        luRunEventLoopUntil([&] { return PlanView()->GetObjects().GetCount() == 3; }, luWaitDeadlineMs));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return FixtureList() && FixtureList()->GetItemCount() == 3; },
+                                    luWaitDeadlineMs));
 
     ClickOnPlan(m_Pars[0]);
     ASSERT_EQ("1", Selected());
@@ -175,13 +177,14 @@ TEST_F(ListClickEndToEnd, APlainClickInTheListAfterAClickOnThePlanSelectsTheClic
     EXPECT_TRUE(list->IsRowSelected(list->FindRow(m_Pars[2])));
     EXPECT_EQ("3", InTheGrid());
     // Fixture 3's place, x 300: no "<..>" of two places.
-    EXPECT_TRUE(luRunEventLoopUntil([&] { return GridPosition() != "(rebuilding)"; }, 5000));
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return GridPosition() != "(rebuilding)"; }, luWaitDeadlineMs));
     EXPECT_NE(std::string::npos, GridPosition().find("300.00")) << GridPosition();
 
     // "Full" in the control pane takes fixture 3 only.
     poControlPanel* pane = m_Frame->GetControlPanel();
     ASSERT_TRUE(luRunEventLoopUntil(
-        [&] { return pane->GetFixturePanel() && pane->GetCurrentPanel() == pane->GetFixturePanel(); }, 5000));
+        [&] { return pane->GetFixturePanel() && pane->GetCurrentPanel() == pane->GetFixturePanel(); },
+        luWaitDeadlineMs));
     wxWindow* full = pane->GetFixturePanel()->FindWindow(poControlPanelIntensityParameter::ID_FULL);
     ASSERT_NE(nullptr, full);
     ASSERT_TRUE(luGdkClick(full));
@@ -196,5 +199,6 @@ TEST_F(ListClickEndToEnd, APlainClickInTheListAfterAClickOnThePlanSelectsTheClic
     ClickRow(m_Pars[2], wxMOD_CONTROL);
     EXPECT_EQ("1,3", Selected());
     EXPECT_EQ("1,3", InTheGrid());
-    EXPECT_TRUE(luRunEventLoopUntil([&] { return GridPosition() == "<..>"; }, 5000)) << GridPosition();
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return GridPosition() == "<..>"; }, luWaitDeadlineMs))
+        << GridPosition();
 }

@@ -36,7 +36,7 @@ protected:
     {
         wxWeakRef<wxFrame> ref(m_Frame);
         m_Frame->Close(true);
-        luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000);
+        luRunEventLoopUntil([&] { return ref.get() == nullptr; }, luWaitDeadlineMs);
         EXPECT_EQ(ref.get(), nullptr);
         g_FixtureLibraryLocation = m_SavedLibrary;
         g_CustomFixtureLibraryLocation = m_SavedCustomLibrary;

@@ -57,7 +57,7 @@ protected:
         m_Frame->SetSize(wxRect(wxPoint(0, 0), size));
         const wxSize wanted(std::max(size.x, m_Frame->GetMinSize().x),
                             std::max(size.y, m_Frame->GetMinSize().y));
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return m_Frame->GetSize() == wanted; }, 3000))
+        EXPECT_TRUE(luRunEventLoopUntil([&] { return m_Frame->GetSize() == wanted; }, luWaitDeadlineMs))
             << m_Frame->GetSize().x << " x " << m_Frame->GetSize().y;
         m_Frame->GetAuiManager().Update();
         luProcessPendingEvents();
@@ -182,7 +182,7 @@ TEST_F(MainFrameAtItsSizes, TheUniverseViewShowsItsWholeStripAndTheWheelMovesByR
             console.SendDmx(1, 0, std::vector<uint8_t>(512, 0));
             return universe->GetStatus() >= poUNIVERSE_STATUS_OK;
         },
-        5000));
+        luWaitDeadlineMs));
 
     for (const Size& s : kSizes)
     {
@@ -281,7 +281,8 @@ TEST_F(MainFrameAtItsSizes, AFloatingLogPaneIsMadeTaller)
         luWaitUntilMapped(floating);
         const int before = m_Frame->GetLogPanel()->GetSize().y;
         floating->SetSize(wxSize(600, 400));
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return m_Frame->GetLogPanel()->GetSize().y > 300; }, 2000))
+        EXPECT_TRUE(
+            luRunEventLoopUntil([&] { return m_Frame->GetLogPanel()->GetSize().y > 300; }, luWaitDeadlineMs))
             << s.name << ": " << before << " -> " << m_Frame->GetLogPanel()->GetSize().y;
         luSaveWindowScreenshot(floating, luArtifactDir() + "/look_log_pane_floating_" + s.name + ".png");
     }
@@ -367,7 +368,7 @@ TEST_F(MainFrameAtItsSizes, EveryButtonOfAFixturePanelIsReachedAtThePanesDefault
             m_Frame->OnTick(poMainFrame::kTimerInterval);
             return pane->GetCurrentPanel() && pane->GetCurrentPanel() == pane->GetFixturePanel();
         },
-        5000));
+        luWaitDeadlineMs));
     poControlPanelFixture* panel = pane->GetFixturePanel();
     // Every click on a button is counted before the button's own handler.
     std::map<wxButton*, int> clicks;

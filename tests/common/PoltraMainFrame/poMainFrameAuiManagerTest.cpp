@@ -45,7 +45,7 @@ protected:
         luProcessPendingEvents();
         EXPECT_TRUE(m_Frame->GetAuiManager().GetPane(panel).IsFloating());
         EXPECT_NE(m_Frame, wxGetTopLevelParent(panel));
-        EXPECT_TRUE(luRunEventLoopUntil([panel] { return panel->IsShownOnScreen(); }, 5000));
+        EXPECT_TRUE(luRunEventLoopUntil([panel] { return panel->IsShownOnScreen(); }, luWaitDeadlineMs));
         return list;
     }
 

@@ -89,7 +89,8 @@ TEST_F(MainFrameEndToEnd, AddRemoveEnableRdmAndCheckPatch)
     Screenshot(question, "e2e_4_rdm_list_question");
     ASSERT_TRUE(luPressButton(question, wxID_YES));
     // The main timer reaps the answer within a second.
-    EXPECT_TRUE(luRunEventLoopUntil([&] { return poListTabs::IsListTabShown(m_Frame->GetAuiManager()); }, 3000));
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return poListTabs::IsListTabShown(m_Frame->GetAuiManager()); },
+                                    luWaitDeadlineMs));
     poFilterList* devices = poListTabs::FindListTab(m_Frame->GetAuiManager(), poListTabs::kRdmDeviceFilter);
     ASSERT_NE(nullptr, devices);
     EXPECT_EQ("RDM Device List", devices->GetName());

@@ -157,7 +157,7 @@ TEST_F(MainFrameFilterView, AFixtureFedByASimulatedNodeChangesItsCells)
                 node.SendDmx(0x0A, 0, std::vector<uint8_t>(512, static_cast<uint8_t>(level)));
                 return receives(level);
             },
-            5000);
+            luWaitDeadlineMs);
     };
     ASSERT_TRUE(send(10));
     poUniverse* universe = g_UniverseList->FindUniverse(0x0A, poUNIVERSE_TYPE_ARTNET);

@@ -31,7 +31,7 @@ void poMainFrameFixture::CloseFrame(bool force)
     wxWeakRef<wxFrame> ref(m_Frame);
     m_Frame->Close(force);
     m_Frame = nullptr;
-    EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 3000))
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, luWaitDeadlineMs))
         << "the main window stays open";
 }
 

@@ -98,7 +98,7 @@ protected:
         g_HighlightMode = false;
         wxWeakRef<wxFrame> ref(m_Frame);
         m_Frame->Close(true);
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000));
+        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, luWaitDeadlineMs));
         g_RdmMode = m_SavedRdmMode;
         g_FixtureLibraryLocation = m_SavedLibrary;
         g_ArtNetHex = m_SavedHex;

@@ -253,6 +253,7 @@ TEST_F(MainFrameImportEndToEnd, ImportPatchLearnsTheColumnsMatchesTheTypeAndList
     // File -> Print: the preview of the sheet opens.
     ASSERT_EQ(nullptr, FindPreview());
     Click(wxID_PRINT);
-    ASSERT_TRUE(luRunEventLoopUntil([] { return FindPreview() != nullptr && FindPreview()->IsShown(); }, 5000));
+    ASSERT_TRUE(luRunEventLoopUntil([] { return FindPreview() != nullptr && FindPreview()->IsShown(); },
+                                    luWaitDeadlineMs));
     Screenshot(FindPreview(), "e2e_import_5_print_preview");
 }

@@ -191,8 +191,11 @@ TEST_F(MainFrameLayouts, CtrlDigitRestoresPanelsTabsSelectionsFloatingPlaceAndWi
     m_Frame->Maximize(false);
     m_Frame->SetSize(wxRect(40, 50, 1100, 720));
     ASSERT_TRUE(luRunEventLoopUntil(
-        [&] { return floatingFrame->GetPosition() == wxPoint(310, 220) && m_Frame->GetSize() == wxSize(1100, 720); },
-        2000));
+        [&] {
+            return floatingFrame->GetPosition() == wxPoint(310, 220) &&
+                   m_Frame->GetSize() == wxSize(1100, 720);
+        },
+        luWaitDeadlineMs));
     const std::vector<PanelState> saved = State();
     const wxRect savedWindow = m_Frame->GetRect();
     ASSERT_EQ(2u, saved.size());
@@ -212,8 +215,9 @@ TEST_F(MainFrameLayouts, CtrlDigitRestoresPanelsTabsSelectionsFloatingPlaceAndWi
     EXPECT_TRUE(m_Frame->GetAuiManager().GetPane("1").IsFloating());
     wxWindow* restoredFrame = Panel("1")->GetParent();
     EXPECT_TRUE(luRunEventLoopUntil(
-        [&] { return restoredFrame->GetPosition() == wxPoint(310, 220) && m_Frame->GetRect() == savedWindow; },
-        2000))
+        [&]
+        { return restoredFrame->GetPosition() == wxPoint(310, 220) && m_Frame->GetRect() == savedWindow; },
+        luWaitDeadlineMs))
         << "floating at " << restoredFrame->GetPosition().x << "," << restoredFrame->GetPosition().y
         << ", window " << m_Frame->GetRect().x << "," << m_Frame->GetRect().y << " "
         << m_Frame->GetRect().width << "x" << m_Frame->GetRect().height;

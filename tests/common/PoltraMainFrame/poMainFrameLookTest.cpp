@@ -108,7 +108,8 @@ TEST_F(MainFrameLook, PropertyRowsUseTheGridColoursAndOnlyTheSelectedRowStandsOu
     object->AddText("Firmware", "4.2", luPROPERTY_READONLY);
     g_Pool->Add(object, true);
     object->SetSelected(true, true, 0);
-    ASSERT_TRUE(luRunEventLoopUntil([&] { return grid->GetPropertyByLabel("Firmware") != nullptr; }, 2000));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return grid->GetPropertyByLabel("Firmware") != nullptr; },
+                                    luWaitDeadlineMs));
     grid->SelectProperty(grid->GetPropertyByLabel("Firmware"), true);
     luRunEventLoopFor(300);
     const wxImage image = luGrabWindow(grid);

@@ -230,7 +230,8 @@ TEST_F(MainFrameRdmPanel, EnableRdmClickADeviceSetItsParameterAndLoadItsProfileO
     ASSERT_TRUE(found);
     // Devices a port discovers reach the list at its next refresh, a real
     // half second later, however few ticks the discovery took.
-    ASSERT_TRUE(luRunEventLoopUntil([&] { return list->GetItemCount() == 2; }, 5000)) << list->GetItemCount();
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return list->GetItemCount() == 2; }, luWaitDeadlineMs))
+        << list->GetItemCount();
     Screenshot(m_Frame, "rdm_e2e_1_device_list");
 
     // A click on the first device's row shows its panel in the control pane.

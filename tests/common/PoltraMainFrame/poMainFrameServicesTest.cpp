@@ -69,7 +69,7 @@ protected:
         wxWeakRef<wxFrame> ref(m_Frame);
         m_Frame->Close(false);
         m_Frame = nullptr;
-        return luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000);
+        return luRunEventLoopUntil([&] { return ref.get() == nullptr; }, luWaitDeadlineMs);
     }
 
     // A node of the show with one output port on sACN 1.

@@ -77,7 +77,7 @@ bool CloseAndWait(wxFrame* frame)
 {
     wxWeakRef<wxFrame> ref(frame);
     frame->Close(false);
-    return luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000);
+    return luRunEventLoopUntil([&] { return ref.get() == nullptr; }, luWaitDeadlineMs);
 }
 
 class MainFrameShell : public ::testing::Test
@@ -283,8 +283,8 @@ TEST_F(MainFrameShell, CommunicatesOnItsSocketsWithFiveWorkersAndPollsEachTarget
     EXPECT_TRUE(m_Frame->GetBrevantThread()->IsStarted());
     EXPECT_TRUE(m_Frame->GetTakeOverThread()->IsStarted());
     const unsigned passes = m_Frame->GetTakeOverThread()->GetPassCount();
-    EXPECT_TRUE(
-        luRunEventLoopUntil([&] { return m_Frame->GetTakeOverThread()->GetPassCount() > passes; }, 2000));
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return m_Frame->GetTakeOverThread()->GetPassCount() > passes; },
+                                    luWaitDeadlineMs));
     EXPECT_TRUE(m_Frame->IsTimerRunning());
 
     // With the loopback interface chosen, loopback's broadcast is the one target.
@@ -293,7 +293,7 @@ TEST_F(MainFrameShell, CommunicatesOnItsSocketsWithFiveWorkersAndPollsEachTarget
     EXPECT_EQ("127.255.255.255", g_BroadcastAddresses[0]);
 
     // Within two seconds of the start both polls went out.
-    EXPECT_TRUE(luRunEventLoopUntil([&] { return !m_ArtNetEar.Hear(0).empty(); }, 2000));
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return !m_ArtNetEar.Hear(0).empty(); }, luWaitDeadlineMs));
 
     // Driven tick by tick: one of each per second, on the 20th tick.
     luProcessPendingEvents();
@@ -340,7 +340,7 @@ TEST_F(MainFrameShell, AChatMessageFromAnotherHostIsListedGreenAndTrimmedInTheCh
     ASSERT_EQ(0, list->GetItemCount());
     ASSERT_TRUE(station.SendTo(chat.data(), chat.size(), luIpv4Address::kLoopback,
                                m_Frame->GetVrknetSocket()->GetLocalPort()));
-    ASSERT_TRUE(luRunEventLoopUntil([&] { return list->GetItemCount() == 1; }, 2000));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return list->GetItemCount() == 1; }, luWaitDeadlineMs));
     EXPECT_EQ("127.0.0.7", list->GetItemText(0, 1));
     EXPECT_EQ("Cue 12 GO", list->GetItemText(0, 2));
     EXPECT_EQ(wxColour(0, 255, 0), list->GetItemTextColour(0));
@@ -452,7 +452,8 @@ TEST_F(MainFrameShell, AddUniverseShowsTheNewUniverseInTheListAndTheGrid)
     EXPECT_EQ(universe, universes->GetRowObject(0));
     universe->SetSelected(true, true, 0);
     EXPECT_TRUE(luRunEventLoopUntil(
-        [&] { return m_Frame->GetPropertyGrid()->GetPropertyByName("GenericName") != nullptr; }, 2000));
+        [&] { return m_Frame->GetPropertyGrid()->GetPropertyByName("GenericName") != nullptr; },
+        luWaitDeadlineMs));
     // The timer's first tick may have laid the panes out anew meanwhile:
     // ask for the list again.
     tabs = dynamic_cast<poTabPanel*>(m_Frame->GetAuiManager().GetPane("0").window);

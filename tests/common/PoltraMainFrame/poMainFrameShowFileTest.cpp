@@ -275,7 +275,7 @@ TEST_F(MainFrameShowFile, PendingLastShowOfferIsNeverOverwrittenByTheEmptyShow)
     m_Prompt.AnswerMessage(wxID_NO);
     wxWeakRef<wxFrame> ref(m_Frame);
     m_Frame->Close(false);
-    ASSERT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 3000));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, luWaitDeadlineMs));
     m_Frame = nullptr;
     EXPECT_EQ(before, ReadAll(File("Last.pqm")));
     EXPECT_NE(wxString::npos, m_Settings.ReadUserFile().find("Last.pqm")) << "offered again next time";

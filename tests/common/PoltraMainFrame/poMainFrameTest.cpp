@@ -50,7 +50,7 @@ void CloseFrame(poMainFrame* frame)
 {
     wxWeakRef<wxFrame> ref(frame);
     frame->Close(true);
-    luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000);
+    luRunEventLoopUntil([&] { return ref.get() == nullptr; }, luWaitDeadlineMs);
     EXPECT_EQ(ref.get(), nullptr);
 }
 
@@ -115,7 +115,7 @@ TEST(MainFrame, OpensWithTitleAndClosesCleanly)
     EXPECT_GE(frame->GetMinSize().GetWidth(), 800);
     wxWeakRef<wxFrame> ref(frame);
     EXPECT_TRUE(frame->Close(true));
-    luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000);
+    luRunEventLoopUntil([&] { return ref.get() == nullptr; }, luWaitDeadlineMs);
     EXPECT_EQ(ref.get(), nullptr);
 }
 
@@ -144,7 +144,7 @@ TEST_F(poMainFrameTest, StartsThePoolTheListsTheSocketsAndTheWorkers)
     EXPECT_EQ(0u, m_Prompt.GetQuestions().size());
 
     const uint32_t clock = poUniverseTimer::GetClock();
-    EXPECT_TRUE(luRunEventLoopUntil([&] { return poUniverseTimer::GetClock() > clock; }, 2000));
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return poUniverseTimer::GetClock() > clock; }, luWaitDeadlineMs));
 }
 
 TEST_F(poMainFrameTest, UniversesFirstSeenOnTheNetworkAreCreatedAndThenReceive)
@@ -173,7 +173,7 @@ TEST_F(poMainFrameTest, UniversesFirstSeenOnTheNetworkAreCreatedAndThenReceive)
             return receives(poUNIVERSE_TYPE_ARTNET, 0x0A, 33) && receives(poUNIVERSE_TYPE_SACN, 300, 44) &&
                    receives(poUNIVERSE_TYPE_BREVANT, 3, 55);
         },
-        5000));
+        luWaitDeadlineMs));
 
     poUniverse* artNet = FindUniverse(0x0A, poUNIVERSE_TYPE_ARTNET);
     EXPECT_EQ("0A Art-Net", artNet->GetName());
@@ -228,7 +228,7 @@ TEST_F(poMainFrameTest, PollRepliesReachTheHandler)
         luSimArtNetSender::BuildPollReply(0x0A000007, "Node", "Long", 0x0801, mac);
     luSimArtNetSender node(ArtNetPort());
     ASSERT_TRUE(node.Send(reply));
-    ASSERT_TRUE(luRunEventLoopUntil([&] { return !replies.empty(); }, 3000));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return !replies.empty(); }, luWaitDeadlineMs));
     EXPECT_EQ(luIpv4Address::kLoopback, replies[0].first);
     EXPECT_EQ(std::vector<uint8_t>(reply.begin(), reply.begin() + 207), replies[0].second);
 }
@@ -254,7 +254,7 @@ TEST_F(poMainFrameTest, ArtNetRdmPacketsReachTheRdmHandler)
     ASSERT_TRUE(gateway.Send(luSimArtNetSender::BuildRdm(0, 1, {}))); // no message: dropped
     ASSERT_TRUE(gateway.Send(reply));
     // Loopback keeps the order: once the reply is in, the empty one is gone.
-    ASSERT_TRUE(luRunEventLoopUntil([&] { return packets.size() >= 2; }, 3000));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return packets.size() >= 2; }, luWaitDeadlineMs));
     ASSERT_EQ(2u, packets.size());
     EXPECT_EQ(poArtNetPacket::kOpTodData, packets[0].m_OpCode);
     EXPECT_EQ(luIpv4Address::kLoopback, packets[0].m_Sender);
@@ -311,7 +311,8 @@ TEST_F(poMainFrameTest, GatewayAnsweringTheTodRequestGetsItsDevicesOnce)
         EXPECT_EQ(std::vector<uint8_t>(expected.begin(), expected.end()), request);
         if (round == 0)
         {
-            ASSERT_TRUE(luRunEventLoopUntil([&] { return item->GetRdmDeviceCount() == 2; }, 3000));
+            ASSERT_TRUE(
+                luRunEventLoopUntil([&] { return item->GetRdmDeviceCount() == 2; }, luWaitDeadlineMs));
             // Marked, so that the repeated table is seen to have arrived.
             poStandInRdmDevice::Made()[1]->m_Lifetime = 1;
         }
@@ -319,7 +320,7 @@ TEST_F(poMainFrameTest, GatewayAnsweringTheTodRequestGetsItsDevicesOnce)
         {
             ASSERT_TRUE(luRunEventLoopUntil(
                 [&] { return poStandInRdmDevice::Made()[1]->m_Lifetime == poArtNetRdmDevice::kLifetime; },
-                3000));
+                luWaitDeadlineMs));
         }
     }
     EXPECT_EQ(2u, item->GetRdmDeviceCount());
@@ -335,7 +336,7 @@ TEST_F(poMainFrameTest, GatewayAnsweringTheTodRequestGetsItsDevicesOnce)
     lying.resize(lying.size() - 3);
     ASSERT_TRUE(gateway.Send(std::vector<uint8_t>(table.begin(), table.begin() + 27)));
     ASSERT_TRUE(gateway.Send(lying));
-    ASSERT_TRUE(luRunEventLoopUntil([&] { return item->GetRdmDeviceCount() == 3; }, 3000));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return item->GetRdmDeviceCount() == 3; }, luWaitDeadlineMs));
     luRunEventLoopFor(100);
     EXPECT_EQ(3u, item->GetRdmDeviceCount());
     EXPECT_EQ("4C53-00000003", poStandInRdmDevice::Made()[2]->m_UidText);
@@ -377,7 +378,7 @@ TEST_F(poMainFrameTest, WhilePausedNothingIsCreatedOrHandedOn)
             node.SendDmx(1, 0, std::vector<uint8_t>(512, 1));
             return FindUniverse(1, poUNIVERSE_TYPE_ARTNET) != nullptr;
         },
-        3000));
+        luWaitDeadlineMs));
     EXPECT_EQ(1, handled);
 }
 
@@ -516,7 +517,7 @@ TEST(MainFrameWiring, SelectedUniverseShowsInThePropertyGridAndEditsCanBeUndone)
     g_Pool->Add(universe, true);
     universe->SetSelected(true, true, 0);
     EXPECT_TRUE(luRunEventLoopUntil(
-        [&] { return frame->GetPropertyGrid()->GetPropertyByName("GenericName"); }, 2000));
+        [&] { return frame->GetPropertyGrid()->GetPropertyByName("GenericName"); }, luWaitDeadlineMs));
     wxPGProperty* item = frame->GetPropertyGrid()->GetPropertyByName("GenericName");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->GetValueAsString(), "Stage");
@@ -526,7 +527,7 @@ TEST(MainFrameWiring, SelectedUniverseShowsInThePropertyGridAndEditsCanBeUndone)
     EXPECT_EQ(universe->GetName(), "Stage");
     wxWeakRef<wxFrame> ref(frame);
     frame->Close(true);
-    luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000);
+    luRunEventLoopUntil([&] { return ref.get() == nullptr; }, luWaitDeadlineMs);
     EXPECT_EQ(ref.get(), nullptr);
     EXPECT_EQ(g_PropertyGrid, nullptr);
     EXPECT_EQ(g_UndoController, nullptr);

@@ -46,7 +46,7 @@ protected:
         poCanvas::s_PopupMenu = nullptr;
         wxWeakRef<wxFrame> ref(m_Frame);
         m_Frame->Close(false);
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 3000));
+        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, luWaitDeadlineMs));
     }
 
     poCanvas* Canvas() const
@@ -143,7 +143,7 @@ TEST_F(MainFrameUniverseView, ViewUniverseFollowsTheSenderLiveAndViewPortShowsTh
                 console.SendDmx(1, 0, levels);
                 return universe->GetDataLevel(1) == level && universe->GetStatus() >= poUNIVERSE_STATUS_OK;
             },
-            5000);
+            luWaitDeadlineMs);
     };
     ASSERT_TRUE(send(255));
 
@@ -154,10 +154,10 @@ TEST_F(MainFrameUniverseView, ViewUniverseFollowsTheSenderLiveAndViewPortShowsTh
     ASSERT_NE(nullptr, view);
     EXPECT_EQ(universe, view->GetUniverse());
     // The view's own timer takes the levels.
-    ASSERT_TRUE(luRunEventLoopUntil([&] { return view->GetData().GetData()[0] == 255; }, 3000));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return view->GetData().GetData()[0] == 255; }, luWaitDeadlineMs));
     Keep(m_Frame, "main_frame_universe_view");
     ASSERT_TRUE(send(51));
-    ASSERT_TRUE(luRunEventLoopUntil([&] { return view->GetData().GetData()[0] == 51; }, 3000));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return view->GetData().GetData()[0] == 51; }, luWaitDeadlineMs));
     Keep(m_Frame, "main_frame_universe_view_moved");
 
     // The node answered as one with a port view: online, new firmware.
@@ -183,7 +183,7 @@ TEST_F(MainFrameUniverseView, ViewUniverseFollowsTheSenderLiveAndViewPortShowsTh
     poNodeProtocol::WriteHeader(answer.data(), poNodeProtocol::NODE_OP_PORT_DATA);
     answer[26] = 200;
     node->HandleReply(answer.data(), answer.size(), 0x7F000002);
-    ASSERT_TRUE(luRunEventLoopUntil([&] { return port->GetData().GetData()[0] == 200; }, 3000));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return port->GetData().GetData()[0] == 200; }, luWaitDeadlineMs));
     Keep(m_Frame, "main_frame_port_view");
     // Its tab closed, the port asks for no more levels.
     panel->DeletePage(static_cast<size_t>(panel->GetPageIndex(port)));

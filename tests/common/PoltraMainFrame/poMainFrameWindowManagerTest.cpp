@@ -136,7 +136,7 @@ protected:
         OpenFrame();
         // Shown maximised, as the program starts; then the first tick
         // arranges the standard panes.
-        const bool shown = luRunEventLoopUntil([this] { return FillsTheScreen(); }, 5000);
+        const bool shown = luRunEventLoopUntil([this] { return FillsTheScreen(); }, luWaitDeadlineMs);
         m_Frame->OnTick(poMainFrame::kTimerInterval);
         luProcessPendingEvents();
         Settle();
@@ -174,17 +174,19 @@ protected:
     void UnMaximise(const wxRect& place)
     {
         m_Frame->Maximize(false);
-        ASSERT_TRUE(luRunEventLoopUntil([this] { return !m_Frame->IsMaximized(); }, 5000))
+        ASSERT_TRUE(luRunEventLoopUntil([this] { return !m_Frame->IsMaximized(); }, luWaitDeadlineMs))
             << Describe(m_Frame);
         Settle();
         m_Frame->SetSize(place);
-        ASSERT_TRUE(luRunEventLoopUntil([&] { return StandsAt(place); }, 5000)) << Describe(m_Frame);
+        ASSERT_TRUE(luRunEventLoopUntil([&] { return StandsAt(place); }, luWaitDeadlineMs))
+            << Describe(m_Frame);
     }
 
     void Maximise()
     {
         m_Frame->Maximize(true);
-        ASSERT_TRUE(luRunEventLoopUntil([this] { return FillsTheScreen(); }, 5000)) << Describe(m_Frame);
+        ASSERT_TRUE(luRunEventLoopUntil([this] { return FillsTheScreen(); }, luWaitDeadlineMs))
+            << Describe(m_Frame);
     }
 
     void Screenshot(const char* name)
@@ -231,7 +233,7 @@ TEST_F(MainWindowUnderWindowManagerAlone, UnMaximisingByTheUserGivesTheProgramsO
             ASSERT_TRUE(FillsTheScreen()) << Describe(m_Frame);
         }
         m_Frame->Maximize(false);
-        ASSERT_TRUE(luRunEventLoopUntil([this] { return !m_Frame->IsMaximized(); }, 5000))
+        ASSERT_TRUE(luRunEventLoopUntil([this] { return !m_Frame->IsMaximized(); }, luWaitDeadlineMs))
             << Describe(m_Frame);
         Settle();
         const wxSize size = m_Frame->GetSize();
@@ -283,7 +285,7 @@ TEST_F(MainWindowUnderWindowManagerAlone, AnOlderShowOfAMaximisedWindowKeepsItsS
     };
     // The window manager's answer to un-maximising comes later; the window
     // must be as large once it came and stay so.
-    EXPECT_TRUE(luRunEventLoopUntil([&] { return !m_Frame->IsMaximized() && asLarge(); }, 5000))
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return !m_Frame->IsMaximized() && asLarge(); }, luWaitDeadlineMs))
         << Describe(m_Frame);
     Settle();
     EXPECT_TRUE(asLarge()) << Describe(m_Frame);
@@ -297,20 +299,21 @@ TEST_F(MainWindowUnderWindowManagerAlone, CtrlDigitGivesBackTheWindowMaximisedOr
     SaveLayout("Small", "Ctrl + 2");
 
     Command(poID_LOAD_LAYOUT_FIRST + 1);
-    EXPECT_TRUE(luRunEventLoopUntil([this] { return FillsTheScreen(); }, 5000)) << Describe(m_Frame);
+    EXPECT_TRUE(luRunEventLoopUntil([this] { return FillsTheScreen(); }, luWaitDeadlineMs))
+        << Describe(m_Frame);
     Settle();
     EXPECT_TRUE(FillsTheScreen()) << "stays maximised: " << Describe(m_Frame);
     Screenshot("window_manager_ctrl1_maximised.png");
 
     Command(poID_LOAD_LAYOUT_FIRST + 2);
-    EXPECT_TRUE(luRunEventLoopUntil([&] { return StandsAt(small); }, 5000)) << Describe(m_Frame);
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return StandsAt(small); }, luWaitDeadlineMs)) << Describe(m_Frame);
     Settle();
     EXPECT_TRUE(StandsAt(small)) << "stays at its place: " << Describe(m_Frame);
 
     // And from maximised by the user to the small layout again.
     Maximise();
     Command(poID_LOAD_LAYOUT_FIRST + 2);
-    EXPECT_TRUE(luRunEventLoopUntil([&] { return StandsAt(small); }, 5000)) << Describe(m_Frame);
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return StandsAt(small); }, luWaitDeadlineMs)) << Describe(m_Frame);
     Settle();
     EXPECT_TRUE(StandsAt(small)) << "stays at its place: " << Describe(m_Frame);
 }
@@ -345,9 +348,10 @@ TEST_F(MainWindowUnderWindowManagerAlone, ALayoutCapturedAndAppliedAgainLeavesTh
     {
         SCOPED_TRACE("round " + std::to_string(round));
         Command(poID_LOAD_LAYOUT_FIRST + 1);
-        ASSERT_TRUE(luRunEventLoopUntil([this] { return FillsTheScreen(); }, 5000)) << Describe(m_Frame);
+        ASSERT_TRUE(luRunEventLoopUntil([this] { return FillsTheScreen(); }, luWaitDeadlineMs))
+            << Describe(m_Frame);
         Command(poID_LOAD_LAYOUT_FIRST + 2);
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return FrameStandsAt(captured); }, 5000))
+        EXPECT_TRUE(luRunEventLoopUntil([&] { return FrameStandsAt(captured); }, luWaitDeadlineMs))
             << "from maximised: " << Describe(OuterFrame(m_Frame));
         Settle();
         EXPECT_TRUE(FrameStandsAt(captured)) << "from maximised: " << Describe(OuterFrame(m_Frame));
@@ -393,7 +397,7 @@ TEST_F(MainWindowUnderWindowManagerAlone, AnOlderShowPutsTheWindowsFrameAtItsSto
         if (step == kFrom[1])
             UnMaximise(wxRect(200, 150, 900, 600));
         ASSERT_TRUE(m_Frame->OpenFile(File("Older.pqm")));
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return FrameStandsAt(stored); }, 5000))
+        EXPECT_TRUE(luRunEventLoopUntil([&] { return FrameStandsAt(stored); }, luWaitDeadlineMs))
             << Describe(OuterFrame(m_Frame));
         Settle();
         EXPECT_TRUE(FrameStandsAt(stored)) << Describe(OuterFrame(m_Frame));
@@ -427,7 +431,8 @@ TEST_F(MainWindowUnderWindowManagerAlone, TheDefaultLayoutFileOfAMaximisedWindow
 
     CloseFrame();
     OpenFrame();
-    ASSERT_TRUE(luRunEventLoopUntil([this] { return FillsTheScreen(); }, 5000)) << Describe(m_Frame);
+    ASSERT_TRUE(luRunEventLoopUntil([this] { return FillsTheScreen(); }, luWaitDeadlineMs))
+        << Describe(m_Frame);
     ASSERT_EQ(File("Default.pqm"), g_DefaultLayoutLocation);
     ASSERT_TRUE(g_UseDefaultLayout);
     m_Frame->OnTick(poMainFrame::kTimerInterval);
@@ -486,7 +491,7 @@ TEST_F(MainWindowUnderWindowManagerAlone, PrintPreviewOpensOnMostOfTheDisplay)
                 EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop()));
                 wxWeakRef<wxWindow> gone(preview);
                 preview->Close(true);
-                ASSERT_TRUE(luRunEventLoopUntil([&] { return gone.get() == nullptr; }, 3000));
+                ASSERT_TRUE(luRunEventLoopUntil([&] { return gone.get() == nullptr; }, luWaitDeadlineMs));
             }
             if (!maximised)
                 Maximise();

@@ -94,7 +94,8 @@ protected:
         if (m_Ref.get())
             m_Frame->Close(true);
         EXPECT_TRUE(luRunEventLoopUntil(
-            [this] { return m_Ref.get() == nullptr && !poPoltrav4App::IsTerminationPending(); }, 3000));
+            [this] { return m_Ref.get() == nullptr && !poPoltrav4App::IsTerminationPending(); },
+            luWaitDeadlineMs));
     }
 
     poCanvas* Canvas() const
@@ -121,7 +122,7 @@ protected:
         EXPECT_GE(watch.m_Ticks, 1);
         EXPECT_EQ(1, m_Returns);
         EXPECT_TRUE(m_FrameAtReturn);
-        EXPECT_TRUE(luRunEventLoopUntil([this] { return m_Ref.get() == nullptr; }, 3000));
+        EXPECT_TRUE(luRunEventLoopUntil([this] { return m_Ref.get() == nullptr; }, luWaitDeadlineMs));
         EXPECT_EQ(nullptr, g_MainFrame);
     }
 

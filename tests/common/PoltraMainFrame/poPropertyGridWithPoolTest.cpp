@@ -73,7 +73,7 @@ struct PoolGridFixture : ::testing::Test
     }
     bool WaitForRebuild()
     {
-        return luRunEventLoopUntil([this] { return !grid->IsRebuildPending(); }, 2000);
+        return luRunEventLoopUntil([this] { return !grid->IsRebuildPending(); }, luWaitDeadlineMs);
     }
     wxPGProperty* Item(const wxString& key) { return grid->GetPropertyByName(key); }
 
@@ -291,7 +291,7 @@ struct PropertyGridInTheFrame : ::testing::Test
     {
         wxWeakRef<wxFrame> ref(m_Frame);
         m_Frame->Close(true);
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 3000));
+        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, luWaitDeadlineMs));
         if (g_FixtureLibrary == m_Library.get())
             g_FixtureLibrary = nullptr;
         g_FixtureLibraryLocation = m_SavedLocation;
@@ -342,27 +342,31 @@ TEST_F(PropertyGridInTheFrame, TheGridShowsTheStatusTheFixtureHasNow)
     fixture->SetFixtureId(1);
     fixture->SetName("Par");
     g_Pool->Add(fixture, true);
-    ASSERT_TRUE(
-        luRunEventLoopUntil([&] { return FixtureList() && FixtureList()->FindRow(fixture) >= 0; }, 5000));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return FixtureList() && FixtureList()->FindRow(fixture) >= 0; },
+                                    luWaitDeadlineMs));
     luClickRow(FixtureList()->GetList(), FixtureList()->FindRow(fixture));
     poControlPanel* pane = m_Frame->GetControlPanel();
     ASSERT_TRUE(luRunEventLoopUntil(
-        [&] { return pane->GetFixturePanel() && pane->GetCurrentPanel() == pane->GetFixturePanel(); }, 5000));
-    ASSERT_TRUE(luRunEventLoopUntil([&] { return GridStatus() == "Idle"; }, 5000)) << GridStatus();
+        [&] { return pane->GetFixturePanel() && pane->GetCurrentPanel() == pane->GetFixturePanel(); },
+        luWaitDeadlineMs));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return GridStatus() == "Idle"; }, luWaitDeadlineMs))
+        << GridStatus();
     EXPECT_EQ("Idle", ListStatus(fixture));
 
     wxWindow* full = pane->GetFixturePanel()->FindWindow(poControlPanelIntensityParameter::ID_FULL);
     ASSERT_NE(nullptr, full);
     ASSERT_TRUE(luGdkClick(full));
     ASSERT_EQ(LayerControl, fixture->GetStatus());
-    EXPECT_TRUE(luRunEventLoopUntil([&] { return ListStatus(fixture) == "Controlled"; }, 5000))
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return ListStatus(fixture) == "Controlled"; }, luWaitDeadlineMs))
         << ListStatus(fixture);
-    EXPECT_TRUE(luRunEventLoopUntil([&] { return GridStatus() == "Controlled"; }, 5000)) << GridStatus();
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return GridStatus() == "Controlled"; }, luWaitDeadlineMs))
+        << GridStatus();
     EXPECT_TRUE(luSaveWindowScreenshot(m_Frame, luArtifactDir() + "/grid_status_controlled.png"));
 
     fixture->ApplyParameterAction(ParameterActionRelease, -1, LayerControl, 0);
     EXPECT_EQ(0, fixture->GetStatus());
-    EXPECT_TRUE(luRunEventLoopUntil([&] { return ListStatus(fixture) == "Idle"; }, 5000))
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return ListStatus(fixture) == "Idle"; }, luWaitDeadlineMs))
         << ListStatus(fixture);
-    EXPECT_TRUE(luRunEventLoopUntil([&] { return GridStatus() == "Idle"; }, 5000)) << GridStatus();
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return GridStatus() == "Idle"; }, luWaitDeadlineMs))
+        << GridStatus();
 }

@@ -44,7 +44,7 @@ protected:
         {
             wxWeakRef<wxFrame> ref(m_Frame);
             m_Frame->Close(false);
-            EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000));
+            EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, luWaitDeadlineMs));
         }
     }
 

@@ -245,7 +245,7 @@ TEST_F(WorkspaceEndToEnd, PanelDragLayoutToolSaveAndReopen)
     floating->Move(m_Frame->GetScreenPosition() + wxPoint(300, 200));
     ASSERT_TRUE(luRunEventLoopUntil(
         [&] { return floating->GetScreenPosition() == m_Frame->GetScreenPosition() + wxPoint(300, 200); },
-        3000));
+        luWaitDeadlineMs));
     const wxString dragged = centre->GetPageText(1);
     poFilterList* draggedList = dynamic_cast<poFilterList*>(centre->GetPage(1));
     ASSERT_NE(draggedList, nullptr);
@@ -296,7 +296,7 @@ TEST_F(WorkspaceEndToEnd, PanelDragLayoutToolSaveAndReopen)
                wxGetTopLevelParent(back)->GetScreenPosition() == place;
     };
     Key('3', wxMOD_CONTROL);
-    EXPECT_TRUE(luRunEventLoopUntil(restored, 3000));
+    EXPECT_TRUE(luRunEventLoopUntil(restored, luWaitDeadlineMs));
     ASSERT_NE(nullptr, Panel("1"));
     EXPECT_EQ(arranged, Captions(Panel("1")));
     EXPECT_TRUE(HoldsListAndFixtureView(Panel("1"), draggedFilter));
@@ -378,7 +378,7 @@ TEST_F(WorkspaceEndToEnd, PanelDragLayoutToolSaveAndReopen)
     luProcessPendingEvents();
     ASSERT_EQ(nullptr, Panel("1"));
     Key('3', wxMOD_CONTROL);
-    EXPECT_TRUE(luRunEventLoopUntil(restored, 3000));
+    EXPECT_TRUE(luRunEventLoopUntil(restored, luWaitDeadlineMs));
     EXPECT_TRUE(HoldsListAndFixtureView(Panel("1"), draggedFilter));
     EXPECT_FALSE(HasRetiredPanel());
     Screenshot(m_Frame, "workspace_8_reopened_ctrl3_main");

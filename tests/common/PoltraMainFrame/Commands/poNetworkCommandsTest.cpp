@@ -49,7 +49,7 @@ protected:
     {
         wxWeakRef<wxFrame> ref(m_Frame);
         m_Frame->Close(false);
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 3000));
+        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, luWaitDeadlineMs));
     }
 
     void Command(int id)

@@ -71,7 +71,7 @@ protected:
         }
         wxWeakRef<wxFrame> ref(m_Frame);
         m_Frame->Close(false);
-        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000));
+        EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, luWaitDeadlineMs));
         g_FixtureLibraryLocation = m_SavedPath;
     }
 
@@ -178,7 +178,7 @@ TEST_F(UpdateFixtureLibraryCommand, ClosingTheWindowDuringTheDownloadStopsTheUpd
 
     // The close asked for is done once the command has returned.
     wxWeakRef<wxFrame> ref(m_Frame);
-    EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000));
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return ref.get() == nullptr; }, luWaitDeadlineMs));
     if (!ref.get())
         m_Frame = nullptr;
 }

@@ -96,8 +96,11 @@ protected:
     }
 
     // Each step of a run waits for ticks of the updater's real 100 ms
-    // timer (the connection alone for fifty), and a loaded machine fires
-    // them late: the wait is as long as any machine needs.
+    // timer (the connection alone for fifty, some six seconds), and a
+    // machine running the whole suite beside others fires them many times
+    // later: the wait is as long as any machine needs.
+    static constexpr int kStepDeadlineMs = 4 * luWaitDeadlineMs;
+
     bool RunUntil(const std::function<bool()>& condition)
     {
         return luRunEventLoopUntil(
@@ -106,7 +109,16 @@ protected:
                 Pump();
                 return condition();
             },
-            luWaitDeadlineMs);
+            kStepDeadlineMs);
+    }
+
+    // What the node showed so far, for a failure to tell where the run got.
+    std::string NotesHeard() const
+    {
+        std::string notes;
+        for (const wxString& note : m_Notes)
+            notes += "\"" + note.ToStdString() + "\" ";
+        return notes;
     }
 
     bool Heard(const wxString& start) const
@@ -228,7 +240,8 @@ TEST_F(FirmwareUpdateEndToEndAlone, ScanSetIpRescanAndUpdateTheFirmwareFromTheWi
     // The Note is heard as it changes, so a Note the next tick replaced
     // still counts; the screenshot shows the run held at the late answer,
     // as nothing answers the node's blocks while it is taken.
-    ASSERT_TRUE(RunUntil([this] { return Heard("Writing "); }));
+    ASSERT_TRUE(RunUntil([this] { return Heard("Writing "); }))
+        << "state " << m_Frame->GetUpdateSocket().GetState() << ", notes heard: " << NotesHeard();
     Screenshot("firmware-update-2-writing.png");
     ASSERT_TRUE(RunUntil([this] { return Idle() && m_Node->GetSoftwareVersion() == "V 4.00"; }));
     EXPECT_TRUE(std::equal(image.begin(), image.end(), m_Sim.m_Flash.begin(),

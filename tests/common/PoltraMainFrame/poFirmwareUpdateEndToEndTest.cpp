@@ -53,7 +53,14 @@ protected:
             [this](const uint8_t* data, size_t size, uint32_t address)
             {
                 if (address == m_Sim.Address() || (address & 0xFF) == 0xFF)
+                {
                     m_Frame->GetUpdateSocket().SendTo(data, size, m_Sim.Address(), m_Sim.Port());
+                    // The node answers as it hears, as a device does: on a
+                    // slow machine many of the updater's ticks can pass
+                    // between two pumps, and a node that answered only
+                    // there let the step's retries run out unanswered.
+                    m_Sim.Process(0);
+                }
                 return true;
             });
         m_Frame->GetUpdateSocket().SetClock([this] { return m_Sim.NowMicros(); });

@@ -372,8 +372,31 @@ bool poRdmDevice::QueueRequest(uint8_t commandClass, uint16_t pid, const uint8_t
     std::unique_ptr<poRdmRequest> request(new poRdmRequest);
     if (!request->Build(m_Uid, m_SubDevice, commandClass, pid, data, length))
         return false;
+    // What a peer or the tables ask again and again (a restarted load, a
+    // refused SET read back, a queued message fetched) would otherwise
+    // queue a copy each time while the transport cannot take them: the
+    // queue holds what the device has to ask, not how often it was told.
+    if (commandClass == poRdmRequest::kGetCommand && IsGetQueued(*request))
+        return true;
     m_Requests.push_back(std::move(request));
     return true;
+}
+
+bool poRdmDevice::IsGetQueued(const poRdmRequest& get) const
+{
+    for (auto it = m_Requests.rbegin(); it != m_Requests.rend(); ++it)
+    {
+        const poRdmRequest& queued = **it;
+        if (queued.IsPause() || queued.GetPid() != get.GetPid())
+            continue;
+        // A GET before a SET of its PID reads the value the SET replaces.
+        if (queued.GetCommandClass() != poRdmRequest::kGetCommand)
+            return false;
+        if (queued.GetDataLength() == get.GetDataLength() &&
+            std::equal(get.GetData(), get.GetData() + get.GetDataLength(), queued.GetData()))
+            return true;
+    }
+    return false;
 }
 
 bool poRdmDevice::SendGet(uint16_t pid, const uint8_t* data, size_t length)

@@ -293,6 +293,9 @@ private:
     friend class poRdmDeviceProfileValues;
 
     bool QueueRequest(uint8_t commandClass, uint16_t pid, const uint8_t* data, size_t length);
+    // Whether a GET with the same PID and data waits in the queue with no
+    // SET of that PID behind it: it reads what the new one would.
+    bool IsGetQueued(const poRdmRequest& get) const;
     bool GetIfSupported(uint16_t pid);
     void StatusSecond();
     void RunRequestEngine(int milliseconds);

@@ -73,6 +73,9 @@ void poRdmResponseHandler::Handle(const uint8_t* message, size_t length)
         return;
     }
     m_Device.m_Lifetime = poRdmDevice::kLifetime;
+    const poRdmRequest& awaited = m_Device.m_AwaitedRequest;
+    m_Awaited = m_Device.m_WaitState == poRdmDevice::kWaitReply && awaited.GetPid() == response.GetPid() &&
+                awaited.GetCommandClass() + 1 == response.GetCommandClass();
     switch (response.GetCommandClass())
     {
     case poRdmResponse::kGetCommandResponse:
@@ -176,8 +179,7 @@ void poRdmResponseHandler::HandleGetResponse(const poRdmResponse& response)
         m_Device.m_OverflowData.insert(m_Device.m_OverflowData.end(), response.GetData(),
                                        response.GetData() + response.GetDataLength());
         // The next piece answers the same GET, asked again ahead of the rest.
-        if (m_Device.m_AwaitedRequest.GetCommandClass() == poRdmRequest::kGetCommand &&
-            m_Device.m_AwaitedRequest.GetPid() == pid)
+        if (m_Awaited)
             m_Device.m_Requests.emplace_front(new poRdmRequest(m_Device.m_AwaitedRequest));
         return;
     }
@@ -549,7 +551,9 @@ void poRdmResponseHandler::HandleSetResponse(const poRdmResponse& response)
     switch (response.GetResponseType())
     {
     case poRdmResponse::kAck:
-        if (response.GetPid() == Pid::PID_LOCK_STATE)
+        // Unlocked: every device reads its properties again (a walk of the
+        // show, once for the user's SET, not for each copy of its answer).
+        if (response.GetPid() == Pid::PID_LOCK_STATE && m_Awaited)
         {
             poRdmDeviceCommands::RefreshProperties();
             m_Device.SetSelected(false, true, 0);

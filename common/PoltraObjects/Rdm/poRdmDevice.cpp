@@ -330,7 +330,7 @@ void poRdmDevice::OnTick(int milliseconds)
             m_IdentifyTime = 0;
         }
     }
-    if (m_SubDevicesMade < m_SubDevicesClaimed)
+    if (m_SubDevicesMade < m_SubDevicesClaimed && !m_SubDevicesWaitForRoom)
         poRdmResponseHandler(*this).MakeNextSubDevices();
     if (m_SecondTimer >= kSecond)
         StatusSecond();
@@ -352,6 +352,11 @@ void poRdmDevice::StatusSecond()
         Send(luEVT_OBJECT_UPDATED);
     if (m_LibChanged)
         ApplyLibDevice();
+    // Sub-devices the bound refused are made once the show has room again
+    // (the user deleted devices), as a device table makes its devices
+    // then; the bound is looked at, not asked, so waiting counts no refusal.
+    if (m_SubDevicesWaitForRoom && ReceivedBound().CountInShow() < ReceivedBound().GetLimit())
+        m_SubDevicesWaitForRoom = false;
     m_SecondTimer = 0;
 }
 

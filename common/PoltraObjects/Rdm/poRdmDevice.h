@@ -380,6 +380,9 @@ private:
     // them, numbered from 1, were made or adopted so far.
     int m_SubDevicesClaimed = 0;
     int m_SubDevicesMade = 0;
+    // The show took no more received RDM devices when the next sub-device
+    // was to be made: the rest wait until there is room again.
+    bool m_SubDevicesWaitForRoom = false;
     int m_DroppedResponses = 0;
     // The pieces of an ACK_OVERFLOW answer so far, and their PID.
     std::vector<uint8_t> m_OverflowData;

@@ -734,6 +734,7 @@ void poRdmResponseHandler::CreateSubDevices(int count)
     m_Device.m_SubDevicesCreated = true;
     m_Device.m_SubDevicesClaimed = std::max(count, 0);
     m_Device.m_SubDevicesMade = 0;
+    m_Device.m_SubDevicesWaitForRoom = false;
     MakeNextSubDevices();
 }
 
@@ -746,6 +747,7 @@ void poRdmResponseHandler::MakeNextSubDevices()
         m_Device.m_SubDevicesMade = m_Device.m_SubDevicesClaimed;
         return;
     }
+    const uint32_t sender = m_Device.m_Node ? m_Device.m_Node->GetIpAddress() : 0;
     // A root made again after its earlier self was removed takes over the
     // sub-devices it left, rather than making each a second time.
     const std::map<int, poRdmDevice*> orphans = FindOrphanedSubDevices();
@@ -754,17 +756,18 @@ void poRdmResponseHandler::MakeNextSubDevices()
     g_Pool->BeginUpdate();
     for (int n = first; n <= last; ++n)
     {
-        m_Device.m_SubDevicesMade = n;
         const auto orphan = orphans.find(n);
         if (orphan != orphans.end())
         {
+            m_Device.m_SubDevicesMade = n;
             AdoptSubDevice(orphan->second);
             continue;
         }
-        if (!poRdmDevice::ReceivedBound().Allows(m_Device.m_Node ? m_Device.m_Node->GetIpAddress() : 0))
+        // Refused, this one and the rest wait until the show has room
+        // again (the device's second looks).
+        if (!poRdmDevice::ReceivedBound().Allows(sender))
         {
-            // The rest would be refused as well.
-            m_Device.m_SubDevicesMade = m_Device.m_SubDevicesClaimed;
+            m_Device.m_SubDevicesWaitForRoom = true;
             break;
         }
         poRdmDevice* sub = new poRdmDevice;
@@ -780,10 +783,11 @@ void poRdmResponseHandler::MakeNextSubDevices()
         if (!g_Pool->Add(sub, false, true))
         {
             delete sub;
-            // The pool takes no more: the rest are not tried either.
-            m_Device.m_SubDevicesMade = m_Device.m_SubDevicesClaimed;
+            // The pool takes no more: the rest wait as well.
+            m_Device.m_SubDevicesWaitForRoom = true;
             break;
         }
+        m_Device.m_SubDevicesMade = n;
         sub->SetNode(m_Device.m_Node, m_Device.m_Port);
         ListWithRoot(sub);
         if (poVRKNode* node = dynamic_cast<poVRKNode*>(m_Device.m_Node))

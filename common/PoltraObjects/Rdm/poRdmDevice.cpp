@@ -20,6 +20,7 @@
 #include "common/PoltraObjects/Network/poNodeHooks.h"
 #include "common/PoltraObjects/Rdm/poRdmDeviceCommands.h"
 #include "common/PoltraObjects/Rdm/poRdmDeviceFixtureLink.h"
+#include "common/PoltraObjects/Rdm/poRdmDeviceIndex.h"
 #include "common/PoltraObjects/Network/poRdmHooks.h"
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
 #include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
@@ -257,9 +258,12 @@ void poRdmDevice::SetUid(const uint8_t* uid, int subDevice)
 {
     if (!uid)
         return;
+    const uint64_t previous = m_UidNumber;
     std::copy(uid, uid + 6, m_Uid);
     m_UidNumber = poRdmUid::ToNumber(uid);
     m_SubDevice = static_cast<uint16_t>(subDevice);
+    if (m_UidNumber != previous)
+        poRdmDeviceIndex::Rekey(this, previous);
 }
 
 void poRdmDevice::SetNode(poNetworkItem* node, poBasePortProperty* port)

@@ -14,6 +14,7 @@
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/PoltraObjects/Rdm/poRdmDeviceCommands.h"
+#include "common/PoltraObjects/Rdm/poRdmDeviceIndex.h"
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
 #include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
 #include "common/PoltraObjects/Rdm/poRdmResponse.h"
@@ -690,13 +691,12 @@ void poRdmResponseHandler::HandleDeviceInfo(const poRdmPidCodec::DeviceInfo& inf
 std::map<int, poRdmDevice*> poRdmResponseHandler::FindOrphanedSubDevices() const
 {
     // The sub-devices an earlier root of this UID left behind on the same
-    // line (or on none, when their node went).
+    // line (or on none, when their node went), among the show's devices of
+    // the UID.
     std::map<int, poRdmDevice*> orphans;
-    for (luObjectWithProperties* object : g_Pool->GetList()->GetVector())
+    for (poRdmDevice* sub : poRdmDeviceIndex::DevicesOf(g_Pool, m_Device.m_UidNumber))
     {
-        poRdmDevice* sub = dynamic_cast<poRdmDevice*>(object);
-        if (!sub || sub == &m_Device || sub->m_SubDevice == 0 || sub->m_UidNumber != m_Device.m_UidNumber ||
-            sub->m_IsArtNet != m_Device.m_IsArtNet)
+        if (sub == &m_Device || sub->m_SubDevice == 0 || sub->m_IsArtNet != m_Device.m_IsArtNet)
             continue;
         const bool sameLine = sub->m_Node == m_Device.m_Node && sub->m_Port == m_Device.m_Port;
         if (sameLine || !sub->m_Node)

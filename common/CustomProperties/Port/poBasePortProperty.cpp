@@ -7,6 +7,7 @@
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luPoolBatch.h"
 #include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/Port/poPortOwner.h"
@@ -839,6 +840,9 @@ bool poBasePortProperty::HandleRdmDeviceList(const uint8_t* answer, size_t lengt
     // The count comes from the node; only entries it really sent are read.
     const size_t room = (length - kRdmMessageOffset) / kRdmDeviceEntrySize;
     const size_t count = std::min<size_t>(answer[9], room);
+    // The devices a table makes reach the lists as one bulk update of
+    // additions (or join the batch the answer is handled in).
+    luPoolBatch batch(g_Pool);
     bool created = false;
     for (size_t n = 0; n < count; ++n)
     {
@@ -865,8 +869,6 @@ bool poBasePortProperty::HandleRdmDeviceList(const uint8_t* answer, size_t lengt
     }
     if (created)
     {
-        if (g_Pool)
-            g_Pool->Send(luEVT_POOL_CHANGED, nullptr, luID_POOL_REFRESH, wxEmptyString);
         s_RdmDevicesFound = true;
         // The fixtures' link pass looks for their devices from now on.
         g_RdmDevicesFound = true;

@@ -209,8 +209,9 @@ poRdmDevice* poRdmDevice::CreateForPort(poBasePortProperty* port, int portIndex,
     device->m_PortChoice.SetValue(portIndex);
     if (node)
         device->m_NodeName.AssignValue(node->GetName());
-    // A new device cannot be in the pool yet: no search for it.
-    if (!g_Pool->Add(device, false, true))
+    // A new device cannot be in the pool yet: no search for it. The lists
+    // take its notice at the end of the port's table.
+    if (!g_Pool->Add(device, true, true))
     {
         delete device;
         return nullptr;

@@ -5,6 +5,7 @@
 #include "common/PoltraObjects/Rdm/poRdmResponseHandler.h"
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luPoolBatch.h"
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/CustomProperties/Rdm/poRdmNameTables.h"
@@ -751,9 +752,9 @@ void poRdmResponseHandler::MakeNextSubDevices()
     // A root made again after its earlier self was removed takes over the
     // sub-devices it left, rather than making each a second time.
     const std::map<int, poRdmDevice*> orphans = FindOrphanedSubDevices();
-    // The sub-devices go in without a notice each; the lists read them at
-    // the end of this update, or of the one someone else holds around it.
-    g_Pool->BeginUpdate();
+    // The sub-devices go in with a notice each, as one bulk update of
+    // additions, or inside the update someone else holds around it.
+    luPoolBatch batch(g_Pool);
     for (int n = first; n <= last; ++n)
     {
         const auto orphan = orphans.find(n);
@@ -780,7 +781,7 @@ void poRdmResponseHandler::MakeNextSubDevices()
             sub->SetIpAddressText(m_Device.m_IpAddress.GetValue(), m_Device.m_IpAddress.GetFlags());
         sub->m_IsSubDevice.SetValue(true);
         sub->m_IsSubDevice.SetFlags(luPROPERTY_READONLY);
-        if (!g_Pool->Add(sub, false, true))
+        if (!g_Pool->Add(sub, true, true))
         {
             delete sub;
             // The pool takes no more: the rest wait as well.
@@ -793,7 +794,6 @@ void poRdmResponseHandler::MakeNextSubDevices()
         if (poVRKNode* node = dynamic_cast<poVRKNode*>(m_Device.m_Node))
             node->AddRdmDevice(sub);
     }
-    g_Pool->EndUpdate();
 }
 
 void poRdmResponseHandler::HandlePersonalityDescription(const poRdmPidCodec::PersonalityDescription& d)

@@ -370,6 +370,22 @@ TEST_F(poRdmDeviceTest, SubDevicesMadeInsideABulkUpdateDoNotEndIt)
     EXPECT_EQ(1, std::count(after.begin(), after.end(), luID_POOL_END_UPDATE));
 }
 
+// Sub-devices reach the lists as additions, each with its notice, so that
+// a list takes them in rather than reading the whole show again.
+TEST_F(poRdmDeviceTest, SubDevicesReachTheListsAsAdditions)
+{
+    poRdmDevice* root = AddDevice(kUid);
+    luEventRecorder lists;
+    m_Pool.AddReference(&lists);
+    Hand(root, Response(kUid, 0x21, 0, 0x0060, DeviceInfo(4, 1, 1, 2, 0)));
+    m_Pool.RemoveReference(&lists);
+    ASSERT_EQ(3u, m_Pool.GetCount());
+    EXPECT_EQ((std::vector<int>{luID_POOL_BEGIN_UPDATE, luID_POOL_OBJECT_ADDED, luID_POOL_OBJECT_ADDED,
+                                luID_POOL_END_UPDATE}),
+              lists.Ints(luEVT_POOL_CHANGED));
+    EXPECT_TRUE(lists.m_Records.back().m_EndsAdditionsOnly);
+}
+
 // One answer claiming many sub-devices makes a few of them at once; the
 // root's ticks make the rest, each once, numbered 1 .. the count.
 TEST_F(poRdmDeviceTest, ManySubDevicesAreMadeAFewPerTickUntilAllAreThere)

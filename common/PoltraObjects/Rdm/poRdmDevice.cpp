@@ -355,7 +355,7 @@ void poRdmDevice::StatusSecond()
     }
     if (m_Status != previous)
         Send(luEVT_OBJECT_UPDATED);
-    if (m_LibChanged)
+    if (m_LibChanged || (m_LibDevice && m_LibDevice->GetChangeCount() != m_LibChangesCopied))
         ApplyLibDevice();
     // Sub-devices the bound refused are made once the show has room again
     // (the user deleted devices), as a device table makes its devices
@@ -613,10 +613,14 @@ void poRdmDevice::LoadNextProperties()
 
 void poRdmDevice::AttachLibDevice(poRdmLibDevice* record)
 {
-    // A device is listed in the one record it uses now.
-    if (m_LibDevice && m_LibDevice != record)
+    // A device is listed in the one record it uses now; it copies what the
+    // record holds when told to, not the changes before it came.
+    if (m_LibDevice == record)
+        return;
+    if (m_LibDevice)
         DetachLibDevice();
     m_LibDevice = record;
+    m_LibChangesCopied = record ? record->GetChangeCount() : 0;
 }
 
 void poRdmDevice::DetachLibDevice()
@@ -656,6 +660,7 @@ void poRdmDevice::ApplyLibDevice()
     luTrace("Lib device Changed, UID: %s\n", static_cast<const char*>(m_UidText.GetValue().utf8_str()));
     if (!m_LibDevice)
         return;
+    m_LibChangesCopied = m_LibDevice->GetChangeCount();
     if (m_LoadState == kWaitForRecord)
         m_LoadState = kLoadValues;
     m_Manufacturer.SetValue(m_LibDevice->m_ManufacturerLabel);

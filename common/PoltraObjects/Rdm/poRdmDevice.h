@@ -225,7 +225,6 @@ public:
 
     // --- Model record ---
     void ApplyLibDevice();
-    void SetLibChanged() { m_LibChanged = true; }
     // The record is being deleted.
     void ForgetLibDevice();
     poRdmLibDevice* GetLibDevice() const { return m_LibDevice; }
@@ -375,6 +374,8 @@ private:
     poRdmLibDevice* m_LibDevice = nullptr;
     bool m_IsLibOwner = false;
     bool m_LibChanged = false;
+    // The record's change count when the device last copied it.
+    uint64_t m_LibChangesCopied = 0;
     bool m_SubDevicesCreated = false;
     // The sub-devices its DEVICE_INFO claimed (bounded), and how many of
     // them, numbered from 1, were made or adopted so far.

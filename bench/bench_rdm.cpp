@@ -9,6 +9,20 @@
 //   requests_per_s   those requests per wall-clock second
 //   us_per_response  CPU time of the socket's reading, routing and the
 //                    devices' handling, per answer handled (bar: 20 us)
+//
+// Device tables of another maker's gateway at the bound (8,192 devices):
+//   BM_RegroupedTables    5,000 ArtTodData naming 200 devices the gateway
+//                         lists already, in another grouping each time,
+//                         while the main timer ticks (50 tables a tick);
+//                         arg 1: RDM on, 0: off. Reported: heap_growth_mb
+//                         (what the program holds more afterwards, bar:
+//                         32 MB) and us_per_table.
+//   BM_KnownTable         one table of 200 known devices, behind a gateway
+//                         listing 200 or 8,192 (the cost must not follow
+//                         the count).
+//   BM_ModelAnswer        the answers that touch a model record (the
+//                         owner's MANUFACTURER_LABEL, another device's
+//                         DEVICE_INFO) with 2 or 8,192 devices of the model.
 // Run from the optimised build: build/bench/bench/bench_rdm
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/object/luTrace.h"
@@ -18,14 +32,21 @@
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
+#include "common/RDM/poRdmUid.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/PoltraObjects/Network/poRdmHooks.h"
 #include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
+#include "common/PoltraObjects/Show/poMainTimerTick.h"
 #include "common/Program/poLog.h"
 #include "tests/support/luSimNode.h"
+#include "tests/support/luSimRdmResponder.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <wx/app.h>
 #include <wx/init.h>
 
+#include <array>
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -192,6 +213,218 @@ void BM_LoadSixtyFourResponders(benchmark::State& state)
     state.counters["us_per_response"] = usPerResponse;
 }
 BENCHMARK(BM_LoadSixtyFourResponders)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// --- Device tables of another maker's gateway ----------------------------
+
+constexpr uint32_t kGateway = 0x7F000003; // 127.0.0.3
+constexpr int kTableUids = 200;
+constexpr int kGatewayBound = 8192;
+constexpr int kRegroupedUids = 7900;
+constexpr int kRegroupedTables = 5000;
+constexpr int kTablesPerTick = 50;
+
+size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The show with one gateway of another maker in front of real RDM devices;
+// nothing answers its requests.
+struct GatewayShow
+{
+    explicit GatewayShow(bool rdmOn) : m_Universes("Universe", &m_Pool), m_Items("Network Item", &m_Pool)
+    {
+        m_Pool.AddReference(&m_Universes);
+        m_Pool.AddReference(&m_Items);
+        g_Pool = &m_Pool;
+        g_UniverseList = &m_Universes;
+        g_NetworkItemList = &m_Items;
+        g_Log = &m_Log;
+        g_RdmEnabled = rdmOn;
+        poRdmLib::Get().ClearLibDevices();
+        poRdmDevice::InstallHooks();
+        poRdmHooks::s_SendArtNet = [](const uint8_t*, size_t, const wxString&) { return true; };
+        m_Gateway = new poNetworkItem;
+        m_Gateway->SetName("Gateway");
+        m_Gateway->SetIpAddress(kGateway);
+        m_Gateway->SetOutputPortAddress(0, 1);
+        m_Pool.Add(m_Gateway, true);
+        m_Gateway->RecordSender(kGateway, "Gateway", 0, 0);
+        m_Gateway->SetStatus(poITEM_STATUS_ONLINE);
+    }
+
+    ~GatewayShow()
+    {
+        m_Pool.Clear(true, true, false);
+        m_Pool.ClearReferences();
+        poRdmLib::Get().ClearLibDevices();
+        poRdmDevice::UninstallHooks();
+        poRdmHooks::Reset();
+        g_Pool = nullptr;
+        g_UniverseList = nullptr;
+        g_NetworkItemList = nullptr;
+        g_Log = nullptr;
+        g_RdmEnabled = true;
+    }
+
+    // An ArtTodData of the UIDs 7D70:first .. first + count - 1 (numbers
+    // past wrap start again at 1).
+    static std::vector<uint8_t> Table(int first, int count, int wrap)
+    {
+        std::vector<uint8_t> packet = {'A', 'r', 't', '-', 'N', 'e', 't', 0, 0x00, 0x81, 0, 14, 1, 1};
+        packet.resize(28, 0);
+        packet[23] = 1;
+        packet[27] = static_cast<uint8_t>(count);
+        for (int i = 0; i < count; ++i)
+        {
+            const uint32_t id = static_cast<uint32_t>(1 + (first - 1 + i) % wrap);
+            uint8_t uid[6];
+            poRdmUid::FromNumber(0x7D7000000000ull | id, uid);
+            packet.insert(packet.end(), uid, uid + 6);
+        }
+        return packet;
+    }
+
+    void Take(const std::vector<uint8_t>& packet)
+    {
+        poNetworkItem::HandleArtTodData(packet.data(), packet.size(), kGateway);
+    }
+
+    // Tables of 200 from UID 1 until the gateway lists count devices.
+    void Fill(int count)
+    {
+        for (int first = 1; first <= count; first += kTableUids)
+            Take(Table(first, std::min(kTableUids, count - first + 1), count));
+    }
+
+    // A main-timer tick, and what it posted for the window.
+    void Tick()
+    {
+        m_Clock += kTick;
+        if (m_Clock % 1000 == 0)
+            m_Gateway->RecordSender(kGateway, "Gateway", 0, 0);
+        poMainTimerTick::TickObjects(&m_Pool, kTick);
+        if (wxTheApp)
+            wxTheApp->ProcessPendingEvents();
+    }
+
+    luPool m_Pool;
+    poSingleTypeList m_Universes;
+    poSingleTypeList m_Items;
+    poLog m_Log;
+    poNetworkItem* m_Gateway = nullptr;
+    int m_Clock = 0;
+};
+
+void BM_RegroupedTables(benchmark::State& state)
+{
+    const bool rdmOn = state.range(0) != 0;
+    double growth = 0;
+    double usPerTable = 0;
+    size_t devices = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        GatewayShow show(rdmOn);
+        show.Fill(kGatewayBound);
+        // The devices settle for a few seconds before the flood.
+        for (int t = 0; t < 100; ++t)
+            show.Tick();
+        std::vector<std::vector<uint8_t>> tables;
+        for (int k = 0; k < kRegroupedTables; ++k)
+            tables.push_back(
+                GatewayShow::Table(1 + (kTableUids * k) % kRegroupedUids, kTableUids, kRegroupedUids));
+        const size_t before = HeapInUse();
+        double handling = 0;
+        state.ResumeTiming();
+        for (int k = 0; k < kRegroupedTables; ++k)
+        {
+            const double start = CpuSeconds();
+            show.Take(tables[static_cast<size_t>(k)]);
+            handling += CpuSeconds() - start;
+            if ((k + 1) % kTablesPerTick == 0)
+                show.Tick();
+        }
+        state.PauseTiming();
+        growth = (static_cast<double>(HeapInUse()) - static_cast<double>(before)) / (1024.0 * 1024.0);
+        usPerTable = handling * 1e6 / kRegroupedTables;
+        devices = show.m_Gateway->GetRdmDeviceCount();
+        state.ResumeTiming();
+    }
+    state.counters["heap_growth_mb"] = growth;
+    state.counters["us_per_table"] = usPerTable;
+    state.counters["devices"] = static_cast<double>(devices);
+}
+BENCHMARK(BM_RegroupedTables)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_KnownTable(benchmark::State& state)
+{
+    const int listed = static_cast<int>(state.range(0));
+    GatewayShow show(true);
+    show.Fill(listed);
+    // The last 200 the gateway lists: found at the end of a walk.
+    const std::vector<uint8_t> table = GatewayShow::Table(listed - kTableUids + 1, kTableUids, listed);
+    double cpu = 0;
+    size_t tables = 0;
+    for (auto _ : state)
+    {
+        const double start = CpuSeconds();
+        show.Take(table);
+        cpu += CpuSeconds() - start;
+        ++tables;
+    }
+    state.counters["devices"] = static_cast<double>(show.m_Gateway->GetRdmDeviceCount());
+    state.counters["us_per_uid"] = tables > 0 ? cpu * 1e6 / static_cast<double>(tables * kTableUids) : 0;
+}
+BENCHMARK(BM_KnownTable)->Arg(kTableUids)->Arg(kGatewayBound)->Unit(benchmark::kMicrosecond);
+
+std::vector<uint8_t> Answer(uint64_t uid, uint16_t pid, const std::vector<uint8_t>& data)
+{
+    luSimRdmResponder::Message message;
+    message.m_Source = uid;
+    message.m_Destination = poRdmUid::kDefaultControllerUid;
+    message.m_CommandClass = 0x21;
+    message.m_Pid = pid;
+    message.m_Data = data;
+    return luSimRdmResponder::Build(message);
+}
+
+void BM_ModelAnswer(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    GatewayShow show(false);
+    const std::vector<uint8_t> info = {0x01, 0x00, 0x01, 0x00, 0x01, 0x01, 0x01, 0x00, 0x00, 0x00,
+                                       0x00, 0x04, 0x01, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00};
+    std::vector<poRdmDevice*> devices;
+    for (int n = 1; n <= count; ++n)
+    {
+        const uint64_t uid = 0x7D7000000000ull + static_cast<uint64_t>(n);
+        uint8_t bytes[6];
+        poRdmUid::FromNumber(uid, bytes);
+        poRdmDevice* device = new poRdmDevice;
+        device->SetUid(bytes, 0);
+        show.m_Pool.Add(device, false);
+        const std::vector<uint8_t> answer = Answer(uid, 0x0060, info);
+        device->HandleResponse(answer.data(), answer.size());
+        devices.push_back(device);
+    }
+    const std::vector<uint8_t> label = Answer(0x7D7000000001ull, 0x0081, {'M', 'a', 'k', 'e', 'r'});
+    const std::vector<uint8_t> lastInfo = Answer(0x7D7000000000ull + static_cast<uint64_t>(count), 0x0060, info);
+    double cpu = 0;
+    size_t answers = 0;
+    for (auto _ : state)
+    {
+        const double start = CpuSeconds();
+        devices.front()->HandleResponse(label.data(), label.size());
+        devices.back()->HandleResponse(lastInfo.data(), lastInfo.size());
+        cpu += CpuSeconds() - start;
+        answers += 2;
+    }
+    state.counters["devices"] = static_cast<double>(count);
+    state.counters["us_per_answer"] = answers > 0 ? cpu * 1e6 / static_cast<double>(answers) : 0;
+}
+BENCHMARK(BM_ModelAnswer)->Arg(2)->Arg(kGatewayBound)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

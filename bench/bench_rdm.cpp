@@ -10,20 +10,23 @@
 //   us_per_response  CPU time of the socket's reading, routing and the
 //                    devices' handling, per answer handled (bar: 20 us)
 //
-// Device tables of another maker's gateway at the bound (8,192 devices):
-//   BM_RegroupedTables    5,000 ArtTodData naming 200 devices the gateway
-//                         lists already, in another grouping each time,
-//                         while the main timer ticks (50 tables a tick);
-//                         arg 1: RDM on, 0: off. Reported: heap_growth_mb
-//                         (what the program holds more afterwards, bar:
-//                         32 MB) and us_per_table.
+// Device tables of another maker's gateway, at the bounds (8,192 RDM
+// devices behind the gateway, 4,096 universes, 1,024 network items):
+//   BM_RegroupedTables    5,000 ArtTodData, table k naming the 200 UIDs
+//                         7D70:(1 + (200k + i) mod 7,900) the show holds
+//                         in another grouping, then 5,000 more, while the
+//                         main timer ticks (50 tables a tick); arg 1: RDM
+//                         on, 0: off. Reported: heap_MB_first and
+//                         heap_MB_second (what the heap holds more after
+//                         each 5,000, mallinfo2; bar: 32 MB, and the second
+//                         about nothing) and us_per_table.
 //   BM_KnownTable         one table of 200 known devices, behind a gateway
 //                         listing 200 or 8,192 (the cost must not follow
 //                         the count).
 //   BM_ModelAnswer        the answers that touch a model record (the
 //                         owner's MANUFACTURER_LABEL, another device's
 //                         DEVICE_INFO) with 2 or 8,192 devices of the model.
-// Run from the optimised build: build/bench/bench/bench_rdm
+// Run from the optimised build: build/run/bench/bench_rdm
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/Port/poBasePortProperty.h"
@@ -32,6 +35,7 @@
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/RDM/poRdmUid.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Network/poRdmHooks.h"
@@ -219,6 +223,10 @@ BENCHMARK(BM_LoadSixtyFourResponders)->Unit(benchmark::kMillisecond)->Iterations
 constexpr uint32_t kGateway = 0x7F000003; // 127.0.0.3
 constexpr int kTableUids = 200;
 constexpr int kGatewayBound = 8192;
+constexpr int kUniverseBound = 4096;
+constexpr int kItemBound = 1024;
+constexpr uint64_t kRegroupedMaker = 0x7D70;
+constexpr uint64_t kFillerMaker = 0x7D72;
 constexpr int kRegroupedUids = 7900;
 constexpr int kRegroupedTables = 5000;
 constexpr int kTablesPerTick = 50;
@@ -229,11 +237,18 @@ size_t HeapInUse()
     return info.uordblks + info.hblkhd;
 }
 
+double Megabytes(size_t after, size_t before)
+{
+    return (static_cast<double>(after) - static_cast<double>(before)) / (1024.0 * 1024.0);
+}
+
 // The show with one gateway of another maker in front of real RDM devices;
-// nothing answers its requests.
+// nothing answers its requests. At the bounds it holds 4,096 universes and
+// 1,024 network items besides (the other items on 64 addresses).
 struct GatewayShow
 {
-    explicit GatewayShow(bool rdmOn) : m_Universes("Universe", &m_Pool), m_Items("Network Item", &m_Pool)
+    explicit GatewayShow(bool rdmOn, bool atBounds = false)
+        : m_Universes("Universe", &m_Pool), m_Items("Network Item", &m_Pool)
     {
         m_Pool.AddReference(&m_Universes);
         m_Pool.AddReference(&m_Items);
@@ -245,6 +260,8 @@ struct GatewayShow
         poRdmLib::Get().ClearLibDevices();
         poRdmDevice::InstallHooks();
         poRdmHooks::s_SendArtNet = [](const uint8_t*, size_t, const wxString&) { return true; };
+        if (atBounds)
+            FillOthers();
         m_Gateway = new poNetworkItem;
         m_Gateway->SetName("Gateway");
         m_Gateway->SetIpAddress(kGateway);
@@ -268,9 +285,33 @@ struct GatewayShow
         g_RdmEnabled = true;
     }
 
-    // An ArtTodData of the UIDs 7D70:first .. first + count - 1 (numbers
+    // Universes (Art-Net and sACN) and network items up to the bounds, the
+    // gateway being the last item.
+    void FillOthers()
+    {
+        for (int n = 0; n < kUniverseBound; ++n)
+        {
+            poUniverse* universe = new poUniverse;
+            const bool artNet = n < kUniverseBound / 2;
+            universe->SetName(wxString::Format("Universe %d", n));
+            universe->SetUniverseType(artNet ? poUNIVERSE_TYPE_ARTNET : poUNIVERSE_TYPE_SACN);
+            universe->SetUniverseId(static_cast<uint32_t>(artNet ? n : n - kUniverseBound / 2 + 1));
+            m_Pool.Add(universe, false);
+        }
+        for (int n = 0; n < kItemBound - 1; ++n)
+        {
+            poNetworkItem* item = new poNetworkItem;
+            item->SetName(wxString::Format("Device %d", n));
+            item->SetIpAddress(0x0A000102u + static_cast<uint32_t>(n % 63)); // 10.0.1.2 - 10.0.1.64
+            m_Pool.Add(item, false);
+        }
+        m_Universes.Refill();
+        m_Items.Refill();
+    }
+
+    // An ArtTodData of the maker's UIDs first .. first + count - 1 (numbers
     // past wrap start again at 1).
-    static std::vector<uint8_t> Table(int first, int count, int wrap)
+    static std::vector<uint8_t> Table(int first, int count, int wrap, uint64_t maker = kRegroupedMaker)
     {
         std::vector<uint8_t> packet = {'A', 'r', 't', '-', 'N', 'e', 't', 0, 0x00, 0x81, 0, 14, 1, 1};
         packet.resize(28, 0);
@@ -280,10 +321,16 @@ struct GatewayShow
         {
             const uint32_t id = static_cast<uint32_t>(1 + (first - 1 + i) % wrap);
             uint8_t uid[6];
-            poRdmUid::FromNumber(0x7D7000000000ull | id, uid);
+            poRdmUid::FromNumber((maker << 32) | id, uid);
             packet.insert(packet.end(), uid, uid + 6);
         }
         return packet;
+    }
+
+    // Table k of the regrouped flood: UID i is 7D70:(1 + (200 k + i) mod 7,900).
+    static std::vector<uint8_t> RegroupedTable(int k)
+    {
+        return Table(1 + (kTableUids * k) % kRegroupedUids, kTableUids, kRegroupedUids);
     }
 
     void Take(const std::vector<uint8_t>& packet)
@@ -291,11 +338,12 @@ struct GatewayShow
         poNetworkItem::HandleArtTodData(packet.data(), packet.size(), kGateway);
     }
 
-    // Tables of 200 from UID 1 until the gateway lists count devices.
-    void Fill(int count)
+    // Tables of 200 of the maker from UID 1 until the gateway lists count
+    // of its devices.
+    void Fill(int count, uint64_t maker = kRegroupedMaker)
     {
         for (int first = 1; first <= count; first += kTableUids)
-            Take(Table(first, std::min(kTableUids, count - first + 1), count));
+            Take(Table(first, std::min(kTableUids, count - first + 1), count, maker));
     }
 
     // A main-timer tick, and what it posted for the window.
@@ -317,44 +365,57 @@ struct GatewayShow
     int m_Clock = 0;
 };
 
+// At the bounds (8,192 devices behind the gateway, 7,900 of them named by
+// the flood), 5,000 regrouped tables, then 5,000 more, as they come over
+// some seconds while the main timer ticks. What the heap holds more after
+// each 5,000 is what the handling kept.
 void BM_RegroupedTables(benchmark::State& state)
 {
     const bool rdmOn = state.range(0) != 0;
-    double growth = 0;
+    double growth[2] = {};
     double usPerTable = 0;
     size_t devices = 0;
+    size_t objects = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
-        GatewayShow show(rdmOn);
-        show.Fill(kGatewayBound);
+        GatewayShow show(rdmOn, true);
+        show.Fill(kRegroupedUids);
+        show.Fill(kGatewayBound - kRegroupedUids, kFillerMaker);
         // The devices settle for a few seconds before the flood.
         for (int t = 0; t < 100; ++t)
             show.Tick();
         std::vector<std::vector<uint8_t>> tables;
-        for (int k = 0; k < kRegroupedTables; ++k)
-            tables.push_back(
-                GatewayShow::Table(1 + (kTableUids * k) % kRegroupedUids, kTableUids, kRegroupedUids));
-        const size_t before = HeapInUse();
+        for (int k = 0; k < 2 * kRegroupedTables; ++k)
+            tables.push_back(GatewayShow::RegroupedTable(k));
         double handling = 0;
+        size_t before = HeapInUse();
         state.ResumeTiming();
-        for (int k = 0; k < kRegroupedTables; ++k)
+        for (int half = 0; half < 2; ++half)
         {
-            const double start = CpuSeconds();
-            show.Take(tables[static_cast<size_t>(k)]);
-            handling += CpuSeconds() - start;
-            if ((k + 1) % kTablesPerTick == 0)
-                show.Tick();
+            for (int k = half * kRegroupedTables; k < (half + 1) * kRegroupedTables; ++k)
+            {
+                const double start = CpuSeconds();
+                show.Take(tables[static_cast<size_t>(k)]);
+                handling += CpuSeconds() - start;
+                if ((k + 1) % kTablesPerTick == 0)
+                    show.Tick();
+            }
+            const size_t after = HeapInUse();
+            growth[half] = Megabytes(after, before);
+            before = after;
         }
         state.PauseTiming();
-        growth = (static_cast<double>(HeapInUse()) - static_cast<double>(before)) / (1024.0 * 1024.0);
-        usPerTable = handling * 1e6 / kRegroupedTables;
+        usPerTable = handling * 1e6 / (2 * kRegroupedTables);
         devices = show.m_Gateway->GetRdmDeviceCount();
+        objects = show.m_Pool.GetCount();
         state.ResumeTiming();
     }
-    state.counters["heap_growth_mb"] = growth;
+    state.counters["heap_MB_first"] = growth[0];
+    state.counters["heap_MB_second"] = growth[1];
     state.counters["us_per_table"] = usPerTable;
     state.counters["devices"] = static_cast<double>(devices);
+    state.counters["objects"] = static_cast<double>(objects);
 }
 BENCHMARK(BM_RegroupedTables)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 

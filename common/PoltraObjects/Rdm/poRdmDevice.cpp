@@ -632,6 +632,7 @@ void poRdmDevice::DetachLibDevice()
     record->RemoveDevice(this);
     m_LibDevice = nullptr;
     m_IsLibOwner = false;
+    poRdmLib::Get().NoteLeft(record);
     if (!wasOwner || record->m_SupportedKnown)
         return;
     // The owner went before the record was filled: a device waiting for

@@ -9,6 +9,7 @@
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
+#include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
 #include "common/PoltraObjects/Show/poMainTimerTick.h"
 #include "common/RDM/poRdmTransportQueue.h"
 #include "common/RDM/poRdmUid.h"
@@ -308,4 +309,74 @@ TEST_F(poRdmRepeatedInputTest, ALockStateAckNobodyAwaitedRefreshesNothing)
     ASSERT_TRUE(answer(2, 0x31, 0x0641, {}));
     for (size_t i = 0; i < devices.size(); ++i)
         EXPECT_EQ(states[i], devices[i]->GetLoadState()) << i;
+}
+
+// A device that names another software version in every DEVICE_INFO makes
+// a model record each time; the records no device uses any more are kept
+// only up to the library's bound, the longest unused going first, while
+// the records devices use stay whatever comes.
+TEST_F(poRdmRepeatedInputTest, DeviceInfoOfEverOtherModelsKeepsTheLibraryBounded)
+{
+    g_RdmEnabled = false;
+    for (int n = 1; n <= 3; ++n)
+        GatewayTable({UidNumber(static_cast<uint32_t>(n))});
+    const auto deviceInfo = [](uint32_t number, uint32_t version)
+    {
+        luSimRdmResponder::Message message;
+        message.m_Source = 0x7D7000000000ull + number;
+        message.m_Destination = poRdmUid::kDefaultControllerUid;
+        message.m_CommandClass = 0x21;
+        message.m_Pid = 0x0060;
+        // Protocol 1.0, model 1, category 0x0101, the version, footprint 4,
+        // personality 1 of 1, address 1, no sub-devices, no sensors.
+        message.m_Data = {0x01,
+                          0x00,
+                          0x00,
+                          0x01,
+                          0x01,
+                          0x01,
+                          uint8_t(version >> 24),
+                          uint8_t(version >> 16),
+                          uint8_t(version >> 8),
+                          uint8_t(version),
+                          0x00,
+                          0x04,
+                          0x01,
+                          0x01,
+                          0x00,
+                          0x01,
+                          0x00,
+                          0x00,
+                          0x00};
+        const luExactBytes reply(luSimArtNetSender::BuildRdm(0, 1, luSimRdmResponder::Build(message)));
+        return poNetworkItem::HandleArtRdm(reply.Data(), reply.Size(), kNodeA);
+    };
+    // Devices 2 and 3 share a model that stays.
+    ASSERT_TRUE(deviceInfo(2, 0xFFFF0000));
+    ASSERT_TRUE(deviceInfo(3, 0xFFFF0000));
+    const std::vector<poRdmDevice*> devices = Devices();
+    ASSERT_EQ(3u, devices.size());
+    poRdmLibDevice* shared = devices[1]->GetLibDevice();
+    ASSERT_NE(nullptr, shared);
+    ASSERT_EQ(shared, devices[2]->GetLibDevice());
+
+    const uint32_t kVersions = 3 * poRdmLib::kUnusedKept;
+    for (uint32_t version = 1; version <= kVersions; ++version)
+    {
+        ASSERT_TRUE(deviceInfo(1, version));
+        if (version % kTablesPerTick == 0)
+            Tick();
+    }
+    EXPECT_EQ(2 + poRdmLib::kUnusedKept, poRdmLib::Get().GetCount()) << "the shared, the last and the unused kept";
+    EXPECT_EQ(poRdmLib::kUnusedKept, poRdmLib::Get().GetUnusedCount());
+    EXPECT_EQ(shared, devices[1]->GetLibDevice());
+    EXPECT_EQ(shared, devices[2]->GetLibDevice());
+    ASSERT_NE(nullptr, devices[0]->GetLibDevice());
+    EXPECT_EQ(kVersions, devices[0]->GetLibDevice()->m_SoftwareVersionId);
+
+    // A version met lately is found again, not made anew.
+    const size_t records = poRdmLib::Get().GetCount();
+    ASSERT_TRUE(deviceInfo(1, kVersions - 1));
+    EXPECT_EQ(kVersions - 1, devices[0]->GetLibDevice()->m_SoftwareVersionId);
+    EXPECT_EQ(records, poRdmLib::Get().GetCount());
 }

@@ -25,7 +25,10 @@
 //                         the count).
 //   BM_ModelAnswer        the answers that touch a model record (the
 //                         owner's MANUFACTURER_LABEL, another device's
-//                         DEVICE_INFO) with 2 or 8,192 devices of the model.
+//                         DEVICE_INFO) with 2 or 8,192 devices of the model
+//                         (second arg 0), or of 2 or 8,192 models, one
+//                         device each (second arg 1): the record is found
+//                         by its key, not among the others.
 // Run from the optimised build: build/run/bench/bench_rdm
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/object/luTrace.h"
@@ -454,12 +457,18 @@ std::vector<uint8_t> Answer(uint64_t uid, uint16_t pid, const std::vector<uint8_
 void BM_ModelAnswer(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
+    const bool modelEach = state.range(1) != 0;
     GatewayShow show(false);
-    const std::vector<uint8_t> info = {0x01, 0x00, 0x01, 0x00, 0x01, 0x01, 0x01, 0x00, 0x00, 0x00,
-                                       0x00, 0x04, 0x01, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00};
+    std::vector<uint8_t> info = {0x01, 0x00, 0x01, 0x00, 0x01, 0x01, 0x01, 0x00, 0x00, 0x00,
+                                 0x00, 0x04, 0x01, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00};
     std::vector<poRdmDevice*> devices;
     for (int n = 1; n <= count; ++n)
     {
+        if (modelEach)
+        {
+            info[2] = static_cast<uint8_t>(n >> 8);
+            info[3] = static_cast<uint8_t>(n);
+        }
         const uint64_t uid = 0x7D7000000000ull + static_cast<uint64_t>(n);
         uint8_t bytes[6];
         poRdmUid::FromNumber(uid, bytes);
@@ -485,7 +494,12 @@ void BM_ModelAnswer(benchmark::State& state)
     state.counters["devices"] = static_cast<double>(count);
     state.counters["us_per_answer"] = answers > 0 ? cpu * 1e6 / static_cast<double>(answers) : 0;
 }
-BENCHMARK(BM_ModelAnswer)->Arg(2)->Arg(kGatewayBound)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModelAnswer)
+    ->Args({2, 0})
+    ->Args({kGatewayBound, 0})
+    ->Args({2, 1})
+    ->Args({kGatewayBound, 1})
+    ->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

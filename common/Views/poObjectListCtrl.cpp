@@ -679,9 +679,8 @@ void poObjectListCtrl::OnPoolChanged(wxCommandEvent& event)
         break;
     }
     case luID_POOL_REFRESH:
-        // Objects were added or changed without a notice each (a node port
-        // adds the RDM devices it discovered that way): the filter runs
-        // again at the next timer tick, once for any number of these.
+        // Objects were added or changed without a notice each: the filter
+        // runs again at the next timer tick, once for any number of these.
         m_RefreshPending = true;
         break;
     default:

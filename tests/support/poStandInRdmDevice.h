@@ -33,8 +33,12 @@ public:
     bool HasLibraryDevice() const override { return m_HasLibraryDevice; }
     void RestartPropertyLoading() override;
     void HandleResponse(const uint8_t* message, size_t length) override;
-    const uint8_t* GetRawUid() const override { return m_RawUid.data(); }
-    int GetSubDevice() const override { return 0; }
+    const uint8_t* GetRawUid() const override
+    {
+        ++m_UidReads;
+        return m_RawUid.data();
+    }
+    int GetSubDevice() const override { return m_SubDevice; }
     // The next of m_PendingRequests (each zero-filled to 256 bytes).
     bool TakeNextRequest(uint8_t request[kRequestSize]) override;
 
@@ -46,6 +50,10 @@ public:
     static void Uninstall();
 
     std::array<uint8_t, 6> m_RawUid{};
+    int m_SubDevice = 0;
+    // How often its UID was read: a look-up that reads the UIDs of devices
+    // it does not look for walks the list.
+    mutable int m_UidReads = 0;
     wxString m_UidText;
     int m_PortIndex = -1;
     wxString m_NodeName;

@@ -7,6 +7,7 @@
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luPoolBatch.h"
 #include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/Port/poPortOwner.h"
@@ -823,19 +824,12 @@ uint32_t poBasePortProperty::GetMonitorSource(int index) const
 
 poPortRdmDevice* poBasePortProperty::GetRdmDevice(size_t index) const
 {
-    return index < m_RdmDevices.size() ? m_RdmDevices[index] : nullptr;
+    return m_RdmDevices.GetRoot(index);
 }
 
 int poBasePortProperty::FindRdmDevice(const uint8_t* uid) const
 {
-    const int manufacturer = poRdmUid::ManufacturerId(uid);
-    const int64_t device = poRdmUid::DeviceId(uid);
-    for (size_t i = 0; i < m_RdmDevices.size(); ++i)
-    {
-        if (m_RdmManufacturerIds[i] == manufacturer && m_RdmDeviceIds[i] == device)
-            return static_cast<int>(i);
-    }
-    return -1;
+    return m_RdmDevices.IndexOf(uid);
 }
 
 bool poBasePortProperty::HandleRdmDeviceList(const uint8_t* answer, size_t length)
@@ -846,6 +840,9 @@ bool poBasePortProperty::HandleRdmDeviceList(const uint8_t* answer, size_t lengt
     // The count comes from the node; only entries it really sent are read.
     const size_t room = (length - kRdmMessageOffset) / kRdmDeviceEntrySize;
     const size_t count = std::min<size_t>(answer[9], room);
+    // The devices a table makes reach the lists as one bulk update of
+    // additions (or join the batch the answer is handled in).
+    luPoolBatch batch(g_Pool);
     bool created = false;
     for (size_t n = 0; n < count; ++n)
     {
@@ -854,20 +851,12 @@ bool poBasePortProperty::HandleRdmDeviceList(const uint8_t* answer, size_t lengt
         // responder on the line.
         if (!poRdmUid::IsDeviceUid(entry))
             continue;
-        const int index = FindRdmDevice(entry);
-        if (index >= 0)
+        // The table names only root devices; their sub-devices are there
+        // while they are.
+        if (poPortRdmDevice* known = m_RdmDevices.Renew(entry, poPortRdmDevice::kLifetime, -1))
         {
-            poPortRdmDevice* device = m_RdmDevices[static_cast<size_t>(index)];
-            device->SetLifetime(poPortRdmDevice::kLifetime);
-            if (!device->HasDeviceModel())
-                device->RestartPropertyLoading();
-            // The table names only root devices; their sub-devices are
-            // there while they are.
-            for (poPortRdmDevice* sub : m_RdmSubDevices)
-            {
-                if (std::memcmp(sub->GetRawUid(), entry, poRdmUid::kSize) == 0)
-                    sub->SetLifetime(poPortRdmDevice::kLifetime);
-            }
+            if (!known->HasDeviceModel())
+                known->RestartPropertyLoading();
             continue;
         }
         if (!s_CreateRdmDevice)
@@ -875,15 +864,11 @@ bool poBasePortProperty::HandleRdmDeviceList(const uint8_t* answer, size_t lengt
         poPortRdmDevice* device = s_CreateRdmDevice(this, answer[kPortIndexOffset], entry);
         if (!device)
             continue;
-        m_RdmManufacturerIds.push_back(poRdmUid::ManufacturerId(entry));
-        m_RdmDeviceIds.push_back(poRdmUid::DeviceId(entry));
-        m_RdmDevices.push_back(device);
+        m_RdmDevices.AddRoot(device, -1);
         created = true;
     }
     if (created)
     {
-        if (g_Pool)
-            g_Pool->Send(luEVT_POOL_CHANGED, nullptr, luID_POOL_REFRESH, wxEmptyString);
         s_RdmDevicesFound = true;
         // The fixtures' link pass looks for their devices from now on.
         g_RdmDevicesFound = true;
@@ -911,13 +896,14 @@ bool poBasePortProperty::HandleRdmPacket(const uint8_t* answer, size_t length)
             return true;
         }
     }
-    for (poPortRdmDevice* device : m_RdmDevices)
+    // A listed root device that answers late still gets its answer; a
+    // sub-device's answer counts only while it is awaited.
+    if (subDevice == 0)
     {
-        if (std::memcmp(device->GetRawUid(), source, 6) == 0 && device->GetSubDevice() == subDevice)
+        if (poPortRdmDevice* device = m_RdmDevices.Find(source, 0))
         {
             m_RdmTransport.StopWaiting();
             device->HandleResponse(message, messageLength);
-            return true;
         }
     }
     return true;
@@ -965,49 +951,30 @@ void poBasePortProperty::SendRdmPacket(const uint8_t* request, int portIndex)
 
 void poBasePortProperty::ClearRdmDevices()
 {
-    for (poPortRdmDevice* device : m_RdmDevices)
-        m_RdmTransport.Remove(device);
-    m_RdmManufacturerIds.clear();
-    m_RdmDeviceIds.clear();
-    m_RdmDevices.clear();
-    for (poPortRdmDevice* device : m_RdmSubDevices)
-        m_RdmTransport.Remove(device);
-    m_RdmSubDevices.clear();
+    const auto forget = [this](poPortRdmDevice* device) { m_RdmTransport.Remove(device); };
+    m_RdmDevices.ForEachRoot(forget);
+    m_RdmDevices.ForEachSub(forget);
+    m_RdmDevices.Clear();
     m_RdmTransport.StopWaiting();
 }
 
 void poBasePortProperty::PurgeLostRdmDevices()
 {
-    for (size_t i = m_RdmDevices.size(); i-- > 0;)
-    {
-        if (m_RdmDevices[i]->GetLifetime() > 0)
-            continue;
-        m_RdmTransport.Remove(m_RdmDevices[i]);
-        m_RdmDevices.erase(m_RdmDevices.begin() + static_cast<long>(i));
-        m_RdmManufacturerIds.erase(m_RdmManufacturerIds.begin() + static_cast<long>(i));
-        m_RdmDeviceIds.erase(m_RdmDeviceIds.begin() + static_cast<long>(i));
-    }
+    const std::vector<poPortRdmDevice*> lost =
+        m_RdmDevices.RemoveRootsIf([](poPortRdmDevice* device) { return device->GetLifetime() <= 0; });
+    for (poPortRdmDevice* device : lost)
+        m_RdmTransport.Remove(device);
 }
 
 void poBasePortProperty::RemoveRdmDevice(poPortRdmDevice* device)
 {
-    const auto it = std::find(m_RdmDevices.begin(), m_RdmDevices.end(), device);
-    if (it != m_RdmDevices.end())
-    {
-        const long index = it - m_RdmDevices.begin();
-        m_RdmDevices.erase(it);
-        m_RdmManufacturerIds.erase(m_RdmManufacturerIds.begin() + index);
-        m_RdmDeviceIds.erase(m_RdmDeviceIds.begin() + index);
-    }
-    m_RdmSubDevices.erase(std::remove(m_RdmSubDevices.begin(), m_RdmSubDevices.end(), device),
-                          m_RdmSubDevices.end());
+    m_RdmDevices.Remove(device);
     m_RdmTransport.Remove(device);
 }
 
 void poBasePortProperty::AddRdmSubDevice(poPortRdmDevice* device)
 {
-    if (device && std::find(m_RdmSubDevices.begin(), m_RdmSubDevices.end(), device) == m_RdmSubDevices.end())
-        m_RdmSubDevices.push_back(device);
+    m_RdmDevices.AddSub(device);
 }
 
 bool poBasePortProperty::QueueRdmDevice(poPortRdmDevice* device)

@@ -3,6 +3,7 @@
 #include "Library/Hooks/luHook.h"
 #include "Library/PropertyGridBaseClasses/luMultiProperty.h"
 #include "common/CustomProperties/Port/poPortUniverse.h"
+#include "common/RDM/poRdmDeviceTable.h"
 #include "common/RDM/poRdmTransportQueue.h"
 
 #include <wx/propgrid/property.h>
@@ -292,7 +293,8 @@ public:
     // The node's busy answer.
     void SetRdmHoldOff(int milliseconds) { m_RdmHoldOff = milliseconds; }
     int GetRdmHoldOff() const { return m_RdmHoldOff; }
-    size_t GetRdmDeviceCount() const { return m_RdmDevices.size(); }
+    size_t GetRdmDeviceCount() const { return m_RdmDevices.GetRootCount(); }
+    size_t GetRdmSubDeviceCount() const { return m_RdmDevices.GetSubCount(); }
     poPortRdmDevice* GetRdmDevice(size_t index) const;
     bool IsRdmWaiting() const { return m_RdmTransport.IsWaiting(); }
     uint8_t GetRdmSequence() const { return m_RdmSequence; }
@@ -380,10 +382,8 @@ protected:
     // The row of the last grid edit and the text the user entered in it.
     const wxPGProperty* m_EntryRow = nullptr;
     wxString m_EntryText;
-    std::vector<int> m_RdmManufacturerIds;
-    std::vector<int64_t> m_RdmDeviceIds;
-    std::vector<poPortRdmDevice*> m_RdmDevices;
-    std::vector<poPortRdmDevice*> m_RdmSubDevices;
+    // The devices the node's tables listed and their sub-devices, by UID.
+    poRdmDeviceTable<poPortRdmDevice> m_RdmDevices;
     uint8_t m_RdmSequence = 0;
     int m_RdmHoldOff = 0;
     poRdmTransportQueue<poPortRdmDevice> m_RdmTransport;

@@ -10,7 +10,6 @@
 #include "common/RDM/poRdmUid.h"
 #include "common/Socket/Dmx/poArtNetPacket.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace
@@ -38,21 +37,14 @@ poArtNetRdmTable::poArtNetRdmTable(poNetworkItem& owner) : m_Owner(owner)
 
 void poArtNetRdmTable::Release()
 {
-    for (poArtNetRdmDevice* device : m_Devices)
+    const auto release = [this](poArtNetRdmDevice* device)
     {
         m_Transport.Remove(device);
         device->SetOwnerItem(nullptr);
-    }
-    for (poArtNetRdmDevice* device : m_SubDevices)
-    {
-        m_Transport.Remove(device);
-        device->SetOwnerItem(nullptr);
-    }
-    m_Devices.clear();
-    m_ManufacturerIds.clear();
-    m_DeviceIds.clear();
-    m_PortAddresses.clear();
-    m_SubDevices.clear();
+    };
+    m_Devices.ForEachRoot(release);
+    m_Devices.ForEachSub(release);
+    m_Devices.Clear();
 }
 
 int poArtNetRdmTable::TakeTable(const poArtNetPacket& table, int portAddress)
@@ -70,21 +62,12 @@ int poArtNetRdmTable::TakeTable(const poArtNetPacket& table, int portAddress)
         // requests of one device; anyone on the network can send one.
         if (!poRdmUid::IsDeviceUid(uid))
             continue;
-        const int index = FindUid(uid);
-        if (index >= 0)
+        // The table names only root devices; their sub-devices are there
+        // while they are.
+        if (poArtNetRdmDevice* known = m_Devices.Renew(uid, poArtNetRdmDevice::kLifetime, portAddress))
         {
-            m_PortAddresses[static_cast<size_t>(index)] = portAddress;
-            poArtNetRdmDevice* device = m_Devices[static_cast<size_t>(index)];
-            device->SetLifetime(poArtNetRdmDevice::kLifetime);
-            if (!device->HasLibraryDevice())
-                device->RestartPropertyLoading();
-            // The table names only root devices; their sub-devices are
-            // there while they are.
-            for (poArtNetRdmDevice* sub : m_SubDevices)
-            {
-                if (std::memcmp(sub->GetRawUid(), uid, poRdmUid::kSize) == 0)
-                    sub->SetLifetime(poArtNetRdmDevice::kLifetime);
-            }
+            if (!known->HasLibraryDevice())
+                known->RestartPropertyLoading();
             continue;
         }
         poArtNetRdmDevice* device =
@@ -107,10 +90,7 @@ int poArtNetRdmTable::TakeTable(const poArtNetPacket& table, int portAddress)
             continue;
         }
         device->SetOwnerItem(&m_Owner);
-        m_ManufacturerIds.push_back(poRdmUid::ManufacturerId(uid));
-        m_DeviceIds.push_back(poRdmUid::DeviceId(uid));
-        m_Devices.push_back(device);
-        m_PortAddresses.push_back(portAddress);
+        m_Devices.AddRoot(device, portAddress);
         ++created;
     }
     return created;
@@ -123,7 +103,12 @@ bool poArtNetRdmTable::TakeReply(const uint8_t* message, size_t length)
         return false;
     const uint8_t* uid = message + kRdmSourceUidOffset;
     const int subDevice = (message[kRdmSubDeviceOffset] << 8) | message[kRdmSubDeviceOffset + 1];
-    poArtNetRdmDevice* device = FindDevice(uid, subDevice);
+    // The device awaited first: an earlier root's sub-device may share
+    // its UID and number.
+    poArtNetRdmDevice* device = m_Transport.GetAwaited();
+    if (!device || device->GetSubDevice() != subDevice ||
+        std::memcmp(device->GetRawUid(), uid, poRdmUid::kSize) != 0)
+        device = m_Devices.Find(uid, subDevice);
     if (!device)
         return false;
     if (device == m_Transport.GetAwaited())
@@ -145,41 +130,21 @@ void poArtNetRdmTable::Process(int elapsed)
     m_Transport.Process(elapsed, true);
 }
 
-poArtNetRdmDevice* poArtNetRdmTable::FindDevice(const uint8_t* uid, int subDevice) const
-{
-    const auto matches = [uid, subDevice](const poArtNetRdmDevice* device)
-    { return device->GetSubDevice() == subDevice && std::memcmp(device->GetRawUid(), uid, 6) == 0; };
-    poArtNetRdmDevice* awaited = m_Transport.GetAwaited();
-    if (awaited && matches(awaited))
-        return awaited;
-    for (const std::vector<poArtNetRdmDevice*>* list : {&m_Devices, &m_SubDevices})
-    {
-        for (poArtNetRdmDevice* device : *list)
-        {
-            if (matches(device))
-                return device;
-        }
-    }
-    return nullptr;
-}
-
 void poArtNetRdmTable::AddSubDevice(poArtNetRdmDevice* device)
 {
-    if (device && std::find(m_SubDevices.begin(), m_SubDevices.end(), device) == m_SubDevices.end())
-        m_SubDevices.push_back(device);
+    m_Devices.AddSub(device);
 }
 
 int poArtNetRdmTable::GetPortAddress(size_t index) const
 {
-    return index < m_PortAddresses.size() ? m_PortAddresses[index] : -1;
+    return m_Devices.GetPortAddress(index);
 }
 
 void poArtNetRdmTable::Send(const uint8_t* message, size_t length, poArtNetRdmDevice* device)
 {
     // A sub-device goes through the port-address of its root device.
-    const int index = device ? FindUid(device->GetRawUid()) : -1;
-    const int portAddress =
-        index >= 0 ? m_PortAddresses[static_cast<size_t>(index)] : m_Owner.GetOutputPortAddress(0);
+    const int listed = device ? m_Devices.GetPortAddressOf(device->GetRawUid()) : -1;
+    const int portAddress = listed >= 0 ? listed : m_Owner.GetOutputPortAddress(0);
     const std::vector<uint8_t> packet =
         poArtNetPacket::BuildArtRdm(portAddress < 0 ? 0 : portAddress, message, length);
     if (poRdmHooks::s_SendArtNet && !packet.empty())
@@ -188,70 +153,50 @@ void poArtNetRdmTable::Send(const uint8_t* message, size_t length, poArtNetRdmDe
 
 int poArtNetRdmTable::FindUid(const uint8_t* uid) const
 {
-    if (!uid)
-        return -1;
-    const int manufacturer = poRdmUid::ManufacturerId(uid);
-    const int64_t device = poRdmUid::DeviceId(uid);
-    for (size_t i = 0; i < m_ManufacturerIds.size(); ++i)
-    {
-        if (m_ManufacturerIds[i] == manufacturer && m_DeviceIds[i] == device)
-            return static_cast<int>(i);
-    }
-    return -1;
+    return m_Devices.IndexOf(uid);
 }
 
 void poArtNetRdmTable::PurgeLost()
 {
-    for (size_t i = m_Devices.size(); i-- > 0;)
+    // A device no longer listed is not asked anything, and may outlive the
+    // item without reaching back to it.
+    const std::vector<poArtNetRdmDevice*> lost =
+        m_Devices.RemoveRootsIf([](poArtNetRdmDevice* device) { return device->GetLifetime() <= 0; });
+    for (poArtNetRdmDevice* device : lost)
     {
-        if (m_Devices[i]->GetLifetime() > 0)
-            continue;
-        // A device no longer listed is not asked anything, and may outlive
-        // the item without reaching back to it.
-        m_Transport.Remove(m_Devices[i]);
-        m_Devices[i]->SetOwnerItem(nullptr);
-        Erase(i);
+        m_Transport.Remove(device);
+        device->SetOwnerItem(nullptr);
     }
 }
 
 void poArtNetRdmTable::Remove(poArtNetRdmDevice* device)
 {
-    const auto it = std::find(m_Devices.begin(), m_Devices.end(), device);
-    if (it != m_Devices.end())
-        Erase(static_cast<size_t>(it - m_Devices.begin()));
-    m_SubDevices.erase(std::remove(m_SubDevices.begin(), m_SubDevices.end(), device), m_SubDevices.end());
+    m_Devices.Remove(device);
     m_Transport.Remove(device);
 }
 
 void poArtNetRdmTable::CollectObjects(std::vector<luObjectWithProperties*>* devices) const
 {
-    for (poArtNetRdmDevice* device : m_Devices)
-    {
-        if (luObjectWithProperties* object = device->GetObject())
-            devices->push_back(object);
-    }
+    m_Devices.ForEachRoot(
+        [devices](poArtNetRdmDevice* device)
+        {
+            if (luObjectWithProperties* object = device->GetObject())
+                devices->push_back(object);
+        });
 }
 
 poArtNetRdmDevice* poArtNetRdmTable::GetDevice(size_t index) const
 {
-    return index < m_Devices.size() ? m_Devices[index] : nullptr;
+    return m_Devices.GetRoot(index);
 }
 
 int poArtNetRdmTable::GetManufacturerId(size_t index) const
 {
-    return index < m_ManufacturerIds.size() ? m_ManufacturerIds[index] : -1;
+    return index < m_Devices.GetRootCount() ? static_cast<int>(m_Devices.GetRootUid(index) >> 32) : -1;
 }
 
 int64_t poArtNetRdmTable::GetDeviceId(size_t index) const
 {
-    return index < m_DeviceIds.size() ? m_DeviceIds[index] : -1;
-}
-
-void poArtNetRdmTable::Erase(size_t index)
-{
-    const auto offset = static_cast<std::ptrdiff_t>(index);
-    m_Devices.erase(m_Devices.begin() + offset);
-    m_ManufacturerIds.erase(m_ManufacturerIds.begin() + offset);
-    m_DeviceIds.erase(m_DeviceIds.begin() + offset);
-    m_PortAddresses.erase(m_PortAddresses.begin() + offset);
+    return index < m_Devices.GetRootCount() ? static_cast<int64_t>(m_Devices.GetRootUid(index) & 0xFFFFFFFFu)
+                                            : -1;
 }

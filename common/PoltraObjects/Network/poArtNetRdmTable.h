@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Library/object/luObjectQueue.h"
+#include "common/PoltraObjects/Network/poArtNetRdmDevice.h"
+#include "common/RDM/poRdmDeviceTable.h"
 #include "common/RDM/poRdmTransportQueue.h"
 
 #include <cstddef>
@@ -9,17 +11,16 @@
 
 class luObjectWithProperties;
 class poArtNetPacket;
-class poArtNetRdmDevice;
 class poNetworkItem;
 
 // The RDM devices behind another maker's Art-Net gateway, for the network
 // item that stands for the gateway: the devices its ArtTodData listed (in
-// discovery order, with the two halves of each UID and the port-address
-// that listed it at the same index), their sub-devices, and the transport
-// that sends their requests as ArtRdm, one in flight. The program is the
-// controller here: each request goes from g_RdmControllerUid with the next
-// transaction number, by which its answer is known. The owner item gives
-// the address the packets go to. GUI thread only.
+// discovery order, each with the port-address that listed it), their
+// sub-devices, found by UID without a walk (poRdmDeviceTable), and the
+// transport that sends their requests as ArtRdm, one in flight. The program
+// is the controller here: each request goes from g_RdmControllerUid with
+// the next transaction number, by which its answer is known. The owner item
+// gives the address the packets go to. GUI thread only.
 class poArtNetRdmTable
 {
 public:
@@ -58,7 +59,8 @@ public:
     void Remove(poArtNetRdmDevice* device);
     // A device with a request to send waits in the queue.
     bool Queue(poArtNetRdmDevice* device) { return m_Transport.Push(device); }
-    size_t GetCount() const { return m_Devices.size(); }
+    size_t GetCount() const { return m_Devices.GetRootCount(); }
+    size_t GetSubDeviceCount() const { return m_Devices.GetSubCount(); }
     // The show objects of every listed device.
     void CollectObjects(std::vector<luObjectWithProperties*>* devices) const;
     poArtNetRdmDevice* GetDevice(size_t index) const;
@@ -70,16 +72,9 @@ private:
     // The message as an ArtRdm to the port-address whose table listed the
     // device (a sub-device's root).
     void Send(const uint8_t* message, size_t length, poArtNetRdmDevice* device);
-    poArtNetRdmDevice* FindDevice(const uint8_t* uid, int subDevice) const;
-    // Drops the list entry at index, UID halves included.
-    void Erase(size_t index);
 
     poNetworkItem& m_Owner;
-    std::vector<poArtNetRdmDevice*> m_Devices;
-    std::vector<int> m_ManufacturerIds;
-    std::vector<int64_t> m_DeviceIds;
-    std::vector<int> m_PortAddresses;
-    std::vector<poArtNetRdmDevice*> m_SubDevices;
+    poRdmDeviceTable<poArtNetRdmDevice> m_Devices;
     poRdmTransportQueue<poArtNetRdmDevice> m_Transport;
     // The transaction number of the next request.
     uint8_t m_Transaction = 1;

@@ -20,6 +20,7 @@
 #include "common/PoltraObjects/Network/poNodeHooks.h"
 #include "common/PoltraObjects/Rdm/poRdmDeviceCommands.h"
 #include "common/PoltraObjects/Rdm/poRdmDeviceFixtureLink.h"
+#include "common/PoltraObjects/Rdm/poRdmDeviceIndex.h"
 #include "common/PoltraObjects/Network/poRdmHooks.h"
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
 #include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
@@ -208,8 +209,9 @@ poRdmDevice* poRdmDevice::CreateForPort(poBasePortProperty* port, int portIndex,
     device->m_PortChoice.SetValue(portIndex);
     if (node)
         device->m_NodeName.AssignValue(node->GetName());
-    // A new device cannot be in the pool yet: no search for it.
-    if (!g_Pool->Add(device, false, true))
+    // A new device cannot be in the pool yet: no search for it. The lists
+    // take its notice at the end of the port's table.
+    if (!g_Pool->Add(device, true, true))
     {
         delete device;
         return nullptr;
@@ -257,9 +259,12 @@ void poRdmDevice::SetUid(const uint8_t* uid, int subDevice)
 {
     if (!uid)
         return;
+    const uint64_t previous = m_UidNumber;
     std::copy(uid, uid + 6, m_Uid);
     m_UidNumber = poRdmUid::ToNumber(uid);
     m_SubDevice = static_cast<uint16_t>(subDevice);
+    if (m_UidNumber != previous)
+        poRdmDeviceIndex::Rekey(this, previous);
 }
 
 void poRdmDevice::SetNode(poNetworkItem* node, poBasePortProperty* port)
@@ -330,7 +335,7 @@ void poRdmDevice::OnTick(int milliseconds)
             m_IdentifyTime = 0;
         }
     }
-    if (m_SubDevicesMade < m_SubDevicesClaimed)
+    if (m_SubDevicesMade < m_SubDevicesClaimed && !m_SubDevicesWaitForRoom)
         poRdmResponseHandler(*this).MakeNextSubDevices();
     if (m_SecondTimer >= kSecond)
         StatusSecond();
@@ -350,8 +355,13 @@ void poRdmDevice::StatusSecond()
     }
     if (m_Status != previous)
         Send(luEVT_OBJECT_UPDATED);
-    if (m_LibChanged)
+    if (m_LibChanged || (m_LibDevice && m_LibDevice->GetChangeCount() != m_LibChangesCopied))
         ApplyLibDevice();
+    // Sub-devices the bound refused are made once the show has room again
+    // (the user deleted devices), as a device table makes its devices
+    // then; the bound is looked at, not asked, so waiting counts no refusal.
+    if (m_SubDevicesWaitForRoom && ReceivedBound().CountInShow() < ReceivedBound().GetLimit())
+        m_SubDevicesWaitForRoom = false;
     m_SecondTimer = 0;
 }
 
@@ -372,8 +382,31 @@ bool poRdmDevice::QueueRequest(uint8_t commandClass, uint16_t pid, const uint8_t
     std::unique_ptr<poRdmRequest> request(new poRdmRequest);
     if (!request->Build(m_Uid, m_SubDevice, commandClass, pid, data, length))
         return false;
+    // What a peer or the tables ask again and again (a restarted load, a
+    // refused SET read back, a queued message fetched) would otherwise
+    // queue a copy each time while the transport cannot take them: the
+    // queue holds what the device has to ask, not how often it was told.
+    if (commandClass == poRdmRequest::kGetCommand && IsGetQueued(*request))
+        return true;
     m_Requests.push_back(std::move(request));
     return true;
+}
+
+bool poRdmDevice::IsGetQueued(const poRdmRequest& get) const
+{
+    for (auto it = m_Requests.rbegin(); it != m_Requests.rend(); ++it)
+    {
+        const poRdmRequest& queued = **it;
+        if (queued.IsPause() || queued.GetPid() != get.GetPid())
+            continue;
+        // A GET before a SET of its PID reads the value the SET replaces.
+        if (queued.GetCommandClass() != poRdmRequest::kGetCommand)
+            return false;
+        if (queued.GetDataLength() == get.GetDataLength() &&
+            std::equal(get.GetData(), get.GetData() + get.GetDataLength(), queued.GetData()))
+            return true;
+    }
+    return false;
 }
 
 bool poRdmDevice::SendGet(uint16_t pid, const uint8_t* data, size_t length)
@@ -580,10 +613,14 @@ void poRdmDevice::LoadNextProperties()
 
 void poRdmDevice::AttachLibDevice(poRdmLibDevice* record)
 {
-    // A device is listed in the one record it uses now.
-    if (m_LibDevice && m_LibDevice != record)
+    // A device is listed in the one record it uses now; it copies what the
+    // record holds when told to, not the changes before it came.
+    if (m_LibDevice == record)
+        return;
+    if (m_LibDevice)
         DetachLibDevice();
     m_LibDevice = record;
+    m_LibChangesCopied = record ? record->GetChangeCount() : 0;
 }
 
 void poRdmDevice::DetachLibDevice()
@@ -595,6 +632,7 @@ void poRdmDevice::DetachLibDevice()
     record->RemoveDevice(this);
     m_LibDevice = nullptr;
     m_IsLibOwner = false;
+    poRdmLib::Get().NoteLeft(record);
     if (!wasOwner || record->m_SupportedKnown)
         return;
     // The owner went before the record was filled: a device waiting for
@@ -623,6 +661,7 @@ void poRdmDevice::ApplyLibDevice()
     luTrace("Lib device Changed, UID: %s\n", static_cast<const char*>(m_UidText.GetValue().utf8_str()));
     if (!m_LibDevice)
         return;
+    m_LibChangesCopied = m_LibDevice->GetChangeCount();
     if (m_LoadState == kWaitForRecord)
         m_LoadState = kLoadValues;
     m_Manufacturer.SetValue(m_LibDevice->m_ManufacturerLabel);

@@ -225,7 +225,6 @@ public:
 
     // --- Model record ---
     void ApplyLibDevice();
-    void SetLibChanged() { m_LibChanged = true; }
     // The record is being deleted.
     void ForgetLibDevice();
     poRdmLibDevice* GetLibDevice() const { return m_LibDevice; }
@@ -293,6 +292,9 @@ private:
     friend class poRdmDeviceProfileValues;
 
     bool QueueRequest(uint8_t commandClass, uint16_t pid, const uint8_t* data, size_t length);
+    // Whether a GET with the same PID and data waits in the queue with no
+    // SET of that PID behind it: it reads what the new one would.
+    bool IsGetQueued(const poRdmRequest& get) const;
     bool GetIfSupported(uint16_t pid);
     void StatusSecond();
     void RunRequestEngine(int milliseconds);
@@ -372,11 +374,16 @@ private:
     poRdmLibDevice* m_LibDevice = nullptr;
     bool m_IsLibOwner = false;
     bool m_LibChanged = false;
+    // The record's change count when the device last copied it.
+    uint64_t m_LibChangesCopied = 0;
     bool m_SubDevicesCreated = false;
     // The sub-devices its DEVICE_INFO claimed (bounded), and how many of
     // them, numbered from 1, were made or adopted so far.
     int m_SubDevicesClaimed = 0;
     int m_SubDevicesMade = 0;
+    // The show took no more received RDM devices when the next sub-device
+    // was to be made: the rest wait until there is room again.
+    bool m_SubDevicesWaitForRoom = false;
     int m_DroppedResponses = 0;
     // The pieces of an ACK_OVERFLOW answer so far, and their PID.
     std::vector<uint8_t> m_OverflowData;

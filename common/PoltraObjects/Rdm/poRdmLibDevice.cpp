@@ -20,26 +20,21 @@ bool poRdmLibDevice::HasKey(uint16_t manufacturerId, uint16_t modelId, uint32_t 
 
 void poRdmLibDevice::AddDevice(poRdmDevice* device)
 {
-    if (device && !HasDevice(device))
+    if (device && m_Members.insert(device).second)
         m_Devices.push_back(device);
 }
 
 void poRdmLibDevice::RemoveDevice(poRdmDevice* device)
 {
-    m_Devices.erase(std::remove(m_Devices.begin(), m_Devices.end(), device), m_Devices.end());
+    if (m_Members.erase(device) != 0)
+        m_Devices.erase(std::remove(m_Devices.begin(), m_Devices.end(), device), m_Devices.end());
     if (m_Owner == device)
         m_Owner = nullptr;
 }
 
 bool poRdmLibDevice::HasDevice(const poRdmDevice* device) const
 {
-    return std::find(m_Devices.begin(), m_Devices.end(), device) != m_Devices.end();
-}
-
-void poRdmLibDevice::MarkDevicesChanged()
-{
-    for (poRdmDevice* device : m_Devices)
-        device->SetLibChanged();
+    return m_Members.count(device) != 0;
 }
 
 void poRdmLibDevice::RebuildSlots(int footprint)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class poRdmDevice;
@@ -54,8 +55,12 @@ public:
     void RemoveDevice(poRdmDevice* device);
     bool HasDevice(const poRdmDevice* device) const;
     const std::vector<poRdmDevice*>& GetDevices() const { return m_Devices; }
-    // Every device of the record copies it at its next second.
-    void MarkDevicesChanged();
+    // Every device of the record copies it at its next second: the
+    // owner's answer counts a change, and each device compares the count
+    // with the one it copied, so that an answer costs the same however
+    // many devices share the model.
+    void MarkDevicesChanged() { ++m_Changes; }
+    uint64_t GetChangeCount() const { return m_Changes; }
 
     // One empty slot per offset of the footprint (at most kMaxSlots).
     void RebuildSlots(int footprint);
@@ -99,6 +104,8 @@ public:
 
 private:
     std::vector<poRdmDevice*> m_Devices;
+    std::unordered_set<const poRdmDevice*> m_Members;
+    uint64_t m_Changes = 0;
     std::vector<std::unique_ptr<poRdmSlot>> m_Slots;
     std::vector<std::unique_ptr<poRdmSensor>> m_Sensors;
     std::vector<std::unique_ptr<poRdmManSpecificPid>> m_ManSpecificPids;

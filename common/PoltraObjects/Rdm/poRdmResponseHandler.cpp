@@ -5,6 +5,7 @@
 #include "common/PoltraObjects/Rdm/poRdmResponseHandler.h"
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luPoolBatch.h"
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/CustomProperties/Rdm/poRdmNameTables.h"
@@ -14,6 +15,7 @@
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/PoltraObjects/Rdm/poRdmDeviceCommands.h"
+#include "common/PoltraObjects/Rdm/poRdmDeviceIndex.h"
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
 #include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
 #include "common/PoltraObjects/Rdm/poRdmResponse.h"
@@ -73,6 +75,9 @@ void poRdmResponseHandler::Handle(const uint8_t* message, size_t length)
         return;
     }
     m_Device.m_Lifetime = poRdmDevice::kLifetime;
+    const poRdmRequest& awaited = m_Device.m_AwaitedRequest;
+    m_Awaited = m_Device.m_WaitState == poRdmDevice::kWaitReply && awaited.GetPid() == response.GetPid() &&
+                awaited.GetCommandClass() + 1 == response.GetCommandClass();
     switch (response.GetCommandClass())
     {
     case poRdmResponse::kGetCommandResponse:
@@ -176,8 +181,7 @@ void poRdmResponseHandler::HandleGetResponse(const poRdmResponse& response)
         m_Device.m_OverflowData.insert(m_Device.m_OverflowData.end(), response.GetData(),
                                        response.GetData() + response.GetDataLength());
         // The next piece answers the same GET, asked again ahead of the rest.
-        if (m_Device.m_AwaitedRequest.GetCommandClass() == poRdmRequest::kGetCommand &&
-            m_Device.m_AwaitedRequest.GetPid() == pid)
+        if (m_Awaited)
             m_Device.m_Requests.emplace_front(new poRdmRequest(m_Device.m_AwaitedRequest));
         return;
     }
@@ -549,7 +553,9 @@ void poRdmResponseHandler::HandleSetResponse(const poRdmResponse& response)
     switch (response.GetResponseType())
     {
     case poRdmResponse::kAck:
-        if (response.GetPid() == Pid::PID_LOCK_STATE)
+        // Unlocked: every device reads its properties again (a walk of the
+        // show, once for the user's SET, not for each copy of its answer).
+        if (response.GetPid() == Pid::PID_LOCK_STATE && m_Awaited)
         {
             poRdmDeviceCommands::RefreshProperties();
             m_Device.SetSelected(false, true, 0);
@@ -686,13 +692,12 @@ void poRdmResponseHandler::HandleDeviceInfo(const poRdmPidCodec::DeviceInfo& inf
 std::map<int, poRdmDevice*> poRdmResponseHandler::FindOrphanedSubDevices() const
 {
     // The sub-devices an earlier root of this UID left behind on the same
-    // line (or on none, when their node went).
+    // line (or on none, when their node went), among the show's devices of
+    // the UID.
     std::map<int, poRdmDevice*> orphans;
-    for (luObjectWithProperties* object : g_Pool->GetList()->GetVector())
+    for (poRdmDevice* sub : poRdmDeviceIndex::DevicesOf(g_Pool, m_Device.m_UidNumber))
     {
-        poRdmDevice* sub = dynamic_cast<poRdmDevice*>(object);
-        if (!sub || sub == &m_Device || sub->m_SubDevice == 0 || sub->m_UidNumber != m_Device.m_UidNumber ||
-            sub->m_IsArtNet != m_Device.m_IsArtNet)
+        if (sub == &m_Device || sub->m_SubDevice == 0 || sub->m_IsArtNet != m_Device.m_IsArtNet)
             continue;
         const bool sameLine = sub->m_Node == m_Device.m_Node && sub->m_Port == m_Device.m_Port;
         if (sameLine || !sub->m_Node)
@@ -730,6 +735,7 @@ void poRdmResponseHandler::CreateSubDevices(int count)
     m_Device.m_SubDevicesCreated = true;
     m_Device.m_SubDevicesClaimed = std::max(count, 0);
     m_Device.m_SubDevicesMade = 0;
+    m_Device.m_SubDevicesWaitForRoom = false;
     MakeNextSubDevices();
 }
 
@@ -742,25 +748,27 @@ void poRdmResponseHandler::MakeNextSubDevices()
         m_Device.m_SubDevicesMade = m_Device.m_SubDevicesClaimed;
         return;
     }
+    const uint32_t sender = m_Device.m_Node ? m_Device.m_Node->GetIpAddress() : 0;
     // A root made again after its earlier self was removed takes over the
     // sub-devices it left, rather than making each a second time.
     const std::map<int, poRdmDevice*> orphans = FindOrphanedSubDevices();
-    // The sub-devices go in without a notice each; the lists read them at
-    // the end of this update, or of the one someone else holds around it.
-    g_Pool->BeginUpdate();
+    // The sub-devices go in with a notice each, as one bulk update of
+    // additions, or inside the update someone else holds around it.
+    luPoolBatch batch(g_Pool);
     for (int n = first; n <= last; ++n)
     {
-        m_Device.m_SubDevicesMade = n;
         const auto orphan = orphans.find(n);
         if (orphan != orphans.end())
         {
+            m_Device.m_SubDevicesMade = n;
             AdoptSubDevice(orphan->second);
             continue;
         }
-        if (!poRdmDevice::ReceivedBound().Allows(m_Device.m_Node ? m_Device.m_Node->GetIpAddress() : 0))
+        // Refused, this one and the rest wait until the show has room
+        // again (the device's second looks).
+        if (!poRdmDevice::ReceivedBound().Allows(sender))
         {
-            // The rest would be refused as well.
-            m_Device.m_SubDevicesMade = m_Device.m_SubDevicesClaimed;
+            m_Device.m_SubDevicesWaitForRoom = true;
             break;
         }
         poRdmDevice* sub = new poRdmDevice;
@@ -773,19 +781,19 @@ void poRdmResponseHandler::MakeNextSubDevices()
             sub->SetIpAddressText(m_Device.m_IpAddress.GetValue(), m_Device.m_IpAddress.GetFlags());
         sub->m_IsSubDevice.SetValue(true);
         sub->m_IsSubDevice.SetFlags(luPROPERTY_READONLY);
-        if (!g_Pool->Add(sub, false, true))
+        if (!g_Pool->Add(sub, true, true))
         {
             delete sub;
-            // The pool takes no more: the rest are not tried either.
-            m_Device.m_SubDevicesMade = m_Device.m_SubDevicesClaimed;
+            // The pool takes no more: the rest wait as well.
+            m_Device.m_SubDevicesWaitForRoom = true;
             break;
         }
+        m_Device.m_SubDevicesMade = n;
         sub->SetNode(m_Device.m_Node, m_Device.m_Port);
         ListWithRoot(sub);
         if (poVRKNode* node = dynamic_cast<poVRKNode*>(m_Device.m_Node))
             node->AddRdmDevice(sub);
     }
-    g_Pool->EndUpdate();
 }
 
 void poRdmResponseHandler::HandlePersonalityDescription(const poRdmPidCodec::PersonalityDescription& d)

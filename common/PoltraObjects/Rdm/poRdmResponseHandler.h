@@ -75,4 +75,8 @@ private:
     void SendResponse(const poRdmResponse* response);
 
     poRdmDevice& m_Device;
+    // The response answers the request in flight (the device waited for an
+    // answer of its command class and PID): only such an answer asks again
+    // or refreshes other devices, so that one repeated by a peer does not.
+    bool m_Awaited = false;
 };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -19,9 +20,16 @@ namespace
 class FakeDevice : public poPortRdmDevice
 {
 public:
-    explicit FakeDevice(const uint8_t* uid) { std::memcpy(m_Uid, uid, 6); }
-    const uint8_t* GetRawUid() const override { return m_Uid; }
-    int GetSubDevice() const override { return 0; }
+    explicit FakeDevice(const uint8_t* uid, int subDevice = 0) : m_SubDevice(subDevice)
+    {
+        std::memcpy(m_Uid, uid, 6);
+    }
+    const uint8_t* GetRawUid() const override
+    {
+        ++m_UidReads;
+        return m_Uid;
+    }
+    int GetSubDevice() const override { return m_SubDevice; }
     wxString GetUidText() const override { return "0000-00000000"; }
     int GetPortIndex() const override { return 0; }
     int GetLifetime() const override { return m_Lifetime; }
@@ -50,8 +58,12 @@ public:
     void HandleResponse(const uint8_t*, size_t) override { ++m_Responses; }
 
     uint8_t m_Uid[6];
+    int m_SubDevice;
     int m_Lifetime = kLifetime;
     int m_Responses = 0;
+    // A look-up that reads the UIDs of devices it does not look for walks
+    // the list.
+    mutable int m_UidReads = 0;
 };
 
 struct PortRdm : ::testing::Test
@@ -205,6 +217,96 @@ TEST_F(PortRdm, AnAnswerGoesToItsDeviceAndShortOnesAreDropped)
     const luExactBytes whole(packet);
     EXPECT_TRUE(m_Port->HandleRdmPacket(whole.Data(), whole.Size()));
     EXPECT_EQ(1, m_Devices[0]->m_Responses);
+}
+
+namespace
+{
+constexpr size_t kFullPort = 8192;
+
+// UID 7D70:(n + 1).
+std::vector<uint8_t> PortUid(size_t n)
+{
+    const uint32_t id = static_cast<uint32_t>(n + 1);
+    return {0x7D, 0x70, uint8_t(id >> 24), uint8_t(id >> 16), uint8_t(id >> 8), uint8_t(id)};
+}
+
+// A device table answer naming the devices first .. first + count - 1.
+std::vector<uint8_t> TableOf(size_t first, size_t count)
+{
+    std::vector<uint8_t> answer(10, 0);
+    answer[9] = static_cast<uint8_t>(count);
+    for (size_t n = first; n < first + count; ++n)
+    {
+        const std::vector<uint8_t> uid = PortUid(n);
+        answer.insert(answer.end(), uid.begin(), uid.end());
+        answer.insert(answer.end(), {0, 0});
+    }
+    return answer;
+}
+
+// An RDM packet answer from the UID's sub-device.
+std::vector<uint8_t> AnswerFrom(const std::vector<uint8_t>& uid, int subDevice)
+{
+    std::vector<uint8_t> packet(266, 0);
+    std::copy(uid.begin(), uid.end(), packet.begin() + 10 + 8);
+    packet[10 + 17] = static_cast<uint8_t>(subDevice >> 8);
+    packet[10 + 18] = static_cast<uint8_t>(subDevice);
+    return packet;
+}
+} // namespace
+
+// A port at the bound: a table naming known devices and an answer find
+// theirs through the port's index, reading no other device's UID.
+TEST_F(PortRdm, AtAFullPortATableAndAnAnswerReadNoOtherDevice)
+{
+    for (size_t first = 0; first < kFullPort; first += 250)
+    {
+        const luExactBytes table(TableOf(first, std::min<size_t>(250, kFullPort - first)));
+        ASSERT_TRUE(m_Port->HandleRdmDeviceList(table.Data(), table.Size()));
+    }
+    ASSERT_EQ(kFullPort, m_Port->GetRdmDeviceCount());
+    std::vector<std::unique_ptr<FakeDevice>> subs;
+    for (size_t n = 0; n < kFullPort; n += 64)
+    {
+        subs.emplace_back(new FakeDevice(PortUid(n).data(), 1));
+        m_Port->AddRdmSubDevice(subs.back().get());
+    }
+    std::vector<FakeDevice*> all;
+    for (const auto& device : m_Devices)
+        all.push_back(device.get());
+    for (const auto& sub : subs)
+        all.push_back(sub.get());
+    for (FakeDevice* device : all)
+    {
+        device->m_UidReads = 0;
+        device->m_Lifetime = 100;
+    }
+
+    // The last 200 again: they and the sub-devices of their UIDs live on.
+    const luExactBytes table(TableOf(kFullPort - 200, 200));
+    ASSERT_TRUE(m_Port->HandleRdmDeviceList(table.Data(), table.Size()));
+    EXPECT_EQ(kFullPort, m_Port->GetRdmDeviceCount());
+    for (FakeDevice* device : all)
+    {
+        const size_t n = device->m_Uid[4] * 256u + device->m_Uid[5] - 1;
+        const bool named = n >= kFullPort - 200;
+        ASSERT_EQ(named ? poPortRdmDevice::kLifetime : 100, device->m_Lifetime) << n;
+        if (!named)
+            ASSERT_EQ(0, device->m_UidReads) << n;
+    }
+
+    // A late answer of a listed device reaches it without a walk.
+    for (FakeDevice* device : all)
+        device->m_UidReads = 0;
+    const luExactBytes answer(AnswerFrom(PortUid(kFullPort - 1), 0));
+    EXPECT_TRUE(m_Port->HandleRdmPacket(answer.Data(), answer.Size()));
+    for (FakeDevice* device : all)
+    {
+        const bool addressed = device == m_Devices.back().get();
+        ASSERT_EQ(addressed ? 1 : 0, device->m_Responses);
+        if (!addressed)
+            ASSERT_EQ(0, device->m_UidReads);
+    }
 }
 
 namespace

@@ -351,6 +351,179 @@ TEST_F(poNetworkItemRdmTest, RepliesGoToTheDeviceOfTheirSourceUid)
     EXPECT_EQ(1u, Device(1)->m_Responses.size());
 }
 
+// --- A gateway at the bound --------------------------------------------------
+
+namespace
+{
+constexpr size_t kFullGateway = 8192;
+
+// UID 7D70:(n + 1), the gateway's device n.
+Uid GatewayUid(size_t n)
+{
+    const uint32_t id = static_cast<uint32_t>(n + 1);
+    return {0x7D, 0x70, uint8_t(id >> 24), uint8_t(id >> 16), uint8_t(id >> 8), uint8_t(id)};
+}
+
+// The gateway lists kFullGateway devices, told in tables of 200; every
+// 64th root has two sub-devices.
+class poNetworkItemFullGatewayTest : public poNetworkItemRdmTest
+{
+protected:
+    poNetworkItemFullGatewayTest()
+    {
+        for (size_t first = 0; first < kFullGateway; first += 200)
+        {
+            std::vector<Uid> uids;
+            for (size_t n = first; n < std::min(first + 200, kFullGateway); ++n)
+                uids.push_back(GatewayUid(n));
+            Table(kNodeA, uids);
+        }
+        for (size_t n = 0; n < kFullGateway; n += 64)
+        {
+            for (int number = 1; number <= 2; ++number)
+                m_Subs.push_back(AddSub(GatewayUid(n), number));
+        }
+    }
+
+    poStandInRdmDevice* AddSub(const Uid& uid, int number)
+    {
+        poStandInRdmDevice* sub = new poStandInRdmDevice;
+        sub->SetRawUid(uid.data());
+        sub->m_SubDevice = number;
+        sub->SetReachedThroughArtNet(true);
+        sub->SetOwnerItem(m_Item);
+        m_Pool.Add(sub, false);
+        m_Item->AddRdmSubDevice(sub);
+        return sub;
+    }
+
+    // Every device of the gateway, sub-devices included.
+    std::vector<poStandInRdmDevice*> All() const
+    {
+        std::vector<poStandInRdmDevice*> all;
+        for (size_t i = 0; i < m_Item->GetRdmDeviceCount(); ++i)
+            all.push_back(Device(i));
+        all.insert(all.end(), m_Subs.begin(), m_Subs.end());
+        return all;
+    }
+
+    static bool Reply(const Uid& uid, int subDevice)
+    {
+        const luExactBytes reply(luSimArtNetSender::BuildRdm(0, 1, MessageFrom(uid, subDevice)));
+        return poNetworkItem::HandleArtRdm(reply.Data(), reply.Size(), kNodeA);
+    }
+
+    std::vector<poStandInRdmDevice*> m_Subs;
+};
+} // namespace
+
+// A table or a reply finds its devices through the gateway's index: it
+// reads no other device's UID, however many the gateway lists.
+TEST_F(poNetworkItemFullGatewayTest, ATableAndAReplyReadNoOtherDevice)
+{
+    ASSERT_EQ(kFullGateway, m_Item->GetRdmDeviceCount());
+    const std::vector<poStandInRdmDevice*> all = All();
+    for (poStandInRdmDevice* device : all)
+    {
+        device->m_UidReads = 0;
+        device->m_Lifetime = 100;
+    }
+    // The last 200, with the sub-devices of 8128 and 8192 - 64.
+    std::vector<Uid> last;
+    for (size_t n = kFullGateway - 200; n < kFullGateway; ++n)
+        last.push_back(GatewayUid(n));
+    EXPECT_EQ(0, Table(kNodeA, last));
+    for (poStandInRdmDevice* device : all)
+    {
+        const size_t n = device->m_RawUid[5] + 256u * device->m_RawUid[4] - 1;
+        const bool named = n >= kFullGateway - 200;
+        SCOPED_TRACE(n);
+        ASSERT_EQ(named ? poArtNetRdmDevice::kLifetime : 100, device->m_Lifetime) << device->m_SubDevice;
+        if (!named)
+            ASSERT_EQ(0, device->m_UidReads) << device->m_SubDevice;
+    }
+
+    struct Case
+    {
+        size_t n;
+        int subDevice;
+    };
+    const Case kCases[] = {{kFullGateway - 1, 0}, {0, 0}, {kFullGateway - 64, 2}, {64, 1}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.n);
+        for (poStandInRdmDevice* device : all)
+        {
+            device->m_UidReads = 0;
+            device->m_Responses.clear();
+        }
+        ASSERT_TRUE(Reply(GatewayUid(c.n), c.subDevice));
+        for (poStandInRdmDevice* device : all)
+        {
+            const bool addressed = device->m_RawUid == GatewayUid(c.n) && device->m_SubDevice == c.subDevice;
+            ASSERT_EQ(addressed ? 1u : 0u, device->m_Responses.size());
+            if (!addressed)
+                ASSERT_EQ(0, device->m_UidReads);
+        }
+    }
+}
+
+// The index stays true while devices go (deleted, removed as lost) and
+// their UIDs come back in later tables: each UID and sub-device reaches
+// the device that has it now, and the listing keeps its order.
+TEST_F(poNetworkItemFullGatewayTest, DevicesAreFoundAfterOthersWentAndTheirUidsCameBack)
+{
+    // Every fifth root is deleted, every seventh left is lost.
+    std::vector<poStandInRdmDevice*> deleted;
+    for (size_t n = 0; n < kFullGateway; n += 5)
+        deleted.push_back(Device(n));
+    for (poStandInRdmDevice* device : deleted)
+        m_Pool.Remove(device, true, true, true);
+    std::vector<poStandInRdmDevice*> kept;
+    for (size_t i = 0; i < m_Item->GetRdmDeviceCount(); ++i)
+    {
+        Device(i)->m_Lifetime = i % 7 == 0 ? 0 : 5000;
+        if (i % 7 != 0)
+            kept.push_back(Device(i));
+    }
+    m_Item->PurgeLostRdmDevices();
+    ASSERT_EQ(kept.size(), m_Item->GetRdmDeviceCount());
+    for (size_t i = 0; i < kept.size(); ++i)
+    {
+        ASSERT_EQ(kept[i], Device(i)) << "in the order they were listed";
+        ASSERT_EQ(static_cast<int>(i), m_Item->FindRdmUid(kept[i]->m_RawUid.data()));
+    }
+
+    // The deleted and lost UIDs come back: new devices at the end.
+    std::vector<Uid> back;
+    for (size_t n = 0; n < kFullGateway; ++n)
+    {
+        if (m_Item->FindRdmUid(GatewayUid(n).data()) < 0)
+            back.push_back(GatewayUid(n));
+    }
+    int made = 0;
+    for (size_t first = 0; first < back.size(); first += 200)
+        made += Table(kNodeA, std::vector<Uid>(back.begin() + first,
+                                               back.begin() + std::min(first + 200, back.size())));
+    ASSERT_EQ(static_cast<int>(back.size()), made);
+    ASSERT_EQ(kFullGateway, m_Item->GetRdmDeviceCount());
+    for (size_t n = 0; n < kFullGateway; ++n)
+    {
+        const int index = m_Item->FindRdmUid(GatewayUid(n).data());
+        ASSERT_GE(index, 0) << n;
+        poStandInRdmDevice* device = Device(static_cast<size_t>(index));
+        ASSERT_EQ(GatewayUid(n), device->m_RawUid);
+        device->m_Responses.clear();
+        ASSERT_TRUE(Reply(GatewayUid(n), 0)) << n;
+        ASSERT_EQ(1u, device->m_Responses.size()) << n;
+    }
+    // A deleted sub-device no longer answers; its sibling does.
+    m_Pool.Remove(m_Subs[0], true, true, true);
+    EXPECT_FALSE(Reply(GatewayUid(0), 1));
+    EXPECT_TRUE(Reply(GatewayUid(0), 2));
+    EXPECT_EQ(1u, m_Subs[1]->m_Responses.size());
+}
+
 // --- Requests -------------------------------------------------------------------
 
 namespace

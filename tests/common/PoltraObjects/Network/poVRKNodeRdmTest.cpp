@@ -8,6 +8,7 @@
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/Program/poCreationBound.h"
 #include "common/Program/poLog.h"
+#include "tests/support/luEventRecorder.h"
 #include "tests/support/luSimNode.h"
 #include "tests/support/poStandInPortRdmDevice.h"
 
@@ -278,4 +279,25 @@ TEST_F(VRKNodeRdm, ANodesDeviceTableMakesRdmDevicesOnlyUpToTheBound)
         logged = logged || (entry.m_Message.StartsWith("Received data creates no more RDM devices: the show holds 5") &&
                              entry.m_Message.Contains("from 127.0.0.2 ("));
     EXPECT_TRUE(logged);
+}
+
+// The devices a node's table brings reach the lists as additions, each with
+// its notice inside one bulk update, so that a list takes them in rather
+// than reading the whole show again.
+TEST_F(VRKNodeRdm, ANodesDeviceTableTellsTheListsOfEachNewDevice)
+{
+    poBasePortProperty::s_CreateRdmDevice = [](poBasePortProperty* port, int index, const uint8_t* entry)
+    { return poRdmDevice::CreateForPort(port, index, entry); };
+    for (uint64_t uid : kUids)
+        m_Sim.m_Ports[0].m_Bus.Add(uid);
+    luEventRecorder lists;
+    m_Pool.AddReference(&lists);
+    Discover(true);
+    m_Pool.RemoveReference(&lists);
+    ASSERT_EQ(12u, m_Port->GetRdmDeviceCount());
+    std::vector<int> expected = {luID_POOL_BEGIN_UPDATE};
+    expected.insert(expected.end(), 12, luID_POOL_OBJECT_ADDED);
+    expected.push_back(luID_POOL_END_UPDATE);
+    EXPECT_EQ(expected, lists.Ints(luEVT_POOL_CHANGED));
+    EXPECT_TRUE(lists.m_Records.back().m_EndsAdditionsOnly);
 }

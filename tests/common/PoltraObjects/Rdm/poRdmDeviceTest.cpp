@@ -1,6 +1,7 @@
 #include "tests/common/PoltraObjects/poPoolTestSupport.h"
 
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
+#include "common/Program/poCreationBound.h"
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
 #include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
 #include "common/RDM/poRdmRequest.h"
@@ -369,6 +370,22 @@ TEST_F(poRdmDeviceTest, SubDevicesMadeInsideABulkUpdateDoNotEndIt)
     EXPECT_EQ(1, std::count(after.begin(), after.end(), luID_POOL_END_UPDATE));
 }
 
+// Sub-devices reach the lists as additions, each with its notice, so that
+// a list takes them in rather than reading the whole show again.
+TEST_F(poRdmDeviceTest, SubDevicesReachTheListsAsAdditions)
+{
+    poRdmDevice* root = AddDevice(kUid);
+    luEventRecorder lists;
+    m_Pool.AddReference(&lists);
+    Hand(root, Response(kUid, 0x21, 0, 0x0060, DeviceInfo(4, 1, 1, 2, 0)));
+    m_Pool.RemoveReference(&lists);
+    ASSERT_EQ(3u, m_Pool.GetCount());
+    EXPECT_EQ((std::vector<int>{luID_POOL_BEGIN_UPDATE, luID_POOL_OBJECT_ADDED, luID_POOL_OBJECT_ADDED,
+                                luID_POOL_END_UPDATE}),
+              lists.Ints(luEVT_POOL_CHANGED));
+    EXPECT_TRUE(lists.m_Records.back().m_EndsAdditionsOnly);
+}
+
 // One answer claiming many sub-devices makes a few of them at once; the
 // root's ticks make the rest, each once, numbered 1 .. the count.
 TEST_F(poRdmDeviceTest, ManySubDevicesAreMadeAFewPerTickUntilAllAreThere)
@@ -405,6 +422,66 @@ TEST_F(poRdmDeviceTest, ManySubDevicesAreMadeAFewPerTickUntilAllAreThere)
     }
     for (int n = 0; n <= 512; ++n)
         EXPECT_EQ(n, numbers[static_cast<size_t>(n)]);
+}
+
+// Sub-devices the bound of what received data may create refused are made
+// once there is room again, each once, without a refusal counted for
+// every tick that waited.
+TEST_F(poRdmDeviceTest, SubDevicesRefusedAtTheBoundAreMadeOnceThereIsRoom)
+{
+    struct Bound
+    {
+        Bound()
+        {
+            poCreationBound::SetClock([this] { return m_Now; });
+            poRdmDevice::ReceivedBound().Reset();
+            poRdmDevice::ReceivedBound().SetLimit(4);
+        }
+        ~Bound()
+        {
+            poRdmDevice::ReceivedBound().SetLimit(poRdmDevice::kReceivedLimit);
+            poRdmDevice::ReceivedBound().Reset();
+            poCreationBound::SetClock(nullptr);
+        }
+        int64_t m_Now = 1000;
+    } bound;
+    const uint8_t otherUid[6] = {0x4C, 0x53, 0x00, 0x00, 0x00, 0x09};
+    poRdmDevice* root = AddDevice(kUid);
+    poRdmDevice* first = AddDevice(otherUid);
+    poRdmDevice* second = AddDevice(otherUid, 1);
+    const auto subNumbers = [this]
+    {
+        std::vector<int> numbers;
+        for (luObjectWithProperties* object : m_Pool.GetList()->GetVector())
+        {
+            const poRdmDevice* device = dynamic_cast<const poRdmDevice*>(object);
+            if (device && device->GetUidNumber() == kUidNumber && device->GetSubDevice() != 0)
+                numbers.push_back(device->GetSubDevice());
+        }
+        return numbers;
+    };
+    Hand(root, Response(kUid, 0x21, 0, 0x0060, DeviceInfo(4, 1, 1, 3, 0)));
+    EXPECT_EQ(std::vector<int>{1}, subNumbers()) << "the fourth device of the show";
+    EXPECT_EQ(1u, poRdmDevice::ReceivedBound().GetRefusedCount());
+    for (int tick = 0; tick < 100; ++tick)
+    {
+        bound.m_Now += 50;
+        root->OnTick(50);
+    }
+    EXPECT_EQ(std::vector<int>{1}, subNumbers()) << "no room yet";
+    EXPECT_EQ(1u, poRdmDevice::ReceivedBound().GetRefusedCount()) << "waiting is no new refusal";
+
+    // The user deletes two devices: room for the other two sub-devices.
+    m_Pool.Remove(first, true, true, true);
+    m_Pool.Remove(second, true, true, true);
+    for (int tick = 0; tick < 100; ++tick)
+    {
+        bound.m_Now += 50;
+        root->OnTick(50);
+    }
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), subNumbers());
+    EXPECT_EQ(4u, m_Pool.GetCount());
+    EXPECT_EQ(1u, poRdmDevice::ReceivedBound().GetRefusedCount());
 }
 
 // --- Bad responses ------------------------------------------------------------

@@ -1311,10 +1311,6 @@ void poMainFrame::ClearAll()
     // What was queued about the show that goes is never delivered.
     g_Pool->DropQueuedChanges(nullptr);
     g_Pool->DeselectAll(true);
-    if (g_UniverseList)
-        g_UniverseList->GetList().Clear();
-    if (g_NetworkItemList)
-        g_NetworkItemList->GetList().Clear();
     if (g_UndoController)
         g_UndoController->Clear();
 
@@ -1333,6 +1329,14 @@ void poMainFrame::ClearAll()
     {
         g_Pool->BeginUpdate();
         const std::vector<luObjectWithProperties*> doomed = g_Pool->TakeOutIf(belongs);
+        // The lists the threads search (and their indexes) let go of what
+        // left the pool before it is deleted, so that no search finds it
+        // and no destructor has to look for itself in a long list.
+        for (poSingleTypeList* list : {g_UniverseList, g_NetworkItemList})
+        {
+            if (list)
+                list->Refill();
+        }
         for (luObjectWithProperties* object : doomed)
             delete object;
         g_Pool->EndUpdate();

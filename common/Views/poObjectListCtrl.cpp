@@ -205,6 +205,19 @@ void poObjectListCtrl::Reload()
 {
     m_RefreshPending = false;
     ClearRows();
+    // A list made while a show is read (the file's arrangement) would fill
+    // from a pool still changing and fill again at the end.
+    if (!m_Shown && m_Pool && m_Pool->IsInBulkUpdate())
+    {
+        if (!m_Updating)
+        {
+            m_Updating = true;
+            m_SelectionStale = false;
+            ForgetBulkChanges();
+        }
+        m_ReloadPending = true;
+        return;
+    }
     luObjectWithPropertiesPool shown;
     RunQuery(&shown);
     if (!m_FixedColumns)
@@ -222,7 +235,8 @@ void poObjectListCtrl::Reload()
     // a second: a long list gets its cells for the rows on top at once and
     // for the others while the program is idle.
     Freeze();
-    const bool deferred = shown.GetCount() > static_cast<size_t>(FillAtOnce);
+    const long atOnce = IsShownOnScreen() ? FillAtOnce : FillAtOnceOutOfSight;
+    const bool deferred = shown.GetCount() > static_cast<size_t>(atOnce);
     ++m_FillingRows;
     wxString longest;
     for (luObjectWithProperties* object : shown)
@@ -243,12 +257,12 @@ void poObjectListCtrl::Reload()
         for (long row = 0; row < count; ++row)
         {
             luObjectWithProperties* object = GetRowObject(row);
-            if (row < FillAtOnce)
+            if (row < atOnce)
                 FillRow(row, object);
             else
                 m_Unfilled.insert(object);
         }
-        m_FillCursor = FillAtOnce;
+        m_FillCursor = atOnce;
         AskForIdleTime(!m_Unfilled.empty());
     }
     Thaw();

@@ -40,6 +40,10 @@ public:
     // and the others at idle time, this many per idle event.
     static constexpr long FillAtOnce = 1000;
     static constexpr long FillPerIdle = 500;
+    // The same for a list out of sight (a tab behind another), whose rows
+    // nobody reads before the program is idle again: opening a show fills
+    // every list of the window at once.
+    static constexpr long FillAtOnceOutOfSight = 100;
     // A cell shows at most this many characters of its text, the cut
     // marked with "...".
     static constexpr size_t kMaxCellLength = 256;
@@ -80,7 +84,8 @@ public:
     // Sorts by the column from now on.
     void SortBy(int column, bool ascending);
     // Runs the filter and fills the rows again, keeping the sort order and
-    // the objects' selection.
+    // the objects' selection. During a bulk update of the pool the rows go
+    // and come again at its end, when the pool holds what it brought.
     void Reload();
     // Applies a changed filter: rows of objects that no longer pass go
     // (their objects deselected), new ones come, the others stay.

@@ -39,6 +39,13 @@ poFilterCanvas::poFilterCanvas(wxWindow* parent, wxWindowID id, luPool* pool, co
     m_PoolEvents.Bind(luEVT_OBJECT_DELETED, &poFilterCanvas::OnPoolDeleted, this);
     if (m_ObjectPool)
         m_ObjectPool->AddReference(&m_PoolEvents);
+    // Made while the pool is in a bulk update (the arrangement read with a
+    // show): the end of the update shows what the pool then holds.
+    if (m_ObjectPool && m_ObjectPool->IsInBulkUpdate())
+    {
+        m_PoolUpdating = true;
+        return;
+    }
     // The aliases first: a filter may name properties by their labels.
     RegisterAliases();
     ShowFilterResult();

@@ -580,6 +580,46 @@ TEST_F(poFilterListTest, ALongListFillsItsOtherCellsWhenIdle)
         ASSERT_EQ(list->GetRowObject(row)->GetValueString("GenericName"), list->GetCell(row, 0)) << row;
 }
 
+// A list out of sight (a tab behind another) fills the cells of its first
+// rows at once and the others while the program is idle: opening a show
+// fills every list of the window.
+TEST_F(poFilterListTest, AListOutOfSightFillsItsOtherCellsWhenIdle)
+{
+    const int count = static_cast<int>(poObjectListCtrl::FillAtOnceOutOfSight) + 200;
+    for (int i = 0; i < count; ++i)
+        Add("Fixture", wxString::Format("n%05d", i), false);
+    AddList("GenericDescription==Universe", "Universes");
+    poFilterList* behind = new poFilterList(m_Book, wxID_ANY, &m_Pool, nullptr, "Behind", "GenericDescription==Fixture");
+    Item model("Fixture", "");
+    behind->CreateColumns(&model);
+    m_Book->AddPage(behind, "Behind", false);
+    luProcessPendingEvents();
+    ASSERT_FALSE(behind->IsShownOnScreen());
+    behind->Reload();
+    ASSERT_EQ(count, behind->GetItemCount());
+    EXPECT_EQ("n00000", behind->GetCell(0, 0));
+    EXPECT_EQ("", behind->GetCell(count - 1, 0));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return !behind->GetList()->IsFillPending(); }, 5000));
+    for (long row = 0; row < behind->GetItemCount(); ++row)
+        ASSERT_EQ(behind->GetRowObject(row)->GetValueString("GenericName"), behind->GetCell(row, 0)) << row;
+}
+
+// A list made while the pool is in a bulk update (the arrangement read with
+// a show) lists nothing of the half-read show and fills once at its end.
+TEST_F(poFilterListTest, AListMadeInABulkUpdateFillsAtItsEnd)
+{
+    Add("Fixture", "a");
+    m_Pool.BeginUpdate();
+    Add("Fixture", "b", false);
+    poFilterList* list = AddList();
+    EXPECT_EQ(0, list->GetItemCount());
+    Add("Fixture", "c");
+    Add("Universe", "u");
+    EXPECT_EQ(0, list->GetItemCount());
+    m_Pool.EndUpdate();
+    EXPECT_EQ("a,b,c", Rows(list));
+}
+
 // Select-all (a double click on the list's tab) selects exactly the
 // listed objects.
 TEST_F(poFilterListTest, SelectAllSelectsTheListedObjectsOnly)

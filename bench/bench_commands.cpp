@@ -404,12 +404,23 @@ size_t CountUniverses()
     return count;
 }
 
+// Opens the big show into a new, empty show (over 0) or over the same big
+// show already open (over 1).
 void BM_OpenBigShowInTheWindow(benchmark::State& state)
 {
+    const bool over = state.range(0) != 0;
     StartedWindow window;
     double hold = 0;
     for (auto _ : state)
     {
+        state.PauseTiming();
+        if (over ? !window.Open() : !window.m_Frame->OpenFile(wxEmptyString))
+        {
+            state.SkipWithError("the show to open over could not be made");
+            break;
+        }
+        wxTheApp->Yield(true);
+        state.ResumeTiming();
         if (!window.Open())
         {
             state.SkipWithError("the show did not open whole");
@@ -421,7 +432,7 @@ void BM_OpenBigShowInTheWindow(benchmark::State& state)
     }
     state.counters["hold_after_ms"] = hold;
 }
-BENCHMARK(BM_OpenBigShowInTheWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenBigShowInTheWindow)->Arg(0)->Arg(1)->ArgName("over")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Removes every universe of the big show, selected in the Universes list
 // (Ctrl+A): by the Edit menu's command (byList 0) or by the list's own

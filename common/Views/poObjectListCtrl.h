@@ -40,6 +40,14 @@ public:
     // and the others at idle time, this many per idle event.
     static constexpr long FillAtOnce = 1000;
     static constexpr long FillPerIdle = 500;
+    // Objects leaving in one bulk update take their rows one by one up to
+    // this many; past it, every row goes at once and the end of the update
+    // fills the list again.
+    static constexpr int LeavingRowByRow = 32;
+    // ... and for no longer than this many milliseconds per idle event or
+    // timer tick, so that the window answers between the slices however
+    // slowly the control measures a row.
+    static constexpr int FillSliceMs = 20;
     // The same for a list out of sight (a tab behind another), whose rows
     // nobody reads before the program is idle again: opening a show fills
     // every list of the window at once.
@@ -95,8 +103,9 @@ public:
     bool ProcessPendingRefresh();
     bool IsRefreshPending() const { return m_RefreshPending; }
     // Fills the cells of up to most rows still waiting for them (all of
-    // them with -1); true when some still wait.
-    bool FillPendingRows(long most = -1);
+    // them with -1), for at most the milliseconds given (-1: no limit; at
+    // least one row is filled); true when some still wait.
+    bool FillPendingRows(long most = -1, int milliseconds = -1);
     bool IsFillPending() const { return !m_Unfilled.empty(); }
     wxTimer& GetRefreshTimer() { return m_RefreshTimer; }
     void SetFilter(const wxString& filter) { m_Filter = filter; }
@@ -123,6 +132,10 @@ protected:
     void OnPoolChanged(wxCommandEvent& event) override;
     void OnObjectPropertyChanged(wxCommandEvent& event) override;
     void OnObjectDeleted(wxCommandEvent& event) override;
+    // In a bulk update, an object left: past LeavingRowByRow of them the
+    // list drops every row (and the watch on their objects) until the
+    // update's end reloads.
+    void LetGoUntilUpdateEnds();
     void OnRowObjectSelected(luObjectWithProperties* object) override;
 
 private:
@@ -180,6 +193,7 @@ private:
     const luObjectWithPropertiesPool* m_Shown = nullptr;
     bool m_FixedColumns = false;
     bool m_Updating = false;
+    int m_LeftInUpdate = 0; // objects that left in this bulk update
     // What a bulk update changed, so that its end does only what is needed.
     bool m_ReloadPending = false;
     // The objects a bulk update added with notice and those whose rows

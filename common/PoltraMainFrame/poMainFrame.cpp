@@ -1325,9 +1325,10 @@ void poMainFrame::ClearAll()
         { return networkItem && object->IsKindOf(networkItem); },
         [](luObjectWithProperties*) { return true; },
     };
+    // One update for every pass: the views look at the emptied show once.
+    g_Pool->BeginUpdate();
     for (const auto& belongs : passes)
     {
-        g_Pool->BeginUpdate();
         const std::vector<luObjectWithProperties*> doomed = g_Pool->TakeOutIf(belongs);
         // The lists the threads search (and their indexes) let go of what
         // left the pool before it is deleted, so that no search finds it
@@ -1337,8 +1338,11 @@ void poMainFrame::ClearAll()
             if (list)
                 list->Refill();
         }
-        for (luObjectWithProperties* object : doomed)
-            delete object;
-        g_Pool->EndUpdate();
+        // Newest first: the system keeps a universe's multicast membership
+        // in a list with the newest in front and searches it for each one
+        // left, so that leaving thousands oldest first takes a second.
+        for (auto object = doomed.rbegin(); object != doomed.rend(); ++object)
+            delete *object;
     }
+    g_Pool->EndUpdate();
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <typeinfo>
+#include <unordered_map>
 
 namespace
 {
@@ -13,14 +14,27 @@ struct SortSpec
 {
     wxString m_Key;
     bool m_Ascending;
+    // Each row's property of the sort key, found once for the whole sort
+    // rather than by its label at every comparison.
+    std::unordered_map<luObjectWithProperties*, luProperty*> m_Found;
+
+    luProperty* Find(luObjectWithProperties* object)
+    {
+        const auto found = m_Found.find(object);
+        if (found != m_Found.end())
+            return found->second;
+        luProperty* property = object ? object->FindPropertyByLabel(m_Key) : nullptr;
+        m_Found.emplace(object, property);
+        return property;
+    }
 };
 
 int wxCALLBACK CompareRows(wxIntPtr item1, wxIntPtr item2, wxIntPtr data)
 {
-    const SortSpec* spec = reinterpret_cast<const SortSpec*>(data);
-    return luBaseListPropertyGrid::CompareObjects(reinterpret_cast<luObjectWithProperties*>(item1),
-                                                  reinterpret_cast<luObjectWithProperties*>(item2),
-                                                  spec->m_Key, spec->m_Ascending);
+    SortSpec* spec = reinterpret_cast<SortSpec*>(data);
+    return luBaseListPropertyGrid::CompareProperties(spec->Find(reinterpret_cast<luObjectWithProperties*>(item1)),
+                                                     spec->Find(reinterpret_cast<luObjectWithProperties*>(item2)),
+                                                     spec->m_Ascending);
 }
 } // namespace
 
@@ -130,10 +144,15 @@ long luBaseListPropertyGrid::InsertObjectRow(long position, luObjectWithProperti
     SyncRowIndex();
     const long count = GetItemCount();
     position = std::min(std::max(position, 0L), count);
-    const long row = InsertItem(position, wxString());
+    // Text and data in one call: the control measures the row's text for
+    // every call that sets anything of it.
+    wxListItem item;
+    item.SetId(position);
+    item.SetText(wxString());
+    item.SetData(object);
+    const long row = InsertItem(item);
     if (row < 0)
         return row;
-    wxListCtrl::SetItemPtrData(row, reinterpret_cast<wxUIntPtr>(object));
     if (row <= count && static_cast<long>(m_RowObjects.size()) == count)
         m_RowObjects.insert(m_RowObjects.begin() + row, object);
     else
@@ -296,8 +315,11 @@ int luBaseListPropertyGrid::CompareObjects(luObjectWithProperties* a, luObjectWi
 {
     if (!a || !b)
         return 0;
-    luProperty* first = a->FindPropertyByLabel(key);
-    luProperty* second = b->FindPropertyByLabel(key);
+    return CompareProperties(a->FindPropertyByLabel(key), b->FindPropertyByLabel(key), ascending);
+}
+
+int luBaseListPropertyGrid::CompareProperties(luProperty* first, luProperty* second, bool ascending)
+{
     if (!first || !second)
         return 0;
     // Compare expects a property of its own type; two types that share a

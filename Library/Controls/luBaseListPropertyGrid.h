@@ -9,6 +9,7 @@
 
 class luObjectWithProperties;
 class luObjectWithReference;
+class luProperty;
 
 // A list whose rows stand for objects with properties: each row carries its
 // object's pointer as item data. A row selection selects the object (with
@@ -89,6 +90,8 @@ public:
     // The sort order of two rows' objects by the property labelled key.
     static int CompareObjects(luObjectWithProperties* a, luObjectWithProperties* b, const wxString& key,
                               bool ascending);
+    // The same for the two properties of that key (0 when one is missing).
+    static int CompareProperties(luProperty* first, luProperty* second, bool ascending);
 
 protected:
     // A watched object is being destroyed: its rows go, it is never called.

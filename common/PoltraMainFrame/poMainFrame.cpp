@@ -1311,10 +1311,6 @@ void poMainFrame::ClearAll()
     // What was queued about the show that goes is never delivered.
     g_Pool->DropQueuedChanges(nullptr);
     g_Pool->DeselectAll(true);
-    if (g_UniverseList)
-        g_UniverseList->GetList().Clear();
-    if (g_NetworkItemList)
-        g_NetworkItemList->GetList().Clear();
     if (g_UndoController)
         g_UndoController->Clear();
 
@@ -1329,12 +1325,24 @@ void poMainFrame::ClearAll()
         { return networkItem && object->IsKindOf(networkItem); },
         [](luObjectWithProperties*) { return true; },
     };
+    // One update for every pass: the views look at the emptied show once.
+    g_Pool->BeginUpdate();
     for (const auto& belongs : passes)
     {
-        g_Pool->BeginUpdate();
         const std::vector<luObjectWithProperties*> doomed = g_Pool->TakeOutIf(belongs);
-        for (luObjectWithProperties* object : doomed)
-            delete object;
-        g_Pool->EndUpdate();
+        // The lists the threads search (and their indexes) let go of what
+        // left the pool before it is deleted, so that no search finds it
+        // and no destructor has to look for itself in a long list.
+        for (poSingleTypeList* list : {g_UniverseList, g_NetworkItemList})
+        {
+            if (list)
+                list->Refill();
+        }
+        // Newest first: the system keeps a universe's multicast membership
+        // in a list with the newest in front and searches it for each one
+        // left, so that leaving thousands oldest first takes a second.
+        for (auto object = doomed.rbegin(); object != doomed.rend(); ++object)
+            delete *object;
     }
+    g_Pool->EndUpdate();
 }

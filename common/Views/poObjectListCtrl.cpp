@@ -8,6 +8,7 @@
 #include <wx/imaglist.h>
 
 #include <algorithm>
+#include <chrono>
 #include <unordered_set>
 #include <vector>
 
@@ -205,6 +206,20 @@ void poObjectListCtrl::Reload()
 {
     m_RefreshPending = false;
     ClearRows();
+    // A list made while a show is read (the file's arrangement) would fill
+    // from a pool still changing and fill again at the end.
+    if (!m_Shown && m_Pool && m_Pool->IsInBulkUpdate())
+    {
+        if (!m_Updating)
+        {
+            m_Updating = true;
+            m_LeftInUpdate = 0;
+            m_SelectionStale = false;
+            ForgetBulkChanges();
+        }
+        m_ReloadPending = true;
+        return;
+    }
     luObjectWithPropertiesPool shown;
     RunQuery(&shown);
     if (!m_FixedColumns)
@@ -222,7 +237,8 @@ void poObjectListCtrl::Reload()
     // a second: a long list gets its cells for the rows on top at once and
     // for the others while the program is idle.
     Freeze();
-    const bool deferred = shown.GetCount() > static_cast<size_t>(FillAtOnce);
+    const long atOnce = IsShownOnScreen() ? FillAtOnce : FillAtOnceOutOfSight;
+    const bool deferred = shown.GetCount() > static_cast<size_t>(atOnce);
     ++m_FillingRows;
     wxString longest;
     for (luObjectWithProperties* object : shown)
@@ -243,12 +259,12 @@ void poObjectListCtrl::Reload()
         for (long row = 0; row < count; ++row)
         {
             luObjectWithProperties* object = GetRowObject(row);
-            if (row < FillAtOnce)
+            if (row < atOnce)
                 FillRow(row, object);
             else
                 m_Unfilled.insert(object);
         }
-        m_FillCursor = FillAtOnce;
+        m_FillCursor = atOnce;
         AskForIdleTime(!m_Unfilled.empty());
     }
     Thaw();
@@ -264,24 +280,30 @@ wxString poObjectListCtrl::FirstText(luObjectWithProperties* object) const
     return item.GetText();
 }
 
-bool poObjectListCtrl::FillPendingRows(long most)
+bool poObjectListCtrl::FillPendingRows(long most, int milliseconds)
 {
     if (m_Unfilled.empty())
         return false;
     const long count = GetItemCount();
     long filled = 0;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
+    bool timeUp = false;
     // Rows may have come and gone since: one pass from the cursor to the
     // end and one from the top find every row still waiting.
-    for (int pass = 0; pass < 2 && !m_Unfilled.empty() && (most < 0 || filled < most); ++pass)
+    for (int pass = 0; pass < 2 && !m_Unfilled.empty() && (most < 0 || filled < most) && !timeUp; ++pass)
     {
         long row = pass == 0 ? std::min(m_FillCursor, count) : 0;
-        for (; row < count && (most < 0 || filled < most); ++row)
+        for (; row < count && (most < 0 || filled < most) && !timeUp; ++row)
         {
             luObjectWithProperties* object = GetRowObject(row);
             if (m_Unfilled.erase(object))
             {
                 FillRow(row, object);
                 ++filled;
+                // The clock is read every few rows; at least one is filled.
+                if (milliseconds >= 0 && filled % 8 == 0)
+                    timeUp = Clock::now() >= end;
             }
         }
         m_FillCursor = row;
@@ -303,7 +325,7 @@ void poObjectListCtrl::OnIdle(wxIdleEvent& event)
         return;
     }
     Freeze();
-    const bool more = FillPendingRows(FillPerIdle);
+    const bool more = FillPendingRows(FillPerIdle, FillSliceMs);
     Thaw();
     if (more)
         event.RequestMore();
@@ -393,7 +415,7 @@ void poObjectListCtrl::OnTimer(wxTimerEvent&)
         if (m_Unfilled.count(object))
             FillRow(row, object);
     }
-    FillPendingRows(FillPerIdle);
+    FillPendingRows(FillPerIdle, FillSliceMs);
     Thaw();
 }
 
@@ -648,11 +670,15 @@ void poObjectListCtrl::OnPoolChanged(wxCommandEvent& event)
         // The rows go at once, in a bulk update too: the pool may delete
         // the objects right after the notice.
         if (m_Updating)
+        {
             m_ReloadPending = true;
+            LetGoUntilUpdateEnds();
+        }
         luBaseListPropertyGrid::OnPoolChanged(event);
         break;
     case luID_POOL_BEGIN_UPDATE:
         m_Updating = true;
+        m_LeftInUpdate = 0;
         m_ReloadPending = false;
         m_SelectionStale = false;
         ForgetBulkChanges();
@@ -772,7 +798,28 @@ void poObjectListCtrl::OnObjectDeleted(wxCommandEvent& event)
             m_BulkAdded.erase(std::remove(m_BulkAdded.begin(), m_BulkAdded.end(), object), m_BulkAdded.end());
         }
     }
+    // Never called: its own rows go first.
     luBaseListPropertyGrid::OnObjectDeleted(event);
+    if (m_Updating)
+    {
+        m_ReloadPending = true;
+        LetGoUntilUpdateEnds();
+    }
+}
+
+void poObjectListCtrl::LetGoUntilUpdateEnds()
+{
+    // Only a list that fills from the pool again when the update ends.
+    if (m_Shown || !m_Pool || ++m_LeftInUpdate <= LeavingRowByRow)
+        return;
+    // The control measures the cells of each row it deletes: a show
+    // cleared or thousands of objects removed in one update would cost
+    // seconds row by row. Past a few, the rows all go at once instead (the
+    // objects still listed are alive: a deleted one said so and left its
+    // rows), and the end of the update fills the list from what the pool
+    // holds.
+    if (GetItemCount() > 0)
+        ClearRows();
 }
 
 bool poObjectListCtrl::TakeInBulkChanges()

@@ -40,6 +40,18 @@ public:
     // and the others at idle time, this many per idle event.
     static constexpr long FillAtOnce = 1000;
     static constexpr long FillPerIdle = 500;
+    // Objects leaving in one bulk update take their rows one by one up to
+    // this many; past it, every row goes at once and the end of the update
+    // fills the list again.
+    static constexpr int LeavingRowByRow = 32;
+    // ... and for no longer than this many milliseconds per idle event or
+    // timer tick, so that the window answers between the slices however
+    // slowly the control measures a row.
+    static constexpr int FillSliceMs = 20;
+    // The same for a list out of sight (a tab behind another), whose rows
+    // nobody reads before the program is idle again: opening a show fills
+    // every list of the window at once.
+    static constexpr long FillAtOnceOutOfSight = 100;
     // A cell shows at most this many characters of its text, the cut
     // marked with "...".
     static constexpr size_t kMaxCellLength = 256;
@@ -80,7 +92,8 @@ public:
     // Sorts by the column from now on.
     void SortBy(int column, bool ascending);
     // Runs the filter and fills the rows again, keeping the sort order and
-    // the objects' selection.
+    // the objects' selection. During a bulk update of the pool the rows go
+    // and come again at its end, when the pool holds what it brought.
     void Reload();
     // Applies a changed filter: rows of objects that no longer pass go
     // (their objects deselected), new ones come, the others stay.
@@ -90,8 +103,9 @@ public:
     bool ProcessPendingRefresh();
     bool IsRefreshPending() const { return m_RefreshPending; }
     // Fills the cells of up to most rows still waiting for them (all of
-    // them with -1); true when some still wait.
-    bool FillPendingRows(long most = -1);
+    // them with -1), for at most the milliseconds given (-1: no limit; at
+    // least one row is filled); true when some still wait.
+    bool FillPendingRows(long most = -1, int milliseconds = -1);
     bool IsFillPending() const { return !m_Unfilled.empty(); }
     wxTimer& GetRefreshTimer() { return m_RefreshTimer; }
     void SetFilter(const wxString& filter) { m_Filter = filter; }
@@ -118,6 +132,10 @@ protected:
     void OnPoolChanged(wxCommandEvent& event) override;
     void OnObjectPropertyChanged(wxCommandEvent& event) override;
     void OnObjectDeleted(wxCommandEvent& event) override;
+    // In a bulk update, an object left: past LeavingRowByRow of them the
+    // list drops every row (and the watch on their objects) until the
+    // update's end reloads.
+    void LetGoUntilUpdateEnds();
     void OnRowObjectSelected(luObjectWithProperties* object) override;
     void OnMouse(wxMouseEvent& event) override;
 
@@ -181,6 +199,7 @@ private:
     const luObjectWithPropertiesPool* m_Shown = nullptr;
     bool m_FixedColumns = false;
     bool m_Updating = false;
+    int m_LeftInUpdate = 0; // objects that left in this bulk update
     // What a bulk update changed, so that its end does only what is needed.
     bool m_ReloadPending = false;
     // The objects a bulk update added with notice and those whose rows

@@ -5,6 +5,7 @@
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/PoltraObjects/Universe/poUniversePatchIndex.h"
 
 #include <algorithm>
 
@@ -61,27 +62,31 @@ void poPatchRegistrar::End(luObjectWithProperties* fixture, const std::vector<po
                 IsRegistrable(part->GetUniverseType(), part->GetUniverse()))
                 AddOnce(wanted, UniverseKey(part->GetUniverseType(), part->GetUniverse()));
         }
-        // Over a copy: creating a universe below adds to the list.
-        const std::vector<luObjectWithProperties*> universes = g_UniverseList->GetList().GetVector();
-        for (luObjectWithProperties* object : universes)
+        // Only the universes that list the fixture now and those its parts
+        // name are looked at, never every universe of the show: opening a
+        // show registers every fixture this way.
+        for (poUniverse* universe : poUniversePatchIndex::UniversesListing(fixture))
         {
-            poUniverse* universe = dynamic_cast<poUniverse*>(object);
-            if (!universe)
+            if (!g_UniverseList->GetIndex().Contains(universe))
                 continue;
             const UniverseKey key = KeyOf(universe);
-            const bool want = std::find(wanted.begin(), wanted.end(), key) != wanted.end();
-            const bool holds = universe->GetPatchedFixtures()->Contains(fixture);
-            if (holds && !want)
-                universe->RemovePatchedFixture(fixture, false);
-            else if (!holds && want)
-                universe->AddPatchedFixture(fixture, false);
-            else
+            if (std::find(wanted.begin(), wanted.end(), key) != wanted.end())
                 continue;
+            universe->RemovePatchedFixture(fixture, false);
             AddOnce(notices, key);
         }
         for (const UniverseKey& key : wanted)
         {
-            if (poUniverseRef::FindInList(&g_UniverseList->GetList(), key.first, key.second))
+            const std::vector<poUniverse*> named =
+                poUniverseRef::FindAllInList(&g_UniverseList->GetList(), key.first, key.second);
+            for (poUniverse* universe : named)
+            {
+                if (universe->GetPatchedFixtures()->Contains(fixture))
+                    continue;
+                universe->AddPatchedFixture(fixture, false);
+                AddOnce(notices, key);
+            }
+            if (!named.empty())
                 continue;
             poUniverse* created = FindOrCreateUniverse(key.second, key.first);
             if (!created)
@@ -104,11 +109,9 @@ void poPatchRegistrar::Unregister(luObjectWithProperties* fixture)
     s_ChangeCount.fetch_add(1, std::memory_order_relaxed);
     if (!fixture || !g_UniverseList)
         return;
-    const std::vector<luObjectWithProperties*> universes = g_UniverseList->GetList().GetVector();
-    for (luObjectWithProperties* object : universes)
+    for (poUniverse* universe : poUniversePatchIndex::UniversesListing(fixture))
     {
-        poUniverse* universe = dynamic_cast<poUniverse*>(object);
-        if (universe && universe->GetPatchedFixtures()->Contains(fixture))
+        if (g_UniverseList->GetIndex().Contains(universe))
             universe->RemovePatchedFixture(fixture, true);
     }
 }

@@ -314,8 +314,16 @@ bool poFileCommands::OpenFile(const wxString& name)
         luPrompt::Get().ShowMessage(&m_Frame, _("This is a read only file. Nodes can't be programmed."),
                                     _("Message"), wxOK);
     m_Frame.m_CurrentFile = path;
-    m_Frame.LoadLayout(0);
+    // The default arrangement's views are made while the old show is still
+    // there: they keep naming its universes through the clear and find the
+    // file's ones when it is read. The standard arrangement is made after
+    // the clear, so that its lists do not fill from objects about to go.
+    const bool keepArrangement = g_UseDefaultLayout && !g_DefaultLayoutLocation.empty();
+    if (keepArrangement)
+        m_Frame.LoadLayout(0);
     m_Frame.ClearAll();
+    if (!keepArrangement)
+        m_Frame.LoadLayout(0);
     std::unique_ptr<poLoadingShowDialog> progress;
     if (m_Frame.IsShown())
     {
@@ -323,7 +331,6 @@ bool poFileCommands::OpenFile(const wxString& name)
         progress->Show();
         progress->Raise();
     }
-    const bool keepArrangement = g_UseDefaultLayout && !g_DefaultLayoutLocation.empty();
     g_Pool->BeginUpdate();
     poShowFile::ReadSections(
         document.GetRoot(),

@@ -12,6 +12,7 @@
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraMainFrame/Commands/poReceivedData.h"
+#include "common/Socket/Dmx/poAcnSocket.h"
 #include "common/Socket/Dmx/poArtNetPacket.h"
 #include "common/Socket/Dmx/poArtNetRdmEvent.h"
 #include "common/Socket/Dmx/poArtPollReplyEvent.h"
@@ -101,6 +102,8 @@ void poNetworkCommands::CheckNetworkInterfaces()
 {
     if (!m_Frame.m_SettingsDialog || !m_Frame.m_SettingsDialog->UpdateNetworkInterfaces() || !g_Pool)
         return;
+    if (m_Frame.m_AcnSocket)
+        m_Frame.m_AcnSocket->LocalInterfacesChanged();
     std::set<int> numbers;
     for (luObjectWithProperties* object : *g_Pool->GetList())
     {

@@ -13,6 +13,7 @@
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverseDrawing.h"
 #include "common/PoltraObjects/Universe/poUniverseHooks.h"
+#include "common/PoltraObjects/Universe/poUniversePatchIndex.h"
 #include "common/PoltraObjects/Universe/poUniverseTimer.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
@@ -48,6 +49,8 @@ poUniverse::poUniverse() : luCanvasObjectWithProperties(nullptr)
     SetUndoController(g_UndoController);
     SetPropertyGrid(g_PropertyGrid);
     m_PatchedFixtures = new luPool(luPool::MaxCapacity);
+    m_PatchIndex.reset(new poUniversePatchIndex(this));
+    m_PatchedFixtures->AttachIndex(m_PatchIndex.get());
     m_Font = GetBoldFont(-1);
     // The first rate is measured from the universe's creation, not from
     // the start of the clock.
@@ -147,9 +150,11 @@ poUniverse::~poUniverse()
         if (poPatchedToUniverse* patched = dynamic_cast<poPatchedToUniverse*>(fixture))
             patched->DetachUniverse(this);
     }
-    // The pool owns nothing: its fixtures stay.
+    // The pool owns nothing: its fixtures stay (and leave the index of
+    // where objects are patched as it empties).
     delete m_PatchedFixtures;
     m_PatchedFixtures = nullptr;
+    m_PatchIndex.reset();
 
     if (m_JoinedGroup != 0 && poUniverseHooks::s_LeaveAcnUniverse)
         poUniverseHooks::s_LeaveAcnUniverse(m_JoinedGroup);
@@ -1000,12 +1005,10 @@ void RemoveFixtureFromUniverses(luObjectWithProperties* fixture, int number, poU
 {
     if (!g_UniverseList)
         return;
-    const std::vector<luObjectWithProperties*> universes = g_UniverseList->GetList().GetVector();
-    for (luObjectWithProperties* object : universes)
+    // Only the universes that list it are asked.
+    for (poUniverse* universe : poUniversePatchIndex::UniversesListing(fixture))
     {
-        poUniverse* universe = dynamic_cast<poUniverse*>(object);
-        if (universe && universe->GetUniverseType() == type &&
-            static_cast<long long>(universe->GetUniverseId()) == number)
+        if (universe->GetUniverseType() == type && static_cast<long long>(universe->GetUniverseId()) == number)
             universe->RemovePatchedFixture(fixture, true);
     }
 }

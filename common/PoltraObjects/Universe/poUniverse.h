@@ -24,6 +24,7 @@
 #include <vector>
 
 class luPool;
+class poUniversePatchIndex;
 class wxImageList;
 class wxXmlNode;
 
@@ -362,6 +363,8 @@ private:
     uint8_t m_LastLevels[ChannelCount] = {};
     uint8_t m_LastControlled[ChannelCount] = {};
     luPool* m_PatchedFixtures = nullptr;
+    // Kept with that list: the universes each object is patched to.
+    std::unique_ptr<poUniversePatchIndex> m_PatchIndex;
     // Made when first asked for: most universes (thousands, when a sweep
     // over every number made them) are never patch-checked.
     std::unique_ptr<std::vector<int>[]> m_ChannelFixtures;
@@ -396,6 +399,6 @@ poUniverse* FindOrCreateUniverse(int number, poUniverseType type);
 // the nearest free one and logged; a universe of an unknown type is left
 // out and logged. GUI thread.
 void LoadUniversesFromXml(wxXmlNode* section);
-// Removes the fixture from every universe of the "Universe" list with that
-// ID and type.
+// Removes the fixture from every universe with that ID and type that lists
+// it (while the show has its "Universe" list).
 void RemoveFixtureFromUniverses(luObjectWithProperties* fixture, int number, poUniverseType type);

@@ -107,3 +107,19 @@ poUniverse* poUniverseIndex::Find(int number, int type) const
     }
     return nullptr;
 }
+
+std::vector<poUniverse*> poUniverseIndex::FindAll(int number, int type) const
+{
+    std::vector<poUniverse*> universes;
+    if (number == -1 || type == -1)
+        return universes;
+    auto found = m_ByKey.find(KeyOf(number, type));
+    if (found == m_ByKey.end())
+        return universes;
+    for (const Entry& entry : found->second)
+    {
+        if (entry.m_Universe->MatchesForThread(number, static_cast<poUniverseType>(type)))
+            universes.push_back(entry.m_Universe);
+    }
+    return universes;
+}

@@ -37,6 +37,8 @@ public:
     // The first universe with that key that still carries it; null when
     // none (or either is -1).
     poUniverse* Find(int number, int type) const;
+    // Every universe with that key that still carries it, in list order.
+    std::vector<poUniverse*> FindAll(int number, int type) const;
     bool Contains(const poUniverse* universe) const;
     size_t GetCount() const { return m_Members.size(); }
 

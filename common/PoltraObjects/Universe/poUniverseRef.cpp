@@ -216,18 +216,67 @@ wxString poUniverseRef::GetConfigText(const luObjectWithPropertiesPool* list, po
     return Format(type, number);
 }
 
+namespace
+{
+bool Carries(const poUniverse* universe, poUniverseType type, int number)
+{
+    return universe && universe->GetUniverseType() == type &&
+           static_cast<long long>(universe->GetUniverseId()) == number;
+}
+
+// The show's universe list, when that is the list asked: its index knows
+// every universe by type and number.
+const poSingleTypeList* IndexedList(const luObjectWithPropertiesPool* list)
+{
+    return g_UniverseList && list == &g_UniverseList->GetList() ? g_UniverseList : nullptr;
+}
+} // namespace
+
 poUniverse* poUniverseRef::FindInList(const luObjectWithPropertiesPool* list, poUniverseType type, int number)
 {
     if (!list)
         return nullptr;
+    // The index keeps a copy of each universe's type and number that may
+    // lag behind a change not yet announced: what it finds is checked, and
+    // what it does not find is looked for the long way.
+    if (const poSingleTypeList* indexed = IndexedList(list))
+    {
+        poUniverse* found = indexed->FindUniverse(number, type);
+        if (Carries(found, type, number))
+            return found;
+    }
     for (luObjectWithProperties* object : *list)
     {
         poUniverse* universe = dynamic_cast<poUniverse*>(object);
-        if (universe && universe->GetUniverseType() == type &&
-            static_cast<long long>(universe->GetUniverseId()) == number)
+        if (Carries(universe, type, number))
             return universe;
     }
     return nullptr;
+}
+
+std::vector<poUniverse*> poUniverseRef::FindAllInList(const luObjectWithPropertiesPool* list, poUniverseType type,
+                                                      int number)
+{
+    std::vector<poUniverse*> universes;
+    if (!list)
+        return universes;
+    if (const poSingleTypeList* indexed = IndexedList(list))
+    {
+        for (poUniverse* universe : indexed->GetIndex().FindAll(number, type))
+        {
+            if (Carries(universe, type, number))
+                universes.push_back(universe);
+        }
+        if (!universes.empty())
+            return universes;
+    }
+    for (luObjectWithProperties* object : *list)
+    {
+        poUniverse* universe = dynamic_cast<poUniverse*>(object);
+        if (Carries(universe, type, number))
+            universes.push_back(universe);
+    }
+    return universes;
 }
 
 poUniverse* poUniverseRef::FindUniverseByText(const luObjectWithPropertiesPool* list, const wxString& text)

@@ -3,6 +3,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <vector>
 
 class luObjectWithPropertiesPool;
 class poUniverse;
@@ -58,8 +59,13 @@ public:
     // the list with the same name), else its designation by type and
     // number; "-" for no universe.
     static wxString GetConfigText(const luObjectWithPropertiesPool* list, poUniverseType type, int number);
-    // The first universe of the list with that Universe Type and ID.
+    // The first universe of the list with that Universe Type and ID. The
+    // show's "Universe" list answers through its index rather than a walk.
     static poUniverse* FindInList(const luObjectWithPropertiesPool* list, poUniverseType type, int number);
+    // Every universe of the list with that Universe Type and ID, in list
+    // order (the user may give two the same number).
+    static std::vector<poUniverse*> FindAllInList(const luObjectWithPropertiesPool* list, poUniverseType type,
+                                                  int number);
     static poUniverse* FindUniverseByText(const luObjectWithPropertiesPool* list, const wxString& text);
     // The Name of the matching universe, else the designation text.
     static wxString GetDisplayName(const luObjectWithPropertiesPool* list, poUniverseType type, int number);

@@ -33,6 +33,7 @@ void poAcnSocket::UseAllLocalInterfaces()
 {
     m_InterfacesChosen = false;
     m_JoinInterfaces.clear();
+    m_LocalInterfacesKnown = false;
 }
 
 std::vector<uint32_t> poAcnSocket::GetJoinInterfaces() const
@@ -44,12 +45,18 @@ std::vector<uint32_t> poAcnSocket::CurrentInterfaces() const
 {
     if (m_InterfacesChosen)
         return m_JoinInterfaces;
+    // Asking the system for its interfaces costs more than the join itself.
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    if (m_LocalInterfacesKnown && now - m_LocalInterfacesRead < std::chrono::milliseconds(kLocalInterfacesKeptMs))
+        return m_LocalInterfaces;
     uint32_t addresses[10];
     const int count = GetLocalIpAddresses(addresses, 10);
-    std::vector<uint32_t> result;
+    m_LocalInterfaces.clear();
     for (int i = 0; i < count; ++i)
-        result.push_back(luIpv4Address::FromLowFirst(addresses[i]));
-    return result;
+        m_LocalInterfaces.push_back(luIpv4Address::FromLowFirst(addresses[i]));
+    m_LocalInterfacesRead = now;
+    m_LocalInterfacesKnown = true;
+    return m_LocalInterfaces;
 }
 
 bool poAcnSocket::JoinUniverse(int universe)

@@ -7,6 +7,7 @@
 
 #include <wx/event.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,11 +33,16 @@ public:
     uint16_t GetLocalPort() const { return m_Socket->GetLocalPort(); }
 
     // The interfaces the groups are joined on, given by their addresses in
-    // numeric form. By default every local IPv4 address except 127.0.0.1
-    // (read again at each join); SetJoinInterfaces chooses them instead.
+    // numeric form. By default every local IPv4 address except 127.0.0.1,
+    // read again for a join at most kLocalInterfacesKeptMs after the last
+    // read (a show of thousands of sACN universes joins them one after
+    // another); SetJoinInterfaces chooses them instead.
+    static constexpr int kLocalInterfacesKeptMs = 1000;
     void SetJoinInterfaces(const std::vector<uint32_t>& interfaceAddresses);
     void UseAllLocalInterfaces();
     std::vector<uint32_t> GetJoinInterfaces() const;
+    // The host's interfaces changed: the next join reads them again.
+    void LocalInterfacesChanged() { m_LocalInterfacesKnown = false; }
 
     // Joins the group of universe 1..64000 on every join interface; false
     // for another number (nothing is touched), else true when every join
@@ -81,4 +87,8 @@ private:
     luMulticastSocketSet m_Memberships; // declared after m_Socket: goes first
     bool m_InterfacesChosen = false;
     std::vector<uint32_t> m_JoinInterfaces;
+    // The local addresses as last read, and when.
+    mutable std::vector<uint32_t> m_LocalInterfaces;
+    mutable std::chrono::steady_clock::time_point m_LocalInterfacesRead;
+    mutable bool m_LocalInterfacesKnown = false;
 };

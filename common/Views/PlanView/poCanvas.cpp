@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 std::function<bool(luWizard& wizard)> poCanvas::s_RunWizard;
@@ -159,13 +160,29 @@ void poCanvas::SetObjects(const luObjectWithPropertiesPool* objects)
     m_VisibleDrawObjects.Clear();
     // Selected objects that were handed over again (a reload) stay listed;
     // new ones that are already selected join the list.
+    std::unordered_set<const luObjectWithProperties*> listed(m_SelectedObjects.begin(), m_SelectedObjects.end());
     for (luObjectWithProperties* object : m_Objects)
     {
-        if (object->IsSelected() && !m_SelectedObjects.Contains(object))
+        if (object->IsSelected() && listed.insert(object).second)
             m_SelectedObjects.Append(object);
     }
     m_Dirty = true;
     m_RepaintRequested = true;
+}
+
+void poCanvas::RemoveObject(luObjectWithProperties* object)
+{
+    // One search of the shown objects and of each list, so that a removal
+    // costs the same however many objects the view keeps showing (Remove
+    // Selected of thousands of universes used to hand every other object
+    // over again for each one).
+    std::vector<luObjectWithProperties*>& objects = m_Objects.GetVector();
+    const auto at = std::find(objects.begin(), objects.end(), object);
+    if (!object || at == objects.end())
+        return;
+    objects.erase(std::remove(at, objects.end(), object), objects.end());
+    object->RemoveReference(&m_ObjectEvents);
+    Forget(object);
 }
 
 void poCanvas::ReleaseObjects()
@@ -179,9 +196,8 @@ void poCanvas::Forget(luObjectWithProperties* object)
     for (luObjectWithPropertiesPool* list : {&m_SelectedObjects, &m_VisibleObjects, &m_VisibleDrawObjects,
                                              &m_MovedObjects, &m_ArrangeObjects, &m_PendingDelete})
     {
-        while (list->DeleteObject(object))
-        {
-        }
+        std::vector<luObjectWithProperties*>& entries = list->GetVector();
+        entries.erase(std::remove(entries.begin(), entries.end(), object), entries.end());
     }
     if (m_GrabbedObject == object)
     {

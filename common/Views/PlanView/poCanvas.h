@@ -82,6 +82,10 @@ public:
     // Shows the canvas objects of the list in its order (others are passed
     // over); null shows nothing. Objects no longer shown are let go of.
     void SetObjects(const luObjectWithPropertiesPool* objects);
+    // The object leaves the view (it left the show and may be deleted right
+    // after): let go of at once, from every list, without handing the
+    // other objects over again. Not shown: nothing changes.
+    void RemoveObject(luObjectWithProperties* object);
     void ReleaseObjects();
     void SetTabInfo(const poTabInfo& info);
     void GetTabInfo(poTabInfo& info) const;

@@ -39,6 +39,13 @@ poFilterCanvas::poFilterCanvas(wxWindow* parent, wxWindowID id, luPool* pool, co
     m_PoolEvents.Bind(luEVT_OBJECT_DELETED, &poFilterCanvas::OnPoolDeleted, this);
     if (m_ObjectPool)
         m_ObjectPool->AddReference(&m_PoolEvents);
+    // Made while the pool is in a bulk update (the arrangement read with a
+    // show): the end of the update shows what the pool then holds.
+    if (m_ObjectPool && m_ObjectPool->IsInBulkUpdate())
+    {
+        m_PoolUpdating = true;
+        return;
+    }
     // The aliases first: a filter may name properties by their labels.
     RegisterAliases();
     ShowFilterResult();
@@ -136,19 +143,14 @@ void poFilterCanvas::OnPoolChanged(wxCommandEvent& event)
         return;
     case luID_POOL_OBJECT_REMOVED:
         // The object may be deleted right after this notice: the canvas
-        // lets go of it at once, in a bulk update too.
-        if (m_PoolUpdating)
-        {
-            luObjectWithPropertiesPool rest;
-            for (luObjectWithProperties* object : m_Canvas->GetObjects())
-            {
-                if (object != event.GetClientData())
-                    rest.Append(object);
-            }
-            m_Canvas->SetObjects(&rest);
-            return;
-        }
-        break;
+        // lets go of it at once, in a bulk update too. What the others show
+        // and whether they pass the filter stays as it was, so the filter
+        // does not run again: removing thousands of objects one after
+        // another costs each one a search, not a filter of the show.
+        // An object the pool still holds once more stays.
+        if (!m_ObjectPool->Contains(static_cast<luObjectWithProperties*>(event.GetClientData())))
+            m_Canvas->RemoveObject(static_cast<luObjectWithProperties*>(event.GetClientData()));
+        return;
     case luID_POOL_CLEARED:
         // The objects may all be deleted right after this notice.
         if (m_PoolUpdating)

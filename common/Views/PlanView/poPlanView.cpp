@@ -59,23 +59,12 @@ void poPlanView::OnPoolChanged(wxCommandEvent& event)
             Reload();
         break;
     case luID_POOL_OBJECT_REMOVED:
-    {
         // The object may be deleted right after this notice: the canvas
-        // lets go of it at once, in a bulk update too.
-        if (m_BulkDepth == 0)
-        {
-            Reload();
-            break;
-        }
-        luObjectWithPropertiesPool rest;
-        for (luObjectWithProperties* object : m_Canvas->GetObjects())
-        {
-            if (object != event.GetClientData())
-                rest.Append(object);
-        }
-        m_Canvas->SetObjects(&rest);
+        // lets go of it at once, in a bulk update too, and keeps the others
+        // as they are. An object the pool still holds once more stays.
+        if (m_Pool && !m_Pool->Contains(static_cast<luObjectWithProperties*>(event.GetClientData())))
+            m_Canvas->RemoveObject(static_cast<luObjectWithProperties*>(event.GetClientData()));
         break;
-    }
     case luID_POOL_OBJECT_ADDED:
     case luID_POOL_CLEARED:
     case luID_POOL_REFRESH:

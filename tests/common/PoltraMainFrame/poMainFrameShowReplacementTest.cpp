@@ -16,6 +16,7 @@
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Layout/poLayout.h"
 #include "common/PoltraObjects/Layout/poTabInfo.h"
+#include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraMainFrame/poPropertyGridWithPool.h"
 #include "common/Views/ControlPanel/poControlPanelFixture.h"
@@ -434,6 +435,37 @@ TEST_F(MainFrameShowReplacement, DefaultLayoutViewsFindTheOpenedShowsUniverses)
     std::sort(universes.begin(), universes.end());
     EXPECT_EQ((std::vector<std::string>{"Universe 1 1:1", "Universe 9 1:9"}), universes);
     luSaveWindowScreenshot(m_Frame, luArtifactDir() + "/main_frame_default_layout_views_after_open.png");
+}
+
+// While the show is emptied, a search of the universes by number (as the
+// receive threads and the patch make them) finds none already deleted: a
+// universe deleted before the next one is found by nothing in between.
+TEST_F(MainFrameShowReplacement, ClearingTheShowLeavesNoDeletedUniverseForASearchToFind)
+{
+    AddUniverse(1, "First");
+    poUniverse* second = AddUniverse(2, "Second");
+    ASSERT_NE(nullptr, g_UniverseList->FindUniverse(1, poUNIVERSE_TYPE_ARTNET));
+    // Asks for the first universe while the second, deleted after it, goes.
+    struct Asker : wxEvtHandler
+    {
+        Asker()
+        {
+            Bind(luEVT_OBJECT_DELETED,
+                 [this](wxCommandEvent&)
+                 {
+                     ++m_Asked;
+                     m_Found = g_UniverseList->FindUniverse(1, poUNIVERSE_TYPE_ARTNET) != nullptr;
+                 });
+        }
+        int m_Asked = 0;
+        bool m_Found = true;
+    } asker;
+    second->AddReference(&asker);
+    m_Frame->ClearAll();
+    EXPECT_EQ(1, asker.m_Asked);
+    EXPECT_FALSE(asker.m_Found);
+    EXPECT_EQ(nullptr, g_UniverseList->FindUniverse(2, poUNIVERSE_TYPE_ARTNET));
+    EXPECT_EQ(0u, g_UniverseList->GetIndex().GetCount());
 }
 
 INSTANTIATE_TEST_SUITE_P(

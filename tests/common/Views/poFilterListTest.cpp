@@ -580,6 +580,46 @@ TEST_F(poFilterListTest, ALongListFillsItsOtherCellsWhenIdle)
         ASSERT_EQ(list->GetRowObject(row)->GetValueString("GenericName"), list->GetCell(row, 0)) << row;
 }
 
+// A list out of sight (a tab behind another) fills the cells of its first
+// rows at once and the others while the program is idle: opening a show
+// fills every list of the window.
+TEST_F(poFilterListTest, AListOutOfSightFillsItsOtherCellsWhenIdle)
+{
+    const int count = static_cast<int>(poObjectListCtrl::FillAtOnceOutOfSight) + 200;
+    for (int i = 0; i < count; ++i)
+        Add("Fixture", wxString::Format("n%05d", i), false);
+    AddList("GenericDescription==Universe", "Universes");
+    poFilterList* behind = new poFilterList(m_Book, wxID_ANY, &m_Pool, nullptr, "Behind", "GenericDescription==Fixture");
+    Item model("Fixture", "");
+    behind->CreateColumns(&model);
+    m_Book->AddPage(behind, "Behind", false);
+    luProcessPendingEvents();
+    ASSERT_FALSE(behind->IsShownOnScreen());
+    behind->Reload();
+    ASSERT_EQ(count, behind->GetItemCount());
+    EXPECT_EQ("n00000", behind->GetCell(0, 0));
+    EXPECT_EQ("", behind->GetCell(count - 1, 0));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return !behind->GetList()->IsFillPending(); }, 5000));
+    for (long row = 0; row < behind->GetItemCount(); ++row)
+        ASSERT_EQ(behind->GetRowObject(row)->GetValueString("GenericName"), behind->GetCell(row, 0)) << row;
+}
+
+// A list made while the pool is in a bulk update (the arrangement read with
+// a show) lists nothing of the half-read show and fills once at its end.
+TEST_F(poFilterListTest, AListMadeInABulkUpdateFillsAtItsEnd)
+{
+    Add("Fixture", "a");
+    m_Pool.BeginUpdate();
+    Add("Fixture", "b", false);
+    poFilterList* list = AddList();
+    EXPECT_EQ(0, list->GetItemCount());
+    Add("Fixture", "c");
+    Add("Universe", "u");
+    EXPECT_EQ(0, list->GetItemCount());
+    m_Pool.EndUpdate();
+    EXPECT_EQ("a,b,c", Rows(list));
+}
+
 // Select-all (a double click on the list's tab) selects exactly the
 // listed objects.
 TEST_F(poFilterListTest, SelectAllSelectsTheListedObjectsOnly)
@@ -710,4 +750,65 @@ TEST_F(poFilterListTest, ABatchThatAddsWithoutNoticeFirstStillListsEveryObject)
     }
     luProcessPendingEvents();
     EXPECT_EQ("a,b,c", Rows(list));
+}
+
+// Objects leaving in one bulk update (a show cleared, thousands removed at
+// once) cost the control a few deletions, not one each: it measures the
+// cells of every row it deletes. Whether they leave with a notice, are
+// deleted while still listed, or the pool says it was cleared, the rows go
+// together and the end of the update lists exactly what is left.
+TEST_F(poFilterListTest, ObjectsLeavingInOneBulkUpdateCostTheControlAFewDeletions)
+{
+    constexpr int kCount = 300;
+    enum class Leaving
+    {
+        Removed,
+        DeletedWhileListed,
+        Cleared
+    };
+    for (Leaving leaving : {Leaving::Removed, Leaving::DeletedWhileListed, Leaving::Cleared})
+    {
+        SCOPED_TRACE(static_cast<int>(leaving));
+        m_Pool.Clear(true, true, false);
+        m_Objects.clear();
+        for (int i = 0; i < kCount; ++i)
+            Add("Fixture", wxString::Format("n%05d", i), false);
+        poFilterList* list = AddList();
+        ASSERT_TRUE(luRunEventLoopUntil([&] { return !list->GetList()->IsFillPending(); }, 5000));
+        ASSERT_EQ(kCount, list->GetItemCount());
+        int deletedOneByOne = 0;
+        list->GetList()->Bind(wxEVT_LIST_DELETE_ITEM, [&](wxListEvent& event) {
+            ++deletedOneByOne;
+            event.Skip();
+        });
+        const std::vector<luObjectWithProperties*> objects = m_Pool.GetList()->GetVector();
+        m_Pool.BeginUpdate();
+        switch (leaving)
+        {
+        case Leaving::Removed:
+            // All but the last two, each with a notice and deleted.
+            for (int i = 0; i < kCount - 2; ++i)
+                m_Pool.Remove(objects[static_cast<size_t>(i)], true, true, true);
+            break;
+        case Leaving::DeletedWhileListed:
+            // Taken out without notices, then deleted, as a show is cleared.
+            for (int i = 0; i < kCount - 2; ++i)
+                m_Pool.TakeOut(objects[static_cast<size_t>(i)]);
+            for (int i = 0; i < kCount - 2; ++i)
+                delete objects[static_cast<size_t>(i)];
+            break;
+        case Leaving::Cleared:
+            m_Pool.Clear(true, true, false);
+            Add("Fixture", "after");
+            Add("Fixture", "later");
+            break;
+        }
+        m_Pool.EndUpdate();
+        EXPECT_LE(deletedOneByOne, poObjectListCtrl::LeavingRowByRow + 1);
+        if (leaving == Leaving::Cleared)
+            EXPECT_EQ("after,later", Rows(list));
+        else
+            EXPECT_EQ(wxString::Format("n%05d,n%05d", kCount - 2, kCount - 1), Rows(list));
+        m_Book->DeletePage(static_cast<size_t>(m_Book->FindPage(list)));
+    }
 }

@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -255,6 +257,40 @@ TEST_F(PlanViewCanvas, ObjectsDeletedFromOutsideLeaveEveryListOfTheCanvas)
     m_Undo.Undo();
     EXPECT_EQ(std::vector<double>({200, 0}), Place(kept));
     EXPECT_EQ(std::vector<double>({300, 0}), Place(other));
+    Render();
+}
+
+// Objects leaving the show one after another (Remove Selected) each leave
+// every list of the canvas; the others stay in their order, selected as
+// they were, and the scene draws what is left.
+TEST_F(PlanViewCanvas, ObjectsRemovedOneByOneLeaveTheOthersAsTheyWere)
+{
+    std::vector<poFixture*> spots;
+    for (unsigned id = 1; id <= 5; ++id)
+        spots.push_back(AddSpotAt(id, 60.0 * id, 0));
+    for (unsigned i : {0u, 2u, 3u})
+        spots[i]->SetSelected(true, true, 0);
+    m_Canvas->UpdateSceneCache();
+    ASSERT_EQ(5u, m_Canvas->GetVisibleObjects().GetCount());
+    // Outside a bulk update, as Remove Selected does, and inside one.
+    m_Pool.Remove(spots[0], true, true, true);
+    m_Pool.BeginUpdate();
+    m_Pool.Remove(spots[3], true, true, true);
+    m_Pool.EndUpdate();
+    // Taken out but kept: it no longer hears from the canvas either.
+    const size_t handlers = spots[4]->GetReferences().size();
+    m_Pool.Remove(spots[4], true, true, false);
+    std::unique_ptr<poFixture> kept(spots[4]);
+    EXPECT_EQ(handlers - 1, kept->GetReferences().size());
+
+    const std::vector<luObjectWithProperties*> left(m_Canvas->GetObjects().begin(), m_Canvas->GetObjects().end());
+    EXPECT_EQ((std::vector<luObjectWithProperties*>{spots[1], spots[2]}), left);
+    EXPECT_EQ(1u, m_Canvas->GetSelectedObjects().GetCount());
+    EXPECT_TRUE(m_Canvas->GetSelectedObjects().Contains(spots[2]));
+    for (const luObjectWithProperties* object : m_Canvas->GetVisibleObjects())
+        EXPECT_TRUE(object == spots[1] || object == spots[2]);
+    m_Canvas->UpdateSceneCache();
+    EXPECT_EQ(2u, m_Canvas->GetVisibleObjects().GetCount());
     Render();
 }
 

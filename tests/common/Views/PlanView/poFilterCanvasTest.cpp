@@ -72,6 +72,25 @@ TEST_F(poFilterCanvasTest, FollowsThePoolAndABulkLoadAtItsEnd)
     EXPECT_EQ((std::set<luObjectWithProperties*>{first, second}), Shown(view));
 }
 
+// A view made while the pool is in a bulk update (the arrangement read with
+// a show) shows the pool as it is at the update's end.
+TEST_F(poFilterCanvasTest, AViewMadeInABulkUpdateShowsThePoolAtItsEnd)
+{
+    poFixture* first = AddNamed("Spot", "Basic", 1);
+    m_Pool.BeginUpdate();
+    poFilterCanvas* view = MakeView("GenericDescription==Fixture");
+    EXPECT_TRUE(view->IsPoolUpdating());
+    poFixture* second = AddNamed("Spot", "Basic", 2, "Beta");
+    poFixture* gone = AddNamed("Spot", "Basic", 3);
+    m_Pool.Remove(gone, true, true, true);
+    m_Pool.EndUpdate();
+    EXPECT_FALSE(view->IsPoolUpdating());
+    EXPECT_EQ((std::set<luObjectWithProperties*>{first, second}), Shown(view));
+    // "Name" stands for its key once the view has met the pool's kinds.
+    TypeAndApply(view->GetFilterBox(), "Name==Beta");
+    EXPECT_EQ((std::set<luObjectWithProperties*>{second}), Shown(view));
+}
+
 TEST_F(poFilterCanvasTest, ARemovedObjectLeavesAtOnceAlsoInABulkUpdate)
 {
     poFixture* first = AddNamed("Spot", "Basic", 1);

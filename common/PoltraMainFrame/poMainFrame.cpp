@@ -1312,9 +1312,9 @@ void poMainFrame::ClearAll()
     g_Pool->DropQueuedChanges(nullptr);
     g_Pool->DeselectAll(true);
     if (g_UniverseList)
-        g_UniverseList->GetList().Clear();
+        g_UniverseList->Clear();
     if (g_NetworkItemList)
-        g_NetworkItemList->GetList().Clear();
+        g_NetworkItemList->Clear();
     if (g_UndoController)
         g_UndoController->Clear();
 

@@ -40,38 +40,71 @@ int64_t poCreationBound::Now()
         .count();
 }
 
+poCreationBound::~poCreationBound()
+{
+    Detach();
+}
+
+void poCreationBound::Detach()
+{
+    if (m_Attached)
+        m_Attached->DetachIndex(this);
+    m_Attached = nullptr;
+    m_InShow.clear();
+}
+
+void poCreationBound::FollowShowPool()
+{
+    if (m_Attached == g_Pool)
+        return;
+    Detach();
+    if (!g_Pool)
+        return;
+    m_Attached = g_Pool;
+    m_Attached->AttachIndex(this);
+    for (const luObjectWithProperties* object : *m_Attached->GetList())
+    {
+        if (m_IsKind(object))
+            m_InShow.insert(object);
+    }
+}
+
+void poCreationBound::OnEntered(luObjectWithProperties* object)
+{
+    if (!m_IsKind(object))
+        return;
+    m_InShow.insert(object);
+    if (m_Pending > 0)
+        --m_Pending;
+}
+
+void poCreationBound::OnLeft(luObjectWithProperties* object)
+{
+    m_InShow.erase(object);
+}
+
+void poCreationBound::OnCleared()
+{
+    // A pool being destroyed clears itself last: the bound lets go of it
+    // now and meets the show's pool afresh when next asked.
+    Detach();
+}
+
 size_t poCreationBound::CountInShow()
 {
-    const uint64_t generation = luPool::GetSearchGeneration();
-    const bool samePool = m_Counted && m_CountedPool == g_Pool;
-    if (samePool && generation == m_CountedGeneration)
-        return m_Count;
+    FollowShowPool();
+    // An allowed creation whose object never came counts no longer.
     const int64_t now = Now();
-    // Between two counts what this bound let in is counted as it comes; a
-    // show that changed otherwise is counted again a moment later.
-    if (samePool && now >= m_CountedAt && now - m_CountedAt < kRecountMilliseconds)
-        return m_Count;
-    m_Count = 0;
-    if (g_Pool)
-    {
-        for (const luObjectWithProperties* object : *g_Pool->GetList())
-        {
-            if (m_IsKind(object))
-                ++m_Count;
-        }
-    }
-    m_Counted = true;
-    m_CountedPool = g_Pool;
-    m_CountedGeneration = generation;
-    m_CountedAt = now;
-    return m_Count;
+    if (m_Pending > 0 && (now < m_PendingAt || now - m_PendingAt >= kRecountMilliseconds))
+        m_Pending = 0;
+    return m_InShow.size() + m_Pending;
 }
 
 void poCreationBound::Reset()
 {
-    m_Count = 0;
-    m_Counted = false;
-    m_CountedPool = nullptr;
+    Detach();
+    m_Pending = 0;
+    m_PendingAt = 0;
     m_RefusedTotal = 0;
     m_RefusedBySender.clear();
     m_RefusedOthers = 0;
@@ -84,7 +117,8 @@ bool poCreationBound::Allows(uint32_t sender)
 {
     if (CountInShow() < m_Limit)
     {
-        ++m_Count;
+        ++m_Pending;
+        m_PendingAt = Now();
         return true;
     }
     ++m_RefusedTotal;

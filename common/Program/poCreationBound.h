@@ -1,13 +1,17 @@
 #pragma once
 
+#include "Library/PropertyGridBaseClasses/luPoolIndex.h"
+
 #include <wx/string.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_set>
 
 class luObjectWithProperties;
+class luPool;
 
 // How many objects of one kind what arrives from the network may create in
 // the show. A misconfigured console or a hostile host can name any number
@@ -20,12 +24,15 @@ class luObjectWithProperties;
 // log says so at once, and then at most once a minute (with each second's
 // Tick) with the count and the senders refused since its last line.
 //
-// GUI thread only. The count of the kind in the show is taken from the
-// pool of the show (g_Pool) when the pool changed since it was last taken,
-// at most every kRecountMilliseconds; in between, the creations it allowed
-// are counted as they come, so that a flood costs the same per datagram
-// however big the show is.
-class poCreationBound
+// GUI thread only. The bound keeps its count of the kind in the show's pool
+// (g_Pool) as an index kept with the pool: told of every object that
+// enters or leaves it, it knows the count at any moment without walking
+// the show, so a flood costs the same per datagram however big the show
+// is. It walks the pool once when it first meets it (or meets it again
+// after the pool was cleared or replaced). Creations it allowed count from
+// then on until their objects enter the pool, or for kRecountMilliseconds
+// when they never do.
+class poCreationBound : private luPoolIndex
 {
 public:
     static constexpr int64_t kLogIntervalMilliseconds = 60000;
@@ -39,6 +46,10 @@ public:
     // kind: how the log names several objects of the kind ("universes").
     // isKind tells the objects of the kind among the pool's.
     poCreationBound(const wxString& kind, size_t limit, std::function<bool(const luObjectWithProperties*)> isKind);
+    ~poCreationBound() override;
+
+    poCreationBound(const poCreationBound&) = delete;
+    poCreationBound& operator=(const poCreationBound&) = delete;
 
     // The bound on the objects of one class (those a dynamic_cast to Kind
     // finds).
@@ -77,16 +88,28 @@ public:
 
 private:
     void Log(int64_t now);
+    // Keeps the count with the show's pool, walking it once when the bound
+    // meets it.
+    void FollowShowPool();
+    void Detach();
+    void OnEntered(luObjectWithProperties* object) override;
+    void OnLeft(luObjectWithProperties* object) override;
+    void OnCleared() override;
 
     wxString m_Kind;
     size_t m_Limit;
     std::function<bool(const luObjectWithProperties*)> m_IsKind;
 
-    size_t m_Count = 0;
-    bool m_Counted = false;
-    const void* m_CountedPool = nullptr;
-    uint64_t m_CountedGeneration = 0;
-    int64_t m_CountedAt = 0;
+    // The pool the bound is attached to (it detaches when the pool is
+    // cleared or destroyed, so this one is alive), and its objects of the
+    // kind: an object leaving is known by its address, whatever is left of
+    // it by then.
+    luPool* m_Attached = nullptr;
+    std::unordered_set<const luObjectWithProperties*> m_InShow;
+    // Creations allowed whose objects have not entered yet, and when the
+    // last was allowed.
+    size_t m_Pending = 0;
+    int64_t m_PendingAt = 0;
 
     uint64_t m_RefusedTotal = 0;
     // Refusals since the last log line, by sender; m_RefusedOthers counts

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -144,4 +145,59 @@ TEST_F(CreationBoundFixture, ALineNamesTheBusiestSendersAndSumsUpTheOthers)
     EXPECT_EQ("Received data creates no more network items: the show holds 0, the most it may create. Refused "
               "1046 from 10.1.0.4 (14), 10.1.0.3 (13), 10.1.0.2 (12), 10.1.0.1 (11), others (996)",
               NewestLogLine());
+}
+
+// The bound follows the show as it changes, without waiting to count it
+// again: a universe the user deletes makes room for the very next frame,
+// and one that enters without a notice (a show read in) counts at once.
+TEST_F(CreationBoundFixture, TheCountFollowsTheShowAtOnce)
+{
+    poCreationBound bound("universes", 2, &IsUniverse);
+    luTestObject* first = AddUniverse();
+    AddUniverse();
+    EXPECT_FALSE(bound.Allows(kConsole));
+    m_Pool.Remove(first, true, true, true);
+    EXPECT_EQ(1u, bound.CountInShow());
+    EXPECT_TRUE(bound.Allows(kConsole)) << "the bound waited to count the show again";
+    AddUniverse();
+    m_Pool.Add(luTestObject::MakeGeneric("Universe", "read", "2"), false);
+    EXPECT_EQ(3u, bound.CountInShow());
+    EXPECT_FALSE(bound.Allows(kConsole));
+    // An allowed creation whose object never comes stops counting.
+    bound.SetLimit(4);
+    EXPECT_TRUE(bound.Allows(kConsole));
+    EXPECT_EQ(4u, bound.CountInShow());
+    m_Now += poCreationBound::kRecountMilliseconds;
+    EXPECT_EQ(3u, bound.CountInShow());
+}
+
+// The show's pool is replaced (and the old one destroyed) while the bound
+// lives on: it counts the new show, and the objects of the old one that
+// are gone do not count.
+TEST_F(CreationBoundFixture, ABoundOutlivesTheShowsItCounted)
+{
+    poCreationBound bound("universes", 10, &IsUniverse);
+    AddUniverse();
+    EXPECT_EQ(1u, bound.CountInShow());
+    {
+        luPool other;
+        g_Pool = &other;
+        for (int i = 0; i < 3; ++i)
+            other.Add(luTestObject::MakeGeneric("Universe", "u", "1"), true);
+        EXPECT_EQ(3u, bound.CountInShow());
+        other.Clear(false, true, false);
+        EXPECT_EQ(0u, bound.CountInShow());
+        other.Add(luTestObject::MakeGeneric("Universe", "u", "1"), true);
+        EXPECT_EQ(1u, bound.CountInShow());
+        // Gone with its objects deleted, as a closing show goes.
+        std::vector<luObjectWithProperties*> objects = other.GetList()->GetVector();
+        for (luObjectWithProperties* object : objects)
+            other.TakeOut(object);
+        for (luObjectWithProperties* object : objects)
+            delete object;
+    }
+    g_Pool = &m_Pool;
+    EXPECT_EQ(1u, bound.CountInShow());
+    AddUniverse();
+    EXPECT_EQ(2u, bound.CountInShow());
 }

@@ -6,11 +6,11 @@
 #include <wx/event.h>
 #include <wx/timer.h>
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <utility>
 
 // The work that received data hands the main window: universes that frames
 // asked for, and Art-Net poll replies, device tables and RDM replies, which
@@ -19,9 +19,10 @@
 // What arrives together is handled together, in slices: each slice runs
 // inside one batch of the show's pool, so that however many objects it
 // makes, the lists, views and the threads' lists take them in with one
-// refresh at its end; a slice ends after kSliceMilliseconds of work, and
-// the next follows after kPauseMilliseconds, in which the window answers
-// its user, the web remote and the network. Universe requests are taken
+// refresh at its end; a slice ends after kSliceMilliseconds, counting what
+// its end will cost those listeners for the objects it made (learnt from
+// the ends before), and the next follows after kPauseMilliseconds, in which
+// the window answers its user, the web remote and the network. Universe requests are taken
 // before packets in a slice (see poReceivedUniverses::Begin), in at most
 // half of it while packets wait.
 //
@@ -69,8 +70,12 @@ public:
     // received data was dropped since its last line.
     void OnSecond();
 
+    // The clock the slices are timed by, in microseconds; a test sets its
+    // own, null gives the steady clock back.
+    void SetClock(std::function<int64_t()> microseconds) { m_Clock = std::move(microseconds); }
+
 private:
-    typedef std::chrono::steady_clock Clock;
+    int64_t Now() const;
 
     void OnInboxFilled(wxThreadEvent& event);
     void OnTimer(wxTimerEvent& event);
@@ -80,13 +85,21 @@ private:
     // Works until the slice's time is up or nothing waits, then asks for
     // the next slice.
     void WorkSlice();
+    // What the end of a slice that made that many objects will cost, in
+    // microseconds, and what an end that did cost taught.
+    int64_t EstimateEnd(size_t made) const;
+    void LearnEnd(int64_t microseconds, size_t made);
 
     PacketHandler m_HandlePacket;
+    std::function<int64_t()> m_Clock;
     poFrameInbox m_Inbox;
     wxTimer m_NextSlice;
     std::deque<poFrameInbox::UniverseRequest> m_Requests;
     std::deque<poFrameInbox::Packet> m_Packets;
     poReceivedUniverses m_Universes;
+    // What the listeners took at the end of a slice for each object it
+    // made: it rises at once and falls slowly.
+    double m_EndMicrosecondsPerObject = 0;
     bool m_Working = false;
     bool m_SlicePosted = false;
     // Handed in beyond the bounds of the inbox.

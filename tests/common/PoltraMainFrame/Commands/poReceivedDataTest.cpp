@@ -19,6 +19,7 @@
 #include "tests/support/luSimAcnSender.h"
 #include "tests/support/luSimArtNetSender.h"
 #include "tests/support/luTestApp.h"
+#include "tests/support/luTestObject.h"
 
 #include <gtest/gtest.h>
 
@@ -333,6 +334,79 @@ TEST(ReceivedDataQueue, WhatWaitsForTheWindowStaysWithinTheInboxBound)
         EXPECT_LE(handled, 2 * poFrameInbox::kMaxPackets);
         EXPECT_GT(data.GetInbox().GetDroppedCount(), 0u);
     }
+    g_Pool = before;
+    g_CommunicationPaused = pausedBefore;
+}
+
+// A flood of replies that each make an object, on a clock the test drives:
+// every packet costs 1 ms, and the listeners take 0.5 ms for each object a
+// slice made when its bulk update ends (the rows of the lists, the plan).
+// A slice holds the window for its own work and for that end together:
+// after the first slice has shown what an end costs, none goes on beyond
+// its 40 ms by more than one packet's work and end.
+TEST(ReceivedDataQueue, ASliceCountsTheWorkItsEndCausesWithinItsTime)
+{
+    luPool pool;
+    luPool* const before = g_Pool;
+    const bool pausedBefore = g_CommunicationPaused;
+    g_Pool = &pool;
+    g_CommunicationPaused = false;
+    const int64_t kPacketMicroseconds = 1000;
+    const int64_t kEndMicrosecondsPerObject = 500;
+    int64_t now = 0;
+    struct Slice
+    {
+        int64_t m_Began = 0;
+        int64_t m_Ended = 0;
+        size_t m_Made = 0;
+    };
+    std::vector<Slice> slices;
+    luEventRecorder listener;
+    listener.m_OnEvent = [&](const luEventRecorder::Record& record)
+    {
+        if (record.m_Type != luEVT_POOL_CHANGED)
+            return;
+        if (record.m_Int == luID_POOL_BEGIN_UPDATE)
+            slices.push_back(Slice{now, 0, 0});
+        else if (record.m_Int == luID_POOL_OBJECT_ADDED && !slices.empty())
+            ++slices.back().m_Made;
+        else if (record.m_Int == luID_POOL_END_UPDATE && !slices.empty())
+        {
+            now += kEndMicrosecondsPerObject * static_cast<int64_t>(slices.back().m_Made);
+            slices.back().m_Ended = now;
+        }
+    };
+    pool.AddReference(&listener);
+    const size_t kReplies = 400;
+    size_t handled = 0;
+    {
+        poReceivedData data(
+            [&](uint16_t, uint32_t, const uint8_t*, size_t)
+            {
+                // The slice's first addition begins its bulk update at the
+                // time the slice began.
+                pool.Add(luTestObject::MakeGeneric("Network Item", "item", "1"), true);
+                now += kPacketMicroseconds;
+                ++handled;
+            });
+        data.SetClock([&] { return now; });
+        const std::vector<uint8_t> reply(poArtNetPacket::kPollReplySize, 0);
+        for (size_t i = 0; i < kReplies; ++i)
+            data.GetInbox().PutPacket(poArtNetPacket::kOpPollReply, reply.data(), reply.size(),
+                                      luIpv4Address::kLoopback);
+        ASSERT_TRUE(luRunEventLoopUntil([&] { return handled == kReplies && !data.IsWorkWaiting(); }, 30000))
+            << handled << " of " << kReplies << " handled";
+    }
+    pool.RemoveReference(&listener);
+    ASSERT_GE(slices.size(), 3u);
+    const int64_t bound = poReceivedData::kSliceMilliseconds * 1000 + kPacketMicroseconds + kEndMicrosecondsPerObject;
+    for (size_t i = 1; i < slices.size(); ++i)
+    {
+        EXPECT_LE(slices[i].m_Ended - slices[i].m_Began, bound)
+            << "slice " << i << " made " << slices[i].m_Made << " objects";
+    }
+    EXPECT_LE(slices[0].m_Ended - slices[0].m_Began, 250 * 1000) << "the first slice held the window too long";
+    pool.Clear(false, true, false);
     g_Pool = before;
     g_CommunicationPaused = pausedBefore;
 }

@@ -25,6 +25,7 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/time.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
@@ -79,19 +80,30 @@ protected:
         }
         return lines;
     }
-    // Runs the event loop until the count stays for half a second.
-    static size_t SettledCount(const std::function<size_t()>& count)
+    // Runs the event loop until the condition holds and the window has
+    // nothing of the received data left to do (what the threads put into
+    // the inbox is taken and handled); false when that does not come
+    // within the deadline.
+    bool WaitUntilHandled(const std::function<bool()>& condition, int deadlineMilliseconds = 30000)
     {
-        size_t last = count();
-        for (int round = 0; round < 40; ++round)
+        poReceivedData* data = m_Frame->GetReceivedData();
+        return luRunEventLoopUntil(
+            [&] { return condition() && !data->IsWorkWaiting() && data->GetInbox().IsEmpty(); },
+            deadlineMilliseconds);
+    }
+    // Waits until the thread has read that many datagrams since `before`,
+    // without running the event loop: what they ask of the window waits
+    // for it meanwhile.
+    static bool WaitForDatagrams(const poDmxReceiveThread* thread, uint64_t before, uint64_t count)
+    {
+        const wxLongLong deadline = wxGetLocalTimeMillis() + 30000;
+        while (thread->GetDatagramCount() < before + count)
         {
-            luRunEventLoopFor(250);
-            const size_t now = count();
-            if (now == last && round >= 2)
-                return now;
-            last = now;
+            if (wxGetLocalTimeMillis() >= deadline)
+                return false;
+            wxMilliSleep(5);
         }
-        return last;
+        return true;
     }
     // The main timer's one-second duty, as twenty ticks make it.
     void OneSecond()
@@ -107,21 +119,30 @@ protected:
 TEST_F(ReceivedDataTest, UniversesStopAtTheBoundTheLogNamesTheSenderAndDeletingMakesRoom)
 {
     poReceivedUniverses::Bound().SetLimit(20);
+    poArtNetReceiveThread* artNet = m_Frame->GetArtNetThread();
     luSimArtNetSender console(m_Frame->GetArtNetSocket()->GetLocalPort());
     luSimAcnSender source(m_Frame->GetAcnSocket()->GetLocalPort());
-    const uint64_t datagramsBefore = m_Frame->GetArtNetThread()->GetDatagramCount();
+    const uint64_t datagramsBefore = artNet->GetDatagramCount();
     for (int number = 1; number <= 25; ++number)
         ASSERT_TRUE(console.SendDmx(static_cast<uint16_t>(number), 1, std::vector<uint8_t>(512, 9)));
+    // Twenty-five Art-Net universes asked for, in order: each is either
+    // made or refused.
+    ASSERT_TRUE(WaitUntilHandled(
+        [] { return CountOf<poUniverse>() + poReceivedUniverses::Bound().GetRefusedCount() >= 25; }))
+        << CountOf<poUniverse>() << " made, " << poReceivedUniverses::Bound().GetRefusedCount() << " refused";
+    // Then five sACN universes.
     for (int number = 1; number <= 5; ++number)
     {
         luSimAcnSender::Frame frame;
         frame.m_Universe = number;
         ASSERT_TRUE(source.SendUnicast(luSimAcnSender::BuildData(frame)));
     }
-    EXPECT_EQ(20u, SettledCount(&CountOf<poUniverse>));
+    ASSERT_TRUE(WaitUntilHandled([] { return poReceivedUniverses::Bound().GetRefusedCount() >= 10; }))
+        << poReceivedUniverses::Bound().GetRefusedCount() << " refused";
+    EXPECT_EQ(20u, CountOf<poUniverse>());
+    EXPECT_EQ(10u, poReceivedUniverses::Bound().GetRefusedCount());
     // The frames were read and counted all the same.
-    EXPECT_TRUE(luRunEventLoopUntil(
-        [&] { return m_Frame->GetArtNetThread()->GetDatagramCount() >= datagramsBefore + 25; }, 3000));
+    EXPECT_EQ(datagramsBefore + 25, artNet->GetDatagramCount());
     const std::vector<wxString> lines = LogLines("Received data creates no more universes");
     ASSERT_EQ(1u, lines.size());
     EXPECT_TRUE(lines[0].StartsWith("Received data creates no more universes: the show holds 20, the most it "
@@ -129,22 +150,26 @@ TEST_F(ReceivedDataTest, UniversesStopAtTheBoundTheLogNamesTheSenderAndDeletingM
         << lines[0];
     EXPECT_TRUE(lines[0].Contains(" from 127.0.0.1 (")) << lines[0];
 
-    // Refused again and again within the minute: counted, not logged.
-    for (int round = 0; round < 3; ++round)
+    // Refused again and again within the minute: counted, not logged. The
+    // thread asks again at once, so that every round is refused anew.
+    artNet->SetRequestRetryMilliseconds(0);
+    for (int round = 1; round <= 3; ++round)
     {
+        const uint64_t refusedBefore = poReceivedUniverses::Bound().GetRefusedCount();
         for (int number = 21; number <= 25; ++number)
-            console.SendDmx(static_cast<uint16_t>(number), 1, std::vector<uint8_t>(512, 9));
-        luRunEventLoopFor(100);
+            ASSERT_TRUE(console.SendDmx(static_cast<uint16_t>(number), 1, std::vector<uint8_t>(512, 9)));
+        ASSERT_TRUE(WaitUntilHandled(
+            [&] { return poReceivedUniverses::Bound().GetRefusedCount() >= refusedBefore + 5; }))
+            << "round " << round << ": the repeated requests were not refused";
     }
     OneSecond();
     EXPECT_EQ(1u, LogLines("Received data creates no more universes").size());
-    const uint64_t refused = poReceivedUniverses::Bound().GetRefusedCount();
-    EXPECT_GE(refused, 10u);
+    EXPECT_EQ(25u, poReceivedUniverses::Bound().GetRefusedCount());
     m_Now += poCreationBound::kLogIntervalMilliseconds;
     OneSecond();
     EXPECT_EQ(2u, LogLines("Received data creates no more universes").size());
 
-    // The user deletes three: the next frames make three more.
+    // The user deletes three: the next frames make three more, and no more.
     std::vector<luObjectWithProperties*> universes;
     for (luObjectWithProperties* object : *g_Pool->GetList())
     {
@@ -154,14 +179,28 @@ TEST_F(ReceivedDataTest, UniversesStopAtTheBoundTheLogNamesTheSenderAndDeletingM
     for (size_t i = 0; i < 3; ++i)
         g_Pool->Remove(universes[i], true, true, true);
     m_Now += poCreationBound::kRecountMilliseconds;
-    for (int round = 0; round < 3 && CountOf<poUniverse>() < 20; ++round)
+    // Art-Net 21 to 23 are made and 24 and 25 refused again, however often
+    // they are asked for.
+    const uint64_t refusedBefore = poReceivedUniverses::Bound().GetRefusedCount();
+    const wxLongLong deadline = wxGetLocalTimeMillis() + 30000;
+    bool done = false;
+    while (!done && wxGetLocalTimeMillis() < deadline)
     {
         for (int number = 21; number <= 25; ++number)
-            console.SendDmx(static_cast<uint16_t>(number), 1, std::vector<uint8_t>(512, 9));
-        // A request waits a while before its number is asked for again.
-        luRunEventLoopFor(2100);
+            ASSERT_TRUE(console.SendDmx(static_cast<uint16_t>(number), 1, std::vector<uint8_t>(512, 9)));
+        done = WaitUntilHandled(
+            [&]
+            {
+                return CountOf<poUniverse>() == 20 &&
+                       poReceivedUniverses::Bound().GetRefusedCount() >= refusedBefore + 4;
+            },
+            250);
     }
-    EXPECT_EQ(20u, SettledCount(&CountOf<poUniverse>));
+    EXPECT_TRUE(done) << CountOf<poUniverse>() << " universes, "
+                      << poReceivedUniverses::Bound().GetRefusedCount() - refusedBefore << " refused";
+    EXPECT_EQ(20u, CountOf<poUniverse>());
+    for (int number = 21; number <= 23; ++number)
+        EXPECT_NE(nullptr, FindUniverse(number, poUNIVERSE_TYPE_ARTNET)) << number;
 }
 
 // Requests that arrive together are handled together: the lists and views
@@ -170,10 +209,17 @@ TEST_F(ReceivedDataTest, NewUniversesReachTheListsInBulkUpdatesNotOneByOne)
 {
     luEventRecorder pool;
     g_Pool->AddReference(&pool);
+    // Slices without an end in time: what waits together is one slice.
+    m_Frame->GetReceivedData()->SetClock([] { return int64_t(0); });
+    poArtNetReceiveThread* artNet = m_Frame->GetArtNetThread();
+    const uint64_t datagramsBefore = artNet->GetDatagramCount();
     luSimArtNetSender console(m_Frame->GetArtNetSocket()->GetLocalPort());
     for (int number = 0; number < 300; ++number)
-        console.SendDmx(static_cast<uint16_t>(number), 1, std::vector<uint8_t>(512, 9));
-    ASSERT_TRUE(luRunEventLoopUntil([] { return CountOf<poUniverse>() == 300; }, 20000));
+        ASSERT_TRUE(console.SendDmx(static_cast<uint16_t>(number), 1, std::vector<uint8_t>(512, 9)));
+    // The requests all wait in the inbox before the window looks.
+    ASSERT_TRUE(WaitForDatagrams(artNet, datagramsBefore, 300))
+        << artNet->GetDatagramCount() - datagramsBefore << " of 300 datagrams read";
+    ASSERT_TRUE(WaitUntilHandled([] { return CountOf<poUniverse>() == 300; })) << CountOf<poUniverse>();
     luProcessPendingEvents();
     g_Pool->RemoveReference(&pool);
     int depth = 0;
@@ -199,7 +245,7 @@ TEST_F(ReceivedDataTest, NewUniversesReachTheListsInBulkUpdatesNotOneByOne)
     }
     EXPECT_EQ(300u, added);
     EXPECT_EQ(0, depth);
-    EXPECT_LE(ends, 30u);
+    EXPECT_EQ(1u, ends) << "requests that waited together were handled apart";
 }
 
 // While a flood of new universes is taken in slices, what others posted
@@ -210,6 +256,11 @@ TEST_F(ReceivedDataTest, NewUniversesReachTheListsInBulkUpdatesNotOneByOne)
 // loop of the toolkit's own, which makes no idle pass of its own.
 TEST_F(ReceivedDataTest, EventsPostedForTheWindowAreHandledBetweenTheSlicesOfAFlood)
 {
+    // Each look at the slices' clock costs a quarter of a millisecond: a
+    // slice takes at most some 150 requests however fast the machine is,
+    // and the flood keeps the window busy for many slices.
+    int64_t clock = 0;
+    m_Frame->GetReceivedData()->SetClock([&] { return clock += 250; });
     luSimArtNetSender console(m_Frame->GetArtNetSocket()->GetLocalPort());
     const int kFlood = 4000;
     for (int number = 0; number < kFlood; ++number)
@@ -247,10 +298,14 @@ TEST_F(ReceivedDataTest, EventsPostedForTheWindowAreHandledBetweenTheSlicesOfAFl
     check.Stop();
     guard.Stop();
     ASSERT_TRUE(posted);
-    ASSERT_LT(madeWhenPosted, static_cast<size_t>(kFlood)) << "the flood was taken before it could be watched";
+    ASSERT_LT(madeWhenPosted, static_cast<size_t>(kFlood))
+        << "the flood was taken before it could be watched";
     EXPECT_TRUE(answered) << "the posted event waited for the whole flood";
     EXPECT_LT(madeWhenAnswered, static_cast<size_t>(kFlood));
-    luRunEventLoopUntil([] { return CountOf<poUniverse>() == static_cast<size_t>(kFlood); }, 30000);
+    EXPECT_TRUE(
+        luRunEventLoopUntil([] { return CountOf<poUniverse>() == static_cast<size_t>(kFlood); }, 60000))
+        << CountOf<poUniverse>() << " of " << kFlood << " made";
+    m_Frame->GetReceivedData()->SetClock(nullptr);
 }
 
 // Poll replies of another maker's devices, each with another MAC address,
@@ -267,7 +322,11 @@ TEST_F(ReceivedDataTest, NetworkItemsAndRdmDevicesStopAtTheirBounds)
         ASSERT_TRUE(gateway.Send(luSimArtNetSender::BuildPollReply(luIpv4Address::kLoopback, "Gate",
                                                                    "Another maker's gateway", 0x1234, mac)));
     }
-    EXPECT_EQ(10u, SettledCount(&CountOf<poNetworkItem>));
+    ASSERT_TRUE(WaitUntilHandled(
+        [] { return CountOf<poNetworkItem>() + poNetworkItem::ReceivedBound().GetRefusedCount() >= 25; }))
+        << CountOf<poNetworkItem>() << " made, " << poNetworkItem::ReceivedBound().GetRefusedCount()
+        << " refused";
+    EXPECT_EQ(10u, CountOf<poNetworkItem>());
     EXPECT_EQ(15u, poNetworkItem::ReceivedBound().GetRefusedCount());
     // The first refusal at once, the others of the minute after it.
     m_Now += poCreationBound::kLogIntervalMilliseconds;
@@ -283,7 +342,11 @@ TEST_F(ReceivedDataTest, NetworkItemsAndRdmDevicesStopAtTheirBounds)
     for (int i = 0; i < 40; ++i)
         uids.push_back({0x7F, 0xF0, 0x00, 0x00, 0x01, static_cast<uint8_t>(i)});
     ASSERT_TRUE(gateway.Send(luSimArtNetSender::BuildTodData(0, 1, uids)));
-    EXPECT_EQ(30u, SettledCount(&CountOf<poRdmDevice>));
+    ASSERT_TRUE(WaitUntilHandled(
+        [] { return CountOf<poRdmDevice>() + poRdmDevice::ReceivedBound().GetRefusedCount() >= 40; }))
+        << CountOf<poRdmDevice>() << " made, " << poRdmDevice::ReceivedBound().GetRefusedCount()
+        << " refused";
+    EXPECT_EQ(30u, CountOf<poRdmDevice>());
     EXPECT_EQ(10u, poRdmDevice::ReceivedBound().GetRefusedCount());
     m_Now += poCreationBound::kLogIntervalMilliseconds;
     OneSecond();

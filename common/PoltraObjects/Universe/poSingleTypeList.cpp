@@ -51,7 +51,6 @@ void poSingleTypeList::Refill()
         m_Pool->QueryInto(&found, "GenericDescription==" + m_Type);
     ClearLocked();
     m_Objects.Reserve(found.GetCount());
-    m_Places.reserve(found.GetCount());
     m_Orders.reserve(found.GetCount());
     for (luObjectWithProperties* object : found)
     {
@@ -65,7 +64,6 @@ void poSingleTypeList::AppendLocked(luObjectWithProperties* object)
 {
     const uint64_t order = m_NextOrder++;
     m_Objects.Append(object);
-    m_Places.push_back(order);
     m_Orders.emplace(object, order);
     if (poUniverse* universe = dynamic_cast<poUniverse*>(object))
         m_Index.Add(universe);
@@ -86,7 +84,6 @@ bool poSingleTypeList::Append(luObjectWithProperties* object)
 void poSingleTypeList::ClearLocked()
 {
     m_Objects.Clear();
-    m_Places.clear();
     m_Orders.clear();
     m_Index.Clear();
 }
@@ -122,12 +119,14 @@ bool poSingleTypeList::RemoveObject(luObjectWithProperties* object)
     auto member = m_Orders.find(object);
     if (member == m_Orders.end())
         return false;
-    const auto place = std::lower_bound(m_Places.begin(), m_Places.end(), member->second);
-    if (place == m_Places.end() || *place != member->second)
+    const uint64_t order = member->second;
+    const std::vector<luObjectWithProperties*>& objects = m_Objects.GetVector();
+    const auto place = std::lower_bound(objects.begin(), objects.end(), order,
+                                        [this](const luObjectWithProperties* listed, uint64_t wanted)
+                                        { return m_Orders.find(listed)->second < wanted; });
+    if (place == objects.end() || *place != object)
         return false;
-    const size_t index = static_cast<size_t>(place - m_Places.begin());
-    m_Places.erase(place);
-    m_Objects.Erase(index);
+    m_Objects.Erase(static_cast<size_t>(place - objects.begin()));
     m_Orders.erase(member);
     m_Index.Remove(object);
     m_Generation = NextGeneration();

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <unordered_map>
-#include <vector>
 
 class luPool;
 class luObjectWithProperties;
@@ -25,10 +24,11 @@ class poUniverse;
 // the list holds those already, and a slice of received data then costs it
 // nothing beyond its own objects.
 //
-// Each change costs the same however many objects the list or the pool
-// holds: the list knows its members (and each one's place in its order)
-// without a walk, so that neither a stream of additions nor the removal of
-// thousands in a row walks it.
+// A change costs next to nothing however many objects the list or the pool
+// holds: the list knows its members (and finds each one's place in its
+// order by a binary search) without a walk, so that neither a stream of
+// additions nor the removal of thousands in a row walks it; a removal
+// moves the pointers after the object's place once.
 //
 // Every change happens on the GUI thread under the mutex. Worker threads
 // hold the mutex (Locker) for the whole walk; GUI-thread readers take none.
@@ -103,11 +103,9 @@ private:
     void ClearLocked();
 
     luObjectWithPropertiesPool m_Objects;
-    // Beside each object of m_Objects, at the same place, the number it was
-    // given when it joined; the numbers rise along the list, so an
-    // object's place is found by a binary search of its number.
-    std::vector<uint64_t> m_Places;
-    // The members and their numbers.
+    // The members and the number each was given when it joined: the
+    // numbers rise along the list, so an object's place is found by a
+    // binary search of its number.
     std::unordered_map<const luObjectWithProperties*, uint64_t> m_Orders;
     uint64_t m_NextOrder = 0;
     poUniverseIndex m_Index;

@@ -27,6 +27,7 @@
 // Bars: no hold above 250 ms; the sweep leaves the program at most 256 MB
 // larger.
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "bench/poBenchMainFrame.h"
 #include "Platform/luIdleEventFilter.h"
 #include "Platform/luIpv4Address.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
@@ -38,10 +39,8 @@
 #include "common/Socket/Dmx/poArtNetSocket.h"
 #include "common/Views/poFilterList.h"
 #include "common/WebServer/poWebServerController.h"
-#include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luSimAcnSender.h"
 #include "tests/support/luSimArtNetSender.h"
-#include "tests/support/luTemporarySettings.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -79,23 +78,6 @@ double Seconds(Clock::duration duration)
     return std::chrono::duration<double>(duration).count();
 }
 
-// The resident memory of the process in MB.
-double ResidentMb()
-{
-    FILE* file = std::fopen("/proc/self/status", "r");
-    if (!file)
-        return 0;
-    char line[256];
-    double kb = 0;
-    while (std::fgets(line, sizeof(line), file))
-    {
-        if (std::strncmp(line, "VmRSS:", 6) == 0)
-            kb = std::atof(line + 6);
-    }
-    std::fclose(file);
-    return kb / 1024.0;
-}
-
 // Ticks every 5 ms and keeps the largest gap between two ticks: how long
 // the GUI thread was kept from its event loop.
 class Heartbeat : public wxTimer
@@ -125,39 +107,6 @@ private:
     Clock::duration m_Longest{};
 };
 
-// Runs the event loop until the condition holds or the time is up.
-bool RunUntil(const std::function<bool()>& condition, int timeoutMs)
-{
-    class Check : public wxTimer
-    {
-    public:
-        Check(wxEventLoopBase& loop, const std::function<bool()>& condition, Clock::time_point end)
-            : m_Loop(loop), m_Condition(condition), m_End(end)
-        {
-        }
-        void Notify() override
-        {
-            m_Met = m_Condition();
-            if (m_Met || Clock::now() >= m_End)
-                m_Loop.Exit();
-        }
-        bool m_Met = false;
-
-    private:
-        wxEventLoopBase& m_Loop;
-        const std::function<bool()>& m_Condition;
-        Clock::time_point m_End;
-    };
-    if (condition())
-        return true;
-    wxGUIEventLoop loop;
-    Check check(loop, condition, Clock::now() + std::chrono::milliseconds(timeoutMs));
-    check.Start(2);
-    loop.Run();
-    check.Stop();
-    return check.m_Met;
-}
-
 size_t CountInShow(const std::function<bool(luObjectWithProperties*)>& isKind)
 {
     size_t count = 0;
@@ -180,32 +129,6 @@ size_t NetworkItems()
 size_t RdmDevices()
 {
     return CountInShow([](luObjectWithProperties* o) { return dynamic_cast<poRdmDevice*>(o) != nullptr; });
-}
-
-// The lists of the main window whose filter names the object type.
-std::vector<poFilterList*> ListsOf(wxWindow* window, const wxString& type)
-{
-    std::vector<poFilterList*> lists;
-    std::function<void(wxWindow*)> walk = [&](wxWindow* at)
-    {
-        if (poFilterList* list = dynamic_cast<poFilterList*>(at))
-        {
-            if (list->GetFilter().Contains(type))
-                lists.push_back(list);
-        }
-        for (wxWindow* child : at->GetChildren())
-            walk(child);
-    };
-    walk(window);
-    return lists;
-}
-
-bool Listed(wxWindow* frame, const wxString& type, size_t count)
-{
-    for (poFilterList* list : ListsOf(frame, type))
-        if (static_cast<size_t>(list->GetItemCount()) < count)
-            return false;
-    return true;
 }
 
 // Asks the web remote for the fixtures' list every 500 ms from a thread of
@@ -287,7 +210,7 @@ struct Phase
     void Report(const std::string& what, bool done) const
     {
         std::printf("%-10s %-58s %7.2f s  longest hold %7.1f ms  memory %7.1f MB%s\n", m_Name, what.c_str(),
-                    Seconds(Clock::now() - m_Start), m_Heartbeat.LongestHoldMs(), ResidentMb(),
+                    Seconds(Clock::now() - m_Start), m_Heartbeat.LongestHoldMs(), poBenchResidentMb(),
                     done ? "" : "  (NOT DONE)");
         std::fflush(stdout);
     }
@@ -306,26 +229,18 @@ void RunPhases(poMainFrame* frame, luSimArtNetSender& artNet, luSimAcnSender& ac
 
 void RunBenchmark(int sweepSeconds)
 {
-    // The web remote listens only with its folder beside the program; the
-    // generated pages asked here need no file of it.
-    wxFileName::Mkdir(GetDataFolder() + "/Web", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    luTemporarySettings settings;
-    luScriptedPrompt prompt;
-    prompt.SetDefaultMessageAnswer(wxID_NO);
-    poMainFrame* frame = new poMainFrame(nullptr, wxID_ANY, "Poltra v4", poMainFrame::Ports::AnyFree());
-    frame->Show();
-    RunUntil([frame] { return frame->HasHadFirstTick(); }, 10000);
-    RunUntil([] { return false; }, 500);
+    const poBenchMainFrame started;
+    poMainFrame* frame = started.Get();
     const uint16_t artNetPort = frame->GetArtNetSocket()->GetLocalPort();
     const uint16_t acnPort = frame->GetAcnSocket()->GetLocalPort();
     luSimArtNetSender artNet(artNetPort);
     luSimAcnSender acn(acnPort);
     const std::vector<uint8_t> levels(512, 7);
     Heartbeat heartbeat;
-    const double startMb = ResidentMb();
+    const double startMb = poBenchResidentMb();
     std::printf("universe lists: %zu, network-item lists: %zu, RDM device lists: %zu; memory %.1f MB\n",
-                ListsOf(frame, "Universe").size(), ListsOf(frame, "Network Item").size(),
-                ListsOf(frame, "RDM Device").size(), startMb);
+                poBenchListsOf(frame, "Universe").size(), poBenchListsOf(frame, "Network Item").size(),
+                poBenchListsOf(frame, "RDM Device").size(), startMb);
 
     if (sweepSeconds == 0)
     {
@@ -333,7 +248,7 @@ void RunBenchmark(int sweepSeconds)
     }
     else
     {
-        const double before = ResidentMb();
+        const double before = poBenchResidentMb();
         std::unique_ptr<WebProbe> probe(new WebProbe(frame->GetWebServerController().GetWebServer().GetPort()));
         Phase phase("sweep", heartbeat);
         const Clock::time_point end = Clock::now() + std::chrono::seconds(sweepSeconds);
@@ -352,7 +267,7 @@ void RunBenchmark(int sweepSeconds)
                 universe = universe % 63999 + 1;
                 sent += 2;
             }
-            RunUntil([] { return false; }, 1);
+            poBenchRunUntil([] { return false; }, 1);
         }
         phase.Report(std::to_string(sent) + " frames of the sweep sent, " + std::to_string(Universes()) +
                          " universes made",
@@ -361,15 +276,13 @@ void RunBenchmark(int sweepSeconds)
                     probe->Asked(), probe->Failed(), probe->LongestMs());
         probe.reset(new WebProbe(frame->GetWebServerController().GetWebServer().GetPort()));
         Phase after("after", heartbeat);
-        RunUntil([] { return false; }, 15000);
+        poBenchRunUntil([] { return false; }, 15000);
         after.Report("15 s after the sweep", true);
         std::printf("%-10s web remote: %d pages asked, %d not answered 200, longest answer %.0f ms\n", "",
                     probe->Asked(), probe->Failed(), probe->LongestMs());
         probe.reset();
-        std::printf("%-10s memory grew by %.1f MB during and after the sweep\n", "", ResidentMb() - before);
+        std::printf("%-10s memory grew by %.1f MB during and after the sweep\n", "", poBenchResidentMb() - before);
     }
-    frame->Close(true);
-    RunUntil([] { return false; }, 500);
 }
 
 void RunPhases(poMainFrame* frame, luSimArtNetSender& artNet, luSimAcnSender& acn, const std::vector<uint8_t>& levels,
@@ -382,7 +295,7 @@ void RunPhases(poMainFrame* frame, luSimArtNetSender& artNet, luSimAcnSender& ac
             artNet.SendDmx(static_cast<uint16_t>(i + 1), 1, levels);
             acn.SendUnicast(AcnFrame(i + 1));
         }
-        const bool done = RunUntil([frame] { return Universes() >= 4000 && Listed(frame, "Universe", 4000); },
+        const bool done = poBenchRunUntil([frame] { return Universes() >= 4000 && poBenchListed(frame, "Universe", 4000); },
                                    120000);
         phase.Report("4,000 new universes made and listed", done);
     }
@@ -390,12 +303,12 @@ void RunPhases(poMainFrame* frame, luSimArtNetSender& artNet, luSimAcnSender& ac
         Phase phase("bound", heartbeat);
         for (int i = 0; i < 400; ++i)
             artNet.SendDmx(static_cast<uint16_t>(3001 + i), 1, levels);
-        RunUntil([] { return Universes() >= 4096; }, 10000);
-        RunUntil([] { return false; }, 3000);
+        poBenchRunUntil([] { return Universes() >= 4096; }, 10000);
+        poBenchRunUntil([] { return false; }, 3000);
         const size_t made = Universes();
         phase.Report(std::to_string(made) + " universes in the show after 400 more", made == 4096);
         std::printf("%-10s %.1f kB per universe made by one frame\n", "",
-                    (ResidentMb() - startMb) * 1024.0 / static_cast<double>(made));
+                    (poBenchResidentMb() - startMb) * 1024.0 / static_cast<double>(made));
     }
     {
         Phase phase("items", heartbeat);
@@ -406,8 +319,8 @@ void RunPhases(poMainFrame* frame, luSimArtNetSender& artNet, luSimAcnSender& ac
             artNet.Send(luSimArtNetSender::BuildPollReply(luIpv4Address::kLoopback, "Other", "Other maker's node",
                                                           0x1234, mac));
         }
-        RunUntil([frame] { return NetworkItems() >= 1024 && Listed(frame, "Network Item", 1024); }, 60000);
-        RunUntil([] { return false; }, 3000);
+        poBenchRunUntil([frame] { return NetworkItems() >= 1024 && poBenchListed(frame, "Network Item", 1024); }, 60000);
+        poBenchRunUntil([] { return false; }, 3000);
         const size_t made = NetworkItems();
         phase.Report(std::to_string(made) + " network items from 3,000 replies", made <= 1024);
     }
@@ -426,8 +339,8 @@ void RunPhases(poMainFrame* frame, luSimArtNetSender& artNet, luSimAcnSender& ac
                 uids.clear();
             }
         }
-        RunUntil([] { return RdmDevices() >= 8192; }, 60000);
-        RunUntil([] { return false; }, 3000);
+        poBenchRunUntil([] { return RdmDevices() >= 8192; }, 60000);
+        poBenchRunUntil([] { return false; }, 3000);
         const size_t made = RdmDevices();
         phase.Report(std::to_string(made) + " RDM devices from tables of 10,000 UIDs", made <= 8192);
     }

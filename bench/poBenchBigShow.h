@@ -34,6 +34,21 @@ inline wxString Library()
     return text;
 }
 
+// Fixture i (0-based) of the show: ID i + 1, patched after fixture i - 1,
+// the universes' whole fixtures one after another over sACN universes
+// 1, 2, ...
+inline poFixture* MakeFixture(poLibFixture* mode, int i)
+{
+    poFixture* fixture = new poFixture;
+    fixture->SetLibFixture(mode);
+    fixture->GetIdProperty().SetFlags(0);
+    fixture->SetFixtureId(static_cast<unsigned>(i + 1));
+    fixture->GetPatch()->SetPatchFromText(
+        wxString::Format("s%d.%d", 1 + i / kPerUniverse, 1 + (i % kPerUniverse) * kChannels), nullptr, nullptr);
+    fixture->RefreshPatch();
+    return fixture;
+}
+
 // The show, built once: the globals point at it for the run.
 struct Show
 {
@@ -50,15 +65,7 @@ struct Show
         std::vector<int32_t> ids;
         for (int i = 0; i < kFixtures; ++i)
         {
-            poFixture* fixture = new poFixture;
-            fixture->SetLibFixture(wide);
-            fixture->GetIdProperty().SetFlags(0);
-            fixture->SetFixtureId(static_cast<unsigned>(i + 1));
-            fixture->GetPatch()->SetPatchFromText(
-                wxString::Format("s%d.%d", 1 + i / kPerUniverse, 1 + (i % kPerUniverse) * kChannels), nullptr,
-                nullptr);
-            fixture->RefreshPatch();
-            m_Pool.Add(fixture, false);
+            m_Pool.Add(MakeFixture(wide, i), false);
             ids.push_back(i + 1);
         }
         m_Group = new poGroup("All", ids);

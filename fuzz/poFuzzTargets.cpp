@@ -1,5 +1,7 @@
 #include "fuzz/poFuzzTargets.h"
 
+#include "Library/Text/luUtf8.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,7 +45,11 @@ wxString poFuzzText(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return wxString();
-    const wxString utf8 = wxString::FromUTF8(reinterpret_cast<const char*>(data), size);
+    // Read as the program reads outside bytes: strictly, so that no text
+    // holds a character the toolkit cannot write back (its own FromUTF8
+    // lets a character past U+10FFFF through, which no path of the program
+    // ever hands on).
+    const wxString utf8 = luUtf8::Decode(reinterpret_cast<const char*>(data), size);
     if (!utf8.empty())
         return utf8;
     return wxString(reinterpret_cast<const char*>(data), wxConvISO8859_1, size);

@@ -14,16 +14,22 @@
 // has at most kQueryParameterLimit parameters (a longer target or more
 // parameters 414, longer header lines 431, each with its status line;
 // beyond the memory pool of kConnectionMemory bytes a connection has, the
-// library answers 414 or 431 itself), an idle time-out, a head
-// time (the whole request head must arrive within it, counted from the
-// connection or from the previous answer, however the client drips its
-// bytes: past it the connection closes, after a 408 when it was the
-// connection's first request), no request bodies (413), only GET and HEAD
+// library answers 414 or 431 itself), a head time (the whole request head
+// must arrive within it, however the client drips its bytes: past it the
+// client gets 408 and the connection closes), an idle time-out, no request
+// bodies (413), only GET and HEAD
 // (405 with "Allow"), malformed request lines and headers 400 (the
 // library, strict: an HTTP/1.1 request without "Host" too; a first line
 // without any blank, or with a blank inside the target, it closes at once,
 // before any call of ours could answer).
-// Keep-alive is kept.
+// Keep-alive is kept. The head time of a connection's first request
+// counts from the connection. A kept connection rests after an answer: its
+// head time counts from the first byte of its next request, and one on
+// which no request begins is closed by the library at the idle time,
+// without a word. The library tells of no byte before a whole request
+// line, so the socket's count of received bytes (TCP_INFO) says when a
+// head has begun: at once for a request line, within kRestPoll for a
+// single byte.
 //
 // Paths are decoded here from the raw request target, not by the library
 // (it cuts a decoded NUL short): "..", NUL, backslashes, bad escapes and
@@ -41,6 +47,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/tcp.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -53,6 +60,7 @@
 #include <climits>
 #include <condition_variable>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,6 +103,24 @@ const char kUnavailableBody[] =
     "<html><head><title>Service Unavailable</title></head><body>busy, try again</body></html>\r\n";
 
 using Clock = std::chrono::steady_clock;
+
+// How often the bytes received on a resting kept connection are looked
+// at: a head that begins with less than a request line starts its clock
+// at most this late, which only gives its client longer.
+constexpr std::chrono::milliseconds kRestPoll{250};
+
+// The bytes the socket has received from its peer (read by us or not);
+// false where the system does not say (a kernel older than 4.1).
+bool ReceivedBytes(int socket, uint64_t& bytes)
+{
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
+        size < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
+        return false;
+    bytes = info.tcpi_bytes_received;
+    return true;
+}
 
 // The content type of a file name, by its extension compared without case.
 // An "xml" answer also says "Pragma: no-cache".
@@ -230,17 +256,24 @@ struct luWebServer::Core
     std::thread m_Watchdog;
 
     // The connections whose request head is awaited, with the time it must
-    // have arrived by (max while a request is being answered). An entry
-    // lives from the library's "started" to its "closed" notice, which
-    // comes before the library closes the socket: a socket cut under the
-    // mutex is always still this connection's.
+    // have arrived by (max while a request is being answered or a kept
+    // connection rests). An entry lives from the library's "started" to
+    // its "closed" notice, which comes before the library closes the
+    // socket: a socket read or cut under the mutex is always still this
+    // connection's.
     struct HeadWatch
     {
         int m_Socket = -1;
         Clock::time_point m_Deadline = Clock::time_point::max();
-        // A kept connection that waits for its next request is closed
-        // without a word, as an idle one; only a first head is answered.
-        bool m_First = true;
+        // Answered and kept, no byte of a next request seen: the head
+        // clock waits for one, the library's idle time closes it
+        // otherwise.
+        bool m_Resting = false;
+        // The bytes the socket had received when the last head had come
+        // whole (no request has a body): any beyond them are the next
+        // request's.
+        uint64_t m_BytesAtHead = 0;
+        bool m_Counted = false;
     };
     std::chrono::milliseconds m_HeadTime{kDefaultHeadSeconds * 1000};
     std::unordered_map<MHD_Connection*, HeadWatch> m_Heads;
@@ -261,17 +294,24 @@ struct luWebServer::Core
     MHD_Result QueueFile(MHD_Connection* connection, const std::string& path);
     int OpenBelowRoot(const std::string& path, off_t& size) const;
     void WatchTimeouts();
-    // The head clock of the connection: started (now + head time) or
-    // stopped (max); nothing for a connection that has closed. Takes the
-    // mutex.
-    void ArmHead(MHD_Connection* connection, bool start);
+    // The head clock of the connection (nothing for one that has closed;
+    // each takes the mutex): its head has come whole, the clock stops;
+    // its answer has gone, it rests unless the next head has begun; the
+    // next request line has come, the clock of a resting one starts.
+    void HeadArrived(MHD_Connection* connection);
+    void AnswerSent(MHD_Connection* connection);
+    void RequestLineArrived(MHD_Connection* connection);
     // Answers a head that is not taken and ends the connection; its head
     // clock stops. Takes the mutex, so that the watchdog never writes to
     // the socket at the same time.
     void RefuseHead(MHD_Connection* connection, const char* answer);
-    // Cuts the connections whose head is late; the earliest deadline left.
-    // Under the mutex.
+    // Cuts the connections whose head is late and starts the clock of the
+    // resting ones whose next head has begun; when to look again. Under
+    // the mutex.
     Clock::time_point CutLateHeads(Clock::time_point now);
+    // A resting connection whose socket has received more than its last
+    // head: its next head has begun. Under the mutex.
+    static bool NextHeadBegun(const HeadWatch& watch);
     // Takes every waiting request out of the wait (under the mutex).
     std::vector<MHD_Connection*> EndWaiting(Pending::State state, Clock::time_point before);
 };
@@ -337,6 +377,7 @@ void* luWebServer::Core::OnUri(void* cls, const char* uri, MHD_Connection* conne
     state->m_Target = uri ? uri : "";
     state->m_Pending.reset();
     state->m_HeadersSeen = false;
+    static_cast<Core*>(cls)->RequestLineArrived(connection);
     // The library records the query's parameters right after this call,
     // and closes the connection without a word when they do not fit its
     // memory: a query with more than a request of ours has, or a target
@@ -385,24 +426,60 @@ void luWebServer::Core::OnConnection(void* cls, MHD_Connection* connection, void
 
 void luWebServer::Core::OnCompleted(void* cls, MHD_Connection* connection, void**, MHD_RequestTerminationCode)
 {
-    // The next request's head is awaited from now on (a connection that
-    // closes instead leaves the watch at its "closed" notice).
-    static_cast<Core*>(cls)->ArmHead(connection, true);
+    // The next request is awaited from now on (a connection that closes
+    // instead leaves the watch at its "closed" notice).
+    static_cast<Core*>(cls)->AnswerSent(connection);
 }
 
-void luWebServer::Core::ArmHead(MHD_Connection* connection, bool start)
+void luWebServer::Core::HeadArrived(MHD_Connection* connection)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    const auto found = m_Heads.find(connection);
+    if (found == m_Heads.end())
+        return;
+    HeadWatch& watch = found->second;
+    watch.m_Deadline = Clock::time_point::max();
+    watch.m_Resting = false;
+    watch.m_Counted = ReceivedBytes(watch.m_Socket, watch.m_BytesAtHead);
+}
+
+void luWebServer::Core::AnswerSent(MHD_Connection* connection)
 {
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         const auto found = m_Heads.find(connection);
         if (found == m_Heads.end())
             return;
-        found->second.m_Deadline = start ? Clock::now() + m_HeadTime : Clock::time_point::max();
-        if (start)
-            found->second.m_First = false;
+        HeadWatch& watch = found->second;
+        watch.m_Resting = true;
+        watch.m_Deadline = Clock::time_point::max();
+        // Sent while the answer went out: its clock starts now.
+        if (NextHeadBegun(watch))
+        {
+            watch.m_Resting = false;
+            watch.m_Deadline = Clock::now() + m_HeadTime;
+        }
     }
-    if (start)
-        m_Wake.notify_all();
+    m_Wake.notify_all();
+}
+
+void luWebServer::Core::RequestLineArrived(MHD_Connection* connection)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        const auto found = m_Heads.find(connection);
+        if (found == m_Heads.end() || !found->second.m_Resting)
+            return;
+        found->second.m_Resting = false;
+        found->second.m_Deadline = Clock::now() + m_HeadTime;
+    }
+    m_Wake.notify_all();
+}
+
+bool luWebServer::Core::NextHeadBegun(const HeadWatch& watch)
+{
+    uint64_t bytes = 0;
+    return watch.m_Counted && ReceivedBytes(watch.m_Socket, bytes) && bytes > watch.m_BytesAtHead;
 }
 
 void luWebServer::Core::RefuseHead(MHD_Connection* connection, const char* answer)
@@ -414,7 +491,10 @@ void luWebServer::Core::RefuseHead(MHD_Connection* connection, const char* answe
     EndWithAnswer(info->connect_fd, answer);
     const auto found = m_Heads.find(connection);
     if (found != m_Heads.end())
+    {
         found->second.m_Deadline = Clock::time_point::max();
+        found->second.m_Resting = false;
+    }
 }
 
 Clock::time_point luWebServer::Core::CutLateHeads(Clock::time_point now)
@@ -423,6 +503,18 @@ Clock::time_point luWebServer::Core::CutLateHeads(Clock::time_point now)
     for (auto& entry : m_Heads)
     {
         HeadWatch& watch = entry.second;
+        if (watch.m_Resting)
+        {
+            if (NextHeadBegun(watch))
+            {
+                watch.m_Resting = false;
+                watch.m_Deadline = now + m_HeadTime;
+            }
+            else if (watch.m_Counted)
+            {
+                next = std::min(next, now + kRestPoll);
+            }
+        }
         if (watch.m_Deadline > now)
         {
             next = std::min(next, watch.m_Deadline);
@@ -430,7 +522,7 @@ Clock::time_point luWebServer::Core::CutLateHeads(Clock::time_point now)
         }
         // The library reads the socket's end and closes the connection
         // itself; the answer goes first so that the client learns why.
-        EndWithAnswer(watch.m_Socket, watch.m_First ? kHeadTimeoutAnswer : nullptr);
+        EndWithAnswer(watch.m_Socket, kHeadTimeoutAnswer);
         watch.m_Deadline = Clock::time_point::max();
     }
     return next;
@@ -460,7 +552,7 @@ MHD_Result luWebServer::Core::OnAccess(void* cls, MHD_Connection* connection, co
         // Refused at once, before any body is read; the library closes
         // the connection after such an answer.
         state->m_HeadersSeen = true;
-        core->ArmHead(connection, false);
+        core->HeadArrived(connection);
         if (HeadSize(connection, verb, state->m_Target, version ? version : "") > kHeadBytes)
             return QueueStatic(connection, MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE, "", "text/plain");
         if (verb != MHD_HTTP_METHOD_GET && verb != MHD_HTTP_METHOD_HEAD)

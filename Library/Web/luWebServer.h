@@ -47,11 +47,14 @@ public:
     // The connections a process allowed that many open files can keep
     // (the limit above when there is room for it).
     static unsigned ConnectionLimitFor(uint64_t openFiles);
-    // How long a client may stay silent before its connection is closed.
+    // How long a connection may stay silent before it is closed without a
+    // word: a kept connection after its answer when no next request
+    // begins, or a client that reads no more of its answer.
     static constexpr unsigned kDefaultIdleSeconds = 15;
     // How long a whole request head may take to arrive, however slowly its
-    // bytes come: from the connection, or from the previous answer on a
-    // kept connection. A host dripping header lines cannot hold a slot.
+    // bytes come, before the client gets "408 Request Timeout": from the
+    // connection, or on a kept connection from the first byte of the
+    // request. A host dripping header lines cannot hold a slot.
     static constexpr unsigned kDefaultHeadSeconds = 10;
     // How long a generated page may wait for the GUI thread before the
     // client gets "503 Service Unavailable". Once the owner has begun the

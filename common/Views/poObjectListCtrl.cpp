@@ -559,8 +559,64 @@ void poObjectListCtrl::OnObjectSelection(wxCommandEvent& event)
 void poObjectListCtrl::OnRowObjectSelected(luObjectWithProperties* object)
 {
     // Marks the list sets itself follow a selection made elsewhere.
-    if (m_RowSelectedHook && m_MarkingRows == 0)
+    if (m_MarkingRows != 0)
+        return;
+    if (object && object == m_PlainPress)
+    {
+        m_PlainPress = nullptr;
+        DeselectOtherRows(object);
+    }
+    if (m_RowSelectedHook)
         m_RowSelectedHook(object);
+}
+
+void poObjectListCtrl::OnMouse(wxMouseEvent& event)
+{
+    luBaseListPropertyGrid::OnMouse(event);
+    // The control handles the click after this, in the same dispatch: a
+    // press on an unselected row selects it with a notice, a press on a
+    // selected one waits for the release.
+    if (event.LeftDown())
+    {
+        m_PlainPress = nullptr;
+        int where = 0;
+        if (!event.ControlDown() && !event.ShiftDown())
+            m_PlainPress = GetRowObject(HitTest(event.GetPosition(), where));
+        return;
+    }
+    if (!event.LeftUp() || !m_PlainPress)
+        return;
+    // Released on the row of a plain press that found it selected: the
+    // control keeps only that row, without a notice, so the others go here.
+    // The row's object is alive (the pressed one may not be any more).
+    luObjectWithProperties* pressed = m_PlainPress;
+    m_PlainPress = nullptr;
+    int where = 0;
+    luObjectWithProperties* released = GetRowObject(HitTest(event.GetPosition(), where));
+    if (!released || released != pressed || !released->IsSelected())
+        return;
+    DeselectOtherRows(released);
+    if (m_RowSelectedHook && IsWatching(released))
+        m_RowSelectedHook(released);
+}
+
+void poObjectListCtrl::DeselectOtherRows(luObjectWithProperties* clicked)
+{
+    // Collected first: the notices change the marks while this runs.
+    std::vector<luObjectWithProperties*> others;
+    for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+         row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+    {
+        luObjectWithProperties* object = GetRowObject(row);
+        if (object && object != clicked && object->IsSelected())
+            others.push_back(object);
+    }
+    for (luObjectWithProperties* object : others)
+    {
+        // A notice handled earlier in this loop may have taken it out.
+        if (IsWatching(object) && object->IsSelected())
+            object->SetSelected(false, true, 0);
+    }
 }
 
 void poObjectListCtrl::OnObjectUpdated(wxCommandEvent& event)

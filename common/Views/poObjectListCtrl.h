@@ -119,6 +119,7 @@ protected:
     void OnObjectPropertyChanged(wxCommandEvent& event) override;
     void OnObjectDeleted(wxCommandEvent& event) override;
     void OnRowObjectSelected(luObjectWithProperties* object) override;
+    void OnMouse(wxMouseEvent& event) override;
 
 private:
     void OnObjectSelection(wxCommandEvent& event);
@@ -162,6 +163,11 @@ private:
     void SortRows();
     // Sets each row's selection mark from its object.
     void MarkSelectedRows();
+    // A plain click leaves the clicked row's object the only selected one.
+    // The control deselects only the rows it selected itself: the rows
+    // marked for objects selected elsewhere (the plan view, a group, a
+    // tool, another list) are deselected here.
+    void DeselectOtherRows(luObjectWithProperties* clicked);
     // The columns of the first shown object, for a list without a template.
     void TakeColumnsOf(luObjectWithProperties* object);
     void ClearColumns();
@@ -188,6 +194,10 @@ private:
     bool m_SelectionStale = false;
     bool m_RefreshPending = false;
     int m_MarkingRows = 0;
+    // The object of the row a left press without Ctrl or Shift hit, until
+    // the selection notice of its row or the release of the button
+    // (compared by address only).
+    luObjectWithProperties* m_PlainPress = nullptr;
     // Set while a reload fills the rows.
     int m_FillingRows = 0;
     // The first cell's text of the row filled last.

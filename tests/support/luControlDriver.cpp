@@ -21,21 +21,6 @@ void ApplyModifiers(wxKeyboardState& state, int modifiers)
     state.SetShiftDown((modifiers & wxMOD_SHIFT) != 0);
     state.SetAltDown((modifiers & wxMOD_ALT) != 0);
 }
-
-wxPoint RowPoint(wxListCtrl* list, long row)
-{
-    wxRect rect;
-    list->GetItemRect(row, rect);
-    // Rows are laid out from the top of the row window, one line each.
-    const int height = rect.GetHeight() > 0 ? rect.GetHeight() : 20;
-    wxWindow* window = luListRowWindow(list);
-    int x = 10;
-    int y = row * height + height / 2;
-    if (window == list)
-        y = rect.y + height / 2;
-    list->CalcScrolledPosition(x, y, &x, &y);
-    return wxPoint(x, y);
-}
 } // namespace
 
 namespace
@@ -55,6 +40,21 @@ struct GenericListAccess : wxGenericListCtrl
 wxWindow* luListRowWindow(wxListCtrl* list)
 {
     return GenericListAccess::RowWindow(list);
+}
+
+wxPoint luListRowPoint(wxListCtrl* list, long row)
+{
+    wxRect rect;
+    list->GetItemRect(row, rect);
+    // Rows are laid out from the top of the row window, one line each.
+    const int height = rect.GetHeight() > 0 ? rect.GetHeight() : 20;
+    wxWindow* window = luListRowWindow(list);
+    int x = 10;
+    int y = row * height + height / 2;
+    if (window == list)
+        y = rect.y + height / 2;
+    list->CalcScrolledPosition(x, y, &x, &y);
+    return wxPoint(x, y);
 }
 
 bool luSendMouse(wxWindow* window, wxEventType type, const wxPoint& point, int modifiers)
@@ -79,7 +79,7 @@ void luClickRow(wxListCtrl* list, long row, int modifiers)
 {
     luProcessPendingEvents();
     wxWindow* window = luListRowWindow(list);
-    const wxPoint point = RowPoint(list, row);
+    const wxPoint point = luListRowPoint(list, row);
     luSendMouse(window, wxEVT_LEFT_DOWN, point, modifiers);
     luSendMouse(window, wxEVT_LEFT_UP, point, modifiers);
     luProcessPendingEvents();
@@ -88,14 +88,14 @@ void luClickRow(wxListCtrl* list, long row, int modifiers)
 void luDoubleClickRow(wxListCtrl* list, long row)
 {
     luClickRow(list, row);
-    luSendMouse(luListRowWindow(list), wxEVT_LEFT_DCLICK, RowPoint(list, row));
+    luSendMouse(luListRowWindow(list), wxEVT_LEFT_DCLICK, luListRowPoint(list, row));
     luProcessPendingEvents();
 }
 
 void luMoveOverRow(wxListCtrl* list, long row, int modifiers)
 {
     luProcessPendingEvents();
-    luSendMouse(luListRowWindow(list), wxEVT_MOTION, RowPoint(list, row), modifiers);
+    luSendMouse(luListRowWindow(list), wxEVT_MOTION, luListRowPoint(list, row), modifiers);
 }
 
 void luClickColumn(wxListCtrl* list, int column)

@@ -13,6 +13,9 @@ class wxTopLevelWindow;
 // The window of a wxListCtrl that holds the rows (the generic control's
 // main window; the control itself where there is none).
 wxWindow* luListRowWindow(wxListCtrl* list);
+// The middle of the row's first cell in the row window's coordinates,
+// where a click on the row lands.
+wxPoint luListRowPoint(wxListCtrl* list, long row);
 // A click (button down and up) in the middle of the row's first cell;
 // modifiers are wxMOD_ flags.
 void luClickRow(wxListCtrl* list, long row, int modifiers = wxMOD_NONE);

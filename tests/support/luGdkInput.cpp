@@ -366,15 +366,16 @@ bool luGdkKey(wxWindow* window, int keyCode, int modifiers)
     return true;
 }
 
-bool luGdkClick(wxWindow* window, const wxPoint& point)
+bool luGdkClick(wxWindow* window, const wxPoint& point, int modifiers)
 {
     Target target;
     if (!FindTarget(window, point, &target))
         return false;
     GdkDevice* pointer = gdk_seat_get_pointer(SeatOf(target.m_Window));
+    const guint held = ModifierMask(modifiers);
     Dispatch(NewCrossing(target, GDK_ENTER_NOTIFY), pointer);
-    Dispatch(NewButton(target, GDK_BUTTON_PRESS, 0), pointer);
-    Dispatch(NewButton(target, GDK_BUTTON_RELEASE, GDK_BUTTON1_MASK), pointer);
+    Dispatch(NewButton(target, GDK_BUTTON_PRESS, held), pointer);
+    Dispatch(NewButton(target, GDK_BUTTON_RELEASE, GDK_BUTTON1_MASK | held), pointer);
     return true;
 }
 

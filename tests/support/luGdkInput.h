@@ -28,8 +28,9 @@ bool luGdkFocus(wxWindow* window);
 // keyboard would report it.
 bool luGdkKey(wxWindow* window, int keyCode, int modifiers = wxMOD_NONE);
 // The pointer entering the window, then the left button pressed and
-// released at the point (the middle by default).
-bool luGdkClick(wxWindow* window, const wxPoint& point = wxDefaultPosition);
+// released at the point (the middle by default), with the modifier keys
+// (wxMOD_ flags) held.
+bool luGdkClick(wxWindow* window, const wxPoint& point = wxDefaultPosition, int modifiers = wxMOD_NONE);
 // The same with the right button, which asks for a context menu.
 bool luGdkRightClick(wxWindow* window, const wxPoint& point = wxDefaultPosition);
 

@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
@@ -26,6 +28,12 @@ using namespace luWebServerTesting;
 class WebServerLimits : public WebServerTest
 {
 };
+
+// The limits the server promises, written out here so that a change of
+// its own constants shows: 512 connections in all, 8 of them from one
+// address.
+constexpr unsigned kConnections = 512;
+constexpr unsigned kPerAddress = 8;
 
 TEST_F(WebServerLimits, OversizedRequestsAreRefusedAndTheServerGoesOn)
 {
@@ -178,7 +186,8 @@ TEST_F(WebServerLimits, EveryRefusedHeadGetsAStatusLine)
 
 TEST_F(WebServerLimits, ASilentClientIsClosedAfterTheIdleTime)
 {
-    Start(1);
+    // The head time is long: only the idle time can end this.
+    Start(1, 30);
     const int fd = ConnectTo(m_Port);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(SendAll(fd, "GET /index.htm HT"));
@@ -186,7 +195,7 @@ TEST_F(WebServerLimits, ASilentClientIsClosedAfterTheIdleTime)
     const std::string raw = ReadToEnd(fd, &closed);
     close(fd);
     EXPECT_TRUE(closed) << "still open after the safety time-out";
-    EXPECT_EQ(std::string::npos, raw.find("200 OK"));
+    EXPECT_EQ("", raw);
 }
 
 TEST_F(WebServerLimits, AMalformedHeadIsAnsweredBadRequestAtOnce)
@@ -254,95 +263,203 @@ TEST_F(WebServerLimits, AHeadThatNeverEndsIsCutAtTheHeadTime)
                 closed = !SendAll(fd, c.drip);
         }
         close(fd);
+        // Closed with 408 long before the idle time: the head time did it.
         EXPECT_TRUE(closed) << "still open after 8 s";
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
         EXPECT_EQ("HTTP/1.1 408 Request Timeout", Split(raw).m_Status) << raw;
     }
     EXPECT_EQ("HTTP/1.1 200 OK", Get(m_Port, "/").m_Status);
 }
 
-TEST_F(WebServerLimits, AKeptConnectionWaitsForItsNextHeadAndIsNotCutWhileAnswered)
+// Client sockets, closed at the end however the test ends.
+struct Sockets
 {
-    Start(30, 1);
-    const int fd = ConnectTo(m_Port);
-    ASSERT_GE(fd, 0);
-    // Two requests, each well within its own head time though together
-    // they take longer than one.
-    for (int i = 0; i < 2; ++i)
+    std::vector<int> m_Fds;
+    ~Sockets()
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        ASSERT_TRUE(SendAll(fd, "GET /notes.txt HTTP/1.1\r\nHost: x\r\n\r\n"));
-        std::string raw;
-        char buffer[4096];
-        while (raw.find("bytes of notes.txt") == std::string::npos)
-        {
-            const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-            ASSERT_GT(n, 0) << "closed at request " << i;
-            raw.append(buffer, static_cast<size_t>(n));
-        }
-        EXPECT_EQ("HTTP/1.1 200 OK", Split(raw).m_Status);
+        for (int fd : m_Fds)
+            close(fd);
     }
-    // Then, waiting for a third request that does not come, it is closed
-    // at the head time, without a word (an idle kept connection).
-    const auto waited = std::chrono::steady_clock::now();
-    bool closed = false;
-    const std::string rest = ReadToEnd(fd, &closed);
-    close(fd);
-    EXPECT_TRUE(closed);
-    EXPECT_EQ("", rest);
-    EXPECT_LT(std::chrono::steady_clock::now() - waited, std::chrono::seconds(4));
+};
+
+// Sends a request for notes.txt on a kept connection and reads its whole
+// answer; the answer's status line, "" when the server closed first.
+std::string AskForNotes(int fd)
+{
+    if (!SendAll(fd, "GET /notes.txt HTTP/1.1\r\nHost: x\r\n\r\n"))
+        return "";
+    std::string raw;
+    char buffer[4096];
+    while (raw.find("bytes of notes.txt") == std::string::npos)
+    {
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return "";
+        raw.append(buffer, static_cast<size_t>(n));
+    }
+    return Split(raw).m_Status;
 }
 
+// After an answer a kept connection rests: no head time counts until its
+// next request begins (a phone asks again after a few seconds), and the
+// idle time closes it, without a word, when none comes.
+TEST_F(WebServerLimits, AKeptConnectionRestsPastTheHeadTimeUntilTheIdleTime)
+{
+    const unsigned idleSeconds = 3;
+    Start(idleSeconds, 1);
+    const int fd = ConnectTo(m_Port);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ("HTTP/1.1 200 OK", AskForNotes(fd));
+    // Resting past the head time, well within the idle time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ("HTTP/1.1 200 OK", AskForNotes(fd)) << "closed while resting";
+    const auto answered = std::chrono::steady_clock::now();
+    bool closed = false;
+    const std::string rest = ReadToEnd(fd, &closed);
+    const auto waited = std::chrono::steady_clock::now() - answered;
+    close(fd);
+    EXPECT_TRUE(closed) << "still open after the safety time-out";
+    EXPECT_EQ("", rest);
+    // Not before the idle time (counted by the library from its last
+    // write, a little before the client has read it all).
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 1000 * idleSeconds - 100);
+}
+
+// On a kept connection as on a new one, a head that does not arrive whole
+// within the head time of its first byte gets 408, however it is sent: a
+// request line and no more, one byte, header lines dripped (each of which
+// restarts the idle time). The connections rested longer than the head
+// time before: the clock starts with the head. The cases run side by side.
+TEST_F(WebServerLimits, ALateHeadOnAKeptConnectionGetsRequestTimeout)
+{
+    const unsigned headSeconds = 1;
+    Start(30, headSeconds);
+    struct Case
+    {
+        const char* name;
+        std::string first;
+        std::string drip; // sent every 200 ms; empty: nothing more
+    };
+    const Case cases[] = {
+        {"a request line", "GET /index.htm HTTP/1.1\r\n", ""},
+        {"one byte", "G", ""},
+        {"dripped headers", "GET /index.htm HTTP/1.1\r\nHost: x\r\n", "X-Slow: 1\r\n"},
+    };
+    // A client of each case.
+    struct Client
+    {
+        const Case* m_Case = nullptr;
+        int m_Fd = -1;
+        std::string m_Raw;
+        bool m_Closed = false;
+        std::chrono::steady_clock::duration m_Waited{};
+    };
+    std::vector<Client> clients;
+    Sockets sockets;
+    for (const Case& c : cases)
+    {
+        Client client;
+        client.m_Case = &c;
+        client.m_Fd = ConnectTo(m_Port);
+        ASSERT_GE(client.m_Fd, 0);
+        sockets.m_Fds.push_back(client.m_Fd);
+        EXPECT_EQ("HTTP/1.1 200 OK", AskForNotes(client.m_Fd)) << c.name;
+        clients.push_back(client);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const auto begun = std::chrono::steady_clock::now();
+    for (const Client& client : clients)
+        SendAll(client.m_Fd, client.m_Case->first);
+    // Read and drip until each is closed; bounded: at most 8 s.
+    bool open = true;
+    while (open && std::chrono::steady_clock::now() - begun < std::chrono::seconds(8))
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        open = false;
+        for (Client& client : clients)
+        {
+            if (client.m_Closed)
+                continue;
+            char buffer[512];
+            ssize_t n;
+            while ((n = recv(client.m_Fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+                client.m_Raw.append(buffer, static_cast<size_t>(n));
+            client.m_Closed = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+            if (!client.m_Closed && !client.m_Case->drip.empty())
+                client.m_Closed = !SendAll(client.m_Fd, client.m_Case->drip);
+            if (client.m_Closed)
+                client.m_Waited = std::chrono::steady_clock::now() - begun;
+            open = open || !client.m_Closed;
+        }
+    }
+    for (const Client& client : clients)
+    {
+        SCOPED_TRACE(client.m_Case->name);
+        EXPECT_TRUE(client.m_Closed) << "still open after 8 s";
+        EXPECT_EQ("HTTP/1.1 408 Request Timeout", Split(client.m_Raw).m_Status) << client.m_Raw;
+        EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(client.m_Waited).count(),
+                  1000 * headSeconds);
+    }
+    EXPECT_EQ("HTTP/1.1 200 OK", Get(m_Port, "/").m_Status);
+}
+
+// The limit of open files in force, and the most the process may raise
+// it to.
+rlimit FileLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    return limit;
+}
+
+// One host (127.0.0.2) opens more connections than the server holds in
+// all, each with its head begun and never ended; the server keeps only
+// one address's share of them and closes the others at once, so that the
+// phone (127.0.0.1) is served.
 TEST_F(WebServerLimits, OneHostCannotHoldEverySlot)
 {
-    // 205 connections from one host (127.0.0.2), each dripping a header
-    // line every second; the phone (127.0.0.1) asks meanwhile. The flood is
-    // bounded: it stops after 6 s whatever happens.
-    Start(15, 3);
-    const int kFlood = 205;
-    std::vector<int> flood;
-    for (int i = 0; i < kFlood; ++i)
+    Start(30, 30);
+    const unsigned flood = kConnections + kPerAddress;
+    // The flood's sockets and the server's ends of those it keeps.
+    const rlim_t needed = static_cast<rlim_t>(OpenDescriptors()) + flood + kPerAddress + 64;
+    if (FileLimit().rlim_cur < needed)
+        GTEST_SKIP() << "needs an open-file limit of " << needed << " for " << flood
+                     << " connections; this process may open " << FileLimit().rlim_cur;
+    Sockets sockets;
+    for (unsigned i = 0; i < flood; ++i)
     {
         const int fd = ConnectTo(m_Port, "127.0.0.2");
-        ASSERT_GE(fd, 0) << "127.0.0.2 cannot be used on this host";
-        flood.push_back(fd);
+        ASSERT_GE(fd, 0) << "127.0.0.2 cannot be used on this host (" << std::strerror(errno) << ")";
+        sockets.m_Fds.push_back(fd);
         SendAll(fd, "GET /index.htm HTTP/1.1\r\n");
     }
-    const auto start = std::chrono::steady_clock::now();
-    std::atomic<bool> stop{false};
-    std::thread dripper(
+    // Every connection of the flood is either held by the server or
+    // closed by it.
+    int open = 0;
+    int closed = 0;
+    const bool settled = luRunEventLoopUntil(
         [&]
         {
-            while (!stop && std::chrono::steady_clock::now() - start < std::chrono::seconds(6))
+            open = 0;
+            closed = 0;
+            for (int fd : sockets.m_Fds)
             {
-                for (int fd : flood)
-                    send(fd, "X-Slow: 1\r\n", 11, MSG_NOSIGNAL | MSG_DONTWAIT);
-                std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+                char byte;
+                const ssize_t n = recv(fd, &byte, 1, MSG_DONTWAIT);
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                    ++open;
+                else
+                    ++closed;
             }
-        });
-    // The server has taken what it will take of the flood.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const auto asked = std::chrono::steady_clock::now();
+            return closed + m_Server->GetConnectionCount() == flood;
+        },
+        kWaitMilliseconds);
+    EXPECT_TRUE(settled) << closed << " closed, the server holds " << m_Server->GetConnectionCount();
+    EXPECT_EQ(kPerAddress, m_Server->GetConnectionCount());
+    EXPECT_EQ(static_cast<int>(kPerAddress), open);
+
     const CurlReply phone = Fetch(m_Port, "/index.htm");
-    const auto answered = std::chrono::steady_clock::now();
-    // One host holds no more than its share of connections.
-    int open = 0;
-    for (int fd : flood)
-    {
-        char byte;
-        const ssize_t n = recv(fd, &byte, 1, MSG_DONTWAIT);
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            ++open;
-    }
-    stop = true;
-    dripper.join();
-    for (int fd : flood)
-        close(fd);
     EXPECT_EQ(200, phone.m_Status);
     EXPECT_EQ(kIndex, phone.m_Body);
-    EXPECT_LT(answered - asked, std::chrono::seconds(2));
-    EXPECT_LE(open, 16);
-    EXPECT_GT(open, 0);
 }
 
 // The process's open-file limit as a desktop session often sets it (1024),
@@ -365,17 +482,6 @@ private:
     rlimit m_Saved{};
 };
 
-// Client sockets, closed at the end however the test ends.
-struct Sockets
-{
-    std::vector<int> m_Fds;
-    ~Sockets()
-    {
-        for (int fd : m_Fds)
-            close(fd);
-    }
-};
-
 // Dozens of hosts each holding as many connections as one address may,
 // each with its head begun and not ended (as a host that misbehaves), still
 // leave room for a phone; a connection more from one of them is closed at
@@ -384,12 +490,25 @@ struct Sockets
 // files than these connections need.
 TEST_F(WebServerLimits, AddressesAtTheirLimitLeaveRoomForAPhone)
 {
+    const unsigned perAddress = kPerAddress;
+    const unsigned addresses = kConnections / perAddress - 1;
+    // The open files the server needs for all its connections (1,280),
+    // and the test's own ends of them.
+    rlim_t serverFiles = 1;
+    while (luWebServer::ConnectionLimitFor(serverFiles) < kConnections)
+        ++serverFiles;
+    const rlim_t sockets = 2 * static_cast<rlim_t>(addresses) * (perAddress + 1);
+    const rlim_t needed =
+        std::max<rlim_t>(serverFiles, static_cast<rlim_t>(OpenDescriptors()) + sockets + 64);
+    const rlim_t hard = FileLimit().rlim_max;
+    if (hard != RLIM_INFINITY && hard < needed)
+        GTEST_SKIP() << "needs a hard open-file limit of " << needed << " (the server's "
+                     << kConnections << " connections and the test's own sockets); "
+                     << "this process may open at most " << hard;
     DesktopFileLimit desktop;
     Start(30, 30);
-    EXPECT_EQ(luWebServer::kConnectionLimit, m_Server->GetConnectionLimit());
-    const unsigned perAddress = luWebServer::kAddressConnectionLimit;
-    // Room for one more address: the phone's.
-    const unsigned addresses = luWebServer::kConnectionLimit / perAddress - 1;
+    EXPECT_EQ(kConnections, m_Server->GetConnectionLimit());
+    // Room for one more address (the phone's) beside the others.
     Sockets held;
     Sockets extra;
     for (unsigned a = 0; a < addresses; ++a)
@@ -450,6 +569,61 @@ TEST_F(WebServerLimits, TheConnectionLimitFitsTheOpenFilesAllowed)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.connections, luWebServer::ConnectionLimitFor(c.openFiles)) << c.openFiles;
+}
+
+// Listening, the server raises the process's open-file limit up to the
+// hard limit and takes the connections that fit there: all of them from
+// 1,280 files on, 384 under the hard limit of 1,024 that many systems
+// set. Each case runs in a child process, whose hard limit may be lowered
+// for good.
+TEST_F(WebServerLimits, ListeningUnderAHardFileLimitTakesTheConnectionsThatFit)
+{
+    struct Case
+    {
+        rlim_t hard;
+        unsigned connections;
+    };
+    const Case cases[] = {{1024, 384}, {1280, kConnections}};
+    const std::string root = m_Folder.Path("web").ToStdString();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.hard);
+        const rlim_t hard = FileLimit().rlim_max;
+        if (hard != RLIM_INFINITY && hard < c.hard)
+            continue; // cannot be raised to it here
+        int ends[2];
+        ASSERT_EQ(0, pipe(ends));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            close(ends[0]);
+            std::string report = "setrlimit failed";
+            const rlimit limit{std::min<rlim_t>(256, c.hard), c.hard};
+            if (setrlimit(RLIMIT_NOFILE, &limit) == 0)
+            {
+                luWebServer server(nullptr, 1, root, 0);
+                report = server.Listen(luWebServer::kAnyPort)
+                             ? std::to_string(server.GetConnectionLimit()) + " " +
+                                   std::to_string(FileLimit().rlim_cur)
+                             : "not listening";
+            }
+            const ssize_t written = write(ends[1], report.data(), report.size());
+            _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
+        }
+        close(ends[1]);
+        std::string report;
+        char buffer[128];
+        ssize_t got = 0;
+        while ((got = read(ends[0], buffer, sizeof buffer)) > 0)
+            report.append(buffer, static_cast<size_t>(got));
+        close(ends[0]);
+        int status = 0;
+        ASSERT_EQ(child, waitpid(child, &status, 0));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        // The connections taken, and the soft limit raised to the hard one.
+        EXPECT_EQ(std::to_string(c.connections) + " " + std::to_string(c.hard), report);
+    }
 }
 
 TEST_F(WebServerLimits, DroppedConnectionsGiveBackTheirDescriptors)

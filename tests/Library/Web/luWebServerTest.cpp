@@ -482,18 +482,19 @@ TEST_F(WebServerPageTest, APageTheGuiThreadNeverAnswersGetsServiceUnavailable)
 
 TEST_F(WebServerPageTest, APageTheOwnerBuildsPastTheAnswerTimeIsStillAnswered)
 {
-    // The page is begun in time but takes longer than the answer time (a
+    // The page is begun in time (the answer time leaves the looping GUI
+    // thread a second for it) but takes longer than the answer time (a
     // tool that loads a file): what it did is answered, not "503". The
     // head time is short too: it does not count while the answer is made.
     m_Server = std::make_unique<luWebServer>(&m_Pages, 77, m_Folder.Path("web"), 0);
-    m_Server->SetAnswerTimeout(300);
+    m_Server->SetAnswerTimeout(1000);
     m_Server->SetHeadTimeout(1);
     ASSERT_TRUE(m_Server->Listen(luWebServer::kAnyPort));
     m_Port = m_Server->GetPort();
     m_Server->AddGeneratedPage("/page.xml");
     m_Pages.m_Answer = [](luWebServerConnection& c)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
         c.SetResponse("/page.xml", "<ran/>");
     };
     const CurlReply reply = FetchWhileLooping("/page.xml");

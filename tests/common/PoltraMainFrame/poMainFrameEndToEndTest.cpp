@@ -134,8 +134,17 @@ TEST_F(MainFrameEndToEnd, TheFixtureAddedThroughItsWizardShowsItsControlPanel)
         }
         ASSERT_NE(nullptr, added) << "Add Fixture selects the fixture it made";
         // The pane changes its panel at most once per 100 ms of main-timer
-        // time: half a second of the running timer is plenty.
-        luRunEventLoopFor(500);
+        // time; the deadline only keeps a pane that never changes from
+        // hanging the test.
+        const bool shown = luRunEventLoopUntil(
+            [&]
+            {
+                return pane->GetCurrentPanel() == static_cast<wxWindow*>(pane->GetFixturePanel()) &&
+                       pane->GetShownObject() == static_cast<const wxObject*>(added) &&
+                       pane->GetCurrentPanel()->IsShown();
+            },
+            10000);
+        EXPECT_TRUE(shown) << "the control pane did not show the added fixture within 10 s";
         Screenshot(m_Frame, round == 1 ? "e2e_7_first_added_fixture_control_pane"
                                        : "e2e_8_second_added_fixture_control_pane");
         EXPECT_EQ(static_cast<wxWindow*>(pane->GetFixturePanel()), pane->GetCurrentPanel());

@@ -8,6 +8,7 @@
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luTestApp.h"
 #include "tests/support/luToolkitMessages.h"
+#include "tests/support/luWindowManager.h"
 #include "tests/support/luWindowMapped.h"
 
 #include <wx/display.h>
@@ -20,6 +21,8 @@
 #include <wx/utils.h>
 
 #include <gtest/gtest.h>
+
+#include <gtk/gtk.h>
 
 namespace
 {
@@ -190,6 +193,136 @@ TEST_F(PrintSheet, APreviewShownSmallerThanItsControlsKeepsThemWhole)
     preview->Close(true);
     parent->Destroy();
     EXPECT_TRUE(luRunEventLoopUntil([&] { return gone.get() == nullptr; }, 3000));
+}
+
+namespace
+{
+// The preview's page canvas.
+wxPreviewCanvas* CanvasOf(wxPreviewFrame* preview)
+{
+    for (wxWindow* child : preview->GetChildren())
+    {
+        if (wxPreviewCanvas* found = dynamic_cast<wxPreviewCanvas*>(child))
+            return found;
+    }
+    return nullptr;
+}
+
+// The least size of a top-level window's own area (without the frame a
+// window manager draws around it) as its hints ask the window manager:
+// WM_NORMAL_HINTS, 18 numbers of 32 bits (asked for in bytes, handed out
+// as longs), whose sixth and seventh are the least width and height when
+// the fifth bit of the first is set. 0 × 0 without.
+wxSize HintedLeastSize(wxWindow* window)
+{
+    GdkWindow* gdk = gtk_widget_get_window(static_cast<GtkWidget*>(window->GetHandle()));
+    if (!gdk)
+        return wxSize();
+    GdkAtom type = GDK_NONE;
+    gint format = 0, length = 0;
+    guchar* data = nullptr;
+    wxSize least;
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    if (gdk_property_get(gdk, gdk_atom_intern_static_string("WM_NORMAL_HINTS"),
+                         gdk_atom_intern_static_string("WM_SIZE_HINTS"), 0, 18 * 4, FALSE, &type, &format, &length,
+                         &data) &&
+        format == 32 && length >= static_cast<gint>(7 * sizeof(long)))
+    {
+
+        const long* hints = reinterpret_cast<const long*>(data);
+        if (hints[0] & (1L << 4))
+            least = wxSize(static_cast<int>(hints[5]), static_cast<int>(hints[6]));
+    }
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    g_free(data);
+    return least;
+}
+
+// Opens the preview of a small show over a parent window and checks its
+// least size: the window manager is asked for a window area that holds
+// the status bar, the zoom choice and the page buttons whole, and at least
+// as much again of the page; asked for less, the window takes its least
+// size and no control is cut. Screenshot at that size: name.
+void CheckTheLeastSizeOfThePreview(const std::vector<luObjectWithProperties*>& objects, const wxString& name)
+{
+    wxFrame* parent = new wxFrame(nullptr, wxID_ANY, "Show", wxPoint(50, 40), wxSize(900, 600));
+    parent->Show();
+    luProcessPendingEvents();
+    poPrintSheet sheet("/shows/Main Stage.pqm", parent);
+    ASSERT_TRUE(sheet.PrintObjects(objects, true, true));
+    wxPreviewFrame* const preview = luWaitForShownPreview();
+    ASSERT_NE(nullptr, preview);
+    ASSERT_TRUE(luWaitUntilMapped(preview));
+    wxPreviewControlBar* const bar = preview->GetControlBar();
+    ASSERT_NE(nullptr, bar);
+    wxPreviewCanvas* const canvas = CanvasOf(preview);
+    ASSERT_NE(nullptr, canvas);
+    wxStatusBar* const status = preview->GetStatusBar();
+    const int statusHeight = status ? status->GetSize().y : 0;
+    const wxSize controls = bar->GetBestSize();
+    const wxSize wanted(controls.x, statusHeight + 2 * controls.y);
+    // A window manager frames the window a moment after it is mapped;
+    // the hints follow.
+    wxSize least;
+    EXPECT_TRUE(luRunEventLoopUntil(
+        [&]
+        {
+            least = HintedLeastSize(preview);
+            return least.x >= wanted.x && least.y >= wanted.y;
+        },
+        5000))
+        << "least " << least.x << "x" << least.y << ", wanted " << wanted.x << "x" << wanted.y << " (controls "
+        << controls.x << "x" << controls.y << ", status bar " << statusHeight << ")";
+
+    preview->SetSize(wxSize(1, 1));
+    GtkWidget* const widget = static_cast<GtkWidget*>(preview->GetHandle());
+    const bool shrunk = luRunEventLoopUntil(
+        [&]
+        {
+            luTakeWindowNotices();
+            GdkWindow* gdk = gtk_widget_get_window(widget);
+            return gdk && gdk_window_get_width(gdk) == least.x && gdk_window_get_height(gdk) == least.y &&
+                   gtk_widget_get_allocated_height(widget) == least.y;
+        },
+        5000);
+    EXPECT_TRUE(shrunk) << gtk_widget_get_allocated_width(widget) << "x" << gtk_widget_get_allocated_height(widget);
+    ASSERT_TRUE(luWaitUntilLaidOut(bar, bar->GetSize()));
+    const wxRect client(wxPoint(0, 0), preview->GetClientSize());
+    EXPECT_TRUE(client.Contains(bar->GetRect()))
+        << bar->GetRect().width << "x" << bar->GetRect().height << " in " << client.width << "x" << client.height;
+    EXPECT_GE(bar->GetSize().y, controls.y);
+    EXPECT_GE(canvas->GetSize().y, controls.y);
+    EXPECT_TRUE(luSaveWindowScreenshot(preview, luArtifactDir() + "/" + name));
+
+    wxWeakRef<wxWindow> gone(preview);
+    preview->Close(true);
+    parent->Destroy();
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return gone.get() == nullptr; }, 3000));
+}
+
+// The same under a window manager, which frames the window: the least size
+// it is asked for leaves the frame out.
+class PrintPreviewUnderWindowManagerAlone : public PrintSheet
+{
+protected:
+    void SetUp() override
+    {
+        PrintSheet::SetUp();
+        ASSERT_TRUE(m_WindowManager.IsRunning()) << m_WindowManager.GetError();
+    }
+
+    luWindowManager m_WindowManager;
+};
+} // namespace
+
+TEST_F(PrintSheet, APreviewAtItsLeastSizeShowsItsControlsWholeAboveThePage)
+{
+    CheckTheLeastSizeOfThePreview(SmallShow(), "print_sheet_preview_least_size.png");
+}
+
+TEST_F(PrintPreviewUnderWindowManagerAlone, AtItsLeastSizeItShowsItsControlsWholeAboveThePage)
+{
+    CheckTheLeastSizeOfThePreview(SmallShow(), "window_manager_print_preview_least_size.png");
 }
 
 TEST_F(PrintSheetToFileAlone, EveryHeadingAndRowIsOnThePrintedPage)

@@ -1,0 +1,225 @@
+// Clicks on the rows of a fixture list, as the toolkit hands the mouse
+// over, and which fixtures are selected afterwards, whatever selected
+// fixtures before: a plain click leaves the clicked fixture selected alone,
+// Ctrl adds it to the others, Shift takes the rows from the last clicked
+// one to it.
+#include "common/Views/poFilterList.h"
+#include "common/Views/poObjectListCtrl.h"
+
+#include "common/PoltraObjects/Layout/poTabInfo.h"
+#include "tests/common/PoltraObjects/poShowContentTestSupport.h"
+#include "tests/support/luControlDriver.h"
+#include "tests/support/luGdkInput.h"
+#include "tests/support/luTestApp.h"
+
+#include <wx/frame.h>
+#include <wx/notebook.h>
+#include <wx/weakref.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Spots 1 to 4, group 1 of spot 4, and three lists over them: the
+// fixtures, the fixtures once more, the groups.
+struct poFilterListClickTest : poShowContentFixture
+{
+    poFilterListClickTest()
+        : m_Frame(new wxFrame(nullptr, wxID_ANY, "Lists", wxDefaultPosition, wxSize(900, 600)))
+    {
+        m_Book = new wxNotebook(m_Frame, wxID_ANY);
+        m_Frame->Show();
+        m_Spots = AddSpots({1, 2, 3, 4});
+        m_Group = AddGroup(1, {4});
+        m_Fixtures = AddList("GenericDescription==Fixture", "Fixtures");
+        m_MoreFixtures = AddList("GenericDescription==Fixture", "More fixtures");
+        m_Groups = AddList("GenericDescription==Group", "Groups");
+    }
+
+    ~poFilterListClickTest() override
+    {
+        wxWeakRef<wxFrame> ref(m_Frame);
+        m_Frame->Destroy();
+        luRunEventLoopUntil([&] { return ref.get() == nullptr; }, 2000);
+    }
+
+    poFilterList* AddList(const wxString& filter, const wxString& name)
+    {
+        poTabInfo info;
+        info.Type = "poFilterList";
+        info.Name = name;
+        info.Filter = filter;
+        poFilterList* list = poFilterList::CreateFromTabInfo(m_Book, info);
+        m_Book->AddPage(list, name, true);
+        m_Frame->Layout();
+        luProcessPendingEvents();
+        return list;
+    }
+
+    poFixture* Spot(unsigned id) const { return m_Spots.at(id - 1); }
+
+    // The list's tab brought to the front, then a click with the modifiers
+    // on the object's row; false when the row could not be clicked.
+    bool Click(poFilterList* list, luObjectWithProperties* object, int modifiers = wxMOD_NONE)
+    {
+        m_Book->SetSelection(static_cast<size_t>(m_Book->FindPage(list)));
+        wxListCtrl* rows = list->GetList();
+        if (!luRunEventLoopUntil([&] { return rows->IsShownOnScreen() && rows->GetItemCount() > 0; }, 5000))
+            return false;
+        const long row = list->FindRow(object);
+        return row >= 0 && luGdkClick(luListRowWindow(rows), luListRowPoint(rows, row), modifiers);
+    }
+
+    // The IDs of the selected spots, ",".
+    std::string Selected() const
+    {
+        wxString ids;
+        for (poFixture* spot : m_Spots)
+        {
+            if (spot->IsSelected())
+                ids += wxString::Format(ids.empty() ? "%u" : ",%u", spot->GetFixtureId());
+        }
+        return ids.ToStdString();
+    }
+
+    // The IDs of the spots whose rows in the list are marked, ",".
+    static std::string MarkedRows(const poFilterList* list)
+    {
+        wxString ids;
+        for (long row = 0; row < list->GetItemCount(); ++row)
+        {
+            const poFixture* spot = dynamic_cast<const poFixture*>(list->GetRowObject(row));
+            if (spot && list->IsRowSelected(row))
+                ids += wxString::Format(ids.empty() ? "%u" : ",%u", spot->GetFixtureId());
+        }
+        return ids.ToStdString();
+    }
+
+    wxFrame* m_Frame;
+    wxNotebook* m_Book;
+    std::vector<poFixture*> m_Spots;
+    poGroup* m_Group = nullptr;
+    poFilterList* m_Fixtures = nullptr;
+    poFilterList* m_MoreFixtures = nullptr;
+    poFilterList* m_Groups = nullptr;
+};
+} // namespace
+
+// Spot 3's row clicked in the fixture list after an earlier selection made
+// in one of the ways a user makes one: a plain click leaves spot 3 alone,
+// Ctrl adds it.
+TEST_F(poFilterListClickTest, APlainClickLeavesTheClickedFixtureAloneWhateverSelectedBefore)
+{
+    struct Case
+    {
+        const char* m_Name;
+        std::function<bool(poFilterListClickTest&)> m_Select;
+        const char* m_Before;
+    };
+    const Case cases[] = {
+        // The plan view and the fixture commands select the object itself.
+        {"the object selected itself, as the plan view does it",
+         [](poFilterListClickTest& t)
+         {
+             t.Spot(1)->SetSelected(true, true, 0);
+             return true;
+         },
+         "1"},
+        {"a click in another list",
+         [](poFilterListClickTest& t) { return t.Click(t.m_MoreFixtures, t.Spot(1)); }, "1"},
+        {"a group's row clicked", [](poFilterListClickTest& t) { return t.Click(t.m_Groups, t.m_Group); },
+         "4"},
+        {"a tool that selects the group",
+         [](poFilterListClickTest& t)
+         {
+             poToolObject* tool = new poToolObject;
+             tool->SetToolId(1);
+             tool->m_ToolType.SetValue(ToolTypeGroupSelect);
+             tool->m_SelectNr.SetValue(1);
+             t.m_Pool.Add(tool, true);
+             return tool->Execute(nullptr);
+         },
+         "4"},
+        {"selected before the list was filled again",
+         [](poFilterListClickTest& t)
+         {
+             t.Spot(1)->SetSelected(true, true, 0);
+             t.Spot(2)->SetSelected(true, true, 0);
+             t.m_Fixtures->Reload();
+             return true;
+         },
+         "1,2"},
+        {"a click in this list", [](poFilterListClickTest& t) { return t.Click(t.m_Fixtures, t.Spot(1)); },
+         "1"},
+    };
+    struct Press
+    {
+        int m_Modifiers;
+        const char* m_Name;
+    };
+    for (const Press& press : {Press{wxMOD_NONE, "plain"}, Press{wxMOD_CONTROL, "Ctrl"}})
+    {
+        for (const Case& test : cases)
+        {
+            SCOPED_TRACE(wxString::Format("%s click after %s", press.m_Name, test.m_Name).ToStdString());
+            ASSERT_TRUE(test.m_Select(*this));
+            ASSERT_EQ(test.m_Before, Selected());
+            EXPECT_EQ(test.m_Before, MarkedRows(m_Fixtures));
+
+            ASSERT_TRUE(Click(m_Fixtures, Spot(3), press.m_Modifiers));
+            wxArrayString expected = wxSplit(test.m_Before, ',');
+            expected.Add("3");
+            expected.Sort();
+            const std::string after =
+                press.m_Modifiers == wxMOD_NONE ? "3" : wxJoin(expected, ',').ToStdString();
+            EXPECT_EQ(after, Selected());
+            EXPECT_EQ(after, MarkedRows(m_Fixtures));
+            EXPECT_EQ(after, MarkedRows(m_MoreFixtures));
+
+            for (poFixture* spot : m_Spots)
+                spot->SetSelected(false, true, 0);
+        }
+    }
+}
+
+// Shift takes the rows from the last clicked row to the clicked one and
+// keeps what was selected before, as Ctrl does.
+TEST_F(poFilterListClickTest, ShiftExtendsFromTheLastClickedRow)
+{
+    ASSERT_TRUE(Click(m_Fixtures, Spot(1)));
+    ASSERT_TRUE(Click(m_Fixtures, Spot(3), wxMOD_SHIFT));
+    EXPECT_EQ("1,2,3", Selected());
+    EXPECT_EQ("1,2,3", MarkedRows(m_Fixtures));
+
+    // Spot 4 selected elsewhere stays beside the range.
+    ASSERT_TRUE(Click(m_Fixtures, Spot(1)));
+    EXPECT_EQ("1", Selected());
+    Spot(4)->SetSelected(true, true, 0);
+    ASSERT_TRUE(Click(m_Fixtures, Spot(2), wxMOD_SHIFT));
+    EXPECT_EQ("1,2,4", Selected());
+    EXPECT_EQ("1,2,4", MarkedRows(m_Fixtures));
+}
+
+// A plain click on a row already selected, beside objects selected
+// elsewhere that the list does not show or shows unselected to the
+// control: the clicked fixture stays, selected alone.
+TEST_F(poFilterListClickTest, APlainClickOnASelectedRowLeavesItsFixtureAlone)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 1);
+    Spot(1)->SetSelected(true, true, 0);
+    universe->SetSelected(true, true, 0);
+    ASSERT_TRUE(Click(m_Fixtures, Spot(1)));
+    EXPECT_EQ("1", Selected());
+    EXPECT_FALSE(universe->IsSelected());
+
+    // The same with a second fixture selected elsewhere, whose row the
+    // control knows nothing of either.
+    Spot(2)->SetSelected(true, true, 0);
+    universe->SetSelected(true, true, 0);
+    ASSERT_TRUE(Click(m_Fixtures, Spot(2)));
+    EXPECT_EQ("2", Selected());
+    EXPECT_EQ("2", MarkedRows(m_Fixtures));
+    EXPECT_FALSE(universe->IsSelected());
+}

@@ -34,8 +34,8 @@ poReceivedData::~poReceivedData()
 
 void poReceivedData::AddUniverseRequest(int number, poUniverseType type, uint32_t sender)
 {
-    if (m_Requests.size() < poFrameInbox::kMaxUniverseRequests)
-        m_Requests.push_back(poFrameInbox::UniverseRequest{number, type, sender});
+    if (m_Requests.size() < poReceiveInbox::kMaxUniverseRequests)
+        m_Requests.push_back(poReceiveInbox::UniverseRequest{number, type, sender});
     else
         ++m_Dropped;
     WorkSlice();
@@ -43,8 +43,8 @@ void poReceivedData::AddUniverseRequest(int number, poUniverseType type, uint32_
 
 void poReceivedData::AddPacket(uint16_t opCode, uint32_t sender, const uint8_t* data, size_t size)
 {
-    if (m_Packets.size() < poFrameInbox::kMaxPackets)
-        m_Packets.push_back(poFrameInbox::Packet{opCode, sender, std::vector<uint8_t>(data, data + size)});
+    if (m_Packets.size() < poReceiveInbox::kMaxPackets)
+        m_Packets.push_back(poReceiveInbox::Packet{opCode, sender, std::vector<uint8_t>(data, data + size)});
     else
         ++m_Dropped;
     WorkSlice();
@@ -56,8 +56,8 @@ void poReceivedData::Drop()
     m_SlicePosted = false;
     m_Requests.clear();
     m_Packets.clear();
-    std::vector<poFrameInbox::UniverseRequest> requests;
-    std::vector<poFrameInbox::Packet> packets;
+    std::vector<poReceiveInbox::UniverseRequest> requests;
+    std::vector<poReceiveInbox::Packet> packets;
     m_Inbox.Take(&requests, &packets);
 }
 
@@ -147,12 +147,12 @@ void poReceivedData::OnPostedSlice()
 
 void poReceivedData::TakeInbox()
 {
-    std::vector<poFrameInbox::UniverseRequest> requests;
-    std::vector<poFrameInbox::Packet> packets;
+    std::vector<poReceiveInbox::UniverseRequest> requests;
+    std::vector<poReceiveInbox::Packet> packets;
     m_Inbox.Take(&requests, &packets);
-    for (const poFrameInbox::UniverseRequest& request : requests)
+    for (const poReceiveInbox::UniverseRequest& request : requests)
         m_Requests.push_back(request);
-    for (poFrameInbox::Packet& packet : packets)
+    for (poReceiveInbox::Packet& packet : packets)
         m_Packets.push_back(std::move(packet));
 }
 
@@ -199,14 +199,14 @@ void poReceivedData::WorkSlice()
         while (!m_Requests.empty() && inTime(requestsBudget))
         {
             first = false;
-            const poFrameInbox::UniverseRequest request = m_Requests.front();
+            const poReceiveInbox::UniverseRequest request = m_Requests.front();
             m_Requests.pop_front();
             m_Universes.Create(request.m_Number, request.m_Type, request.m_Sender);
         }
         while (!m_Packets.empty() && !g_CommunicationPaused && inTime(budget))
         {
             first = false;
-            const poFrameInbox::Packet packet = std::move(m_Packets.front());
+            const poReceiveInbox::Packet packet = std::move(m_Packets.front());
             m_Packets.pop_front();
             if (m_HandlePacket)
                 m_HandlePacket(packet.m_OpCode, packet.m_Sender, packet.m_Bytes.data(), packet.m_Bytes.size());

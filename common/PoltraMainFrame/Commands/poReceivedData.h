@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/PoltraObjects/Universe/poReceivedUniverses.h"
-#include "common/Socket/Dmx/poFrameInbox.h"
+#include "common/Socket/Dmx/poReceiveInbox.h"
 
 #include <wx/event.h>
 #include <wx/timer.h>
@@ -26,7 +26,7 @@
 // before packets in a slice (see poReceivedUniverses::Begin), in at most
 // half of it while packets wait.
 //
-// The receive threads put into the inbox (poFrameInbox), which wakes this
+// The receive threads put into the inbox (poReceiveInbox), which wakes this
 // object once for all that gathered; events posted one by one (by tests,
 // or by threads without an inbox) are handed in with Add. What the inbox
 // holds is taken only when what was taken before is done: while the window
@@ -50,7 +50,7 @@ public:
     poReceivedData& operator=(const poReceivedData&) = delete;
 
     // The inbox the receive threads put into.
-    poFrameInbox& GetInbox() { return m_Inbox; }
+    poReceiveInbox& GetInbox() { return m_Inbox; }
 
     // Hand in one request or packet and work on what waits; the first
     // slice runs at once.
@@ -92,10 +92,10 @@ private:
 
     PacketHandler m_HandlePacket;
     std::function<int64_t()> m_Clock;
-    poFrameInbox m_Inbox;
+    poReceiveInbox m_Inbox;
     wxTimer m_NextSlice;
-    std::deque<poFrameInbox::UniverseRequest> m_Requests;
-    std::deque<poFrameInbox::Packet> m_Packets;
+    std::deque<poReceiveInbox::UniverseRequest> m_Requests;
+    std::deque<poReceiveInbox::Packet> m_Packets;
     poReceivedUniverses m_Universes;
     // What the listeners took at the end of a slice for each object it
     // made: it rises at once and falls slowly.

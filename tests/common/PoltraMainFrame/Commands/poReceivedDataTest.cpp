@@ -13,7 +13,7 @@
 #include "common/Socket/Dmx/poArtNetPacket.h"
 #include "common/Socket/Dmx/poArtNetReceiveThread.h"
 #include "common/Socket/Dmx/poArtNetSocket.h"
-#include "common/Socket/Dmx/poFrameInbox.h"
+#include "common/Socket/Dmx/poReceiveInbox.h"
 #include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
 #include "tests/support/luEventRecorder.h"
 #include "tests/support/luSimAcnSender.h"
@@ -382,7 +382,7 @@ TEST(ReceivedDataQueue, WhatWaitsForTheWindowStaysWithinTheInboxBound)
         const std::vector<uint8_t> reply(poArtNetPacket::kPollReplySize, 0);
         for (int round = 0; round < 8; ++round)
         {
-            for (size_t i = 0; i < poFrameInbox::kMaxPackets; ++i)
+            for (size_t i = 0; i < poReceiveInbox::kMaxPackets; ++i)
                 data.GetInbox().PutPacket(poArtNetPacket::kOpPollReply, reply.data(), reply.size(),
                                           luIpv4Address::kLoopback);
             luRunEventLoopFor(20);
@@ -392,9 +392,9 @@ TEST(ReceivedDataQueue, WhatWaitsForTheWindowStaysWithinTheInboxBound)
         EXPECT_TRUE(luRunEventLoopUntil([&] { return !data.IsWorkWaiting(); }, 20000));
         luRunEventLoopFor(100);
         // The window fell behind the flood...
-        EXPECT_LT(handledInFlood, poFrameInbox::kMaxPackets);
+        EXPECT_LT(handledInFlood, poReceiveInbox::kMaxPackets);
         // ...and yet everything sent was kept for it.
-        EXPECT_LE(handled, 2 * poFrameInbox::kMaxPackets);
+        EXPECT_LE(handled, 2 * poReceiveInbox::kMaxPackets);
         EXPECT_GT(data.GetInbox().GetDroppedCount(), 0u);
     }
     g_Pool = before;

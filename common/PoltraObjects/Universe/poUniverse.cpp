@@ -859,15 +859,6 @@ void poUniverse::RemovePatchedFixture(luObjectWithProperties* fixture, bool noti
         Send(poEVT_UNIVERSE_PATCH_CHANGED, nullptr, -1, wxEmptyString);
 }
 
-std::vector<int>* poUniverse::GetChannelFixtures(int channel)
-{
-    if (channel < 0 || channel >= ChannelCount)
-        return nullptr;
-    if (!m_ChannelFixtures)
-        m_ChannelFixtures.reset(new std::vector<int>[ChannelCount]);
-    return &m_ChannelFixtures[channel];
-}
-
 int poUniverse::GetNextFreeAddress(luObjectWithProperties* exceptFixture)
 {
     int highest = 0;

@@ -291,9 +291,6 @@ public:
     bool AddPatchedFixture(luObjectWithProperties* fixture, bool notify);
     void RemovePatchedFixture(luObjectWithProperties* fixture, bool notify);
     luPool* GetPatchedFixtures() const { return m_PatchedFixtures; }
-    // The fixtures patched on a channel (0-based), as the patch check of
-    // the main frame fills them; null outside 0..511.
-    std::vector<int>* GetChannelFixtures(int channel);
     // The first address after the highest channel the other fixtures use
     // here; 1 when none, -1 when beyond 512.
     int GetNextFreeAddress(luObjectWithProperties* exceptFixture);
@@ -362,9 +359,6 @@ private:
     uint8_t m_LastLevels[ChannelCount] = {};
     uint8_t m_LastControlled[ChannelCount] = {};
     luPool* m_PatchedFixtures = nullptr;
-    // Made when first asked for: most universes (thousands, when a sweep
-    // over every number made them) are never patch-checked.
-    std::unique_ptr<std::vector<int>[]> m_ChannelFixtures;
     bool m_Hex = true;
     bool m_Complete = false;
     // The multicast group this universe joined; 0 for none.

@@ -184,9 +184,6 @@ protected:
     // poRequestUniverseEvent {number, type} to the frame.
     void RequestUniverse(int number);
     poReceiveInbox* GetInbox() const { return m_Inbox; }
-    // The sender of the datagram being handled (0 when HandleDatagram was
-    // called directly).
-    uint32_t GetDatagramSender() const { return m_DatagramSender; }
     // Posts an event to the frame (which takes it) and counts nothing.
     void PostToFrame(wxEvent* event);
 

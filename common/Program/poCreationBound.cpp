@@ -74,8 +74,6 @@ void poCreationBound::OnEntered(luObjectWithProperties* object)
     if (!m_IsKind(object))
         return;
     m_InShow.insert(object);
-    if (m_Pending > 0)
-        --m_Pending;
 }
 
 void poCreationBound::OnLeft(luObjectWithProperties* object)
@@ -93,34 +91,32 @@ void poCreationBound::OnCleared()
 size_t poCreationBound::CountInShow()
 {
     FollowShowPool();
-    // An allowed creation whose object never came counts no longer.
-    const int64_t now = Now();
-    if (m_Pending > 0 && (now < m_PendingAt || now - m_PendingAt >= kRecountMilliseconds))
-        m_Pending = 0;
-    return m_InShow.size() + m_Pending;
+    return m_InShow.size();
 }
 
 void poCreationBound::Reset()
 {
     Detach();
-    m_Pending = 0;
-    m_PendingAt = 0;
     m_RefusedTotal = 0;
     m_RefusedBySender.clear();
     m_RefusedOthers = 0;
     m_RefusedSinceLog = 0;
-    m_Logged = false;
-    m_LoggedAt = 0;
+    m_Log.Reset();
+}
+
+bool poCreationBound::AddToShow(luObjectWithProperties* object, bool notify)
+{
+    // A new object cannot be in the pool yet: no search for it.
+    if (g_Pool && g_Pool->Add(object, notify, true))
+        return true;
+    delete object;
+    return false;
 }
 
 bool poCreationBound::Allows(uint32_t sender)
 {
     if (CountInShow() < m_Limit)
-    {
-        ++m_Pending;
-        m_PendingAt = Now();
         return true;
-    }
     ++m_RefusedTotal;
     ++m_RefusedSinceLog;
     auto found = m_RefusedBySender.find(sender);
@@ -133,7 +129,7 @@ bool poCreationBound::Allows(uint32_t sender)
     // The first refusal is told at once: the user learns why the show
     // stopped growing while it happens.
     const int64_t now = Now();
-    if (!m_Logged || now < m_LoggedAt || now - m_LoggedAt >= kLogIntervalMilliseconds)
+    if (m_Log.IsDue(now))
         Log(now);
     return false;
 }
@@ -143,7 +139,7 @@ void poCreationBound::Tick()
     if (m_RefusedSinceLog == 0)
         return;
     const int64_t now = Now();
-    if (!m_Logged || now < m_LoggedAt || now - m_LoggedAt >= kLogIntervalMilliseconds)
+    if (m_Log.IsDue(now))
         Log(now);
 }
 
@@ -174,8 +170,7 @@ void poCreationBound::Log(int64_t now)
                                          m_Kind, static_cast<unsigned long long>(CountInShow()),
                                          static_cast<unsigned long long>(m_RefusedSinceLog), from),
                         nullptr, false);
-    m_Logged = true;
-    m_LoggedAt = now;
+    m_Log.Written(now);
     m_RefusedSinceLog = 0;
     m_RefusedOthers = 0;
     m_RefusedBySender.clear();

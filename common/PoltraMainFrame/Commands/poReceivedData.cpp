@@ -70,7 +70,7 @@ void poReceivedData::OnSecond()
     if (dropped == m_DroppedLogged)
         return;
     const int64_t now = poCreationBound::Now();
-    if (m_DropLogged && now >= m_DropLoggedAt && now - m_DropLoggedAt < poCreationBound::kLogIntervalMilliseconds)
+    if (!m_DropLog.IsDue(now))
         return;
     if (g_Log)
         g_Log->AddEntry(wxString::Format(_("Received data came faster than the show could take it: %llu requests "
@@ -78,8 +78,7 @@ void poReceivedData::OnSecond()
                                          static_cast<unsigned long long>(dropped - m_DroppedLogged)),
                         nullptr, false);
     m_DroppedLogged = dropped;
-    m_DropLogged = true;
-    m_DropLoggedAt = now;
+    m_DropLog.Written(now);
 }
 
 int64_t poReceivedData::Now() const

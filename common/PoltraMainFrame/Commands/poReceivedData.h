@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/PoltraObjects/Universe/poReceivedUniverses.h"
+#include "common/Program/poRepeatedLog.h"
 #include "common/Socket/Dmx/poReceiveInbox.h"
 
 #include <wx/event.h>
@@ -105,6 +106,5 @@ private:
     // Handed in beyond the bounds of the inbox.
     uint64_t m_Dropped = 0;
     uint64_t m_DroppedLogged = 0;
-    bool m_DropLogged = false;
-    int64_t m_DropLoggedAt = 0;
+    poRepeatedLog m_DropLog;
 };

@@ -260,6 +260,8 @@ public:
     bool ApplyType();
     // The IDs a type can carry; false for an unknown type.
     static bool GetIdRange(poUniverseType type, uint32_t* first, uint32_t* last);
+    // True when the type can carry the number.
+    static bool FitsIdRange(int number, poUniverseType type);
     // Moves an ID that the type cannot carry to the nearest one it can that
     // no other universe of the pool, nor of alsoTaken (universes not in the
     // pool yet), with this type uses, and logs the move. True when the ID
@@ -381,6 +383,10 @@ private:
 // or none matches. GUI thread (it walks g_Pool); receive threads use
 // poUniverse::FindUniverseForThread.
 poUniverse* FindUniverse(int number, poUniverseType type);
+// A new universe (number, type), named by its designation, its type
+// applied and placed on the plan; not in the show yet. Null when the
+// number does not fit the type.
+poUniverse* MakeUniverse(int number, poUniverseType type);
 // The universe of the "Universe" list with that ID and type, or a new one
 // named by its designation, added to the pool and the list. Null when
 // either argument is -1 or there is no pool. GUI thread.

@@ -178,7 +178,6 @@ TEST_F(ReceivedDataTest, UniversesStopAtTheBoundTheLogNamesTheSenderAndDeletingM
     }
     for (size_t i = 0; i < 3; ++i)
         g_Pool->Remove(universes[i], true, true, true);
-    m_Now += poCreationBound::kRecountMilliseconds;
     // Art-Net 21 to 23 are made and 24 and 25 refused again, however often
     // they are asked for.
     const uint64_t refusedBefore = poReceivedUniverses::Bound().GetRefusedCount();

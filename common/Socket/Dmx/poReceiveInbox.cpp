@@ -70,6 +70,12 @@ bool poReceiveInbox::IsEmpty() const
     return m_Requests.empty() && m_Packets.empty();
 }
 
+size_t poReceiveInbox::GetWaitingRequestCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Requests.size();
+}
+
 uint64_t poReceiveInbox::GetDroppedCount() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

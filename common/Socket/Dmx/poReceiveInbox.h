@@ -58,6 +58,8 @@ public:
 
     // True when nothing waits.
     bool IsEmpty() const;
+    // The universe requests waiting to be taken.
+    size_t GetWaitingRequestCount() const;
     // What was dropped because the inbox was full.
     uint64_t GetDroppedCount() const;
 

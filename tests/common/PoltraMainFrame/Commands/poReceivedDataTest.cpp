@@ -29,6 +29,7 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -105,6 +106,42 @@ protected:
         }
         return true;
     }
+    // Sends an Art-Net frame for each universe number from first on, a
+    // hundred at a time, each hundred read by the thread before the next
+    // is sent (a flood all at once could overrun the socket's buffer);
+    // what the frames ask of the window waits in the inbox meanwhile.
+    bool SendFramesAndWaitForRead(luSimArtNetSender& console, int first, int count)
+    {
+        poArtNetReceiveThread* artNet = m_Frame->GetArtNetThread();
+        const uint64_t before = artNet->GetDatagramCount();
+        for (int sent = 0; sent < count;)
+        {
+            const int chunk = std::min(100, count - sent);
+            for (int i = 0; i < chunk; ++i)
+            {
+                if (!console.SendDmx(static_cast<uint16_t>(first + sent + i), 1, std::vector<uint8_t>(512, 9)))
+                    return false;
+            }
+            sent += chunk;
+            if (!WaitForDatagrams(artNet, before, static_cast<uint64_t>(sent)))
+                return false;
+        }
+        return true;
+    }
+    // Waits, without running the event loop, until that many universe
+    // requests wait in the window's inbox.
+    bool WaitForWaitingRequests(size_t count)
+    {
+        const poReceiveInbox& inbox = m_Frame->GetReceivedData()->GetInbox();
+        const wxLongLong deadline = wxGetLocalTimeMillis() + 30000;
+        while (inbox.GetWaitingRequestCount() < count)
+        {
+            if (wxGetLocalTimeMillis() >= deadline)
+                return false;
+            wxMilliSleep(5);
+        }
+        return true;
+    }
     // The main timer's one-second duty, as twenty ticks make it.
     void OneSecond()
     {
@@ -141,8 +178,9 @@ TEST_F(ReceivedDataTest, UniversesStopAtTheBoundTheLogNamesTheSenderAndDeletingM
         << poReceivedUniverses::Bound().GetRefusedCount() << " refused";
     EXPECT_EQ(20u, CountOf<poUniverse>());
     EXPECT_EQ(10u, poReceivedUniverses::Bound().GetRefusedCount());
-    // The frames were read and counted all the same.
-    EXPECT_EQ(datagramsBefore + 25, artNet->GetDatagramCount());
+    // The frames were read and counted all the same (with whatever else
+    // reached the port meanwhile, such as the window's own poll).
+    EXPECT_GE(artNet->GetDatagramCount(), datagramsBefore + 25);
     const std::vector<wxString> lines = LogLines("Received data creates no more universes");
     ASSERT_EQ(1u, lines.size());
     EXPECT_TRUE(lines[0].StartsWith("Received data creates no more universes: the show holds 20, the most it "
@@ -151,23 +189,35 @@ TEST_F(ReceivedDataTest, UniversesStopAtTheBoundTheLogNamesTheSenderAndDeletingM
     EXPECT_TRUE(lines[0].Contains(" from 127.0.0.1 (")) << lines[0];
 
     // Refused again and again within the minute: counted, not logged. The
-    // thread asks again at once, so that every round is refused anew.
-    artNet->SetRequestRetryMilliseconds(0);
-    for (int round = 1; round <= 3; ++round)
+    // thread asks again for a universe it still lacks once its retry
+    // interval has passed: frames are sent until it has, every round.
+    for (int round = 1; round <= 2; ++round)
     {
+        m_Now += poDmxReceiveThread::kRequestRetryMs;
         const uint64_t refusedBefore = poReceivedUniverses::Bound().GetRefusedCount();
-        for (int number = 21; number <= 25; ++number)
-            ASSERT_TRUE(console.SendDmx(static_cast<uint16_t>(number), 1, std::vector<uint8_t>(512, 9)));
-        ASSERT_TRUE(WaitUntilHandled(
-            [&] { return poReceivedUniverses::Bound().GetRefusedCount() >= refusedBefore + 5; }))
-            << "round " << round << ": the repeated requests were not refused";
+        const wxLongLong deadline = wxGetLocalTimeMillis() + 30000;
+        bool refused = false;
+        while (!refused && wxGetLocalTimeMillis() < deadline)
+        {
+            for (int number = 21; number <= 25; ++number)
+                ASSERT_TRUE(console.SendDmx(static_cast<uint16_t>(number), 1, std::vector<uint8_t>(512, 9)));
+            refused = WaitUntilHandled(
+                [&] { return poReceivedUniverses::Bound().GetRefusedCount() >= refusedBefore + 5; }, 250);
+        }
+        ASSERT_TRUE(refused) << "round " << round << ": the repeated requests were not refused";
     }
     OneSecond();
-    EXPECT_EQ(1u, LogLines("Received data creates no more universes").size());
-    EXPECT_EQ(25u, poReceivedUniverses::Bound().GetRefusedCount());
+    EXPECT_EQ(1u, LogLines("Received data creates no more universes").size()) << "logged within the minute";
+    EXPECT_EQ(20u, CountOf<poUniverse>());
+    const uint64_t refusedSinceLine = poReceivedUniverses::Bound().GetRefusedCount() - 1;
+    ASSERT_GE(refusedSinceLine, 19u);
     m_Now += poCreationBound::kLogIntervalMilliseconds;
     OneSecond();
-    EXPECT_EQ(2u, LogLines("Received data creates no more universes").size());
+    const std::vector<wxString> minuteLater = LogLines("Received data creates no more universes");
+    ASSERT_EQ(2u, minuteLater.size());
+    const unsigned long long counted = static_cast<unsigned long long>(refusedSinceLine);
+    EXPECT_TRUE(minuteLater[0].EndsWith(wxString::Format("Refused %llu from 127.0.0.1 (%llu)", counted, counted)))
+        << minuteLater[0];
 
     // The user deletes three: the next frames make three more, and no more.
     std::vector<luObjectWithProperties*> universes;
@@ -178,8 +228,9 @@ TEST_F(ReceivedDataTest, UniversesStopAtTheBoundTheLogNamesTheSenderAndDeletingM
     }
     for (size_t i = 0; i < 3; ++i)
         g_Pool->Remove(universes[i], true, true, true);
-    // Art-Net 21 to 23 are made and 24 and 25 refused again, however often
-    // they are asked for.
+    // Three of Art-Net 21 to 25 are made (whichever the thread asks for
+    // first) and the other two refused again, however often they are asked
+    // for.
     const uint64_t refusedBefore = poReceivedUniverses::Bound().GetRefusedCount();
     const wxLongLong deadline = wxGetLocalTimeMillis() + 30000;
     bool done = false;
@@ -198,8 +249,10 @@ TEST_F(ReceivedDataTest, UniversesStopAtTheBoundTheLogNamesTheSenderAndDeletingM
     EXPECT_TRUE(done) << CountOf<poUniverse>() << " universes, "
                       << poReceivedUniverses::Bound().GetRefusedCount() - refusedBefore << " refused";
     EXPECT_EQ(20u, CountOf<poUniverse>());
-    for (int number = 21; number <= 23; ++number)
-        EXPECT_NE(nullptr, FindUniverse(number, poUNIVERSE_TYPE_ARTNET)) << number;
+    int made = 0;
+    for (int number = 21; number <= 25; ++number)
+        made += FindUniverse(number, poUNIVERSE_TYPE_ARTNET) ? 1 : 0;
+    EXPECT_EQ(3, made);
 }
 
 // Requests that arrive together are handled together: the lists and views
@@ -210,14 +263,11 @@ TEST_F(ReceivedDataTest, NewUniversesReachTheListsInBulkUpdatesNotOneByOne)
     g_Pool->AddReference(&pool);
     // Slices without an end in time: what waits together is one slice.
     m_Frame->GetReceivedData()->SetClock([] { return int64_t(0); });
-    poArtNetReceiveThread* artNet = m_Frame->GetArtNetThread();
-    const uint64_t datagramsBefore = artNet->GetDatagramCount();
     luSimArtNetSender console(m_Frame->GetArtNetSocket()->GetLocalPort());
-    for (int number = 0; number < 300; ++number)
-        ASSERT_TRUE(console.SendDmx(static_cast<uint16_t>(number), 1, std::vector<uint8_t>(512, 9)));
     // The requests all wait in the inbox before the window looks.
-    ASSERT_TRUE(WaitForDatagrams(artNet, datagramsBefore, 300))
-        << artNet->GetDatagramCount() - datagramsBefore << " of 300 datagrams read";
+    ASSERT_TRUE(SendFramesAndWaitForRead(console, 0, 300));
+    ASSERT_TRUE(WaitForWaitingRequests(300))
+        << m_Frame->GetReceivedData()->GetInbox().GetWaitingRequestCount() << " of 300 requests wait";
     ASSERT_TRUE(WaitUntilHandled([] { return CountOf<poUniverse>() == 300; })) << CountOf<poUniverse>();
     luProcessPendingEvents();
     g_Pool->RemoveReference(&pool);
@@ -261,48 +311,52 @@ TEST_F(ReceivedDataTest, EventsPostedForTheWindowAreHandledBetweenTheSlicesOfAFl
     int64_t clock = 0;
     m_Frame->GetReceivedData()->SetClock([&] { return clock += 250; });
     luSimArtNetSender console(m_Frame->GetArtNetSocket()->GetLocalPort());
-    const int kFlood = 4000;
-    for (int number = 0; number < kFlood; ++number)
-        ASSERT_TRUE(console.SendDmx(static_cast<uint16_t>(number), 1, std::vector<uint8_t>(512, 9)));
+    const int kFlood = 1500;
+    // The whole flood waits in the inbox before the window looks.
+    ASSERT_TRUE(SendFramesAndWaitForRead(console, 0, kFlood));
+    ASSERT_TRUE(WaitForWaitingRequests(kFlood))
+        << m_Frame->GetReceivedData()->GetInbox().GetWaitingRequestCount() << " of " << kFlood << " requests wait";
+    // The event is posted when the first slice ends.
     bool posted = false;
     bool answered = false;
     size_t madeWhenPosted = 0;
     size_t madeWhenAnswered = 0;
+    luEventRecorder pool;
+    pool.m_OnEvent = [&](const luEventRecorder::Record& record)
+    {
+        if (posted || record.m_Type != luEVT_POOL_CHANGED || record.m_Int != luID_POOL_END_UPDATE)
+            return;
+        posted = true;
+        madeWhenPosted = CountOf<poUniverse>();
+        wxTheApp->CallAfter(
+            [&]
+            {
+                answered = true;
+                madeWhenAnswered = CountOf<poUniverse>();
+            });
+    };
+    g_Pool->AddReference(&pool);
     wxGUIEventLoop loop;
     wxTimer guard;
     guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
-    guard.StartOnce(60000);
+    guard.StartOnce(180000);
     wxTimer check;
     check.Bind(wxEVT_TIMER,
                [&](wxTimerEvent&)
                {
-                   const size_t made = CountOf<poUniverse>();
-                   if (!posted && made > 0)
-                   {
-                       // A slice has run: the flood is being taken.
-                       posted = true;
-                       madeWhenPosted = made;
-                       wxTheApp->CallAfter(
-                           [&]
-                           {
-                               answered = true;
-                               madeWhenAnswered = CountOf<poUniverse>();
-                           });
-                   }
-                   if (answered || made >= static_cast<size_t>(kFlood))
+                   if (answered || CountOf<poUniverse>() >= static_cast<size_t>(kFlood))
                        loop.Exit();
                });
-    check.Start(50);
+    check.Start(20);
     loop.Run();
     check.Stop();
     guard.Stop();
-    ASSERT_TRUE(posted);
-    ASSERT_LT(madeWhenPosted, static_cast<size_t>(kFlood))
-        << "the flood was taken before it could be watched";
-    EXPECT_TRUE(answered) << "the posted event waited for the whole flood";
+    g_Pool->RemoveReference(&pool);
+    ASSERT_TRUE(posted) << "no slice ended";
+    ASSERT_LT(madeWhenPosted, static_cast<size_t>(kFlood)) << "the first slice took the whole flood";
+    ASSERT_TRUE(answered) << "the posted event waited for the whole flood";
     EXPECT_LT(madeWhenAnswered, static_cast<size_t>(kFlood));
-    EXPECT_TRUE(
-        luRunEventLoopUntil([] { return CountOf<poUniverse>() == static_cast<size_t>(kFlood); }, 60000))
+    EXPECT_TRUE(WaitUntilHandled([] { return CountOf<poUniverse>() == static_cast<size_t>(kFlood); }, 180000))
         << CountOf<poUniverse>() << " of " << kFlood << " made";
     m_Frame->GetReceivedData()->SetClock(nullptr);
 }

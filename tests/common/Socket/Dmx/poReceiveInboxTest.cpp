@@ -22,11 +22,13 @@ TEST(ReceiveInbox, WakesOnceHoldsEachRequestOnceAndStaysBounded)
     const uint8_t reply[3] = {1, 2, 3};
     inbox.PutPacket(0x2100, reply, sizeof(reply), 9);
     EXPECT_EQ(1, wakes);
+    EXPECT_EQ(11u, inbox.GetWaitingRequestCount());
 
     std::vector<poReceiveInbox::UniverseRequest> requests;
     std::vector<poReceiveInbox::Packet> packets;
     inbox.Take(&requests, &packets);
     ASSERT_EQ(11u, requests.size());
+    EXPECT_EQ(0u, inbox.GetWaitingRequestCount());
     EXPECT_EQ(1, requests[0].m_Number);
     EXPECT_EQ(10, requests[9].m_Number);
     EXPECT_EQ(poUNIVERSE_TYPE_SACN, requests[10].m_Type);

@@ -107,10 +107,7 @@ void poCreationBound::Reset()
 bool poCreationBound::AddToShow(luObjectWithProperties* object, bool notify)
 {
     // A new object cannot be in the pool yet: no search for it.
-    if (g_Pool && g_Pool->Add(object, notify, true))
-        return true;
-    delete object;
-    return false;
+    return g_Pool && g_Pool->Add(object, notify, true);
 }
 
 bool poCreationBound::Allows(uint32_t sender)

@@ -74,8 +74,14 @@ public:
         if (!Allows(sender))
             return nullptr;
         Kind* object = make();
-        if (!object || !AddToShow(object, notify))
+        if (!object)
             return nullptr;
+        if (!AddToShow(object, notify))
+        {
+            // Deleted as what it was made as.
+            delete object;
+            return nullptr;
+        }
         return object;
     }
 
@@ -106,7 +112,7 @@ public:
     static int64_t Now();
 
 private:
-    // Adds the object to the show; deletes it when the show does not take it.
+    // Adds the object to the show; false when the show does not take it.
     static bool AddToShow(luObjectWithProperties* object, bool notify);
     void Log(int64_t now);
     // Keeps the count with the show's pool, walking it once when the bound

@@ -5,7 +5,7 @@
 #include <wx/intl.h>
 
 poCsvImportRun::poCsvImportRun(const poCsvTable& table, poAdjustmentFile& settings, luPool* pool,
-                               poFixtureLibrary* library, luObjectWithPropertiesPool* universes)
+                               poFixtureLibrary* library, const luObjectWithPropertiesPool* universes)
     : poImportRun(settings, pool, library, universes), m_Table(table)
 {
     m_TryLibraryNames = true;

@@ -15,7 +15,7 @@ class poCsvImportRun : public poImportRun
 {
 public:
     poCsvImportRun(const poCsvTable& table, poAdjustmentFile& settings, luPool* pool,
-                   poFixtureLibrary* library, luObjectWithPropertiesPool* universes);
+                   poFixtureLibrary* library, const luObjectWithPropertiesPool* universes);
 
     // The cells of the field's columns in the row, in list order, joined
     // with a blank where text came before.

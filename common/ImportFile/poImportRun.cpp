@@ -31,7 +31,7 @@ luDEFINE_HOOK(poImportRun, s_PickFixtures);
 luDEFINE_HOOK(poImportRun, s_PickUniverses);
 
 poImportRun::poImportRun(poAdjustmentFile& settings, luPool* pool, poFixtureLibrary* library,
-                         luObjectWithPropertiesPool* universes)
+                         const luObjectWithPropertiesPool* universes)
     : m_Settings(settings), m_Pool(pool), m_Library(library), m_UniverseList(universes)
 {
 }

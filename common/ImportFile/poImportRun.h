@@ -47,7 +47,7 @@ public:
         s_PickUniverses;
 
     poImportRun(poAdjustmentFile& settings, luPool* pool, poFixtureLibrary* library,
-                luObjectWithPropertiesPool* universes);
+                const luObjectWithPropertiesPool* universes);
     virtual ~poImportRun() = default;
 
     // The whole run. save writes the adjustment file once the picks are
@@ -117,7 +117,7 @@ protected:
     poAdjustmentFile& m_Settings;
     luPool* m_Pool;
     poFixtureLibrary* m_Library;
-    luObjectWithPropertiesPool* m_UniverseList;
+    const luObjectWithPropertiesPool* m_UniverseList;
     std::vector<poImportRecord> m_Records;
     wxArrayString m_FixtureKeys;
     wxArrayString m_FixturePicks;

@@ -5,7 +5,7 @@
 #include <wx/intl.h>
 
 poXmlImportRun::poXmlImportRun(const poXmlPatchTree& tree, poAdjustmentFile& settings, luPool* pool,
-                               poFixtureLibrary* library, luObjectWithPropertiesPool* universes)
+                               poFixtureLibrary* library, const luObjectWithPropertiesPool* universes)
     : poImportRun(settings, pool, library, universes), m_Tree(tree)
 {
 }

@@ -15,7 +15,7 @@ class poXmlImportRun : public poImportRun
 {
 public:
     poXmlImportRun(const poXmlPatchTree& tree, poAdjustmentFile& settings, luPool* pool,
-                   poFixtureLibrary* library, luObjectWithPropertiesPool* universes);
+                   poFixtureLibrary* library, const luObjectWithPropertiesPool* universes);
 
     // Finds the fixture element; false, with the message the user sees in
     // *message, when the locations do not give one.

@@ -1311,6 +1311,13 @@ void poMainFrame::ClearAll()
     // What was queued about the show that goes is never delivered.
     g_Pool->DropQueuedChanges(nullptr);
     g_Pool->DeselectAll(true);
+    // The lists the threads search (and their indexes) let go of the show
+    // before it is deleted, so that no search finds a deleted object and no
+    // destructor has to look for itself in a long list.
+    if (g_UniverseList)
+        g_UniverseList->Clear();
+    if (g_NetworkItemList)
+        g_NetworkItemList->Clear();
     if (g_UndoController)
         g_UndoController->Clear();
 
@@ -1330,14 +1337,6 @@ void poMainFrame::ClearAll()
     for (const auto& belongs : passes)
     {
         const std::vector<luObjectWithProperties*> doomed = g_Pool->TakeOutIf(belongs);
-        // The lists the threads search (and their indexes) let go of what
-        // left the pool before it is deleted, so that no search finds it
-        // and no destructor has to look for itself in a long list.
-        for (poSingleTypeList* list : {g_UniverseList, g_NetworkItemList})
-        {
-            if (list)
-                list->Refill();
-        }
         // Newest first: the system keeps a universe's multicast membership
         // in a list with the newest in front and searches it for each one
         // left, so that leaving thousands oldest first takes a second.

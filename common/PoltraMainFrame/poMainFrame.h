@@ -312,6 +312,8 @@ public:
     poArtNetReceiveThread* GetArtNetThread() const { return m_ArtNetThread; }
     poACNReceiveThread* GetAcnThread() const { return m_AcnThread; }
     poBrevantReceiveThread* GetBrevantThread() const { return m_BrevantThread; }
+    // What received data hands the window (null once the frame shut down).
+    poReceivedData* GetReceivedData() const { return m_ReceivedData.get(); }
     poVRKNetTakeOverThread* GetTakeOverThread() const { return m_TakeOverThread; }
     poFileUploader* GetFileUploader() const { return m_FileUploader; }
     const poWebServerController& GetWebServerController() const { return m_WebServerController; }

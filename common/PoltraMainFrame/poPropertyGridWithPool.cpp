@@ -35,20 +35,27 @@ poPropertyGridWithPool::~poPropertyGridWithPool()
 void poPropertyGridWithPool::AddObject(luObjectWithProperties* object)
 {
     if (m_Suspended)
+    {
+        m_SelectionMissed = true;
         return;
+    }
     luPropertyGrid::AddObject(object);
 }
 
 bool poPropertyGridWithPool::RemoveObject(luObjectWithProperties* object, bool removeReference)
 {
     if (m_Suspended)
+    {
+        m_SelectionMissed = true;
         return false;
+    }
     return luPropertyGrid::RemoveObject(object, removeReference);
 }
 
 void poPropertyGridWithPool::ShowSelectedObjects()
 {
     m_Suspended = false;
+    m_SelectionMissed = false;
     ClearObjects();
     if (!m_Pool)
         return;
@@ -67,7 +74,10 @@ void poPropertyGridWithPool::OnPoolChanged(wxCommandEvent& event)
         Suspend();
         break;
     case luID_POOL_END_UPDATE:
-        ShowSelectedObjects();
+        if (luPool::EndsAdditionsOnly(event) && m_Suspended && !m_SelectionMissed)
+            m_Suspended = false;
+        else
+            ShowSelectedObjects();
         break;
     default:
         break;

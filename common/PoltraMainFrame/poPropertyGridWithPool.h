@@ -8,7 +8,11 @@ class luPool;
 // so that a bulk change of the pool (loading, clearing, importing) does not
 // rebuild the grid object by object. While the pool reports a bulk change,
 // selection changes are not followed; when it ends, the grid shows exactly
-// the pool's selected objects.
+// the pool's selected objects. A bulk change that only added objects with
+// a notice each (a slice of received data) and left the selection alone
+// changed nothing the grid shows: it ends without a rebuild, so that a
+// stream of new objects neither walks the show nor takes the user's edit
+// away.
 class poPropertyGridWithPool : public luPropertyGrid
 {
 public:
@@ -22,7 +26,12 @@ public:
     // Shows the pool's selected objects, in the pool's order, from the next
     // tick on; ends a suspension.
     void ShowSelectedObjects();
-    void Suspend() { m_Suspended = true; }
+    void Suspend()
+    {
+        if (!m_Suspended)
+            m_SelectionMissed = false;
+        m_Suspended = true;
+    }
     bool IsSuspended() const { return m_Suspended; }
     luPool* GetPool() const { return m_Pool; }
 
@@ -33,6 +42,8 @@ protected:
 
     luPool* m_Pool = nullptr;
     bool m_Suspended = false;
+    // A selection change was not followed while suspended.
+    bool m_SelectionMissed = false;
 
 private:
     wxDECLARE_DYNAMIC_CLASS(poPropertyGridWithPool);

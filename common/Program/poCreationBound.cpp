@@ -40,53 +40,80 @@ int64_t poCreationBound::Now()
         .count();
 }
 
+poCreationBound::~poCreationBound()
+{
+    Detach();
+}
+
+void poCreationBound::Detach()
+{
+    if (m_Attached)
+        m_Attached->DetachIndex(this);
+    m_Attached = nullptr;
+    m_InShow.clear();
+}
+
+void poCreationBound::FollowShowPool()
+{
+    if (m_Attached == g_Pool)
+        return;
+    Detach();
+    if (!g_Pool)
+        return;
+    m_Attached = g_Pool;
+    m_Attached->AttachIndex(this);
+    for (const luObjectWithProperties* object : *m_Attached->GetList())
+    {
+        if (m_IsKind(object))
+            m_InShow.insert(object);
+    }
+}
+
+void poCreationBound::OnEntered(luObjectWithProperties* object)
+{
+    if (!m_IsKind(object))
+        return;
+    m_InShow.insert(object);
+}
+
+void poCreationBound::OnLeft(luObjectWithProperties* object)
+{
+    m_InShow.erase(object);
+}
+
+void poCreationBound::OnCleared()
+{
+    // A pool being destroyed clears itself last: the bound lets go of it
+    // now and meets the show's pool afresh when next asked.
+    Detach();
+}
+
 size_t poCreationBound::CountInShow()
 {
-    const uint64_t generation = luPool::GetSearchGeneration();
-    const bool samePool = m_Counted && m_CountedPool == g_Pool;
-    if (samePool && generation == m_CountedGeneration)
-        return m_Count;
-    const int64_t now = Now();
-    // Between two counts what this bound let in is counted as it comes; a
-    // show that changed otherwise is counted again a moment later.
-    if (samePool && now >= m_CountedAt && now - m_CountedAt < kRecountMilliseconds)
-        return m_Count;
-    m_Count = 0;
-    if (g_Pool)
-    {
-        for (const luObjectWithProperties* object : *g_Pool->GetList())
-        {
-            if (m_IsKind(object))
-                ++m_Count;
-        }
-    }
-    m_Counted = true;
-    m_CountedPool = g_Pool;
-    m_CountedGeneration = generation;
-    m_CountedAt = now;
-    return m_Count;
+    FollowShowPool();
+    return m_InShow.size();
 }
 
 void poCreationBound::Reset()
 {
-    m_Count = 0;
-    m_Counted = false;
-    m_CountedPool = nullptr;
+    Detach();
     m_RefusedTotal = 0;
     m_RefusedBySender.clear();
     m_RefusedOthers = 0;
     m_RefusedSinceLog = 0;
-    m_Logged = false;
-    m_LoggedAt = 0;
+    m_Log.Reset();
+}
+
+bool poCreationBound::AddToShow(luObjectWithProperties* object, bool notify)
+{
+    // A new object cannot be in the pool yet: no search for it.
+    return g_Pool && g_Pool->Add(object, notify, true);
 }
 
 bool poCreationBound::Allows(uint32_t sender)
 {
     if (CountInShow() < m_Limit)
-    {
-        ++m_Count;
         return true;
-    }
     ++m_RefusedTotal;
     ++m_RefusedSinceLog;
     auto found = m_RefusedBySender.find(sender);
@@ -99,7 +126,7 @@ bool poCreationBound::Allows(uint32_t sender)
     // The first refusal is told at once: the user learns why the show
     // stopped growing while it happens.
     const int64_t now = Now();
-    if (!m_Logged || now < m_LoggedAt || now - m_LoggedAt >= kLogIntervalMilliseconds)
+    if (m_Log.IsDue(now))
         Log(now);
     return false;
 }
@@ -109,7 +136,7 @@ void poCreationBound::Tick()
     if (m_RefusedSinceLog == 0)
         return;
     const int64_t now = Now();
-    if (!m_Logged || now < m_LoggedAt || now - m_LoggedAt >= kLogIntervalMilliseconds)
+    if (m_Log.IsDue(now))
         Log(now);
 }
 
@@ -140,8 +167,7 @@ void poCreationBound::Log(int64_t now)
                                          m_Kind, static_cast<unsigned long long>(CountInShow()),
                                          static_cast<unsigned long long>(m_RefusedSinceLog), from),
                         nullptr, false);
-    m_Logged = true;
-    m_LoggedAt = now;
+    m_Log.Written(now);
     m_RefusedSinceLog = 0;
     m_RefusedOthers = 0;
     m_RefusedBySender.clear();

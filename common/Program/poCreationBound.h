@@ -1,13 +1,18 @@
 #pragma once
 
+#include "Library/PropertyGridBaseClasses/luPoolIndex.h"
+#include "common/Program/poRepeatedLog.h"
+
 #include <wx/string.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_set>
 
 class luObjectWithProperties;
+class luPool;
 
 // How many objects of one kind what arrives from the network may create in
 // the show. A misconfigured console or a hostile host can name any number
@@ -20,16 +25,21 @@ class luObjectWithProperties;
 // log says so at once, and then at most once a minute (with each second's
 // Tick) with the count and the senders refused since its last line.
 //
-// GUI thread only. The count of the kind in the show is taken from the
-// pool of the show (g_Pool) when the pool changed since it was last taken,
-// at most every kRecountMilliseconds; in between, the creations it allowed
-// are counted as they come, so that a flood costs the same per datagram
-// however big the show is.
-class poCreationBound
+// Received data makes its objects through Create, which asks the bound,
+// has the object made and adds it to the show, in one step.
+//
+// GUI thread only. The bound keeps its count of the kind in the show's pool
+// (g_Pool) as an index kept with the pool: told of every object that
+// enters or leaves it, it knows the count at any moment without walking
+// the show, so a flood costs the same per datagram however big the show
+// is. It walks the pool once when it first meets it (or meets it again
+// after the pool was cleared or replaced). An object counts from the
+// moment it entered the show, never before: one the show did not take
+// leaves nothing counted.
+class poCreationBound : private luPoolIndex
 {
 public:
-    static constexpr int64_t kLogIntervalMilliseconds = 60000;
-    static constexpr int64_t kRecountMilliseconds = 100;
+    static constexpr int64_t kLogIntervalMilliseconds = poRepeatedLog::kIntervalMilliseconds;
     // The senders a log line names; the others are summed up.
     static constexpr size_t kSendersNamed = 4;
     // The senders counted one by one between two log lines; the rest are
@@ -39,6 +49,10 @@ public:
     // kind: how the log names several objects of the kind ("universes").
     // isKind tells the objects of the kind among the pool's.
     poCreationBound(const wxString& kind, size_t limit, std::function<bool(const luObjectWithProperties*)> isKind);
+    ~poCreationBound() override;
+
+    poCreationBound(const poCreationBound&) = delete;
+    poCreationBound& operator=(const poCreationBound&) = delete;
 
     // The bound on the objects of one class (those a dynamic_cast to Kind
     // finds).
@@ -49,11 +63,33 @@ public:
                                { return dynamic_cast<const Kind*>(object) != nullptr; });
     }
 
-    // True when received data from the sender may create one more object
-    // of the kind now; the object is counted from here on (so a batch of
-    // creations stops at the limit), and the caller adds it to the show.
-    // False counts a refusal for the sender and writes the log line when
-    // it is due.
+    // The one way received data from the sender adds an object of the kind
+    // to the show (g_Pool): when the bound allows one more, make() builds
+    // it (null: none) and the show takes it, with a notice when notify. An
+    // object the show does not take is deleted. Null when the bound refused
+    // (counted for the sender), nothing was made or the show took nothing.
+    template <class Kind, class Make>
+    Kind* Create(uint32_t sender, Make&& make, bool notify = true)
+    {
+        if (!Allows(sender))
+            return nullptr;
+        Kind* object = make();
+        if (!object)
+            return nullptr;
+        if (!AddToShow(object, notify))
+        {
+            // Deleted as what it was made as.
+            delete object;
+            return nullptr;
+        }
+        return object;
+    }
+
+    // True when the show holds fewer objects of the kind than the limit, so
+    // that received data from the sender may create one more now. Nothing
+    // is counted ahead: a creator that cannot go through Create adds its
+    // object before it asks again. False counts a refusal for the sender
+    // and writes the log line when it is due.
     bool Allows(uint32_t sender);
     // Writes the log line of the refusals not yet logged, when a minute
     // has passed since the last line.
@@ -76,17 +112,27 @@ public:
     static int64_t Now();
 
 private:
+    // Adds the object to the show; false when the show does not take it.
+    static bool AddToShow(luObjectWithProperties* object, bool notify);
     void Log(int64_t now);
+    // Keeps the count with the show's pool, walking it once when the bound
+    // meets it.
+    void FollowShowPool();
+    void Detach();
+    void OnEntered(luObjectWithProperties* object) override;
+    void OnLeft(luObjectWithProperties* object) override;
+    void OnCleared() override;
 
     wxString m_Kind;
     size_t m_Limit;
     std::function<bool(const luObjectWithProperties*)> m_IsKind;
 
-    size_t m_Count = 0;
-    bool m_Counted = false;
-    const void* m_CountedPool = nullptr;
-    uint64_t m_CountedGeneration = 0;
-    int64_t m_CountedAt = 0;
+    // The pool the bound is attached to (it detaches when the pool is
+    // cleared or destroyed, so this one is alive), and its objects of the
+    // kind: an object leaving is known by its address, whatever is left of
+    // it by then.
+    luPool* m_Attached = nullptr;
+    std::unordered_set<const luObjectWithProperties*> m_InShow;
 
     uint64_t m_RefusedTotal = 0;
     // Refusals since the last log line, by sender; m_RefusedOthers counts
@@ -94,6 +140,5 @@ private:
     std::map<uint32_t, uint64_t> m_RefusedBySender;
     uint64_t m_RefusedOthers = 0;
     uint64_t m_RefusedSinceLog = 0;
-    bool m_Logged = false;
-    int64_t m_LoggedAt = 0;
+    poRepeatedLog m_Log;
 };

@@ -98,22 +98,32 @@ void poControlPanel::RegisterAgainWithPool()
     }
 }
 
+void poControlPanel::RegisterAdded(luObjectWithProperties* object)
+{
+    // A notice may arrive late, after the object has gone again: only an
+    // object the pool still holds is touched.
+    if (!object || !g_Pool || !g_Pool->Contains(object))
+        return;
+    // Add Fixture selects what it made before the show holds it: that
+    // selection was never heard.
+    if (object->IsSelected())
+        m_SelectionPending = true;
+    Register(object);
+}
+
 void poControlPanel::OnPoolChanged(wxCommandEvent& event)
 {
     luObjectWithProperties* object = static_cast<luObjectWithProperties*>(event.GetClientData());
     switch (event.GetInt())
     {
     case luID_POOL_OBJECT_ADDED:
-        // A notice may arrive late, after the object has gone again: only
-        // an object the pool still holds is touched.
-        if (!m_PoolUpdating && g_Pool && g_Pool->GetList()->Contains(object))
+        if (m_PoolUpdating)
         {
-            // Add Fixture selects what it made before the show holds it:
-            // that selection was never heard.
-            if (object->IsSelected())
-                m_SelectionPending = true;
-            Register(object);
+            if (object)
+                m_AddedInUpdate.push_back(object);
         }
+        else
+            RegisterAdded(object);
         break;
     case luID_POOL_OBJECT_REMOVED:
         // A panel lets go of an object leaving the show, also inside a bulk
@@ -130,11 +140,22 @@ void poControlPanel::OnPoolChanged(wxCommandEvent& event)
         break;
     case luID_POOL_BEGIN_UPDATE:
         m_PoolUpdating = true;
+        m_AddedInUpdate.clear();
         break;
     case luID_POOL_END_UPDATE:
+    {
         m_PoolUpdating = false;
-        RegisterAgainWithPool();
+        std::vector<luObjectWithProperties*> added;
+        added.swap(m_AddedInUpdate);
+        if (luPool::EndsAdditionsOnly(event))
+        {
+            for (luObjectWithProperties* object : added)
+                RegisterAdded(object);
+        }
+        else
+            RegisterAgainWithPool();
         break;
+    }
     case luID_POOL_REFRESH:
         if (!m_PoolUpdating)
             RegisterAgainWithPool();

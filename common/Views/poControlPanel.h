@@ -3,7 +3,9 @@
 #include <wx/panel.h>
 
 #include <unordered_set>
+#include <vector>
 
+class luObjectWithProperties;
 class luObjectWithReference;
 class poControlPanelFixture;
 class poControlPanelRdmDevice;
@@ -71,6 +73,8 @@ private:
     void Register(luObjectWithReference* object);
     void Unregister(luObjectWithReference* object);
     void RegisterAgainWithPool();
+    // Registers with an object the pool took with a notice.
+    void RegisterAdded(luObjectWithProperties* object);
     // Every panel lets the object go (null: every object).
     void ForgetObject(const wxObject* object);
     // Hides the current panel when its object is gone.
@@ -90,6 +94,10 @@ private:
     int m_ElapsedMs = 0;
     wxBoxSizer* m_Sizer = nullptr;
     bool m_PoolUpdating = false;
+    // The objects added with a notice during the bulk update: an update
+    // that only added (a slice of received data) ends by taking these in,
+    // not by looking at the whole show again.
+    std::vector<luObjectWithProperties*> m_AddedInUpdate;
     int m_UpdateCount = 0;
     // The objects the host registered with, so that it leaves each of them
     // when it goes.

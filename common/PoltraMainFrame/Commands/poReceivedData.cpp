@@ -10,6 +10,7 @@
 #include <wx/app.h>
 #include <wx/intl.h>
 
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -33,8 +34,8 @@ poReceivedData::~poReceivedData()
 
 void poReceivedData::AddUniverseRequest(int number, poUniverseType type, uint32_t sender)
 {
-    if (m_Requests.size() < poFrameInbox::kMaxUniverseRequests)
-        m_Requests.push_back(poFrameInbox::UniverseRequest{number, type, sender});
+    if (m_Requests.size() < poReceiveInbox::kMaxUniverseRequests)
+        m_Requests.push_back(poReceiveInbox::UniverseRequest{number, type, sender});
     else
         ++m_Dropped;
     WorkSlice();
@@ -42,8 +43,8 @@ void poReceivedData::AddUniverseRequest(int number, poUniverseType type, uint32_
 
 void poReceivedData::AddPacket(uint16_t opCode, uint32_t sender, const uint8_t* data, size_t size)
 {
-    if (m_Packets.size() < poFrameInbox::kMaxPackets)
-        m_Packets.push_back(poFrameInbox::Packet{opCode, sender, std::vector<uint8_t>(data, data + size)});
+    if (m_Packets.size() < poReceiveInbox::kMaxPackets)
+        m_Packets.push_back(poReceiveInbox::Packet{opCode, sender, std::vector<uint8_t>(data, data + size)});
     else
         ++m_Dropped;
     WorkSlice();
@@ -55,8 +56,8 @@ void poReceivedData::Drop()
     m_SlicePosted = false;
     m_Requests.clear();
     m_Packets.clear();
-    std::vector<poFrameInbox::UniverseRequest> requests;
-    std::vector<poFrameInbox::Packet> packets;
+    std::vector<poReceiveInbox::UniverseRequest> requests;
+    std::vector<poReceiveInbox::Packet> packets;
     m_Inbox.Take(&requests, &packets);
 }
 
@@ -69,7 +70,7 @@ void poReceivedData::OnSecond()
     if (dropped == m_DroppedLogged)
         return;
     const int64_t now = poCreationBound::Now();
-    if (m_DropLogged && now >= m_DropLoggedAt && now - m_DropLoggedAt < poCreationBound::kLogIntervalMilliseconds)
+    if (!m_DropLog.IsDue(now))
         return;
     if (g_Log)
         g_Log->AddEntry(wxString::Format(_("Received data came faster than the show could take it: %llu requests "
@@ -77,8 +78,34 @@ void poReceivedData::OnSecond()
                                          static_cast<unsigned long long>(dropped - m_DroppedLogged)),
                         nullptr, false);
     m_DroppedLogged = dropped;
-    m_DropLogged = true;
-    m_DropLoggedAt = now;
+    m_DropLog.Written(now);
+}
+
+int64_t poReceivedData::Now() const
+{
+    if (m_Clock)
+        return m_Clock();
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int64_t poReceivedData::EstimateEnd(size_t made) const
+{
+    return static_cast<int64_t>(m_EndMicrosecondsPerObject * static_cast<double>(made));
+}
+
+void poReceivedData::LearnEnd(int64_t microseconds, size_t made)
+{
+    if (made == 0 || microseconds < 0)
+        return;
+    // Per object, with what does not grow with them (a view that looks at
+    // the whole show) shared out: a slice that made few then takes fewer.
+    const double sample = static_cast<double>(microseconds) / static_cast<double>(made);
+    if (sample > m_EndMicrosecondsPerObject)
+        m_EndMicrosecondsPerObject = sample;
+    else
+        m_EndMicrosecondsPerObject += (sample - m_EndMicrosecondsPerObject) / 4;
 }
 
 void poReceivedData::OnInboxFilled(wxThreadEvent&)
@@ -119,12 +146,12 @@ void poReceivedData::OnPostedSlice()
 
 void poReceivedData::TakeInbox()
 {
-    std::vector<poFrameInbox::UniverseRequest> requests;
-    std::vector<poFrameInbox::Packet> packets;
+    std::vector<poReceiveInbox::UniverseRequest> requests;
+    std::vector<poReceiveInbox::Packet> packets;
     m_Inbox.Take(&requests, &packets);
-    for (const poFrameInbox::UniverseRequest& request : requests)
+    for (const poReceiveInbox::UniverseRequest& request : requests)
         m_Requests.push_back(request);
-    for (poFrameInbox::Packet& packet : packets)
+    for (poReceiveInbox::Packet& packet : packets)
         m_Packets.push_back(std::move(packet));
 }
 
@@ -145,31 +172,48 @@ void poReceivedData::WorkSlice()
     if (!IsWorkWaiting())
         return;
     m_Working = true;
-    const Clock::time_point start = Clock::now();
-    const Clock::time_point end = start + std::chrono::milliseconds(kSliceMilliseconds);
+    luPool* const pool = g_Pool;
+    const size_t countBefore = pool->GetCount();
+    const int64_t start = Now();
+    const int64_t budget = kSliceMilliseconds * 1000;
     // A flood of universe requests leaves half of the slice to the nodes'
     // replies that wait.
-    const Clock::time_point requestsEnd =
-        m_Packets.empty() ? end : start + std::chrono::milliseconds(kSliceMilliseconds / 2);
+    const int64_t requestsBudget = m_Packets.empty() ? budget : budget / 2;
+    auto made = [&]
+    {
+        const size_t count = pool->GetCount();
+        return count > countBefore ? count - countBefore : 0;
+    };
+    // The slice's first piece of work is always done, so that a slice moves
+    // on however dear its end has become.
+    bool first = true;
+    auto inTime = [&](int64_t limit) { return first || Now() - start + EstimateEnd(made()) < limit; };
+    size_t madeInSlice = 0;
+    int64_t endBegan = 0;
     {
         // The threads' universe list is asked before the slice's first
         // addition begins the bulk update.
         m_Universes.Begin();
-        luPoolBatch batch(g_Pool);
-        while (!m_Requests.empty() && Clock::now() < requestsEnd)
+        luPoolBatch batch(pool);
+        while (!m_Requests.empty() && inTime(requestsBudget))
         {
-            const poFrameInbox::UniverseRequest request = m_Requests.front();
+            first = false;
+            const poReceiveInbox::UniverseRequest request = m_Requests.front();
             m_Requests.pop_front();
             m_Universes.Create(request.m_Number, request.m_Type, request.m_Sender);
         }
-        while (!m_Packets.empty() && Clock::now() < end && !g_CommunicationPaused)
+        while (!m_Packets.empty() && !g_CommunicationPaused && inTime(budget))
         {
-            const poFrameInbox::Packet packet = std::move(m_Packets.front());
+            first = false;
+            const poReceiveInbox::Packet packet = std::move(m_Packets.front());
             m_Packets.pop_front();
             if (m_HandlePacket)
                 m_HandlePacket(packet.m_OpCode, packet.m_Sender, packet.m_Bytes.data(), packet.m_Bytes.size());
         }
+        madeInSlice = made();
+        endBegan = Now();
     }
+    LearnEnd(Now() - endBegan, madeInSlice);
     m_Working = false;
     if (IsWorkWaiting() || !m_Inbox.IsEmpty())
         m_NextSlice.StartOnce(kPauseMilliseconds);

@@ -1,16 +1,17 @@
 #pragma once
 
 #include "common/PoltraObjects/Universe/poReceivedUniverses.h"
-#include "common/Socket/Dmx/poFrameInbox.h"
+#include "common/Program/poRepeatedLog.h"
+#include "common/Socket/Dmx/poReceiveInbox.h"
 
 #include <wx/event.h>
 #include <wx/timer.h>
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <utility>
 
 // The work that received data hands the main window: universes that frames
 // asked for, and Art-Net poll replies, device tables and RDM replies, which
@@ -19,13 +20,14 @@
 // What arrives together is handled together, in slices: each slice runs
 // inside one batch of the show's pool, so that however many objects it
 // makes, the lists, views and the threads' lists take them in with one
-// refresh at its end; a slice ends after kSliceMilliseconds of work, and
-// the next follows after kPauseMilliseconds, in which the window answers
-// its user, the web remote and the network. Universe requests are taken
+// refresh at its end; a slice ends after kSliceMilliseconds, counting what
+// its end will cost those listeners for the objects it made (learnt from
+// the ends before), and the next follows after kPauseMilliseconds, in which
+// the window answers its user, the web remote and the network. Universe requests are taken
 // before packets in a slice (see poReceivedUniverses::Begin), in at most
 // half of it while packets wait.
 //
-// The receive threads put into the inbox (poFrameInbox), which wakes this
+// The receive threads put into the inbox (poReceiveInbox), which wakes this
 // object once for all that gathered; events posted one by one (by tests,
 // or by threads without an inbox) are handed in with Add. What the inbox
 // holds is taken only when what was taken before is done: while the window
@@ -49,7 +51,7 @@ public:
     poReceivedData& operator=(const poReceivedData&) = delete;
 
     // The inbox the receive threads put into.
-    poFrameInbox& GetInbox() { return m_Inbox; }
+    poReceiveInbox& GetInbox() { return m_Inbox; }
 
     // Hand in one request or packet and work on what waits; the first
     // slice runs at once.
@@ -69,8 +71,12 @@ public:
     // received data was dropped since its last line.
     void OnSecond();
 
+    // The clock the slices are timed by, in microseconds; a test sets its
+    // own, null gives the steady clock back.
+    void SetClock(std::function<int64_t()> microseconds) { m_Clock = std::move(microseconds); }
+
 private:
-    typedef std::chrono::steady_clock Clock;
+    int64_t Now() const;
 
     void OnInboxFilled(wxThreadEvent& event);
     void OnTimer(wxTimerEvent& event);
@@ -80,18 +86,25 @@ private:
     // Works until the slice's time is up or nothing waits, then asks for
     // the next slice.
     void WorkSlice();
+    // What the end of a slice that made that many objects will cost, in
+    // microseconds, and what an end that did cost taught.
+    int64_t EstimateEnd(size_t made) const;
+    void LearnEnd(int64_t microseconds, size_t made);
 
     PacketHandler m_HandlePacket;
-    poFrameInbox m_Inbox;
+    std::function<int64_t()> m_Clock;
+    poReceiveInbox m_Inbox;
     wxTimer m_NextSlice;
-    std::deque<poFrameInbox::UniverseRequest> m_Requests;
-    std::deque<poFrameInbox::Packet> m_Packets;
+    std::deque<poReceiveInbox::UniverseRequest> m_Requests;
+    std::deque<poReceiveInbox::Packet> m_Packets;
     poReceivedUniverses m_Universes;
+    // What the listeners took at the end of a slice for each object it
+    // made: it rises at once and falls slowly.
+    double m_EndMicrosecondsPerObject = 0;
     bool m_Working = false;
     bool m_SlicePosted = false;
     // Handed in beyond the bounds of the inbox.
     uint64_t m_Dropped = 0;
     uint64_t m_DroppedLogged = 0;
-    bool m_DropLogged = false;
-    int64_t m_DropLoggedAt = 0;
+    poRepeatedLog m_DropLog;
 };

@@ -255,6 +255,14 @@ void poDrawObjectConnection::OnPoolChanged(wxCommandEvent& event)
         }
         break;
     case luID_POOL_OBJECT_ADDED:
+        // Each look for a missing object goes over the whole show: a bulk
+        // update (a slice of received data, a show read in) looks once, at
+        // its end, however many objects it adds.
+        if (m_Pool && m_Pool->IsInBulkUpdate())
+            break;
+        ResolveMissing();
+        FollowFirst();
+        break;
     case luID_POOL_END_UPDATE:
     case luID_POOL_REFRESH:
         ResolveMissing();

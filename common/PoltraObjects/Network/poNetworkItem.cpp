@@ -511,15 +511,16 @@ void poNetworkItem::GetHostNetworks(std::vector<uint32_t>* addresses, std::vecto
 // ---------------------------------------------------------------------------
 // Art-Net discovery
 
-bool poNetworkItem::AddNewToShow(poNetworkItem* item)
+poNetworkItem* poNetworkItem::CreateReceived(uint32_t sender, const std::function<poNetworkItem*()>& make)
 {
-    if (poUniverseHooks::s_PlaceNewObject)
-        poUniverseHooks::s_PlaceNewObject(item);
-    // A new item cannot be in the pool yet: no search for it.
-    if (g_Pool && g_Pool->Add(item, true, true))
-        return true;
-    delete item;
-    return false;
+    return ReceivedBound().Create<poNetworkItem>(sender,
+                                                 [&]
+                                                 {
+                                                     poNetworkItem* item = make();
+                                                     if (item && poUniverseHooks::s_PlaceNewObject)
+                                                         poUniverseHooks::s_PlaceNewObject(item);
+                                                     return item;
+                                                 });
 }
 
 poCreationBound& poNetworkItem::ReceivedBound()
@@ -573,16 +574,19 @@ poNetworkItem* poNetworkItem::HandleArtPollReply(uint32_t sender, const uint8_t*
     }
     else
     {
-        if (!ReceivedBound().Allows(sender))
-            return nullptr;
-        item = new poNetworkItem;
-        item->SetName(shortName);
-        item->SetIpAddress(sender);
-        item->m_MacLow = macLow;
-        item->m_MacHigh = macHigh;
-        item->m_Status = poITEM_STATUS_OFFLINE;
-        item->ReadArtNetPortAddresses(reply);
-        if (!AddNewToShow(item))
+        item = CreateReceived(sender,
+                              [&]
+                              {
+                                  poNetworkItem* made = new poNetworkItem;
+                                  made->SetName(shortName);
+                                  made->SetIpAddress(sender);
+                                  made->m_MacLow = macLow;
+                                  made->m_MacHigh = macHigh;
+                                  made->m_Status = poITEM_STATUS_OFFLINE;
+                                  made->ReadArtNetPortAddresses(reply);
+                                  return made;
+                              });
+        if (!item)
             return nullptr;
     }
     // A device whose short name changed gets a record of its own; the

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class poArtNetRdmDevice;
@@ -194,10 +195,11 @@ public:
     // name, with the reply's port-addresses, and added to the pool. A reply
     // too short to hold the MAC is dropped (null).
     static poNetworkItem* HandleArtPollReply(uint32_t sender, const uint8_t* reply, size_t size);
-    // A new item found on the network: placed on the plan view and added
-    // to the show pool with notice; deleted (false) when the pool is full.
-    // Whoever makes it asks ReceivedBound first.
-    static bool AddNewToShow(poNetworkItem* item);
+    // The one way received data from the sender adds a network item to the
+    // show: within ReceivedBound, make() builds the item (null: none), it
+    // is placed on the plan view and the show takes it with notice (it is
+    // deleted when the pool is full). Null when refused or not taken.
+    static poNetworkItem* CreateReceived(uint32_t sender, const std::function<poNetworkItem*()>& make);
     // The most network items received data may create: it makes one only
     // while the show holds fewer (see poCreationBound).
     static constexpr size_t kReceivedLimit = 1024;

@@ -201,21 +201,22 @@ poRdmDevice* poRdmDevice::CreateForPort(poBasePortProperty* port, int portIndex,
     if (!port || !entry || !g_Pool)
         return nullptr;
     poNetworkItem* node = dynamic_cast<poNetworkItem*>(port->GetOwner());
-    if (!ReceivedBound().Allows(node ? node->GetIpAddress() : 0))
+    poRdmDevice* device = ReceivedBound().Create<poRdmDevice>(
+        node ? node->GetIpAddress() : 0,
+        [&]
+        {
+            poRdmDevice* made = new poRdmDevice;
+            made->SetUid(entry, 0);
+            made->m_UidText.AssignValue(poRdmUid::FormatText(entry));
+            made->m_PortChoice.SetValue(portIndex);
+            if (node)
+                made->m_NodeName.AssignValue(node->GetName());
+            return made;
+        },
+        // The lists take its notice at the end of the port's table.
+        true);
+    if (!device)
         return nullptr;
-    poRdmDevice* device = new poRdmDevice;
-    device->SetUid(entry, 0);
-    device->m_UidText.AssignValue(poRdmUid::FormatText(entry));
-    device->m_PortChoice.SetValue(portIndex);
-    if (node)
-        device->m_NodeName.AssignValue(node->GetName());
-    // A new device cannot be in the pool yet: no search for it. The lists
-    // take its notice at the end of the port's table.
-    if (!g_Pool->Add(device, true, true))
-    {
-        delete device;
-        return nullptr;
-    }
     device->SetNode(node, port);
     if (poVRKNode* vrkNode = dynamic_cast<poVRKNode*>(node))
         vrkNode->AddRdmDevice(device);
@@ -224,6 +225,8 @@ poRdmDevice* poRdmDevice::CreateForPort(poBasePortProperty* port, int portIndex,
 
 poArtNetRdmDevice* poRdmDevice::CreateForArtNet(uint32_t gateway)
 {
+    // The gateway's table fills the device in and adds it to the show at
+    // once, before it asks for the next.
     if (!ReceivedBound().Allows(gateway))
         return nullptr;
     return new poRdmDevice;

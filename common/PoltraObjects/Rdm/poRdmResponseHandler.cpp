@@ -764,27 +764,26 @@ void poRdmResponseHandler::MakeNextSubDevices()
             AdoptSubDevice(orphan->second);
             continue;
         }
-        // Refused, this one and the rest wait until the show has room
-        // again (the device's second looks).
-        if (!poRdmDevice::ReceivedBound().Allows(sender))
+        const auto make = [&]
         {
-            m_Device.m_SubDevicesWaitForRoom = true;
-            break;
-        }
-        poRdmDevice* sub = new poRdmDevice;
-        sub->SetUid(m_Device.m_Uid, n);
-        sub->m_UidText.AssignValue(poRdmUid::FormatText(m_Device.m_Uid, n));
-        sub->m_NodeName.AssignValue(m_Device.m_NodeName.GetValue());
-        sub->m_PortChoice.SetValue(m_Device.m_PortChoice.GetValue());
-        sub->m_IsArtNet = m_Device.m_IsArtNet;
-        if (m_Device.m_IsArtNet)
-            sub->SetIpAddressText(m_Device.m_IpAddress.GetValue(), m_Device.m_IpAddress.GetFlags());
-        sub->m_IsSubDevice.SetValue(true);
-        sub->m_IsSubDevice.SetFlags(luPROPERTY_READONLY);
-        if (!g_Pool->Add(sub, true, true))
+            poRdmDevice* made = new poRdmDevice;
+            made->SetUid(m_Device.m_Uid, n);
+            made->m_UidText.AssignValue(poRdmUid::FormatText(m_Device.m_Uid, n));
+            made->m_NodeName.AssignValue(m_Device.m_NodeName.GetValue());
+            made->m_PortChoice.SetValue(m_Device.m_PortChoice.GetValue());
+            made->m_IsArtNet = m_Device.m_IsArtNet;
+            if (m_Device.m_IsArtNet)
+                made->SetIpAddressText(m_Device.m_IpAddress.GetValue(), m_Device.m_IpAddress.GetFlags());
+            made->m_IsSubDevice.SetValue(true);
+            made->m_IsSubDevice.SetFlags(luPROPERTY_READONLY);
+            return made;
+        };
+        poRdmDevice* sub = poRdmDevice::ReceivedBound().Create<poRdmDevice>(sender, make, true);
+        if (!sub)
         {
-            delete sub;
-            // The pool takes no more: the rest wait as well.
+            // Refused at the bound or not taken by the pool: this one and
+            // the rest wait until the show has room again (the device's
+            // second looks).
             m_Device.m_SubDevicesWaitForRoom = true;
             break;
         }

@@ -37,6 +37,13 @@ public:
     // it, the number does not fit the type or the bound refuses it.
     poUniverse* Create(int number, poUniverseType type, uint32_t sender);
 
+    // The one way a universe that received data names is made (a frame, a
+    // node's port configuration): the universe (number, type), as
+    // MakeUniverse makes it, added to the show within the bound, with a
+    // notice when notify. Null when the number does not fit the type, the
+    // bound refuses it or the show does not take it.
+    static poUniverse* CreateInShow(int number, poUniverseType type, uint32_t sender, bool notify);
+
 private:
     poUniverse* FindExisting(int number, poUniverseType type) const;
 

@@ -5,6 +5,7 @@
 #include "Library/object/luTrace.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace
@@ -45,11 +46,27 @@ void poSingleTypeList::Refill()
     Locker lock(this);
     if (!lock.IsOk())
         return;
-    m_Objects.Clear();
-    m_Generation = NextGeneration();
+    luObjectWithPropertiesPool found;
     if (m_Pool)
-        m_Pool->QueryInto(&m_Objects, "GenericDescription==" + m_Type);
-    m_Index.Rebuild(m_Objects);
+        m_Pool->QueryInto(&found, "GenericDescription==" + m_Type);
+    ClearLocked();
+    m_Objects.Reserve(found.GetCount());
+    m_Orders.reserve(found.GetCount());
+    for (luObjectWithProperties* object : found)
+    {
+        if (m_Orders.count(object) == 0)
+            AppendLocked(object);
+    }
+    m_Generation = NextGeneration();
+}
+
+void poSingleTypeList::AppendLocked(luObjectWithProperties* object)
+{
+    const uint64_t order = m_NextOrder++;
+    m_Objects.Append(object);
+    m_Orders.emplace(object, order);
+    if (poUniverse* universe = dynamic_cast<poUniverse*>(object))
+        m_Index.Add(universe);
 }
 
 bool poSingleTypeList::Append(luObjectWithProperties* object)
@@ -57,13 +74,26 @@ bool poSingleTypeList::Append(luObjectWithProperties* object)
     if (!object)
         return false;
     Locker lock(this);
-    if (!lock.IsOk() || m_Objects.Contains(object))
+    if (!lock.IsOk() || m_Orders.count(object) != 0)
         return false;
-    m_Objects.Append(object);
-    if (poUniverse* universe = dynamic_cast<poUniverse*>(object))
-        m_Index.Add(universe);
+    AppendLocked(object);
     m_Generation = NextGeneration();
     return true;
+}
+
+void poSingleTypeList::ClearLocked()
+{
+    m_Objects.Clear();
+    m_Orders.clear();
+    m_Index.Clear();
+}
+
+void poSingleTypeList::Clear()
+{
+    Locker lock(this);
+    if (lock.IsOk())
+        ClearLocked();
+    m_Generation = NextGeneration();
 }
 
 void poSingleTypeList::UniverseRekeyed(poUniverse* universe)
@@ -79,17 +109,28 @@ void poSingleTypeList::UniverseRekeyed(poUniverse* universe)
 
 bool poSingleTypeList::RemoveObject(luObjectWithProperties* object)
 {
+    // Every object the pool lets go of is offered to both lists: those the
+    // list does not hold cost no lock and no search.
+    if (!object || m_Orders.count(object) == 0)
+        return false;
     Locker lock(this);
     if (!lock.IsOk())
         return false;
-    bool removed = false;
-    while (m_Objects.DeleteObject(object))
-        removed = true;
-    if (removed)
-        m_Index.Remove(object);
-    if (removed)
-        m_Generation = NextGeneration();
-    return removed;
+    auto member = m_Orders.find(object);
+    if (member == m_Orders.end())
+        return false;
+    const uint64_t order = member->second;
+    const std::vector<luObjectWithProperties*>& objects = m_Objects.GetVector();
+    const auto place = std::lower_bound(objects.begin(), objects.end(), order,
+                                        [this](const luObjectWithProperties* listed, uint64_t wanted)
+                                        { return m_Orders.find(listed)->second < wanted; });
+    if (place == objects.end() || *place != object)
+        return false;
+    m_Objects.Erase(static_cast<size_t>(place - objects.begin()));
+    m_Orders.erase(member);
+    m_Index.Remove(object);
+    m_Generation = NextGeneration();
+    return true;
 }
 
 void poSingleTypeList::OnPoolChanged(wxCommandEvent& event)
@@ -119,22 +160,18 @@ void poSingleTypeList::OnPoolChanged(wxCommandEvent& event)
             RemoveObject(object);
         break;
     case luID_POOL_CLEARED:
-    {
-        Locker lock(this);
-        if (lock.IsOk())
-        {
-            m_Objects.Clear();
-            m_Index.Clear();
-        }
-        m_Generation = NextGeneration();
+        Clear();
         break;
-    }
     case luID_POOL_BEGIN_UPDATE:
         m_Suspended = true;
         break;
     case luID_POOL_END_UPDATE:
         m_Suspended = false;
-        Refill();
+        // After additions with a notice each the list holds them already
+        // (taken in above): only another kind of update needs the pool
+        // looked at again.
+        if (!luPool::EndsAdditionsOnly(event))
+            Refill();
         break;
     default:
         break;

@@ -7,6 +7,9 @@
 #include <wx/string.h>
 #include <wx/thread.h>
 
+#include <cstdint>
+#include <unordered_map>
+
 class luPool;
 class luObjectWithProperties;
 class poUniverse;
@@ -16,7 +19,16 @@ class poUniverse;
 // change events. The list holds references only; the pool owns the objects.
 // During a bulk update it is suspended: it still takes in the objects added
 // with a notice and lets go of those removed, and fills itself anew from
-// the pool when the update ends (for what was added without a notice).
+// the pool when the update ends (for what was added without a notice),
+// unless the end says the update only added objects with a notice each:
+// the list holds those already, and a slice of received data then costs it
+// nothing beyond its own objects.
+//
+// A change costs next to nothing however many objects the list or the pool
+// holds: the list knows its members (and finds each one's place in its
+// order by a binary search) without a walk, so that neither a stream of
+// additions nor the removal of thousands in a row walks it; a removal
+// moves the pointers after the object's place once.
 //
 // Every change happens on the GUI thread under the mutex. Worker threads
 // hold the mutex (Locker) for the whole walk; GUI-thread readers take none.
@@ -56,7 +68,9 @@ public:
     // Takes the object out (an object that is being deleted leaves the list
     // at once, so that no worker thread finds it any more).
     bool RemoveObject(luObjectWithProperties* object);
-    bool Contains(const luObjectWithProperties* object) const { return m_Objects.Contains(object); }
+    // Empties the list and its index (the show goes).
+    void Clear();
+    bool Contains(const luObjectWithProperties* object) const { return m_Orders.count(object) != 0; }
 
     // The list's first universe carrying that lookup key (see
     // poUniverse::MatchesForThread), found through an index kept with
@@ -68,8 +82,8 @@ public:
     void UniverseRekeyed(poUniverse* universe);
     const poUniverseIndex& GetIndex() const { return m_Index; }
 
-    // Readers walk it directly (see above).
-    luObjectWithPropertiesPool& GetList() { return m_Objects; }
+    // Readers walk it directly (see above); it changes only through the
+    // list's own operations, which keep the index in step.
     const luObjectWithPropertiesPool& GetList() const { return m_Objects; }
     size_t GetCount() const { return m_Objects.GetCount(); }
     // Changed by every change made through the list's own operations, and
@@ -84,7 +98,16 @@ public:
     void OnPoolChanged(wxCommandEvent& event);
 
 private:
+    // The following expect the mutex to be held.
+    void AppendLocked(luObjectWithProperties* object);
+    void ClearLocked();
+
     luObjectWithPropertiesPool m_Objects;
+    // The members and the number each was given when it joined: the
+    // numbers rise along the list, so an object's place is found by a
+    // binary search of its number.
+    std::unordered_map<const luObjectWithProperties*, uint64_t> m_Orders;
+    uint64_t m_NextOrder = 0;
     poUniverseIndex m_Index;
     wxMutex m_Mutex;
     wxString m_Type;

@@ -303,6 +303,14 @@ void poUniverse::FollowAcnGroup()
     m_JoinedGroup = id;
 }
 
+bool poUniverse::FitsIdRange(int number, poUniverseType type)
+{
+    uint32_t first = 0;
+    uint32_t last = 0;
+    return number >= 0 && GetIdRange(type, &first, &last) && static_cast<uint32_t>(number) >= first &&
+           static_cast<uint32_t>(number) <= last;
+}
+
 bool poUniverse::GetIdRange(poUniverseType type, uint32_t* first, uint32_t* last)
 {
     switch (type)
@@ -864,15 +872,6 @@ void poUniverse::RemovePatchedFixture(luObjectWithProperties* fixture, bool noti
         Send(poEVT_UNIVERSE_PATCH_CHANGED, nullptr, -1, wxEmptyString);
 }
 
-std::vector<int>* poUniverse::GetChannelFixtures(int channel)
-{
-    if (channel < 0 || channel >= ChannelCount)
-        return nullptr;
-    if (!m_ChannelFixtures)
-        m_ChannelFixtures.reset(new std::vector<int>[ChannelCount]);
-    return &m_ChannelFixtures[channel];
-}
-
 int poUniverse::GetNextFreeAddress(luObjectWithProperties* exceptFixture)
 {
     int highest = 0;
@@ -928,17 +927,30 @@ poUniverse* FindUniverse(int number, poUniverseType type)
     return nullptr;
 }
 
-poUniverse* FindOrCreateUniverse(int number, poUniverseType type)
+poUniverse* MakeUniverse(int number, poUniverseType type)
 {
-    if (number == -1 || type == poUNIVERSE_TYPE_NONE || !g_Pool)
-        return nullptr;
     // A number its type cannot carry names no universe: one made for it
     // would take another number and never be found again, so every load of
     // the same reference would add one more.
-    uint32_t first = 0;
-    uint32_t last = 0;
-    if (!poUniverse::GetIdRange(type, &first, &last) || number < static_cast<int>(first) ||
-        static_cast<uint32_t>(number) > last)
+    if (!poUniverse::FitsIdRange(number, type))
+        return nullptr;
+    poUniverse* universe = new poUniverse;
+    universe->SetUniverseId(static_cast<uint32_t>(number));
+    universe->SetUniverseType(type);
+    universe->SetName(poUniverseRef::Format(type, number));
+    if (!universe->ApplyType())
+    {
+        delete universe;
+        return nullptr;
+    }
+    if (poUniverseHooks::s_PlaceNewObject)
+        poUniverseHooks::s_PlaceNewObject(universe);
+    return universe;
+}
+
+poUniverse* FindOrCreateUniverse(int number, poUniverseType type)
+{
+    if (number == -1 || type == poUNIVERSE_TYPE_NONE || !g_Pool)
         return nullptr;
     if (g_UniverseList)
     {
@@ -947,22 +959,22 @@ poUniverse* FindOrCreateUniverse(int number, poUniverseType type)
             return found;
     }
     // A universe a node's reply names is made only within the bound of what
-    // received data may create.
-    if (poReceivedUniverseScope::IsActive() &&
-        !poReceivedUniverses::Bound().Allows(poReceivedUniverseScope::GetSender()))
-        return nullptr;
-    poUniverse* universe = new poUniverse;
-    universe->SetName(poUniverseRef::Format(type, number));
-    universe->SetUniverseId(static_cast<uint32_t>(number));
-    universe->SetUniverseType(type);
-    universe->ApplyType();
-    if (poUniverseHooks::s_PlaceNewObject)
-        poUniverseHooks::s_PlaceNewObject(universe);
-    if (!g_Pool->Add(universe, false))
+    // received data may create. Its notice is posted: the reply is read
+    // while the node's properties are being filled.
+    poUniverse* universe = nullptr;
+    if (poReceivedUniverseScope::IsActive())
+        universe = poReceivedUniverses::CreateInShow(number, type, poReceivedUniverseScope::GetSender(), false);
+    else
     {
-        delete universe;
-        return nullptr;
+        universe = MakeUniverse(number, type);
+        if (universe && !g_Pool->Add(universe, false, true))
+        {
+            delete universe;
+            universe = nullptr;
+        }
     }
+    if (!universe)
+        return nullptr;
     g_Pool->PostChange(luID_POOL_OBJECT_ADDED, universe);
     if (g_UniverseList && !g_UniverseList->Append(universe))
         luTrace("Why do I get here?\n");

@@ -261,6 +261,8 @@ public:
     bool ApplyType();
     // The IDs a type can carry; false for an unknown type.
     static bool GetIdRange(poUniverseType type, uint32_t* first, uint32_t* last);
+    // True when the type can carry the number.
+    static bool FitsIdRange(int number, poUniverseType type);
     // Moves an ID that the type cannot carry to the nearest one it can that
     // no other universe of the pool, nor of alsoTaken (universes not in the
     // pool yet), with this type uses, and logs the move. True when the ID
@@ -292,9 +294,6 @@ public:
     bool AddPatchedFixture(luObjectWithProperties* fixture, bool notify);
     void RemovePatchedFixture(luObjectWithProperties* fixture, bool notify);
     luPool* GetPatchedFixtures() const { return m_PatchedFixtures; }
-    // The fixtures patched on a channel (0-based), as the patch check of
-    // the main frame fills them; null outside 0..511.
-    std::vector<int>* GetChannelFixtures(int channel);
     // The first address after the highest channel the other fixtures use
     // here; 1 when none, -1 when beyond 512.
     int GetNextFreeAddress(luObjectWithProperties* exceptFixture);
@@ -365,9 +364,6 @@ private:
     luPool* m_PatchedFixtures = nullptr;
     // Kept with that list: the universes each object is patched to.
     std::unique_ptr<poUniversePatchIndex> m_PatchIndex;
-    // Made when first asked for: most universes (thousands, when a sweep
-    // over every number made them) are never patch-checked.
-    std::unique_ptr<std::vector<int>[]> m_ChannelFixtures;
     bool m_Hex = true;
     bool m_Complete = false;
     // The multicast group this universe joined; 0 for none.
@@ -390,6 +386,10 @@ private:
 // or none matches. GUI thread (it walks g_Pool); receive threads use
 // poUniverse::FindUniverseForThread.
 poUniverse* FindUniverse(int number, poUniverseType type);
+// A new universe (number, type), named by its designation, its type
+// applied and placed on the plan; not in the show yet. Null when the
+// number does not fit the type.
+poUniverse* MakeUniverse(int number, poUniverseType type);
 // The universe of the "Universe" list with that ID and type, or a new one
 // named by its designation, added to the pool and the list. Null when
 // either argument is -1 or there is no pool. GUI thread.

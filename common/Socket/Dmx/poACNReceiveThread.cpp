@@ -27,7 +27,12 @@ void poACNReceiveThread::HandleDatagram(const uint8_t* data, size_t size, uint32
     poAcnPacket packet;
     if (!packet.Parse(data, size))
     {
-        CountMalformed();
+        // A source's synchronisation and universe discovery are well
+        // formed, and as cheap to pass over as any other header.
+        if (poAcnPacket::IsExtended(data, size))
+            CountSkipped();
+        else
+            CountMalformed();
         return;
     }
     HandleFraming(packet, sender);

@@ -35,6 +35,16 @@ int poAcnPacket::PeekUniverse(const uint8_t* data, size_t size)
     return Read16(data, kUniverseOffset);
 }
 
+bool poAcnPacket::IsExtended(const uint8_t* data, size_t size)
+{
+    constexpr uint32_t kExtendedRootVector = 8;
+    if (data == nullptr || size < 22)
+        return false;
+    return Read16(data, 0) == 0x0010 && Read16(data, 2) == 0 &&
+           std::memcmp(data + 4, kAcnPacketId, sizeof(kAcnPacketId)) == 0 &&
+           (data[kRootLengthOffset] >> 4) == 0x7 && Read32(data, 18) == kExtendedRootVector;
+}
+
 bool poAcnPacket::Parse(const uint8_t* data, size_t size)
 {
     *this = poAcnPacket();

@@ -35,6 +35,10 @@ public:
     // The universe field of what is long enough to be a data packet, read
     // without the checks of Parse; -1 otherwise. For prefetching only.
     static int PeekUniverse(const uint8_t* data, size_t size);
+    // True for an E1.31 packet of the extended root vector (8): the
+    // synchronisation and universe-discovery packets sources send beside
+    // their data. They carry no levels; only the root layer is read.
+    static bool IsExtended(const uint8_t* data, size_t size);
 
     uint32_t GetRootVector() const { return m_RootVector; }
     // The sender's 16-byte component identifier.

@@ -4,7 +4,7 @@
 #include "common/Socket/Dmx/poArtNetPacket.h"
 #include "common/Socket/Dmx/poArtNetRdmEvent.h"
 #include "common/Socket/Dmx/poArtPollReplyEvent.h"
-#include "common/Socket/Dmx/poFrameInbox.h"
+#include "common/Socket/Dmx/poReceiveInbox.h"
 #include "Library/object/luTrace.h"
 
 #include <algorithm>
@@ -44,7 +44,7 @@ void poArtNetReceiveThread::HandleDatagram(const uint8_t* data, size_t size, uin
         if (!CanHandOver())
             break;
         // The network model reads the reply's first kPollReplySize bytes.
-        if (poFrameInbox* inbox = GetInbox())
+        if (poReceiveInbox* inbox = GetInbox())
             inbox->PutPacket(packet.GetOpCode(), data, std::min(size, poArtNetPacket::kPollReplySize), sender);
         else
             PostToFrame(new poArtPollReplyEvent(data, size, sender));
@@ -53,7 +53,7 @@ void poArtNetReceiveThread::HandleDatagram(const uint8_t* data, size_t size, uin
     case poArtNetPacket::kOpRdm:
         if (!CanHandOver())
             break;
-        if (poFrameInbox* inbox = GetInbox())
+        if (poReceiveInbox* inbox = GetInbox())
             inbox->PutPacket(packet.GetOpCode(), data, size, sender);
         else
             PostToFrame(new poArtNetRdmEvent(packet.GetOpCode(), data, size, sender));

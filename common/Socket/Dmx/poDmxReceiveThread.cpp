@@ -2,7 +2,7 @@
 
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Universe/poUniverseTimer.h"
-#include "common/Socket/Dmx/poFrameInbox.h"
+#include "common/Socket/Dmx/poReceiveInbox.h"
 #include "common/Socket/Dmx/poRequestUniverseEvent.h"
 
 #include <wx/event.h>

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-class poFrameInbox;
+class poReceiveInbox;
 class poUniverse;
 class wxEvent;
 class wxEvtHandler;
@@ -99,7 +99,7 @@ public:
     // Where requests for universes (and the Art-Net thread's packets for
     // the show) go instead of one event each to the frame; set before the
     // thread starts, and the inbox outlives it.
-    void SetInbox(poFrameInbox* inbox) { m_Inbox = inbox; }
+    void SetInbox(poReceiveInbox* inbox) { m_Inbox = inbox; }
 
     // --- Any thread ---
     poUniverseType GetUniverseType() const { return m_Type; }
@@ -183,10 +183,7 @@ protected:
     // handled} into the inbox, or without one posts a
     // poRequestUniverseEvent {number, type} to the frame.
     void RequestUniverse(int number);
-    poFrameInbox* GetInbox() const { return m_Inbox; }
-    // The sender of the datagram being handled (0 when HandleDatagram was
-    // called directly).
-    uint32_t GetDatagramSender() const { return m_DatagramSender; }
+    poReceiveInbox* GetInbox() const { return m_Inbox; }
     // Posts an event to the frame (which takes it) and counts nothing.
     void PostToFrame(wxEvent* event);
 
@@ -227,7 +224,7 @@ private:
     static uint32_t NowMs();
 
     wxEvtHandler* m_Frame;
-    poFrameInbox* m_Inbox = nullptr;
+    poReceiveInbox* m_Inbox = nullptr;
     // Receive thread only.
     uint32_t m_DatagramSender = 0;
     const poUniverseType m_Type;

@@ -310,29 +310,38 @@ poVRKNode* poUpdateSocket::RecordDevice(uint32_t sender, const uint8_t* data, si
     const wxString type = "VRK " + reply.m_Model;
     if (!poNetworkItemFactory::IsTypeOf(type, CLASSINFO(poVRKNode)))
         return nullptr;
-    poVRKNode* node = FindNodeByIp(sender);
-    const bool isNew = node == nullptr;
-    if (isNew)
+    const auto record = [&](poVRKNode* node)
     {
-        if (!poNetworkItem::ReceivedBound().Allows(sender))
-            return nullptr;
-        std::unique_ptr<poNetworkItem> made(poNetworkItemFactory::CreateNetworkItemByType(type));
-        node = dynamic_cast<poVRKNode*>(made.get());
+        node->SetSoftwareVersion(reply.m_Firmware);
+        node->SetIpAddress(sender);
+        node->m_UpdateMask = reply.m_Mask;
+        node->m_UpdateGateway = reply.m_Gateway;
+        node->m_UpdatePlatform = reply.m_Platform;
+        node->m_UpdateDeviceNumber = reply.m_DeviceNumber;
+    };
+    poVRKNode* node = FindNodeByIp(sender);
+    if (node)
+        record(node);
+    else
+    {
+        node = static_cast<poVRKNode*>(poNetworkItem::CreateReceived(
+            sender,
+            [&]() -> poNetworkItem*
+            {
+                std::unique_ptr<poNetworkItem> item(poNetworkItemFactory::CreateNetworkItemByType(type));
+                poVRKNode* made = dynamic_cast<poVRKNode*>(item.get());
+                if (!made)
+                    return nullptr;
+                item.release();
+                // The name is the model's only for a node the reply makes: a
+                // name the user gave is kept.
+                made->SetName(reply.m_Model);
+                record(made);
+                return made;
+            }));
         if (!node)
             return nullptr;
-        made.release();
-        // The name is the model's only for a node the reply makes: a name
-        // the user gave is kept.
-        node->SetName(reply.m_Model);
     }
-    node->SetSoftwareVersion(reply.m_Firmware);
-    node->SetIpAddress(sender);
-    node->m_UpdateMask = reply.m_Mask;
-    node->m_UpdateGateway = reply.m_Gateway;
-    node->m_UpdatePlatform = reply.m_Platform;
-    node->m_UpdateDeviceNumber = reply.m_DeviceNumber;
-    if (isNew && !poNetworkItem::AddNewToShow(node))
-        return nullptr;
     node->Send(luEVT_PROPERTY_CHANGED);
     return node;
 }

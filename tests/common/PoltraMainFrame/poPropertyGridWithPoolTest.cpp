@@ -147,6 +147,46 @@ TEST_F(PoolGridFixture, BulkChangeShowsThePoolSelectionWhenItEnds)
         EXPECT_TRUE(object->HasReference(grid));
 }
 
+// A slice of received data: a bulk change that only added objects and left
+// the selection alone ends with the grid as it was, its items and the
+// user's place in them kept, without a rebuild.
+TEST_F(PoolGridFixture, BulkChangeThatOnlyAddedKeepsTheGridAsItIs)
+{
+    luGridTestObject* a = Add("a");
+    a->SetSelected(true, true, 0);
+    ASSERT_TRUE(WaitForRebuild());
+    wxPGProperty* before = Item("GenericName");
+    ASSERT_NE(before, nullptr);
+
+    pool.BeginBatch();
+    Add("b");
+    Add("c");
+    EXPECT_TRUE(grid->IsSuspended());
+    pool.EndBatch();
+    EXPECT_FALSE(grid->IsSuspended());
+    EXPECT_EQ(grid->GetShownObjects(), luObjectList{a});
+    EXPECT_FALSE(grid->IsRebuildPending());
+    EXPECT_EQ(Item("GenericName"), before);
+}
+
+// The same kind of change, but the selection changed while it ran: the
+// grid shows the pool's selection when it ends.
+TEST_F(PoolGridFixture, BulkChangeThatOnlyAddedButMovedTheSelectionShowsIt)
+{
+    luGridTestObject* a = Add("a");
+    a->SetSelected(true, true, 0);
+    ASSERT_TRUE(WaitForRebuild());
+    pool.BeginBatch();
+    luGridTestObject* b = Add("b");
+    b->SetSelected(true, true, 0);
+    a->SetSelected(false, true, 0);
+    pool.EndBatch();
+    EXPECT_EQ(grid->GetShownObjects(), luObjectList{b});
+    ASSERT_TRUE(WaitForRebuild());
+    ASSERT_NE(Item("GenericName"), nullptr);
+    EXPECT_EQ(Item("GenericName")->GetValueAsString(), "b");
+}
+
 TEST_F(PoolGridFixture, BulkChangeEndingWithoutSelectionLeavesTheGridEmpty)
 {
     luGridTestObject* a = Add("a");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -69,14 +70,13 @@ TEST_F(CreationBoundFixture, ReceivedDataCreatesUpToTheLimitAndDeletingMakesRoom
 
     // The user deletes one: the next frame makes its universe again.
     m_Pool.Remove(usersOwn, true, true, true);
-    m_Now += poCreationBound::kRecountMilliseconds;
     EXPECT_TRUE(bound.Allows(kConsole));
     AddUniverse();
     EXPECT_FALSE(bound.Allows(kConsole));
 }
 
-// Creations allowed in one burst are counted as they are allowed, before
-// the pool is walked again: a batch stops at the limit.
+// Creations in one burst count as their objects enter the show: a batch
+// stops at the limit.
 TEST_F(CreationBoundFixture, ABurstStopsAtTheLimitBeforeTheShowIsCountedAgain)
 {
     poCreationBound bound("universes", 100, &IsUniverse);
@@ -144,4 +144,108 @@ TEST_F(CreationBoundFixture, ALineNamesTheBusiestSendersAndSumsUpTheOthers)
     EXPECT_EQ("Received data creates no more network items: the show holds 0, the most it may create. Refused "
               "1046 from 10.1.0.4 (14), 10.1.0.3 (13), 10.1.0.2 (12), 10.1.0.1 (11), others (996)",
               NewestLogLine());
+}
+
+// The bound follows the show as it changes, without waiting to count it
+// again: a universe the user deletes makes room for the very next frame,
+// and one that enters without a notice (a show read in) counts at once.
+TEST_F(CreationBoundFixture, TheCountFollowsTheShowAtOnce)
+{
+    poCreationBound bound("universes", 2, &IsUniverse);
+    luTestObject* first = AddUniverse();
+    AddUniverse();
+    EXPECT_FALSE(bound.Allows(kConsole));
+    m_Pool.Remove(first, true, true, true);
+    EXPECT_EQ(1u, bound.CountInShow());
+    EXPECT_TRUE(bound.Allows(kConsole)) << "the bound waited to count the show again";
+    AddUniverse();
+    m_Pool.Add(luTestObject::MakeGeneric("Universe", "read", "2"), false);
+    EXPECT_EQ(3u, bound.CountInShow());
+    EXPECT_FALSE(bound.Allows(kConsole));
+}
+
+// An object the show does not take (its pool is full) leaves nothing
+// counted: the very next creation is allowed, without waiting for the
+// show to be counted again.
+TEST_F(CreationBoundFixture, AnObjectTheShowDoesNotTakeLeavesNothingCounted)
+{
+    luPool full(1);
+    g_Pool = &full;
+    full.Add(luTestObject::MakeGeneric("Fixture", "f", "1"), true);
+    {
+        poCreationBound bound("universes", 1, &IsUniverse);
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            ASSERT_TRUE(bound.Allows(kConsole)) << attempt << ": a failed creation still counts";
+            luTestObject* universe = luTestObject::MakeGeneric("Universe", "u", "1");
+            EXPECT_FALSE(full.Add(universe, true, true));
+            delete universe;
+            EXPECT_EQ(0u, bound.CountInShow()) << attempt;
+        }
+        // The one creation path: the object the show refused is gone, and
+        // the next one made is allowed.
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            EXPECT_EQ(nullptr, bound.Create<luTestObject>(
+                                   kConsole, [] { return luTestObject::MakeGeneric("Universe", "u", "1"); }))
+                << attempt;
+            EXPECT_EQ(0u, bound.CountInShow()) << attempt;
+        }
+        EXPECT_EQ(0u, bound.GetRefusedCount());
+    }
+    full.Clear(false, true, false);
+    g_Pool = &m_Pool;
+}
+
+// What Create makes is in the show and counted; beyond the limit nothing
+// is made at all.
+TEST_F(CreationBoundFixture, CreateMakesAndAddsUpToTheLimitOnly)
+{
+    poCreationBound bound("universes", 2, &IsUniverse);
+    int made = 0;
+    const auto make = [&made]
+    {
+        ++made;
+        return luTestObject::MakeGeneric("Universe", "u", "1");
+    };
+    luTestObject* first = bound.Create<luTestObject>(kConsole, make);
+    ASSERT_NE(nullptr, first);
+    EXPECT_TRUE(m_Pool.Contains(first));
+    EXPECT_NE(nullptr, bound.Create<luTestObject>(kConsole, make, false));
+    EXPECT_EQ(2u, bound.CountInShow());
+    EXPECT_EQ(nullptr, bound.Create<luTestObject>(kConsole, make));
+    EXPECT_EQ(2, made) << "an object was made beyond the limit";
+    EXPECT_EQ(1u, bound.GetRefusedCount());
+    EXPECT_EQ(2u, m_Pool.GetCount());
+}
+
+// The show's pool is replaced (and the old one destroyed) while the bound
+// lives on: it counts the new show, and the objects of the old one that
+// are gone do not count.
+TEST_F(CreationBoundFixture, ABoundOutlivesTheShowsItCounted)
+{
+    poCreationBound bound("universes", 10, &IsUniverse);
+    AddUniverse();
+    EXPECT_EQ(1u, bound.CountInShow());
+    {
+        luPool other;
+        g_Pool = &other;
+        for (int i = 0; i < 3; ++i)
+            other.Add(luTestObject::MakeGeneric("Universe", "u", "1"), true);
+        EXPECT_EQ(3u, bound.CountInShow());
+        other.Clear(false, true, false);
+        EXPECT_EQ(0u, bound.CountInShow());
+        other.Add(luTestObject::MakeGeneric("Universe", "u", "1"), true);
+        EXPECT_EQ(1u, bound.CountInShow());
+        // Gone with its objects deleted, as a closing show goes.
+        std::vector<luObjectWithProperties*> objects = other.GetList()->GetVector();
+        for (luObjectWithProperties* object : objects)
+            other.TakeOut(object);
+        for (luObjectWithProperties* object : objects)
+            delete object;
+    }
+    g_Pool = &m_Pool;
+    EXPECT_EQ(1u, bound.CountInShow());
+    AddUniverse();
+    EXPECT_EQ(2u, bound.CountInShow());
 }

@@ -377,19 +377,24 @@ poNetworkItem* poNetworkItemFactory::HandleArtPollReply(uint32_t sender, const u
     poNetworkItem* item = FindFamilyItem(id, oemCode, sender, macLow, macHigh);
     if (!item)
     {
-        if (!poNetworkItem::ReceivedBound().Allows(sender))
-            return nullptr;
-        luTrace("New Item Detected!\n");
-        item = CreateNetworkItemByOemCode(oemCode);
-        // A plain item keeps the device's code, so that its next reply,
-        // matched by ID and code, finds it instead of making another.
-        if (item->GetOemCode() == 0)
-            item->SetOemCode(oemCode);
-        item->SetId(static_cast<uint32_t>(id));
-        item->SetName(shortName);
-        item->SetIpAddress(sender);
-        item->SetStatus(poITEM_STATUS_OFFLINE);
-        if (!poNetworkItem::AddNewToShow(item))
+        item = poNetworkItem::CreateReceived(
+            sender,
+            [&]
+            {
+                luTrace("New Item Detected!\n");
+                poNetworkItem* made = CreateNetworkItemByOemCode(oemCode);
+                // A plain item keeps the device's code, so that its next
+                // reply, matched by ID and code, finds it instead of making
+                // another.
+                if (made->GetOemCode() == 0)
+                    made->SetOemCode(oemCode);
+                made->SetId(static_cast<uint32_t>(id));
+                made->SetName(shortName);
+                made->SetIpAddress(sender);
+                made->SetStatus(poITEM_STATUS_OFFLINE);
+                return made;
+            });
+        if (!item)
             return nullptr;
     }
     item->RecordSender(sender, shortName, macLow, macHigh);

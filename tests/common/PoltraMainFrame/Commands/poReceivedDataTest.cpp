@@ -13,20 +13,23 @@
 #include "common/Socket/Dmx/poArtNetPacket.h"
 #include "common/Socket/Dmx/poArtNetReceiveThread.h"
 #include "common/Socket/Dmx/poArtNetSocket.h"
-#include "common/Socket/Dmx/poFrameInbox.h"
+#include "common/Socket/Dmx/poReceiveInbox.h"
 #include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
 #include "tests/support/luEventRecorder.h"
 #include "tests/support/luSimAcnSender.h"
 #include "tests/support/luSimArtNetSender.h"
 #include "tests/support/luTestApp.h"
+#include "tests/support/luTestObject.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/time.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -78,19 +81,66 @@ protected:
         }
         return lines;
     }
-    // Runs the event loop until the count stays for half a second.
-    static size_t SettledCount(const std::function<size_t()>& count)
+    // Runs the event loop until the condition holds and the window has
+    // nothing of the received data left to do (what the threads put into
+    // the inbox is taken and handled); false when that does not come
+    // within the deadline.
+    bool WaitUntilHandled(const std::function<bool()>& condition, int deadlineMilliseconds = 30000)
     {
-        size_t last = count();
-        for (int round = 0; round < 40; ++round)
+        poReceivedData* data = m_Frame->GetReceivedData();
+        return luRunEventLoopUntil(
+            [&] { return condition() && !data->IsWorkWaiting() && data->GetInbox().IsEmpty(); },
+            deadlineMilliseconds);
+    }
+    // Waits until the thread has read that many datagrams since `before`,
+    // without running the event loop: what they ask of the window waits
+    // for it meanwhile.
+    static bool WaitForDatagrams(const poDmxReceiveThread* thread, uint64_t before, uint64_t count)
+    {
+        const wxLongLong deadline = wxGetLocalTimeMillis() + 30000;
+        while (thread->GetDatagramCount() < before + count)
         {
-            luRunEventLoopFor(250);
-            const size_t now = count();
-            if (now == last && round >= 2)
-                return now;
-            last = now;
+            if (wxGetLocalTimeMillis() >= deadline)
+                return false;
+            wxMilliSleep(5);
         }
-        return last;
+        return true;
+    }
+    // Sends an Art-Net frame for each universe number from first on, a
+    // hundred at a time, each hundred read by the thread before the next
+    // is sent (a flood all at once could overrun the socket's buffer);
+    // what the frames ask of the window waits in the inbox meanwhile.
+    bool SendFramesAndWaitForRead(luSimArtNetSender& console, int first, int count)
+    {
+        poArtNetReceiveThread* artNet = m_Frame->GetArtNetThread();
+        const uint64_t before = artNet->GetDatagramCount();
+        for (int sent = 0; sent < count;)
+        {
+            const int chunk = std::min(100, count - sent);
+            for (int i = 0; i < chunk; ++i)
+            {
+                if (!console.SendDmx(static_cast<uint16_t>(first + sent + i), 1, std::vector<uint8_t>(512, 9)))
+                    return false;
+            }
+            sent += chunk;
+            if (!WaitForDatagrams(artNet, before, static_cast<uint64_t>(sent)))
+                return false;
+        }
+        return true;
+    }
+    // Waits, without running the event loop, until that many universe
+    // requests wait in the window's inbox.
+    bool WaitForWaitingRequests(size_t count)
+    {
+        const poReceiveInbox& inbox = m_Frame->GetReceivedData()->GetInbox();
+        const wxLongLong deadline = wxGetLocalTimeMillis() + 30000;
+        while (inbox.GetWaitingRequestCount() < count)
+        {
+            if (wxGetLocalTimeMillis() >= deadline)
+                return false;
+            wxMilliSleep(5);
+        }
+        return true;
     }
     // The main timer's one-second duty, as twenty ticks make it.
     void OneSecond()
@@ -106,21 +156,31 @@ protected:
 TEST_F(ReceivedDataTest, UniversesStopAtTheBoundTheLogNamesTheSenderAndDeletingMakesRoom)
 {
     poReceivedUniverses::Bound().SetLimit(20);
+    poArtNetReceiveThread* artNet = m_Frame->GetArtNetThread();
     luSimArtNetSender console(m_Frame->GetArtNetSocket()->GetLocalPort());
     luSimAcnSender source(m_Frame->GetAcnSocket()->GetLocalPort());
-    const uint64_t datagramsBefore = m_Frame->GetArtNetThread()->GetDatagramCount();
+    const uint64_t datagramsBefore = artNet->GetDatagramCount();
     for (int number = 1; number <= 25; ++number)
         ASSERT_TRUE(console.SendDmx(static_cast<uint16_t>(number), 1, std::vector<uint8_t>(512, 9)));
+    // Twenty-five Art-Net universes asked for, in order: each is either
+    // made or refused.
+    ASSERT_TRUE(WaitUntilHandled(
+        [] { return CountOf<poUniverse>() + poReceivedUniverses::Bound().GetRefusedCount() >= 25; }))
+        << CountOf<poUniverse>() << " made, " << poReceivedUniverses::Bound().GetRefusedCount() << " refused";
+    // Then five sACN universes.
     for (int number = 1; number <= 5; ++number)
     {
         luSimAcnSender::Frame frame;
         frame.m_Universe = number;
         ASSERT_TRUE(source.SendUnicast(luSimAcnSender::BuildData(frame)));
     }
-    EXPECT_EQ(20u, SettledCount(&CountOf<poUniverse>));
-    // The frames were read and counted all the same.
-    EXPECT_TRUE(luRunEventLoopUntil(
-        [&] { return m_Frame->GetArtNetThread()->GetDatagramCount() >= datagramsBefore + 25; }, 3000));
+    ASSERT_TRUE(WaitUntilHandled([] { return poReceivedUniverses::Bound().GetRefusedCount() >= 10; }))
+        << poReceivedUniverses::Bound().GetRefusedCount() << " refused";
+    EXPECT_EQ(20u, CountOf<poUniverse>());
+    EXPECT_EQ(10u, poReceivedUniverses::Bound().GetRefusedCount());
+    // The frames were read and counted all the same (with whatever else
+    // reached the port meanwhile, such as the window's own poll).
+    EXPECT_GE(artNet->GetDatagramCount(), datagramsBefore + 25);
     const std::vector<wxString> lines = LogLines("Received data creates no more universes");
     ASSERT_EQ(1u, lines.size());
     EXPECT_TRUE(lines[0].StartsWith("Received data creates no more universes: the show holds 20, the most it "
@@ -128,22 +188,38 @@ TEST_F(ReceivedDataTest, UniversesStopAtTheBoundTheLogNamesTheSenderAndDeletingM
         << lines[0];
     EXPECT_TRUE(lines[0].Contains(" from 127.0.0.1 (")) << lines[0];
 
-    // Refused again and again within the minute: counted, not logged.
-    for (int round = 0; round < 3; ++round)
+    // Refused again and again within the minute: counted, not logged. The
+    // thread asks again for a universe it still lacks once its retry
+    // interval has passed: frames are sent until it has, every round.
+    for (int round = 1; round <= 2; ++round)
     {
-        for (int number = 21; number <= 25; ++number)
-            console.SendDmx(static_cast<uint16_t>(number), 1, std::vector<uint8_t>(512, 9));
-        luRunEventLoopFor(100);
+        m_Now += poDmxReceiveThread::kRequestRetryMs;
+        const uint64_t refusedBefore = poReceivedUniverses::Bound().GetRefusedCount();
+        const wxLongLong deadline = wxGetLocalTimeMillis() + 30000;
+        bool refused = false;
+        while (!refused && wxGetLocalTimeMillis() < deadline)
+        {
+            for (int number = 21; number <= 25; ++number)
+                ASSERT_TRUE(console.SendDmx(static_cast<uint16_t>(number), 1, std::vector<uint8_t>(512, 9)));
+            refused = WaitUntilHandled(
+                [&] { return poReceivedUniverses::Bound().GetRefusedCount() >= refusedBefore + 5; }, 250);
+        }
+        ASSERT_TRUE(refused) << "round " << round << ": the repeated requests were not refused";
     }
     OneSecond();
-    EXPECT_EQ(1u, LogLines("Received data creates no more universes").size());
-    const uint64_t refused = poReceivedUniverses::Bound().GetRefusedCount();
-    EXPECT_GE(refused, 10u);
+    EXPECT_EQ(1u, LogLines("Received data creates no more universes").size()) << "logged within the minute";
+    EXPECT_EQ(20u, CountOf<poUniverse>());
+    const uint64_t refusedSinceLine = poReceivedUniverses::Bound().GetRefusedCount() - 1;
+    ASSERT_GE(refusedSinceLine, 19u);
     m_Now += poCreationBound::kLogIntervalMilliseconds;
     OneSecond();
-    EXPECT_EQ(2u, LogLines("Received data creates no more universes").size());
+    const std::vector<wxString> minuteLater = LogLines("Received data creates no more universes");
+    ASSERT_EQ(2u, minuteLater.size());
+    const unsigned long long counted = static_cast<unsigned long long>(refusedSinceLine);
+    EXPECT_TRUE(minuteLater[0].EndsWith(wxString::Format("Refused %llu from 127.0.0.1 (%llu)", counted, counted)))
+        << minuteLater[0];
 
-    // The user deletes three: the next frames make three more.
+    // The user deletes three: the next frames make three more, and no more.
     std::vector<luObjectWithProperties*> universes;
     for (luObjectWithProperties* object : *g_Pool->GetList())
     {
@@ -152,15 +228,31 @@ TEST_F(ReceivedDataTest, UniversesStopAtTheBoundTheLogNamesTheSenderAndDeletingM
     }
     for (size_t i = 0; i < 3; ++i)
         g_Pool->Remove(universes[i], true, true, true);
-    m_Now += poCreationBound::kRecountMilliseconds;
-    for (int round = 0; round < 3 && CountOf<poUniverse>() < 20; ++round)
+    // Three of Art-Net 21 to 25 are made (whichever the thread asks for
+    // first) and the other two refused again, however often they are asked
+    // for.
+    const uint64_t refusedBefore = poReceivedUniverses::Bound().GetRefusedCount();
+    const wxLongLong deadline = wxGetLocalTimeMillis() + 30000;
+    bool done = false;
+    while (!done && wxGetLocalTimeMillis() < deadline)
     {
         for (int number = 21; number <= 25; ++number)
-            console.SendDmx(static_cast<uint16_t>(number), 1, std::vector<uint8_t>(512, 9));
-        // A request waits a while before its number is asked for again.
-        luRunEventLoopFor(2100);
+            ASSERT_TRUE(console.SendDmx(static_cast<uint16_t>(number), 1, std::vector<uint8_t>(512, 9)));
+        done = WaitUntilHandled(
+            [&]
+            {
+                return CountOf<poUniverse>() == 20 &&
+                       poReceivedUniverses::Bound().GetRefusedCount() >= refusedBefore + 4;
+            },
+            250);
     }
-    EXPECT_EQ(20u, SettledCount(&CountOf<poUniverse>));
+    EXPECT_TRUE(done) << CountOf<poUniverse>() << " universes, "
+                      << poReceivedUniverses::Bound().GetRefusedCount() - refusedBefore << " refused";
+    EXPECT_EQ(20u, CountOf<poUniverse>());
+    int made = 0;
+    for (int number = 21; number <= 25; ++number)
+        made += FindUniverse(number, poUNIVERSE_TYPE_ARTNET) ? 1 : 0;
+    EXPECT_EQ(3, made);
 }
 
 // Requests that arrive together are handled together: the lists and views
@@ -169,10 +261,14 @@ TEST_F(ReceivedDataTest, NewUniversesReachTheListsInBulkUpdatesNotOneByOne)
 {
     luEventRecorder pool;
     g_Pool->AddReference(&pool);
+    // Slices without an end in time: what waits together is one slice.
+    m_Frame->GetReceivedData()->SetClock([] { return int64_t(0); });
     luSimArtNetSender console(m_Frame->GetArtNetSocket()->GetLocalPort());
-    for (int number = 0; number < 300; ++number)
-        console.SendDmx(static_cast<uint16_t>(number), 1, std::vector<uint8_t>(512, 9));
-    ASSERT_TRUE(luRunEventLoopUntil([] { return CountOf<poUniverse>() == 300; }, 20000));
+    // The requests all wait in the inbox before the window looks.
+    ASSERT_TRUE(SendFramesAndWaitForRead(console, 0, 300));
+    ASSERT_TRUE(WaitForWaitingRequests(300))
+        << m_Frame->GetReceivedData()->GetInbox().GetWaitingRequestCount() << " of 300 requests wait";
+    ASSERT_TRUE(WaitUntilHandled([] { return CountOf<poUniverse>() == 300; })) << CountOf<poUniverse>();
     luProcessPendingEvents();
     g_Pool->RemoveReference(&pool);
     int depth = 0;
@@ -198,7 +294,7 @@ TEST_F(ReceivedDataTest, NewUniversesReachTheListsInBulkUpdatesNotOneByOne)
     }
     EXPECT_EQ(300u, added);
     EXPECT_EQ(0, depth);
-    EXPECT_LE(ends, 30u);
+    EXPECT_EQ(1u, ends) << "requests that waited together were handled apart";
 }
 
 // While a flood of new universes is taken in slices, what others posted
@@ -209,47 +305,60 @@ TEST_F(ReceivedDataTest, NewUniversesReachTheListsInBulkUpdatesNotOneByOne)
 // loop of the toolkit's own, which makes no idle pass of its own.
 TEST_F(ReceivedDataTest, EventsPostedForTheWindowAreHandledBetweenTheSlicesOfAFlood)
 {
+    // Each look at the slices' clock costs a quarter of a millisecond: a
+    // slice takes at most some 150 requests however fast the machine is,
+    // and the flood keeps the window busy for many slices.
+    int64_t clock = 0;
+    m_Frame->GetReceivedData()->SetClock([&] { return clock += 250; });
     luSimArtNetSender console(m_Frame->GetArtNetSocket()->GetLocalPort());
-    const int kFlood = 4000;
-    for (int number = 0; number < kFlood; ++number)
-        ASSERT_TRUE(console.SendDmx(static_cast<uint16_t>(number), 1, std::vector<uint8_t>(512, 9)));
+    const int kFlood = 1500;
+    // The whole flood waits in the inbox before the window looks.
+    ASSERT_TRUE(SendFramesAndWaitForRead(console, 0, kFlood));
+    ASSERT_TRUE(WaitForWaitingRequests(kFlood))
+        << m_Frame->GetReceivedData()->GetInbox().GetWaitingRequestCount() << " of " << kFlood << " requests wait";
+    // The event is posted when the first slice ends.
     bool posted = false;
     bool answered = false;
     size_t madeWhenPosted = 0;
     size_t madeWhenAnswered = 0;
+    luEventRecorder pool;
+    pool.m_OnEvent = [&](const luEventRecorder::Record& record)
+    {
+        if (posted || record.m_Type != luEVT_POOL_CHANGED || record.m_Int != luID_POOL_END_UPDATE)
+            return;
+        posted = true;
+        madeWhenPosted = CountOf<poUniverse>();
+        wxTheApp->CallAfter(
+            [&]
+            {
+                answered = true;
+                madeWhenAnswered = CountOf<poUniverse>();
+            });
+    };
+    g_Pool->AddReference(&pool);
     wxGUIEventLoop loop;
     wxTimer guard;
     guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
-    guard.StartOnce(60000);
+    guard.StartOnce(180000);
     wxTimer check;
     check.Bind(wxEVT_TIMER,
                [&](wxTimerEvent&)
                {
-                   const size_t made = CountOf<poUniverse>();
-                   if (!posted && made > 0)
-                   {
-                       // A slice has run: the flood is being taken.
-                       posted = true;
-                       madeWhenPosted = made;
-                       wxTheApp->CallAfter(
-                           [&]
-                           {
-                               answered = true;
-                               madeWhenAnswered = CountOf<poUniverse>();
-                           });
-                   }
-                   if (answered || made >= static_cast<size_t>(kFlood))
+                   if (answered || CountOf<poUniverse>() >= static_cast<size_t>(kFlood))
                        loop.Exit();
                });
-    check.Start(50);
+    check.Start(20);
     loop.Run();
     check.Stop();
     guard.Stop();
-    ASSERT_TRUE(posted);
-    ASSERT_LT(madeWhenPosted, static_cast<size_t>(kFlood)) << "the flood was taken before it could be watched";
-    EXPECT_TRUE(answered) << "the posted event waited for the whole flood";
+    g_Pool->RemoveReference(&pool);
+    ASSERT_TRUE(posted) << "no slice ended";
+    ASSERT_LT(madeWhenPosted, static_cast<size_t>(kFlood)) << "the first slice took the whole flood";
+    ASSERT_TRUE(answered) << "the posted event waited for the whole flood";
     EXPECT_LT(madeWhenAnswered, static_cast<size_t>(kFlood));
-    luRunEventLoopUntil([] { return CountOf<poUniverse>() == static_cast<size_t>(kFlood); }, 30000);
+    EXPECT_TRUE(WaitUntilHandled([] { return CountOf<poUniverse>() == static_cast<size_t>(kFlood); }, 180000))
+        << CountOf<poUniverse>() << " of " << kFlood << " made";
+    m_Frame->GetReceivedData()->SetClock(nullptr);
 }
 
 // Poll replies of another maker's devices, each with another MAC address,
@@ -266,7 +375,11 @@ TEST_F(ReceivedDataTest, NetworkItemsAndRdmDevicesStopAtTheirBounds)
         ASSERT_TRUE(gateway.Send(luSimArtNetSender::BuildPollReply(luIpv4Address::kLoopback, "Gate",
                                                                    "Another maker's gateway", 0x1234, mac)));
     }
-    EXPECT_EQ(10u, SettledCount(&CountOf<poNetworkItem>));
+    ASSERT_TRUE(WaitUntilHandled(
+        [] { return CountOf<poNetworkItem>() + poNetworkItem::ReceivedBound().GetRefusedCount() >= 25; }))
+        << CountOf<poNetworkItem>() << " made, " << poNetworkItem::ReceivedBound().GetRefusedCount()
+        << " refused";
+    EXPECT_EQ(10u, CountOf<poNetworkItem>());
     EXPECT_EQ(15u, poNetworkItem::ReceivedBound().GetRefusedCount());
     // The first refusal at once, the others of the minute after it.
     m_Now += poCreationBound::kLogIntervalMilliseconds;
@@ -282,7 +395,11 @@ TEST_F(ReceivedDataTest, NetworkItemsAndRdmDevicesStopAtTheirBounds)
     for (int i = 0; i < 40; ++i)
         uids.push_back({0x7F, 0xF0, 0x00, 0x00, 0x01, static_cast<uint8_t>(i)});
     ASSERT_TRUE(gateway.Send(luSimArtNetSender::BuildTodData(0, 1, uids)));
-    EXPECT_EQ(30u, SettledCount(&CountOf<poRdmDevice>));
+    ASSERT_TRUE(WaitUntilHandled(
+        [] { return CountOf<poRdmDevice>() + poRdmDevice::ReceivedBound().GetRefusedCount() >= 40; }))
+        << CountOf<poRdmDevice>() << " made, " << poRdmDevice::ReceivedBound().GetRefusedCount()
+        << " refused";
+    EXPECT_EQ(30u, CountOf<poRdmDevice>());
     EXPECT_EQ(10u, poRdmDevice::ReceivedBound().GetRefusedCount());
     m_Now += poCreationBound::kLogIntervalMilliseconds;
     OneSecond();
@@ -318,7 +435,7 @@ TEST(ReceivedDataQueue, WhatWaitsForTheWindowStaysWithinTheInboxBound)
         const std::vector<uint8_t> reply(poArtNetPacket::kPollReplySize, 0);
         for (int round = 0; round < 8; ++round)
         {
-            for (size_t i = 0; i < poFrameInbox::kMaxPackets; ++i)
+            for (size_t i = 0; i < poReceiveInbox::kMaxPackets; ++i)
                 data.GetInbox().PutPacket(poArtNetPacket::kOpPollReply, reply.data(), reply.size(),
                                           luIpv4Address::kLoopback);
             luRunEventLoopFor(20);
@@ -328,11 +445,84 @@ TEST(ReceivedDataQueue, WhatWaitsForTheWindowStaysWithinTheInboxBound)
         EXPECT_TRUE(luRunEventLoopUntil([&] { return !data.IsWorkWaiting(); }, 20000));
         luRunEventLoopFor(100);
         // The window fell behind the flood...
-        EXPECT_LT(handledInFlood, poFrameInbox::kMaxPackets);
+        EXPECT_LT(handledInFlood, poReceiveInbox::kMaxPackets);
         // ...and yet everything sent was kept for it.
-        EXPECT_LE(handled, 2 * poFrameInbox::kMaxPackets);
+        EXPECT_LE(handled, 2 * poReceiveInbox::kMaxPackets);
         EXPECT_GT(data.GetInbox().GetDroppedCount(), 0u);
     }
+    g_Pool = before;
+    g_CommunicationPaused = pausedBefore;
+}
+
+// A flood of replies that each make an object, on a clock the test drives:
+// every packet costs 1 ms, and the listeners take 0.5 ms for each object a
+// slice made when its bulk update ends (the rows of the lists, the plan).
+// A slice holds the window for its own work and for that end together:
+// after the first slice has shown what an end costs, none goes on beyond
+// its 40 ms by more than one packet's work and end.
+TEST(ReceivedDataQueue, ASliceCountsTheWorkItsEndCausesWithinItsTime)
+{
+    luPool pool;
+    luPool* const before = g_Pool;
+    const bool pausedBefore = g_CommunicationPaused;
+    g_Pool = &pool;
+    g_CommunicationPaused = false;
+    const int64_t kPacketMicroseconds = 1000;
+    const int64_t kEndMicrosecondsPerObject = 500;
+    int64_t now = 0;
+    struct Slice
+    {
+        int64_t m_Began = 0;
+        int64_t m_Ended = 0;
+        size_t m_Made = 0;
+    };
+    std::vector<Slice> slices;
+    luEventRecorder listener;
+    listener.m_OnEvent = [&](const luEventRecorder::Record& record)
+    {
+        if (record.m_Type != luEVT_POOL_CHANGED)
+            return;
+        if (record.m_Int == luID_POOL_BEGIN_UPDATE)
+            slices.push_back(Slice{now, 0, 0});
+        else if (record.m_Int == luID_POOL_OBJECT_ADDED && !slices.empty())
+            ++slices.back().m_Made;
+        else if (record.m_Int == luID_POOL_END_UPDATE && !slices.empty())
+        {
+            now += kEndMicrosecondsPerObject * static_cast<int64_t>(slices.back().m_Made);
+            slices.back().m_Ended = now;
+        }
+    };
+    pool.AddReference(&listener);
+    const size_t kReplies = 400;
+    size_t handled = 0;
+    {
+        poReceivedData data(
+            [&](uint16_t, uint32_t, const uint8_t*, size_t)
+            {
+                // The slice's first addition begins its bulk update at the
+                // time the slice began.
+                pool.Add(luTestObject::MakeGeneric("Network Item", "item", "1"), true);
+                now += kPacketMicroseconds;
+                ++handled;
+            });
+        data.SetClock([&] { return now; });
+        const std::vector<uint8_t> reply(poArtNetPacket::kPollReplySize, 0);
+        for (size_t i = 0; i < kReplies; ++i)
+            data.GetInbox().PutPacket(poArtNetPacket::kOpPollReply, reply.data(), reply.size(),
+                                      luIpv4Address::kLoopback);
+        ASSERT_TRUE(luRunEventLoopUntil([&] { return handled == kReplies && !data.IsWorkWaiting(); }, 30000))
+            << handled << " of " << kReplies << " handled";
+    }
+    pool.RemoveReference(&listener);
+    ASSERT_GE(slices.size(), 3u);
+    const int64_t bound = poReceivedData::kSliceMilliseconds * 1000 + kPacketMicroseconds + kEndMicrosecondsPerObject;
+    for (size_t i = 1; i < slices.size(); ++i)
+    {
+        EXPECT_LE(slices[i].m_Ended - slices[i].m_Began, bound)
+            << "slice " << i << " made " << slices[i].m_Made << " objects";
+    }
+    EXPECT_LE(slices[0].m_Ended - slices[0].m_Began, 250 * 1000) << "the first slice held the window too long";
+    pool.Clear(false, true, false);
     g_Pool = before;
     g_CommunicationPaused = pausedBefore;
 }

@@ -288,6 +288,32 @@ TEST_F(Drawings, RemovedObjectsLeaveTheConnectionEditedOnesWaitForTheirName)
     EXPECT_EQ(1u, connection->GetConnectedItems().GetCount());
 }
 
+// A connection read with an object the show lacks finds it when it comes:
+// added in a bulk update (a slice of received data), once the update ends,
+// with one look over the show rather than one for every object it added.
+TEST_F(Drawings, AConnectionFindsWhatABulkUpdateAddedWhenTheUpdateEnds)
+{
+    poDrawObjectConnection* connection = AddDrawing<poDrawObjectConnection>(0, 0);
+    wxArrayString identifiers;
+    identifiers.Add("UA5");
+    connection->RestoreConnectedItems(identifiers);
+    ASSERT_EQ(nullptr, connection->GetItemList()[0]);
+    m_Pool.BeginBatch();
+    poUniverse* found = nullptr;
+    for (uint32_t id = 1; id <= 8; ++id)
+    {
+        poUniverse* universe = AddUniverseAt(id, poUNIVERSE_TYPE_ARTNET, 10.0f * id, 0);
+        if (id == 5)
+            found = universe;
+    }
+    EXPECT_EQ(nullptr, connection->GetItemList()[0]) << "looked over the show for an addition of the update";
+    m_Pool.EndBatch();
+    EXPECT_EQ(found, connection->GetItemList()[0]);
+    double x = 0, y = 0;
+    connection->GetPosition(&x, &y);
+    EXPECT_EQ(50, x);
+}
+
 TEST_F(Drawings, ImageShowsTheNoImageIconForAnythingButARegularBmpFile)
 {
     poDrawObjectImage image;

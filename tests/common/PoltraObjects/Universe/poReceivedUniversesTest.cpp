@@ -49,11 +49,20 @@ TEST_F(ReceivedUniversesTest, ASweepMakesUniversesUpToTheBoundAndNoFurther)
     EXPECT_EQ(5000u - (poReceivedUniverses::kLimit - 1), poReceivedUniverses::Bound().GetRefusedCount());
     EXPECT_EQ(poReceivedUniverses::kLimit, m_UniverseList.GetCount());
 
+    // The user's own universe beyond the bound joins the show and the
+    // threads' list, and the bound refuses received data as before.
+    const uint64_t refused = poReceivedUniverses::Bound().GetRefusedCount();
     poUniverse* more = new poUniverse;
     more->SetUniverseId(2);
     more->SetUniverseType(poUNIVERSE_TYPE_SACN);
     more->ApplyType();
-    EXPECT_TRUE(m_Pool.Add(more, true));
+    m_Pool.Add(more, true);
+    EXPECT_EQ(poReceivedUniverses::kLimit + 1, Universes());
+    EXPECT_EQ(more, m_UniverseList.FindUniverse(2, poUNIVERSE_TYPE_SACN));
+    EXPECT_EQ(refused, poReceivedUniverses::Bound().GetRefusedCount());
+    received.Begin();
+    EXPECT_EQ(nullptr, received.Create(3, poUNIVERSE_TYPE_SACN, 0x0A000005));
+    EXPECT_EQ(refused + 1, poReceivedUniverses::Bound().GetRefusedCount());
 }
 
 // A request for a universe the show has, one made earlier in the same

@@ -85,6 +85,72 @@ TEST_F(poSingleTypeListTest, BulkUpdateTakesNoticedAdditionsAtOnceAndRefillsAtTh
     EXPECT_EQ((std::vector<luObjectWithProperties*>{before, during, quiet}), Items());
 }
 
+// A slice of received data ends a bulk update that only added objects with
+// a notice each: the list holds them already and does not look at the
+// whole pool again, so an object added without a notice before (whose
+// adder owes the list a refill) stays out until an update of another kind
+// ends.
+TEST_F(poSingleTypeListTest, AnUpdateThatOnlyAddedEndsWithoutLookingAtThePool)
+{
+    luTestObject* quiet = Make("Universe", "quiet");
+    pool.Add(quiet, false);
+    luTestObject* first = Make("Universe", "first");
+    luTestObject* second = Make("Universe", "second");
+    pool.BeginBatch();
+    pool.Add(first, true);
+    pool.Add(Make("Fixture", "f"), true);
+    pool.Add(second, true);
+    EXPECT_TRUE(list.IsSuspended());
+    pool.EndBatch();
+    EXPECT_FALSE(list.IsSuspended());
+    EXPECT_EQ((std::vector<luObjectWithProperties*>{first, second}), Items());
+
+    pool.BeginUpdate();
+    pool.EndUpdate();
+    EXPECT_EQ((std::vector<luObjectWithProperties*>{quiet, first, second}), Items());
+}
+
+// Objects leave the list in any order and the rest keep theirs; an object
+// that comes back is the last.
+TEST_F(poSingleTypeListTest, RemovalsKeepTheOrderOfTheRest)
+{
+    std::vector<luTestObject*> objects;
+    for (int i = 0; i < 40; ++i)
+    {
+        objects.push_back(Make("Universe", wxString::Format("u%d", i)));
+        pool.Add(objects.back(), true);
+    }
+    std::vector<luObjectWithProperties*> expected(objects.begin(), objects.end());
+    for (int i : {0, 39, 17, 18, 5, 1, 38})
+    {
+        pool.Remove(objects[size_t(i)], true, true, false);
+        expected.erase(std::find(expected.begin(), expected.end(), objects[size_t(i)]));
+        EXPECT_EQ(expected, Items()) << "after " << i;
+        EXPECT_FALSE(list.Contains(objects[size_t(i)]));
+    }
+    pool.Add(objects[17], true);
+    expected.push_back(objects[17]);
+    EXPECT_EQ(expected, Items());
+    for (int i : {0, 39, 18, 5, 1, 38})
+        delete objects[size_t(i)];
+}
+
+// The show goes: the list's own clear empties it with everything kept
+// beside it, and it takes objects in again afterwards.
+TEST_F(poSingleTypeListTest, ClearEmptiesTheListAndItsMembership)
+{
+    luTestObject* universe = Make("Universe", "u");
+    pool.Add(universe, true);
+    const unsigned generation = list.GetGeneration();
+    list.Clear();
+    EXPECT_EQ(0u, list.GetCount());
+    EXPECT_FALSE(list.Contains(universe));
+    EXPECT_NE(generation, list.GetGeneration());
+    EXPECT_FALSE(list.RemoveObject(universe));
+    EXPECT_TRUE(list.Append(universe));
+    EXPECT_EQ((std::vector<luObjectWithProperties*>{universe}), Items());
+}
+
 TEST_F(poSingleTypeListTest, RemovalDuringABulkUpdateTakesEffectAtOnce)
 {
     // A removed object may be deleted before the update ends; a worker

@@ -120,6 +120,16 @@ TEST_F(poUniverseIndexTest, FindsWhatTheListHoldsAfterEveryKindOfChange)
              t.c->SetUniverseType(kArtNet);
          },
          1, kArtNet, 'c'},
+        {"the list emptied by its own clear",
+         [](poUniverseIndexTest& t) { t.m_UniverseList.Clear(); }, 1, kArtNet, '-'},
+        {"a batch of additions: found at once and after its end",
+         [](poUniverseIndexTest& t) {
+             t.m_Pool.BeginBatch();
+             t.a = t.AddUniverse(kArtNet, 300, "received");
+             EXPECT_EQ(t.a, t.m_UniverseList.FindUniverse(300, kArtNet));
+             t.m_Pool.EndBatch();
+         },
+         300, kArtNet, 'a'},
         {"bulk update: universes added during it count after it",
          [](poUniverseIndexTest& t) {
              t.m_Pool.BeginUpdate();

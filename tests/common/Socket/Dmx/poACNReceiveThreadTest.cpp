@@ -321,6 +321,59 @@ TEST_F(poACNReceiveThreadTest, BadDatagramsAreCountedAndReceptionGoesOn)
     EXPECT_EQ(66, universe->GetDataLevel(1));
 }
 
+// What sources send beside their data, again and again: synchronisation
+// and universe discovery (the extended root vector 8). Passed over at the
+// root layer as well-formed, whatever universes the discovery names: no
+// request, no frame, nothing kept.
+TEST_F(poACNReceiveThreadTest, SynchronisationAndDiscoveryArePassedOverAtTheRootLayer)
+{
+    poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 1);
+    const uint8_t kRoot[] = {0x00, 0x10, 0x00, 0x00, 0x41, 0x53, 0x43, 0x2D,
+                             0x45, 0x31, 0x2E, 0x31, 0x37, 0x00, 0x00, 0x00};
+    const uint8_t kCid[16] = {0xA1, 0xB2, 0xC3, 0xD4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01};
+    // Synchronisation, 49 bytes: root (length 33, vector 8), framing
+    // (length 11, vector 1, sequence 7, synchronisation address 1,
+    // reserved).
+    std::vector<uint8_t> sync(kRoot, kRoot + sizeof(kRoot));
+    sync.insert(sync.end(), {0x70, 0x21, 0x00, 0x00, 0x00, 0x08});
+    sync.insert(sync.end(), kCid, kCid + sizeof(kCid));
+    sync.insert(sync.end(), {0x70, 0x0B, 0x00, 0x00, 0x00, 0x01, 0x07, 0x00, 0x01, 0x00, 0x00});
+    ASSERT_EQ(49u, sync.size());
+    // Universe discovery naming universes 1, 2 and 4000: root (length
+    // 110, vector 8), framing (length 88, vector 2, a source name,
+    // reserved), discovery layer (length 14, vector 1, page 0 of 0, the
+    // three numbers).
+    std::vector<uint8_t> discovery(kRoot, kRoot + sizeof(kRoot));
+    discovery.insert(discovery.end(), {0x70, 0x6E, 0x00, 0x00, 0x00, 0x08});
+    discovery.insert(discovery.end(), kCid, kCid + sizeof(kCid));
+    discovery.insert(discovery.end(), {0x70, 0x58, 0x00, 0x00, 0x00, 0x02});
+    std::vector<uint8_t> name(64, 0);
+    name[0] = 'D';
+    name[1] = 'e';
+    name[2] = 's';
+    name[3] = 'k';
+    discovery.insert(discovery.end(), name.begin(), name.end());
+    discovery.insert(discovery.end(), {0x00, 0x00, 0x00, 0x00});
+    discovery.insert(discovery.end(),
+                     {0x70, 0x0E, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x0F, 0xA0});
+    ASSERT_EQ(126u, discovery.size());
+
+    for (int round = 0; round < 50; ++round)
+    {
+        SendAndWait(*m_Source, sync);
+        SendAndWait(*m_Source, discovery);
+    }
+    EXPECT_EQ(100u, m_Thread->GetSkippedCount());
+    EXPECT_EQ(0u, m_Thread->GetMalformedCount());
+    EXPECT_EQ(0u, m_Thread->GetFrameCount());
+    EXPECT_TRUE(m_Sink.m_Requests.empty());
+    EXPECT_EQ(0u, universe->GetFrameCounter());
+    EXPECT_EQ(0u, universe->GetSenderCount());
+
+    SendAndWait(*m_Source, luSimAcnSender::BuildData(FrameFor(1, 42)));
+    EXPECT_EQ(42, universe->GetDataLevel(1));
+}
+
 TEST_F(poACNReceiveThreadTest, DeletedUniverseLeavesTheTableAndIsLookedUpAgain)
 {
     poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_SACN, 5);

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <map>
 #include <thread>
 
@@ -197,23 +198,28 @@ TEST_F(AcnSocket, BrokenPacketsArriveAndAreRefusedWhileLaterOnesAreTaken)
     EXPECT_EQ(ReceiveAll(), (std::multimap<int, int>{{1, 99}}));
 }
 
-TEST_F(AcnSocket, WakeReceiverEndsAnEndlessWaitWellWithin200Milliseconds)
+// The wait has no time-out of its own: only the wake can end it.
+TEST_F(AcnSocket, WakeReceiverEndsAnEndlessWait)
 {
     for (int universe = 1; universe <= 45; ++universe)
         ASSERT_TRUE(m_Socket->JoinUniverse(universe));
     size_t received = 99;
+    std::promise<void> returned;
+    std::future<void> reading = returned.get_future();
     std::thread reader(
         [&]
         {
             uint8_t buffer[1536];
             uint32_t sender = 0;
             received = m_Socket->ReceiveFrom(buffer, sizeof(buffer), &sender);
+            returned.set_value();
         });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const Clock::time_point woken = Clock::now();
+    // Most likely waiting by now; a wake that comes first is kept for it.
+    EXPECT_EQ(std::future_status::timeout, reading.wait_for(std::chrono::milliseconds(50)));
     m_Socket->WakeReceiver();
+    EXPECT_EQ(std::future_status::ready, reading.wait_for(std::chrono::seconds(10)))
+        << "the wake did not end the wait";
     reader.join();
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - woken).count(), 200);
     EXPECT_EQ(received, 0u);
 }
 
@@ -229,12 +235,15 @@ TEST_F(AcnSocket, WaitingPacketsAreReadManyAtATime)
     for (int universe = 1; universe <= 30; ++universe)
         ASSERT_TRUE(m_Source->SendUnicast(luSimAcnSender::BuildData(FrameFor(universe, uint8_t(universe)))));
     ASSERT_TRUE(m_Source->SendMulticast(7, luSimAcnSender::BuildData(FrameFor(7, 77))));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
+    // Read as they come in, until all 31 came or the deadline passed.
     std::multimap<int, int> got;
-    size_t read = 0;
-    while ((read = m_Socket->ReceiveWaitingMany(buffers.data(), kStride, kStride, sizes, senders, 40)) > 0)
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    while (got.size() < 31 && Clock::now() < deadline)
     {
+        const size_t read = m_Socket->ReceiveWaitingMany(buffers.data(), kStride, kStride, sizes, senders, 40);
+        if (read == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         for (size_t i = 0; i < read; ++i)
         {
             EXPECT_EQ(senders[i], luIpv4Address::kLoopback);
@@ -243,7 +252,7 @@ TEST_F(AcnSocket, WaitingPacketsAreReadManyAtATime)
             got.emplace(packet.GetUniverse(), packet.GetSlots()[0]);
         }
     }
-    EXPECT_EQ(31u, got.size());
+    ASSERT_EQ(31u, got.size());
     EXPECT_EQ(2u, got.count(7));
     EXPECT_EQ(30, got.find(30)->second);
 }

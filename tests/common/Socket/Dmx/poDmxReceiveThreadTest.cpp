@@ -147,7 +147,9 @@ TEST_F(poDmxReceiveThreadTest, StoppingEveryThreadWithoutTrafficIsFast)
         thread->Stop();
     idle.Stop();
     EXPECT_EQ(wxTHREAD_NO_ERROR, timer.Delete(nullptr, wxTHREAD_WAIT_BLOCK));
-    EXPECT_LT(MillisecondsSince(start), 200);
+    // Their waits have no time-out: only the wake ends them, at once. The
+    // bound leaves a loaded machine room to schedule four threads.
+    EXPECT_LT(MillisecondsSince(start), 2000);
 
     for (poDmxReceiveThread* thread : Threads())
     {

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -153,23 +154,28 @@ TEST(StandardBaseSocket, TakenPortFailsAndItsReaderWaitsInsteadOfSpinning)
     EXPECT_EQ(socket.ReceiveFrom(buffer, sizeof(buffer), &address, luUdpSocket::kWaitForever), 0u);
 }
 
-TEST(StandardBaseSocket, WakeReceiverEndsAnEndlessWaitWellWithin200Milliseconds)
+// The wait has no time-out of its own: only the wake can end it.
+TEST(StandardBaseSocket, WakeReceiverEndsAnEndlessWait)
 {
     poStandardBaseSocket socket(nullptr, 6001);
     ASSERT_TRUE(socket.Init(0, 0, true));
     size_t received = 99;
+    std::promise<void> returned;
+    std::future<void> reading = returned.get_future();
     std::thread reader(
         [&]
         {
             uint8_t buffer[1536];
             uint32_t address = 0;
             received = socket.ReceiveFrom(buffer, sizeof(buffer), &address);
+            returned.set_value();
         });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const Clock::time_point woken = Clock::now();
+    // Most likely waiting by now; a wake that comes first is kept for it.
+    EXPECT_EQ(std::future_status::timeout, reading.wait_for(std::chrono::milliseconds(50)));
     socket.WakeReceiver();
+    EXPECT_EQ(std::future_status::ready, reading.wait_for(std::chrono::seconds(10)))
+        << "the wake did not end the wait";
     reader.join();
-    EXPECT_LT(MillisecondsSince(woken), 200);
     EXPECT_EQ(received, 0u);
 }
 

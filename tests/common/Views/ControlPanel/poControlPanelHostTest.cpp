@@ -189,6 +189,34 @@ TEST_F(ControlPanelHost, ObjectsLoadedInABulkUpdateReachTheHost)
     EXPECT_EQ("Loaded", m_Host->GetUniversePanel()->GetTitle()->GetLabel());
 }
 
+// A slice of received data ends an update that only added objects with a
+// notice each: the host takes those in and does not go over the whole show
+// again (an object it was never told of stays unknown to it), and the
+// panel it shows stays as it is.
+TEST_F(ControlPanelHost, AnUpdateThatOnlyAddedTakesInItsObjectsAlone)
+{
+    poUniverse* shown = AddUniverse(poUNIVERSE_TYPE_ARTNET, 0, "Stage");
+    SelectOnly({shown});
+    ASSERT_EQ(m_Host->GetUniversePanel(), m_Host->GetCurrentPanel());
+    poUniverse* untold = new poUniverse;
+    m_Pool.Add(untold, false);
+    const int updates = m_Host->GetUpdateCount();
+
+    m_Pool.BeginBatch();
+    poUniverse* received = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1, "Received");
+    m_Pool.EndBatch();
+    EXPECT_TRUE(received->HasReference(m_Host));
+    EXPECT_FALSE(untold->HasReference(m_Host)) << "the end went over the whole show";
+    HostTicks(4);
+    EXPECT_EQ(updates, m_Host->GetUpdateCount());
+    EXPECT_EQ(m_Host->GetUniversePanel(), m_Host->GetCurrentPanel());
+    EXPECT_EQ(shown, m_Host->GetUniversePanel()->GetUniverse());
+
+    // What the slice made is followed like any other object.
+    SelectOnly({received});
+    EXPECT_EQ(received, m_Host->GetUniversePanel()->GetUniverse());
+}
+
 TEST_F(ControlPanelHost, PanelsForgetObjectsDeletedFromTheShow)
 {
     poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 0, "Stage");

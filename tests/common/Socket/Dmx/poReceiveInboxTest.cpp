@@ -1,4 +1,4 @@
-#include "common/Socket/Dmx/poFrameInbox.h"
+#include "common/Socket/Dmx/poReceiveInbox.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 
 // A flood of requests wakes the GUI thread once, holds each universe once
 // and holds no more than its bounds; what waits comes out in order.
-TEST(FrameInbox, WakesOnceHoldsEachRequestOnceAndStaysBounded)
+TEST(ReceiveInbox, WakesOnceHoldsEachRequestOnceAndStaysBounded)
 {
     int wakes = 0;
-    poFrameInbox inbox([&] { ++wakes; });
+    poReceiveInbox inbox([&] { ++wakes; });
     for (int round = 0; round < 3; ++round)
     {
         for (int number = 1; number <= 10; ++number)
@@ -22,11 +22,13 @@ TEST(FrameInbox, WakesOnceHoldsEachRequestOnceAndStaysBounded)
     const uint8_t reply[3] = {1, 2, 3};
     inbox.PutPacket(0x2100, reply, sizeof(reply), 9);
     EXPECT_EQ(1, wakes);
+    EXPECT_EQ(11u, inbox.GetWaitingRequestCount());
 
-    std::vector<poFrameInbox::UniverseRequest> requests;
-    std::vector<poFrameInbox::Packet> packets;
+    std::vector<poReceiveInbox::UniverseRequest> requests;
+    std::vector<poReceiveInbox::Packet> packets;
     inbox.Take(&requests, &packets);
     ASSERT_EQ(11u, requests.size());
+    EXPECT_EQ(0u, inbox.GetWaitingRequestCount());
     EXPECT_EQ(1, requests[0].m_Number);
     EXPECT_EQ(10, requests[9].m_Number);
     EXPECT_EQ(poUNIVERSE_TYPE_SACN, requests[10].m_Type);
@@ -43,23 +45,23 @@ TEST(FrameInbox, WakesOnceHoldsEachRequestOnceAndStaysBounded)
     // A sweep over every number fills it to its bound and no further.
     for (int number = 0; number < 32768; ++number)
         inbox.PutUniverseRequest(number, poUNIVERSE_TYPE_ARTNET, 7);
-    for (size_t i = 0; i < poFrameInbox::kMaxPackets + 100; ++i)
+    for (size_t i = 0; i < poReceiveInbox::kMaxPackets + 100; ++i)
         inbox.PutPacket(0x2100, reply, sizeof(reply), 9);
     requests.clear();
     packets.clear();
     inbox.Take(&requests, &packets);
-    EXPECT_EQ(poFrameInbox::kMaxUniverseRequests, requests.size());
-    EXPECT_EQ(poFrameInbox::kMaxPackets, packets.size());
-    EXPECT_EQ(32768u - poFrameInbox::kMaxUniverseRequests + 100u, inbox.GetDroppedCount());
+    EXPECT_EQ(poReceiveInbox::kMaxUniverseRequests, requests.size());
+    EXPECT_EQ(poReceiveInbox::kMaxPackets, packets.size());
+    EXPECT_EQ(32768u - poReceiveInbox::kMaxUniverseRequests + 100u, inbox.GetDroppedCount());
     EXPECT_EQ(2, wakes);
 }
 
 // Three receive threads put while the GUI thread takes: every request
 // comes out once, and whatever was put after a take woke the taker.
-TEST(FrameInbox, ThreadsPuttingWhileTheGuiThreadTakesLoseNothing)
+TEST(ReceiveInbox, ThreadsPuttingWhileTheGuiThreadTakesLoseNothing)
 {
     std::atomic<int> wakes{0};
-    poFrameInbox inbox([&] { wakes.fetch_add(1); });
+    poReceiveInbox inbox([&] { wakes.fetch_add(1); });
     std::atomic<bool> done{false};
     std::vector<std::thread> threads;
     for (int type = 0; type < 3; ++type)
@@ -71,8 +73,8 @@ TEST(FrameInbox, ThreadsPuttingWhileTheGuiThreadTakesLoseNothing)
                     inbox.PutUniverseRequest(number, static_cast<poUniverseType>(type), 1);
             });
     }
-    std::vector<poFrameInbox::UniverseRequest> requests;
-    std::vector<poFrameInbox::Packet> packets;
+    std::vector<poReceiveInbox::UniverseRequest> requests;
+    std::vector<poReceiveInbox::Packet> packets;
     std::thread taker(
         [&]
         {

@@ -9,9 +9,9 @@
 #include <unordered_set>
 #include <vector>
 
-// What the receive threads hand to the GUI thread: the universes that
-// frames asked for, and the Art-Net packets that change the show (poll
-// replies, device tables, RDM replies). A flood of these must neither fill
+// The main window's inbox of what the receive threads hand to it: the
+// universes that frames asked for, and the Art-Net packets that change the
+// show (poll replies, device tables, RDM replies). A flood of these must neither fill
 // the GUI thread's event queue nor keep it from its user: the inbox holds
 // a bounded number of them, a request for a universe only once while it
 // waits, and it wakes the GUI thread once for all that gathered until the
@@ -22,7 +22,7 @@
 // Any thread may put; the GUI thread takes. The wake function runs on the
 // putting thread, outside the inbox's lock, when something was put into an
 // empty inbox.
-class poFrameInbox
+class poReceiveInbox
 {
 public:
     static constexpr size_t kMaxUniverseRequests = 8192;
@@ -42,10 +42,10 @@ public:
         std::vector<uint8_t> m_Bytes;
     };
 
-    explicit poFrameInbox(std::function<void()> wake);
+    explicit poReceiveInbox(std::function<void()> wake);
 
-    poFrameInbox(const poFrameInbox&) = delete;
-    poFrameInbox& operator=(const poFrameInbox&) = delete;
+    poReceiveInbox(const poReceiveInbox&) = delete;
+    poReceiveInbox& operator=(const poReceiveInbox&) = delete;
 
     // The universe (number, type) that a frame from the sender asked for.
     void PutUniverseRequest(int number, poUniverseType type, uint32_t sender);
@@ -58,6 +58,8 @@ public:
 
     // True when nothing waits.
     bool IsEmpty() const;
+    // The universe requests waiting to be taken.
+    size_t GetWaitingRequestCount() const;
     // What was dropped because the inbox was full.
     uint64_t GetDroppedCount() const;
 

@@ -1,10 +1,10 @@
-#include "common/Socket/Dmx/poFrameInbox.h"
+#include "common/Socket/Dmx/poReceiveInbox.h"
 
 #include <utility>
 
-poFrameInbox::poFrameInbox(std::function<void()> wake) : m_Wake(std::move(wake)) {}
+poReceiveInbox::poReceiveInbox(std::function<void()> wake) : m_Wake(std::move(wake)) {}
 
-bool poFrameInbox::NeedsWakeLocked()
+bool poReceiveInbox::NeedsWakeLocked()
 {
     if (m_WakePending)
         return false;
@@ -12,7 +12,7 @@ bool poFrameInbox::NeedsWakeLocked()
     return true;
 }
 
-void poFrameInbox::PutUniverseRequest(int number, poUniverseType type, uint32_t sender)
+void poReceiveInbox::PutUniverseRequest(int number, poUniverseType type, uint32_t sender)
 {
     bool wake = false;
     {
@@ -33,7 +33,7 @@ void poFrameInbox::PutUniverseRequest(int number, poUniverseType type, uint32_t 
         m_Wake();
 }
 
-void poFrameInbox::PutPacket(uint16_t opCode, const uint8_t* data, size_t size, uint32_t sender)
+void poReceiveInbox::PutPacket(uint16_t opCode, const uint8_t* data, size_t size, uint32_t sender)
 {
     bool wake = false;
     {
@@ -50,7 +50,7 @@ void poFrameInbox::PutPacket(uint16_t opCode, const uint8_t* data, size_t size, 
         m_Wake();
 }
 
-void poFrameInbox::Take(std::vector<UniverseRequest>* requests, std::vector<Packet>* packets)
+void poReceiveInbox::Take(std::vector<UniverseRequest>* requests, std::vector<Packet>* packets)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     for (UniverseRequest& request : m_Requests)
@@ -64,13 +64,19 @@ void poFrameInbox::Take(std::vector<UniverseRequest>* requests, std::vector<Pack
     m_WakePending = false;
 }
 
-bool poFrameInbox::IsEmpty() const
+bool poReceiveInbox::IsEmpty() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return m_Requests.empty() && m_Packets.empty();
 }
 
-uint64_t poFrameInbox::GetDroppedCount() const
+size_t poReceiveInbox::GetWaitingRequestCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Requests.size();
+}
+
+uint64_t poReceiveInbox::GetDroppedCount() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return m_Dropped;

@@ -76,8 +76,7 @@ void poCreationBound::Reset()
     m_RefusedBySender.clear();
     m_RefusedOthers = 0;
     m_RefusedSinceLog = 0;
-    m_Logged = false;
-    m_LoggedAt = 0;
+    m_LogTimes.Reset();
 }
 
 bool poCreationBound::Allows(uint32_t sender)
@@ -99,7 +98,7 @@ bool poCreationBound::Allows(uint32_t sender)
     // The first refusal is told at once: the user learns why the show
     // stopped growing while it happens.
     const int64_t now = Now();
-    if (!m_Logged || now < m_LoggedAt || now - m_LoggedAt >= kLogIntervalMilliseconds)
+    if (m_LogTimes.IsDue(now))
         Log(now);
     return false;
 }
@@ -109,7 +108,7 @@ void poCreationBound::Tick()
     if (m_RefusedSinceLog == 0)
         return;
     const int64_t now = Now();
-    if (!m_Logged || now < m_LoggedAt || now - m_LoggedAt >= kLogIntervalMilliseconds)
+    if (m_LogTimes.IsDue(now))
         Log(now);
 }
 
@@ -140,8 +139,7 @@ void poCreationBound::Log(int64_t now)
                                          m_Kind, static_cast<unsigned long long>(CountInShow()),
                                          static_cast<unsigned long long>(m_RefusedSinceLog), from),
                         nullptr, false);
-    m_Logged = true;
-    m_LoggedAt = now;
+    m_LogTimes.Written(now);
     m_RefusedSinceLog = 0;
     m_RefusedOthers = 0;
     m_RefusedBySender.clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Program/poRepeatedLog.h"
+
 #include <wx/string.h>
 
 #include <cstddef>
@@ -28,7 +30,7 @@ class luObjectWithProperties;
 class poCreationBound
 {
 public:
-    static constexpr int64_t kLogIntervalMilliseconds = 60000;
+    static constexpr int64_t kLogIntervalMilliseconds = poRepeatedLog::kIntervalMilliseconds;
     static constexpr int64_t kRecountMilliseconds = 100;
     // The senders a log line names; the others are summed up.
     static constexpr size_t kSendersNamed = 4;
@@ -94,6 +96,5 @@ private:
     std::map<uint32_t, uint64_t> m_RefusedBySender;
     uint64_t m_RefusedOthers = 0;
     uint64_t m_RefusedSinceLog = 0;
-    bool m_Logged = false;
-    int64_t m_LoggedAt = 0;
+    poRepeatedLog m_LogTimes;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/PoltraObjects/Universe/poReceivedUniverses.h"
+#include "common/Program/poDropCount.h"
 #include "common/Socket/Dmx/poFrameInbox.h"
 
 #include <wx/event.h>
@@ -91,7 +92,7 @@ private:
     bool m_SlicePosted = false;
     // Handed in beyond the bounds of the inbox.
     uint64_t m_Dropped = 0;
-    uint64_t m_DroppedLogged = 0;
-    bool m_DropLogged = false;
-    int64_t m_DropLoggedAt = 0;
+    // What GetDroppedCount said at the last second; the log counts from it.
+    uint64_t m_DroppedCounted = 0;
+    poDropCount m_Drops;
 };

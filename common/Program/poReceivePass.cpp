@@ -45,9 +45,14 @@ poReceivePass::Outcome poReceivePass::Run(const Read& read, const Handle& handle
         handle();
         ++outcome.m_Handled;
     }
-    // What still waits came faster than it could be handled.
-    while (Now() - start < kPassMilliseconds && read())
-        ++outcome.m_Dropped;
+    // What still waits came faster than it could be handled: a flood. A
+    // pass that a few dear datagrams (or a stalled machine) cut short drops
+    // nothing; what waits is handled after the rest.
+    if (outcome.m_Handled >= kFewestForAFlood)
+    {
+        while (Now() - start < kPassMilliseconds && read())
+            ++outcome.m_Dropped;
+    }
     m_Drops.Add(outcome.m_Dropped);
     m_Drops.Tick();
     outcome.m_Done = false;

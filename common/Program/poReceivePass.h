@@ -28,6 +28,8 @@ public:
     static constexpr int64_t kHandleMilliseconds = 100;
     static constexpr int64_t kPassMilliseconds = 200;
     static constexpr int64_t kRestMilliseconds = 100;
+    // A pass cut short after handling fewer drops nothing.
+    static constexpr size_t kFewestForAFlood = 64;
 
     // Milliseconds on a steady clock.
     typedef std::function<int64_t()> Clock;

@@ -430,13 +430,13 @@ TEST_F(FileUploader, AFloodOfAnnouncementsIsBoundedAndTheRestIsDropped)
     SetBroadcastAddresses(wxArrayString());
     size_t heard = 0;
     uploader.GetServer().SetAnnouncementSink([&](uint32_t) { ++heard; });
-    // Every look at the pass's clock costs it 5 ms: it handles 19 of them
-    // in its 100 ms of handling.
+    // Every look at the pass's clock costs it a millisecond: it handles 99
+    // of them in its 100 ms of handling.
     int64_t now = 1000;
-    uploader.GetServer().GetDatagramPass().SetClock([&now] { return now += 5; });
+    uploader.GetServer().GetDatagramPass().SetClock([&now] { return ++now; });
     // Few enough for the socket's queue to hold them all; loopback hands
     // each over before SendTo returns.
-    constexpr size_t kSent = 30;
+    constexpr size_t kSent = 150;
     for (size_t i = 0; i < kSent; ++i)
         ASSERT_TRUE(m_Companion.SendTo(kAnnouncement.data(), kAnnouncement.size(), luIpv4Address::kLoopback,
                                        uploader.GetAnnouncePort()));

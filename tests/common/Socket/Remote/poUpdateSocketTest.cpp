@@ -351,12 +351,12 @@ TEST_F(UpdateSocket, AFloodOfAnswersIsBoundedByTimeAndTheRestIsDropped)
     luUdpSocket flooder;
     ASSERT_TRUE(flooder.Open());
     ASSERT_TRUE(flooder.Bind(kSimA, 0));
-    // Every look at the pass's clock costs it 5 ms: it handles 19 of them
-    // in its 100 ms of handling.
+    // Every look at the pass's clock costs it a millisecond: it handles 99
+    // of them in its 100 ms of handling.
     int64_t now = 1000;
-    m_Updater.GetPass().SetClock([&now] { return now += 5; });
+    m_Updater.GetPass().SetClock([&now] { return ++now; });
     // Few enough for the socket's queue to hold them all.
-    constexpr int kSent = 30;
+    constexpr int kSent = 130;
     for (int i = 0; i < kSent; ++i)
         ASSERT_TRUE(
             flooder.SendTo(reply.data(), reply.size(), luIpv4Address::kLoopback, m_Updater.GetLocalPort()));

@@ -142,7 +142,7 @@ TEST(NodeSocketChat, ChatGoesToTheBroadcastTargetsAndTheChatAddress)
 // lists it must not hold that thread: one pass over the socket handles what
 // it can in its time, reads and drops what still waits (counted), and then
 // rests. The pass runs on a clock of the test's own, on which every look at
-// the clock costs a millisecond and every listed message another, so that
+// the clock costs a millisecond, so that
 // the bound is the pass's and not the machine's speed; the flood is real,
 // and each message's handling waits until the next one is there, so that
 // the flood is always faster than the handling.
@@ -168,7 +168,6 @@ TEST(NodeSocketChat, AFloodFasterThanItsHandlingDoesNotHoldTheReader)
         [&](const wxString&, const wxString&)
         {
             ++listed;
-            ++clock;
             if (!nextWaits())
                 floodStopped = true;
         });

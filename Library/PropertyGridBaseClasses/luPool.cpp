@@ -20,6 +20,11 @@ luPool::~luPool()
 {
     m_QueuedChanges.clear();
     ClearEntries();
+    // Over a copy: an index may go with the pool.
+    const std::vector<luPoolIndex*> indexes = m_Indexes;
+    m_Indexes.clear();
+    for (luPoolIndex* index : indexes)
+        index->OnPoolGone();
     // A new pool may take this one's address.
     NoteSearchKeyChanged();
     delete m_Query;

@@ -108,7 +108,8 @@ public:
 
     // An index kept with the pool is told of every object that enters or
     // leaves it from now on (it is not told of those already there); the
-    // pool does not own it. Detach before the index goes.
+    // pool does not own it. Detach before the index goes; an index still
+    // attached when the pool goes is told so (luPoolIndex::OnPoolGone).
     void AttachIndex(luPoolIndex* index);
     void DetachIndex(luPoolIndex* index);
     luPoolQuery* GetQuery() { return m_Query; }

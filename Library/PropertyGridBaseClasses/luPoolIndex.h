@@ -19,4 +19,8 @@ public:
     virtual void OnLeft(luObjectWithProperties* object) = 0;
     // Every object left at once.
     virtual void OnCleared() = 0;
+    // The pool goes (after telling OnCleared): it tells nothing more and
+    // must not be reached again, not even to detach. An index that lives
+    // as long as its pool may go with it here.
+    virtual void OnPoolGone() {}
 };

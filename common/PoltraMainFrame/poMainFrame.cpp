@@ -11,6 +11,7 @@
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
 #include "Library/object/luTrace.h"
 #include "Platform/luIdleEventFilter.h"
+#include "Platform/luReadWatch.h"
 #include "common/CustomProperties/Patch/poMultiPatchProperty.h"
 #include "common/Dialogs/Show/poLoadLastShowDialog.h"
 #include "common/Dialogs/Show/poLoadingShowDialog.h"
@@ -94,8 +95,6 @@
 #include <wx/app.h>
 #include <wx/confbase.h>
 #include <wx/display.h>
-#include <wx/evtloop.h>
-#include <wx/evtloopsrc.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/imaglist.h>
@@ -123,29 +122,6 @@ const char* const poStandardLayoutPerspective =
     "name=Log;caption=Log;state=2099196;dir=3;layer=0;row=0;pos=0;prop=100000;bestw=80;besth=80;minw=80;"
     "minh=80;maxw=80;maxh=80;floatx=-1;floaty=-1;floatw=200;floath=80|"
     "dock_size(5,0,0)=152|dock_size(2,1,0)=314|dock_size(3,0,0)=99|";
-
-namespace
-{
-// Reads the node-protocol socket as soon as a datagram waits, on the GUI
-// thread.
-class VrknetSourceHandler : public wxEventLoopSourceHandler
-{
-public:
-    explicit VrknetSourceHandler(std::function<void()> onRead) : m_OnRead(std::move(onRead)) {}
-    void OnReadWaiting() override
-    {
-        m_OnRead();
-        // What an answer changed, windows finish when idle; the main timer
-        // no longer makes an idle pass on every tick.
-        wxWakeUpIdle();
-    }
-    void OnWriteWaiting() override {}
-    void OnExceptionWaiting() override {}
-
-private:
-    std::function<void()> m_OnRead;
-};
-} // namespace
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(poMainFrame, wxFrame)
@@ -393,9 +369,17 @@ void poMainFrame::StartCommunication(const Ports& ports)
 
     // The node protocol's answers are read the moment they arrive; the main
     // timer reads too, in case the event loop offers no watch.
-    m_VrknetHandler = new VrknetSourceHandler([this] { OnVrknetSocket(); });
-    m_VrknetSource =
-        wxEventLoopBase::AddSourceForFD(m_VrknetSocket->GetHandle(), m_VrknetHandler, wxEVENT_SOURCE_INPUT);
+    m_VrknetWatch = std::make_unique<luReadWatch>(
+        m_VrknetSocket->GetHandle(),
+        [this]
+        {
+            const bool done = OnVrknetSocket();
+            // What an answer changed, windows finish when idle; the main
+            // timer no longer makes an idle pass on every tick.
+            wxWakeUpIdle();
+            return done;
+        },
+        static_cast<int>(poReceivePass::kRestMilliseconds));
 }
 
 void poMainFrame::InstallServices()
@@ -825,10 +809,7 @@ void poMainFrame::ShutDown()
     m_ShutDown = true;
     // No request may reach the show while it goes.
     m_WebServerController.Stop();
-    delete m_VrknetSource;
-    m_VrknetSource = nullptr;
-    delete m_VrknetHandler;
-    m_VrknetHandler = nullptr;
+    m_VrknetWatch.reset();
     // No peer is served from a show that is going.
     if (m_FileUploader)
         m_FileUploader->ShutDown();
@@ -1037,10 +1018,12 @@ void poMainFrame::OnTimer()
         wxWakeUpIdle();
 }
 
-void poMainFrame::OnVrknetSocket()
+bool poMainFrame::OnVrknetSocket()
 {
-    if (m_VrknetSocket && m_Communicating)
-        m_VrknetSocket->ProcessWaiting();
+    // While communication is paused nothing is read, and the watch rests.
+    if (!m_VrknetSocket || !m_Communicating)
+        return false;
+    return m_VrknetSocket->ProcessWaiting();
 }
 
 void poMainFrame::OnTick(int milliseconds)

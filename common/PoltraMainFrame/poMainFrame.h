@@ -23,6 +23,7 @@
 
 class wxXmlDocument;
 class luCanvasObjectWithProperties;
+class luReadWatch;
 class poACNReceiveThread;
 class poAcnSocket;
 class poArtNetReceiveThread;
@@ -355,7 +356,9 @@ private:
 
     void OnClose(wxCloseEvent& event);
     void OnTimer();
-    void OnVrknetSocket();
+    // Reads the node-protocol socket; false when the pass could not take
+    // everything, or nothing is read now (the watch then rests).
+    bool OnVrknetSocket();
     void OnMenuExit(wxCommandEvent& event);
     void OnShowPane(wxCommandEvent& event);
     // View -> "Add Panel": a new floating tab panel, named with the next
@@ -405,8 +408,7 @@ private:
     poUniverseTimer* m_UniverseTimer = nullptr;
     posACNDetection* m_SacnDetection = nullptr;
     poPropertyGridWithPool* m_PropertyGrid = nullptr;
-    wxEventLoopSource* m_VrknetSource = nullptr;
-    wxEventLoopSourceHandler* m_VrknetHandler = nullptr;
+    std::unique_ptr<luReadWatch> m_VrknetWatch;
     luDialogManager m_DialogManager;
     luLoopTimer m_Timer;
     int m_SecondCounter = 0;

@@ -2,6 +2,8 @@
 
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Network/poRdmHooks.h"
+#include "common/Program/poGlobals.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
 
 #include <algorithm>
 #include <cstring>
@@ -68,9 +70,17 @@ std::vector<poStandInRdmDevice*>& poStandInRdmDevice::Made()
 void poStandInRdmDevice::Install()
 {
     Made().clear();
-    poRdmHooks::s_CreateArtNetRdmDevice = [](uint32_t) -> poArtNetRdmDevice*
+    poRdmHooks::s_CreateArtNetRdmDevice = [](uint32_t, const std::function<void(poArtNetRdmDevice*)>& fill)
+        -> poArtNetRdmDevice*
     {
         poStandInRdmDevice* device = new poStandInRdmDevice;
+        fill(device);
+        // A new device cannot be in the pool yet: no search for it.
+        if (!g_Pool || !g_Pool->Add(device->GetObject(), true, true))
+        {
+            delete device;
+            return nullptr;
+        }
         Made().push_back(device);
         return device;
     };

@@ -21,7 +21,8 @@ wxDEFINE_EVENT(poEVT_FRAME_INBOX_FILLED, wxThreadEvent);
 
 poReceivedData::poReceivedData(PacketHandler handlePacket)
     : m_HandlePacket(std::move(handlePacket)),
-      m_Inbox([this] { QueueEvent(new wxThreadEvent(poEVT_FRAME_INBOX_FILLED)); }), m_NextSlice(this)
+      m_Inbox([this] { QueueEvent(new wxThreadEvent(poEVT_FRAME_INBOX_FILLED)); }), m_NextSlice(this),
+      m_Drops(_("Received data came faster than the show could take it: %llu requests and packets dropped"))
 {
     Bind(poEVT_FRAME_INBOX_FILLED, &poReceivedData::OnInboxFilled, this);
     Bind(wxEVT_TIMER, &poReceivedData::OnTimer, this);
@@ -67,18 +68,9 @@ void poReceivedData::OnSecond()
     poNetworkItem::ReceivedBound().Tick();
     poRdmDevice::ReceivedBound().Tick();
     const uint64_t dropped = GetDroppedCount();
-    if (dropped == m_DroppedLogged)
-        return;
-    const int64_t now = poCreationBound::Now();
-    if (!m_DropLog.IsDue(now))
-        return;
-    if (g_Log)
-        g_Log->AddEntry(wxString::Format(_("Received data came faster than the show could take it: %llu requests "
-                                           "and packets dropped"),
-                                         static_cast<unsigned long long>(dropped - m_DroppedLogged)),
-                        nullptr, false);
-    m_DroppedLogged = dropped;
-    m_DropLog.Written(now);
+    m_Drops.Add(dropped - m_DroppedCounted);
+    m_DroppedCounted = dropped;
+    m_Drops.Tick();
 }
 
 int64_t poReceivedData::Now() const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/PoltraObjects/Universe/poReceivedUniverses.h"
-#include "common/Program/poRepeatedLog.h"
+#include "common/Program/poDropCount.h"
 #include "common/Socket/Dmx/poReceiveInbox.h"
 
 #include <wx/event.h>
@@ -105,6 +105,7 @@ private:
     bool m_SlicePosted = false;
     // Handed in beyond the bounds of the inbox.
     uint64_t m_Dropped = 0;
-    uint64_t m_DroppedLogged = 0;
-    poRepeatedLog m_DropLog;
+    // What GetDroppedCount said at the last second; the log counts from it.
+    uint64_t m_DroppedCounted = 0;
+    poDropCount m_Drops;
 };

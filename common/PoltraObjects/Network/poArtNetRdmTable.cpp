@@ -70,25 +70,21 @@ int poArtNetRdmTable::TakeTable(const poArtNetPacket& table, int portAddress)
                 known->RestartPropertyLoading();
             continue;
         }
-        poArtNetRdmDevice* device =
-            poRdmHooks::s_CreateArtNetRdmDevice ? poRdmHooks::s_CreateArtNetRdmDevice(m_Owner.GetIpAddress()) : nullptr;
+        if (!poRdmHooks::s_CreateArtNetRdmDevice)
+            continue;
+        const auto fill = [&](poArtNetRdmDevice* device)
+        {
+            device->SetRawUid(uid);
+            device->SetUidText(poRdmUid::FormatText(uid));
+            device->SetPortIndex(0);
+            device->SetNodeName("Networked Devices");
+            device->ClearNodeLinks();
+            device->SetReachedThroughArtNet(true);
+            device->SetIpAddressText(m_Owner.GetIpAddressProperty().GetValue(), luPROPERTY_READONLY);
+        };
+        poArtNetRdmDevice* device = poRdmHooks::s_CreateArtNetRdmDevice(m_Owner.GetIpAddress(), fill);
         if (!device)
             continue;
-        device->SetRawUid(uid);
-        device->SetUidText(poRdmUid::FormatText(uid));
-        device->SetPortIndex(0);
-        device->SetNodeName("Networked Devices");
-        device->ClearNodeLinks();
-        device->SetReachedThroughArtNet(true);
-        device->SetIpAddressText(m_Owner.GetIpAddressProperty().GetValue(), luPROPERTY_READONLY);
-        // A full pool takes no more devices; the one made goes again before
-        // anything points to it. A new device cannot be in the pool yet: no
-        // search for it.
-        if (!g_Pool->Add(device->GetObject(), true, true))
-        {
-            delete device->GetObject();
-            continue;
-        }
         device->SetOwnerItem(&m_Owner);
         m_Devices.AddRoot(device, portAddress);
         ++created;

@@ -97,6 +97,9 @@ poNetworkItem::poNetworkItem() : luCanvasObjectWithProperties(g_PropertyGrid)
 
 poNetworkItem::~poNetworkItem()
 {
+    // Whatever looks items up by their keys must not find it any more,
+    // should it go while a pool still lists it.
+    poNetworkItemIndex::NoteGone(this);
     // Whatever walks the network-item list (fixtures writing node ports,
     // universes handing out their output) must not find it any more.
     if (g_NetworkItemList)
@@ -142,7 +145,10 @@ void poNetworkItem::OnTick(int milliseconds)
         node = next;
     }
     if (removed)
+    {
+        poNetworkItemIndex::NoteKeysChanged(this);
         UpdateNameFromSenders();
+    }
     UpdateStatus();
     m_TickTime = 0;
 }
@@ -158,7 +164,20 @@ void poNetworkItem::AppendSender(uint32_t address, const wxString& text, uint32_
     // Before the record is in the list: a device that answers twice is not
     // its own duplicate.
     sender->m_DuplicateIp = MarkDuplicateSenderIp(address);
+    if (m_Senders.GetCount() >= kMostSenders)
+    {
+        // The record answered longest ago (the first of them) makes room.
+        poNetworkItemSenderList::compatibility_iterator oldest = m_Senders.GetFirst();
+        for (poNetworkItemSenderList::compatibility_iterator node = oldest; node; node = node->GetNext())
+        {
+            if (node->GetData()->m_Timeout < oldest->GetData()->m_Timeout)
+                oldest = node;
+        }
+        delete oldest->GetData();
+        m_Senders.Erase(oldest);
+    }
     m_Senders.Append(sender);
+    poNetworkItemIndex::NoteKeysChanged(this);
 }
 
 void poNetworkItem::RecordSender(uint32_t address, const wxString& text, uint32_t macLow, uint32_t macHigh)
@@ -173,8 +192,7 @@ void poNetworkItem::RecordSender(uint32_t address, const wxString& text, uint32_
         found->m_Timeout = kSenderTimeout;
     else
         AppendSender(address, text, macLow, macHigh);
-    m_MacLow = macLow;
-    m_MacHigh = macHigh;
+    AssignMac(macLow, macHigh);
     SetIpAddress(address);
 }
 
@@ -192,17 +210,16 @@ void poNetworkItem::UpdateNameFromSenders()
 
 bool poNetworkItem::MarkDuplicateSenderIp(uint32_t address)
 {
-    if (!g_Pool)
+    const poNetworkItemIndex* index = poNetworkItemIndex::Of(g_Pool);
+    poNetworkItem* item = index ? index->FirstWithSender(address) : nullptr;
+    if (!item)
         return false;
-    for (poNetworkItem* item : poNetworkItemIndex::ItemsOf(g_Pool))
+    for (poNetworkItemSender* sender : item->m_Senders)
     {
-        for (poNetworkItemSender* sender : item->m_Senders)
+        if (sender->m_Address == address)
         {
-            if (sender->m_Address == address)
-            {
-                sender->m_DuplicateIp = true;
-                return true;
-            }
+            sender->m_DuplicateIp = true;
+            return true;
         }
     }
     return false;
@@ -328,7 +345,17 @@ void poNetworkItem::AssignIpAddress(uint32_t address)
     if (m_IpAddress == address)
         return;
     m_IpAddress = address;
+    poNetworkItemIndex::NoteKeysChanged(this);
     luPool::NoteSearchKeyChanged();
+}
+
+void poNetworkItem::AssignMac(uint32_t macLow, uint32_t macHigh)
+{
+    if (m_MacLow == macLow && m_MacHigh == macHigh)
+        return;
+    m_MacLow = macLow;
+    m_MacHigh = macHigh;
+    poNetworkItemIndex::NoteKeysChanged(this);
 }
 
 bool poNetworkItem::HasCompleteIpAddress() const
@@ -371,32 +398,28 @@ void poNetworkItem::ClearPartner()
 
 poNetworkItem* poNetworkItem::FindByIp(uint32_t address, uint32_t macLow, uint32_t macHigh)
 {
-    if (!g_Pool)
+    const poNetworkItemIndex* index = poNetworkItemIndex::Of(g_Pool);
+    if (!index)
         return nullptr;
-    const bool anyMac = macLow == 0 && macHigh == 0;
-    for (poNetworkItem* item : poNetworkItemIndex::ItemsOf(g_Pool))
+    if (macLow == 0 && macHigh == 0)
     {
-        if (item->m_IpAddress == address &&
-            (anyMac || (item->m_MacLow == macLow && item->m_MacHigh == macHigh)))
-            return item;
+        const poNetworkItemIndex::Items& items = index->AtAddress(address);
+        return items.empty() ? nullptr : items.front();
     }
-    return nullptr;
+    return index->FirstWithMac(address, macLow, macHigh);
 }
 
 poNetworkItem* poNetworkItem::FindByIpAndMac(uint32_t address, uint32_t macLow, uint32_t macHigh)
 {
-    if (!g_Pool)
+    const poNetworkItemIndex* index = poNetworkItemIndex::Of(g_Pool);
+    if (!index)
         return nullptr;
-    const bool noMac = macLow == 0 && macHigh == 0;
-    for (poNetworkItem* item : poNetworkItemIndex::ItemsOf(g_Pool))
+    if (macLow == 0 && macHigh == 0)
     {
-        if (item->m_IpAddress != address)
-            continue;
-        const bool itemNoMac = item->m_MacLow == 0 && item->m_MacHigh == 0;
-        if (noMac || itemNoMac || (item->m_MacLow == macLow && item->m_MacHigh == macHigh))
-            return item;
+        const poNetworkItemIndex::Items& items = index->AtAddress(address);
+        return items.empty() ? nullptr : items.front();
     }
-    return nullptr;
+    return index->FirstWithMacOrNone(address, macLow, macHigh);
 }
 
 void poNetworkItem::CollectNetworkItems(const luObjectWithPropertiesPool* objects,
@@ -500,6 +523,12 @@ void poNetworkItem::SetHostNetworks(const std::vector<uint32_t>& addresses,
     HostMasks() = masks;
 }
 
+bool poNetworkItem::IsHostAddress(uint32_t address)
+{
+    const std::vector<uint32_t>& addresses = HostAddresses();
+    return std::find(addresses.begin(), addresses.end(), address) != addresses.end();
+}
+
 void poNetworkItem::GetHostNetworks(std::vector<uint32_t>* addresses, std::vector<uint32_t>* masks)
 {
     if (addresses)
@@ -580,8 +609,7 @@ poNetworkItem* poNetworkItem::HandleArtPollReply(uint32_t sender, const uint8_t*
                                   poNetworkItem* made = new poNetworkItem;
                                   made->SetName(shortName);
                                   made->SetIpAddress(sender);
-                                  made->m_MacLow = macLow;
-                                  made->m_MacHigh = macHigh;
+                                  made->AssignMac(macLow, macHigh);
                                   made->m_Status = poITEM_STATUS_OFFLINE;
                                   made->ReadArtNetPortAddresses(reply);
                                   return made;

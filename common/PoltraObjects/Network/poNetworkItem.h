@@ -7,6 +7,7 @@
 #include "Library/PropertyGridBaseClasses/luUIntProperty.h"
 #include "Library/object/luObjectQueue.h"
 #include "common/PoltraObjects/Network/poArtNetRdmTable.h"
+#include "common/PoltraObjects/Network/poNetworkItemIdProperty.h"
 
 #include <wx/list.h>
 
@@ -64,6 +65,11 @@ class poNetworkItem : public luCanvasObjectWithProperties
 public:
     // Seconds a sender record lives after an answer.
     static constexpr int kSenderTimeout = 7;
+    // The records one item keeps. Devices that answer for one item are a
+    // handful even where IDs or addresses clash; a device that sends a new
+    // name or MAC with every answer would otherwise add a record each time.
+    // Beyond it the record answered longest ago makes room.
+    static constexpr size_t kMostSenders = 16;
     // Ports an ArtPollReply describes.
     static constexpr int kArtNetPorts = 4;
 
@@ -143,7 +149,7 @@ public:
         if (n >= 0 && n < kArtNetPorts)
             m_OutputPortAddress[n] = address;
     }
-    luUIntProperty& GetIdProperty() { return m_Id; }
+    poNetworkItemIdProperty& GetIdProperty() { return m_Id; }
     luStringProperty& GetNameProperty() { return m_Name; }
     luStringProperty& GetIpAddressProperty() { return m_IpAddressText; }
     // True when the "IP Address" text has exactly four dot-separated parts.
@@ -160,7 +166,7 @@ public:
     bool HasPartner() const { return m_Partner != nullptr; }
     luObjectWithProperties* GetPartner() const { return m_Partner; }
 
-    // --- Lookup over the show pool ---
+    // --- Lookup over the show pool (through its poNetworkItemIndex) ---
     // The first item with the address and, unless both are 0, that MAC.
     static poNetworkItem* FindByIp(uint32_t address, uint32_t macLow, uint32_t macHigh);
     // The first item with the address whose MAC equals the given one, or
@@ -186,6 +192,9 @@ public:
     // significant, same order) that reachability is judged by.
     static void SetHostNetworks(const std::vector<uint32_t>& addresses, const std::vector<uint32_t>& masks);
     static void GetHostNetworks(std::vector<uint32_t>* addresses, std::vector<uint32_t>* masks);
+    // Whether the address is one of the host's own (what it sends on
+    // broadcast comes back from there); without a copy of the list.
+    static bool IsHostAddress(uint32_t address);
 
     // --- Art-Net discovery ---
     // An ArtPollReply (size bytes from its start) of another maker's
@@ -277,9 +286,12 @@ public:
 protected:
     // A new record of the device, timed out after kSenderTimeout seconds.
     void AppendSender(uint32_t address, const wxString& text, uint32_t macLow, uint32_t macHigh);
-    // Takes the address (not its text); a change tells the searches over
-    // the pools that cache what they found (senders of universes).
+    // Takes the address (not its text); a change tells the indexes and the
+    // searches over the pools that cache what they found (senders of
+    // universes).
     void AssignIpAddress(uint32_t address);
+    // Takes the MAC; a change tells the indexes.
+    void AssignMac(uint32_t macLow, uint32_t macHigh);
     // Writes a transition's entry to the program's log.
     void Log(const wxString& text, bool alert);
     // The four input and output port-addresses an ArtPollReply of at least
@@ -290,7 +302,7 @@ protected:
     void DrawName(wxGraphicsContext* gc);
 
     luCategoryProperty m_GenericCategory;
-    luUIntProperty m_Id;
+    poNetworkItemIdProperty m_Id;
     luStringProperty m_Name;
     luStringProperty m_IpAddressText;
     luStringProperty m_Description;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 class poArtNetRdmDevice;
 
@@ -19,10 +20,11 @@ class poRdmHooks
 {
 public:
     // A new RDM device that the device table of the gateway at the address
-    // lists, not yet in the pool; null when none can be made (also when
-    // the show holds as many RDM devices as received data may make). The
-    // pool will own it.
-    static luHook<poArtNetRdmDevice*(uint32_t gateway)> s_CreateArtNetRdmDevice;
+    // lists: made, filled in by fill and added to the show (which owns it)
+    // in one step; null when none was made (also when the show holds as
+    // many RDM devices as received data may make, or took no more).
+    static luHook<poArtNetRdmDevice*(uint32_t gateway, const std::function<void(poArtNetRdmDevice*)>& fill)>
+        s_CreateArtNetRdmDevice;
     // Sends an Art-Net datagram to a dotted address on the Art-Net port;
     // false when it was not sent.
     static luHook<bool(const uint8_t* data, size_t length, const wxString& address)> s_SendArtNet;

@@ -223,13 +223,16 @@ poRdmDevice* poRdmDevice::CreateForPort(poBasePortProperty* port, int portIndex,
     return device;
 }
 
-poArtNetRdmDevice* poRdmDevice::CreateForArtNet(uint32_t gateway)
+poArtNetRdmDevice* poRdmDevice::CreateForArtNet(uint32_t gateway,
+                                                const std::function<void(poArtNetRdmDevice*)>& fill)
 {
-    // The gateway's table fills the device in and adds it to the show at
-    // once, before it asks for the next.
-    if (!ReceivedBound().Allows(gateway))
-        return nullptr;
-    return new poRdmDevice;
+    return ReceivedBound().Create<poRdmDevice>(gateway,
+                                               [&]
+                                               {
+                                                   poRdmDevice* made = new poRdmDevice;
+                                                   fill(made);
+                                                   return made;
+                                               });
 }
 
 poCreationBound& poRdmDevice::ReceivedBound()

@@ -89,7 +89,10 @@ public:
     // A device behind a node port: its UID from the device-table entry,
     // added to the node's RDM pool and to the show pool without notice.
     static poRdmDevice* CreateForPort(poBasePortProperty* port, int portIndex, const uint8_t* entry);
-    static poArtNetRdmDevice* CreateForArtNet(uint32_t gateway);
+    // A device of an Art-Net gateway's table, filled in by fill and added
+    // to the show with its notice; null when the bound refused it or the
+    // show took no more.
+    static poArtNetRdmDevice* CreateForArtNet(uint32_t gateway, const std::function<void(poArtNetRdmDevice*)>& fill);
     // The most RDM devices received data may create: it makes one only
     // while the show holds fewer (see poCreationBound).
     static constexpr size_t kReceivedLimit = 8192;

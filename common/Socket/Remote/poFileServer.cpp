@@ -5,6 +5,7 @@
 #include "Library/Text/luWindows1252.h"
 #include "Library/object/luTrace.h"
 #include "Platform/luIpv4Address.h"
+#include "Platform/luReadWatch.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/Program/poGlobals.h"
 #include "common/Program/poLog.h"
@@ -13,6 +14,7 @@
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/msgdlg.h>
 
 #include <arpa/inet.h>
@@ -160,7 +162,11 @@ bool IsInside(const std::filesystem::path& folder, const std::filesystem::path& 
 }
 } // namespace
 
-poFileServer::poFileServer() = default;
+poFileServer::poFileServer()
+    : m_UdpPass(_("File-server announcements came faster than the program could take them: %llu dropped"),
+                kMostDatagramsPerPass)
+{
+}
 
 poFileServer::~poFileServer()
 {
@@ -209,9 +215,14 @@ bool poFileServer::Open(wxWindow* parent, uint16_t serverPort, uint16_t announce
         ShowStartupMessage(parent, "Ip Broadcast FileUploader failed");
     if (!m_Udp.SetReuseAddress(true))
         ShowStartupMessage(parent, "Socket ReUser Address FileUploader failed");
-    m_UdpHandler = std::make_unique<Watch>(this, 0, [this] { ReadDatagrams(); });
-    m_UdpSource =
-        wxEventLoopBase::AddSourceForFD(m_Udp.GetHandle(), m_UdpHandler.get(), wxEVENT_SOURCE_INPUT);
+    m_UdpWatch = std::make_unique<luReadWatch>(
+        m_Udp.GetHandle(),
+        [this]
+        {
+            ReadDatagrams();
+            return !m_UdpPass.IsResting();
+        },
+        static_cast<int>(poReceivePass::kRestMilliseconds));
 
     m_Listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     bool listening = m_Listener >= 0;
@@ -252,8 +263,7 @@ void poFileServer::Close()
         CloseConnection(m_Connections.begin()->first);
     delete m_ListenerSource;
     m_ListenerSource = nullptr;
-    delete m_UdpSource;
-    m_UdpSource = nullptr;
+    m_UdpWatch.reset();
     if (m_Listener >= 0)
         ::close(m_Listener);
     m_Listener = -1;
@@ -263,7 +273,6 @@ void poFileServer::Close()
     m_Udp.Close();
     // Close runs outside the event loop's calls (shut-down, destruction).
     m_Retired.clear();
-    m_UdpHandler.reset();
     m_ListenerHandler.reset();
 }
 
@@ -305,17 +314,16 @@ int poFileServer::ReadDatagrams()
 {
     if (!m_Udp.IsOpen())
         return 0;
-    int count = 0;
     uint8_t buffer[kDatagramSize];
     luUdpSocket::Datagram datagram;
-    // A bounded number per call, so that a flood cannot hold the GUI.
-    while (count < 256 && m_Udp.ReadWaiting(buffer, sizeof(buffer), &datagram) == luReceiveStatus::Received)
-    {
-        ++count;
-        if (!datagram.m_Truncated && poFileTransfer::IsAnnouncement(buffer, datagram.m_Size) && m_Sink)
-            m_Sink(datagram.m_Source);
-    }
-    return count;
+    const poReceivePass::Outcome outcome = m_UdpPass.Run(
+        [&] { return m_Udp.ReadWaiting(buffer, sizeof(buffer), &datagram) == luReceiveStatus::Received; },
+        [&]
+        {
+            if (!datagram.m_Truncated && poFileTransfer::IsAnnouncement(buffer, datagram.m_Size) && m_Sink)
+                m_Sink(datagram.m_Source);
+        });
+    return static_cast<int>(outcome.m_Handled);
 }
 
 void poFileServer::AcceptWaiting()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/luUdpSocket.h"
+#include "common/Program/poReceivePass.h"
 
 #include <wx/string.h>
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class luReadWatch;
 class wxEventLoopSource;
 class wxEventLoopSourceHandler;
 class wxWindow;
@@ -75,8 +77,12 @@ public:
     // cannot watch them), then closes the connections idle too long.
     void Poll();
 
-    // Reads every waiting datagram; returns how many were read.
+    // Reads the waiting datagrams in one pass bounded by time and count
+    // (poReceivePass: at most kMostDatagramsPerPass); returns how many were
+    // handled. What the pass could not take is dropped and counted.
     int ReadDatagrams();
+    static constexpr size_t kMostDatagramsPerPass = 256;
+    poReceivePass& GetDatagramPass() { return m_UdpPass; }
     void AcceptWaiting();
 
     size_t GetConnectionCount() const { return m_Connections.size(); }
@@ -119,9 +125,9 @@ private:
     luUdpSocket m_Udp;
     int m_Listener = -1;
     uint16_t m_ServerPort = 0;
-    wxEventLoopSource* m_UdpSource = nullptr;
+    poReceivePass m_UdpPass;
+    std::unique_ptr<luReadWatch> m_UdpWatch;
     wxEventLoopSource* m_ListenerSource = nullptr;
-    std::unique_ptr<wxEventLoopSourceHandler> m_UdpHandler;
     std::unique_ptr<wxEventLoopSourceHandler> m_ListenerHandler;
     std::map<uint64_t, std::unique_ptr<Connection>> m_Connections;
     uint64_t m_NextId = 1;

@@ -5,16 +5,16 @@
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
 #include "Library/object/luTrace.h"
 #include "Platform/luIpv4Address.h"
+#include "Platform/luReadWatch.h"
 #include "Library/PropertyGridBaseClasses/luPoolBatch.h"
 #include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
+#include "common/PoltraObjects/Network/poNetworkItemIndex.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 
 #include <wx/app.h>
-#include <wx/evtloop.h>
-#include <wx/evtloopsrc.h>
 #include <wx/filedlg.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
@@ -26,24 +26,6 @@
 
 namespace
 {
-// Reads the socket as soon as a datagram waits, on the GUI thread.
-class UpdateSourceHandler : public wxEventLoopSourceHandler
-{
-public:
-    explicit UpdateSourceHandler(poUpdateSocket* owner) : m_Owner(owner) {}
-    void OnReadWaiting() override
-    {
-        m_Owner->ProcessWaiting();
-        // Progress shown in windows is finished when idle.
-        wxWakeUpIdle();
-    }
-    void OnWriteWaiting() override {}
-    void OnExceptionWaiting() override {}
-
-private:
-    poUpdateSocket* m_Owner;
-};
-
 const char kBusyMessage[] = "Busy updating. Please wait for the update process to finish!";
 } // namespace
 
@@ -55,7 +37,9 @@ wxEND_EVENT_TABLE()
 // clang-format on
 
 poUpdateSocket::poUpdateSocket(wxWindow* frame, int id, uint16_t port)
-    : m_Frame(frame), m_Id(id), m_Timer(this, kTimerId), m_QuietTimer(this, kQuietTimerId)
+    : m_Frame(frame), m_Id(id), m_Timer(this, kTimerId), m_QuietTimer(this, kQuietTimerId),
+      m_Pass(_("Update-protocol datagrams came faster than the program could take them: %llu dropped"),
+             kMostPerPass)
 {
     if (!m_Socket.Open())
         ShowMessage("socket error", "Message");
@@ -77,8 +61,17 @@ poUpdateSocket::poUpdateSocket(wxWindow* frame, int id, uint16_t port)
     }
     if (m_Socket.IsOpen())
     {
-        m_SourceHandler = new UpdateSourceHandler(this);
-        m_Source = wxEventLoopBase::AddSourceForFD(m_Socket.GetHandle(), m_SourceHandler, wxEVENT_SOURCE_INPUT);
+        // Read as soon as a datagram waits, on the GUI thread.
+        m_Watch = std::make_unique<luReadWatch>(
+            m_Socket.GetHandle(),
+            [this]
+            {
+                ProcessWaiting();
+                // Progress shown in windows is finished when idle.
+                wxWakeUpIdle();
+                return !m_Pass.IsResting();
+            },
+            static_cast<int>(poReceivePass::kRestMilliseconds));
     }
     FollowJob();
 }
@@ -87,8 +80,6 @@ poUpdateSocket::~poUpdateSocket()
 {
     m_Timer.Stop();
     m_QuietTimer.Stop();
-    delete m_Source;
-    delete m_SourceHandler;
 }
 
 void poUpdateSocket::SetTimerRunning(bool running)
@@ -100,7 +91,7 @@ void poUpdateSocket::SetTimerRunning(bool running)
 void poUpdateSocket::FollowJob()
 {
     const bool job = m_State != UPDATE_IDLE || m_NextState != UPDATE_IDLE;
-    const bool wanted = m_TimerAllowed && (job || !m_Source);
+    const bool wanted = m_TimerAllowed && (job || !m_Watch || !m_Watch->CanWatch());
     if (wanted && !m_Timer.IsRunning())
         m_Timer.Start(kTimerInterval);
     else if (!wanted && m_Timer.IsRunning())
@@ -182,19 +173,15 @@ int poUpdateSocket::ProcessWaiting()
 {
     if (!m_Socket.IsOpen())
         return 0;
-    int count = 0;
     uint8_t buffer[poUpdateProtocol::kReceiveSize];
     luUdpSocket::Datagram datagram;
     int64_t arrival = 0;
-    // A bound on one call keeps a flood from holding the GUI thread; the
-    // nodes a scan's answers add reach the lists as one bulk update.
+    // The nodes a scan's answers add reach the lists as one bulk update.
     luPoolBatch batch(g_Pool);
-    while (count < 4096 && ReadWaiting(buffer, sizeof(buffer), &datagram, &arrival))
-    {
-        ++count;
-        HandleDatagram(buffer, datagram.m_Size, datagram.m_Source, arrival);
-    }
-    return count;
+    const poReceivePass::Outcome outcome =
+        m_Pass.Run([&] { return ReadWaiting(buffer, sizeof(buffer), &datagram, &arrival); },
+                   [&] { HandleDatagram(buffer, datagram.m_Size, datagram.m_Source, arrival); });
+    return static_cast<int>(outcome.m_Handled);
 }
 
 bool poUpdateSocket::ReadWaiting(uint8_t* buffer, size_t size, luUdpSocket::Datagram* datagram, int64_t* arrival)
@@ -348,12 +335,12 @@ poVRKNode* poUpdateSocket::RecordDevice(uint32_t sender, const uint8_t* data, si
 
 poVRKNode* poUpdateSocket::FindNodeByIp(uint32_t address)
 {
-    if (!g_NetworkItemList)
+    const poNetworkItemIndex* index = poNetworkItemIndex::Of(g_Pool);
+    if (!index)
         return nullptr;
-    for (luObjectWithProperties* object : g_NetworkItemList->GetList())
+    for (poNetworkItem* item : index->AtAddress(address))
     {
-        poVRKNode* node = dynamic_cast<poVRKNode*>(object);
-        if (node && node->GetIpAddress() == address)
+        if (poVRKNode* node = dynamic_cast<poVRKNode*>(item))
             return node;
     }
     return nullptr;

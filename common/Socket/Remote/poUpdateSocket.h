@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/luUdpSocket.h"
+#include "common/Program/poReceivePass.h"
 #include "common/Socket/Remote/poFirmwareImage.h"
 #include "common/Socket/Remote/poUpdateProtocol.h"
 
@@ -12,11 +13,11 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class poVRKNode;
-class wxEventLoopSource;
-class wxEventLoopSourceHandler;
+class luReadWatch;
 class wxWindow;
 
 // The maker's update protocol on UDP 6464: finds the maker's nodes
@@ -155,9 +156,13 @@ public:
     // One tick of the state machine; after it the timer rests when no job
     // is left.
     void OnTick();
-    // Reads and handles every datagram waiting on the socket; returns how
-    // many were read.
+    // Reads and handles the datagrams waiting on the socket in one pass
+    // bounded by time and count (poReceivePass: at most kMostPerPass);
+    // returns how many were handled. What the pass could not take is
+    // dropped and counted.
     int ProcessWaiting();
+    static constexpr size_t kMostPerPass = 4096;
+    poReceivePass& GetPass() { return m_Pass; }
     // One datagram from sender (numeric form), checked against its length,
     // that arrived then (Now() when kArrivedNow).
     void HandleDatagram(const uint8_t* data, size_t size, uint32_t sender, int64_t arrival = kArrivedNow);
@@ -254,8 +259,8 @@ private:
     // not stop the timer of the job the outer tick goes on with.
     int m_TickDepth = 0;
     luUdpSocket m_Socket;
-    wxEventLoopSource* m_Source = nullptr;
-    wxEventLoopSourceHandler* m_SourceHandler = nullptr;
+    std::unique_ptr<luReadWatch> m_Watch;
+    poReceivePass m_Pass;
     uint16_t m_NodePort = kPort;
 
     int m_State = UPDATE_IDLE;

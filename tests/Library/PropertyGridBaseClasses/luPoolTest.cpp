@@ -332,9 +332,33 @@ struct RecordingIndex : luPoolIndex
     void OnEntered(luObjectWithProperties* object) override { m_Told.push_back("+" + object->GetValueString("GenericName")); }
     void OnLeft(luObjectWithProperties* object) override { m_Told.push_back("-" + object->GetValueString("GenericName")); }
     void OnCleared() override { m_Told.push_back("clear"); }
+    void OnPoolGone() override { m_Told.push_back("gone"); }
     std::vector<wxString> m_Told;
 };
 } // namespace
+
+// An index that outlives its pool learns that the pool went, after the
+// pool's last objects left it, and is not told anything more: it must not
+// reach the pool (nor detach from it) again.
+TEST(PoolIndex, AnIndexIsToldWhenItsPoolGoes)
+{
+    RecordingIndex index;
+    RecordingIndex detached;
+    // Outlives the pool, which does not own it.
+    std::unique_ptr<luTestObject> b(luTestObject::MakeGeneric("Fixture", "b", "2"));
+    {
+        luPool pool;
+        pool.AttachIndex(&index);
+        pool.AttachIndex(&detached);
+        pool.Add(luTestObject::MakeGeneric("Fixture", "a", "1"), false);
+        pool.DetachIndex(&detached);
+        pool.Clear(false, true, false);
+        pool.Add(b.get(), false);
+    }
+    const std::vector<wxString> expected = {"+a", "clear", "+b", "clear", "gone"};
+    EXPECT_EQ(index.m_Told, expected);
+    EXPECT_EQ(detached.m_Told, std::vector<wxString>{"+a"});
+}
 
 // An index kept with the pool hears of every way an object enters or
 // leaves it, with or without notices, so that a lookup through it never

@@ -5,6 +5,7 @@
 #include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
+#include "common/PoltraObjects/Network/poNetworkItemIndex.h"
 #include "common/PoltraObjects/Network/poNodeHooks.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Network/poOemCode.h"
@@ -157,22 +158,14 @@ bool IsSelectableClass(const wxClassInfo* info)
 // only from their type name) are matched by their kept code.
 poNetworkItem* FindFamilyItem(long id, int oemCode, uint32_t sender, uint32_t macLow, uint32_t macHigh)
 {
-    luObjectWithPropertiesPool items;
-    poNetworkItem::CollectNetworkItems(g_Pool->GetList(), &items);
+    const poNetworkItemIndex* index = poNetworkItemIndex::Of(g_Pool);
+    if (!index)
+        return nullptr;
+    if (id == 0)
+        return index->FirstWithMacOrNone(sender, macLow, macHigh);
     const wxClassInfo* selected = SelectedClass(oemCode);
-    for (size_t i = 0; i < items.GetCount(); ++i)
+    for (poNetworkItem* item : index->WithId(static_cast<uint32_t>(id)))
     {
-        poNetworkItem* item = static_cast<poNetworkItem*>(items[i]);
-        if (id == 0)
-        {
-            const bool noMac = item->GetMacLow() == 0 && item->GetMacHigh() == 0;
-            if (item->GetIpAddress() == sender &&
-                (noMac || (item->GetMacLow() == macLow && item->GetMacHigh() == macHigh)))
-                return item;
-            continue;
-        }
-        if (item->GetId() != static_cast<uint32_t>(id))
-            continue;
         const wxClassInfo* itemClass = item->GetClassInfo();
         if (itemClass == selected || (!IsSelectableClass(itemClass) && item->GetOemCode() == oemCode))
             return item;

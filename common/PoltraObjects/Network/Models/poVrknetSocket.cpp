@@ -5,6 +5,7 @@
 #include "Library/object/luTrace.h"
 #include "Platform/luIpv4Address.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/PoltraObjects/Network/poNetworkItemIndex.h"
 #include "common/Program/poCreationBound.h"
 #include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
 #include "common/PoltraObjects/Network/Models/poVRKDoduvi8RA2.h"
@@ -13,7 +14,7 @@
 #include "common/PoltraObjects/Network/Models/poVRKVerori8RA.h"
 #include "common/Socket/Node/poNodeProtocol.h"
 
-#include <algorithm>
+#include <wx/intl.h>
 
 using namespace poNodeProtocol;
 
@@ -33,6 +34,8 @@ bool IsSecondGenerationModel(const wxString& model)
 } // namespace
 
 poVrknetSocket::poVrknetSocket()
+    : m_Pass(_("Node-protocol datagrams came faster than the program could take them: %llu dropped"),
+             kMostPerPass)
 {
     Bind(luEVT_POOL_CHANGED, &poVrknetSocket::OnPoolChanged, this);
 }
@@ -107,25 +110,32 @@ bool poVrknetSocket::OnSocketEvent()
     return true;
 }
 
-void poVrknetSocket::ProcessWaiting()
+bool poVrknetSocket::ProcessWaiting()
 {
-    // A bound on one pass keeps a flood from holding the GUI thread; what
-    // still waits is read at the socket's next notice. The switches a pass
-    // finds reach the lists as one bulk update.
+    // The switches a pass finds reach the lists as one bulk update.
     luPoolBatch batch(m_Pool);
-    for (int i = 0; i < kMostPerPass && OnSocketEvent(); ++i)
-    {
-    }
+    uint8_t buffer[kReceiveBufferSize];
+    luUdpSocket::Datagram datagram;
+    const poReceivePass::Outcome outcome =
+        m_Pass.Run([&] { return Receive(buffer, sizeof(buffer), &datagram); },
+                   [&]
+                   {
+                       if (!m_Blocked && !datagram.m_Truncated)
+                           HandleDatagram(buffer, datagram.m_Size, datagram.m_Source);
+                   });
+    return outcome.m_Done;
 }
 
 void poVrknetSocket::HandleDatagram(const uint8_t* data, size_t size, uint32_t sender)
 {
     // The program's own polls and chat messages come back on broadcast.
-    std::vector<uint32_t> own;
-    poNetworkItem::GetHostNetworks(&own, nullptr);
-    if (!data || std::find(own.begin(), own.end(), sender) != own.end())
+    if (!data || poNetworkItem::IsHostAddress(sender))
         return;
+    // Before any lookup: what is not of this protocol and version (or too
+    // short for its header) reaches no item and makes none.
     const uint16_t word = CheckHeader(data, size);
+    if (word == 0)
+        return;
     if (word == NODE_OP_CHAT)
     {
         wxString text;
@@ -137,7 +147,7 @@ void poVrknetSocket::HandleDatagram(const uint8_t* data, size_t size, uint32_t s
     if (!target)
     {
         // The polls of other stations running the program.
-        if (size >= kHeaderSize && GetU16(data + 6) == NODE_OP_POLL)
+        if (word == NODE_OP_POLL)
             return;
         target = FindItemByAddress(sender, data, size);
     }
@@ -147,7 +157,7 @@ void poVrknetSocket::HandleDatagram(const uint8_t* data, size_t size, uint32_t s
             DiscoverSwitch(sender, data, size);
         return;
     }
-    if (word == 0 || !target->SpeaksNodeProtocol())
+    if (!target->SpeaksNodeProtocol())
         return;
     if (word == NODE_OP_POLL_REPLY)
     {
@@ -221,10 +231,16 @@ poNetworkItem* poVrknetSocket::FindSwitch(poNetworkItem* item, uint32_t sender, 
     const uint32_t id = SwitchIdOf(reply.m_Serial);
     if (id != 0 && item && item->GetId() == id)
         return item;
-    for (size_t i = 0; i < m_Items.GetCount(); ++i)
+    const poNetworkItemIndex* index = poNetworkItemIndex::Of(m_Pool);
+    if (!index)
+        return nullptr;
+    // ID 0 is shared by every switch that has none: those at the sender's
+    // address, fewer to look at.
+    const poNetworkItemIndex::Items& listed = id != 0 ? index->WithId(id) : index->AtAddress(sender);
+    for (poNetworkItem* other : listed)
     {
-        poVRKSwitchV2* other = dynamic_cast<poVRKSwitchV2*>(m_Items[i]);
-        if (other && other->GetId() == id && (id != 0 || other->GetIpAddress() == sender))
+        if (dynamic_cast<poVRKSwitchV2*>(other) && other->GetId() == id &&
+            (id != 0 || other->GetIpAddress() == sender))
             return other;
     }
     return nullptr;
@@ -232,27 +248,21 @@ poNetworkItem* poVrknetSocket::FindSwitch(poNetworkItem* item, uint32_t sender, 
 
 poNetworkItem* poVrknetSocket::FindItemByAddress(uint32_t sender, const uint8_t* data, size_t size)
 {
-    if (!m_Pool)
+    const poNetworkItemIndex* index = poNetworkItemIndex::Of(m_Pool);
+    if (!index)
         return nullptr;
-    const luObjectWithPropertiesPool* objects = m_Pool->GetList();
-    for (size_t i = 0; i < objects->GetCount(); ++i)
+    poVRKSwitch8QM* managed = nullptr;
+    for (poNetworkItem* item : index->AtAddress(sender))
     {
-        luObjectWithProperties* object = (*objects)[i];
-        if (poVRKSwitch8QM* managed = dynamic_cast<poVRKSwitch8QM*>(object))
-        {
-            if (managed->GetIpAddress() != sender)
-                continue;
-            if (!m_Items.Contains(object))
-                m_Items.Append(object);
-            return managed;
-        }
-        if (poVRKSwitchV2* second = dynamic_cast<poVRKSwitchV2*>(object))
-        {
-            if (poNetworkItem* found = FindSwitch(second, sender, data, size, nullptr))
-                return found;
-        }
+        if ((managed = dynamic_cast<poVRKSwitch8QM*>(item)) != nullptr)
+            break;
     }
-    return nullptr;
+    // Of the managed switch and the second-generation switch the answer
+    // names, the one earlier in the show.
+    poNetworkItem* found = index->Earlier(managed, FindSwitch(nullptr, sender, data, size, nullptr));
+    if (found && found == managed && !m_Items.Contains(found))
+        m_Items.Append(found);
+    return found;
 }
 
 poNetworkItem* poVrknetSocket::DiscoverSwitch(uint32_t sender, const uint8_t* data, size_t size)
@@ -260,48 +270,41 @@ poNetworkItem* poVrknetSocket::DiscoverSwitch(uint32_t sender, const uint8_t* da
     PollReply reply;
     if (!m_Pool || !ParsePollReply(data, size, &reply))
         return nullptr;
-    if ((reply.m_Model == kManagedSwitchModel || IsSecondGenerationModel(reply.m_Model)) &&
-        !poNetworkItem::ReceivedBound().Allows(sender))
+    if (reply.m_Model != kManagedSwitchModel && !IsSecondGenerationModel(reply.m_Model))
         return nullptr;
-    poVRKNode* created = nullptr;
-    if (reply.m_Model == kManagedSwitchModel)
+    const auto make = [&]() -> poNetworkItem*
     {
-        poVRKSwitch8QM* managed = static_cast<poVRKSwitch8QM*>(
-            poNetworkItemFactory::CreateNetworkItemByType("VRK Poltra switch8 QM"));
-        managed->HandleLinkState(data, size);
-        created = managed;
-    }
-    else if (IsSecondGenerationModel(reply.m_Model))
-    {
-        poVRKSwitchV2* second = static_cast<poVRKSwitchV2*>(poNetworkItemFactory::CreateNetworkItemByType(
-            reply.m_Model == kVerori8RAModel ? "VRK Poltra switch8 KN" : "VRK Poltra switch8 QM2"));
-        second->SetId(SwitchIdOf(reply.m_Serial));
-        second->RecordSender(sender, wxEmptyString, 0, 0);
-        second->ReadConfiguration();
-        created = second;
-    }
-    else
-        return nullptr;
-    created->SetName(reply.m_Name);
-    created->SetIpAddress(sender);
-    created->SetStatus(poITEM_STATUS_OFFLINE);
-    if (!m_Pool->Add(created, true, true))
-    {
-        delete created;
-        return nullptr;
-    }
-    return created;
+        poVRKNode* created = nullptr;
+        if (reply.m_Model == kManagedSwitchModel)
+        {
+            poVRKSwitch8QM* managed = static_cast<poVRKSwitch8QM*>(
+                poNetworkItemFactory::CreateNetworkItemByType("VRK Poltra switch8 QM"));
+            managed->HandleLinkState(data, size);
+            created = managed;
+        }
+        else
+        {
+            poVRKSwitchV2* second = static_cast<poVRKSwitchV2*>(poNetworkItemFactory::CreateNetworkItemByType(
+                reply.m_Model == kVerori8RAModel ? "VRK Poltra switch8 KN" : "VRK Poltra switch8 QM2"));
+            second->SetId(SwitchIdOf(reply.m_Serial));
+            second->RecordSender(sender, wxEmptyString, 0, 0);
+            second->ReadConfiguration();
+            created = second;
+        }
+        created->SetName(reply.m_Name);
+        created->SetIpAddress(sender);
+        created->SetStatus(poITEM_STATUS_OFFLINE);
+        return created;
+    };
+    return poNetworkItem::ReceivedBound().Create<poNetworkItem>(sender, make);
 }
 
 poNetworkItem* poVrknetSocket::FindTarget(uint32_t sender, const uint8_t* data, size_t size) const
 {
-    std::vector<poNetworkItem*> candidates;
-    for (size_t i = 0; i < m_Items.GetCount(); ++i)
-    {
-        poNetworkItem* item = dynamic_cast<poNetworkItem*>(m_Items[i]);
-        if (item && item->GetIpAddress() == sender)
-            candidates.push_back(item);
-    }
+    const poNetworkItemIndex* index = poNetworkItemIndex::Of(m_Pool);
+    if (!index)
+        return nullptr;
+    const poNetworkItemIndex::Items& candidates = index->AtAddress(sender);
     if (candidates.size() == 1)
     {
         if (dynamic_cast<poVRKSwitchV2*>(candidates[0]))
@@ -312,8 +315,8 @@ poNetworkItem* poVrknetSocket::FindTarget(uint32_t sender, const uint8_t* data, 
     {
         if (dynamic_cast<poVRKSwitchV2*>(item))
         {
-            if (poNetworkItem* found = FindSwitch(item, sender, data, size, &candidates))
-                return found;
+            if (poNetworkItem* switchFound = FindSwitch(item, sender, data, size, &candidates))
+                return switchFound;
         }
         // Of several items with one address, the online one answers.
         else if (item->GetStatus() == poITEM_STATUS_ONLINE ||
@@ -325,6 +328,7 @@ poNetworkItem* poVrknetSocket::FindTarget(uint32_t sender, const uint8_t* data, 
 
 void poVrknetSocket::RefillItems()
 {
+    ++m_RefillCount;
     m_Items.Clear();
     if (m_Pool)
         m_Pool->QueryInto(&m_Items, "GenericDescription==Network Item");
@@ -347,12 +351,11 @@ void poVrknetSocket::OnPoolChanged(wxCommandEvent& event)
     case luID_POOL_CLEARED:
         m_Items.Clear();
         break;
-    case luID_POOL_BEGIN_UPDATE:
-        m_BulkUpdate = true;
-        break;
     case luID_POOL_END_UPDATE:
-        m_BulkUpdate = false;
-        RefillItems();
+        // After additions only, the list took each of them in as it came;
+        // after anything else the pool may hold anything.
+        if (!luPool::EndsAdditionsOnly(event))
+            RefillItems();
         break;
     default:
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
+#include "common/Program/poReceivePass.h"
 #include "common/Socket/Node/poBaseSocket.h"
 
 #include <wx/arrstr.h>
@@ -22,8 +23,13 @@ class poNetworkItem;
 // is why it lives with them.
 //
 // Received datagrams are handled on the GUI thread by ProcessWaiting, which
-// the main frame calls from its timer; sending is guarded by the base's
-// mutex so that other threads may send too.
+// the main frame calls when the socket is readable and from its timer, in
+// passes bounded by time and count (poReceivePass). Each datagram's header
+// is checked before anything is looked up, and the item it is for is found
+// through the index kept with the pool (poNetworkItemIndex), never by a
+// walk of the show, so an answer from a known or an unknown sender costs
+// the same however big the show is. Sending is guarded by the base's mutex
+// so that other threads may send too.
 class poVrknetSocket : public poBaseSocket
 {
 public:
@@ -54,9 +60,13 @@ public:
 
     // Reads and handles one waiting datagram; false when none was waiting.
     bool OnSocketEvent();
-    // Handles the datagrams that are waiting, at most kMostPerPass of them.
-    void ProcessWaiting();
+    // Handles the datagrams that are waiting in one pass bounded by time
+    // and count (at most kMostPerPass of them); what the pass cannot take
+    // is dropped and counted. False when the pass left datagrams it could
+    // not take, or rests after such a pass.
+    bool ProcessWaiting();
     static constexpr int kMostPerPass = 4096;
+    poReceivePass& GetPass() { return m_Pass; }
     // Routes one received datagram (the part of OnSocketEvent after the read).
     void HandleDatagram(const uint8_t* data, size_t size, uint32_t sender);
 
@@ -70,8 +80,13 @@ public:
     // address), anything else the candidate heard from most recently.
     poNetworkItem* FindSwitch(poNetworkItem* item, uint32_t sender, const uint8_t* data, size_t size,
                               const std::vector<poNetworkItem*>* candidates) const;
-    // Switches of the pool that the item list does not hold yet.
+    // An answer from an address that no item answers for: the managed
+    // switch at that address, or the second-generation switch the poll
+    // reply's switch ID names (one that moved to another address).
     poNetworkItem* FindItemByAddress(uint32_t sender, const uint8_t* data, size_t size);
+
+    // How often the item list was filled from the whole pool.
+    size_t GetRefillCount() const { return m_RefillCount; }
 
 private:
     void OnPoolChanged(wxCommandEvent& event);
@@ -83,7 +98,8 @@ private:
 
     luPool* m_Pool = nullptr;
     luObjectWithPropertiesPool m_Items;
+    size_t m_RefillCount = 0;
     bool m_Blocked = false;
-    bool m_BulkUpdate = false;
     ChatHandler m_ChatHandler;
+    poReceivePass m_Pass;
 };

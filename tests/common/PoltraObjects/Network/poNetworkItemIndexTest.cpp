@@ -4,11 +4,16 @@
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "tests/common/PoltraObjects/Network/poNetworkItemTestSupport.h"
 
+#include <wx/propgrid/props.h>
+
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace
 {
+typedef std::vector<poNetworkItem*> Items;
+
 struct poNetworkItemIndexTest : poNetworkItemFixture
 {
     // Universes between the items, as in a show, so that the lookups have
@@ -20,6 +25,8 @@ struct poNetworkItemIndexTest : poNetworkItemFixture
         universe->SetUniverseType(poUNIVERSE_TYPE_ARTNET);
         m_Pool.Add(universe, true);
     }
+
+    poNetworkItemIndex& Index() { return *poNetworkItemIndex::Of(&m_Pool); }
 };
 } // namespace
 
@@ -68,6 +75,8 @@ TEST_F(poNetworkItemIndexTest, TheFirstItemInShowOrderIsFoundWhenItemsShareAnAdd
         EXPECT_EQ(c.expected, found) << (c.withMacRule ? "by MAC " : "by IP ") << std::hex << c.address << " "
                                      << c.macLow << ":" << c.macHigh;
     }
+    EXPECT_EQ((Items{withMac, noMac, otherMac}), Index().AtAddress(kNodeA));
+    EXPECT_EQ(4u, Index().GetCount()) << "the universes are no network items";
 }
 
 TEST_F(poNetworkItemIndexTest, LookupsFollowAddressMacAndPoolChangesAtOnce)
@@ -97,6 +106,56 @@ TEST_F(poNetworkItemIndexTest, LookupsFollowAddressMacAndPoolChangesAtOnce)
     EXPECT_EQ(third, poNetworkItem::FindByIpAndMac(kNodeB, 1, 2));
 }
 
+// An item that takes a key later is listed at its place in the show, not
+// after the items that had the key before: "the first item of the show"
+// stays the one a walk of the pool would find.
+TEST_F(poNetworkItemIndexTest, AnItemThatTakesAKeyLaterKeepsItsPlaceInShowOrder)
+{
+    poNetworkItem* a = AddItem("a");
+    poNetworkItem* b = AddItem("b");
+    poNetworkItem* c = AddItem("c");
+    c->SetIpAddress(kNodeA);
+    c->SetId(12);
+    a->SetIpAddress(kNodeA);
+    a->SetId(12);
+    b->SetIpAddress(kNodeA);
+    EXPECT_EQ((Items{a, b, c}), Index().AtAddress(kNodeA));
+    EXPECT_EQ((Items{a, c}), Index().WithId(12));
+    EXPECT_EQ(a, poNetworkItem::FindByIp(kNodeA, 0, 0));
+
+    // Added anew, an item moves to the end of the show.
+    m_Pool.Add(a, true);
+    EXPECT_EQ((Items{b, c, a}), Index().AtAddress(kNodeA));
+    EXPECT_EQ((Items{c, a}), Index().WithId(12));
+    EXPECT_EQ(b, Index().Earlier(a, b));
+    EXPECT_EQ(c, Index().Earlier(nullptr, c));
+}
+
+// The ID is changed by the program, by the property grid, by an undo and
+// by a file's value: each time the index files the item under its new ID.
+TEST_F(poNetworkItemIndexTest, EveryWayAnIdChangesIsFollowed)
+{
+    poNetworkItem* item = AddItem("node");
+    item->SetId(5);
+    EXPECT_EQ(Items{item}, Index().WithId(5));
+
+    void* before = item->GetIdProperty().CloneValue();
+    wxUIntProperty row("ID", "GenericID", 6);
+    item->GetIdProperty().SetValueFromGrid(&row, nullptr);
+    EXPECT_EQ(6u, item->GetId());
+    EXPECT_TRUE(Index().WithId(5).empty());
+    EXPECT_EQ(Items{item}, Index().WithId(6));
+
+    item->GetIdProperty().RestoreValue(before);
+    item->GetIdProperty().FreeValue(before);
+    EXPECT_EQ(Items{item}, Index().WithId(5)) << "undone";
+    EXPECT_TRUE(Index().WithId(6).empty());
+
+    item->GetIdProperty().SetVariant(wxVariant("7"));
+    EXPECT_EQ(Items{item}, Index().WithId(7)) << "read from a file";
+    EXPECT_TRUE(Index().WithId(5).empty());
+}
+
 TEST_F(poNetworkItemIndexTest, ItemsDeletedInABulkUpdateAreNotFoundAfterIt)
 {
     poNetworkItem* gone = AddItem("gone");
@@ -108,21 +167,106 @@ TEST_F(poNetworkItemIndexTest, ItemsDeletedInABulkUpdateAreNotFoundAfterIt)
     // As the show's clearing does it: taken out without notices.
     m_Pool.BeginUpdate();
     m_Pool.TakeOutIf([gone](luObjectWithProperties* object) { return object == gone; });
+    EXPECT_EQ(nullptr, poNetworkItem::FindByIp(kNodeA, 0, 0)) << "within the update too";
     delete gone;
     m_Pool.EndUpdate();
 
     EXPECT_EQ(nullptr, poNetworkItem::FindByIp(kNodeA, 0, 0));
     EXPECT_EQ(nullptr, poNetworkItem::FindByIpAndMac(kNodeA, 5, 6));
     EXPECT_EQ(kept, poNetworkItem::FindByIp(kNodeB, 0, 0));
-    EXPECT_EQ(std::vector<poNetworkItem*>{kept}, poNetworkItemIndex::ItemsOf(&m_Pool));
+    EXPECT_EQ(1u, Index().GetCount());
+}
+
+// A show file's reader adds its items without notices inside one bulk
+// update; an answer that arrives meanwhile finds them.
+TEST_F(poNetworkItemIndexTest, ItemsAddedWithoutNoticeAreFoundAtOnceAndAClearedPoolHasNone)
+{
+    ASSERT_EQ(0u, Index().GetCount());
+    m_Pool.BeginUpdate();
+    poNetworkItem* loaded = new poNetworkItem;
+    loaded->SetIpAddress(kNodeA);
+    loaded->SetId(3);
+    m_Pool.Add(loaded, false);
+    EXPECT_EQ(loaded, poNetworkItem::FindByIp(kNodeA, 0, 0));
+    EXPECT_EQ(Items{loaded}, Index().WithId(3));
+    m_Pool.EndUpdate();
+
+    m_Pool.Clear(false, true, false);
+    EXPECT_EQ(nullptr, poNetworkItem::FindByIp(kNodeA, 0, 0));
+    EXPECT_TRUE(Index().WithId(3).empty());
+    EXPECT_EQ(0u, Index().GetKeyCount());
+}
+
+// The duplicate test marks the first record of the address in the show,
+// and forgets a record that timed out.
+TEST_F(poNetworkItemIndexTest, TheFirstSenderOfAnAddressInShowOrderIsMarked)
+{
+    poNetworkItem* first = AddItem("first");
+    poNetworkItem* second = AddItem("second");
+    second->RecordSender(kNodeA, "b", 1, 1);
+    first->RecordSender(kNodeB, "a", 2, 2);
+    Seconds(second, 3);
+    first->RecordSender(kNodeA, "a2", 3, 3);
+    EXPECT_TRUE(second->GetFirstSender()->m_DuplicateIp) << "the only earlier record of the address";
+    EXPECT_EQ(first, Index().FirstWithSender(kNodeA));
+
+    // The second's record times out first; the first's records are then
+    // the only ones of the address.
+    Seconds(second, poNetworkItem::kSenderTimeout);
+    EXPECT_EQ(0u, second->GetSenderCount());
+    EXPECT_EQ(first, Index().FirstWithSender(kNodeA));
+    Seconds(first, poNetworkItem::kSenderTimeout);
+    EXPECT_EQ(nullptr, Index().FirstWithSender(kNodeA));
+    EXPECT_FALSE(poNetworkItem::MarkDuplicateSenderIp(kNodeA));
 }
 
 TEST_F(poNetworkItemIndexTest, AnotherPoolOrNoPoolHasItsOwnItems)
 {
     poNetworkItem* item = AddItem("item");
-    EXPECT_EQ(std::vector<poNetworkItem*>{item}, poNetworkItemIndex::ItemsOf(&m_Pool));
+    item->SetIpAddress(kNodeA);
+    EXPECT_EQ(Items{item}, Index().AtAddress(kNodeA));
     luPool other;
-    EXPECT_TRUE(poNetworkItemIndex::ItemsOf(&other).empty());
-    EXPECT_TRUE(poNetworkItemIndex::ItemsOf(nullptr).empty());
-    EXPECT_EQ(std::vector<poNetworkItem*>{item}, poNetworkItemIndex::ItemsOf(&m_Pool));
+    EXPECT_EQ(0u, poNetworkItemIndex::Of(&other)->GetCount());
+    EXPECT_EQ(nullptr, poNetworkItemIndex::Of(nullptr));
+    EXPECT_EQ(Items{item}, Index().AtAddress(kNodeA));
+}
+
+// Tests make and destroy pools all the time; a new pool (perhaps at the
+// address of one that went) starts with an index of its own, and an item
+// that outlives its pool changes its keys without reaching a gone index.
+TEST_F(poNetworkItemIndexTest, AnIndexGoesWithItsPool)
+{
+    std::unique_ptr<poNetworkItem> survivor(new poNetworkItem);
+    for (int round = 0; round < 3; ++round)
+    {
+        std::unique_ptr<luPool> pool(new luPool);
+        poNetworkItem* item = new poNetworkItem;
+        item->SetIpAddress(kNodeA);
+        pool->Add(item, false);
+        pool->Add(survivor.get(), false);
+        ASSERT_EQ(2u, poNetworkItemIndex::Of(pool.get())->GetCount()) << round;
+        EXPECT_EQ(item, poNetworkItemIndex::Of(pool.get())->AtAddress(kNodeA).front());
+        pool->TakeOut(survivor.get());
+        pool->Clear(false, true, false);
+        pool->Add(survivor.get(), false);
+        pool.reset();
+        survivor->SetIpAddress(kNodeB + static_cast<uint32_t>(round));
+        survivor->SetId(static_cast<uint32_t>(round) + 1);
+    }
+}
+
+// Keys that come and go (a device that sends a new address, MAC or ID
+// every time) leave nothing behind.
+TEST_F(poNetworkItemIndexTest, KeysThatComeAndGoLeaveNothingBehind)
+{
+    poNetworkItem* item = AddItem("wandering");
+    const size_t keys = Index().GetKeyCount();
+    for (uint32_t i = 1; i <= 2000; ++i)
+    {
+        item->RecordSender(kNodeA + i, "w", i, 0);
+        item->SetId(i);
+    }
+    Seconds(item, poNetworkItem::kSenderTimeout);
+    EXPECT_EQ(0u, item->GetSenderCount());
+    EXPECT_EQ(keys, Index().GetKeyCount());
 }

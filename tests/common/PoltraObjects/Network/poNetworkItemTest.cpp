@@ -8,6 +8,9 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 
+#include <algorithm>
+#include <vector>
+
 typedef poNetworkItemFixture poNetworkItemTest;
 
 // --- Properties -------------------------------------------------------------
@@ -255,6 +258,46 @@ TEST_F(poNetworkItemTest, PollRepliesMakeOneItemPerDevice)
     EXPECT_EQ(1u, item->GetSenderCount());
     Seconds(item);
     EXPECT_EQ("Detected", LastLog());
+}
+
+// A device that sends a new short name, or a new MAC, with every answer
+// (faster than records time out) keeps a bounded number of records: the
+// ones answered longest ago make room, and the name the item shows stays
+// as short. The same device answering again adds nothing.
+TEST_F(poNetworkItemTest, ADeviceThatChangesWithEveryAnswerKeepsBoundedRecords)
+{
+    const uint8_t mac[6] = {0x00, 0x50, 0xC2, 0x01, 0x02, 0x03};
+    poNetworkItem* item = nullptr;
+    for (int i = 0; i < 1000; ++i)
+    {
+        const wxString name = wxString::Format("Name %d", i);
+        const std::vector<uint8_t> reply =
+            luSimArtNetSender::BuildPollReply(kNodeA, name.utf8_str().data(), "Long", 0x1234, mac);
+        item = poNetworkItem::HandleArtPollReply(kNodeA, reply.data(), reply.size());
+        ASSERT_NE(nullptr, item);
+    }
+    EXPECT_EQ(1u, m_Pool.GetCount());
+    EXPECT_EQ(poNetworkItem::kMostSenders, item->GetSenderCount());
+    EXPECT_TRUE(item->GetName().StartsWith("Name 984 | ")) << item->GetName();
+    EXPECT_TRUE(item->GetName().EndsWith(" | Name 999")) << item->GetName();
+
+    poNetworkItem* family = AddItem("family");
+    for (uint32_t i = 1; i <= 1000; ++i)
+        family->RecordSender(kNodeB, "node", i, 0);
+    EXPECT_EQ(poNetworkItem::kMostSenders, family->GetSenderCount());
+    EXPECT_EQ(1000u, family->GetMacLow()) << "the newest answer's identity";
+    // Of the records kept, the one answered longest ago makes room: not
+    // the first in the list when that one answered since.
+    Seconds(family);
+    family->RecordSender(kNodeB, "node", 985, 0);
+    family->RecordSender(kNodeB, "node", 2000, 0);
+    std::vector<uint32_t> macs;
+    for (const poNetworkItemSender* sender : family->GetSenders())
+        macs.push_back(sender->m_MacLow);
+    ASSERT_EQ(poNetworkItem::kMostSenders, macs.size());
+    EXPECT_EQ(985u, macs.front());
+    EXPECT_EQ(std::find(macs.begin(), macs.end(), 986u), macs.end()) << "the oldest answer went";
+    EXPECT_EQ(2000u, macs.back());
 }
 
 TEST_F(poNetworkItemTest, ShortOrUnterminatedPollRepliesAreSafe)

@@ -422,6 +422,38 @@ TEST_F(FileUploader, OnlyAnExactAnnouncementNamesAServer)
     EXPECT_EQ(0x7F000001u, heard[0]);
 }
 
+// Announcements faster than the GUI thread takes them hold it no longer
+// than a pass: the rest is read and dropped, counted and said in the log.
+TEST_F(FileUploader, AFloodOfAnnouncementsIsBoundedAndTheRestIsDropped)
+{
+    poFileUploader& uploader = Start();
+    SetBroadcastAddresses(wxArrayString());
+    size_t heard = 0;
+    uploader.GetServer().SetAnnouncementSink([&](uint32_t) { ++heard; });
+    // Every look at the pass's clock costs it a millisecond: it handles 99
+    // of them in its 100 ms of handling.
+    int64_t now = 1000;
+    uploader.GetServer().GetDatagramPass().SetClock([&now] { return ++now; });
+    // Few enough for the socket's queue to hold them all; loopback hands
+    // each over before SendTo returns.
+    constexpr size_t kSent = 150;
+    for (size_t i = 0; i < kSent; ++i)
+        ASSERT_TRUE(m_Companion.SendTo(kAnnouncement.data(), kAnnouncement.size(), luIpv4Address::kLoopback,
+                                       uploader.GetAnnouncePort()));
+    const int64_t start = now;
+    const int handled = uploader.GetServer().ReadDatagrams();
+    EXPECT_GT(handled, 0);
+    EXPECT_LT(static_cast<size_t>(handled), kSent);
+    EXPECT_EQ(static_cast<size_t>(handled), heard);
+    const uint64_t dropped = uploader.GetServer().GetDatagramPass().GetDroppedCount();
+    EXPECT_EQ(kSent, heard + dropped);
+    EXPECT_LE(now - start, poReceivePass::kPassMilliseconds + 10)
+        << "the pass and the two looks that begin and end it";
+    EXPECT_EQ(1u, CountLogged(wxString::Format(
+                      "File-server announcements came faster than the program could take them: %llu dropped",
+                      static_cast<unsigned long long>(dropped))));
+}
+
 TEST_F(FileUploader, LibraryComesWithItsIncludesAndCompanionFilesInOrder)
 {
     g_FixtureLibraryLocation = m_Folder.Put("lib/fixture.txt", "#include \"first.txt\"\r\n"

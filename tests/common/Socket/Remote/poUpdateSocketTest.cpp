@@ -2,6 +2,8 @@
 // IP settings it sends, against simulated update nodes on loopback.
 #include "common/Socket/Remote/poUpdateSocket.h"
 
+#include "Platform/luIpv4Address.h"
+#include "Platform/luUdpSocket.h"
 #include "common/PoltraObjects/Network/poTakeOverSnapshot.h"
 #include "tests/common/Socket/Remote/poUpdateTestSupport.h"
 #include "tests/support/luExactBytes.h"
@@ -336,4 +338,42 @@ TEST_F(UpdateSocket, TheTimerRunsOnlyWhileAJobRuns)
     updater.SetTimerRunning(false);
     updater.StartScan(2);
     EXPECT_FALSE(updater.IsTimerRunning()) << "a test that ticks by hand keeps it stopped";
+}
+
+// A stream of answers that the GUI thread cannot take as fast as they come
+// holds it no longer than a pass: what a pass cannot handle in its time is
+// read and dropped, counted and said in the log, and the next pass begins
+// with what is new.
+TEST_F(UpdateSocket, AFloodOfAnswersIsBoundedByTimeAndTheRestIsDropped)
+{
+    // What they say plays no part.
+    const std::vector<uint8_t> reply(16, 0);
+    luUdpSocket flooder;
+    ASSERT_TRUE(flooder.Open());
+    ASSERT_TRUE(flooder.Bind(kSimA, 0));
+    // Every look at the pass's clock costs it a millisecond: it handles 99
+    // of them in its 100 ms of handling.
+    int64_t now = 1000;
+    m_Updater.GetPass().SetClock([&now] { return ++now; });
+    // Few enough for the socket's queue to hold them all.
+    constexpr int kSent = 130;
+    for (int i = 0; i < kSent; ++i)
+        ASSERT_TRUE(
+            flooder.SendTo(reply.data(), reply.size(), luIpv4Address::kLoopback, m_Updater.GetLocalPort()));
+    // Loopback hands every datagram over before SendTo returns.
+    const int64_t start = now;
+    const int handled = m_Updater.ProcessWaiting();
+    EXPECT_LT(handled, kSent);
+    EXPECT_GT(handled, 0);
+    EXPECT_EQ(static_cast<uint64_t>(kSent - handled), m_Updater.GetPass().GetDroppedCount());
+    EXPECT_LE(now - start, poReceivePass::kPassMilliseconds + 10)
+        << "the pass and the two looks that begin and end it";
+    ASSERT_GE(m_Log.GetCount(), 1u);
+    EXPECT_TRUE(m_Log.GetEntries().front().m_Message.StartsWith("Update-protocol datagrams came faster"))
+        << m_Log.GetEntries().front().m_Message;
+    // Nothing waits any more; the pass rests first.
+    EXPECT_EQ(0, m_Updater.ProcessWaiting());
+    now += poReceivePass::kRestMilliseconds;
+    EXPECT_EQ(0, m_Updater.ProcessWaiting());
+    EXPECT_EQ(static_cast<uint64_t>(kSent - handled), m_Updater.GetPass().GetDroppedCount());
 }

@@ -1,5 +1,8 @@
 #include "tests/common/PoltraObjects/Network/poNetworkItemTestSupport.h"
 
+#include "common/PoltraObjects/Network/poNetworkItemIndex.h"
+
+#include "Library/PropertyGridBaseClasses/luPoolBatch.h"
 #include "Library/object/luTrace.h"
 #include "common/PoltraObjects/Network/Models/poVRKDoduvi8RA2.h"
 #include "common/PoltraObjects/Network/Models/poVRKSwitch8QM.h"
@@ -8,6 +11,8 @@
 #include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
 #include "Platform/luUdpSocket.h"
 #include "tests/support/luRecordingNodeSender.h"
+
+#include <poll.h>
 
 #include <atomic>
 #include <chrono>
@@ -134,8 +139,13 @@ TEST(NodeSocketChat, ChatGoesToTheBroadcastTargetsAndTheChatAddress)
 }
 
 // A host on the show network that sends chat faster than the GUI thread
-// lists it must not hold that thread: one pass over the socket handles a
-// bounded number of datagrams and returns, the rest waits for the next.
+// lists it must not hold that thread: one pass over the socket handles what
+// it can in its time, reads and drops what still waits (counted), and then
+// rests. The pass runs on a clock of the test's own, on which every look at
+// the clock costs a millisecond, so that
+// the bound is the pass's and not the machine's speed; the flood is real,
+// and each message's handling waits until the next one is there, so that
+// the flood is always faster than the handling.
 TEST(NodeSocketChat, AFloodFasterThanItsHandlingDoesNotHoldTheReader)
 {
     luTraceEnable(false);
@@ -145,16 +155,21 @@ TEST(NodeSocketChat, AFloodFasterThanItsHandlingDoesNotHoldTheReader)
     poNetworkItem::SetHostNetworks({kStation}, {0xFF000000});
     poVrknetSocket socket;
     ASSERT_TRUE(socket.Init(nullptr, 0, 0, kStation));
+    int64_t clock = 0;
+    socket.GetPass().SetClock([&clock] { return ++clock; });
+    const auto nextWaits = [&socket]
+    {
+        pollfd watched = {socket.GetHandle(), POLLIN, 0};
+        return ::poll(&watched, 1, 30000) == 1;
+    };
     size_t listed = 0;
-    // Each message costs the handler 100 microseconds, as a list row does.
+    bool floodStopped = false;
     socket.SetChatHandler(
-        [&listed](const wxString&, const wxString&)
+        [&](const wxString&, const wxString&)
         {
             ++listed;
-            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
-            while (std::chrono::steady_clock::now() < until)
-            {
-            }
+            if (!nextWaits())
+                floodStopped = true;
         });
 
     // 127.0.0.3, another station, sends chat until told to stop.
@@ -169,21 +184,36 @@ TEST(NodeSocketChat, AFloodFasterThanItsHandlingDoesNotHoldTheReader)
     std::thread sender(
         [&]
         {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             while (!stop && std::chrono::steady_clock::now() < end)
                 flooder.SendTo(chat.data(), chat.size(), kStation, port);
         });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool arrived = nextWaits();
 
-    const auto start = std::chrono::steady_clock::now();
-    socket.ProcessWaiting();
-    const auto took = std::chrono::steady_clock::now() - start;
+    const int64_t start = clock;
+    const bool done = arrived && socket.ProcessWaiting();
+    const int64_t took = clock - start;
+    const bool resting = socket.GetPass().IsResting();
+    const size_t listedInPass = listed;
+    // Resting, the next pass reads nothing.
+    const bool doneResting = socket.ProcessWaiting();
+    const size_t listedResting = listed - listedInPass;
     stop = true;
     sender.join();
     poNetworkItem::SetHostNetworks(savedAddresses, savedMasks);
     luTraceEnable(true);
-    EXPECT_GT(listed, 0u);
-    EXPECT_LT(took, std::chrono::seconds(3)) << listed << " messages handled in one pass";
+
+    ASSERT_TRUE(arrived) << "no chat message arrived within 30 s";
+    ASSERT_FALSE(floodStopped) << "the flood stopped before the pass did";
+    EXPECT_FALSE(done) << "a pass over a flood leaves some of it";
+    EXPECT_GT(listedInPass, 0u);
+    EXPECT_LT(listedInPass, static_cast<size_t>(poVrknetSocket::kMostPerPass))
+        << "bounded by time, not count";
+    EXPECT_LE(took, poReceivePass::kPassMilliseconds + 2) << listedInPass << " messages listed in one pass";
+    EXPECT_GT(socket.GetPass().GetDroppedCount(), 0u) << "what the pass could not take is counted";
+    EXPECT_TRUE(resting);
+    EXPECT_FALSE(doneResting);
+    EXPECT_EQ(0u, listedResting);
 }
 
 TEST_F(NodeSocketRouting, PollReplyOfAnUnknownSwitchAddsTheSwitchOfItsModel)
@@ -218,13 +248,16 @@ TEST_F(NodeSocketRouting, PollReplyOfAnUnknownSwitchAddsTheSwitchOfItsModel)
         EXPECT_EQ("10.0.0.1", item->GetIpAddressProperty().GetValue());
         EXPECT_EQ(kNodeA, item->GetIpAddress());
         EXPECT_EQ(poITEM_STATUS_OFFLINE, item->GetStatus());
-        EXPECT_TRUE(m_Socket.GetItems().Contains(item));
         ASSERT_EQ(c.reads ? 1u : 0u, m_Sender.m_Sent.size()) << c.model;
         if (c.reads)
         {
             EXPECT_EQ(NODE_OP_READ_SWITCH, GetU16(m_Sender.m_Sent[0].m_Bytes.data() + 6));
             EXPECT_EQ(kNodeA, m_Sender.m_Sent[0].m_Address);
         }
+        // Its next answer reaches it.
+        Receive(SwitchPollReply("Rack 3", c.model, 0x1280), kNodeA);
+        EXPECT_EQ(1u, ItemCount()) << c.model;
+        EXPECT_EQ(1u, item->GetSenderCount()) << c.model;
     }
 }
 
@@ -279,20 +312,149 @@ TEST_F(NodeSocketRouting, PollRepliesOfANodeAreRoutedWithoutASenderRecord)
     EXPECT_EQ(0u, node->GetSenderCount());
 }
 
-TEST_F(NodeSocketRouting, ManagedSwitchMissingFromTheListIsFoundInThePool)
+TEST_F(NodeSocketRouting, ManagedSwitchAddedWithoutNoticeIsFoundByItsAddress)
 {
     // Added without a notice (as a show file's reader adds) inside a bulk
-    // update: the socket's list learns of it only at the update's end.
+    // update: its answers reach it at once, and no second switch is made.
     m_Pool.BeginUpdate();
     poVRKSwitch8QM* managed = new poVRKSwitch8QM;
     managed->SetIpAddress(kNodeB);
     m_Pool.Add(managed, false);
-    EXPECT_FALSE(m_Socket.GetItems().Contains(managed));
     Receive(SwitchPollReply("QM", "Switch8QM", 1), kNodeB);
-    EXPECT_TRUE(m_Socket.GetItems().Contains(managed));
     EXPECT_EQ(1u, managed->GetSenderCount());
     EXPECT_EQ(1u, ItemCount());
     m_Pool.EndUpdate();
+}
+
+// Of several items at one address the online one takes the answer; the
+// managed switch takes it whatever its status.
+TEST_F(NodeSocketRouting, OfSeveralItemsAtOneAddressTheOnlineOneAnswers)
+{
+    CountingNode* offline = AddItem<CountingNode>("Offline");
+    CountingNode* online = AddItem<CountingNode>("Online");
+    offline->SetIpAddress(kNodeA);
+    online->SetIpAddress(kNodeA);
+    online->SetStatus(poITEM_STATUS_ONLINE);
+    Receive(Answer(NODE_OP_READ_CONFIG, 90), kNodeA);
+    EXPECT_EQ(0, offline->m_Replies);
+    EXPECT_EQ(1, online->m_Replies);
+    // None online: nobody takes it.
+    online->SetStatus(poITEM_STATUS_LOST);
+    Receive(Answer(NODE_OP_READ_CONFIG, 90), kNodeA);
+    EXPECT_EQ(1, online->m_Replies);
+    EXPECT_EQ(0, offline->m_Replies);
+
+    poVRKSwitch8QM* managed = AddItem<poVRKSwitch8QM>("QM");
+    managed->SetIpAddress(kNodeA);
+    Receive(SwitchPollReply("QM", "Switch8QM", 1), kNodeA);
+    EXPECT_EQ(1u, managed->GetSenderCount());
+    EXPECT_EQ(3u, ItemCount());
+}
+
+// A second-generation switch that moved to another address is found by the
+// switch ID of its poll reply and takes the new address.
+TEST_F(NodeSocketRouting, ASwitchThatMovedIsFoundByItsId)
+{
+    CountingSwitch* moved = AddItem<CountingSwitch>("Moved");
+    moved->SetId(1280);
+    moved->SetIpAddress(kNodeA);
+    Receive(SwitchPollReply("Moved", "Verori8RA", 0x1280), kNodeB);
+    EXPECT_EQ(1, moved->m_Replies);
+    EXPECT_EQ(kNodeB, moved->GetIpAddress());
+    EXPECT_EQ(1u, ItemCount());
+    // Another message from the new address reaches it too.
+    Receive(Answer(NODE_OP_READ_CONFIG, 90), kNodeB);
+    EXPECT_EQ(2, moved->m_Replies);
+}
+
+// An item taken out of the show without a notice (as the show's clearing
+// does, inside a bulk update) is reached by no answer, not even before the
+// update ends.
+TEST_F(NodeSocketRouting, AnItemTakenOutWithoutNoticeIsNotReached)
+{
+    CountingNode* node = AddItem<CountingNode>("Node");
+    node->SetIpAddress(kNodeA);
+    Receive(Answer(NODE_OP_READ_CONFIG, 90), kNodeA);
+    ASSERT_EQ(1, node->m_Replies);
+    m_Pool.BeginUpdate();
+    ASSERT_TRUE(m_Pool.TakeOut(node));
+    Receive(Answer(NODE_OP_READ_CONFIG, 90), kNodeA);
+    EXPECT_EQ(1, node->m_Replies) << "inside the update";
+    m_Pool.EndUpdate();
+    Receive(Answer(NODE_OP_READ_CONFIG, 90), kNodeA);
+    EXPECT_EQ(1, node->m_Replies);
+    delete node;
+}
+
+// What is not of the node protocol's version 1 (or is too short for its
+// header) reaches no item, not even the online one at the sender's address,
+// and makes none.
+TEST_F(NodeSocketRouting, MessagesOfAnotherProtocolOrVersionReachNoItem)
+{
+    CountingNode* node = AddItem<CountingNode>("Node");
+    node->SetIpAddress(kNodeA);
+    node->SetStatus(poITEM_STATUS_ONLINE);
+    const struct
+    {
+        const char* what;
+        size_t at; // byte changed, or the length cut to
+        uint8_t value;
+        bool cut;
+    } kCases[] = {
+        {"version 2", 5, 2, false},
+        {"version 0", 5, 0, false},
+        {"another protocol identifier", 0, 0x01, false},
+        {"seven bytes", 7, 0, true},
+    };
+    for (const auto& c : kCases)
+    {
+        std::vector<uint8_t> message = Answer(NODE_OP_READ_CONFIG, 90);
+        if (c.cut)
+            message.resize(c.at);
+        else
+            message[c.at] = c.value;
+        Receive(message, kNodeA);
+        EXPECT_EQ(0, node->m_Replies) << c.what;
+        std::vector<uint8_t> reply = SwitchPollReply("Stranger", "Verori8RA", 0x1290);
+        if (c.cut)
+            reply.resize(c.at);
+        else
+            reply[c.at] = c.value;
+        Receive(reply, kNodeB);
+        EXPECT_EQ(1u, ItemCount()) << c.what;
+    }
+    // The same answer whole reaches it.
+    Receive(Answer(NODE_OP_READ_CONFIG, 90), kNodeA);
+    EXPECT_EQ(1, node->m_Replies);
+}
+
+// A slice of the show's additions (a batch, as a pass over the network's
+// answers makes) reaches the socket's item list one by one; only the end of
+// an update that changed the show otherwise fills the list anew from the
+// whole show.
+TEST_F(NodeSocketRouting, TheItemListTakesASlicesAdditionsWithoutARefill)
+{
+    const size_t refills = m_Socket.GetRefillCount();
+    poNetworkItem* first = nullptr;
+    poNetworkItem* second = nullptr;
+    {
+        luPoolBatch batch(&m_Pool);
+        first = AddItem("first");
+        second = AddItem("second");
+    }
+    EXPECT_EQ(refills, m_Socket.GetRefillCount()) << "additions only";
+    EXPECT_TRUE(m_Socket.GetItems().Contains(first));
+    EXPECT_TRUE(m_Socket.GetItems().Contains(second));
+    EXPECT_EQ(2u, m_Socket.GetItems().GetCount());
+
+    // Taken out without a notice inside an update: the end refills.
+    m_Pool.BeginUpdate();
+    ASSERT_TRUE(m_Pool.TakeOut(first));
+    m_Pool.EndUpdate();
+    EXPECT_EQ(refills + 1, m_Socket.GetRefillCount());
+    EXPECT_FALSE(m_Socket.GetItems().Contains(first));
+    EXPECT_TRUE(m_Socket.GetItems().Contains(second));
+    delete first;
 }
 
 TEST_F(NodeSocketRouting, OtherStationsPollsAndOwnEchoesCreateNothing)

@@ -1,0 +1,182 @@
+#include "common/Program/poReceivePass.h"
+
+#include "common/Program/poCreationBound.h"
+#include "common/Program/poGlobals.h"
+#include "common/Program/poLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace
+{
+// A socket on a clock of the test's own: each read and each handling costs
+// the time given, in microseconds; the socket holds a number of datagrams
+// (or an endless stream).
+struct PassFixture : ::testing::Test
+{
+    PassFixture() : m_Pass("%llu dropped", 4096)
+    {
+        m_Pass.SetClock([this] { return m_Micros / 1000; });
+        g_Log = &m_Log;
+        poCreationBound::SetClock([this] { return m_LogNow; });
+    }
+    ~PassFixture() override
+    {
+        g_Log = nullptr;
+        poCreationBound::SetClock(nullptr);
+    }
+
+    poReceivePass::Outcome Run()
+    {
+        const int64_t start = m_Micros;
+        const poReceivePass::Outcome outcome = m_Pass.Run(
+            [this]
+            {
+                m_Micros += m_ReadCost;
+                if (m_Waiting == 0)
+                    return false;
+                --m_Waiting;
+                ++m_Reads;
+                return true;
+            },
+            [this] { m_Micros += m_HandleCost; });
+        m_Took = m_Micros - start;
+        return outcome;
+    }
+
+    poReceivePass m_Pass;
+    poLog m_Log;
+    int64_t m_LogNow = 1000;
+    int64_t m_Micros = 5000000;
+    int64_t m_ReadCost = 2;
+    int64_t m_HandleCost = 0;
+    uint64_t m_Waiting = 0;
+    uint64_t m_Reads = 0;
+    int64_t m_Took = 0;
+};
+
+constexpr uint64_t kEndless = std::numeric_limits<uint64_t>::max();
+} // namespace
+
+// However fast the datagrams come and whatever each costs, a pass handles
+// what it can in its handling time and count, reads and drops what still
+// waits within its own time, and never holds the thread a quarter second.
+TEST_F(PassFixture, APassIsBoundedByTimeAndCountAndDropsTheRest)
+{
+    struct Case
+    {
+        const char* what;
+        uint64_t waiting;
+        int64_t handleCost; // microseconds
+        size_t handled;
+        bool done;
+    };
+    const Case kCases[] = {
+        {"a few", 10, 1000, 10, true},
+        {"nothing", 0, 0, 0, true},
+        {"cheap ones beyond the count", 5000, 0, 4096, false},
+        {"an endless stream of cheap ones", kEndless, 0, 4096, false},
+        {"an endless stream of dear ones", kEndless, 1000, 100, false},
+        {"a backlog of dear ones", 300, 1000, 100, false},
+        {"one that costs a whole second", kEndless, 1000000, 1, false},
+    };
+    for (const Case& c : kCases)
+    {
+        m_Micros += 1000000; // well after any rest
+        m_Waiting = c.waiting;
+        m_HandleCost = c.handleCost;
+        m_Reads = 0;
+        const uint64_t droppedBefore = m_Pass.GetDroppedCount();
+        const poReceivePass::Outcome outcome = Run();
+        EXPECT_EQ(c.handled, outcome.m_Handled) << c.what;
+        EXPECT_EQ(c.done, outcome.m_Done) << c.what;
+        EXPECT_EQ(m_Reads, outcome.m_Handled + outcome.m_Dropped) << c.what;
+        EXPECT_EQ(droppedBefore + outcome.m_Dropped, m_Pass.GetDroppedCount()) << c.what;
+        if (c.waiting != kEndless)
+        {
+            EXPECT_EQ(c.waiting, m_Reads) << c.what << ": the backlog is read whole";
+        }
+        // One datagram may run over; none is started after the bound.
+        EXPECT_LE(m_Took, poReceivePass::kPassMilliseconds * 1000 + c.handleCost + m_ReadCost) << c.what;
+        if (c.handleCost < 1000000)
+        {
+            EXPECT_LT(m_Took, 250000) << c.what;
+        }
+        // Only a flood rests the reader.
+        EXPECT_EQ(!c.done && outcome.m_Handled >= poReceivePass::kFewestForAFlood, m_Pass.IsResting())
+            << c.what;
+    }
+}
+
+// A pass that a slow handler cut short (a question put to the user while
+// an answer was handled) neither drops nor rests: what waits behind it is
+// handled by the very next pass.
+TEST_F(PassFixture, APassASlowHandlerCutShortLeavesTheRestToTheNextPass)
+{
+    m_Waiting = 3;
+    m_HandleCost = 150000;
+    const poReceivePass::Outcome slow = Run();
+    EXPECT_FALSE(slow.m_Done);
+    EXPECT_EQ(1u, slow.m_Handled);
+    EXPECT_EQ(0u, slow.m_Dropped);
+    EXPECT_FALSE(m_Pass.IsResting());
+    m_HandleCost = 0;
+    const poReceivePass::Outcome next = Run();
+    EXPECT_TRUE(next.m_Done);
+    EXPECT_EQ(2u, next.m_Handled);
+    EXPECT_EQ(0u, m_Pass.GetDroppedCount());
+}
+
+// After a pass cut short, passes read nothing for the rest's time, so that
+// the window gets the thread; then reading goes on.
+TEST_F(PassFixture, APassCutShortIsFollowedByARest)
+{
+    m_Waiting = kEndless;
+    ASSERT_FALSE(Run().m_Done);
+    m_Reads = 0;
+    m_Micros += (poReceivePass::kRestMilliseconds - 1) * 1000;
+    const poReceivePass::Outcome resting = Run();
+    EXPECT_FALSE(resting.m_Done);
+    EXPECT_EQ(0u, resting.m_Handled);
+    EXPECT_EQ(0u, m_Reads) << "nothing is read while resting";
+    m_Micros += 1000;
+    m_Waiting = 3;
+    const poReceivePass::Outcome after = Run();
+    EXPECT_TRUE(after.m_Done);
+    EXPECT_EQ(3u, after.m_Handled);
+    EXPECT_FALSE(m_Pass.IsResting());
+    // A clock set back ends a rest.
+    m_Waiting = kEndless;
+    Run();
+    m_Micros -= 3600000000;
+    EXPECT_FALSE(m_Pass.IsResting());
+}
+
+// What was dropped is said in the log at once, then at most once a minute
+// with the count since the last line, however many passes drop.
+TEST_F(PassFixture, DropsAreSaidAtOnceThenAtMostOnceAMinute)
+{
+    m_Waiting = 5000;
+    Run();
+    ASSERT_EQ(1u, m_Log.GetCount());
+    EXPECT_EQ("904 dropped", m_Log.GetEntries().front().m_Message);
+    for (int i = 0; i < 10; ++i)
+    {
+        m_Micros += 1000000;
+        m_LogNow += 1000;
+        m_Waiting = 4100;
+        Run();
+    }
+    EXPECT_EQ(1u, m_Log.GetCount()) << "within the minute";
+    m_LogNow += poRepeatedLog::kIntervalMilliseconds;
+    m_Micros += 1000000;
+    Run(); // nothing waits: the pass says what the minute dropped
+    ASSERT_EQ(2u, m_Log.GetCount());
+    EXPECT_EQ("40 dropped", m_Log.GetEntries().front().m_Message);
+    m_LogNow += poRepeatedLog::kIntervalMilliseconds;
+    m_Micros += 1000000;
+    Run();
+    EXPECT_EQ(2u, m_Log.GetCount()) << "nothing more dropped, nothing more said";
+}

@@ -234,6 +234,10 @@ enum class Removal
 {
     EditMenu,
     ListRemove,
+    // Remove Selected inside one bulk update of the pool (as a script or a
+    // larger command runs it): the lists drop their rows and fill again at
+    // the update's end.
+    EditMenuInOneUpdate,
 };
 
 class MainFrameBulkRemovalBy : public MainFrameBulkRemoval, public ::testing::WithParamInterface<Removal>
@@ -310,6 +314,12 @@ TEST_P(MainFrameBulkRemovalBy, ManySelectedUniversesLeaveEveryPartOfTheShowAndTh
 
     if (removal == Removal::EditMenu)
         Click(poID_REMOVE_SELECTED);
+    else if (removal == Removal::EditMenuInOneUpdate)
+    {
+        g_Pool->BeginUpdate();
+        Click(poID_REMOVE_SELECTED);
+        g_Pool->EndUpdate();
+    }
     else
     {
         wxCommandEvent event(wxEVT_MENU, poFilterList::ID_REMOVE);
@@ -424,9 +434,20 @@ TEST_P(MainFrameBulkRemovalBy, ManySelectedUniversesLeaveEveryPartOfTheShowAndTh
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, MainFrameBulkRemovalBy,
-                         ::testing::Values(Removal::EditMenu, Removal::ListRemove),
+                         ::testing::Values(Removal::EditMenu, Removal::ListRemove,
+                                           Removal::EditMenuInOneUpdate),
                          [](const ::testing::TestParamInfo<Removal>& info)
-                         { return info.param == Removal::EditMenu ? "EditMenu" : "ListRemove"; });
+                         {
+                             switch (info.param)
+                             {
+                             case Removal::EditMenu:
+                                 return "EditMenu";
+                             case Removal::ListRemove:
+                                 return "ListRemove";
+                             default:
+                                 return "EditMenuInOneUpdate";
+                             }
+                         });
 
 namespace
 {

@@ -46,14 +46,21 @@ std::vector<uint32_t> poAcnSocket::CurrentInterfaces() const
     if (m_InterfacesChosen)
         return m_JoinInterfaces;
     // Asking the system for its interfaces costs more than the join itself.
-    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
-    if (m_LocalInterfacesKnown && now - m_LocalInterfacesRead < std::chrono::milliseconds(kLocalInterfacesKeptMs))
+    const std::chrono::steady_clock::time_point now =
+        m_Host.m_Now ? m_Host.m_Now() : std::chrono::steady_clock::now();
+    if (m_LocalInterfacesKnown &&
+        now - m_LocalInterfacesRead < std::chrono::milliseconds(kLocalInterfacesKeptMs))
         return m_LocalInterfaces;
-    uint32_t addresses[10];
-    const int count = GetLocalIpAddresses(addresses, 10);
-    m_LocalInterfaces.clear();
-    for (int i = 0; i < count; ++i)
-        m_LocalInterfaces.push_back(luIpv4Address::FromLowFirst(addresses[i]));
+    if (m_Host.m_ReadInterfaces)
+        m_LocalInterfaces = m_Host.m_ReadInterfaces();
+    else
+    {
+        uint32_t addresses[10];
+        const int count = GetLocalIpAddresses(addresses, 10);
+        m_LocalInterfaces.clear();
+        for (int i = 0; i < count; ++i)
+            m_LocalInterfaces.push_back(luIpv4Address::FromLowFirst(addresses[i]));
+    }
     m_LocalInterfacesRead = now;
     m_LocalInterfacesKnown = true;
     return m_LocalInterfaces;

@@ -10,7 +10,9 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class wxWindow;
@@ -43,6 +45,14 @@ public:
     std::vector<uint32_t> GetJoinInterfaces() const;
     // The host's interfaces changed: the next join reads them again.
     void LocalInterfacesChanged() { m_LocalInterfacesKnown = false; }
+    // What the socket asks of the host for the local interfaces: their
+    // addresses and the time. Tests give their own to count the reads.
+    struct Host
+    {
+        std::function<std::vector<uint32_t>()> m_ReadInterfaces;
+        std::function<std::chrono::steady_clock::time_point()> m_Now;
+    };
+    void SetHost(Host host) { m_Host = std::move(host); }
 
     // Joins the group of universe 1..64000 on every join interface; false
     // for another number (nothing is touched), else true when every join
@@ -91,4 +101,5 @@ private:
     mutable std::vector<uint32_t> m_LocalInterfaces;
     mutable std::chrono::steady_clock::time_point m_LocalInterfacesRead;
     mutable bool m_LocalInterfacesKnown = false;
+    Host m_Host;
 };

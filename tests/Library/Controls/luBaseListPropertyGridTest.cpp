@@ -157,6 +157,87 @@ TEST_F(ListFixture, SortingKeepsEachRowsSelectionMark)
     EXPECT_EQ(list->GetSelectedItemCount(), 2);
 }
 
+namespace
+{
+struct SortCase
+{
+    const char* m_Name;
+    int m_Column;
+    std::vector<std::pair<wxString, wxString>> m_Rows;
+    std::vector<wxString> m_Ascending; // the sorted column, written by hand
+};
+
+std::vector<std::pair<wxString, wxString>> ManyNumberedRows()
+{
+    std::vector<std::pair<wxString, wxString>> rows;
+    for (int i = 0; i < 120; ++i)
+        rows.push_back({wxString::Format("%d", (i * 37) % 60), wxString::Format("%d", i)});
+    return rows;
+}
+
+std::vector<wxString> ManyNumbersSorted()
+{
+    std::vector<wxString> sorted;
+    for (int i = 0; i < 60; ++i)
+        for (int twice = 0; twice < 2; ++twice)
+            sorted.push_back(wxString::Format("%d", i));
+    return sorted;
+}
+
+const SortCase kSortCases[] = {
+    {"numbersAsTextSortByValue",
+     0,
+     {{"10", "a"}, {"2", "b"}, {"1", "c"}, {"100", "d"}, {"20", "e"}},
+     {"1", "2", "10", "20", "100"}},
+    {"equalKeysStayTogether",
+     0,
+     {{"10", "1"}, {"2", "2"}, {"b", "3"}, {"2", "4"}, {"A", "5"}, {"10", "6"}, {"9", "7"}, {"b", "8"}},
+     {"2", "2", "9", "10", "10", "A", "b", "b"}},
+    {"numbersBeforeTexts",
+     0,
+     {{"Wash", "1"}, {"3", "2"}, {"Beam", "3"}, {"12", "4"}, {"beam", "5"}},
+     {"3", "12", "Beam", "Wash", "beam"}},
+    {"secondColumn",
+     1,
+     {{"a", "300"}, {"b", "40"}, {"c", "5"}, {"d", "40"}, {"e", "x"}},
+     {"5", "40", "40", "300", "x"}},
+    {"manyRowsWithEveryKeyTwice", 0, ManyNumberedRows(), ManyNumbersSorted()},
+};
+} // namespace
+
+// A sort by a column orders the rows as the properties of that column
+// compare: numbers written as text by their value and before the texts,
+// equal keys side by side, in both directions; each row still shows its
+// own object afterwards.
+TEST_F(ListFixture, SortingByAColumnOrdersTheRowsByThatColumnsValues)
+{
+    for (const SortCase& sortCase : kSortCases)
+    {
+        SCOPED_TRACE(sortCase.m_Name);
+        if (list)
+        {
+            list->Destroy();
+            list = nullptr;
+            pool.Clear(false, true, false);
+            objects.clear();
+            luProcessPendingEvents();
+        }
+        Show(sortCase.m_Rows);
+        const std::vector<wxString>& ascending = sortCase.m_Ascending;
+        list->Sort(sortCase.m_Column, true);
+        EXPECT_EQ(Column(sortCase.m_Column), ascending);
+        list->Sort(sortCase.m_Column, false);
+        EXPECT_EQ(Column(sortCase.m_Column), std::vector<wxString>(ascending.rbegin(), ascending.rend()));
+        for (long row = 0; row < list->GetItemCount(); ++row)
+        {
+            luObjectWithProperties* object = list->GetRowObject(row);
+            ASSERT_NE(nullptr, object);
+            EXPECT_EQ(list->GetCell(row, 0), object->GetDisplayString("GenericName")) << row;
+            EXPECT_EQ(list->GetCell(row, 1), object->GetDisplayString("GenericChannel")) << row;
+        }
+    }
+}
+
 TEST(BaseListPropertyGridCompare, ObjectsLackingTheColumnsLabelCompareEqualToEveryRow)
 {
     std::unique_ptr<luTestObject> with(luTestObject::MakeGeneric("Fixture", "a", "1"));

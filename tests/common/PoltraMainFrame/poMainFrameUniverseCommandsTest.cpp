@@ -25,6 +25,7 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <chrono>
 #include <functional>
 #include <set>
 #include <utility>
@@ -280,4 +281,40 @@ TEST_F(MainFrameUniverseCommands, DetectionCreatesExactlyTheUniversesSendingInTh
             return found->GetDataLevel(1) == 13;
         },
         luWaitDeadlineMs));
+}
+
+// The frame's sACN socket joins a show's universes on the host's
+// interfaces as last read: a second check that finds nothing changed reads
+// nothing, and a check that finds the network changed makes the socket read
+// them again, once for all the universes it joins again.
+TEST_F(MainFrameUniverseCommands,
+       ANetworkChangeMakesTheSacnSocketReadTheInterfacesAgainOnceForAllItsUniverses)
+{
+    poAcnSocket* socket = m_Frame->GetAcnSocket();
+    int reads = 0;
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    socket->SetHost({[&reads]
+                     {
+                         ++reads;
+                         return std::vector<uint32_t>{luIpv4Address::kLoopback};
+                     },
+                     [&now] { return now; }});
+    socket->UseAllLocalInterfaces();
+    for (uint32_t id = 1; id <= 20; ++id)
+        AddUniverse(poUNIVERSE_TYPE_SACN, id);
+    luProcessPendingEvents();
+    EXPECT_EQ(1, reads) << "twenty joins within the second read the interfaces once";
+    EXPECT_EQ(20u, JoinedUpTo(20).size());
+
+    m_Frame->CheckNetworkInterfaces();
+    EXPECT_EQ(1, reads) << "nothing changed: nothing is read";
+
+    // The broadcast targets no longer match the interfaces: a change.
+    const wxArrayString targets = g_BroadcastAddresses;
+    g_BroadcastAddresses = wxArrayString(1, std::vector<wxString>{"127.0.0.2"}.data());
+    m_Frame->CheckNetworkInterfaces();
+    EXPECT_EQ(targets, g_BroadcastAddresses);
+    EXPECT_EQ(2, reads) << "read again once, for every universe joined again";
+    EXPECT_EQ(20u, JoinedUpTo(20).size());
+    socket->SetHost({});
 }

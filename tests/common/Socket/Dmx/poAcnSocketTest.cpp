@@ -256,3 +256,53 @@ TEST_F(AcnSocket, WaitingPacketsAreReadManyAtATime)
     EXPECT_EQ(2u, got.count(7));
     EXPECT_EQ(30, got.find(30)->second);
 }
+
+// Joining a show's universes one after another asks the host for its
+// interfaces once while they are fresh (kLocalInterfacesKeptMs), again once
+// they are older, and at once after the socket is told they changed: a
+// host that read them at every join would spend longer on the reads than
+// on the joins.
+TEST_F(AcnSocket, JoiningManyUniversesReadsTheHostsInterfacesOncePerSecondAndAgainWhenTheyChange)
+{
+    int reads = 0;
+    Clock::time_point now = Clock::now();
+    m_Socket->SetHost({[&reads]
+                       {
+                           ++reads;
+                           return std::vector<uint32_t>{luIpv4Address::kLoopback};
+                       },
+                       [&now] { return now; }});
+    m_Socket->UseAllLocalInterfaces();
+
+    const int count = 64;
+    for (int n = 0; n < count; ++n)
+        ASSERT_TRUE(m_Socket->JoinUniverse(OwnUniverse(n)));
+    EXPECT_EQ(1, reads) << "one read for " << count << " joins within the second";
+    for (int n = 0; n < count; ++n)
+        EXPECT_TRUE(m_Socket->IsUniverseJoined(OwnUniverse(n), luIpv4Address::kLoopback)) << n;
+
+    now += std::chrono::milliseconds(poAcnSocket::kLocalInterfacesKeptMs - 1);
+    ASSERT_TRUE(m_Socket->JoinUniverse(OwnUniverse(count)));
+    EXPECT_EQ(1, reads) << "still fresh just before the second is up";
+    now += std::chrono::milliseconds(1);
+    ASSERT_TRUE(m_Socket->JoinUniverse(OwnUniverse(count + 1)));
+    EXPECT_EQ(2, reads) << "read again once a second has passed";
+
+    m_Socket->LocalInterfacesChanged();
+    ASSERT_TRUE(m_Socket->JoinUniverse(OwnUniverse(count + 2)));
+    EXPECT_EQ(3, reads) << "read again at once when the interfaces changed";
+    ASSERT_TRUE(m_Socket->JoinUniverse(OwnUniverse(count + 3)));
+    EXPECT_EQ(3, reads);
+
+    // Interfaces chosen by the user are never read from the host.
+    m_Socket->SetJoinInterfaces({luIpv4Address::kLoopback});
+    now += std::chrono::seconds(5);
+    ASSERT_TRUE(m_Socket->JoinUniverse(OwnUniverse(count + 4)));
+    EXPECT_EQ(3, reads);
+    // Back to all of them: the first join reads them anew.
+    m_Socket->UseAllLocalInterfaces();
+    ASSERT_TRUE(m_Socket->JoinUniverse(OwnUniverse(count + 5)));
+    EXPECT_EQ(4, reads);
+    for (int n = 0; n <= count + 5; ++n)
+        m_Socket->LeaveUniverse(OwnUniverse(n));
+}

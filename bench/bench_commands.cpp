@@ -18,6 +18,7 @@
 // work (hold_after_ms: refreshes the views left for their timers).
 // Run from the optimised build: xvfb-run -a build/run/bench/bench_commands
 #include "bench/poBenchLibrary.h"
+#include "bench/poBenchMainFrame.h"
 #include "bench/poBenchWindowsMain.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Platform/luIdleEventFilter.h"
@@ -206,34 +207,7 @@ using Clock = std::chrono::steady_clock;
 // Runs the event loop until the condition holds or the time is up.
 bool RunUntil(const std::function<bool()>& condition, int timeoutMs)
 {
-    class Check : public wxTimer
-    {
-    public:
-        Check(wxEventLoopBase& loop, const std::function<bool()>& condition, Clock::time_point end)
-            : m_Loop(loop), m_Condition(condition), m_End(end)
-        {
-        }
-        void Notify() override
-        {
-            m_Met = m_Condition();
-            if (m_Met || Clock::now() >= m_End)
-                m_Loop.Exit();
-        }
-        bool m_Met = false;
-
-    private:
-        wxEventLoopBase& m_Loop;
-        const std::function<bool()>& m_Condition;
-        Clock::time_point m_End;
-    };
-    if (condition())
-        return true;
-    wxGUIEventLoop loop;
-    Check check(loop, condition, Clock::now() + std::chrono::milliseconds(timeoutMs));
-    check.Start(2);
-    loop.Run();
-    check.Stop();
-    return check.m_Met;
+    return poBenchRunUntil(condition, timeoutMs);
 }
 
 // The longest the GUI thread is kept from its event loop over the next

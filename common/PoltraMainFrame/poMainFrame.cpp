@@ -1033,7 +1033,10 @@ void poMainFrame::OnTick(int milliseconds)
         m_FirstTick = false;
         OfferLastShow();
     }
-    OnVrknetSocket();
+    // While the socket's watch rests after a pass it could not finish, the
+    // timer does not read either: the window draws meanwhile.
+    if (!m_VrknetWatch || !m_VrknetWatch->IsResting())
+        OnVrknetSocket();
     // The take-over thread sends what the show holds now.
     if (m_TakeOverThread && g_NetworkItemList)
         m_TakeOverThread->Publish(poTakeOverSnapshot::Build(*g_NetworkItemList));

@@ -32,16 +32,27 @@ poReceivePass::Outcome poReceivePass::Run(const Read& read, const Handle& handle
     if (IsResting())
     {
         outcome.m_Done = false;
+        m_LastPassDone = false;
         return outcome;
     }
     m_Resting = false;
+    m_LastPassDone = false;
     const int64_t start = Now();
+    bool outOfTime = false;
     for (;;)
     {
-        if (outcome.m_Handled >= m_MostHandled || Now() - start >= kHandleMilliseconds)
+        if (outcome.m_Handled >= m_MostHandled)
             break;
+        if (Now() - start >= kHandleMilliseconds)
+        {
+            outOfTime = true;
+            break;
+        }
         if (!read())
+        {
+            m_LastPassDone = true;
             return outcome;
+        }
         handle();
         ++outcome.m_Handled;
     }
@@ -49,7 +60,9 @@ poReceivePass::Outcome poReceivePass::Run(const Read& read, const Handle& handle
     // pass that a few dear datagrams (or a stalled machine) cut short drops
     // nothing; what waits is handled by the next pass.
     outcome.m_Done = false;
-    if (outcome.m_Handled < kFewestForAFlood)
+    // A pass that reached its count with time left drops nothing either:
+    // what waits could be handled, and is, by the next pass.
+    if (!outOfTime || outcome.m_Handled < kFewestForAFlood)
         return outcome;
     while (Now() - start < kPassMilliseconds && read())
         ++outcome.m_Dropped;

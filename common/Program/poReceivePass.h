@@ -60,6 +60,9 @@ public:
 
     // A pass was cut short less than kRestMilliseconds ago.
     bool IsResting() const;
+    // The last pass read everything that waited (its Outcome's m_Done): a
+    // socket's watch rests when it did not.
+    bool LastPassDone() const { return m_LastPassDone; }
     size_t GetMostHandled() const { return m_MostHandled; }
     uint64_t GetDroppedCount() const { return m_Drops.GetTotal(); }
 
@@ -70,5 +73,6 @@ private:
     size_t m_MostHandled;
     Clock m_Clock;
     bool m_Resting = false;
+    bool m_LastPassDone = true;
     int64_t m_RestFrom = 0;
 };

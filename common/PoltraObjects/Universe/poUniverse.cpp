@@ -954,7 +954,21 @@ poUniverse* FindOrCreateUniverse(int number, poUniverseType type)
         return nullptr;
     if (g_UniverseList)
     {
-        poUniverse* found = poUniverseRef::FindInList(&g_UniverseList->GetList(), type, number);
+        // At the bound of what received data may create, a universe a reply
+        // names is looked for in the index alone: the long look (for a key
+        // not yet filed) would walk every universe for each refusal, and a
+        // switch's answer names up to 2,048. What the index misses now, the
+        // node's next reply finds.
+        poCreationBound& bound = poReceivedUniverses::Bound();
+        poUniverse* found = nullptr;
+        if (poReceivedUniverseScope::IsActive() && bound.CountInShow() >= bound.GetLimit())
+        {
+            found = g_UniverseList->FindUniverse(number, type);
+            if (found && (static_cast<int>(found->GetUniverseId()) != number || found->GetUniverseType() != type))
+                found = nullptr;
+        }
+        else
+            found = poUniverseRef::FindInList(&g_UniverseList->GetList(), type, number);
         if (found)
             return found;
     }

@@ -220,7 +220,7 @@ bool poFileServer::Open(wxWindow* parent, uint16_t serverPort, uint16_t announce
         [this]
         {
             ReadDatagrams();
-            return !m_UdpPass.IsResting();
+            return m_UdpPass.LastPassDone();
         },
         static_cast<int>(poReceivePass::kRestMilliseconds));
 

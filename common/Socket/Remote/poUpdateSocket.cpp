@@ -69,7 +69,7 @@ poUpdateSocket::poUpdateSocket(wxWindow* frame, int id, uint16_t port)
                 ProcessWaiting();
                 // Progress shown in windows is finished when idle.
                 wxWakeUpIdle();
-                return !m_Pass.IsResting();
+                return m_Pass.LastPassDone();
             },
             static_cast<int>(poReceivePass::kRestMilliseconds));
     }

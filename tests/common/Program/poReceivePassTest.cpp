@@ -72,15 +72,18 @@ TEST_F(PassFixture, APassIsBoundedByTimeAndCountAndDropsTheRest)
         int64_t handleCost; // microseconds
         size_t handled;
         bool done;
+        // Out of time after a flood's worth: the rest is read and dropped,
+        // and the reader rests.
+        bool drops;
     };
     const Case kCases[] = {
-        {"a few", 10, 1000, 10, true},
-        {"nothing", 0, 0, 0, true},
-        {"cheap ones beyond the count", 5000, 0, 4096, false},
-        {"an endless stream of cheap ones", kEndless, 0, 4096, false},
-        {"an endless stream of dear ones", kEndless, 1000, 100, false},
-        {"a backlog of dear ones", 300, 1000, 100, false},
-        {"one that costs a whole second", kEndless, 1000000, 1, false},
+        {"a few", 10, 1000, 10, true, false},
+        {"nothing", 0, 0, 0, true, false},
+        {"cheap ones beyond the count", 5000, 0, 4096, false, false},
+        {"an endless stream of cheap ones", kEndless, 0, 4096, false, false},
+        {"an endless stream of dear ones", kEndless, 1000, 100, false, true},
+        {"a backlog of dear ones", 300, 1000, 100, false, true},
+        {"one that costs a whole second", kEndless, 1000000, 1, false, false},
     };
     for (const Case& c : kCases)
     {
@@ -92,9 +95,11 @@ TEST_F(PassFixture, APassIsBoundedByTimeAndCountAndDropsTheRest)
         const poReceivePass::Outcome outcome = Run();
         EXPECT_EQ(c.handled, outcome.m_Handled) << c.what;
         EXPECT_EQ(c.done, outcome.m_Done) << c.what;
+        EXPECT_EQ(c.done, m_Pass.LastPassDone()) << c.what;
         EXPECT_EQ(m_Reads, outcome.m_Handled + outcome.m_Dropped) << c.what;
         EXPECT_EQ(droppedBefore + outcome.m_Dropped, m_Pass.GetDroppedCount()) << c.what;
-        if (c.waiting != kEndless)
+        EXPECT_EQ(c.drops, outcome.m_Dropped > 0) << c.what;
+        if (c.drops && c.waiting != kEndless)
         {
             EXPECT_EQ(c.waiting, m_Reads) << c.what << ": the backlog is read whole";
         }
@@ -105,9 +110,39 @@ TEST_F(PassFixture, APassIsBoundedByTimeAndCountAndDropsTheRest)
             EXPECT_LT(m_Took, 250000) << c.what;
         }
         // Only a flood rests the reader.
-        EXPECT_EQ(!c.done && outcome.m_Handled >= poReceivePass::kFewestForAFlood, m_Pass.IsResting())
-            << c.what;
+        EXPECT_EQ(c.drops, m_Pass.IsResting()) << c.what;
     }
+}
+
+// A pass that reached its count with time left drops nothing: the next
+// pass handles what waits.
+TEST_F(PassFixture, APassAtItsCountLeavesTheRestToTheNextPass)
+{
+    poReceivePass pass("%llu dropped", 100);
+    pass.SetClock([this] { return m_Micros / 1000; });
+    m_Waiting = 150;
+    const auto run = [&]
+    {
+        return pass.Run(
+            [this]
+            {
+                m_Micros += 10;
+                if (m_Waiting == 0)
+                    return false;
+                --m_Waiting;
+                return true;
+            },
+            [this] { m_Micros += 10; });
+    };
+    const poReceivePass::Outcome first = run();
+    EXPECT_EQ(100u, first.m_Handled);
+    EXPECT_EQ(0u, first.m_Dropped);
+    EXPECT_FALSE(first.m_Done);
+    EXPECT_FALSE(pass.IsResting());
+    const poReceivePass::Outcome second = run();
+    EXPECT_EQ(50u, second.m_Handled);
+    EXPECT_TRUE(second.m_Done);
+    EXPECT_EQ(0u, pass.GetDroppedCount());
 }
 
 // A pass that a slow handler cut short (a question put to the user while
@@ -134,6 +169,7 @@ TEST_F(PassFixture, APassASlowHandlerCutShortLeavesTheRestToTheNextPass)
 TEST_F(PassFixture, APassCutShortIsFollowedByARest)
 {
     m_Waiting = kEndless;
+    m_HandleCost = 1000;
     ASSERT_FALSE(Run().m_Done);
     m_Reads = 0;
     m_Micros += (poReceivePass::kRestMilliseconds - 1) * 1000;
@@ -158,23 +194,27 @@ TEST_F(PassFixture, APassCutShortIsFollowedByARest)
 // with the count since the last line, however many passes drop.
 TEST_F(PassFixture, DropsAreSaidAtOnceThenAtMostOnceAMinute)
 {
+    // A millisecond each: a pass handles 100 and drops what else waits.
+    m_HandleCost = 1000;
     m_Waiting = 5000;
     Run();
     ASSERT_EQ(1u, m_Log.GetCount());
-    EXPECT_EQ("904 dropped", m_Log.GetEntries().front().m_Message);
+    EXPECT_EQ("4900 dropped", m_Log.GetEntries().front().m_Message);
+    uint64_t dropped = 0;
     for (int i = 0; i < 10; ++i)
     {
         m_Micros += 1000000;
         m_LogNow += 1000;
-        m_Waiting = 4100;
-        Run();
+        m_Waiting = 104;
+        dropped += Run().m_Dropped;
     }
+    EXPECT_GE(dropped, 30u);
     EXPECT_EQ(1u, m_Log.GetCount()) << "within the minute";
     m_LogNow += poRepeatedLog::kIntervalMilliseconds;
     m_Micros += 1000000;
     Run(); // nothing waits: the pass says what the minute dropped
     ASSERT_EQ(2u, m_Log.GetCount());
-    EXPECT_EQ("40 dropped", m_Log.GetEntries().front().m_Message);
+    EXPECT_EQ(wxString::Format("%llu dropped", static_cast<unsigned long long>(dropped)), m_Log.GetEntries().front().m_Message);
     m_LogNow += poRepeatedLog::kIntervalMilliseconds;
     m_Micros += 1000000;
     Run();

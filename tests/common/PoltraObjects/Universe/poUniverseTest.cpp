@@ -3,6 +3,9 @@
 #include "tests/support/luEventRecorder.h"
 #include "tests/support/luTestApp.h"
 #include "tests/support/luTestObject.h"
+#include "common/Program/poCreationBound.h"
+#include "common/PoltraObjects/Universe/poReceivedUniverses.h"
+#include "common/PoltraObjects/Universe/poReceivedUniverseScope.h"
 #include "common/PoltraObjects/Universe/poPatchedToUniverse.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
 
@@ -784,6 +787,36 @@ TEST_F(poUniverseTest, FindOrCreateUniverseMakesANamedUniverseOnce)
     luProcessPendingEvents();
     EXPECT_EQ(1u, m_UniverseList.GetCount());
     EXPECT_EQ(1u, m_Pool.GetCount());
+}
+
+// At the bound of what received data may create, a universe a reply names
+// is still found when the show has it, and one it has not is refused and
+// counted, without the long look over every universe for each refusal.
+TEST_F(poUniverseTest, AtTheReceivedBoundARepliesUniverseIsFoundOrRefused)
+{
+    poCreationBound& bound = poReceivedUniverses::Bound();
+    const size_t limit = bound.GetLimit();
+    poUniverse* first = FindOrCreateUniverse(10, poUNIVERSE_TYPE_ARTNET);
+    poUniverse* second = FindOrCreateUniverse(11, poUNIVERSE_TYPE_SACN);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    bound.SetLimit(2);
+    const uint64_t refused = bound.GetRefusedCount();
+    {
+        poReceivedUniverseScope scope(0x0A000001);
+        EXPECT_EQ(first, FindOrCreateUniverse(10, poUNIVERSE_TYPE_ARTNET));
+        EXPECT_EQ(second, FindOrCreateUniverse(11, poUNIVERSE_TYPE_SACN));
+        EXPECT_EQ(nullptr, FindOrCreateUniverse(11, poUNIVERSE_TYPE_ARTNET)) << "another type";
+        EXPECT_EQ(nullptr, FindOrCreateUniverse(12, poUNIVERSE_TYPE_ARTNET));
+    }
+    EXPECT_EQ(refused + 2, bound.GetRefusedCount());
+    bound.SetLimit(limit);
+    {
+        poReceivedUniverseScope scope(0x0A000001);
+        EXPECT_NE(nullptr, FindOrCreateUniverse(12, poUNIVERSE_TYPE_ARTNET)) << "room again";
+    }
+    luProcessPendingEvents();
+    EXPECT_EQ(3u, m_Pool.GetCount());
 }
 
 TEST_F(poUniverseTest, UniversesSurviveTheShowFile)

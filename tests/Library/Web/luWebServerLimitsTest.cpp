@@ -583,6 +583,10 @@ TEST_F(WebServerLimits, ListeningUnderAHardFileLimitTakesTheConnectionsThatFit)
         rlim_t hard;
         unsigned connections;
     };
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a child forked from the test's threads cannot start the server's thread under "
+                    "ThreadSanitizer";
+#endif
     const Case cases[] = {{1024, 384}, {1280, kConnections}};
     const std::string root = m_Folder.Path("web").ToStdString();
     for (const Case& c : cases)

@@ -22,6 +22,7 @@
 #include "common/Views/poObjectListCtrl.h"
 #include "common/Views/poTabPanel.h"
 #include "tests/common/PoltraMainFrame/poStartedFrameTest.h"
+#include "tests/support/poFrameViews.h"
 #include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
@@ -87,32 +88,9 @@ protected:
         luProcessPendingEvents();
     }
 
-    std::vector<poTabPanel*> TabPanels() const
-    {
-        std::vector<poTabPanel*> panels;
-        for (wxWindow* child : m_Frame->GetChildren())
-        {
-            if (child->GetName() == "frame")
-            {
-                for (wxWindow* inner : child->GetChildren())
-                    if (poTabPanel* panel = dynamic_cast<poTabPanel*>(inner))
-                        panels.push_back(panel);
-            }
-            if (poTabPanel* panel = dynamic_cast<poTabPanel*>(child))
-                panels.push_back(panel);
-        }
-        return panels;
-    }
+    std::vector<poTabPanel*> TabPanels() const { return poFrameTabPanels(m_Frame); }
 
-    template <typename View> std::vector<View*> Views() const
-    {
-        std::vector<View*> views;
-        for (poTabPanel* panel : TabPanels())
-            for (wxWindow* child : panel->GetChildren())
-                if (View* view = dynamic_cast<View*>(child))
-                    views.push_back(view);
-        return views;
-    }
+    template <typename View> std::vector<View*> Views() const { return poFrameViews<View>(m_Frame); }
 
     poFilterList* List(const char* filter) const
     {

@@ -33,6 +33,7 @@
 #include "common/Views/poFilterList.h"
 #include "common/Views/poObjectListCtrl.h"
 #include "common/Views/poTabPanel.h"
+#include "tests/support/poFrameViews.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luTestApp.h"
 
@@ -155,32 +156,9 @@ protected:
         luProcessPendingEvents();
     }
 
-    std::vector<poTabPanel*> TabPanels() const
-    {
-        std::vector<poTabPanel*> panels;
-        for (wxWindow* child : m_Frame->GetChildren())
-        {
-            if (child->GetName() == "frame")
-            {
-                for (wxWindow* inner : child->GetChildren())
-                    if (poTabPanel* panel = dynamic_cast<poTabPanel*>(inner))
-                        panels.push_back(panel);
-            }
-            if (poTabPanel* panel = dynamic_cast<poTabPanel*>(child))
-                panels.push_back(panel);
-        }
-        return panels;
-    }
+    std::vector<poTabPanel*> TabPanels() const { return poFrameTabPanels(m_Frame); }
 
-    template <typename View> std::vector<View*> Views() const
-    {
-        std::vector<View*> views;
-        for (poTabPanel* panel : TabPanels())
-            for (wxWindow* child : panel->GetChildren())
-                if (View* view = dynamic_cast<View*>(child))
-                    views.push_back(view);
-        return views;
-    }
+    template <typename View> std::vector<View*> Views() const { return poFrameViews<View>(m_Frame); }
 
     // Every object that a view, a list, the property grid, the control
     // pane or a queued pool notice names, with where it was found; none

@@ -39,7 +39,7 @@ struct AutoGroupWizard : poShowContentFixture
         property->SetValue(text);
     }
 
-    // The spec's show: A Spot at Stage three times, B Wash at Stage twice,
+    // A show of three groups: A Spot at Stage three times, B Wash at Stage twice,
     // A Spot at FOH once.
     void AddStageAndFoh()
     {

@@ -286,7 +286,9 @@ void CheckTheLeastSizeOfThePreview(const std::vector<luObjectWithProperties*>& o
         },
         5000);
     EXPECT_TRUE(shrunk) << gtk_widget_get_allocated_width(widget) << "x" << gtk_widget_get_allocated_height(widget);
-    ASSERT_TRUE(luWaitUntilLaidOut(bar, bar->GetSize()));
+    // The bar's size is read again each round: read once, it may be the
+    // one the toolkit was still replacing when the window shrank.
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return luWaitUntilLaidOut(bar, bar->GetSize(), 500); }, 30000));
     const wxRect client(wxPoint(0, 0), preview->GetClientSize());
     EXPECT_TRUE(client.Contains(bar->GetRect()))
         << bar->GetRect().width << "x" << bar->GetRect().height << " in " << client.width << "x" << client.height;

@@ -11,6 +11,7 @@
 #include "tests/support/luWindowManager.h"
 #include "tests/support/luWindowMapped.h"
 
+#include <wx/datetime.h>
 #include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -388,3 +389,52 @@ TEST_F(PrintSheetToFileAlone, EveryHeadingAndRowIsOnThePrintedPage)
     EXPECT_FALSE(luImageIsBlank(page));
 }
 
+
+namespace
+{
+// The pages of the preview shown now; closes it.
+int PagesOfThePreview()
+{
+    wxPreviewFrame* const preview = luWaitForShownPreview();
+    if (!preview)
+        return -1;
+    // The pages are counted when the first is drawn.
+    wxPrintPreviewBase* const print = preview->GetControlBar()->GetPrintPreview();
+    if (!print->RenderPage(1))
+        return -1;
+    const int pages = print->GetMaxPage();
+    wxWeakRef<wxWindow> gone(preview);
+    preview->Close(true);
+    luRunEventLoopUntil([&] { return gone.get() == nullptr; }, 3000);
+    return pages;
+}
+} // namespace
+
+// A sheet of many pages is previewed on as many pages as HTML printing
+// makes of the whole sheet, in the same font sizes and margins.
+TEST_F(PrintSheet, APreviewHasThePagesHtmlPrintingMakesOfTheWholeSheet)
+{
+    for (int universe = 1; universe <= 300; ++universe)
+        AddUniverse(poUNIVERSE_TYPE_SACN, universe, wxString::Format("Stage %d", universe));
+    for (unsigned id = 1; id <= 150; ++id)
+        AddFixture("Spot", "Basic", id);
+    wxFrame* parent = new wxFrame(nullptr, wxID_ANY, "Show", wxPoint(50, 40), wxSize(900, 600));
+    parent->Show();
+    luProcessPendingEvents();
+    poPrintSheet sheet("/shows/Main Stage.pqm", parent);
+    const std::vector<luObjectWithProperties*> objects = m_Pool.GetList()->GetVector();
+    ASSERT_TRUE(sheet.PrintObjects(objects, true, true));
+    const int pages = PagesOfThePreview();
+
+    wxHtmlEasyPrinting whole("Printing", parent);
+    static const int kSizes[7] = {2, 4, 6, 8, 10, 12, 14};
+    whole.SetFonts(wxString(), wxString(), kSizes);
+    ASSERT_TRUE(whole.PreviewText(sheet.BuildDocument(objects, true, wxDateTime::Now().Format("%c"))));
+    const int wholePages = PagesOfThePreview();
+    EXPECT_GT(wholePages, 3);
+    EXPECT_EQ(wholePages, pages);
+
+    wxWeakRef<wxWindow> gone(parent);
+    parent->Destroy();
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return gone.get() == nullptr; }, 3000));
+}

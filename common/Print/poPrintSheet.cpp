@@ -21,21 +21,37 @@ namespace
 {
 typedef std::vector<luObjectWithProperties*> Objects;
 
-// The objects ordered by the keys' texts (numbers by value).
+// The objects ordered by the keys' texts (numbers by value), each text
+// read once.
 void SortByKeys(Objects& objects, const std::vector<wxString>& keys)
 {
-    std::stable_sort(objects.begin(), objects.end(),
-                     [&keys](luObjectWithProperties* a, luObjectWithProperties* b)
+    struct Keyed
+    {
+        std::vector<wxString> m_Texts;
+        luObjectWithProperties* m_Object;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(objects.size());
+    for (luObjectWithProperties* object : objects)
+    {
+        Keyed entry{{}, object};
+        for (const wxString& key : keys)
+            entry.m_Texts.push_back(object->GetValueString(key));
+        keyed.push_back(std::move(entry));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Keyed& a, const Keyed& b)
                      {
-                         for (const wxString& key : keys)
+                         for (size_t i = 0; i < a.m_Texts.size(); ++i)
                          {
-                             const int order =
-                                 luSortedPool::CompareValueTexts(a->GetValueString(key), b->GetValueString(key));
+                             const int order = luSortedPool::CompareValueTexts(a.m_Texts[i], b.m_Texts[i]);
                              if (order != 0)
                                  return order < 0;
                          }
                          return false;
                      });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        objects[i] = keyed[i].m_Object;
 }
 
 void SortUniverses(Objects& objects)
@@ -52,9 +68,9 @@ void SortUniverses(Objects& objects)
 }
 
 // The escaped texts of the object's properties of those labels.
-void AppendCells(std::vector<wxString>& cells, luObjectWithProperties* object, const std::vector<const char*>& labels)
+void AppendCells(std::vector<wxString>& cells, luObjectWithProperties* object, const std::vector<wxString>& labels)
 {
-    for (const char* label : labels)
+    for (const wxString& label : labels)
         cells.push_back(poPrintSheet::Escape(object->GetValueStringByLabel(label)));
 }
 
@@ -104,10 +120,17 @@ wxString poPrintSheet::BuildDocument(const Objects& objects, bool sorted, const 
 
 poSheetText poPrintSheet::BuildSheet(const Objects& objects, bool sorted, const wxString& printedOn) const
 {
+    // The keys and labels read of every object, made once.
+    static const wxString kDescription("GenericDescription");
+    static const std::vector<wxString> kItemLabels{"Name", "IP Address", "Item Type", "Note"};
+    static const std::vector<wxString> kFixtureLabels{"Name", "Manufacturer", "Type", "Mode"};
+    static const std::vector<wxString> kFixtureEndLabels{"Location", "Note"};
+    static const std::vector<wxString> kDeviceLabels{"UID",     "Manufacturer", "Type", "Label", "Version",
+                                                     "Node",    "Port",         "Address", "Mode", "Fixture ID"};
     Objects universes, items, fixtures, devices;
     for (luObjectWithProperties* object : objects)
     {
-        const wxString kind = object->GetValueString("GenericDescription");
+        const wxString kind = object->GetValueString(kDescription);
         if (kind == "Universe" && dynamic_cast<poUniverse*>(object))
             universes.push_back(object);
         else if (kind == "Network Item")
@@ -158,7 +181,7 @@ poSheetText poPrintSheet::BuildSheet(const Objects& objects, bool sorted, const 
         {
             const wxString id = object->GetValueString("GenericID");
             std::vector<wxString> cells{id.empty() || id == "0" ? wxString("-") : Escape(id)};
-            AppendCells(cells, object, {"Name", "IP Address", "Item Type", "Note"});
+            AppendCells(cells, object, kItemLabels);
             section.m_Rows.push_back(std::move(cells));
             if (const poVRKNode* node = dynamic_cast<const poVRKNode*>(object))
             {
@@ -178,9 +201,9 @@ poSheetText poPrintSheet::BuildSheet(const Objects& objects, bool sorted, const 
         {
             poFixture* fixture = static_cast<poFixture*>(object);
             std::vector<wxString> cells{wxString::Format("%u", fixture->GetFixtureId())};
-            AppendCells(cells, object, {"Name", "Manufacturer", "Type", "Mode"});
+            AppendCells(cells, object, kFixtureLabels);
             cells.push_back(Escape(fixture->GetPatchDisplayText()));
-            AppendCells(cells, object, {"Location", "Note"});
+            AppendCells(cells, object, kFixtureEndLabels);
             section.m_Rows.push_back(std::move(cells));
         }
     }
@@ -195,9 +218,7 @@ poSheetText poPrintSheet::BuildSheet(const Objects& objects, bool sorted, const 
         for (luObjectWithProperties* object : devices)
         {
             std::vector<wxString> cells;
-            AppendCells(cells, object,
-                        {"UID", "Manufacturer", "Type", "Label", "Version", "Node", "Port", "Address", "Mode",
-                         "Fixture ID"});
+            AppendCells(cells, object, kDeviceLabels);
             section.m_Rows.push_back(std::move(cells));
         }
     }

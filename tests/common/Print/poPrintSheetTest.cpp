@@ -110,6 +110,29 @@ TEST_F(PrintSheet, NoTitleLeavesTheHeadingEmptyAndAnEmptyListPrintsNothing)
     EXPECT_FALSE(sheet.PrintObjects({}, true, true));
 }
 
+// Network items are sorted by their IDs as numbers, whatever order the
+// show holds them in.
+TEST_F(PrintSheet, NetworkItemsAreSortedByTheirIdsAsNumbers)
+{
+    for (const int id : {10, 2, 33, 1})
+    {
+        poVRKNode* node = new poVRKNode;
+        node->SetName(wxString::Format("Node %d", id));
+        node->SetId(id);
+        m_Pool.Add(node, true);
+    }
+    poPrintSheet sheet("/shows/Main Stage.pqm", nullptr);
+    const std::string sorted = Utf8(sheet.BuildDocument(m_Pool.GetList()->GetVector(), true, "NOW"));
+    const size_t first = sorted.find("Node 1<"), second = sorted.find("Node 2<"), tenth = sorted.find("Node 10<"),
+                 last = sorted.find("Node 33<");
+    ASSERT_NE(std::string::npos, last) << sorted;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, tenth);
+    EXPECT_LT(tenth, last);
+    const std::string unsorted = Utf8(sheet.BuildDocument(m_Pool.GetList()->GetVector(), false, "NOW"));
+    EXPECT_LT(unsorted.find("Node 10<"), unsorted.find("Node 2<"));
+}
+
 // The preview opens big enough to show a page and its buttons, on most of
 // the display, without the toolkit complaining about a window too small
 // for its controls.

@@ -359,6 +359,39 @@ bool poLayoutArrangement::SaveCurrentLayout(wxXmlNode* parent, wxAuiManager& man
     return true;
 }
 
+void poLayoutArrangement::DropTabPanels(wxAuiManager& manager)
+{
+    wxWindow* frame = manager.GetManagedWindow();
+    if (!frame)
+        return;
+    // No tab waits for a "To here" page of a panel that goes, and no drag
+    // goes on from one.
+    g_TabClipboardEmpty = true;
+    poTabPanel::CancelDrag();
+    for (poTabPanel* panel : poTabPanel::FindTabPanels(frame->GetChildren()))
+    {
+        manager.DetachPane(panel);
+        panel->Destroy();
+    }
+    manager.Update();
+}
+
+bool poLayoutArrangement::HoldsApplicableLayout(const wxXmlNode* root)
+{
+    for (const wxXmlNode* section = root ? root->GetChildren() : nullptr; section; section = section->GetNext())
+    {
+        if (section->GetType() != wxXML_ELEMENT_NODE || section->GetName() != "CurrentLayout")
+            continue;
+        for (const std::unique_ptr<poLayout>& layout : poLayout::ReadLayouts(section))
+        {
+            // As Apply: a layout without panel records changes nothing.
+            if (!layout->m_TabPanels.empty())
+                return true;
+        }
+    }
+    return false;
+}
+
 bool poLayoutArrangement::LoadCurrentLayout(const wxXmlNode* section, wxAuiManager& manager)
 {
     bool applied = false;

@@ -41,6 +41,14 @@ public:
     // shows and hides the tool bar's built-in tools as the layout says.
     // A layout without panel records changes nothing (false).
     static bool Apply(const poLayout& layout, wxAuiManager& manager);
+    // Whether a show file's current-layout section (under the file's root)
+    // holds a layout that Apply takes, so that opening the file may leave
+    // out every view that the arrangement would replace.
+    static bool HoldsApplicableLayout(const wxXmlNode* root);
+    // Takes every tab panel (and its views) out of the window, docked and
+    // floating, at once; the permanent panes stay. For a show whose own
+    // arrangement is about to bring its panels.
+    static void DropTabPanels(wxAuiManager& manager);
 
     // The display a record's number names: a number past the last display
     // names the last, below 0 the primary display.

@@ -15,6 +15,7 @@
 #include "common/PoltraObjects/ShowFile/poShowFile.h"
 #include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/Views/poLayoutArrangement.h"
 #include "common/Views/poLogPanel.h"
 
 #include <wx/confbase.h>
@@ -316,13 +317,21 @@ bool poFileCommands::OpenFile(const wxString& name)
     m_Frame.m_CurrentFile = path;
     // The default arrangement's views are made while the old show is still
     // there: they keep naming its universes through the clear and find the
-    // file's ones when it is read. The standard arrangement is made after
-    // the clear, so that its lists do not fill from objects about to go.
+    // file's ones when it is read. A file with an arrangement of its own
+    // replaces every view: the old show's views go before the clear, so
+    // that they follow neither the clear nor the reading, and no view is
+    // made only to be thrown away when the arrangement is read. Otherwise
+    // the standard arrangement is made after the clear, so that its lists
+    // do not fill from objects about to go.
     const bool keepArrangement = g_UseDefaultLayout && !g_DefaultLayoutLocation.empty();
+    const bool ownArrangement =
+        !keepArrangement && poLayoutArrangement::HoldsApplicableLayout(document.GetRoot());
     if (keepArrangement)
         m_Frame.LoadLayout(0);
+    else if (ownArrangement)
+        poLayoutArrangement::DropTabPanels(m_Frame.m_AuiManager);
     m_Frame.ClearAll();
-    if (!keepArrangement)
+    if (!keepArrangement && !ownArrangement)
         m_Frame.LoadLayout(0);
     std::unique_ptr<poLoadingShowDialog> progress;
     if (m_Frame.IsShown())

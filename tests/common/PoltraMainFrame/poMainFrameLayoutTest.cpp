@@ -12,6 +12,7 @@
 #include "common/PoltraMainFrame/poSettingsDialog.h"
 #include "common/PoltraObjects/Layout/poLayout.h"
 #include "common/PoltraObjects/Layout/poTabInfo.h"
+#include "common/PoltraObjects/ShowFile/poShowFile.h"
 #include "common/PoltraObjects/Show/poToolObject.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/Program/poGlobals.h"
@@ -31,6 +32,7 @@
 #include <wx/confbase.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/sstream.h>
 #include <wx/textctrl.h>
 #include <wx/xml/xml.h>
 
@@ -315,6 +317,73 @@ TEST_F(MainFrameLayouts, NewShowWithoutKeepingLayoutsThenOpeningTakesTheShowsLay
     EXPECT_EQ("In file", Layouts()[0]->GetName());
     EXPECT_EQ(2, Layouts()[0]->GetShortcut());
     EXPECT_EQ(&m_Frame->GetAuiManager(), Layouts()[0]->GetFrameManager());
+}
+
+// Opening a show builds the views of its own arrangement only: no view is
+// made while it is read that its arrangement then throws away. A show
+// without an arrangement, or with one that names no panel, gets the
+// standard one.
+TEST_F(MainFrameLayouts, OpeningAShowBuildsOnlyTheViewsItsArrangementShows)
+{
+    AddFloatingPanel({"Truss"});
+    Panel("0")->SetSelection(2);
+    const std::vector<PanelState> arranged = State();
+    ASSERT_TRUE(m_Frame->SaveFile(File("Arranged.pqm")));
+    Command(poID_LOAD_DEFAULT_LAYOUT);
+    const std::vector<PanelState> standard = State();
+    ASSERT_NE(arranged, standard);
+
+    // A section read before the arrangement counts the views alive then.
+    size_t viewsWhileRead = 0;
+    poShowFile::RegisterReader("ViewsProbe",
+                               [this, &viewsWhileRead](wxXmlNode*) { viewsWhileRead = Panels().size(); });
+    struct Case
+    {
+        const char* m_Name;
+        const char* m_Arrangement; // null: the file's own
+        std::vector<PanelState> m_Shown;
+    };
+    const Case cases[] = {
+        {"own arrangement", nullptr, arranged},
+        {"no arrangement", "", standard},
+        {"an arrangement of no panel", "<Layout name=\"Current\"/>", standard},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_Name);
+        wxXmlDocument document;
+        ASSERT_TRUE(document.Load(File("Arranged.pqm")));
+        wxXmlNode* root = document.GetRoot();
+        root->InsertChild(new wxXmlNode(wxXML_ELEMENT_NODE, "ViewsProbe"), root->GetChildren());
+        if (c.m_Arrangement)
+        {
+            for (wxXmlNode* section = root->GetChildren(); section; section = section->GetNext())
+            {
+                if (section->GetName() != "CurrentLayout")
+                    continue;
+                root->RemoveChild(section);
+                delete section;
+                break;
+            }
+            if (*c.m_Arrangement)
+            {
+                wxXmlDocument layout;
+                wxStringInputStream text(wxString("<CurrentLayout>") + c.m_Arrangement + "</CurrentLayout>");
+                ASSERT_TRUE(layout.Load(text));
+                root->AddChild(layout.DetachRoot());
+            }
+        }
+        const wxString path = File(wxString::Format("Case %s.pqm", c.m_Name));
+        ASSERT_TRUE(document.Save(path));
+        Rearrange();
+        viewsWhileRead = 99;
+        ASSERT_TRUE(m_Frame->OpenFile(path));
+        luProcessPendingEvents();
+        EXPECT_EQ(c.m_Arrangement ? 1u : 0u, viewsWhileRead);
+        EXPECT_EQ(c.m_Shown, State());
+        EXPECT_EQ(Panels().size(), Panels(true).size());
+    }
+    poShowFile::RegisterReader("ViewsProbe", nullptr);
 }
 
 TEST_F(MainFrameLayouts, SaveCurrentWritesPanelsAndTabsThatLoadDefaultLayoutAndStartUpBringBack)

@@ -11,6 +11,9 @@
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/Program/poLog.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/PoltraObjects/Layout/poTabInfo.h"
+#include "common/Views/poTabPanel.h"
 #include "common/Print/poPrintSheet.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "tests/support/luScriptedPrompt.h"
@@ -21,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/aui/aui.h>
 #include <wx/checkbox.h>
 #include <wx/confbase.h>
 #include <wx/filename.h>
@@ -170,6 +174,51 @@ TEST_F(MainFrameShowFile, OpeningReplacesTheShowAndSavingAgainGivesTheSameFile)
     EXPECT_TRUE(m_Frame->IsTimerRunning());
     ASSERT_TRUE(m_Frame->SaveFile(m_Frame->GetCurrentFile()));
     EXPECT_EQ(first, ReadAll(File("Show.pqm")));
+}
+
+// A show as a site has one: hundreds of sACN universes, fixtures patched
+// over them and views beside the standard ones. Opened over itself, and
+// into an empty show, then saved, it is the same file byte for byte.
+TEST_F(MainFrameShowFile, AShowOfManyUniversesFixturesAndViewsOpensAndSavesToTheSameBytes)
+{
+    constexpr int kUniverses = 512;
+    constexpr unsigned kFixtures = 128;
+    for (int u = 1; u <= kUniverses; ++u)
+    {
+        poUniverse* universe = AddUniverse(u, wxString::Format("Stage %d", u));
+        universe->SetUniverseType(poUNIVERSE_TYPE_SACN);
+        universe->SetPosition(50.0f * static_cast<float>(u % 32), 50.0f * static_cast<float>(u / 32), false);
+    }
+    for (unsigned f = 1; f <= kFixtures; ++f)
+    {
+        poFixture* fixture = AddFixture(f);
+        fixture->SetName(wxString::Format("Bar %u", f));
+        fixture->GetPatch()->SetPatchFromText(wxString::Format("s%u.%u", 1 + 3 * f, 1 + f % 400), nullptr, nullptr);
+    }
+    poTabPanel* centre = dynamic_cast<poTabPanel*>(m_Frame->GetAuiManager().GetPane("0").window);
+    ASSERT_NE(nullptr, centre);
+    poTabInfo plan;
+    plan.Type = "poFilterCanvas";
+    plan.Name = "Universe Plan";
+    plan.Filter = "GenericDescription==Universe";
+    ASSERT_NE(nullptr, centre->AddTabFromInfo(plan));
+    luProcessPendingEvents();
+    ASSERT_TRUE(m_Frame->SaveFile(File("Site.pqm")));
+    const std::string first = ReadAll(File("Site.pqm"));
+
+    for (const bool over : {true, false})
+    {
+        SCOPED_TRACE(over ? "over itself" : "into an empty show");
+        if (!over)
+            ASSERT_TRUE(m_Frame->OpenFile(wxEmptyString));
+        ASSERT_TRUE(m_Frame->OpenFile(File("Site.pqm")));
+        luProcessPendingEvents();
+        EXPECT_EQ(static_cast<size_t>(kUniverses) + kFixtures, g_Pool->GetCount());
+        EXPECT_EQ(static_cast<size_t>(kUniverses), g_UniverseList->GetCount());
+        EXPECT_NE(nullptr, wxWindow::FindWindowByName("Universe Plan", m_Frame));
+        ASSERT_TRUE(m_Frame->SaveFile(File("Site.pqm")));
+        EXPECT_TRUE(ReadAll(File("Site.pqm")) == first) << "the file changed";
+    }
 }
 
 TEST_F(MainFrameShowFile, ThePrintSheetIsHeadedByTheShowInHandHoweverItCame)

@@ -66,7 +66,10 @@ void poSingleTypeList::AppendLocked(luObjectWithProperties* object)
     m_Objects.Append(object);
     m_Orders.emplace(object, order);
     if (poUniverse* universe = dynamic_cast<poUniverse*>(object))
+    {
         m_Index.Add(universe);
+        m_NameIndex.Add(universe);
+    }
 }
 
 bool poSingleTypeList::Append(luObjectWithProperties* object)
@@ -86,6 +89,7 @@ void poSingleTypeList::ClearLocked()
     m_Objects.Clear();
     m_Orders.clear();
     m_Index.Clear();
+    m_NameIndex.Clear();
 }
 
 void poSingleTypeList::Clear()
@@ -105,6 +109,17 @@ void poSingleTypeList::UniverseRekeyed(poUniverse* universe)
     Locker lock(this);
     if (lock.IsOk())
         m_Index.Rekey(universe);
+}
+
+void poSingleTypeList::UniverseRenamed(poUniverse* universe)
+{
+    // A Name stored unchanged, or that of a universe not listed (one being
+    // made or read, a copy): no lock.
+    if (!m_NameIndex.IsRenamed(universe))
+        return;
+    Locker lock(this);
+    if (lock.IsOk())
+        m_NameIndex.Rename(universe);
 }
 
 bool poSingleTypeList::RemoveObject(luObjectWithProperties* object)
@@ -129,6 +144,7 @@ bool poSingleTypeList::RemoveObject(luObjectWithProperties* object)
     m_Objects.Erase(static_cast<size_t>(place - objects.begin()));
     m_Orders.erase(member);
     m_Index.Remove(object);
+    m_NameIndex.Remove(object);
     m_Generation = NextGeneration();
     return true;
 }

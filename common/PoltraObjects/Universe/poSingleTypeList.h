@@ -2,6 +2,7 @@
 
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 #include "common/PoltraObjects/Universe/poUniverseIndex.h"
+#include "common/PoltraObjects/Universe/poUniverseNameIndex.h"
 
 #include <wx/event.h>
 #include <wx/string.h>
@@ -81,6 +82,13 @@ public:
     // the mutex).
     void UniverseRekeyed(poUniverse* universe);
     const poUniverseIndex& GetIndex() const { return m_Index; }
+    // The list's first universe carrying exactly that Name, as a walk of
+    // the list finds it; null for an empty name or none. GUI thread.
+    poUniverse* FindUniverseNamed(const wxString& name) const { return m_NameIndex.Find(name); }
+    // A universe's Name was stored: the index by name follows when it
+    // changed (GUI thread; takes the mutex then).
+    void UniverseRenamed(poUniverse* universe);
+    const poUniverseNameIndex& GetNameIndex() const { return m_NameIndex; }
 
     // Readers walk it directly (see above); it changes only through the
     // list's own operations, which keep the index in step.
@@ -109,6 +117,7 @@ private:
     std::unordered_map<const luObjectWithProperties*, uint64_t> m_Orders;
     uint64_t m_NextOrder = 0;
     poUniverseIndex m_Index;
+    poUniverseNameIndex m_NameIndex;
     wxMutex m_Mutex;
     wxString m_Type;
     bool m_Suspended = false;

@@ -230,6 +230,12 @@ void poUniverse::UpdateLookupKey()
         g_UniverseList->UniverseRekeyed(this);
 }
 
+void poUniverse::NameStored()
+{
+    if (g_UniverseList)
+        g_UniverseList->UniverseRenamed(this);
+}
+
 void poUniverse::PrefetchForFrame(bool senderAndLog) const
 {
     if (!senderAndLog)

@@ -2,6 +2,7 @@
 
 #include "Library/Canvas/luCanvasObjectWithProperties.h"
 #include "common/PoltraObjects/Universe/poUniverseLog.h"
+#include "common/PoltraObjects/Universe/poUniverseNameProperty.h"
 #include "common/PoltraObjects/Universe/poUniverseOutputBlock.h"
 #include "common/PoltraObjects/Universe/poUniverseReception.h"
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
@@ -125,6 +126,11 @@ public:
     void SetUniverseType(poUniverseType type);
     wxString GetName() const { return m_Name.GetValue(); }
     void SetName(const wxString& name) { m_Name.SetValue(name); }
+    // The stored Name itself, without a copy (the index by name compares it).
+    const wxString& GetNameRef() const { return m_Name.GetValueRef(); }
+    // The Name was stored (whatever the way): the "Universe" list files the
+    // universe under it. Called by the Name property; GUI thread.
+    void NameStored();
     wxString GetInfo() const { return m_Info.GetValue(); }
     unsigned GetExpectedSenders() const { return m_ExpectedSenders.GetValue(); }
     void SetExpectedSenders(unsigned count) { m_ExpectedSenders.SetValue(count); }
@@ -330,7 +336,7 @@ private:
 
     luCategoryProperty m_GenericCategory;
     luUIntProperty m_Id;
-    luStringProperty m_Name;
+    poUniverseNameProperty m_Name{this};
     luEnumProperty m_Type;
     luStringProperty m_Location;
     luStringProperty m_Sender;

@@ -190,10 +190,14 @@ poUniverse* poUniverseRef::FindByName(const luObjectWithPropertiesPool* list, co
 {
     if (!list || name.empty())
         return nullptr;
+    // The show's list answers through its index by name: a text is read
+    // as a name first, and a switch's poll reply brings many.
+    if (g_UniverseList && list == &g_UniverseList->GetList())
+        return g_UniverseList->FindUniverseNamed(name);
     for (luObjectWithProperties* object : *list)
     {
         poUniverse* universe = dynamic_cast<poUniverse*>(object);
-        if (universe && universe->GetName() == name)
+        if (universe && universe->GetNameRef() == name)
             return universe;
     }
     return nullptr;
@@ -204,7 +208,7 @@ wxString poUniverseRef::GetConfigText(const luObjectWithPropertiesPool* list, po
     const poUniverse* universe = FindInList(list, type, number);
     if (universe)
     {
-        const wxString name = universe->GetName();
+        const wxString& name = universe->GetNameRef();
         wxString trimmed = name;
         trimmed.Trim(true).Trim(false);
         // Two universes both named "Universe" (the wizard's default), an

@@ -5,6 +5,7 @@
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
 #include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
 #include "common/RDM/poRdmRequest.h"
+#include "common/RDM/poRdmUid.h"
 #include "tests/support/luEventRecorder.h"
 #include "tests/support/luExactBytes.h"
 #include "tests/support/luScriptedPrompt.h"
@@ -482,6 +483,72 @@ TEST_F(poRdmDeviceTest, SubDevicesRefusedAtTheBoundAreMadeOnceThereIsRoom)
     EXPECT_EQ((std::vector<int>{1, 2, 3}), subNumbers());
     EXPECT_EQ(4u, m_Pool.GetCount());
     EXPECT_EQ(1u, poRdmDevice::ReceivedBound().GetRefusedCount());
+}
+
+// A retry of sub-devices that waited for room is no new refusal, whether
+// it finds room for all of them, for some or for none: two roots refused
+// count two refusals, however often room comes back a little at a time.
+TEST_F(poRdmDeviceTest, SubDevicesRetriedAsRoomComesBackCountNoNewRefusal)
+{
+    struct Bound
+    {
+        Bound()
+        {
+            poCreationBound::SetClock([this] { return m_Now; });
+            poRdmDevice::ReceivedBound().Reset();
+            poRdmDevice::ReceivedBound().SetLimit(6);
+        }
+        ~Bound()
+        {
+            poRdmDevice::ReceivedBound().SetLimit(poRdmDevice::kReceivedLimit);
+            poRdmDevice::ReceivedBound().Reset();
+            poCreationBound::SetClock(nullptr);
+        }
+        int64_t m_Now = 1000;
+    } bound;
+    const uint8_t otherUid[6] = {0x4C, 0x53, 0x00, 0x00, 0x00, 0x09};
+    const uint8_t secondUid[6] = {0x4C, 0x53, 0x00, 0x00, 0x00, 0x0A};
+    poRdmDevice* root = AddDevice(kUid);
+    poRdmDevice* secondRoot = AddDevice(secondUid);
+    std::vector<poRdmDevice*> others;
+    for (int n = 0; n < 4; ++n)
+        others.push_back(AddDevice(otherUid, n));
+    ASSERT_EQ(6u, m_Pool.GetCount());
+    const auto subsOf = [this](uint64_t uid)
+    {
+        size_t count = 0;
+        for (luObjectWithProperties* object : m_Pool.GetList()->GetVector())
+        {
+            const poRdmDevice* device = dynamic_cast<const poRdmDevice*>(object);
+            count += device && device->GetUidNumber() == uid && device->GetSubDevice() != 0 ? 1 : 0;
+        }
+        return count;
+    };
+    const auto seconds = [&](int count)
+    {
+        for (int tick = 0; tick < 20 * count; ++tick)
+        {
+            bound.m_Now += 50;
+            root->OnTick(50);
+            secondRoot->OnTick(50);
+        }
+    };
+    Hand(root, Response(kUid, 0x21, 0, 0x0060, DeviceInfo(4, 1, 1, 2, 0)));
+    Hand(secondRoot, Response(secondUid, 0x21, 0, 0x0060, DeviceInfo(4, 1, 1, 2, 0)));
+    ASSERT_EQ(0u, subsOf(kUidNumber) + subsOf(poRdmUid::ToNumber(secondUid)));
+    EXPECT_EQ(2u, poRdmDevice::ReceivedBound().GetRefusedCount()) << "one refusal for each root's table";
+
+    // Room comes back one device at a time: four sub-devices wait, each
+    // second both roots look, and one of them is made.
+    for (size_t freed = 1; freed <= others.size(); ++freed)
+    {
+        m_Pool.Remove(others[freed - 1], true, true, true);
+        seconds(2);
+        EXPECT_EQ(freed, subsOf(kUidNumber) + subsOf(poRdmUid::ToNumber(secondUid))) << freed;
+        EXPECT_EQ(2u, poRdmDevice::ReceivedBound().GetRefusedCount()) << freed << " freed";
+    }
+    EXPECT_EQ(2u, subsOf(kUidNumber));
+    EXPECT_EQ(2u, subsOf(poRdmUid::ToNumber(secondUid)));
 }
 
 // --- Bad responses ------------------------------------------------------------

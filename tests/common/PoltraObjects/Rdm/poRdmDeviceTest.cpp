@@ -2,6 +2,7 @@
 
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/Program/poCreationBound.h"
+#include "common/Program/poLostLog.h"
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
 #include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
 #include "common/RDM/poRdmRequest.h"
@@ -549,6 +550,59 @@ TEST_F(poRdmDeviceTest, SubDevicesRetriedAsRoomComesBackCountNoNewRefusal)
     }
     EXPECT_EQ(2u, subsOf(kUidNumber));
     EXPECT_EQ(2u, subsOf(poRdmUid::ToNumber(secondUid)));
+}
+
+// A gateway that stops takes all its devices with it: the log names the
+// first few and counts the rest in one line, so that what it held before
+// stays; a device or two lost each have their line.
+TEST_F(poRdmDeviceTest, AWholeGatewayLostAtOnceLeavesAFewLinesAndACount)
+{
+    int64_t now = 1000;
+    poCreationBound::SetClock([&now] { return now; });
+    struct Restore
+    {
+        ~Restore() { poCreationBound::SetClock(nullptr); }
+    } restore;
+    const size_t kDevices = 2000;
+    std::vector<poRdmDevice*> devices;
+    for (size_t n = 0; n < kDevices; ++n)
+        devices.push_back(AddDevice(UidOf(0x4C5300010000ull + n).data()));
+    const auto secondsOf = [](const std::vector<poRdmDevice*>& which, int seconds)
+    {
+        for (int s = 0; s < seconds; ++s)
+        {
+            for (poRdmDevice* device : which)
+                device->OnTick(1000);
+        }
+    };
+    secondsOf(devices, 1);
+    ASSERT_EQ(poRdmDevice::kStatusOnline, devices.back()->GetStatus());
+    m_Log.Clear();
+
+    secondsOf(devices, poRdmDevice::kLifetime / 1000);
+    ASSERT_EQ(poRdmDevice::kStatusLost, devices.back()->GetStatus());
+    EXPECT_EQ(poLostLog::kNamedPerWindow, m_Log.GetCount()) << "the first few by name";
+    EXPECT_TRUE(m_Log.GetEntries().back().m_Message.StartsWith("Lost RDM Device "))
+        << m_Log.GetEntries().back().m_Message;
+    now += poLostLog::kWindowMilliseconds;
+    poLostLog::TickAll();
+    ASSERT_EQ(poLostLog::kNamedPerWindow + 1, m_Log.GetCount());
+    EXPECT_EQ(wxString::Format("Lost %zu more RDM Devices", kDevices - poLostLog::kNamedPerWindow),
+              m_Log.GetEntries().front().m_Message);
+    EXPECT_TRUE(m_Log.GetEntries().front().m_Alert);
+
+    // Later, two devices answer again and are lost again: a line each.
+    now += 60000;
+    m_Log.Clear();
+    std::vector<poRdmDevice*> few(devices.begin(), devices.begin() + 2);
+    for (poRdmDevice* device : few)
+        Hand(device, Response(UidOf(device->GetUidNumber()).data(), 0x21, 0, 0x0060, DeviceInfo(4, 1, 1, 0, 0)));
+    secondsOf(few, 1 + poRdmDevice::kLifetime / 1000);
+    now += poLostLog::kWindowMilliseconds;
+    poLostLog::TickAll();
+    ASSERT_EQ(2u, m_Log.GetCount());
+    for (const poLog::Entry& entry : m_Log.GetEntries())
+        EXPECT_TRUE(entry.m_Message.StartsWith("Lost RDM Device ")) << entry.m_Message;
 }
 
 // --- Bad responses ------------------------------------------------------------

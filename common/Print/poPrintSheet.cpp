@@ -15,26 +15,43 @@
 #include <wx/listctrl.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
 typedef std::vector<luObjectWithProperties*> Objects;
 
-// The objects ordered by the keys' texts (numbers by value).
+// The objects ordered by the keys' texts (numbers by value), each text
+// read once.
 void SortByKeys(Objects& objects, const std::vector<wxString>& keys)
 {
-    std::stable_sort(objects.begin(), objects.end(),
-                     [&keys](luObjectWithProperties* a, luObjectWithProperties* b)
+    struct Keyed
+    {
+        std::vector<wxString> m_Texts;
+        luObjectWithProperties* m_Object;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(objects.size());
+    for (luObjectWithProperties* object : objects)
+    {
+        Keyed entry{{}, object};
+        for (const wxString& key : keys)
+            entry.m_Texts.push_back(object->GetValueString(key));
+        keyed.push_back(std::move(entry));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Keyed& a, const Keyed& b)
                      {
-                         for (const wxString& key : keys)
+                         for (size_t i = 0; i < a.m_Texts.size(); ++i)
                          {
-                             const int order =
-                                 luSortedPool::CompareValueTexts(a->GetValueString(key), b->GetValueString(key));
+                             const int order = luSortedPool::CompareValueTexts(a.m_Texts[i], b.m_Texts[i]);
                              if (order != 0)
                                  return order < 0;
                          }
                          return false;
                      });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        objects[i] = keyed[i].m_Object;
 }
 
 void SortUniverses(Objects& objects)
@@ -50,22 +67,19 @@ void SortUniverses(Objects& objects)
                      });
 }
 
-wxString Cells(luObjectWithProperties* object, const std::vector<const char*>& labels)
+// The escaped texts of the object's properties of those labels.
+void AppendCells(std::vector<wxString>& cells, luObjectWithProperties* object, const std::vector<wxString>& labels)
 {
-    wxString row;
-    for (size_t i = 0; i < labels.size(); ++i)
-        row << (i ? "</td><td>" : "") << poPrintSheet::Escape(object->GetValueStringByLabel(labels[i]));
-    return row;
+    for (const wxString& label : labels)
+        cells.push_back(poPrintSheet::Escape(object->GetValueStringByLabel(label)));
 }
 
-void OpenSection(wxString& html, const char* heading, const char* header)
+poSheetText::Section& OpenSection(poSheetText& sheet, const char* heading, const char* header)
 {
-    html << heading << "<p lign=\"center\">\n" << "<table width=\"100%\">\n" << header;
-}
-
-void CloseSection(wxString& html)
-{
-    html << "</table></p>\n" << "\n<hr/>\n";
+    sheet.m_Sections.emplace_back();
+    poSheetText::Section& section = sheet.m_Sections.back();
+    section.m_Open << heading << "<p lign=\"center\">\n" << "<table width=\"100%\">\n" << header;
+    return section;
 }
 } // namespace
 
@@ -75,6 +89,11 @@ poPrintSheet::poPrintSheet(const wxString& title, wxWindow* parent)
 }
 
 poPrintSheet::~poPrintSheet() = default;
+
+wxHtmlEasyPrinting* poPrintSheet::GetPrinting() const
+{
+    return m_Printing.get();
+}
 
 wxString poPrintSheet::Escape(const wxString& text)
 {
@@ -96,10 +115,22 @@ wxString poPrintSheet::Escape(const wxString& text)
 
 wxString poPrintSheet::BuildDocument(const Objects& objects, bool sorted, const wxString& printedOn) const
 {
+    return BuildSheet(objects, sorted, printedOn).Join();
+}
+
+poSheetText poPrintSheet::BuildSheet(const Objects& objects, bool sorted, const wxString& printedOn) const
+{
+    // The keys and labels read of every object, made once.
+    static const wxString kDescription("GenericDescription");
+    static const std::vector<wxString> kItemLabels{"Name", "IP Address", "Item Type", "Note"};
+    static const std::vector<wxString> kFixtureLabels{"Name", "Manufacturer", "Type", "Mode"};
+    static const std::vector<wxString> kFixtureEndLabels{"Location", "Note"};
+    static const std::vector<wxString> kDeviceLabels{"UID",     "Manufacturer", "Type", "Label", "Version",
+                                                     "Node",    "Port",         "Address", "Mode", "Fixture ID"};
     Objects universes, items, fixtures, devices;
     for (luObjectWithProperties* object : objects)
     {
-        const wxString kind = object->GetValueString("GenericDescription");
+        const wxString kind = object->GetValueString(kDescription);
         if (kind == "Universe" && dynamic_cast<poUniverse*>(object))
             universes.push_back(object);
         else if (kind == "Network Item")
@@ -119,85 +150,90 @@ wxString poPrintSheet::BuildDocument(const Objects& objects, bool sorted, const 
         SortByKeys(devices, {"GenericUID"});
     }
 
-    wxString html;
-    html << "<html><body>\n<h1>" << Escape(m_Title.empty() ? wxString() : wxFileName(m_Title).GetName())
-         << "</h1\n>" << "<h4>Poltra Print Sheet, Printed On " << Escape(printedOn) << "</h4>\n" << "\n<hr/>\n";
+    poSheetText sheet;
+    sheet.m_Head << "<html><body>\n<h1>" << Escape(m_Title.empty() ? wxString() : wxFileName(m_Title).GetName())
+                 << "</h1\n>" << "<h4>Poltra Print Sheet, Printed On " << Escape(printedOn) << "</h4>\n"
+                 << "\n<hr/>\n";
     if (!universes.empty())
     {
-        OpenSection(html, "<b>Universes</b>\n",
-                    "<tr><td><b>Name</b></td><td><b>Type<b></td><td><b>ID</b></td></tr>\n");
+        poSheetText::Section& section = OpenSection(
+            sheet, "<b>Universes</b>\n", "<tr><td><b>Name</b></td><td><b>Type<b></td><td><b>ID</b></td></tr>\n");
+        section.m_Rows.reserve(universes.size());
         for (luObjectWithProperties* object : universes)
         {
             const poUniverse* universe = static_cast<poUniverse*>(object);
-            html << "<tr><td>" << Escape(universe->GetName());
             const unsigned id = universe->GetUniverseId();
             switch (universe->GetUniverseType())
             {
-            case 1: html << wxString::Format("</td><td>Art-Net</td><td>%02X</td></tr>\n", id); break;
-            case 2: html << wxString::Format("</td><td>Brevant</td><td>%u</td></tr>\n", id); break;
-            default: html << wxString::Format("</td><td>sACN</td><td>%u</td></tr>\n", id); break;
+            case 1: section.m_Rows.push_back({Escape(universe->GetName()), "Art-Net", wxString::Format("%02X", id)}); break;
+            case 2: section.m_Rows.push_back({Escape(universe->GetName()), "Brevant", wxString::Format("%u", id)}); break;
+            default: section.m_Rows.push_back({Escape(universe->GetName()), "sACN", wxString::Format("%u", id)}); break;
             }
         }
-        CloseSection(html);
     }
     if (!items.empty())
     {
-        OpenSection(html, "<b>Network Items</b>\n",
-                    "<tr><td><b>ID</b></td><td><b>Name<b></td><td><b>IP Address<b></td><td><b>Type<b></td><td><b>"
-                    "Note</b></td></tr>\n");
+        poSheetText::Section& section =
+            OpenSection(sheet, "<b>Network Items</b>\n",
+                        "<tr><td><b>ID</b></td><td><b>Name<b></td><td><b>IP Address<b></td><td><b>Type<b></td><td><b>"
+                        "Note</b></td></tr>\n");
         for (luObjectWithProperties* object : items)
         {
             const wxString id = object->GetValueString("GenericID");
-            html << "<tr><td>" << (id.empty() || id == "0" ? wxString("-") : Escape(id)) << "</td><td>"
-                 << Cells(object, {"Name", "IP Address", "Item Type", "Note"}) << "</td></tr>\n";
+            std::vector<wxString> cells{id.empty() || id == "0" ? wxString("-") : Escape(id)};
+            AppendCells(cells, object, kItemLabels);
+            section.m_Rows.push_back(std::move(cells));
             if (const poVRKNode* node = dynamic_cast<const poVRKNode*>(object))
             {
                 for (const wxString& line : node->GetPortSummary())
-                    html << "<tr><td></td><td>" << Escape(line) << "</td></tr>\n";
+                    section.m_Rows.push_back({wxString(), Escape(line)});
             }
         }
-        CloseSection(html);
     }
     if (!fixtures.empty())
     {
-        OpenSection(html, "<b>Fixtures</b>\n",
-                    "<tr><td><b>ID</b></td><td><b>Name</b></td><td><b>Manufacturer<b></td><td><b>Type<b></td><td><b>"
-                    "Mode<b></td><td><b>Patch<b></td><td><b>Location<b></td><td><b>Note</b></td></tr>\n");
+        poSheetText::Section& section = OpenSection(
+            sheet, "<b>Fixtures</b>\n",
+            "<tr><td><b>ID</b></td><td><b>Name</b></td><td><b>Manufacturer<b></td><td><b>Type<b></td><td><b>"
+            "Mode<b></td><td><b>Patch<b></td><td><b>Location<b></td><td><b>Note</b></td></tr>\n");
+        section.m_Rows.reserve(fixtures.size());
         for (luObjectWithProperties* object : fixtures)
         {
             poFixture* fixture = static_cast<poFixture*>(object);
-            html << wxString::Format("<tr><td>%u</td><td>", fixture->GetFixtureId())
-                 << Cells(object, {"Name", "Manufacturer", "Type", "Mode"}) << "</td><td>"
-                 << Escape(fixture->GetPatchDisplayText()) << "</td><td>" << Cells(object, {"Location", "Note"})
-                 << "</td></tr>\n";
+            std::vector<wxString> cells{wxString::Format("%u", fixture->GetFixtureId())};
+            AppendCells(cells, object, kFixtureLabels);
+            cells.push_back(Escape(fixture->GetPatchDisplayText()));
+            AppendCells(cells, object, kFixtureEndLabels);
+            section.m_Rows.push_back(std::move(cells));
         }
-        CloseSection(html);
     }
     if (!devices.empty())
     {
-        OpenSection(html, "<b>RDM Devices</b>\n",
-                    "<tr><td><b>UID</b></td><td><b>Manufacturer<b></td><td><b>Type<b></td><td><b>Label<b></td><td><b>"
-                    "Version<b></td><td><b>Node<b></td><td><b>Port</b></td><td><b>Address<b></td><td><b>Mode<b></td>"
-                    "<td><b>Fixture ID<b></td></tr>\n");
+        poSheetText::Section& section = OpenSection(
+            sheet, "<b>RDM Devices</b>\n",
+            "<tr><td><b>UID</b></td><td><b>Manufacturer<b></td><td><b>Type<b></td><td><b>Label<b></td><td><b>"
+            "Version<b></td><td><b>Node<b></td><td><b>Port</b></td><td><b>Address<b></td><td><b>Mode<b></td>"
+            "<td><b>Fixture ID<b></td></tr>\n");
+        section.m_Rows.reserve(devices.size());
         for (luObjectWithProperties* object : devices)
-            html << "<tr><td>"
-                 << Cells(object, {"UID", "Manufacturer", "Type", "Label", "Version", "Node", "Port", "Address",
-                                   "Mode", "Fixture ID"})
-                 << "</td></tr>\n";
-        CloseSection(html);
+        {
+            std::vector<wxString> cells;
+            AppendCells(cells, object, kDeviceLabels);
+            section.m_Rows.push_back(std::move(cells));
+        }
     }
-    html << "</html></body>\n";
-    return html;
+    sheet.m_Tail = "</html></body>\n";
+    return sheet;
 }
 
 bool poPrintSheet::PrintObjects(const Objects& objects, bool preview, bool sorted)
 {
     if (objects.empty())
         return false;
-    const wxString html = BuildDocument(objects, sorted, wxDateTime::Now().Format("%c"));
+    auto sheet = std::make_shared<const poSheetText>(BuildSheet(objects, sorted, wxDateTime::Now().Format("%c")));
     static const int kSizes[7] = {2, 4, 6, 8, 10, 12, 14};
-    m_Printing->SetFonts(wxString(), wxString(), kSizes);
-    return preview ? m_Printing->PreviewText(html, wxString()) : m_Printing->PrintText(html, wxString());
+    m_Printing->SetFontSizes(kSizes);
+    return preview ? m_Printing->PreviewSheet(sheet) : m_Printing->PrintSheet(sheet);
 }
 
 bool poPrintSheet::PrintListRows(wxListCtrl* list, bool preview)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "common/Print/poSheetText.h"
+
 #include <wx/string.h>
 
 #include <memory>
 #include <vector>
 
 class luObjectWithProperties;
+class poHtmlPrinting;
 class wxHtmlEasyPrinting;
 class wxListCtrl;
 class wxWindow;
@@ -28,6 +31,9 @@ public:
     // else in the order given. The date line uses the time given ("%c").
     wxString BuildDocument(const std::vector<luObjectWithProperties*>& objects, bool sorted,
                            const wxString& printedOn) const;
+    // The same sheet in its parts, as it is printed.
+    poSheetText BuildSheet(const std::vector<luObjectWithProperties*>& objects, bool sorted,
+                           const wxString& printedOn) const;
     // Builds the sheet of the objects and previews or prints it; false,
     // opening nothing, for an empty list.
     bool PrintObjects(const std::vector<luObjectWithProperties*>& objects, bool preview, bool sorted);
@@ -35,11 +41,11 @@ public:
     // order, as a preview.
     bool PrintListRows(wxListCtrl* list, bool preview);
 
-    wxHtmlEasyPrinting* GetPrinting() const { return m_Printing.get(); }
+    wxHtmlEasyPrinting* GetPrinting() const;
     static wxString Escape(const wxString& text);
 
 private:
     wxString m_Title;
     wxWindow* m_Parent;
-    std::unique_ptr<wxHtmlEasyPrinting> m_Printing;
+    std::unique_ptr<poHtmlPrinting> m_Printing;
 };

@@ -11,6 +11,7 @@
 #include "tests/support/luWindowManager.h"
 #include "tests/support/luWindowMapped.h"
 
+#include <wx/datetime.h>
 #include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -107,6 +108,29 @@ TEST_F(PrintSheet, NoTitleLeavesTheHeadingEmptyAndAnEmptyListPrintsNothing)
     EXPECT_EQ("<html><body>\n<h1></h1\n><h4>Poltra Print Sheet, Printed On x</h4>\n\n<hr/>\n</html></body>\n",
               sheet.BuildDocument({}, true, "x"));
     EXPECT_FALSE(sheet.PrintObjects({}, true, true));
+}
+
+// Network items are sorted by their IDs as numbers, whatever order the
+// show holds them in.
+TEST_F(PrintSheet, NetworkItemsAreSortedByTheirIdsAsNumbers)
+{
+    for (const int id : {10, 2, 33, 1})
+    {
+        poVRKNode* node = new poVRKNode;
+        node->SetName(wxString::Format("Node %d", id));
+        node->SetId(id);
+        m_Pool.Add(node, true);
+    }
+    poPrintSheet sheet("/shows/Main Stage.pqm", nullptr);
+    const std::string sorted = Utf8(sheet.BuildDocument(m_Pool.GetList()->GetVector(), true, "NOW"));
+    const size_t first = sorted.find("Node 1<"), second = sorted.find("Node 2<"), tenth = sorted.find("Node 10<"),
+                 last = sorted.find("Node 33<");
+    ASSERT_NE(std::string::npos, last) << sorted;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, tenth);
+    EXPECT_LT(tenth, last);
+    const std::string unsorted = Utf8(sheet.BuildDocument(m_Pool.GetList()->GetVector(), false, "NOW"));
+    EXPECT_LT(unsorted.find("Node 10<"), unsorted.find("Node 2<"));
 }
 
 // The preview opens big enough to show a page and its buttons, on most of
@@ -388,3 +412,52 @@ TEST_F(PrintSheetToFileAlone, EveryHeadingAndRowIsOnThePrintedPage)
     EXPECT_FALSE(luImageIsBlank(page));
 }
 
+
+namespace
+{
+// The pages of the preview shown now; closes it.
+int PagesOfThePreview()
+{
+    wxPreviewFrame* const preview = luWaitForShownPreview();
+    if (!preview)
+        return -1;
+    // The pages are counted when the first is drawn.
+    wxPrintPreviewBase* const print = preview->GetControlBar()->GetPrintPreview();
+    if (!print->RenderPage(1))
+        return -1;
+    const int pages = print->GetMaxPage();
+    wxWeakRef<wxWindow> gone(preview);
+    preview->Close(true);
+    luRunEventLoopUntil([&] { return gone.get() == nullptr; }, 3000);
+    return pages;
+}
+} // namespace
+
+// A sheet of many pages is previewed on as many pages as HTML printing
+// makes of the whole sheet, in the same font sizes and margins.
+TEST_F(PrintSheet, APreviewHasThePagesHtmlPrintingMakesOfTheWholeSheet)
+{
+    for (int universe = 1; universe <= 300; ++universe)
+        AddUniverse(poUNIVERSE_TYPE_SACN, universe, wxString::Format("Stage %d", universe));
+    for (unsigned id = 1; id <= 150; ++id)
+        AddFixture("Spot", "Basic", id);
+    wxFrame* parent = new wxFrame(nullptr, wxID_ANY, "Show", wxPoint(50, 40), wxSize(900, 600));
+    parent->Show();
+    luProcessPendingEvents();
+    poPrintSheet sheet("/shows/Main Stage.pqm", parent);
+    const std::vector<luObjectWithProperties*> objects = m_Pool.GetList()->GetVector();
+    ASSERT_TRUE(sheet.PrintObjects(objects, true, true));
+    const int pages = PagesOfThePreview();
+
+    wxHtmlEasyPrinting whole("Printing", parent);
+    static const int kSizes[7] = {2, 4, 6, 8, 10, 12, 14};
+    whole.SetFonts(wxString(), wxString(), kSizes);
+    ASSERT_TRUE(whole.PreviewText(sheet.BuildDocument(objects, true, wxDateTime::Now().Format("%c"))));
+    const int wholePages = PagesOfThePreview();
+    EXPECT_GT(wholePages, 3);
+    EXPECT_EQ(wholePages, pages);
+
+    wxWeakRef<wxWindow> gone(parent);
+    parent->Destroy();
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return gone.get() == nullptr; }, 3000));
+}

@@ -114,6 +114,8 @@ bool poCreationBound::Allows(uint32_t sender)
 {
     if (CountInShow() < m_Limit)
         return true;
+    if (m_Retrying > 0)
+        return false;
     ++m_RefusedTotal;
     ++m_RefusedSinceLog;
     auto found = m_RefusedBySender.find(sender);

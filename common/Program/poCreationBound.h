@@ -95,6 +95,24 @@ public:
     // has passed since the last line.
     void Tick();
 
+    // While one lives, the bound's refusals are not counted or logged: what
+    // asks again for an object it was refused before (sub-devices, a
+    // node's universes waiting for room) was counted when first refused.
+    class Retry
+    {
+    public:
+        explicit Retry(poCreationBound& bound) : m_Bound(bound) { ++m_Bound.m_Retrying; }
+        ~Retry() { --m_Bound.m_Retrying; }
+        Retry(const Retry&) = delete;
+        Retry& operator=(const Retry&) = delete;
+
+    private:
+        poCreationBound& m_Bound;
+    };
+    // The show holds fewer objects of the kind than the limit (nothing is
+    // counted).
+    bool HasRoom() { return CountInShow() < m_Limit; }
+
     size_t GetLimit() const { return m_Limit; }
     // A test may make the limit smaller (or give it back).
     void SetLimit(size_t limit) { m_Limit = limit; }
@@ -134,6 +152,7 @@ private:
     luPool* m_Attached = nullptr;
     std::unordered_set<const luObjectWithProperties*> m_InShow;
 
+    int m_Retrying = 0;
     uint64_t m_RefusedTotal = 0;
     // Refusals since the last log line, by sender; m_RefusedOthers counts
     // those of senders beyond kSendersCounted.

@@ -12,8 +12,10 @@ void poDropCount::Tick()
     if (!m_Log.IsDue(now))
         return;
     if (g_Log)
-        g_Log->AddEntry(wxString::Format(m_Format, static_cast<unsigned long long>(m_Unsaid)), nullptr,
-                        false);
+        g_Log->AddEntry(wxString::Format(m_Format, static_cast<unsigned long long>(m_Unsaid)) +
+                            m_Senders.Describe(),
+                        nullptr, false);
     m_Unsaid = 0;
+    m_Senders.Clear();
     m_Log.Written(now);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Program/poDropSenders.h"
 #include "common/Program/poRepeatedLog.h"
 
 #include <wx/string.h>
@@ -9,7 +10,8 @@
 // What had to be dropped because it came faster than the program could
 // take it: counted as it happens, and said in the program's log (g_Log) at
 // the first Tick after it and then at most once a minute (poRepeatedLog),
-// with the count since the last line. GUI thread only.
+// with the count since the last line and, where they are known, the
+// senders that sent most of it (poDropSenders). GUI thread only.
 class poDropCount
 {
 public:
@@ -20,6 +22,12 @@ public:
     {
         m_Total += count;
         m_Unsaid += count;
+    }
+    // What the sender (an IPv4 address) sent and had to be dropped.
+    void Add(uint64_t count, uint32_t sender)
+    {
+        Add(count);
+        m_Senders.Add(sender, count);
     }
     // Writes the line when something was dropped since the last one and a
     // line is due.
@@ -34,4 +42,5 @@ private:
     uint64_t m_Total = 0;
     uint64_t m_Unsaid = 0;
     poRepeatedLog m_Log;
+    poDropSenders m_Senders;
 };

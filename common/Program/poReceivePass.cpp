@@ -25,7 +25,7 @@ bool poReceivePass::IsResting() const
     return now >= m_RestFrom && now - m_RestFrom < kRestMilliseconds;
 }
 
-poReceivePass::Outcome poReceivePass::Run(const Read& read, const Handle& handle)
+poReceivePass::Outcome poReceivePass::Run(const Read& read, const Handle& handle, const Sender& sender)
 {
     m_Drops.Tick();
     Outcome outcome;
@@ -65,8 +65,13 @@ poReceivePass::Outcome poReceivePass::Run(const Read& read, const Handle& handle
     if (!outOfTime || outcome.m_Handled < kFewestForAFlood)
         return outcome;
     while (Now() - start < kPassMilliseconds && read())
+    {
         ++outcome.m_Dropped;
-    m_Drops.Add(outcome.m_Dropped);
+        if (sender)
+            m_Drops.Add(1, sender());
+        else
+            m_Drops.Add(1);
+    }
     m_Drops.Tick();
     // Only a flood rests the reader: after a pass that a slow handler (a
     // question put to the user) cut short, the next one reads at once.

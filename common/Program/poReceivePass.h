@@ -40,6 +40,8 @@ public:
     typedef std::function<bool()> Read;
     // Handles the datagram just read.
     typedef std::function<void()> Handle;
+    // The IPv4 address that sent the datagram just read.
+    typedef std::function<uint32_t()> Sender;
 
     struct Outcome
     {
@@ -56,7 +58,9 @@ public:
     // Tests give a clock of their own; null gives the steady clock back.
     void SetClock(const Clock& clock) { m_Clock = clock; }
 
-    Outcome Run(const Read& read, const Handle& handle);
+    // sender names who sent what is dropped, for the log line; null: no
+    // sender is named.
+    Outcome Run(const Read& read, const Handle& handle, const Sender& sender = nullptr);
 
     // A pass was cut short less than kRestMilliseconds ago.
     bool IsResting() const;

@@ -12,8 +12,12 @@
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/Port/poPortOwner.h"
 #include "common/CustomProperties/Port/poPortRdmDevice.h"
+#include "common/CustomProperties/Port/poPortUniversesWaiting.h"
 #include "common/CustomProperties/Port/poPortXml.h"
+#include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
+#include "common/PoltraObjects/Universe/poReceivedUniverseScope.h"
+#include "common/PoltraObjects/Universe/poReceivedUniverses.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Universe/poUniverseOutputBlock.h"
@@ -162,6 +166,7 @@ poBasePortProperty::~poBasePortProperty()
     {
         for (const poPortUniverse& universe : m_Registered)
             RemoveFixtureFromUniverses(m_Owner, universe.m_Number, universe.m_Type);
+        poPortUniversesWaiting::Forget(m_Owner);
     }
     delete m_Monitor;
 }
@@ -491,8 +496,18 @@ void poBasePortProperty::SyncUniverseRegistrations()
             found->AddPatchedFixture(m_Owner, true);
             registered.push_back(universe);
         }
+        else if (poReceivedUniverseScope::IsActive() && !poReceivedUniverses::Bound().HasRoom())
+            poPortUniversesWaiting::Wait(m_Owner);
     }
     m_Registered = registered;
+}
+
+void poBasePortProperty::RetryRefusedUniverses()
+{
+    if (!m_Owner)
+        return;
+    const poReceivedUniverseScope received(GetOwnerAddress());
+    SyncUniverseRegistrations();
 }
 
 // ---------------------------------------------------------------------------

@@ -197,6 +197,9 @@ public:
     // name and takes it off those that no port names any more; universes
     // named but missing are created. Runs after every change of settings.
     void SyncUniverseRegistrations();
+    // Asks again, as the node's reply did, for the universes the port
+    // names that received data's bound refused (poPortUniversesWaiting).
+    void RetryRefusedUniverses();
 
     // --- Merge codes and flex word ---
     static void PackMergeCodes(uint8_t* message, const int* mergeModes);

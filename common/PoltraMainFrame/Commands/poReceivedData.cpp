@@ -1,6 +1,7 @@
 #include "common/PoltraMainFrame/Commands/poReceivedData.h"
 
 #include "Library/PropertyGridBaseClasses/luPoolBatch.h"
+#include "common/CustomProperties/Port/poPortUniversesWaiting.h"
 #include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
 #include "common/Program/poLog.h"
@@ -64,6 +65,9 @@ void poReceivedData::Drop()
 
 void poReceivedData::OnSecond()
 {
+    // Room the user made since the last second goes first to the nodes
+    // whose replies named universes the bound refused.
+    poPortUniversesWaiting::MakeOnceThereIsRoom();
     poReceivedUniverses::Bound().Tick();
     poNetworkItem::ReceivedBound().Tick();
     poRdmDevice::ReceivedBound().Tick();

@@ -66,7 +66,8 @@ public:
     // What came faster than the window could take it and was dropped.
     uint64_t GetDroppedCount() const { return m_Inbox.GetDroppedCount() + m_Dropped; }
 
-    // The main timer's one-second duty: the creation bounds write their
+    // The main timer's one-second duty: universes refused to nodes are
+    // made when the show has room again, the creation bounds write their
     // log lines when due, and the log says at most once a minute how much
     // received data was dropped since its last line.
     void OnSecond();

@@ -4,6 +4,7 @@
 #include "Library/Text/luUtf8.h"
 #include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
+#include "common/Program/poLostLog.h"
 #include "common/PoltraObjects/Network/poNetworkItemIndex.h"
 #include "common/PoltraObjects/Network/poNodeHooks.h"
 #include "common/PoltraObjects/Network/poPartnerFixture.h"
@@ -289,10 +290,10 @@ void poNetworkItem::OnLost()
     {
         long id = 0;
         m_Partner->GetDisplayString("GenericFixtureID").ToLong(&id);
-        Log(wxString::Format("Lost Fixture %d", static_cast<int>(id)), true);
+        poLostLog::NetworkItems().Lost(wxString::Format("Lost Fixture %d", static_cast<int>(id)), this);
     }
     else
-        Log("Lost", true);
+        poLostLog::NetworkItems().Lost("Lost", this);
     Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
 }
 

@@ -14,6 +14,7 @@
 #include "common/CustomProperties/Rdm/poRdmInfoTexts.h"
 #include "common/CustomProperties/Rdm/poRdmNameTables.h"
 #include "common/Program/poCreationBound.h"
+#include "common/Program/poLostLog.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
@@ -356,8 +357,7 @@ void poRdmDevice::StatusSecond()
     else if (m_Status != kStatusNone && m_Status != kStatusLost)
     {
         m_Status = kStatusLost;
-        if (g_Log)
-            g_Log->AddEntry(_("Lost RDM Device ") + m_UidText.GetValue(), this, true);
+        poLostLog::RdmDevices().Lost(_("Lost RDM Device ") + m_UidText.GetValue(), this);
     }
     if (m_Status != previous)
         Send(luEVT_OBJECT_UPDATED);

@@ -387,6 +387,10 @@ private:
     // The show took no more received RDM devices when the next sub-device
     // was to be made: the rest wait until there is room again.
     bool m_SubDevicesWaitForRoom = false;
+    // The bound refused one of the sub-devices the last DEVICE_INFO claimed:
+    // the refusal was counted, and the rest are made as a retry, which
+    // counts none.
+    bool m_SubDevicesRefused = false;
     int m_DroppedResponses = 0;
     // The pieces of an ACK_OVERFLOW answer so far, and their PID.
     std::vector<uint8_t> m_OverflowData;

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace
 {
@@ -736,6 +737,7 @@ void poRdmResponseHandler::CreateSubDevices(int count)
     m_Device.m_SubDevicesClaimed = std::max(count, 0);
     m_Device.m_SubDevicesMade = 0;
     m_Device.m_SubDevicesWaitForRoom = false;
+    m_Device.m_SubDevicesRefused = false;
     MakeNextSubDevices();
 }
 
@@ -749,6 +751,11 @@ void poRdmResponseHandler::MakeNextSubDevices()
         return;
     }
     const uint32_t sender = m_Device.m_Node ? m_Device.m_Node->GetIpAddress() : 0;
+    // Sub-devices the bound refused before were counted then: asking again
+    // for them, as room comes back, is no new refusal.
+    std::optional<poCreationBound::Retry> retry;
+    if (m_Device.m_SubDevicesRefused)
+        retry.emplace(poRdmDevice::ReceivedBound());
     // A root made again after its earlier self was removed takes over the
     // sub-devices it left, rather than making each a second time.
     const std::map<int, poRdmDevice*> orphans = FindOrphanedSubDevices();
@@ -785,6 +792,7 @@ void poRdmResponseHandler::MakeNextSubDevices()
             // the rest wait until the show has room again (the device's
             // second looks).
             m_Device.m_SubDevicesWaitForRoom = true;
+            m_Device.m_SubDevicesRefused = true;
             break;
         }
         m_Device.m_SubDevicesMade = n;

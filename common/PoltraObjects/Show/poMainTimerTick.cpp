@@ -5,6 +5,7 @@
 #include "Library/PropertyGridBaseClasses/luPoolStamp.h"
 #include "common/PoltraObjects/Network/poNodeIdIndex.h"
 #include "common/PoltraObjects/Universe/poRestingObjects.h"
+#include "common/Program/poLostLog.h"
 
 #include <vector>
 
@@ -81,6 +82,12 @@ void poMainTimerTick::TickObjects(luPool* pool, int milliseconds)
     const bool visitResting = poRestingObjects::BeginTick(milliseconds);
     if (!pool)
         return;
+    // What the ticks found lost beyond the lines the log names is said
+    // once its window has passed.
+    struct SayLost
+    {
+        ~SayLost() { poLostLog::TickAll(); }
+    } sayLost;
     if (visitResting || poRestingObjects::IsEmpty())
     {
         TickFrom(pool, 0, milliseconds);

@@ -6,6 +6,7 @@
 #include "Library/Controls/luLookHelpers.h"
 #include "common/PoltraObjects/Universe/poReceivedUniverseScope.h"
 #include "common/PoltraObjects/Universe/poReceivedUniverses.h"
+#include "common/Program/poLostLog.h"
 #include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Universe/poPatchedToUniverse.h"
@@ -784,7 +785,7 @@ void poUniverse::OneSecondPass()
         switch (m_Status)
         {
         case poUNIVERSE_STATUS_LOST:
-            g_Log->AddEntry("Lost", this, true);
+            poLostLog::Universes().Lost("Lost", this);
             break;
         case poUNIVERSE_STATUS_OK:
             if (oldStatus == poUNIVERSE_STATUS_MULTIPLE_SENDERS ||

@@ -322,7 +322,8 @@ int poFileServer::ReadDatagrams()
         {
             if (!datagram.m_Truncated && poFileTransfer::IsAnnouncement(buffer, datagram.m_Size) && m_Sink)
                 m_Sink(datagram.m_Source);
-        });
+        },
+        [&] { return datagram.m_Source; });
     return static_cast<int>(outcome.m_Handled);
 }
 

@@ -180,7 +180,8 @@ int poUpdateSocket::ProcessWaiting()
     luPoolBatch batch(g_Pool);
     const poReceivePass::Outcome outcome =
         m_Pass.Run([&] { return ReadWaiting(buffer, sizeof(buffer), &datagram, &arrival); },
-                   [&] { HandleDatagram(buffer, datagram.m_Size, datagram.m_Source, arrival); });
+                   [&] { HandleDatagram(buffer, datagram.m_Size, datagram.m_Source, arrival); },
+                   [&] { return datagram.m_Source; });
     return static_cast<int>(outcome.m_Handled);
 }
 

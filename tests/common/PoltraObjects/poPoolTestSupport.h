@@ -5,6 +5,7 @@
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverseHooks.h"
 #include "common/Program/poLog.h"
+#include "common/Program/poLostLog.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@ struct poPoolFixture : ::testing::Test
         g_NetworkItemList = &m_NetworkItemList;
         g_Log = &m_Log;
         poUniverseHooks::Reset();
+        // What earlier tests lost names no line of this one.
+        poLostLog::ResetAll();
     }
 
     ~poPoolFixture() override { ClearPool(); }
@@ -38,6 +41,7 @@ struct poPoolFixture : ::testing::Test
         g_NetworkItemList = nullptr;
         g_Log = nullptr;
         poUniverseHooks::Reset();
+        poLostLog::ResetAll();
     }
 
     luPool m_Pool;

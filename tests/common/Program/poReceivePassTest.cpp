@@ -1,5 +1,7 @@
 #include "common/Program/poReceivePass.h"
 
+#include "common/Program/poDropSenders.h"
+
 #include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
 #include "common/Program/poLog.h"
@@ -7,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <limits>
 
 namespace
@@ -219,4 +223,67 @@ TEST_F(PassFixture, DropsAreSaidAtOnceThenAtMostOnceAMinute)
     m_Micros += 1000000;
     Run();
     EXPECT_EQ(2u, m_Log.GetCount()) << "nothing more dropped, nothing more said";
+}
+
+// The line about a flood names who sent what was dropped, the sender of
+// most first, with their counts; ten thousands of senders keep the line
+// (and what counts them) as short as a few.
+TEST_F(PassFixture, TheDropLineNamesTheFloodingSendersFirst)
+{
+    struct Case
+    {
+        const char* what;
+        // The sender of the nth datagram.
+        std::function<uint32_t(uint64_t)> senderOf;
+    };
+    const uint32_t kFlooder = 0x0A000001; // 10.0.0.1
+    const uint32_t kOther = 0x0A000002;   // 10.0.0.2
+    const Case kCases[] = {
+        {"one floods, another sends a few", [=](uint64_t n) { return n % 100 == 0 ? kOther : kFlooder; }},
+        {"one floods among ten thousands", [=](uint64_t n) { return n % 2 == 0 ? kFlooder : 0x0B000000u + static_cast<uint32_t>(n); }},
+    };
+    for (const Case& c : kCases)
+    {
+        poReceivePass pass("%llu dropped", 4096);
+        pass.SetClock([this] { return m_Micros / 1000; });
+        m_Log.Clear();
+        std::map<uint32_t, uint64_t> dropped;
+        uint64_t read = 0;
+        const poReceivePass::Outcome outcome = pass.Run(
+            [&]
+            {
+                m_Micros += 2;
+                ++read;
+                return true;
+            },
+            [&] { m_Micros += 1000; },
+            [&]
+            {
+                const uint32_t sender = c.senderOf(read);
+                ++dropped[sender];
+                return sender;
+            });
+        ASSERT_GT(outcome.m_Dropped, 1000u) << c.what;
+        ASSERT_EQ(1u, m_Log.GetCount()) << c.what << ": the first line is written at once";
+        const wxString line = m_Log.GetEntries().front().m_Message;
+        const wxString flooder = wxString::Format("%llu dropped, from 10.0.0.1 (%llu)",
+                                                  static_cast<unsigned long long>(outcome.m_Dropped),
+                                                  static_cast<unsigned long long>(dropped[kFlooder]));
+        EXPECT_TRUE(line.StartsWith(flooder)) << c.what << ": " << line;
+        if (dropped.size() == 2)
+        {
+            EXPECT_EQ(flooder + wxString::Format(", 10.0.0.2 (%llu)",
+                                                 static_cast<unsigned long long>(dropped[kOther])),
+                      line)
+                << c.what;
+        }
+        else
+        {
+            EXPECT_GT(dropped.size(), 10000u) << c.what;
+            EXPECT_LE(line.Freq('('), static_cast<size_t>(poDropSenders::kNamed + 1)) << c.what << ": " << line;
+            EXPECT_TRUE(line.Contains(", others (")) << c.what << ": " << line;
+        }
+    }
+    // What counts the senders is the same size however many there were.
+    static_assert(sizeof(poDropSenders) <= 32 * poDropSenders::kTracked, "a fixed table");
 }

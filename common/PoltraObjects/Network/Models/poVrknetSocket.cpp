@@ -122,7 +122,8 @@ bool poVrknetSocket::ProcessWaiting()
                    {
                        if (!m_Blocked && !datagram.m_Truncated)
                            HandleDatagram(buffer, datagram.m_Size, datagram.m_Source);
-                   });
+                   },
+                   [&] { return datagram.m_Source; });
     return outcome.m_Done;
 }
 

@@ -2,6 +2,7 @@
 #include "common/CustomProperties/Port/poInputPortProperty.h"
 #include "common/CustomProperties/Port/poOutputPortProperty.h"
 #include "common/CustomProperties/Port/poSwitchPortProperty.h"
+#include "common/PoltraMainFrame/Commands/poReceivedData.h"
 #include "common/PoltraObjects/Network/Models/poVRKSwitch8QM.h"
 #include "common/PoltraObjects/Universe/poReceivedUniverses.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
@@ -243,4 +244,80 @@ TEST_F(PortUniverseRegistration, ConfigurationRepliesMakeUniversesOnlyWithinTheR
     answerAll();
     EXPECT_EQ(Named(node), Registered(node));
     EXPECT_EQ(12u, Named(node).size());
+}
+
+// Universes a node's reply names while the show is full are made once the
+// user makes room, without waiting for the node's next reply: the node is
+// remembered, and the once-a-second work of received data makes what it
+// was refused. Its retry counts no new refusal.
+TEST_F(PortUniverseRegistration, UniversesRefusedToANodeAreMadeOnceThereIsRoom)
+{
+    struct Bound
+    {
+        Bound()
+        {
+            poReceivedUniverses::Bound().Reset();
+            poReceivedUniverses::Bound().SetLimit(3);
+        }
+        ~Bound()
+        {
+            poReceivedUniverses::Bound().SetLimit(poReceivedUniverses::kLimit);
+            poReceivedUniverses::Bound().Reset();
+        }
+    } bound;
+    std::vector<poUniverse*> usersUniverses;
+    for (int number = 1; number <= 3; ++number)
+    {
+        usersUniverses.push_back(MakeUniverse(number, poUNIVERSE_TYPE_SACN));
+        ASSERT_TRUE(m_Pool.Add(usersUniverses.back(), true));
+    }
+
+    // The node's output port answers that it sends sACN universes 50
+    // (primary), 51 (secondary) and 52 (flex): none fits.
+    poVRKNode* node = AddNode("Node", poPORT_KIND_OUTPUT);
+    node->SetIpAddress(kNodeA);
+    std::vector<uint8_t> answer(160, 0);
+    answer[9] = 2;
+    answer[11] = 2; // single output
+    const int codes[3] = {768 + 50, 768 + 51, 768 + 52};
+    const size_t fields[3] = {12, 20, 26};
+    for (int i = 0; i < 3; ++i)
+    {
+        answer[fields[i]] = static_cast<uint8_t>(codes[i] >> 8);
+        answer[fields[i] + 1] = static_cast<uint8_t>(codes[i] & 0xFF);
+    }
+    ASSERT_TRUE(node->GetPort(0)->ReadPortConfig(answer.data(), answer.size()));
+    ASSERT_EQ((std::set<int>{50, 51, 52}), Named(node));
+    EXPECT_TRUE(Registered(node).empty());
+    const uint64_t refused = poReceivedUniverses::Bound().GetRefusedCount();
+    EXPECT_GE(refused, 1u);
+    EXPECT_TRUE(LastLog().Contains("creates no more universes")) << LastLog();
+
+    poReceivedData received([](uint16_t, uint32_t, const uint8_t*, size_t) {});
+    received.OnSecond();
+    EXPECT_TRUE(Registered(node).empty()) << "no room yet";
+
+    // The user deletes one universe: one of the node's is made at the next
+    // second; with room for all, all three.
+    m_Pool.Remove(usersUniverses[0], true, true, true);
+    received.OnSecond();
+    EXPECT_EQ(1u, Registered(node).size());
+    m_Pool.Remove(usersUniverses[1], true, true, true);
+    m_Pool.Remove(usersUniverses[2], true, true, true);
+    received.OnSecond();
+    EXPECT_EQ(Named(node), Registered(node));
+    EXPECT_EQ(refused, poReceivedUniverses::Bound().GetRefusedCount()) << "a retry is no new refusal";
+
+    // A node deleted while it waits is forgotten with it: room made after
+    // it went makes nothing for it.
+    poVRKNode* other = AddNode("Other", poPORT_KIND_OUTPUT);
+    for (int i = 0; i < 3; ++i)
+        answer[fields[i] + 1] = static_cast<uint8_t>((codes[i] + 10) & 0xFF);
+    ASSERT_TRUE(other->GetPort(0)->ReadPortConfig(answer.data(), answer.size()));
+    EXPECT_TRUE(Registered(other).empty());
+    m_Pool.Remove(other, true, true, true);
+    m_Pool.Remove(FindUniverse(50, poUNIVERSE_TYPE_SACN), true, true, true);
+    received.OnSecond();
+    EXPECT_EQ(nullptr, FindUniverse(60, poUNIVERSE_TYPE_SACN));
+    EXPECT_EQ(2u, m_UniverseList.GetCount());
 }

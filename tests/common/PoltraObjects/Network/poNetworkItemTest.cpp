@@ -1,4 +1,6 @@
 #include "tests/common/PoltraObjects/Network/poNetworkItemTestSupport.h"
+#include "common/Program/poCreationBound.h"
+#include "common/Program/poLostLog.h"
 
 #include "tests/support/luEventRecorder.h"
 #include "tests/support/luExactBytes.h"
@@ -86,6 +88,42 @@ TEST_F(poNetworkItemTest, NewItemIsDetectedThenLostSevenSecondsAfterTheLastAnswe
     Seconds(item);
     EXPECT_EQ(poITEM_STATUS_ONLINE, item->GetStatus());
     EXPECT_EQ("Back", LastLog());
+}
+
+// A switch that stops takes its items with it: the log names the first
+// few and counts the rest in one line, so that what it held before stays.
+TEST_F(poNetworkItemTest, ItemsLostAtOnceLeaveAFewLinesAndACount)
+{
+    int64_t now = 1000;
+    poCreationBound::SetClock([&now] { return now; });
+    struct Restore
+    {
+        ~Restore() { poCreationBound::SetClock(nullptr); }
+    } restore;
+    const size_t kItems = 1024;
+    std::vector<poNetworkItem*> items;
+    for (size_t n = 0; n < kItems; ++n)
+    {
+        items.push_back(AddItem(wxString::Format("Item %zu", n)));
+        items.back()->RecordSender(kNodeA + static_cast<uint32_t>(n), "Node", static_cast<int>(n), 2);
+        Seconds(items.back());
+    }
+    ASSERT_EQ(poITEM_STATUS_ONLINE, items.back()->GetStatus());
+    m_Log.Clear();
+    for (poNetworkItem* item : items)
+        Seconds(item, 7);
+    ASSERT_EQ(poITEM_STATUS_LOST, items.back()->GetStatus());
+    EXPECT_EQ(poLostLog::kNamedPerWindow, m_Log.GetCount());
+    EXPECT_EQ("Lost", m_Log.GetEntries().back().m_Message);
+    now += poLostLog::kWindowMilliseconds;
+    poLostLog::TickAll();
+    ASSERT_EQ(poLostLog::kNamedPerWindow + 1, m_Log.GetCount());
+    EXPECT_EQ(wxString::Format("Lost %zu more Network Items", kItems - poLostLog::kNamedPerWindow),
+              m_Log.GetEntries().front().m_Message);
+    // Nothing more is said at later ticks.
+    now += 60000;
+    poLostLog::TickAll();
+    EXPECT_EQ(poLostLog::kNamedPerWindow + 1, m_Log.GetCount());
 }
 
 TEST_F(poNetworkItemTest, TransitionsFollowTheStatusAndReachability)

@@ -2,9 +2,11 @@
 
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/Program/poCreationBound.h"
+#include "common/Program/poLostLog.h"
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
 #include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
 #include "common/RDM/poRdmRequest.h"
+#include "common/RDM/poRdmUid.h"
 #include "tests/support/luEventRecorder.h"
 #include "tests/support/luExactBytes.h"
 #include "tests/support/luScriptedPrompt.h"
@@ -482,6 +484,125 @@ TEST_F(poRdmDeviceTest, SubDevicesRefusedAtTheBoundAreMadeOnceThereIsRoom)
     EXPECT_EQ((std::vector<int>{1, 2, 3}), subNumbers());
     EXPECT_EQ(4u, m_Pool.GetCount());
     EXPECT_EQ(1u, poRdmDevice::ReceivedBound().GetRefusedCount());
+}
+
+// A retry of sub-devices that waited for room is no new refusal, whether
+// it finds room for all of them, for some or for none: two roots refused
+// count two refusals, however often room comes back a little at a time.
+TEST_F(poRdmDeviceTest, SubDevicesRetriedAsRoomComesBackCountNoNewRefusal)
+{
+    struct Bound
+    {
+        Bound()
+        {
+            poCreationBound::SetClock([this] { return m_Now; });
+            poRdmDevice::ReceivedBound().Reset();
+            poRdmDevice::ReceivedBound().SetLimit(6);
+        }
+        ~Bound()
+        {
+            poRdmDevice::ReceivedBound().SetLimit(poRdmDevice::kReceivedLimit);
+            poRdmDevice::ReceivedBound().Reset();
+            poCreationBound::SetClock(nullptr);
+        }
+        int64_t m_Now = 1000;
+    } bound;
+    const uint8_t otherUid[6] = {0x4C, 0x53, 0x00, 0x00, 0x00, 0x09};
+    const uint8_t secondUid[6] = {0x4C, 0x53, 0x00, 0x00, 0x00, 0x0A};
+    poRdmDevice* root = AddDevice(kUid);
+    poRdmDevice* secondRoot = AddDevice(secondUid);
+    std::vector<poRdmDevice*> others;
+    for (int n = 0; n < 4; ++n)
+        others.push_back(AddDevice(otherUid, n));
+    ASSERT_EQ(6u, m_Pool.GetCount());
+    const auto subsOf = [this](uint64_t uid)
+    {
+        size_t count = 0;
+        for (luObjectWithProperties* object : m_Pool.GetList()->GetVector())
+        {
+            const poRdmDevice* device = dynamic_cast<const poRdmDevice*>(object);
+            count += device && device->GetUidNumber() == uid && device->GetSubDevice() != 0 ? 1 : 0;
+        }
+        return count;
+    };
+    const auto seconds = [&](int count)
+    {
+        for (int tick = 0; tick < 20 * count; ++tick)
+        {
+            bound.m_Now += 50;
+            root->OnTick(50);
+            secondRoot->OnTick(50);
+        }
+    };
+    Hand(root, Response(kUid, 0x21, 0, 0x0060, DeviceInfo(4, 1, 1, 2, 0)));
+    Hand(secondRoot, Response(secondUid, 0x21, 0, 0x0060, DeviceInfo(4, 1, 1, 2, 0)));
+    ASSERT_EQ(0u, subsOf(kUidNumber) + subsOf(poRdmUid::ToNumber(secondUid)));
+    EXPECT_EQ(2u, poRdmDevice::ReceivedBound().GetRefusedCount()) << "one refusal for each root's table";
+
+    // Room comes back one device at a time: four sub-devices wait, each
+    // second both roots look, and one of them is made.
+    for (size_t freed = 1; freed <= others.size(); ++freed)
+    {
+        m_Pool.Remove(others[freed - 1], true, true, true);
+        seconds(2);
+        EXPECT_EQ(freed, subsOf(kUidNumber) + subsOf(poRdmUid::ToNumber(secondUid))) << freed;
+        EXPECT_EQ(2u, poRdmDevice::ReceivedBound().GetRefusedCount()) << freed << " freed";
+    }
+    EXPECT_EQ(2u, subsOf(kUidNumber));
+    EXPECT_EQ(2u, subsOf(poRdmUid::ToNumber(secondUid)));
+}
+
+// A gateway that stops takes all its devices with it: the log names the
+// first few and counts the rest in one line, so that what it held before
+// stays; a device or two lost each have their line.
+TEST_F(poRdmDeviceTest, AWholeGatewayLostAtOnceLeavesAFewLinesAndACount)
+{
+    int64_t now = 1000;
+    poCreationBound::SetClock([&now] { return now; });
+    struct Restore
+    {
+        ~Restore() { poCreationBound::SetClock(nullptr); }
+    } restore;
+    const size_t kDevices = 2000;
+    std::vector<poRdmDevice*> devices;
+    for (size_t n = 0; n < kDevices; ++n)
+        devices.push_back(AddDevice(UidOf(0x4C5300010000ull + n).data()));
+    const auto secondsOf = [](const std::vector<poRdmDevice*>& which, int seconds)
+    {
+        for (int s = 0; s < seconds; ++s)
+        {
+            for (poRdmDevice* device : which)
+                device->OnTick(1000);
+        }
+    };
+    secondsOf(devices, 1);
+    ASSERT_EQ(poRdmDevice::kStatusOnline, devices.back()->GetStatus());
+    m_Log.Clear();
+
+    secondsOf(devices, poRdmDevice::kLifetime / 1000);
+    ASSERT_EQ(poRdmDevice::kStatusLost, devices.back()->GetStatus());
+    EXPECT_EQ(poLostLog::kNamedPerWindow, m_Log.GetCount()) << "the first few by name";
+    EXPECT_TRUE(m_Log.GetEntries().back().m_Message.StartsWith("Lost RDM Device "))
+        << m_Log.GetEntries().back().m_Message;
+    now += poLostLog::kWindowMilliseconds;
+    poLostLog::TickAll();
+    ASSERT_EQ(poLostLog::kNamedPerWindow + 1, m_Log.GetCount());
+    EXPECT_EQ(wxString::Format("Lost %zu more RDM Devices", kDevices - poLostLog::kNamedPerWindow),
+              m_Log.GetEntries().front().m_Message);
+    EXPECT_TRUE(m_Log.GetEntries().front().m_Alert);
+
+    // Later, two devices answer again and are lost again: a line each.
+    now += 60000;
+    m_Log.Clear();
+    std::vector<poRdmDevice*> few(devices.begin(), devices.begin() + 2);
+    for (poRdmDevice* device : few)
+        Hand(device, Response(UidOf(device->GetUidNumber()).data(), 0x21, 0, 0x0060, DeviceInfo(4, 1, 1, 0, 0)));
+    secondsOf(few, 1 + poRdmDevice::kLifetime / 1000);
+    now += poLostLog::kWindowMilliseconds;
+    poLostLog::TickAll();
+    ASSERT_EQ(2u, m_Log.GetCount());
+    for (const poLog::Entry& entry : m_Log.GetEntries())
+        EXPECT_TRUE(entry.m_Message.StartsWith("Lost RDM Device ")) << entry.m_Message;
 }
 
 // --- Bad responses ------------------------------------------------------------

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <cstdint>
+
+class luObjectWithProperties;
+
+// The log lines of objects that time out ("Lost"). A peer that stops takes
+// everything it made with it (a gateway's thousands of RDM devices, a
+// switch's items, its universes), and a line for each would push the
+// user's earlier entries out of the log. Within a window of
+// kWindowMilliseconds the first kNamedPerWindow of a kind are logged by
+// name as before; the rest are counted and said in one line ("Lost 8187
+// more RDM Devices") when the window has passed, at the first Tick after
+// it or before the next window's first line. When only a few are lost,
+// every one has its own line.
+//
+// Times are on poCreationBound::Now's clock. GUI thread only.
+class poLostLog
+{
+public:
+    static constexpr size_t kNamedPerWindow = 5;
+    static constexpr int64_t kWindowMilliseconds = 1000;
+
+    // more: the line for those not named, with one %llu (their count).
+    explicit poLostLog(const wxString& more);
+
+    poLostLog(const poLostLog&) = delete;
+    poLostLog& operator=(const poLostLog&) = delete;
+
+    // The object timed out: the message (with the object as its sender,
+    // as an alert) when the window has names left, else counted.
+    void Lost(const wxString& message, luObjectWithProperties* sender);
+    // Says how many more were lost once their window has passed.
+    void Tick();
+    // Lost but not yet said.
+    uint64_t GetUnsaid() const { return m_Unsaid; }
+    // Forgets the window (a test starts afresh).
+    void Reset();
+
+    // The lines of each kind that times out.
+    static poLostLog& NetworkItems();
+    static poLostLog& RdmDevices();
+    static poLostLog& Universes();
+    // Tick of every kind: after each main-timer tick of the objects.
+    static void TickAll();
+    // Reset of every kind.
+    static void ResetAll();
+
+private:
+    bool WindowOver(int64_t now) const;
+    void SayUnsaid();
+
+    wxString m_More;
+    bool m_InWindow = false;
+    int64_t m_WindowStart = 0;
+    size_t m_Named = 0;
+    uint64_t m_Unsaid = 0;
+};

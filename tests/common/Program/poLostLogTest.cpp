@@ -1,0 +1,80 @@
+#include "common/Program/poLostLog.h"
+
+#include "common/Program/poCreationBound.h"
+#include "common/Program/poGlobals.h"
+#include "common/Program/poLog.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+struct LostLogFixture : ::testing::Test
+{
+    LostLogFixture() : m_Lost("Lost %llu more")
+    {
+        g_Log = &m_Log;
+        poCreationBound::SetClock([this] { return m_Now; });
+    }
+    ~LostLogFixture() override
+    {
+        poCreationBound::SetClock(nullptr);
+        g_Log = nullptr;
+    }
+
+    void Lose(int count)
+    {
+        for (int n = 0; n < count; ++n)
+            m_Lost.Lost(wxString::Format("Lost %d", ++m_Named), nullptr);
+    }
+    // The log, oldest first.
+    std::vector<wxString> Lines() const
+    {
+        std::vector<wxString> lines;
+        for (auto it = m_Log.GetEntries().rbegin(); it != m_Log.GetEntries().rend(); ++it)
+            lines.push_back(it->m_Message);
+        return lines;
+    }
+
+    int64_t m_Now = 5000;
+    int m_Named = 0;
+    poLog m_Log;
+    poLostLog m_Lost;
+};
+} // namespace
+
+// Each window names its first few; what it counted beyond them is said
+// once the window has passed, before the next window's first line, and
+// only once.
+TEST_F(LostLogFixture, EachWindowNamesAFewAndCountsTheRestOnce)
+{
+    static_assert(poLostLog::kNamedPerWindow == 5, "the lines below name five");
+    Lose(7);
+    m_Now += poLostLog::kWindowMilliseconds - 1;
+    m_Lost.Tick();
+    EXPECT_EQ(5u, m_Log.GetCount()) << "the window is still open";
+    Lose(1);
+    // Lost again in the next window, before any Tick said the count.
+    m_Now += 1;
+    Lose(2);
+    m_Now += poLostLog::kWindowMilliseconds;
+    m_Lost.Tick();
+    m_Lost.Tick();
+    const std::vector<wxString> expected = {"Lost 1", "Lost 2", "Lost 3", "Lost 4", "Lost 5",
+                                            "Lost 3 more", "Lost 9", "Lost 10"};
+    EXPECT_EQ(expected, Lines());
+    EXPECT_EQ(0u, m_Lost.GetUnsaid());
+}
+
+// A clock set back ends the window: nothing waits for a minute that may
+// never come.
+TEST_F(LostLogFixture, AClockSetBackEndsTheWindow)
+{
+    Lose(6);
+    m_Now -= 10;
+    m_Lost.Tick();
+    ASSERT_EQ(6u, m_Log.GetCount());
+    EXPECT_EQ("Lost 1 more", m_Log.GetEntries().front().m_Message);
+    EXPECT_TRUE(m_Log.GetEntries().front().m_Alert);
+}

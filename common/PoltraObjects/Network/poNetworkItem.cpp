@@ -4,7 +4,7 @@
 #include "Library/Text/luUtf8.h"
 #include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
-#include "common/Program/poLostLog.h"
+#include "common/Program/poBurstLog.h"
 #include "common/PoltraObjects/Network/poNetworkItemIndex.h"
 #include "common/PoltraObjects/Network/poNodeHooks.h"
 #include "common/PoltraObjects/Network/poPartnerFixture.h"
@@ -280,7 +280,7 @@ void poNetworkItem::OnDetectedKnown()
 void poNetworkItem::OnBack()
 {
     m_Status = poITEM_STATUS_ONLINE;
-    Log(IsIpReachable(m_IpAddress) ? "Back" : "Back, but unreachable", false);
+    poBurstLog::NetworkItemsBack().Add(IsIpReachable(m_IpAddress) ? "Back" : "Back, but unreachable", this);
 }
 
 void poNetworkItem::OnLost()
@@ -290,10 +290,10 @@ void poNetworkItem::OnLost()
     {
         long id = 0;
         m_Partner->GetDisplayString("GenericFixtureID").ToLong(&id);
-        poLostLog::NetworkItems().Lost(wxString::Format("Lost Fixture %d", static_cast<int>(id)), this);
+        poBurstLog::NetworkItemsLost().Add(wxString::Format("Lost Fixture %d", static_cast<int>(id)), this);
     }
     else
-        poLostLog::NetworkItems().Lost("Lost", this);
+        poBurstLog::NetworkItemsLost().Add("Lost", this);
     Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
 }
 

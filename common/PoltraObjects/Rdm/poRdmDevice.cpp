@@ -14,7 +14,7 @@
 #include "common/CustomProperties/Rdm/poRdmInfoTexts.h"
 #include "common/CustomProperties/Rdm/poRdmNameTables.h"
 #include "common/Program/poCreationBound.h"
-#include "common/Program/poLostLog.h"
+#include "common/Program/poBurstLog.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
@@ -357,7 +357,7 @@ void poRdmDevice::StatusSecond()
     else if (m_Status != kStatusNone && m_Status != kStatusLost)
     {
         m_Status = kStatusLost;
-        poLostLog::RdmDevices().Lost(_("Lost RDM Device ") + m_UidText.GetValue(), this);
+        poBurstLog::RdmDevicesLost().Add(_("Lost RDM Device ") + m_UidText.GetValue(), this);
     }
     if (m_Status != previous)
         Send(luEVT_OBJECT_UPDATED);

@@ -5,7 +5,7 @@
 #include "Library/PropertyGridBaseClasses/luPoolStamp.h"
 #include "common/PoltraObjects/Network/poNodeIdIndex.h"
 #include "common/PoltraObjects/Universe/poRestingObjects.h"
-#include "common/Program/poLostLog.h"
+#include "common/Program/poBurstLog.h"
 
 #include <vector>
 
@@ -86,7 +86,7 @@ void poMainTimerTick::TickObjects(luPool* pool, int milliseconds)
     // once its window has passed.
     struct SayLost
     {
-        ~SayLost() { poLostLog::TickAll(); }
+        ~SayLost() { poBurstLog::TickAll(); }
     } sayLost;
     if (visitResting || poRestingObjects::IsEmpty())
     {

@@ -6,7 +6,7 @@
 #include "Library/Controls/luLookHelpers.h"
 #include "common/PoltraObjects/Universe/poReceivedUniverseScope.h"
 #include "common/PoltraObjects/Universe/poReceivedUniverses.h"
-#include "common/Program/poLostLog.h"
+#include "common/Program/poBurstLog.h"
 #include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Universe/poPatchedToUniverse.h"
@@ -785,14 +785,14 @@ void poUniverse::OneSecondPass()
         switch (m_Status)
         {
         case poUNIVERSE_STATUS_LOST:
-            poLostLog::Universes().Lost("Lost", this);
+            poBurstLog::UniversesLost().Add("Lost", this);
             break;
         case poUNIVERSE_STATUS_OK:
             if (oldStatus == poUNIVERSE_STATUS_MULTIPLE_SENDERS ||
                 oldStatus == poUNIVERSE_STATUS_SENDER_COUNT)
                 g_Log->AddEntry("Universe back normal", this, false);
             else if (oldStatus == poUNIVERSE_STATUS_LOST)
-                g_Log->AddEntry("Back", this, false);
+                poBurstLog::UniversesBack().Add("Back", this);
             else
                 g_Log->AddEntry("Detected", this, false);
             break;

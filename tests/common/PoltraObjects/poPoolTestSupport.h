@@ -5,7 +5,7 @@
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Universe/poUniverseHooks.h"
 #include "common/Program/poLog.h"
-#include "common/Program/poLostLog.h"
+#include "common/Program/poBurstLog.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ struct poPoolFixture : ::testing::Test
         g_Log = &m_Log;
         poUniverseHooks::Reset();
         // What earlier tests lost names no line of this one.
-        poLostLog::ResetAll();
+        poBurstLog::ResetAll();
     }
 
     ~poPoolFixture() override { ClearPool(); }
@@ -41,7 +41,7 @@ struct poPoolFixture : ::testing::Test
         g_NetworkItemList = nullptr;
         g_Log = nullptr;
         poUniverseHooks::Reset();
-        poLostLog::ResetAll();
+        poBurstLog::ResetAll();
     }
 
     luPool m_Pool;

@@ -1,6 +1,6 @@
 #include "tests/common/PoltraObjects/Network/poNetworkItemTestSupport.h"
 #include "common/Program/poCreationBound.h"
-#include "common/Program/poLostLog.h"
+#include "common/Program/poBurstLog.h"
 
 #include "tests/support/luEventRecorder.h"
 #include "tests/support/luExactBytes.h"
@@ -90,9 +90,10 @@ TEST_F(poNetworkItemTest, NewItemIsDetectedThenLostSevenSecondsAfterTheLastAnswe
     EXPECT_EQ("Back", LastLog());
 }
 
-// A switch that stops takes its items with it: the log names the first
-// few and counts the rest in one line, so that what it held before stays.
-TEST_F(poNetworkItemTest, ItemsLostAtOnceLeaveAFewLinesAndACount)
+// A switch that stops takes its items with it, and brings them back when
+// it starts again: the log names the first few and counts the rest in one
+// line, so that what it held before stays.
+TEST_F(poNetworkItemTest, ItemsLostOrBackAtOnceLeaveAFewLinesAndACount)
 {
     int64_t now = 1000;
     poCreationBound::SetClock([&now] { return now; });
@@ -113,17 +114,33 @@ TEST_F(poNetworkItemTest, ItemsLostAtOnceLeaveAFewLinesAndACount)
     for (poNetworkItem* item : items)
         Seconds(item, 7);
     ASSERT_EQ(poITEM_STATUS_LOST, items.back()->GetStatus());
-    EXPECT_EQ(poLostLog::kNamedPerWindow, m_Log.GetCount());
+    EXPECT_EQ(poBurstLog::kNamedPerWindow, m_Log.GetCount());
     EXPECT_EQ("Lost", m_Log.GetEntries().back().m_Message);
-    now += poLostLog::kWindowMilliseconds;
-    poLostLog::TickAll();
-    ASSERT_EQ(poLostLog::kNamedPerWindow + 1, m_Log.GetCount());
-    EXPECT_EQ(wxString::Format("Lost %zu more Network Items", kItems - poLostLog::kNamedPerWindow),
+    now += poBurstLog::kWindowMilliseconds;
+    poBurstLog::TickAll();
+    ASSERT_EQ(poBurstLog::kNamedPerWindow + 1, m_Log.GetCount());
+    EXPECT_EQ(wxString::Format("Lost %zu more Network Items", kItems - poBurstLog::kNamedPerWindow),
               m_Log.GetEntries().front().m_Message);
     // Nothing more is said at later ticks.
     now += 60000;
-    poLostLog::TickAll();
-    EXPECT_EQ(poLostLog::kNamedPerWindow + 1, m_Log.GetCount());
+    poBurstLog::TickAll();
+    EXPECT_EQ(poBurstLog::kNamedPerWindow + 1, m_Log.GetCount());
+
+    // The switch starts again and brings them all back: the same again.
+    m_Log.Clear();
+    for (size_t n = 0; n < kItems; ++n)
+    {
+        items[n]->RecordSender(kNodeA + static_cast<uint32_t>(n), "Node", static_cast<int>(n), 2);
+        Seconds(items[n]);
+    }
+    ASSERT_EQ(poITEM_STATUS_ONLINE, items.back()->GetStatus());
+    EXPECT_EQ(poBurstLog::kNamedPerWindow, m_Log.GetCount());
+    now += poBurstLog::kWindowMilliseconds;
+    poBurstLog::TickAll();
+    ASSERT_EQ(poBurstLog::kNamedPerWindow + 1, m_Log.GetCount());
+    EXPECT_EQ(wxString::Format("%zu more Network Items back", kItems - poBurstLog::kNamedPerWindow),
+              m_Log.GetEntries().front().m_Message);
+    EXPECT_FALSE(m_Log.GetEntries().front().m_Alert);
 }
 
 TEST_F(poNetworkItemTest, TransitionsFollowTheStatusAndReachability)

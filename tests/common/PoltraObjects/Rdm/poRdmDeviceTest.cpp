@@ -2,7 +2,7 @@
 
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/Program/poCreationBound.h"
-#include "common/Program/poLostLog.h"
+#include "common/Program/poBurstLog.h"
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
 #include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
 #include "common/RDM/poRdmRequest.h"
@@ -581,13 +581,13 @@ TEST_F(poRdmDeviceTest, AWholeGatewayLostAtOnceLeavesAFewLinesAndACount)
 
     secondsOf(devices, poRdmDevice::kLifetime / 1000);
     ASSERT_EQ(poRdmDevice::kStatusLost, devices.back()->GetStatus());
-    EXPECT_EQ(poLostLog::kNamedPerWindow, m_Log.GetCount()) << "the first few by name";
+    EXPECT_EQ(poBurstLog::kNamedPerWindow, m_Log.GetCount()) << "the first few by name";
     EXPECT_TRUE(m_Log.GetEntries().back().m_Message.StartsWith("Lost RDM Device "))
         << m_Log.GetEntries().back().m_Message;
-    now += poLostLog::kWindowMilliseconds;
-    poLostLog::TickAll();
-    ASSERT_EQ(poLostLog::kNamedPerWindow + 1, m_Log.GetCount());
-    EXPECT_EQ(wxString::Format("Lost %zu more RDM Devices", kDevices - poLostLog::kNamedPerWindow),
+    now += poBurstLog::kWindowMilliseconds;
+    poBurstLog::TickAll();
+    ASSERT_EQ(poBurstLog::kNamedPerWindow + 1, m_Log.GetCount());
+    EXPECT_EQ(wxString::Format("Lost %zu more RDM Devices", kDevices - poBurstLog::kNamedPerWindow),
               m_Log.GetEntries().front().m_Message);
     EXPECT_TRUE(m_Log.GetEntries().front().m_Alert);
 
@@ -598,8 +598,8 @@ TEST_F(poRdmDeviceTest, AWholeGatewayLostAtOnceLeavesAFewLinesAndACount)
     for (poRdmDevice* device : few)
         Hand(device, Response(UidOf(device->GetUidNumber()).data(), 0x21, 0, 0x0060, DeviceInfo(4, 1, 1, 0, 0)));
     secondsOf(few, 1 + poRdmDevice::kLifetime / 1000);
-    now += poLostLog::kWindowMilliseconds;
-    poLostLog::TickAll();
+    now += poBurstLog::kWindowMilliseconds;
+    poBurstLog::TickAll();
     ASSERT_EQ(2u, m_Log.GetCount());
     for (const poLog::Entry& entry : m_Log.GetEntries())
         EXPECT_TRUE(entry.m_Message.StartsWith("Lost RDM Device ")) << entry.m_Message;

@@ -7,10 +7,11 @@
 
 class luObjectWithProperties;
 
-// The log lines of objects that time out ("Lost"). A peer that stops takes
-// everything it made with it (a gateway's thousands of RDM devices, a
-// switch's items, its universes), and a line for each would push the
-// user's earlier entries out of the log. Within a window of
+// The log lines of objects that time out ("Lost") or come back ("Back"). A
+// peer that stops takes everything it made with it (a gateway's thousands
+// of RDM devices, a switch's items, its universes), and brings it back when
+// it starts again; a line for each would push the user's earlier entries
+// out of the log. Within a window of
 // kWindowMilliseconds the first kNamedPerWindow of a kind are logged by
 // name as before; the rest are counted and said in one line ("Lost 8187
 // more RDM Devices") when the window has passed, at the first Tick after
@@ -18,32 +19,35 @@ class luObjectWithProperties;
 // every one has its own line.
 //
 // Times are on poCreationBound::Now's clock. GUI thread only.
-class poLostLog
+class poBurstLog
 {
 public:
     static constexpr size_t kNamedPerWindow = 5;
     static constexpr int64_t kWindowMilliseconds = 1000;
 
-    // more: the line for those not named, with one %llu (their count).
-    explicit poLostLog(const wxString& more);
+    // more: the line for those not named, with one %llu (their count);
+    // alert: whether the lines are alerts.
+    poBurstLog(const wxString& more, bool alert);
 
-    poLostLog(const poLostLog&) = delete;
-    poLostLog& operator=(const poLostLog&) = delete;
+    poBurstLog(const poBurstLog&) = delete;
+    poBurstLog& operator=(const poBurstLog&) = delete;
 
-    // The object timed out: the message (with the object as its sender,
-    // as an alert) when the window has names left, else counted.
-    void Lost(const wxString& message, luObjectWithProperties* sender);
+    // The object's status changed: the message (with the object as its
+    // sender) when the window has names left, else counted.
+    void Add(const wxString& message, luObjectWithProperties* sender);
     // Says how many more were lost once their window has passed.
     void Tick();
-    // Lost but not yet said.
+    // Counted but not yet said.
     uint64_t GetUnsaid() const { return m_Unsaid; }
     // Forgets the window (a test starts afresh).
     void Reset();
 
-    // The lines of each kind that times out.
-    static poLostLog& NetworkItems();
-    static poLostLog& RdmDevices();
-    static poLostLog& Universes();
+    // The lines of each kind that times out or comes back.
+    static poBurstLog& NetworkItemsLost();
+    static poBurstLog& RdmDevicesLost();
+    static poBurstLog& UniversesLost();
+    static poBurstLog& NetworkItemsBack();
+    static poBurstLog& UniversesBack();
     // Tick of every kind: after each main-timer tick of the objects.
     static void TickAll();
     // Reset of every kind.
@@ -54,6 +58,7 @@ private:
     void SayUnsaid();
 
     wxString m_More;
+    bool m_Alert;
     bool m_InWindow = false;
     int64_t m_WindowStart = 0;
     size_t m_Named = 0;

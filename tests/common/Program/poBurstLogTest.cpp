@@ -1,4 +1,4 @@
-#include "common/Program/poLostLog.h"
+#include "common/Program/poBurstLog.h"
 
 #include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
@@ -10,14 +10,14 @@
 
 namespace
 {
-struct LostLogFixture : ::testing::Test
+struct BurstLogFixture : ::testing::Test
 {
-    LostLogFixture() : m_Lost("Lost %llu more")
+    BurstLogFixture() : m_Lost("Lost %llu more", true)
     {
         g_Log = &m_Log;
         poCreationBound::SetClock([this] { return m_Now; });
     }
-    ~LostLogFixture() override
+    ~BurstLogFixture() override
     {
         poCreationBound::SetClock(nullptr);
         g_Log = nullptr;
@@ -26,7 +26,7 @@ struct LostLogFixture : ::testing::Test
     void Lose(int count)
     {
         for (int n = 0; n < count; ++n)
-            m_Lost.Lost(wxString::Format("Lost %d", ++m_Named), nullptr);
+            m_Lost.Add(wxString::Format("Lost %d", ++m_Named), nullptr);
     }
     // The log, oldest first.
     std::vector<wxString> Lines() const
@@ -40,25 +40,25 @@ struct LostLogFixture : ::testing::Test
     int64_t m_Now = 5000;
     int m_Named = 0;
     poLog m_Log;
-    poLostLog m_Lost;
+    poBurstLog m_Lost;
 };
 } // namespace
 
 // Each window names its first few; what it counted beyond them is said
 // once the window has passed, before the next window's first line, and
 // only once.
-TEST_F(LostLogFixture, EachWindowNamesAFewAndCountsTheRestOnce)
+TEST_F(BurstLogFixture, EachWindowNamesAFewAndCountsTheRestOnce)
 {
-    static_assert(poLostLog::kNamedPerWindow == 5, "the lines below name five");
+    static_assert(poBurstLog::kNamedPerWindow == 5, "the lines below name five");
     Lose(7);
-    m_Now += poLostLog::kWindowMilliseconds - 1;
+    m_Now += poBurstLog::kWindowMilliseconds - 1;
     m_Lost.Tick();
     EXPECT_EQ(5u, m_Log.GetCount()) << "the window is still open";
     Lose(1);
     // Lost again in the next window, before any Tick said the count.
     m_Now += 1;
     Lose(2);
-    m_Now += poLostLog::kWindowMilliseconds;
+    m_Now += poBurstLog::kWindowMilliseconds;
     m_Lost.Tick();
     m_Lost.Tick();
     const std::vector<wxString> expected = {"Lost 1", "Lost 2", "Lost 3", "Lost 4", "Lost 5",
@@ -69,7 +69,7 @@ TEST_F(LostLogFixture, EachWindowNamesAFewAndCountsTheRestOnce)
 
 // A clock set back ends the window: nothing waits for a minute that may
 // never come.
-TEST_F(LostLogFixture, AClockSetBackEndsTheWindow)
+TEST_F(BurstLogFixture, AClockSetBackEndsTheWindow)
 {
     Lose(6);
     m_Now -= 10;

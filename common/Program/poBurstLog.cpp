@@ -1,0 +1,108 @@
+#include "common/Program/poBurstLog.h"
+
+#include "common/Program/poCreationBound.h"
+#include "common/Program/poGlobals.h"
+#include "common/Program/poLog.h"
+
+#include <wx/intl.h>
+
+poBurstLog::poBurstLog(const wxString& more, bool alert) : m_More(more), m_Alert(alert)
+{
+}
+
+poBurstLog& poBurstLog::NetworkItemsLost()
+{
+    static poBurstLog log(_("Lost %llu more Network Items"), true);
+    return log;
+}
+
+poBurstLog& poBurstLog::RdmDevicesLost()
+{
+    static poBurstLog log(_("Lost %llu more RDM Devices"), true);
+    return log;
+}
+
+poBurstLog& poBurstLog::UniversesLost()
+{
+    static poBurstLog log(_("Lost %llu more Universes"), true);
+    return log;
+}
+
+poBurstLog& poBurstLog::NetworkItemsBack()
+{
+    static poBurstLog log(_("%llu more Network Items back"), false);
+    return log;
+}
+
+poBurstLog& poBurstLog::UniversesBack()
+{
+    static poBurstLog log(_("%llu more Universes back"), false);
+    return log;
+}
+
+namespace
+{
+poBurstLog& (*const kKinds[])() = {poBurstLog::NetworkItemsLost, poBurstLog::RdmDevicesLost,
+                                   poBurstLog::UniversesLost, poBurstLog::NetworkItemsBack,
+                                   poBurstLog::UniversesBack};
+}
+
+void poBurstLog::TickAll()
+{
+    for (auto kind : kKinds)
+        kind().Tick();
+}
+
+void poBurstLog::ResetAll()
+{
+    for (auto kind : kKinds)
+        kind().Reset();
+}
+
+bool poBurstLog::WindowOver(int64_t now) const
+{
+    // A clock set back ends the window.
+    return now < m_WindowStart || now - m_WindowStart >= kWindowMilliseconds;
+}
+
+void poBurstLog::SayUnsaid()
+{
+    if (m_Unsaid > 0 && g_Log)
+        g_Log->AddEntry(wxString::Format(m_More, static_cast<unsigned long long>(m_Unsaid)), nullptr, m_Alert);
+    m_Unsaid = 0;
+}
+
+void poBurstLog::Add(const wxString& message, luObjectWithProperties* sender)
+{
+    const int64_t now = poCreationBound::Now();
+    if (!m_InWindow || WindowOver(now))
+    {
+        SayUnsaid();
+        m_InWindow = true;
+        m_WindowStart = now;
+        m_Named = 0;
+    }
+    if (m_Named < kNamedPerWindow)
+    {
+        ++m_Named;
+        if (g_Log)
+            g_Log->AddEntry(message, sender, m_Alert);
+        return;
+    }
+    ++m_Unsaid;
+}
+
+void poBurstLog::Tick()
+{
+    if (!m_InWindow || !WindowOver(poCreationBound::Now()))
+        return;
+    SayUnsaid();
+    m_InWindow = false;
+}
+
+void poBurstLog::Reset()
+{
+    m_InWindow = false;
+    m_Named = 0;
+    m_Unsaid = 0;
+}

@@ -208,7 +208,12 @@ void poVRKSwitchV2::HandleLinkState(const uint8_t* reply, size_t size)
 {
     if (m_Status != poITEM_STATUS_ONLINE)
     {
-        VerifyConfiguration();
+        // A check already running repeats its own request and ends on its
+        // own time-out; starting it over on every reply would send the
+        // switch a read per reply and never let the check finish.
+        const int pending = GetPendingKind();
+        if (pending != poEXCHANGE_VERIFY && pending != poEXCHANGE_READ)
+            VerifyConfiguration();
         return;
     }
     if (!reply || size < kLinkStateOffset + kSwitchPorts ||

@@ -395,6 +395,34 @@ TEST_F(SwitchExchange, GigabitSwitchLinkEntriesNameAliasAndSpeed)
     EXPECT_EQ(3u, m_Log.GetCount());
 }
 
+// A switch that is not online verifies its settings on a poll reply; the
+// replies that follow while that check runs must neither send the switch a
+// read each nor start the check over, or a switch that reports often (or
+// shares its address with another) is never verified.
+TEST_F(SwitchExchange, PollRepliesWhileASwitchIsVerifiedStartNoSecondCheck)
+{
+    poVRKVerori8RA* kn = AddSwitch<poVRKVerori8RA>();
+    kn->SetStatus(poITEM_STATUS_MULTIPLE_SENDERS);
+    std::vector<uint8_t> reply(43, 0);
+    const uint8_t states[] = {8, 2, 0, 3, 0, 1, 1, 0, 0};
+    reply.insert(reply.end(), std::begin(states), std::end(states));
+    const luExactBytes bytes(reply);
+    for (int k = 0; k < 5; ++k)
+        kn->HandleLinkState(bytes.Data(), bytes.Size());
+    ASSERT_EQ(poEXCHANGE_VERIFY, kn->GetPendingKind());
+    m_Sim->Process();
+    EXPECT_EQ(1, Count(NODE_OP_READ_SWITCH)) << "one read for the check the first reply started";
+
+    // Once that check is over, the next reply starts the next one.
+    RunUntilIdle(kn);
+    ASSERT_EQ(poEXCHANGE_NONE, kn->GetPendingKind());
+    const int reads = Count(NODE_OP_READ_SWITCH);
+    kn->SetStatus(poITEM_STATUS_MULTIPLE_SENDERS);
+    kn->HandleLinkState(bytes.Data(), bytes.Size());
+    m_Sim->Process();
+    EXPECT_EQ(reads + 1, Count(NODE_OP_READ_SWITCH));
+}
+
 TEST_F(SwitchExchange, ManagedSwitchAbsorbsTheFirstReportThenLogsLoopsBeforeLinks)
 {
     poVRKSwitch8QM* qm = AddSwitch<poVRKSwitch8QM>();

@@ -8,6 +8,7 @@
 #include "Library/object/luObjectQueue.h"
 #include "common/PoltraObjects/Network/poArtNetRdmTable.h"
 #include "common/PoltraObjects/Network/poNetworkItemIdProperty.h"
+#include "common/PoltraObjects/Network/poNetworkItemIpAddressProperty.h"
 
 #include <wx/list.h>
 
@@ -304,7 +305,7 @@ protected:
     luCategoryProperty m_GenericCategory;
     poNetworkItemIdProperty m_Id;
     luStringProperty m_Name;
-    luStringProperty m_IpAddressText;
+    poNetworkItemIpAddressProperty m_IpAddressText;
     luStringProperty m_Description;
     luStringProperty m_ItemType;
     luStringProperty m_Note;
@@ -328,5 +329,8 @@ protected:
     int m_TodRequestTime = 0;
 
 private:
+    // The text takes the stored address along (AssignIpAddress).
+    friend class poNetworkItemIpAddressProperty;
+
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(poNetworkItem);
 };

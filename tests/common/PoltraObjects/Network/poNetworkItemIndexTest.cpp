@@ -1,11 +1,13 @@
 #include "common/PoltraObjects/Network/poNetworkItemIndex.h"
 
+#include "Library/PropertyGridBaseClasses/luUndoController.h"
 #include "common/PoltraObjects/Network/Models/poVRKNode1.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "tests/common/PoltraObjects/Network/poNetworkItemTestSupport.h"
 
 #include <wx/propgrid/props.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -154,6 +156,59 @@ TEST_F(poNetworkItemIndexTest, EveryWayAnIdChangesIsFollowed)
     item->GetIdProperty().SetVariant(wxVariant("7"));
     EXPECT_EQ(Items{item}, Index().WithId(7)) << "read from a file";
     EXPECT_TRUE(Index().WithId(5).empty());
+}
+
+// The address of a node is typed in the grid, undone, redone and read from
+// a file: each time the node is found under the address its text shows,
+// and that is the address it is configured at. A text that is no whole
+// address yet leaves the node where it was.
+TEST_F(poNetworkItemIndexTest, EveryWayAnAddressChangesIsFollowed)
+{
+    poVRKNode1* node = AddItem<poVRKNode1>("node");
+    node->SetIpAddress(kNodeA);
+    luStringProperty& text = node->GetIpAddressProperty();
+    luUndoController undo;
+    // As the grid applies an edit: the value before goes to the undo
+    // history, then the typed text is taken and the owner told.
+    const auto type = [&](const wxString& typed)
+    {
+        undo.BeginStep();
+        undo.AddChange(&text, text.CloneValue());
+        wxStringProperty row("IP Address", text.GetName(), typed);
+        text.SetValueFromGrid(&row, nullptr);
+        node->OnPropertyChanged(text.GetName());
+    };
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        const char* shown;
+        uint32_t address;
+    };
+    const Step kSteps[] = {
+        {"typed", [&] { type("10.0.0.2"); }, "10.0.0.2", kNodeB},
+        {"undone", [&] { undo.Undo(); }, "10.0.0.1", kNodeA},
+        {"redone", [&] { undo.Redo(); }, "10.0.0.2", kNodeB},
+        {"undone again", [&] { undo.Undo(); }, "10.0.0.1", kNodeA},
+        {"typed in part", [&] { type("192.168.1"); }, "192.168.1", kNodeA},
+        {"typed whole", [&] { type("192.168.1.20"); }, "192.168.1.20", kFar},
+        {"undone to the part", [&] { undo.Undo(); }, "192.168.1", kNodeA},
+        {"undone to the start", [&] { undo.Undo(); }, "10.0.0.1", kNodeA},
+        {"redone to the part", [&] { undo.Redo(); }, "192.168.1", kNodeA},
+        {"read from a file", [&] { text.SetVariant(wxVariant("10.0.0.2")); }, "10.0.0.2", kNodeB},
+    };
+    for (const Step& step : kSteps)
+    {
+        step.act();
+        EXPECT_EQ(step.shown, text.GetValue()) << step.what;
+        EXPECT_EQ(step.address, node->GetIpAddress()) << step.what;
+        for (uint32_t address : {kNodeA, kNodeB, kFar})
+        {
+            EXPECT_EQ(address == step.address ? node : nullptr, poNetworkItem::FindByIp(address, 0, 0))
+                << step.what << ": " << poNetworkItem::IpToString(address);
+        }
+    }
 }
 
 TEST_F(poNetworkItemIndexTest, ItemsDeletedInABulkUpdateAreNotFoundAfterIt)

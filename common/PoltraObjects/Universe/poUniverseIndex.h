@@ -1,8 +1,9 @@
 #pragma once
 
+#include "common/PoltraObjects/Universe/poUniverseKeyedEntries.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class poUniverse;
@@ -40,27 +41,11 @@ public:
     // Every universe with that key that still carries it, in list order.
     std::vector<poUniverse*> FindAll(int number, int type) const;
     bool Contains(const poUniverse* universe) const;
-    size_t GetCount() const { return m_Members.size(); }
+    size_t GetCount() const { return m_Entries.GetCount(); }
 
 private:
-    struct Entry
-    {
-        poUniverse* m_Universe;
-        const luObjectWithProperties* m_Object;
-        uint64_t m_Order;
-    };
-    struct Member
-    {
-        uint64_t m_Key;
-        uint64_t m_Order;
-    };
-
     static uint64_t KeyOf(int number, int type);
     static uint64_t KeyOf(const poUniverse* universe);
-    void Insert(poUniverse* universe, uint64_t key, uint64_t order);
-    void Erase(const luObjectWithProperties* object, uint64_t key);
 
-    std::unordered_map<uint64_t, std::vector<Entry>> m_ByKey;
-    std::unordered_map<const luObjectWithProperties*, Member> m_Members;
-    uint64_t m_NextOrder = 0;
+    poUniverseKeyedEntries<uint64_t> m_Entries;
 };

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "common/PoltraObjects/Universe/poUniverseKeyedEntries.h"
+
 #include <wx/hashmap.h>
 #include <wx/string.h>
 
 #include <cstddef>
-#include <cstdint>
-#include <unordered_map>
-#include <vector>
 
 class poUniverse;
 class luObjectWithProperties;
@@ -46,29 +45,10 @@ public:
     // null for an empty name or none.
     poUniverse* Find(const wxString& name) const;
     bool Contains(const poUniverse* universe) const;
-    size_t GetCount() const { return m_Members.size(); }
+    size_t GetCount() const { return m_Entries.GetCount(); }
     // How many distinct names are filed.
-    size_t GetNameCount() const { return m_ByName.size(); }
+    size_t GetNameCount() const { return m_Entries.GetKeyCount(); }
 
 private:
-    struct Entry
-    {
-        poUniverse* m_Universe;
-        // The list's pointer, compared on removal (the universe may be
-        // half destroyed then).
-        const luObjectWithProperties* m_Object;
-        uint64_t m_Order;
-    };
-    struct Member
-    {
-        wxString m_Name;
-        uint64_t m_Order;
-    };
-
-    void Insert(poUniverse* universe, const wxString& name, uint64_t order);
-    void Erase(const luObjectWithProperties* object, const wxString& name);
-
-    std::unordered_map<wxString, std::vector<Entry>, wxStringHash, wxStringEqual> m_ByName;
-    std::unordered_map<const luObjectWithProperties*, Member> m_Members;
-    uint64_t m_NextOrder = 0;
+    poUniverseKeyedEntries<wxString, wxStringHash, wxStringEqual> m_Entries;
 };

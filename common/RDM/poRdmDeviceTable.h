@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/RDM/poRdmUid.h"
+#include "common/RDM/poRdmUidMap.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -35,9 +36,8 @@ public:
         if (!device || m_Keys.count(device))
             return false;
         const uint64_t uid = poRdmUid::ToNumber(device->GetRawUid());
-        if (m_RootPlaces.count(uid))
+        if (!m_RootPlaces.Insert(uid, m_Roots.size()))
             return false;
-        m_RootPlaces.emplace(uid, m_Roots.size());
         m_Roots.push_back(Root{device, uid, portAddress});
         m_Keys.emplace(device, Entry{Key(uid, 0), true});
         return true;
@@ -62,12 +62,15 @@ public:
     Device* Renew(const uint8_t* uid, int lifetime, int portAddress)
     {
         const uint64_t number = poRdmUid::ToNumber(uid);
-        const auto place = m_RootPlaces.find(number);
-        if (place == m_RootPlaces.end())
+        const size_t* place = m_RootPlaces.Find(number);
+        if (!place)
             return nullptr;
-        Root& root = m_Roots[place->second];
+        Root& root = m_Roots[*place];
         root.m_PortAddress = portAddress;
         root.m_Device->SetLifetime(lifetime);
+        // Most transports reach no sub-devices: no look for a family then.
+        if (m_Subs.empty())
+            return root.m_Device;
         const auto subs = m_Subs.find(number);
         if (subs != m_Subs.end())
         {
@@ -85,8 +88,8 @@ public:
         const uint64_t number = poRdmUid::ToNumber(uid);
         if (subDevice == 0)
         {
-            const auto place = m_RootPlaces.find(number);
-            return place == m_RootPlaces.end() ? nullptr : m_Roots[place->second].m_Device;
+            const size_t* place = m_RootPlaces.Find(number);
+            return place ? m_Roots[*place].m_Device : nullptr;
         }
         const auto sub = m_SubByKey.find(Key(number, subDevice));
         return sub == m_SubByKey.end() ? nullptr : sub->second;
@@ -96,8 +99,8 @@ public:
     // root of the UID is listed.
     int GetPortAddressOf(const uint8_t* uid) const
     {
-        const auto place = m_RootPlaces.find(poRdmUid::ToNumber(uid));
-        return place == m_RootPlaces.end() ? -1 : m_Roots[place->second].m_PortAddress;
+        const size_t* place = m_RootPlaces.Find(poRdmUid::ToNumber(uid));
+        return place ? m_Roots[*place].m_PortAddress : -1;
     }
 
     bool Contains(const Device* device) const { return m_Keys.count(device) != 0; }
@@ -114,11 +117,10 @@ public:
         const uint64_t uid = RootOf(entry.m_Key);
         if (entry.m_IsRoot)
         {
-            const auto place = m_RootPlaces.find(uid);
-            if (place != m_RootPlaces.end())
+            if (const size_t* place = m_RootPlaces.Find(uid))
             {
-                m_Roots[place->second].m_Device = nullptr;
-                m_RootPlaces.erase(place);
+                m_Roots[*place].m_Device = nullptr;
+                m_RootPlaces.Erase(uid);
                 ++m_Gaps;
             }
             // Many gaps are closed at once, so a table that lost most of
@@ -142,7 +144,7 @@ public:
                 continue;
             removed.push_back(root.m_Device);
             m_Keys.erase(root.m_Device);
-            m_RootPlaces.erase(root.m_Uid);
+            m_RootPlaces.Erase(root.m_Uid);
             root.m_Device = nullptr;
             ++m_Gaps;
         }
@@ -155,7 +157,7 @@ public:
     {
         m_Roots.clear();
         m_Gaps = 0;
-        m_RootPlaces.clear();
+        m_RootPlaces.Clear();
         m_Subs.clear();
         m_SubByKey.clear();
         m_SubCount = 0;
@@ -204,8 +206,8 @@ public:
         if (!uid)
             return -1;
         CloseGaps();
-        const auto place = m_RootPlaces.find(poRdmUid::ToNumber(uid));
-        return place == m_RootPlaces.end() ? -1 : static_cast<int>(place->second);
+        const size_t* place = m_RootPlaces.Find(poRdmUid::ToNumber(uid));
+        return place ? static_cast<int>(*place) : -1;
     }
 
 private:
@@ -270,7 +272,7 @@ private:
             if (kept != i)
             {
                 m_Roots[kept] = m_Roots[i];
-                m_RootPlaces[m_Roots[kept].m_Uid] = kept;
+                m_RootPlaces.Assign(m_Roots[kept].m_Uid, kept);
             }
             ++kept;
         }
@@ -281,7 +283,9 @@ private:
     // Places are closed up when looked at (a const look too).
     mutable std::vector<Root> m_Roots;
     mutable size_t m_Gaps = 0;
-    mutable std::unordered_map<uint64_t, size_t> m_RootPlaces;
+    // The place of each listed root by UID: a flat map, as every UID of
+    // every table is looked up here.
+    mutable poRdmUidMap<size_t> m_RootPlaces;
     // The sub-devices by their root's UID, and each by UID and number.
     std::unordered_map<uint64_t, std::vector<Device*>> m_Subs;
     std::unordered_map<uint64_t, Device*> m_SubByKey;

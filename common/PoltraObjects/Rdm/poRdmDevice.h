@@ -257,6 +257,16 @@ public:
     const std::vector<int>& GetProfilePids() const { return m_ProfilePids; }
     const wxArrayString& GetProfileValues() const { return m_ProfileValues; }
 
+private:
+    // What renewing a listed device reads and writes (for every UID of
+    // every device table a gateway or node port sends) comes first of the
+    // object's own data, next to the base a table calls it through: one or
+    // two cache lines of the device, not four scattered over two pages.
+    int m_Lifetime = kLifetime;
+    int m_LoadState = kLoadDeviceInfo;
+    poRdmLibDevice* m_LibDevice = nullptr;
+
+public:
     uint16_t m_ProtocolVersion = 0;
     uint16_t m_ModelId = 0;
     uint16_t m_ProductCategory = 0;
@@ -363,18 +373,15 @@ private:
     poNetworkItem* m_Node = nullptr;
     poBasePortProperty* m_Port = nullptr;
     bool m_IsArtNet = false;
-    int m_Lifetime = kLifetime;
     int m_Status = kStatusOnline;
     int m_SecondTimer = 0;
     int m_IdentifyTime = 0;
-    int m_LoadState = kLoadDeviceInfo;
     int m_WaitState = kWaitIdle;
     int m_WaitTime = 5000;
     poRdmRequest m_AwaitedRequest;
     std::deque<std::unique_ptr<poRdmRequest>> m_Requests;
     int m_AckTimerCount = 0;
     int m_QueuedMessageWait = 0;
-    poRdmLibDevice* m_LibDevice = nullptr;
     bool m_IsLibOwner = false;
     bool m_LibChanged = false;
     // The record's change count when the device last copied it.

@@ -29,6 +29,13 @@ public:
         Add(count);
         m_Senders.Add(sender, count);
     }
+    // What was dropped elsewhere (on another thread) and counted there
+    // with its senders.
+    void Add(const poDropSenders& senders)
+    {
+        Add(senders.GetTotal());
+        m_Senders.Add(senders);
+    }
     // Writes the line when something was dropped since the last one and a
     // line is due.
     void Tick();

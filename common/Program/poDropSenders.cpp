@@ -34,6 +34,14 @@ void poDropSenders::Add(uint32_t sender, uint64_t count)
     least->m_Count += count;
 }
 
+void poDropSenders::Add(const poDropSenders& other)
+{
+    // The places hold every count the other table took (a sender pushed
+    // out leaves its count to the one that took its place).
+    for (size_t i = 0; i < other.m_Used; ++i)
+        Add(other.m_Places[i].m_Sender, other.m_Places[i].m_Count);
+}
+
 uint64_t poDropSenders::CountOf(uint32_t sender) const
 {
     for (size_t i = 0; i < m_Used; ++i)

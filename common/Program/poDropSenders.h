@@ -19,6 +19,9 @@ public:
     static constexpr size_t kNamed = 4;
 
     void Add(uint32_t sender, uint64_t count);
+    // What another table counted, sender by sender (a table kept where
+    // the drops happen, taken where the line is written).
+    void Add(const poDropSenders& other);
     // ", from 10.0.0.1 (950), 10.0.0.2 (3), others (2)": the senders
     // counted most first; empty when none was counted.
     wxString Describe() const;
@@ -27,6 +30,8 @@ public:
 
     // The count kept for the sender, 0 when it is not in the table.
     uint64_t CountOf(uint32_t sender) const;
+    // Everything counted since the last Clear, named or not.
+    uint64_t GetTotal() const { return m_Total; }
 
 private:
     struct Place

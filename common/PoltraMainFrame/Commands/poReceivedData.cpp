@@ -39,7 +39,10 @@ void poReceivedData::AddUniverseRequest(int number, poUniverseType type, uint32_
     if (m_Requests.size() < poReceiveInbox::kMaxUniverseRequests)
         m_Requests.push_back(poReceiveInbox::UniverseRequest{number, type, sender});
     else
+    {
         ++m_Dropped;
+        m_Drops.Add(1, sender);
+    }
     WorkSlice();
 }
 
@@ -48,7 +51,10 @@ void poReceivedData::AddPacket(uint16_t opCode, uint32_t sender, const uint8_t* 
     if (m_Packets.size() < poReceiveInbox::kMaxPackets)
         m_Packets.push_back(poReceiveInbox::Packet{opCode, sender, std::vector<uint8_t>(data, data + size)});
     else
+    {
         ++m_Dropped;
+        m_Drops.Add(1, sender);
+    }
     WorkSlice();
 }
 
@@ -71,9 +77,9 @@ void poReceivedData::OnSecond()
     poReceivedUniverses::Bound().Tick();
     poNetworkItem::ReceivedBound().Tick();
     poRdmDevice::ReceivedBound().Tick();
-    const uint64_t dropped = GetDroppedCount();
-    m_Drops.Add(dropped - m_DroppedCounted);
-    m_DroppedCounted = dropped;
+    // The receive threads counted what the inbox dropped, with its
+    // senders; taken here, where the line is written.
+    m_Drops.Add(m_Inbox.TakeDropSenders());
     m_Drops.Tick();
 }
 

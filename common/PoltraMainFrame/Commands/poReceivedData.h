@@ -106,7 +106,7 @@ private:
     bool m_SlicePosted = false;
     // Handed in beyond the bounds of the inbox.
     uint64_t m_Dropped = 0;
-    // What GetDroppedCount said at the last second; the log counts from it.
-    uint64_t m_DroppedCounted = 0;
+    // What was dropped, here and in the inbox, with its senders, until the
+    // log line says it.
     poDropCount m_Drops;
 };

@@ -23,6 +23,7 @@ void poReceiveInbox::PutUniverseRequest(int number, poUniverseType type, uint32_
         if (m_Requests.size() >= kMaxUniverseRequests)
         {
             ++m_Dropped;
+            m_DropSenders.Add(sender, 1);
             return;
         }
         m_Requested.insert(key);
@@ -41,6 +42,7 @@ void poReceiveInbox::PutPacket(uint16_t opCode, const uint8_t* data, size_t size
         if (m_Packets.size() >= kMaxPackets)
         {
             ++m_Dropped;
+            m_DropSenders.Add(sender, 1);
             return;
         }
         m_Packets.push_back(Packet{opCode, sender, std::vector<uint8_t>(data, data + size)});
@@ -80,4 +82,12 @@ uint64_t poReceiveInbox::GetDroppedCount() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return m_Dropped;
+}
+
+poDropSenders poReceiveInbox::TakeDropSenders()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    poDropSenders senders = m_DropSenders;
+    m_DropSenders.Clear();
+    return senders;
 }

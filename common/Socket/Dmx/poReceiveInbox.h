@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
+#include "common/Program/poDropSenders.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +18,7 @@
 // waits, and it wakes the GUI thread once for all that gathered until the
 // GUI thread takes them. What does not fit is dropped and counted (a
 // universe is requested again by its next frame, a node answers the next
-// poll).
+// poll), with its sender, so that the log can name who floods.
 //
 // Any thread may put; the GUI thread takes. The wake function runs on the
 // putting thread, outside the inbox's lock, when something was put into an
@@ -62,6 +63,9 @@ public:
     size_t GetWaitingRequestCount() const;
     // What was dropped because the inbox was full.
     uint64_t GetDroppedCount() const;
+    // GUI thread: who sent what was dropped since the last call, with
+    // their counts (the table's total is the count); forgets them.
+    poDropSenders TakeDropSenders();
 
 private:
     // Called with the lock held: true when the inbox was empty and nobody
@@ -75,4 +79,7 @@ private:
     std::vector<Packet> m_Packets;
     bool m_WakePending = false;
     uint64_t m_Dropped = 0;
+    // Counted with m_Dropped, under the same lock; a fixed table however
+    // many send.
+    poDropSenders m_DropSenders;
 };

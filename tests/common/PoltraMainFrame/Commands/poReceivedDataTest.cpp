@@ -9,6 +9,7 @@
 #include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
 #include "common/Program/poLog.h"
+#include "common/Program/poRepeatedLog.h"
 #include "common/Socket/Dmx/poAcnSocket.h"
 #include "common/Socket/Dmx/poArtNetPacket.h"
 #include "common/Socket/Dmx/poArtNetReceiveThread.h"
@@ -451,6 +452,86 @@ TEST(ReceivedDataQueue, WhatWaitsForTheWindowStaysWithinTheInboxBound)
         EXPECT_GT(data.GetInbox().GetDroppedCount(), 0u);
     }
     g_Pool = before;
+    g_CommunicationPaused = pausedBefore;
+}
+
+// The line about a flood into the inbox says how much was dropped and names
+// who sent it, the sender of most first, the rest as others; the next line,
+// a minute later, counts and names only what was dropped since.
+TEST(ReceivedDataQueue, TheDropLineNamesTheSendersThatFloodedTheInbox)
+{
+    luPool pool;
+    poLog log;
+    luPool* const poolBefore = g_Pool;
+    poLog* const logBefore = g_Log;
+    const bool pausedBefore = g_CommunicationPaused;
+    g_Pool = &pool;
+    g_Log = &log;
+    g_CommunicationPaused = false;
+    int64_t now = 1000000;
+    poCreationBound::SetClock([&] { return now; });
+    auto sender = [](uint8_t last) { return luIpv4Address::FromOctets(10, 0, 0, last); };
+    auto dropLines = [&]
+    {
+        std::vector<wxString> lines;
+        for (const poLog::Entry& entry : log.GetEntries())
+        {
+            if (entry.m_Message.StartsWith("Received data came faster than the show could take it"))
+                lines.push_back(entry.m_Message);
+        }
+        return lines;
+    };
+    {
+        // The window does not run meanwhile: all of it waits in the inbox.
+        poReceivedData data([](uint16_t, uint32_t, const uint8_t*, size_t) {});
+        poReceiveInbox& inbox = data.GetInbox();
+        const std::vector<uint8_t> reply(poArtNetPacket::kPollReplySize, 0);
+        int number = 0;
+        auto request = [&](uint8_t from, int count)
+        {
+            for (int i = 0; i < count; ++i)
+                inbox.PutUniverseRequest(number++, poUNIVERSE_TYPE_ARTNET, sender(from));
+        };
+        auto packets = [&](uint8_t from, size_t count)
+        {
+            for (size_t i = 0; i < count; ++i)
+                inbox.PutPacket(poArtNetPacket::kOpPollReply, reply.data(), reply.size(), sender(from));
+        };
+        // Filled to its bounds by two consoles, then flooded by six.
+        request(7, static_cast<int>(poReceiveInbox::kMaxUniverseRequests));
+        packets(8, poReceiveInbox::kMaxPackets);
+        request(1, 950);
+        packets(2, 30);
+        request(3, 20);
+        packets(4, 10);
+        request(5, 5);
+        packets(6, 2);
+        ASSERT_EQ(1017u, data.GetDroppedCount());
+        data.OnSecond();
+        std::vector<wxString> lines = dropLines();
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_EQ("Received data came faster than the show could take it: 1017 requests and packets dropped, "
+                  "from 10.0.0.1 (950), 10.0.0.2 (30), 10.0.0.3 (20), 10.0.0.4 (10), others (7)",
+                  lines[0].ToStdString());
+
+        // Within the minute nothing more is said; after it, only the new.
+        packets(6, 40);
+        request(9, 3);
+        data.OnSecond();
+        EXPECT_EQ(1u, dropLines().size()) << "within the minute";
+        now += poRepeatedLog::kIntervalMilliseconds;
+        packets(6, 4);
+        data.OnSecond();
+        lines = dropLines();
+        ASSERT_EQ(2u, lines.size());
+        EXPECT_EQ("Received data came faster than the show could take it: 47 requests and packets dropped, "
+                  "from 10.0.0.6 (44), 10.0.0.9 (3)",
+                  lines[0].ToStdString());
+        EXPECT_EQ(1064u, data.GetDroppedCount());
+    }
+    poCreationBound::SetClock(nullptr);
+    g_Pool = poolBefore;
+    g_Log = logBefore;
     g_CommunicationPaused = pausedBefore;
 }
 

@@ -1,5 +1,7 @@
 #include "common/Socket/Dmx/poReceiveInbox.h"
 
+#include "common/Program/poDropSenders.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -92,4 +94,51 @@ TEST(ReceiveInbox, ThreadsPuttingWhileTheGuiThreadTakesLoseNothing)
     EXPECT_EQ(6000u, requests.size());
     EXPECT_EQ(0u, inbox.GetDroppedCount());
     EXPECT_GE(wakesBeforeLastTake, 1);
+}
+
+// Two senders flood the inbox past its bounds from two threads while the
+// GUI thread takes who sent what was dropped: each drop is counted with
+// its sender, and what was taken is forgotten.
+TEST(ReceiveInbox, DropsAreCountedWithTheirSendersWhileThreadsPut)
+{
+    poReceiveInbox inbox([] {});
+    const uint32_t kConsole = 0x0A000001;
+    const uint32_t kNode = 0x0A000002;
+    const int kRequests = 3 * static_cast<int>(poReceiveInbox::kMaxUniverseRequests);
+    const size_t kPackets = 3 * poReceiveInbox::kMaxPackets;
+    const uint8_t reply[3] = {1, 2, 3};
+    std::atomic<int> putting{2};
+    std::thread console(
+        [&]
+        {
+            for (int number = 0; number < kRequests; ++number)
+                inbox.PutUniverseRequest(number, poUNIVERSE_TYPE_ARTNET, kConsole);
+            putting.fetch_sub(1);
+        });
+    std::thread node(
+        [&]
+        {
+            for (size_t i = 0; i < kPackets; ++i)
+                inbox.PutPacket(0x2100, reply, sizeof(reply), kNode);
+            putting.fetch_sub(1);
+        });
+    poDropSenders dropped;
+    size_t takes = 0;
+    while (putting.load() > 0)
+    {
+        dropped.Add(inbox.TakeDropSenders());
+        ++takes;
+        std::this_thread::yield();
+    }
+    console.join();
+    node.join();
+    dropped.Add(inbox.TakeDropSenders());
+
+    const uint64_t kRequestsDropped = static_cast<uint64_t>(kRequests) - poReceiveInbox::kMaxUniverseRequests;
+    const uint64_t kPacketsDropped = kPackets - poReceiveInbox::kMaxPackets;
+    EXPECT_EQ(kRequestsDropped + kPacketsDropped, inbox.GetDroppedCount());
+    EXPECT_EQ(kRequestsDropped + kPacketsDropped, dropped.GetTotal()) << takes << " takes";
+    EXPECT_EQ(kRequestsDropped, dropped.CountOf(kConsole));
+    EXPECT_EQ(kPacketsDropped, dropped.CountOf(kNode));
+    EXPECT_EQ(0u, inbox.TakeDropSenders().GetTotal()) << "taken, the senders are forgotten";
 }

@@ -36,12 +36,11 @@
 //     --collect-atstart=no --toggle-collect='*MeasuredDatagrams*'
 //     build/run/bench/bench_datagram_cost profile --benchmark_filter='^(empty|full)/'
 #include "Library/PropertyGridBaseClasses/luPoolBatch.h"
-#include "Library/object/luTrace.h"
-#include "Platform/luIdleEventFilter.h"
 #include "bench/poBenchBigShow.h"
 #include "bench/poBenchBoundsShow.h"
 #include "bench/poBenchLibrary.h"
 #include "bench/poBenchMainFrame.h"
+#include "bench/poBenchWindowsMain.h"
 #include "bench/poBenchPeerDatagrams.h"
 #include "common/PoltraMainFrame/Commands/poReceivedData.h"
 #include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
@@ -62,9 +61,6 @@
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
-#include <wx/image.h>
-#include <wx/init.h>
-#include <wx/log.h>
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -755,7 +751,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    if (!poBenchStartToolkit(&argc, argv))
+        return 1;
     for (int i = 1; i < argc; ++i)
     {
         if (std::string(argv[i]) == "quick")
@@ -763,15 +760,6 @@ int main(int argc, char** argv)
         else if (std::string(argv[i]) == "profile")
             g_Turns = 2;
     }
-    wxApp::SetInstance(new wxApp);
-    int toolkitArgc = 1;
-    if (!wxEntryStart(toolkitArgc, argv) || !wxTheApp->CallOnInit())
-        return 1;
-    wxInitAllImageHandlers();
-    wxLog::EnableLogging(false);
-    luTraceEnable(false);
-    // As the program runs: idle events only for the windows that ask.
-    luIdleEventFilter::Install();
     {
         poBenchMainFrame frame;
         Program& program = TheProgram();
@@ -791,8 +779,6 @@ int main(int argc, char** argv)
     }
     // The show's fixtures went with the window; their library goes after.
     TheProgram().m_Library.reset();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    poBenchStopToolkit();
     return 0;
 }

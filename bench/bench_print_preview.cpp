@@ -18,20 +18,16 @@
 //   xvfb-run -a valgrind --tool=callgrind --instr-atstart=no
 //     --collect-atstart=no --toggle-collect='*MeasuredPreview*'
 //     build/run/bench/bench_print_preview --benchmark_repetitions=1
-#include "Platform/luIdleEventFilter.h"
 #include "bench/poBenchBigShow.h"
 #include "bench/poBenchBoundsShow.h"
 #include "bench/poBenchLibrary.h"
 #include "bench/poBenchMainFrame.h"
+#include "bench/poBenchWindowsMain.h"
 #include "common/Print/poPrintSheet.h"
-#include "Library/object/luTrace.h"
 
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
-#include <wx/image.h>
-#include <wx/init.h>
-#include <wx/log.h>
 #include <wx/print.h>
 #include <wx/weakref.h>
 
@@ -166,15 +162,8 @@ void DefineBenchmarks()
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new wxApp);
-    int toolkitArgc = 1;
-    if (!wxEntryStart(toolkitArgc, argv) || !wxTheApp->CallOnInit())
+    if (!poBenchStartToolkit(&argc, argv))
         return 1;
-    wxInitAllImageHandlers();
-    wxLog::EnableLogging(false);
-    luTraceEnable(false);
-    luIdleEventFilter::Install();
     {
         poBenchMainFrame frame;
         Program& program = TheProgram();
@@ -188,8 +177,6 @@ int main(int argc, char** argv)
     }
     // The show's fixtures went with the window; their library goes after.
     TheProgram().m_Library.reset();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    poBenchStopToolkit();
     return 0;
 }

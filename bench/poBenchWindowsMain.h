@@ -3,9 +3,13 @@
 // The main of a benchmark program that opens windows: the toolkit is
 // started (a display is needed; run under Xvfb), the benchmarks run, and
 // the toolkit is shut down again.
+#include "Library/object/luTrace.h"
+#include "Platform/luIdleEventFilter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
+#include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -30,4 +34,30 @@ inline int poRunBenchmarksWithWindows(int argc, char** argv, const std::function
     wxTheApp->OnExit();
     wxEntryCleanup();
     return 0;
+}
+
+// For a benchmark that builds the program's main window itself: the
+// benchmark's options are taken, the toolkit started as the program starts
+// it (image handlers, no log windows, no trace, idle events only for the
+// windows that ask); false when no display could be opened.
+inline bool poBenchStartToolkit(int* argc, char** argv)
+{
+    benchmark::Initialize(argc, argv);
+    wxApp::SetInstance(new wxApp);
+    int toolkitArgc = 1;
+    if (!wxEntryStart(toolkitArgc, argv) || !wxTheApp->CallOnInit())
+        return false;
+    wxInitAllImageHandlers();
+    wxLog::EnableLogging(false);
+    luTraceEnable(false);
+    luIdleEventFilter::Install();
+    return true;
+}
+
+// After the windows and what they used are gone.
+inline void poBenchStopToolkit()
+{
+    benchmark::Shutdown();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
 }

@@ -449,9 +449,10 @@ int main(int argc, char** argv)
 
     // The poll duty runs once a second, so the first ArtPoll comes about a
     // second after start; the times are printed. The deadline only tells a
-    // program that never polls from one slowed down by a busy machine.
-    if (!Hear(peer, shown + std::chrono::seconds(5), IsArtPoll))
-        return Fail("no ArtPoll reached the peer within 5 s of the window", child);
+    // program that never polls from one slowed down by a busy machine (a
+    // sanitized build among a full test run can take several seconds).
+    if (!Hear(peer, shown + std::chrono::seconds(30), IsArtPoll))
+        return Fail("no ArtPoll reached the peer within 30 s of the window", child);
     std::printf("window after %lld ms, ArtPoll after %lld ms\n",
                 static_cast<long long>(
                     std::chrono::duration_cast<std::chrono::milliseconds>(shown - started).count()),
@@ -467,9 +468,10 @@ int main(int argc, char** argv)
                      root.substr(0, root.find("\r\n\r\n")).c_str());
         return Fail("TCP 8080 did not answer \"/\" with a text/html page", child);
     }
-    // The announcement goes out once a second.
-    if (!Hear(announcePeer, Clock::now() + std::chrono::seconds(5), IsFileServerAnnouncement))
-        return Fail("no file server announcement reached UDP 24583 within 5 s", child);
+    // The announcement goes out once a second; as above, the deadline only
+    // tells one that never comes.
+    if (!Hear(announcePeer, Clock::now() + std::chrono::seconds(30), IsFileServerAnnouncement))
+        return Fail("no file server announcement reached UDP 24583 within 30 s", child);
     std::printf("web remote and file server announcement after %lld ms\n",
                 static_cast<long long>(
                     std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count()));
@@ -501,13 +503,15 @@ int main(int argc, char** argv)
     XCloseDisplay(display);
 
     kill(child, SIGTERM);
-    const Clock::time_point endDeadline = Clock::now() + std::chrono::seconds(2);
+    // A program that hangs on SIGTERM never ends; a sanitized one checking
+    // its memory on the way out on a busy machine takes a few seconds.
+    const Clock::time_point endDeadline = Clock::now() + std::chrono::seconds(20);
     int status = 0;
     pid_t ended = 0;
     while ((ended = waitpid(child, &status, WNOHANG)) == 0 && Clock::now() < endDeadline)
         poll(nullptr, 0, 20);
     if (ended != child)
-        return Fail("the program did not end within 2 s of SIGTERM", child);
+        return Fail("the program did not end within 20 s of SIGTERM", child);
     // What the program said on its way, then whether the toolkit
     // complained in it.
     std::string errors;

@@ -496,8 +496,22 @@ uint32_t poNetworkItem::StringToIp(const wxString& text)
 
 wxString poNetworkItem::IpToString(uint32_t address)
 {
-    return wxString::Format("%u.%u.%u.%u", (address >> 24) & 0xFFu, (address >> 16) & 0xFFu,
-                            (address >> 8) & 0xFFu, address & 0xFFu);
+    // Written digit by digit: every reply of a known item sets its address
+    // text, and a formatted print costs many times this.
+    wchar_t text[16];
+    size_t length = 0;
+    for (int shift = 24; shift >= 0; shift -= 8)
+    {
+        const unsigned octet = (address >> shift) & 0xFFu;
+        if (octet >= 100)
+            text[length++] = static_cast<wchar_t>(L'0' + octet / 100);
+        if (octet >= 10)
+            text[length++] = static_cast<wchar_t>(L'0' + octet / 10 % 10);
+        text[length++] = static_cast<wchar_t>(L'0' + octet % 10);
+        if (shift > 0)
+            text[length++] = L'.';
+    }
+    return wxString(text, length);
 }
 
 bool poNetworkItem::IsIpReachable(uint32_t address)

@@ -21,9 +21,11 @@ using namespace poNodeProtocol;
 namespace
 {
 // Poll-reply model texts of the switches that the program discovers.
-const char* const kManagedSwitchModel = "Switch8QM";
-const char* const kVerori8RAModel = "Verori8RA";
-const char* const kDoduvi8RA2Model = "Doduvi8RA2";
+// Held as wide text: every poll reply is compared with them, and a
+// comparison with narrow text converts it first.
+const wxString kManagedSwitchModel = "Switch8QM";
+const wxString kVerori8RAModel = "Verori8RA";
+const wxString kDoduvi8RA2Model = "Doduvi8RA2";
 // The item type of the managed switch, which may share its address.
 const char* const kManagedSwitchType = "VRK Poltra switch8 QM";
 
@@ -187,14 +189,14 @@ void poVrknetSocket::HandleDatagram(const uint8_t* data, size_t size, uint32_t s
 uint32_t poVrknetSocket::SwitchIdOf(uint16_t serial)
 {
     // The serial's hexadecimal digits read as a decimal number: the ID
-    // printed on the switch.
-    const wxString hex = wxString::Format("%04X", static_cast<unsigned>(serial));
+    // printed on the switch. Digits from the first A-F on do not count.
     uint32_t id = 0;
-    for (wxUniChar c : hex)
+    for (int shift = 12; shift >= 0; shift -= 4)
     {
-        if (c < '0' || c > '9')
+        const uint32_t digit = (serial >> shift) & 0xFu;
+        if (digit > 9)
             break;
-        id = id * 10 + static_cast<uint32_t>(c - '0');
+        id = id * 10 + digit;
     }
     return id;
 }

@@ -246,6 +246,15 @@ TEST(poNetworkItemAddress, TextToAddressTakesEachPartsLeadingDigits)
         EXPECT_EQ(c.address, poNetworkItem::StringToIp(c.text)) << c.text;
     EXPECT_EQ("192.168.1.20", poNetworkItem::IpToString(0xC0A80114));
     EXPECT_EQ("0.0.0.0", poNetworkItem::IpToString(0));
+    EXPECT_EQ("255.255.255.255", poNetworkItem::IpToString(0xFFFFFFFF));
+    EXPECT_EQ("2.0.10.100", poNetworkItem::IpToString(0x02000A64));
+    EXPECT_EQ("10.99.100.9", poNetworkItem::IpToString(0x0A636409));
+    // Every octet written back reads as itself.
+    for (uint32_t octet = 0; octet < 256; ++octet)
+    {
+        const uint32_t address = (octet << 24) | (octet << 16) | ((255 - octet) << 8) | octet;
+        EXPECT_EQ(address, poNetworkItem::StringToIp(poNetworkItem::IpToString(address))) << octet;
+    }
 }
 
 TEST_F(poNetworkItemTest, AnAddressIsReachableOnAHostNetwork)

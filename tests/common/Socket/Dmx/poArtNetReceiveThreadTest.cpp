@@ -228,11 +228,15 @@ TEST_F(poArtNetReceiveThreadTest, UnknownUniverseIsRequestedOnceThenDataFlows)
 
 TEST_F(poArtNetReceiveThreadTest, PendingRequestIsRepeatedAfterTheRetryTime)
 {
-    m_Thread->SetRequestRetryMilliseconds(100);
+    // Within the retry time (a minute, however slow the machine) the
+    // request is not repeated...
+    m_Thread->SetRequestRetryMilliseconds(60000);
     SendAndWait(*m_Node, luSimArtNetSender::BuildDmx(7, 0, Levels(1)));
     SendAndWait(*m_Node, luSimArtNetSender::BuildDmx(7, 1, Levels(1)));
     EXPECT_EQ(1u, m_Sink.m_Requests.size());
-    luRunEventLoopFor(150);
+    // ...and once it has passed, the next frame asks again.
+    m_Thread->SetRequestRetryMilliseconds(50);
+    luRunEventLoopFor(100);
     SendAndWait(*m_Node, luSimArtNetSender::BuildDmx(7, 2, Levels(1)));
     EXPECT_EQ(2u, m_Sink.m_Requests.size());
 }

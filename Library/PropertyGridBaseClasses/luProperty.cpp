@@ -150,7 +150,13 @@ wxArrayString luProperty::SplitString(const wxString& text, wxChar separator)
 
 wxString luProperty::BlanksToUnderscores(const wxString& text)
 {
+    // Every property of every object made passes here: the characters are
+    // swapped in place, with no narrow text to convert for the search.
     wxString result = text;
-    result.Replace(" ", "_");
+    for (wxString::iterator c = result.begin(); c != result.end(); ++c)
+    {
+        if (*c == wxUniChar(' '))
+            *c = wxUniChar('_');
+    }
     return result;
 }

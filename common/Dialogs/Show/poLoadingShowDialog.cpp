@@ -15,5 +15,11 @@ poLoadingShowDialog::poLoadingShowDialog(wxWindow* parent, const wxString& path,
 
 void poLoadingShowDialog::SetProgress(int percentage, const wxString& message)
 {
-    Update(percentage < 0 ? 0 : (percentage > 100 ? 100 : percentage), message);
+    const int value = percentage < 0 ? 0 : (percentage > 100 ? 100 : percentage);
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    if (m_Shown > 0 && value < 100 && now - m_LastShown < std::chrono::milliseconds(kMinShownGapMs))
+        return;
+    ++m_Shown;
+    m_LastShown = now;
+    Update(value, message);
 }

@@ -2,6 +2,8 @@
 
 #include <wx/progdlg.h>
 
+#include <chrono>
+
 // The progress of reading a show file: a gauge from 0 to 100 and a line
 // naming the section being read.
 class poLoadingShowDialog : public wxProgressDialog
@@ -9,5 +11,17 @@ class poLoadingShowDialog : public wxProgressDialog
 public:
     poLoadingShowDialog(wxWindow* parent, const wxString& path, const wxString& title);
 
+    // Shows the percentage and the line. Each shown change runs an event
+    // pass (the dialog and the windows behind it paint): a change within
+    // kMinShownGapMs of the last shown one is skipped, unless it is the
+    // first or the 100 of the end, so that a show of many short sections
+    // does not pay a pass for each.
+    static constexpr int kMinShownGapMs = 100;
     void SetProgress(int percentage, const wxString& message);
+    // The changes shown so far.
+    int GetShownCount() const { return m_Shown; }
+
+private:
+    int m_Shown = 0;
+    std::chrono::steady_clock::time_point m_LastShown;
 };

@@ -15,6 +15,7 @@
 #include "common/PoltraObjects/ShowFile/poShowFile.h"
 #include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/Socket/Dmx/poAcnSocket.h"
 #include "common/Views/poLayoutArrangement.h"
 #include "common/Views/poLogPanel.h"
 
@@ -277,6 +278,22 @@ bool poFileCommands::OpenFile(const wxString& name)
 
     if (m_Frame.m_LogPanel)
         m_Frame.m_LogPanel->Clear();
+    // The old show's sACN groups are kept until the new show is read: the
+    // groups it has again stay joined, and only the others are left.
+    struct HeldLeaves
+    {
+        explicit HeldLeaves(poAcnSocket* socket) : m_Socket(socket)
+        {
+            if (m_Socket)
+                m_Socket->HoldLeaves();
+        }
+        ~HeldLeaves()
+        {
+            if (m_Socket)
+                m_Socket->ReleaseLeaves();
+        }
+        poAcnSocket* m_Socket;
+    } heldLeaves(m_Frame.m_AcnSocket);
     m_Frame.ResetNewObjectPlaces();
     if (g_UndoController)
         g_UndoController->Clear();

@@ -27,6 +27,7 @@
 
 namespace
 {
+poFixtureDrawing::FontScope* g_OpenFontScope = nullptr;
 
 // The right edge of what the context can still show, in its current
 // coordinates: columns past it are not drawn (a wide mode in a narrow
@@ -361,7 +362,7 @@ void poFixtureDrawing::DrawTypeHeader(poFixture& fixture, wxGraphicsContext* gc,
 
     gc->SetPen(wxPen(blue, 2));
     gc->SetBrush(wxBrush(blue));
-    gc->SetFont(fixture.m_Font, kWhite);
+    gc->SetFont(RowFont(gc, fixture.m_Font, kWhite));
     gc->DrawRectangle(1, 0, poFixtureViewLayout::HeaderWidth(count, first), poFixtureViewLayout::kRowHeight);
     if (libFixture)
         gc->DrawText(libFixture->m_Manufacturer + " " + libFixture->m_Fixture + " " + libFixture->m_Mode, 3,
@@ -369,12 +370,12 @@ void poFixtureDrawing::DrawTypeHeader(poFixture& fixture, wxGraphicsContext* gc,
 
     gc->SetPen(wxPen(lightGrey, 2));
     gc->SetBrush(wxBrush(lightGrey));
-    gc->SetFont(fixture.m_Font, darkGrey);
+    gc->SetFont(RowFont(gc, fixture.m_Font, darkGrey));
     gc->DrawRectangle(1, 15, poFixtureViewLayout::kIdWidth, 15);
     gc->DrawText("ID", 3, 16);
 
     gc->SetBrush(wxBrush(darkGrey));
-    gc->SetFont(fixture.m_Font, lightGrey);
+    gc->SetFont(RowFont(gc, fixture.m_Font, lightGrey));
     int x = poFixtureViewLayout::kFirstColumnX;
     const double right = VisibleRight(gc);
     for (int i = std::max(first, 0); i < count && x - 2 <= right; ++i)
@@ -389,6 +390,30 @@ void poFixtureDrawing::DrawTypeHeader(poFixture& fixture, wxGraphicsContext* gc,
     }
 }
 
+poFixtureDrawing::FontScope::FontScope(wxGraphicsContext* gc) : m_Context(gc), m_Outer(g_OpenFontScope)
+{
+    g_OpenFontScope = this;
+}
+
+poFixtureDrawing::FontScope::~FontScope()
+{
+    g_OpenFontScope = m_Outer;
+}
+
+wxGraphicsFont poFixtureDrawing::RowFont(wxGraphicsContext* gc, const wxFont& font, const wxColour& colour)
+{
+    FontScope* scope = g_OpenFontScope;
+    if (!scope || scope->m_Context != gc)
+        return gc->CreateFont(font, colour);
+    for (const FontScope::Made& made : scope->m_Fonts)
+    {
+        if (made.m_Colour == colour && made.m_Font == font)
+            return made.m_Made;
+    }
+    scope->m_Fonts.push_back(FontScope::Made{font, colour, gc->CreateFont(font, colour)});
+    return scope->m_Fonts.back().m_Made;
+}
+
 void poFixtureDrawing::DrawValueRow(poFixture& fixture, wxGraphicsContext* gc, int first, int viewMode)
 {
     if (!gc || !fixture.GetLibFixture() || first >= fixture.GetParameterCount())
@@ -401,7 +426,7 @@ void poFixtureDrawing::DrawValueRow(poFixture& fixture, wxGraphicsContext* gc, i
 
     gc->SetPen(wxPen(lightGrey, 2));
     gc->SetBrush(wxBrush(lightGrey));
-    gc->SetFont(font, darkGrey);
+    gc->SetFont(RowFont(gc, font, darkGrey));
     gc->DrawRectangle(1, 0, poFixtureViewLayout::kIdWidth, 15);
     text.DrawText(gc, std::to_string(static_cast<int>(fixture.GetFixtureId())), 3, 1, darkGrey);
 
@@ -410,7 +435,7 @@ void poFixtureDrawing::DrawValueRow(poFixture& fixture, wxGraphicsContext* gc, i
     gc->DrawRoundedRectangle(40, 4, 7, 7, 4);
 
     // The fonts, pen, brush and frame of the cells, made once for the row.
-    const wxGraphicsFont greyFont = gc->CreateFont(font, lightGrey);
+    const wxGraphicsFont greyFont = RowFont(gc, font, lightGrey);
     const bool quick = luTextLayoutCache::IsEnabled();
     wxGraphicsPath frame = gc->CreatePath();
     frame.AddRectangle(0, 0, poFixtureViewLayout::kColumnWidth, 15);
@@ -458,7 +483,7 @@ void poFixtureDrawing::DrawValueRow(poFixture& fixture, wxGraphicsContext* gc, i
         if (controlled != -1)
         {
             if (redFont.IsNull())
-                redFont = gc->CreateFont(font, kRed);
+                redFont = RowFont(gc, font, kRed);
             gc->SetFont(redFont);
             DrawRowLevel(gc, text, kRed, controlled, viewMode, parameter->GetLibParameter(), column, 50);
         }

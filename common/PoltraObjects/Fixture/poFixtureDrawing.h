@@ -1,12 +1,15 @@
 #pragma once
 
+#include <wx/colour.h>
+#include <wx/font.h>
+#include <wx/graphics.h>
 #include <wx/string.h>
 
 #include <cstdint>
+#include <vector>
 
 class poFixture;
 class poLibParameter;
-class wxGraphicsContext;
 
 // How a fixture draws itself: its symbol and detail layer on the plan view,
 // and its block header and row of levels in the fixture view. The caller
@@ -47,6 +50,36 @@ public:
     // caller has set; an unknown view mode draws nothing.
     static void DrawLevelText(wxGraphicsContext* gc, int level, int viewMode, const poLibParameter* parameter,
                               int column, double xOffset);
+
+    // While a scope is open on a context, the fonts the block headers and
+    // rows set on it are made once per font and colour: making one asks
+    // the display for its resolution, a round trip to the display server,
+    // which for every row of a view of many fixtures made each paint slow.
+    // Scopes do not nest; the canvas opens one for a paint.
+    class FontScope
+    {
+    public:
+        explicit FontScope(wxGraphicsContext* gc);
+        ~FontScope();
+        FontScope(const FontScope&) = delete;
+        FontScope& operator=(const FontScope&) = delete;
+        // The fonts made so far in the scope.
+        size_t GetMadeCount() const { return m_Fonts.size(); }
+
+    private:
+        friend class poFixtureDrawing;
+        struct Made
+        {
+            wxFont m_Font;
+            wxColour m_Colour;
+            wxGraphicsFont m_Made;
+        };
+        wxGraphicsContext* m_Context;
+        FontScope* m_Outer;
+        std::vector<Made> m_Fonts;
+    };
+    // The font for the context, from the open scope when there is one.
+    static wxGraphicsFont RowFont(wxGraphicsContext* gc, const wxFont& font, const wxColour& colour);
 
     // "Status: " and the partner network item's status text when the
     // fixture has a partner, else the fixture's own Status.

@@ -4,6 +4,7 @@
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 #include "common/FixtureLibrary/poLibFixture.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
+#include "common/PoltraObjects/Fixture/poFixtureDrawing.h"
 #include "common/PoltraObjects/Layout/poTabInfo.h"
 
 #include <wx/dcbuffer.h>
@@ -103,6 +104,7 @@ void poFixtureCanvas::PaintView(wxGraphicsContext* gc, const wxSize& client, int
 {
     if (!gc)
         return;
+    const poFixtureDrawing::FontScope fonts(gc);
     const wxColour darkGrey = GetDarkGreyColour();
     gc->SetBrush(wxBrush(darkGrey));
     gc->SetPen(wxPen(darkGrey, 1));

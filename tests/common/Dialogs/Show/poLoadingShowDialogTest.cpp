@@ -14,6 +14,7 @@
 #include <wx/filename.h>
 #include <wx/frame.h>
 
+#include <chrono>
 #include <memory>
 
 TEST(LoadingShowDialog, NamesTheFileShowsEachSectionAndGivesTheWindowBack)
@@ -51,6 +52,41 @@ TEST(LoadingShowDialog, NamesTheFileShowsEachSectionAndGivesTheWindowBack)
         EXPECT_TRUE(frame->IsEnabled());
     }
     EXPECT_TRUE(frame->IsEnabled());
+    frame->Destroy();
+    luProcessPendingEvents();
+}
+
+// A show of many short sections does not run an event pass for each: the
+// changes that follow the last shown one closely are skipped, but the first
+// and the end are always shown.
+TEST(LoadingShowDialog, ShowsCloseChangesOnceAndAlwaysTheEnd)
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Poltra v4", wxDefaultPosition, wxSize(800, 500));
+    frame->Show();
+    luProcessPendingEvents();
+    {
+        std::unique_ptr<poLoadingShowDialog> progress(
+            new poLoadingShowDialog(frame, "/home/tech/Shows/Gala.pqm", "Loading, Please wait.."));
+        progress->Show();
+        ASSERT_TRUE(luWaitUntilMapped(progress.get()));
+        const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        progress->SetProgress(10, "Loading Universes");
+        EXPECT_EQ(10, progress->GetValue());
+        for (int section = 2; section <= 8; ++section)
+            progress->SetProgress(10 * section, "Loading Fixtures");
+        const bool quick = std::chrono::steady_clock::now() - start <
+                           std::chrono::milliseconds(poLoadingShowDialog::kMinShownGapMs);
+        progress->SetProgress(100, "Loading Done");
+        EXPECT_EQ(100, progress->GetValue());
+        EXPECT_EQ("Loading Done", progress->GetMessage());
+        // On a machine too slow to make the eight changes within the gap,
+        // more of them are shown.
+        if (quick)
+            EXPECT_EQ(2, progress->GetShownCount());
+        else
+            EXPECT_GE(9, progress->GetShownCount());
+        progress->Hide();
+    }
     frame->Destroy();
     luProcessPendingEvents();
 }

@@ -650,3 +650,35 @@ TEST_F(poFixtureDrawingTest, AWashesColourDotLeavesItsIdWhole)
                          wxBITMAP_TYPE_PNG);
     }
 }
+
+// The fixture view paints its headers and rows with the fonts made once for
+// the paint: they draw what the fonts made for each call draw, and each
+// font and colour is made once however many rows there are.
+TEST_F(poFixtureDrawingTest, RowsOfAPaintShareTheirFontsAndDrawTheSame)
+{
+    poFixture* fixture = AddFixture("Head", "Three", 12, "s1.1");
+    ReceivingUniverse(1, 128);
+    fixture->GetParameterAt(1)->SetLevel(255, 0);
+    const auto paint = [&](wxGraphicsContext* gc)
+    {
+        fixture->DrawTypeHeader(gc, 0);
+        gc->Translate(0, 30);
+        for (int row = 0; row < 3; ++row)
+        {
+            fixture->DrawValueRow(gc, 0, 0);
+            gc->Translate(0, 15);
+        }
+    };
+    const wxImage plain = DrawInView(400, 75, paint);
+    size_t made = 0;
+    const wxImage shared = DrawInView(400, 75,
+                                      [&](wxGraphicsContext* gc)
+                                      {
+                                          const poFixtureDrawing::FontScope fonts(gc);
+                                          paint(gc);
+                                          made = fonts.GetMadeCount();
+                                      });
+    EXPECT_TRUE(SameIn(shared, plain, wxRect(0, 0, 400, 75)));
+    // White, dark and light grey, red.
+    EXPECT_EQ(4u, made);
+}

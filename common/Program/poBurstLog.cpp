@@ -40,11 +40,24 @@ poBurstLog& poBurstLog::UniversesBack()
     return log;
 }
 
+poBurstLog& poBurstLog::NetworkItemsDetected()
+{
+    static poBurstLog log(_("%llu more Network Items detected"), false);
+    return log;
+}
+
+poBurstLog& poBurstLog::UniversesDetected()
+{
+    static poBurstLog log(_("%llu more Universes detected"), false);
+    return log;
+}
+
 namespace
 {
-poBurstLog& (*const kKinds[])() = {poBurstLog::NetworkItemsLost, poBurstLog::RdmDevicesLost,
-                                   poBurstLog::UniversesLost, poBurstLog::NetworkItemsBack,
-                                   poBurstLog::UniversesBack};
+poBurstLog& (*const kKinds[])() = {poBurstLog::NetworkItemsLost,     poBurstLog::RdmDevicesLost,
+                                   poBurstLog::UniversesLost,        poBurstLog::NetworkItemsBack,
+                                   poBurstLog::UniversesBack,        poBurstLog::NetworkItemsDetected,
+                                   poBurstLog::UniversesDetected};
 }
 
 void poBurstLog::TickAll()

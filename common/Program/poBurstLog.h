@@ -7,7 +7,8 @@
 
 class luObjectWithProperties;
 
-// The log lines of objects that time out ("Lost") or come back ("Back"). A
+// The log lines of objects that time out ("Lost"), come back ("Back") or
+// are seen for the first time ("Detected"). A
 // peer that stops takes everything it made with it (a gateway's thousands
 // of RDM devices, a switch's items, its universes), and brings it back when
 // it starts again; a line for each would push the user's earlier entries
@@ -48,9 +49,14 @@ public:
     static poBurstLog& UniversesLost();
     static poBurstLog& NetworkItemsBack();
     static poBurstLog& UniversesBack();
+    // And of those seen for the first time: a console's thousands of
+    // universes, made again at once after the user removed them.
+    static poBurstLog& NetworkItemsDetected();
+    static poBurstLog& UniversesDetected();
     // Tick of every kind: after each main-timer tick of the objects.
     static void TickAll();
-    // Reset of every kind.
+    // Reset of every kind: what was counted of a show whose log is cleared
+    // is not said in the next one's.
     static void ResetAll();
 
 private:

@@ -7,6 +7,7 @@
 #include "common/Dialogs/Show/poLoadingShowDialog.h"
 #include "common/Dialogs/Show/poSelectSectionsDialog.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
+#include "common/Program/poBurstLog.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraMainFrame/Commands/poLayoutCommands.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
@@ -278,6 +279,8 @@ bool poFileCommands::OpenFile(const wxString& name)
 
     if (m_Frame.m_LogPanel)
         m_Frame.m_LogPanel->Clear();
+    // What the old show's objects left uncounted goes with its log.
+    poBurstLog::ResetAll();
     // The old show's sACN groups are kept until the new show is read: the
     // groups it has again stay joined, and only the others are left.
     struct HeldLeaves

@@ -269,7 +269,8 @@ void poNetworkItem::Log(const wxString& text, bool alert)
 void poNetworkItem::OnDetectedNew()
 {
     m_Status = poITEM_STATUS_ONLINE;
-    Log(IsIpReachable(m_IpAddress) ? "Detected" : "Detected, but unreachable", false);
+    poBurstLog::NetworkItemsDetected().Add(IsIpReachable(m_IpAddress) ? "Detected" : "Detected, but unreachable",
+                                           this);
 }
 
 void poNetworkItem::OnDetectedKnown()

@@ -794,7 +794,7 @@ void poUniverse::OneSecondPass()
             else if (oldStatus == poUNIVERSE_STATUS_LOST)
                 poBurstLog::UniversesBack().Add("Back", this);
             else
-                g_Log->AddEntry("Detected", this, false);
+                poBurstLog::UniversesDetected().Add("Detected", this);
             break;
         case poUNIVERSE_STATUS_MULTIPLE_SENDERS:
             g_Log->AddEntry("WARNING! Multiple Senders: " + GetSenderText(), this, true);

@@ -9,6 +9,8 @@
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/ShowFile/poShowFile.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
+#include "common/Program/poBurstLog.h"
+#include "common/Program/poCreationBound.h"
 #include "common/Program/poLog.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
@@ -174,6 +176,27 @@ TEST_F(MainFrameShowFile, OpeningReplacesTheShowAndSavingAgainGivesTheSameFile)
     EXPECT_TRUE(m_Frame->IsTimerRunning());
     ASSERT_TRUE(m_Frame->SaveFile(m_Frame->GetCurrentFile()));
     EXPECT_EQ(first, ReadAll(File("Show.pqm")));
+}
+
+// What the old show's objects left to be counted in its log (a console's
+// universes coming back) is not said in the next show's log.
+TEST_F(MainFrameShowFile, ANewShowsLogCountsNothingOfTheOldShow)
+{
+    int64_t now = 1000;
+    poCreationBound::SetClock([&now] { return now; });
+    struct Restore
+    {
+        ~Restore() { poCreationBound::SetClock(nullptr); }
+    } restore;
+    poUniverse* universe = AddUniverse(1, "One");
+    for (size_t n = 0; n < poBurstLog::kNamedPerWindow + 3; ++n)
+        poBurstLog::UniversesBack().Add("Back", universe);
+    ASSERT_EQ(3u, poBurstLog::UniversesBack().GetUnsaid());
+    ASSERT_TRUE(m_Frame->OpenFile(wxEmptyString));
+    now += poBurstLog::kWindowMilliseconds;
+    poBurstLog::TickAll();
+    for (const auto& entry : g_Log->GetEntries())
+        EXPECT_FALSE(entry.m_Message.Contains("more Universes back")) << entry.m_Message;
 }
 
 // A show as a site has one: hundreds of sACN universes, fixtures patched

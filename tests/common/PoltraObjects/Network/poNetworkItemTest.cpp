@@ -90,10 +90,11 @@ TEST_F(poNetworkItemTest, NewItemIsDetectedThenLostSevenSecondsAfterTheLastAnswe
     EXPECT_EQ("Back", LastLog());
 }
 
-// A switch that stops takes its items with it, and brings them back when
-// it starts again: the log names the first few and counts the rest in one
-// line, so that what it held before stays.
-TEST_F(poNetworkItemTest, ItemsLostOrBackAtOnceLeaveAFewLinesAndACount)
+// A switch's items are seen at once; a switch that stops takes them with
+// it, and brings them back when it starts again: each time the log names
+// the first few and counts the rest in one line, so that what it held
+// before stays.
+TEST_F(poNetworkItemTest, ItemsDetectedLostOrBackAtOnceLeaveAFewLinesAndACount)
 {
     int64_t now = 1000;
     poCreationBound::SetClock([&now] { return now; });
@@ -110,6 +111,13 @@ TEST_F(poNetworkItemTest, ItemsLostOrBackAtOnceLeaveAFewLinesAndACount)
         Seconds(items.back());
     }
     ASSERT_EQ(poITEM_STATUS_ONLINE, items.back()->GetStatus());
+    // Seen for the first time, all at once: the same.
+    EXPECT_EQ(poBurstLog::kNamedPerWindow, m_Log.GetCount());
+    now += poBurstLog::kWindowMilliseconds;
+    poBurstLog::TickAll();
+    ASSERT_EQ(poBurstLog::kNamedPerWindow + 1, m_Log.GetCount());
+    EXPECT_EQ(wxString::Format("%zu more Network Items detected", kItems - poBurstLog::kNamedPerWindow),
+              m_Log.GetEntries().front().m_Message);
     m_Log.Clear();
     for (poNetworkItem* item : items)
         Seconds(item, 7);

@@ -56,6 +56,37 @@ TEST_F(poUniverseTest, ArtNetSenderIsDetectedLostAndBack)
     EXPECT_EQ((std::vector<wxString>{"Detected", "Lost", "Back"}), LogTexts());
 }
 
+// A console's thousands of universes, seen at once (again after the user
+// removed them, or as a show opens while it streams), leave a few named
+// lines and one count, so that the log keeps what it held before.
+TEST_F(poUniverseTest, UniversesDetectedAtOnceLeaveAFewLinesAndACount)
+{
+    int64_t now = 1000;
+    poCreationBound::SetClock([&now] { return now; });
+    struct Restore
+    {
+        ~Restore() { poCreationBound::SetClock(nullptr); }
+    } restore;
+    const size_t kUniverses = 200;
+    std::vector<poUniverse*> universes;
+    for (size_t n = 0; n < kUniverses; ++n)
+        universes.push_back(AddUniverse(poUNIVERSE_TYPE_ARTNET, static_cast<int>(n + 1)));
+    for (poUniverse* universe : universes)
+    {
+        SendArtNet(universe, kNodeA, 10);
+        Pass(universe);
+    }
+    ASSERT_EQ(poUNIVERSE_STATUS_OK, universes.back()->GetStatus());
+    EXPECT_EQ(poBurstLog::kNamedPerWindow, m_Log.GetCount());
+    EXPECT_EQ("Detected", m_Log.GetEntries().back().m_Message);
+    now += poBurstLog::kWindowMilliseconds;
+    poBurstLog::TickAll();
+    ASSERT_EQ(poBurstLog::kNamedPerWindow + 1, m_Log.GetCount());
+    EXPECT_EQ(wxString::Format("%zu more Universes detected", kUniverses - poBurstLog::kNamedPerWindow),
+              m_Log.GetEntries().front().m_Message);
+    EXPECT_FALSE(m_Log.GetEntries().front().m_Alert);
+}
+
 TEST_F(poUniverseTest, TwoArtNetSendersWarnNewestFirstAndRecover)
 {
     poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1);

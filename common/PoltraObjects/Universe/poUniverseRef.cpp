@@ -248,6 +248,13 @@ poUniverse* poUniverseRef::FindInList(const luObjectWithPropertiesPool* list, po
         poUniverse* found = indexed->FindUniverse(number, type);
         if (Carries(found, type, number))
             return found;
+        // A number its type cannot carry (sACN 0, Brevant 200) is moved
+        // into the type's range whenever a universe is given it, so no key
+        // can lag there: a node's port that names one on every answer
+        // costs no walk of the show.
+        if (!poUniverse::FitsIdRange(number, type))
+            return nullptr;
+        ++s_LongLooks;
     }
     for (luObjectWithProperties* object : *list)
     {
@@ -257,6 +264,8 @@ poUniverse* poUniverseRef::FindInList(const luObjectWithPropertiesPool* list, po
     }
     return nullptr;
 }
+
+std::atomic<size_t> poUniverseRef::s_LongLooks{0};
 
 std::vector<poUniverse*> poUniverseRef::FindAllInList(const luObjectWithPropertiesPool* list, poUniverseType type,
                                                       int number)

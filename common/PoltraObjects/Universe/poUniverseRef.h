@@ -2,6 +2,8 @@
 
 #include <wx/string.h>
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -62,6 +64,9 @@ public:
     // The first universe of the list with that Universe Type and ID. The
     // show's "Universe" list answers through its index rather than a walk.
     static poUniverse* FindInList(const luObjectWithPropertiesPool* list, poUniverseType type, int number);
+    // How often the show's list was walked because its index did not know
+    // the universe asked for (a test sees that a reply costs no walk).
+    static size_t GetLongLookCount() { return s_LongLooks.load(); }
     // Every universe of the list with that Universe Type and ID, in list
     // order (the user may give two the same number).
     static std::vector<poUniverse*> FindAllInList(const luObjectWithPropertiesPool* list, poUniverseType type,
@@ -91,6 +96,8 @@ public:
     int GetNumber() const { return m_Number; }
 
 private:
+    static std::atomic<size_t> s_LongLooks;
+
     wxString m_Text;
     poUniverseType m_Type;
     int m_Number;

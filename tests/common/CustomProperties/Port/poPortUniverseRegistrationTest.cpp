@@ -6,6 +6,7 @@
 #include "common/PoltraObjects/Network/Models/poVRKSwitch8QM.h"
 #include "common/PoltraObjects/Universe/poReceivedUniverses.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/PoltraObjects/Universe/poUniverseRef.h"
 #include "common/Program/poCreationBound.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "tests/common/PoltraObjects/Network/poNetworkItemTestSupport.h"
@@ -320,4 +321,36 @@ TEST_F(PortUniverseRegistration, UniversesRefusedToANodeAreMadeOnceThereIsRoom)
     received.OnSecond();
     EXPECT_EQ(nullptr, FindUniverse(60, poUNIVERSE_TYPE_SACN));
     EXPECT_EQ(2u, m_UniverseList.GetCount());
+}
+
+// A node whose output reports sACN 0 (0x0300) names a universe no show can
+// hold: each of its answers makes nothing, logs nothing and walks none of
+// the show's universes, however many the show holds.
+TEST_F(PortUniverseRegistration, AnAnswerNamingANumberItsTypeCannotCarryWalksNoUniverses)
+{
+    for (int number = 1; number <= 300; ++number)
+        ASSERT_TRUE(m_Pool.Add(MakeUniverse(number, poUNIVERSE_TYPE_ARTNET), true));
+    poVRKNode* node = AddNode("Node", poPORT_KIND_OUTPUT);
+    node->SetIpAddress(kNodeA);
+    std::vector<uint8_t> answer(160, 0);
+    answer[9] = 2;
+    answer[11] = 2; // single output, primary and secondary sACN 0
+    for (size_t field : {size_t(12), size_t(20)})
+    {
+        answer[field] = 0x03;
+        answer[field + 1] = 0x00;
+    }
+    const size_t logged = m_Log.GetCount();
+    const size_t walked = poUniverseRef::GetLongLookCount();
+    for (int i = 0; i < 10; ++i)
+    {
+        ASSERT_TRUE(node->GetPort(0)->ReadPortConfig(answer.data(), answer.size()));
+        // And each time the port's text is written.
+        node->GetPort(0)->GetConfigString();
+        poBasePortProperty::GetUniverseDisplayName(0, poUNIVERSE_TYPE_SACN);
+    }
+    EXPECT_EQ(walked, poUniverseRef::GetLongLookCount());
+    EXPECT_EQ(300u, m_UniverseList.GetCount());
+    EXPECT_TRUE(Registered(node).empty());
+    EXPECT_EQ(logged, m_Log.GetCount());
 }

@@ -165,7 +165,7 @@ void poCreationBound::Log(int64_t now)
         from += wxString::Format(", others (%llu)", static_cast<unsigned long long>(unnamed));
     if (g_Log)
         g_Log->AddEntry(wxString::Format(_("Received data creates no more %s: the show holds %llu, the most it may "
-                                           "create. Refused %llu from %s"),
+                                           "create. Refused %llu times, from %s"),
                                          m_Kind, static_cast<unsigned long long>(CountInShow()),
                                          static_cast<unsigned long long>(m_RefusedSinceLog), from),
                         nullptr, false);

@@ -101,7 +101,7 @@ TEST_F(CreationBoundFixture, TheLogTellsAtOnceThenOnceAMinuteWithTheSendersAndTh
     EXPECT_FALSE(bound.Allows(kConsole));
     ASSERT_EQ(1u, m_Log.GetCount());
     EXPECT_EQ("Received data creates no more universes: the show holds 1, the most it may create. Refused 1 "
-              "from 10.0.0.5 (1)",
+              "times, from 10.0.0.5 (1)",
               NewestLogLine());
 
     // The rest of the minute is counted, not logged.
@@ -115,7 +115,7 @@ TEST_F(CreationBoundFixture, TheLogTellsAtOnceThenOnceAMinuteWithTheSendersAndTh
     bound.Tick();
     ASSERT_EQ(2u, m_Log.GetCount());
     EXPECT_EQ("Received data creates no more universes: the show holds 1, the most it may create. Refused 4 "
-              "from 10.0.0.5 (3), 10.0.0.6 (1)",
+              "times, from 10.0.0.5 (3), 10.0.0.6 (1)",
               NewestLogLine());
 
     // A quiet minute says nothing.

@@ -217,7 +217,7 @@ TEST_F(ReceivedDataTest, UniversesStopAtTheBoundTheLogNamesTheSenderAndDeletingM
     const std::vector<wxString> minuteLater = LogLines("Received data creates no more universes");
     ASSERT_EQ(2u, minuteLater.size());
     const unsigned long long counted = static_cast<unsigned long long>(refusedSinceLine);
-    EXPECT_TRUE(minuteLater[0].EndsWith(wxString::Format("Refused %llu from 127.0.0.1 (%llu)", counted, counted)))
+    EXPECT_TRUE(minuteLater[0].EndsWith(wxString::Format("Refused %llu times, from 127.0.0.1 (%llu)", counted, counted)))
         << minuteLater[0];
 
     // The user deletes three: the next frames make three more, and no more.
@@ -388,9 +388,9 @@ TEST_F(ReceivedDataTest, NetworkItemsAndRdmDevicesStopAtTheirBounds)
     std::vector<wxString> lines = LogLines("Received data creates no more network items");
     ASSERT_EQ(2u, lines.size());
     EXPECT_EQ("Received data creates no more network items: the show holds 10, the most it may create. "
-              "Refused 14 from 127.0.0.1 (14)",
+              "Refused 14 times, from 127.0.0.1 (14)",
               lines[0]);
-    EXPECT_TRUE(lines[1].EndsWith("Refused 1 from 127.0.0.1 (1)")) << lines[1];
+    EXPECT_TRUE(lines[1].EndsWith("Refused 1 times, from 127.0.0.1 (1)")) << lines[1];
 
     std::vector<std::array<uint8_t, 6>> uids;
     for (int i = 0; i < 40; ++i)
@@ -407,7 +407,7 @@ TEST_F(ReceivedDataTest, NetworkItemsAndRdmDevicesStopAtTheirBounds)
     lines = LogLines("Received data creates no more RDM devices");
     ASSERT_EQ(2u, lines.size());
     EXPECT_EQ("Received data creates no more RDM devices: the show holds 30, the most it may create. "
-              "Refused 9 from 127.0.0.1 (9)",
+              "Refused 9 times, from 127.0.0.1 (9)",
               lines[0]);
 }
 

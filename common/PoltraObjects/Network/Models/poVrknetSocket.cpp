@@ -217,6 +217,7 @@ poNetworkItem* poVrknetSocket::FindSwitch(poNetworkItem* item, uint32_t sender, 
         int bestTimeout = 0;
         for (poNetworkItem* candidate : *candidates)
         {
+            ++m_ItemsExamined;
             const poNetworkItemSender* first = candidate->GetFirstSender();
             if (!dynamic_cast<poVRKSwitchV2*>(candidate) || !first)
                 continue;
@@ -242,6 +243,7 @@ poNetworkItem* poVrknetSocket::FindSwitch(poNetworkItem* item, uint32_t sender, 
     const poNetworkItemIndex::Items& listed = id != 0 ? index->WithId(id) : index->AtAddress(sender);
     for (poNetworkItem* other : listed)
     {
+        ++m_ItemsExamined;
         if (dynamic_cast<poVRKSwitchV2*>(other) && other->GetId() == id &&
             (id != 0 || other->GetIpAddress() == sender))
             return other;
@@ -310,14 +312,23 @@ poNetworkItem* poVrknetSocket::FindTarget(uint32_t sender, const uint8_t* data, 
     const poNetworkItemIndex::Items& candidates = index->AtAddress(sender);
     if (candidates.size() == 1)
     {
+        ++m_ItemsExamined;
         if (dynamic_cast<poVRKSwitchV2*>(candidates[0]))
             return FindSwitch(candidates[0], sender, data, size, &candidates);
         return candidates[0];
     }
+    // Which switch of the address the message is from does not depend on
+    // the switch met first: it is settled once, so that an address a
+    // faulty peer filled with switches costs one pass, not one per switch.
+    bool switchSettled = false;
     for (poNetworkItem* item : candidates)
     {
+        ++m_ItemsExamined;
         if (dynamic_cast<poVRKSwitchV2*>(item))
         {
+            if (switchSettled)
+                continue;
+            switchSettled = true;
             if (poNetworkItem* switchFound = FindSwitch(item, sender, data, size, &candidates))
                 return switchFound;
         }

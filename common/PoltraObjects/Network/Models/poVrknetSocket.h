@@ -87,6 +87,10 @@ public:
 
     // How often the item list was filled from the whole pool.
     size_t GetRefillCount() const { return m_RefillCount; }
+    // How many items the datagrams' lookups have looked at, all told (a
+    // test sees that one datagram looks at each item of its address at
+    // most once or twice).
+    size_t GetItemsExamined() const { return m_ItemsExamined; }
 
 private:
     void OnPoolChanged(wxCommandEvent& event);
@@ -99,6 +103,7 @@ private:
     luPool* m_Pool = nullptr;
     luObjectWithPropertiesPool m_Items;
     size_t m_RefillCount = 0;
+    mutable size_t m_ItemsExamined = 0;
     bool m_Blocked = false;
     ChatHandler m_ChatHandler;
     poReceivePass m_Pass;

@@ -301,6 +301,43 @@ TEST_F(NodeSocketRouting, SwitchesSharingAnAddressAreToldApartByTheirId)
     EXPECT_EQ(1282u, Item(2)->GetId());
 }
 
+// A faulty switch that answers with a new serial each time fills its
+// address with switches. Each datagram from that address then looks at
+// each of them once or twice, not once for every pair: an answer when
+// none has a sender record left (as a show file holds them), a poll reply
+// of an ID none has, and one of the last switch.
+TEST_F(NodeSocketRouting, AnAddressFullOfSwitchesCostsOnePassPerDatagram)
+{
+    const size_t kSwitches = 300;
+    std::vector<CountingSwitch*> switches;
+    for (size_t n = 0; n < kSwitches; ++n)
+    {
+        switches.push_back(AddItem<CountingSwitch>("Switch"));
+        switches.back()->SetId(static_cast<uint32_t>(1000 + n));
+        switches.back()->SetIpAddress(kNodeA);
+    }
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> datagram;
+        size_t madeOrReached;
+    } kCases[] = {
+        {"an answer", Answer(NODE_OP_READ_CONFIG, 90), 0},
+        {"a poll reply of an unknown ID", SwitchPollReply("New", "Verori8RA", 0x9999), 1},
+        {"a poll reply of the last switch", SwitchPollReply("Switch", "Verori8RA", 0x1299), 1},
+    };
+    for (const auto& c : kCases)
+    {
+        const size_t before = m_Socket.GetItemsExamined();
+        const int replies = switches.back()->m_Replies;
+        const size_t items = ItemCount();
+        Receive(c.datagram, kNodeA);
+        EXPECT_LE(m_Socket.GetItemsExamined() - before, 3 * kSwitches) << c.what;
+        EXPECT_EQ(c.madeOrReached, (ItemCount() - items) + static_cast<size_t>(switches.back()->m_Replies - replies))
+            << c.what;
+    }
+}
+
 TEST_F(NodeSocketRouting, PollRepliesOfANodeAreRoutedWithoutASenderRecord)
 {
     // Nodes are found by Art-Net, which records them with their MAC; a

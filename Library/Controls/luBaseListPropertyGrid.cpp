@@ -55,6 +55,7 @@ luBaseListPropertyGrid::~luBaseListPropertyGrid()
     // whose toolkit widgets are already gone when a scrolled list closes.
     ++m_QuietRows;
     m_RowObjects.clear();
+    RowsChanged();
 }
 
 void luBaseListPropertyGrid::Watch(luObjectWithReference* object)
@@ -89,6 +90,7 @@ void luBaseListPropertyGrid::DeleteAllRows()
     --m_QuietRows;
     m_RowObjects.clear();
     m_RowIndexStale = false;
+    RowsChanged();
 }
 
 luObjectWithProperties* luBaseListPropertyGrid::GetRowObject(long row) const
@@ -107,6 +109,31 @@ void luBaseListPropertyGrid::SyncRowIndex() const
     for (long row = 0; row < count; ++row)
         m_RowObjects[static_cast<size_t>(row)] = reinterpret_cast<luObjectWithProperties*>(GetItemData(row));
     m_RowIndexStale = false;
+    RowsChanged();
+}
+
+void luBaseListPropertyGrid::RowsChanged() const
+{
+    ++m_RowGeneration;
+    m_LookupsSinceChange = 0;
+}
+
+bool luBaseListPropertyGrid::UseRowMap() const
+{
+    if (m_RowMapGeneration == m_RowGeneration)
+        return true;
+    // While rows come and go between lookups (a list filling), a scan is
+    // cheaper than a map made again each time; once lookups come in a run
+    // (a range of rows selected, each selection finding the others), the
+    // map is made once for the run.
+    if (++m_LookupsSinceChange < kLookupsBeforeMap)
+        return false;
+    m_RowMap.clear();
+    m_RowMap.reserve(m_RowObjects.size());
+    for (size_t row = 0; row < m_RowObjects.size(); ++row)
+        m_RowMap.emplace(m_RowObjects[row], row);
+    m_RowMapGeneration = m_RowGeneration;
+    return true;
 }
 
 long luBaseListPropertyGrid::FindIndexedRow(const luObjectWithReference* object, long from) const
@@ -116,10 +143,19 @@ long luBaseListPropertyGrid::FindIndexedRow(const luObjectWithReference* object,
         SyncRowIndex();
         const size_t count = m_RowObjects.size();
         size_t row = static_cast<size_t>(std::max(from, 0L));
-        for (; row < count; ++row)
+        if (row == 0 && UseRowMap())
         {
-            if (static_cast<const luObjectWithReference*>(m_RowObjects[row]) == object)
-                break;
+            const auto found = m_RowMap.find(object);
+            row = found == m_RowMap.end() ? count : found->second;
+        }
+        else
+        {
+            for (; row < count; ++row)
+            {
+                ++m_RowsScanned;
+                if (static_cast<const luObjectWithReference*>(m_RowObjects[row]) == object)
+                    break;
+            }
         }
         if (row == count)
             return -1;
@@ -154,7 +190,10 @@ long luBaseListPropertyGrid::InsertObjectRow(long position, luObjectWithProperti
     if (row < 0)
         return row;
     if (row <= count && static_cast<long>(m_RowObjects.size()) == count)
+    {
         m_RowObjects.insert(m_RowObjects.begin() + row, object);
+        RowsChanged();
+    }
     else
         m_RowIndexStale = true;
     return row;
@@ -183,7 +222,10 @@ bool luBaseListPropertyGrid::DeleteRowQuietly(long row)
     const bool result = wxListCtrl::DeleteItem(row);
     --m_QuietRows;
     if (result && row >= 0 && row < count && static_cast<long>(m_RowObjects.size()) == count)
+    {
         m_RowObjects.erase(m_RowObjects.begin() + row);
+        RowsChanged();
+    }
     else if (result)
         m_RowIndexStale = true;
     return result;
@@ -355,6 +397,7 @@ void luBaseListPropertyGrid::Sort(int column, bool ascending)
     // The rows moved: the index is read again in this pass.
     m_RowObjects.resize(static_cast<size_t>(count));
     m_RowIndexStale = false;
+    RowsChanged();
     for (long row = 0; row < count; ++row)
     {
         luObjectWithProperties* object = GetRowObject(row);

@@ -4,6 +4,8 @@
 
 #include <wx/arrstr.h>
 
+#include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -64,6 +66,16 @@ public:
 
     luObjectWithProperties* GetRowObject(long row) const;
     // The first row showing the object, or -1.
+    // Counts the changes of the rows' objects: what was learnt of the rows
+    // holds while it stays the same.
+    // How many rows lookups have read one by one, all told (a test sees
+    // that a run of lookups goes through the map).
+    uint64_t GetRowsScanned() const { return m_RowsScanned; }
+    uint64_t GetRowGeneration() const
+    {
+        SyncRowIndex();
+        return m_RowGeneration;
+    }
     long FindRow(const luObjectWithProperties* object) const;
     // Inserts an empty row for the object at the position (clamped to the
     // rows there are) and returns its row; the owner fills the cells.
@@ -118,6 +130,10 @@ private:
     void SyncRowIndex() const;
     // The row of the object at or after the row index's entry from, or -1.
     long FindIndexedRow(const luObjectWithReference* object, long from) const;
+    // m_RowObjects changed: the map of rows is out of date.
+    void RowsChanged() const;
+    // Whether lookups go through the map of rows (made now when due).
+    bool UseRowMap() const;
 
     std::unordered_set<luObjectWithReference*> m_Watched;
     // The object of every row in row order. Finding an object's rows reads
@@ -129,6 +145,16 @@ private:
     // again from the control.
     mutable std::vector<luObjectWithProperties*> m_RowObjects;
     mutable bool m_RowIndexStale = false;
+    // The first row of each object, made from m_RowObjects when lookups
+    // come in a run without rows changing between them; m_RowGeneration
+    // counts the changes of m_RowObjects, m_RowMapGeneration the one the
+    // map was made at.
+    static constexpr unsigned kLookupsBeforeMap = 16;
+    mutable std::unordered_map<const luObjectWithReference*, size_t> m_RowMap;
+    mutable uint64_t m_RowGeneration = 0;
+    mutable uint64_t m_RowMapGeneration = UINT64_MAX;
+    mutable unsigned m_LookupsSinceChange = 0;
+    mutable uint64_t m_RowsScanned = 0;
     // Set while rows are deleted on the list's own account, so the control's
     // selection notices for them do not reach the objects.
     int m_QuietRows = 0;

@@ -204,11 +204,29 @@ void poFilterList::OnRowSelected(luObjectWithProperties* object)
     // Groups are picked beside whatever else is selected.
     if (kind == "Group")
         return;
+    // A range of rows selected at once calls this for each row, and each
+    // call looks at every other selected object: the rows are found through
+    // the list's map and the kinds of its rows read once while its rows
+    // stay the same, so a range of thousands takes a moment.
+    if (m_RowKindsGeneration != m_List->GetRowGeneration())
+    {
+        m_RowKinds.clear();
+        m_RowKindsGeneration = m_List->GetRowGeneration();
+    }
     std::vector<luObjectWithProperties*> others;
     for (luObjectWithProperties* other : *pool->GetList())
     {
-        if (other != object && other->IsSelected() &&
-            (other->GetValueString("GenericDescription") != kind || m_List->FindRow(other) < 0))
+        if (other == object || !other->IsSelected())
+            continue;
+        if (m_List->FindRow(other) < 0)
+        {
+            others.push_back(other);
+            continue;
+        }
+        auto known = m_RowKinds.find(other);
+        if (known == m_RowKinds.end())
+            known = m_RowKinds.emplace(other, other->GetValueString("GenericDescription")).first;
+        if (known->second != kind)
             others.push_back(other);
     }
     for (luObjectWithProperties* other : others)

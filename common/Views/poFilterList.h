@@ -6,6 +6,9 @@
 #include <wx/dynarray.h>
 #include <wx/panel.h>
 
+#include <cstdint>
+#include <unordered_map>
+
 class luFilterComboCtrl;
 class luObjectWithProperties;
 class luPool;
@@ -114,6 +117,10 @@ private:
     luFilterComboCtrl* m_FilterCombo = nullptr;
     poObjectListCtrl* m_List = nullptr;
     wxImageList* m_ImageList = nullptr;
+    // The kind of each row's object the selection rule has read, while the
+    // rows stay those of m_RowKindsGeneration.
+    std::unordered_map<const luObjectWithProperties*, wxString> m_RowKinds;
+    uint64_t m_RowKindsGeneration = UINT64_MAX;
 
     wxDECLARE_DYNAMIC_CLASS(poFilterList);
 };

@@ -202,6 +202,34 @@ TEST_F(poFilterListClickTest, ShiftExtendsFromTheLastClickedRow)
     EXPECT_EQ("1,2,4", MarkedRows(m_Fixtures));
 }
 
+// Shift over hundreds of rows selects each of them, and each selection
+// looks at every other selected object: the rows are found through the
+// list's map, not read one by one for each (which made a range of 4,096
+// universes take minutes).
+TEST_F(poFilterListClickTest, ShiftOverHundredsOfRowsFindsEachRowOnce)
+{
+    const size_t kMore = 300;
+    std::vector<unsigned> ids;
+    for (unsigned id = 5; id < 5 + kMore; ++id)
+        ids.push_back(id);
+    const std::vector<poFixture*> more = AddSpots(ids);
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return m_Fixtures->GetList()->GetItemCount() == 4 + long(kMore); },
+                                    luWaitDeadlineMs));
+    m_Group->SetSelected(true, true, 0); // another kind: the click takes it
+    ASSERT_TRUE(Click(m_Fixtures, Spot(1)));
+    m_Fixtures->GetList()->EnsureVisible(m_Fixtures->FindRow(more.back()));
+    luProcessPendingEvents();
+    const uint64_t scanned = m_Fixtures->GetList()->GetRowsScanned();
+    ASSERT_TRUE(Click(m_Fixtures, more.back(), wxMOD_SHIFT));
+    size_t selected = 0;
+    for (poFixture* spot : more)
+        selected += spot->IsSelected() ? 1 : 0;
+    EXPECT_EQ(kMore, selected);
+    EXPECT_EQ("1,2,3,4", Selected());
+    EXPECT_FALSE(m_Group->IsSelected());
+    EXPECT_LT(m_Fixtures->GetList()->GetRowsScanned() - scanned, 20 * kMore);
+}
+
 // A plain click on a row already selected, beside objects selected
 // elsewhere that the list does not show or shows unselected to the
 // control: the clicked fixture stays, selected alone.

@@ -96,7 +96,6 @@ bool luMulticastSocketSet::JoinOn(size_t index, const Key& key, int* error)
         return false;
     }
     int failure = 0;
-    ++m_SystemChanges;
     if (member.m_Socket->JoinGroup(key.first, key.second, &failure))
     {
         ++member.m_Memberships;
@@ -191,7 +190,6 @@ bool luMulticastSocketSet::Leave(uint32_t group, uint32_t interfaceAddress, int*
     if (member.m_Memberships > 0)
         --member.m_Memberships;
     member.m_Full = false;
-    ++m_SystemChanges;
     const bool left = member.m_Socket->LeaveGroup(group, interfaceAddress, error);
     CountLeave(group);
     return left;
@@ -219,10 +217,7 @@ void luMulticastSocketSet::LeaveAll()
     {
         Member& member = m_Members[membership.second];
         if (member.m_Socket->IsOpen())
-        {
-            ++m_SystemChanges;
             member.m_Socket->LeaveGroup(membership.first.first, membership.first.second);
-        }
         CountLeave(membership.first.first);
     }
     m_Memberships.clear();
@@ -249,12 +244,6 @@ size_t luMulticastSocketSet::GetSocketCount() const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     return m_Members.size();
-}
-
-size_t luMulticastSocketSet::GetSystemChangeCount() const
-{
-    std::lock_guard<std::mutex> lock(m_Lock);
-    return m_SystemChanges;
 }
 
 void luMulticastSocketSet::Wake()

@@ -77,9 +77,6 @@ public:
     size_t GetMembershipCount() const;
     // The main socket and every membership socket opened so far.
     size_t GetSocketCount() const;
-    // How many joins and leaves were asked of the system so far (a join of
-    // a membership already held asks nothing).
-    size_t GetSystemChangeCount() const;
 
     // Waits at most timeoutMs (luUdpSocket::kWaitForever: no limit) for a
     // datagram that the set passes on; Woken after Wake().
@@ -143,6 +140,5 @@ private:
     std::atomic<uint64_t> m_Leaves{0};
     uint64_t m_LeavesApplied = 0; // receiver only
     size_t m_Limit = 0;
-    size_t m_SystemChanges = 0;
     luWakePipe m_Wake;
 };

@@ -409,6 +409,9 @@ void luBaseListPropertyGrid::Sort(int column, bool ascending)
             (wasSelected ? wxLIST_STATE_SELECTED : 0) | (object == focused ? wxLIST_STATE_FOCUSED : 0);
         SetItemState(row, state, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     }
+    // Again once the rows are all read: a map made from them half read
+    // would hold for this generation.
+    RowsChanged();
     --m_QuietRows;
 }
 

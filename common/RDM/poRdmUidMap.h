@@ -169,9 +169,12 @@ private:
     void Grow()
     {
         const size_t oldCapacity = m_Capacity;
+        // The new array first: a failed allocation leaves the map whole.
+        const size_t capacity = oldCapacity == 0 ? kFirstCapacity : oldCapacity * 2;
+        Slots grown = Allocate(capacity);
         Slots old = std::move(m_Slots);
-        m_Capacity = oldCapacity == 0 ? kFirstCapacity : oldCapacity * 2;
-        m_Slots = Allocate(m_Capacity);
+        m_Slots = std::move(grown);
+        m_Capacity = capacity;
         m_Mask = m_Capacity - 1;
         for (size_t at = 0; at < oldCapacity; ++at)
         {

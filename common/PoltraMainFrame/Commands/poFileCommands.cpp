@@ -16,7 +16,6 @@
 #include "common/PoltraObjects/ShowFile/poShowFile.h"
 #include "common/PoltraObjects/Network/Models/poNetworkItemFactory.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
-#include "common/Socket/Dmx/poAcnSocket.h"
 #include "common/Views/poLayoutArrangement.h"
 #include "common/Views/poLogPanel.h"
 
@@ -281,22 +280,6 @@ bool poFileCommands::OpenFile(const wxString& name)
         m_Frame.m_LogPanel->Clear();
     // What the old show's objects left uncounted goes with its log.
     poBurstLog::ResetAll();
-    // The old show's sACN groups are kept until the new show is read: the
-    // groups it has again stay joined, and only the others are left.
-    struct HeldLeaves
-    {
-        explicit HeldLeaves(poAcnSocket* socket) : m_Socket(socket)
-        {
-            if (m_Socket)
-                m_Socket->HoldLeaves();
-        }
-        ~HeldLeaves()
-        {
-            if (m_Socket)
-                m_Socket->ReleaseLeaves();
-        }
-        poAcnSocket* m_Socket;
-    } heldLeaves(m_Frame.m_AcnSocket);
     m_Frame.ResetNewObjectPlaces();
     if (g_UndoController)
         g_UndoController->Clear();

@@ -248,10 +248,11 @@ poUniverse* poUniverseRef::FindInList(const luObjectWithPropertiesPool* list, po
         poUniverse* found = indexed->FindUniverse(number, type);
         if (Carries(found, type, number))
             return found;
-        // A number its type cannot carry (sACN 0, Brevant 200) is moved
-        // into the type's range whenever a universe is given it, so no key
-        // can lag there: a node's port that names one on every answer
-        // costs no walk of the show.
+        // A number its type cannot carry (sACN 0, Brevant 200) is found
+        // through the index alone: the index holds every key, such numbers
+        // too, and only one just given and not yet announced is missed
+        // until the next tick files it. A node's port that names one on
+        // every answer then costs no walk of the show.
         if (!poUniverse::FitsIdRange(number, type))
             return nullptr;
         ++s_LongLooks;

@@ -71,7 +71,6 @@ bool poAcnSocket::JoinUniverse(int universe)
     const uint32_t group = poAcnPacket::GetUniverseGroup(universe);
     if (group == 0)
         return false;
-    m_HeldLeaves.erase(group);
     bool ok = true;
     for (uint32_t interfaceAddress : CurrentInterfaces())
     {
@@ -89,35 +88,12 @@ bool poAcnSocket::LeaveUniverse(int universe)
     const uint32_t group = poAcnPacket::GetUniverseGroup(universe);
     if (group == 0)
         return false;
-    if (m_LeavesHeld > 0)
-    {
-        m_HeldLeaves.insert(group);
-        return true;
-    }
     if (!m_Memberships.LeaveOnAllInterfaces(group))
     {
         luTrace("Failed to set option\n");
         return false;
     }
     return true;
-}
-
-void poAcnSocket::HoldLeaves()
-{
-    ++m_LeavesHeld;
-}
-
-void poAcnSocket::ReleaseLeaves()
-{
-    if (m_LeavesHeld == 0 || --m_LeavesHeld > 0)
-        return;
-    const std::set<uint32_t> groups = std::move(m_HeldLeaves);
-    m_HeldLeaves.clear();
-    for (uint32_t group : groups)
-    {
-        if (!m_Memberships.LeaveOnAllInterfaces(group))
-            luTrace("Failed to set option\n");
-    }
 }
 
 bool poAcnSocket::IsUniverseJoined(int universe, uint32_t interfaceAddress) const

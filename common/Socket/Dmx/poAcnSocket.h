@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -65,17 +64,7 @@ public:
     // on. False for a number outside 1..64000 or when a leave failed.
     bool LeaveUniverse(int universe);
     bool IsUniverseJoined(int universe, uint32_t interfaceAddress) const;
-    // While held (holds nest), a leave only notes the group: a show
-    // replaced by another keeps its groups through the change, and the
-    // universes the new show has again find theirs joined, with nothing
-    // asked of the system (a join or leave costs it more the more groups
-    // the host holds). The last release leaves the groups noted that no
-    // join asked for again.
-    void HoldLeaves();
-    void ReleaseLeaves();
     size_t GetMembershipCount() const { return m_Memberships.GetMembershipCount(); }
-    // Joins and leaves asked of the system so far.
-    size_t GetMembershipChangeCount() const { return m_Memberships.GetSystemChangeCount(); }
     size_t GetMembershipSocketCount() const { return m_Memberships.GetSocketCount(); }
     // For tests: fewer memberships per socket than the system allows.
     void SetMembershipsPerSocket(size_t limit) { m_Memberships.SetMembershipsPerSocket(limit); }
@@ -113,7 +102,4 @@ private:
     mutable std::chrono::steady_clock::time_point m_LocalInterfacesRead;
     mutable bool m_LocalInterfacesKnown = false;
     Host m_Host;
-    int m_LeavesHeld = 0;
-    // The groups left while held, that no join asked for again.
-    std::set<uint32_t> m_HeldLeaves;
 };

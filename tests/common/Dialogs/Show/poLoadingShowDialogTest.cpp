@@ -64,6 +64,8 @@ TEST(LoadingShowDialog, ShowsCloseChangesOnceAndAlwaysTheEnd)
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Poltra v4", wxDefaultPosition, wxSize(800, 500));
     frame->Show();
     luProcessPendingEvents();
+    bool quick = false;
+    int shown = 0;
     {
         std::unique_ptr<poLoadingShowDialog> progress(
             new poLoadingShowDialog(frame, "/home/tech/Shows/Gala.pqm", "Loading, Please wait.."));
@@ -74,19 +76,20 @@ TEST(LoadingShowDialog, ShowsCloseChangesOnceAndAlwaysTheEnd)
         EXPECT_EQ(10, progress->GetValue());
         for (int section = 2; section <= 8; ++section)
             progress->SetProgress(10 * section, "Loading Fixtures");
-        const bool quick = std::chrono::steady_clock::now() - start <
-                           std::chrono::milliseconds(poLoadingShowDialog::kMinShownGapMs);
+        quick = std::chrono::steady_clock::now() - start <
+                std::chrono::milliseconds(poLoadingShowDialog::kMinShownGapMs);
         progress->SetProgress(100, "Loading Done");
         EXPECT_EQ(100, progress->GetValue());
         EXPECT_EQ("Loading Done", progress->GetMessage());
-        // On a machine too slow to make the eight changes within the gap,
-        // more of them are shown.
-        if (quick)
-            EXPECT_EQ(2, progress->GetShownCount());
-        else
-            EXPECT_GE(9, progress->GetShownCount());
+        shown = progress->GetShownCount();
         progress->Hide();
     }
     frame->Destroy();
     luProcessPendingEvents();
+    // On a machine too slow to make the eight changes within the gap, more
+    // of them are shown, and the count says nothing.
+    if (!quick)
+        GTEST_SKIP() << "the eight changes took longer than " << poLoadingShowDialog::kMinShownGapMs
+                     << " ms on this machine, so the count of shown changes cannot be checked";
+    EXPECT_EQ(2, shown);
 }

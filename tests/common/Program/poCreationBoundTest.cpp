@@ -142,7 +142,7 @@ TEST_F(CreationBoundFixture, ALineNamesTheBusiestSendersAndSumsUpTheOthers)
     ASSERT_EQ(2u, m_Log.GetCount());
     // 996 hosts once each and four of them 11 to 14 times.
     EXPECT_EQ("Received data creates no more network items: the show holds 0, the most it may create. Refused "
-              "1046 from 10.1.0.4 (14), 10.1.0.3 (13), 10.1.0.2 (12), 10.1.0.1 (11), others (996)",
+              "1046 times, from 10.1.0.4 (14), 10.1.0.3 (13), 10.1.0.2 (12), 10.1.0.1 (11), others (996)",
               NewestLogLine());
 }
 

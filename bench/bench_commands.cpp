@@ -409,8 +409,9 @@ void BM_OpenBigShowInTheWindow(benchmark::State& state)
 BENCHMARK(BM_OpenBigShowInTheWindow)->Arg(0)->Arg(1)->ArgName("over")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Removes every universe of the big show, selected in the Universes list
-// (Ctrl+A): by the Edit menu's command (byList 0) or by the list's own
-// "Remove" (byList 1).
+// (Ctrl+A) scrolled to its end as a Shift+click on the last row leaves it:
+// by the Edit menu's command (byList 0) or by the list's own "Remove"
+// (byList 1).
 void BM_RemoveAllUniversesInTheWindow(benchmark::State& state)
 {
     const bool byList = state.range(0) != 0;
@@ -426,6 +427,7 @@ void BM_RemoveAllUniversesInTheWindow(benchmark::State& state)
             break;
         }
         list->SelectAll();
+        list->GetList()->EnsureVisible(list->GetItemCount() - 1);
         wxTheApp->Yield(true);
         state.ResumeTiming();
         if (byList)

@@ -658,7 +658,8 @@ void poObjectListCtrl::OnPoolChanged(wxCommandEvent& event)
         luObjectWithProperties* object = static_cast<luObjectWithProperties*>(event.GetClientData());
         if (!m_Updating)
         {
-            if (!AddSortedRow(object))
+            // A list that let go of its rows fills from the pool soon.
+            if (!m_BurstCleared && !AddSortedRow(object))
                 Reload();
         }
         else if (object && m_BulkNoted.insert(object).second)
@@ -674,6 +675,8 @@ void poObjectListCtrl::OnPoolChanged(wxCommandEvent& event)
             m_ReloadPending = true;
             LetGoUntilUpdateEnds();
         }
+        else
+            LetGoInBurst(event.GetInt() == luID_POOL_CLEARED ? GetItemCount() : 1);
         luBaseListPropertyGrid::OnPoolChanged(event);
         break;
     case luID_POOL_BEGIN_UPDATE:
@@ -805,6 +808,8 @@ void poObjectListCtrl::OnObjectDeleted(wxCommandEvent& event)
         m_ReloadPending = true;
         LetGoUntilUpdateEnds();
     }
+    else
+        LetGoInBurst(1);
 }
 
 void poObjectListCtrl::LetGoUntilUpdateEnds()
@@ -820,6 +825,40 @@ void poObjectListCtrl::LetGoUntilUpdateEnds()
     // holds.
     if (GetItemCount() > 0)
         ClearRows();
+}
+
+void poObjectListCtrl::LetGoInBurst(long leaving)
+{
+    if (m_Shown || !m_Pool)
+        return;
+    if (m_LeftInBurst == 0)
+        CallAfter(&poObjectListCtrl::EndBurst);
+    m_LeftInBurst += std::max(1L, leaving);
+    if (m_LeftInBurst <= LeavingRowByRow || m_BurstCleared)
+        return;
+    // Deleting a row of a list scrolled to its end moves the scroll bar,
+    // and the control then repaints the whole window before it returns:
+    // a removal of thousands of selected objects held the window for
+    // seconds. Past a few, the rows all go at once (the objects still
+    // listed are alive: a deleted one said so and left its rows), and the
+    // list fills from what the pool holds once the removal is done.
+    m_BurstCleared = true;
+    if (GetItemCount() > 0)
+        ClearRows();
+}
+
+void poObjectListCtrl::EndBurst()
+{
+    m_LeftInBurst = 0;
+    if (!m_BurstCleared)
+        return;
+    m_BurstCleared = false;
+    if (!m_Pool)
+        return;
+    if (m_Updating)
+        m_ReloadPending = true;
+    else
+        Reload();
 }
 
 bool poObjectListCtrl::TakeInBulkChanges()

@@ -136,6 +136,12 @@ protected:
     // list drops every row (and the watch on their objects) until the
     // update's end reloads.
     void LetGoUntilUpdateEnds();
+    // Outside a bulk update, objects leaving in one go (a removal of
+    // thousands of selected objects, a pool cleared) take their rows one
+    // by one up to LeavingRowByRow; past it every row goes at once and the
+    // list fills again when the event loop runs next (EndBurst).
+    void LetGoInBurst(long leaving);
+    void EndBurst();
     void OnRowObjectSelected(luObjectWithProperties* object) override;
     void OnMouse(wxMouseEvent& event) override;
 
@@ -200,6 +206,10 @@ private:
     bool m_FixedColumns = false;
     bool m_Updating = false;
     int m_LeftInUpdate = 0; // objects that left in this bulk update
+    // Objects that left outside a bulk update since the event loop ran,
+    // and whether the list let go of its rows for them.
+    long m_LeftInBurst = 0;
+    bool m_BurstCleared = false;
     // What a bulk update changed, so that its end does only what is needed.
     bool m_ReloadPending = false;
     // The objects a bulk update added with notice and those whose rows

@@ -501,7 +501,9 @@ TEST_F(poFilterListTest, StoredColumnsApplyOnlyWhenNamesAndWidthsAgree)
         list->GetTabInfo(info);
         EXPECT_EQ(wxArrayString(test.m_Expected.size(), test.m_Expected.data()), info.ColumnNames);
         if (!test.m_Sizes.empty() && test.m_Sizes.size() == test.m_Names.size())
+        {
             EXPECT_EQ(test.m_Sizes[0], info.ColumnSizes[0]);
+        }
         EXPECT_EQ("poFilterList", info.Type);
         EXPECT_EQ("Fixtures", info.Name);
         EXPECT_EQ("GenericDescription==Fixture", info.Filter);
@@ -757,7 +759,10 @@ TEST_F(poFilterListTest, ABatchThatAddsWithoutNoticeFirstStillListsEveryObject)
 // cells of every row it deletes. Whether they leave with a notice, are
 // deleted while still listed, or the pool says it was cleared, the rows go
 // together and the end of the update lists exactly what is left.
-TEST_F(poFilterListTest, ObjectsLeavingInOneBulkUpdateCostTheControlAFewDeletions)
+// Also outside a bulk update ("Remove Selected Item(s)" sends one notice per
+// object): deleting a row of a list scrolled to its end repaints the whole
+// window, which held it for seconds when thousands of rows went one by one.
+TEST_F(poFilterListTest, ObjectsLeavingInOneGoCostTheControlAFewDeletions)
 {
     constexpr int kCount = 300;
     enum class Leaving
@@ -766,9 +771,10 @@ TEST_F(poFilterListTest, ObjectsLeavingInOneBulkUpdateCostTheControlAFewDeletion
         DeletedWhileListed,
         Cleared
     };
+    for (const bool bulk : {true, false})
     for (Leaving leaving : {Leaving::Removed, Leaving::DeletedWhileListed, Leaving::Cleared})
     {
-        SCOPED_TRACE(static_cast<int>(leaving));
+        SCOPED_TRACE(wxString::Format("bulk %d, leaving %d", bulk, static_cast<int>(leaving)).ToStdString());
         m_Pool.Clear(true, true, false);
         m_Objects.clear();
         for (int i = 0; i < kCount; ++i)
@@ -782,7 +788,11 @@ TEST_F(poFilterListTest, ObjectsLeavingInOneBulkUpdateCostTheControlAFewDeletion
             event.Skip();
         });
         const std::vector<luObjectWithProperties*> objects = m_Pool.GetList()->GetVector();
-        m_Pool.BeginUpdate();
+        // A survivor selected elsewhere keeps its mark through a refill.
+        objects.back()->SetSelected(true, true, 0);
+        list->GetList()->EnsureVisible(kCount - 1);
+        if (bulk)
+            m_Pool.BeginUpdate();
         switch (leaving)
         {
         case Leaving::Removed:
@@ -803,12 +813,17 @@ TEST_F(poFilterListTest, ObjectsLeavingInOneBulkUpdateCostTheControlAFewDeletion
             Add("Fixture", "later");
             break;
         }
-        m_Pool.EndUpdate();
+        if (bulk)
+            m_Pool.EndUpdate();
         EXPECT_LE(deletedOneByOne, poObjectListCtrl::LeavingRowByRow + 1);
-        if (leaving == Leaving::Cleared)
-            EXPECT_EQ("after,later", Rows(list));
-        else
-            EXPECT_EQ(wxString::Format("n%05d,n%05d", kCount - 2, kCount - 1), Rows(list));
+        const wxString expected =
+            leaving == Leaving::Cleared ? wxString("after,later")
+                                        : wxString::Format("n%05d,n%05d", kCount - 2, kCount - 1);
+        EXPECT_TRUE(luRunEventLoopUntil([&] { return Rows(list) == expected; }, 5000)) << Rows(list);
+        if (leaving != Leaving::Cleared)
+        {
+            EXPECT_TRUE(list->GetList()->IsRowSelected(1));
+        }
         m_Book->DeletePage(static_cast<size_t>(m_Book->FindPage(list)));
     }
 }

@@ -52,12 +52,51 @@ poBurstLog& poBurstLog::UniversesDetected()
     return log;
 }
 
+poBurstLog& poBurstLog::UniversesMultipleSenders()
+{
+    static poBurstLog log(_("WARNING! Multiple Senders on %llu more Universes"), true);
+    return log;
+}
+
+poBurstLog& poBurstLog::UniversesSenderCount()
+{
+    static poBurstLog log(_("WARNING! sACN Number of Senders does not match on %llu more Universes"), true);
+    return log;
+}
+
+poBurstLog& poBurstLog::UniversesSendersDropped()
+{
+    static poBurstLog log(_("More senders than %llu more Universes keep track of"), true);
+    return log;
+}
+
+poBurstLog& poBurstLog::UniversesBackNormal()
+{
+    static poBurstLog log(_("%llu more Universes back normal"), false);
+    return log;
+}
+
+poBurstLog& poBurstLog::NetworkItemsDoubleIp()
+{
+    static poBurstLog log(_("Warning! Double IP addresses detected on %llu more Network Items"), false);
+    return log;
+}
+
+poBurstLog& poBurstLog::NetworkItemsDoubleId()
+{
+    static poBurstLog log(_("Warning! Double ID's detected on %llu more Network Items"), false);
+    return log;
+}
+
 namespace
 {
-poBurstLog& (*const kKinds[])() = {poBurstLog::NetworkItemsLost,     poBurstLog::RdmDevicesLost,
-                                   poBurstLog::UniversesLost,        poBurstLog::NetworkItemsBack,
-                                   poBurstLog::UniversesBack,        poBurstLog::NetworkItemsDetected,
-                                   poBurstLog::UniversesDetected};
+poBurstLog& (*const kKinds[])() = {
+    poBurstLog::NetworkItemsLost,        poBurstLog::RdmDevicesLost,       poBurstLog::UniversesLost,
+    poBurstLog::NetworkItemsBack,        poBurstLog::UniversesBack,        poBurstLog::NetworkItemsDetected,
+    poBurstLog::UniversesDetected,       poBurstLog::UniversesMultipleSenders,
+    poBurstLog::UniversesSenderCount,    poBurstLog::UniversesSendersDropped,
+    poBurstLog::UniversesBackNormal,     poBurstLog::NetworkItemsDoubleIp,
+    poBurstLog::NetworkItemsDoubleId};
 }
 
 void poBurstLog::TickAll()

@@ -53,6 +53,15 @@ public:
     // universes, made again at once after the user removed them.
     static poBurstLog& NetworkItemsDetected();
     static poBurstLog& UniversesDetected();
+    // And of warnings a peer's traffic raises on many objects at once (a
+    // second console sending the same thousands of universes, hundreds of
+    // switches answering from one address), and their ends.
+    static poBurstLog& UniversesMultipleSenders();
+    static poBurstLog& UniversesSenderCount();
+    static poBurstLog& UniversesSendersDropped();
+    static poBurstLog& UniversesBackNormal();
+    static poBurstLog& NetworkItemsDoubleIp();
+    static poBurstLog& NetworkItemsDoubleId();
     // Tick of every kind: after each main-timer tick of the objects.
     static void TickAll();
     // Reset of every kind: what was counted of a show whose log is cleared

@@ -301,7 +301,7 @@ void poNetworkItem::OnLost()
 void poNetworkItem::WarnDoubleIp()
 {
     m_Status = poITEM_STATUS_MULTIPLE_SENDERS;
-    Log("Warning! Double IP addresses detected on the network!", false);
+    poBurstLog::NetworkItemsDoubleIp().Add("Warning! Double IP addresses detected on the network!", this);
 }
 
 void poNetworkItem::WarnMultipleSenders()
@@ -312,9 +312,10 @@ void poNetworkItem::WarnMultipleSenders()
         addresses.insert(sender->m_Address);
     // One address for several MACs is an address conflict; several
     // addresses answering for one item are devices sharing its ID.
-    Log(addresses.size() == 1 ? "Warning! Double IP addresses detected on the network!"
-                              : "Warning! Double ID's detected on the network!",
-        false);
+    if (addresses.size() == 1)
+        poBurstLog::NetworkItemsDoubleIp().Add("Warning! Double IP addresses detected on the network!", this);
+    else
+        poBurstLog::NetworkItemsDoubleId().Add("Warning! Double ID's detected on the network!", this);
 }
 
 wxString poNetworkItem::GetStatusText(int status)

@@ -775,10 +775,11 @@ void poUniverse::OneSecondPass()
 
     if (summary.m_Overflowed && g_Log)
     {
-        g_Log->AddEntry(wxString::Format("More senders than the universe keeps track of (%u); the ones "
-                                         "silent longest are dropped",
-                                         static_cast<unsigned>(m_Reception.GetSenderCapacity())),
-                        this, true);
+        poBurstLog::UniversesSendersDropped().Add(
+            wxString::Format("More senders than the universe keeps track of (%u); the ones "
+                             "silent longest are dropped",
+                             static_cast<unsigned>(m_Reception.GetSenderCapacity())),
+            this);
     }
     if (m_Status != oldStatus && g_Log)
     {
@@ -790,17 +791,19 @@ void poUniverse::OneSecondPass()
         case poUNIVERSE_STATUS_OK:
             if (oldStatus == poUNIVERSE_STATUS_MULTIPLE_SENDERS ||
                 oldStatus == poUNIVERSE_STATUS_SENDER_COUNT)
-                g_Log->AddEntry("Universe back normal", this, false);
+                poBurstLog::UniversesBackNormal().Add("Universe back normal", this);
             else if (oldStatus == poUNIVERSE_STATUS_LOST)
                 poBurstLog::UniversesBack().Add("Back", this);
             else
                 poBurstLog::UniversesDetected().Add("Detected", this);
             break;
         case poUNIVERSE_STATUS_MULTIPLE_SENDERS:
-            g_Log->AddEntry("WARNING! Multiple Senders: " + GetSenderText(), this, true);
+            poBurstLog::UniversesMultipleSenders().Add("WARNING! Multiple Senders: " + GetSenderText(), this);
             break;
         case poUNIVERSE_STATUS_SENDER_COUNT:
-            g_Log->AddEntry("WARNING! sACN Number of Senders does not match: " + GetSenderText(), this, true);
+            poBurstLog::UniversesSenderCount().Add("WARNING! sACN Number of Senders does not match: " +
+                                                       GetSenderText(),
+                                                   this);
             break;
         default:
             break;

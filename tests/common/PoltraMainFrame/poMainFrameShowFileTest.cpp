@@ -23,6 +23,7 @@
 #include "tests/support/luTestApp.h"
 
 #include "tests/support/luFileBytes.h"
+#include "tests/support/poScopedCreationClock.h"
 
 #include <gtest/gtest.h>
 
@@ -183,11 +184,7 @@ TEST_F(MainFrameShowFile, OpeningReplacesTheShowAndSavingAgainGivesTheSameFile)
 TEST_F(MainFrameShowFile, ANewShowsLogCountsNothingOfTheOldShow)
 {
     int64_t now = 1000;
-    poCreationBound::SetClock([&now] { return now; });
-    struct Restore
-    {
-        ~Restore() { poCreationBound::SetClock(nullptr); }
-    } restore;
+    poScopedCreationClock clock([&now] { return now; });
     poUniverse* universe = AddUniverse(1, "One");
     for (size_t n = 0; n < poBurstLog::kNamedPerWindow + 3; ++n)
         poBurstLog::UniversesBack().Add("Back", universe);

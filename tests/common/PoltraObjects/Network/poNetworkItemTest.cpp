@@ -5,6 +5,7 @@
 #include "tests/support/luEventRecorder.h"
 #include "tests/support/luExactBytes.h"
 #include "tests/support/luSimArtNetSender.h"
+#include "tests/support/poScopedCreationClock.h"
 
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
@@ -97,11 +98,7 @@ TEST_F(poNetworkItemTest, NewItemIsDetectedThenLostSevenSecondsAfterTheLastAnswe
 TEST_F(poNetworkItemTest, ItemsDetectedLostOrBackAtOnceLeaveAFewLinesAndACount)
 {
     int64_t now = 1000;
-    poCreationBound::SetClock([&now] { return now; });
-    struct Restore
-    {
-        ~Restore() { poCreationBound::SetClock(nullptr); }
-    } restore;
+    poScopedCreationClock clock([&now] { return now; });
     const size_t kItems = 1024;
     std::vector<poNetworkItem*> items;
     for (size_t n = 0; n < kItems; ++n)
@@ -235,6 +232,33 @@ TEST_F(poNetworkItemTest, AnAddressUsedByAnotherItemFlagsBothRecords)
     EXPECT_EQ(poITEM_STATUS_MULTIPLE_SENDERS, first->GetStatus());
     EXPECT_EQ(poITEM_STATUS_MULTIPLE_SENDERS, second->GetStatus());
     EXPECT_EQ("Warning! Double IP addresses detected on the network!", LastLog());
+}
+
+// Hundreds of switches answering from one address (a faulty peer): a few
+// warnings by name and one count, so that the log keeps what it held.
+TEST_F(poNetworkItemTest, DoubleIpsOnManyItemsAtOnceLeaveAFewLinesAndACount)
+{
+    int64_t now = 1000;
+    poScopedCreationClock clock([&now] { return now; });
+    const size_t kItems = 300;
+    std::vector<poNetworkItem*> items;
+    for (size_t n = 0; n < kItems; ++n)
+    {
+        items.push_back(AddItem(wxString::Format("Switch %zu", n)));
+        items.back()->RecordSender(kNodeA, "Switch", static_cast<uint32_t>(n + 1), 0);
+    }
+    for (poNetworkItem* item : items)
+        Seconds(item);
+    ASSERT_EQ(poITEM_STATUS_MULTIPLE_SENDERS, items.back()->GetStatus());
+    EXPECT_EQ(poBurstLog::kNamedPerWindow, m_Log.GetCount());
+    EXPECT_EQ("Warning! Double IP addresses detected on the network!", LastLog());
+    now += poBurstLog::kWindowMilliseconds;
+    poBurstLog::TickAll();
+    ASSERT_EQ(poBurstLog::kNamedPerWindow + 1, m_Log.GetCount());
+    EXPECT_EQ(wxString::Format("Warning! Double IP addresses detected on %zu more Network Items",
+                               kItems - poBurstLog::kNamedPerWindow),
+              m_Log.GetEntries().front().m_Message);
+    EXPECT_FALSE(m_Log.GetEntries().front().m_Alert);
 }
 
 // --- Addresses ----------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "tests/support/luExactBytes.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luSimRdmResponder.h"
+#include "tests/support/poScopedCreationClock.h"
 
 #include <algorithm>
 #include <memory>
@@ -558,11 +559,7 @@ TEST_F(poRdmDeviceTest, SubDevicesRetriedAsRoomComesBackCountNoNewRefusal)
 TEST_F(poRdmDeviceTest, AWholeGatewayLostAtOnceLeavesAFewLinesAndACount)
 {
     int64_t now = 1000;
-    poCreationBound::SetClock([&now] { return now; });
-    struct Restore
-    {
-        ~Restore() { poCreationBound::SetClock(nullptr); }
-    } restore;
+    poScopedCreationClock clock([&now] { return now; });
     const size_t kDevices = 2000;
     std::vector<poRdmDevice*> devices;
     for (size_t n = 0; n < kDevices; ++n)

@@ -3,6 +3,7 @@
 #include "tests/support/luEventRecorder.h"
 #include "tests/support/luTestApp.h"
 #include "tests/support/luTestObject.h"
+#include "tests/support/poScopedCreationClock.h"
 #include "common/Program/poCreationBound.h"
 #include "common/PoltraObjects/Universe/poReceivedUniverses.h"
 #include "common/PoltraObjects/Universe/poReceivedUniverseScope.h"
@@ -62,11 +63,7 @@ TEST_F(poUniverseTest, ArtNetSenderIsDetectedLostAndBack)
 TEST_F(poUniverseTest, UniversesDetectedAtOnceLeaveAFewLinesAndACount)
 {
     int64_t now = 1000;
-    poCreationBound::SetClock([&now] { return now; });
-    struct Restore
-    {
-        ~Restore() { poCreationBound::SetClock(nullptr); }
-    } restore;
+    poScopedCreationClock clock([&now] { return now; });
     const size_t kUniverses = 200;
     std::vector<poUniverse*> universes;
     for (size_t n = 0; n < kUniverses; ++n)
@@ -107,6 +104,51 @@ TEST_F(poUniverseTest, TwoArtNetSendersWarnNewestFirstAndRecover)
     EXPECT_EQ("Universe back normal", m_Log.GetEntries().front().m_Message);
     EXPECT_FALSE(m_Log.GetEntries().front().m_Alert);
     EXPECT_EQ("10.0.0.1", universe->GetSenderText());
+}
+
+// A second console sending the same thousands of universes warns of a few
+// by name and counts the others, in the window's alert kind, and so does its
+// end; the log keeps what it held before.
+TEST_F(poUniverseTest, WarningsOnManyUniversesAtOnceLeaveAFewLinesAndACount)
+{
+    int64_t now = 1000;
+    poScopedCreationClock clock([&now] { return now; });
+    const size_t kUniverses = 200;
+    std::vector<poUniverse*> universes;
+    for (size_t n = 0; n < kUniverses; ++n)
+        universes.push_back(AddUniverse(poUNIVERSE_TYPE_ARTNET, static_cast<int>(n + 1)));
+    const auto second = [&](bool both) {
+        for (poUniverse* universe : universes)
+        {
+            SendArtNet(universe, kNodeA, 1);
+            if (both)
+                SendArtNet(universe, kNodeB, 2);
+            Pass(universe);
+        }
+        now += poBurstLog::kWindowMilliseconds;
+        poBurstLog::TickAll();
+    };
+    second(false);
+    m_Log.Clear();
+    second(true);
+    ASSERT_EQ(poUNIVERSE_STATUS_MULTIPLE_SENDERS, universes.back()->GetStatus());
+    ASSERT_EQ(poBurstLog::kNamedPerWindow + 1, m_Log.GetCount());
+    EXPECT_EQ("WARNING! Multiple Senders: 10.0.0.2 | 10.0.0.1", m_Log.GetEntries().back().m_Message);
+    EXPECT_EQ(wxString::Format("WARNING! Multiple Senders on %zu more Universes",
+                               kUniverses - poBurstLog::kNamedPerWindow),
+              m_Log.GetEntries().front().m_Message);
+    EXPECT_TRUE(m_Log.GetEntries().front().m_Alert);
+
+    // The second console stops: its records expire in the seventh second.
+    m_Log.Clear();
+    for (int n = 0; n < 7; ++n)
+        second(false);
+    ASSERT_EQ(poUNIVERSE_STATUS_OK, universes.back()->GetStatus());
+    ASSERT_EQ(poBurstLog::kNamedPerWindow + 1, m_Log.GetCount());
+    EXPECT_EQ("Universe back normal", m_Log.GetEntries().back().m_Message);
+    EXPECT_EQ(wxString::Format("%zu more Universes back normal", kUniverses - poBurstLog::kNamedPerWindow),
+              m_Log.GetEntries().front().m_Message);
+    EXPECT_FALSE(m_Log.GetEntries().front().m_Alert);
 }
 
 TEST_F(poUniverseTest, SacnStatusFollowsPrioritiesAndExpectedSenders)

@@ -59,8 +59,10 @@ TEST_F(poUniverseTest, ArtNetSenderIsDetectedLostAndBack)
 
 // A console's thousands of universes, seen at once (again after the user
 // removed them, or as a show opens while it streams), leave a few named
-// lines and one count, so that the log keeps what it held before.
-TEST_F(poUniverseTest, UniversesDetectedAtOnceLeaveAFewLinesAndACount)
+// lines and one count, so that the log keeps what it held before; so do the
+// warnings a second console sending the same universes raises, in the
+// alert kind, and their end.
+TEST_F(poUniverseTest, UniversesDetectedOrWarnedOfAtOnceLeaveAFewLinesAndACount)
 {
     int64_t now = 1000;
     poScopedCreationClock clock([&now] { return now; });
@@ -68,19 +70,45 @@ TEST_F(poUniverseTest, UniversesDetectedAtOnceLeaveAFewLinesAndACount)
     std::vector<poUniverse*> universes;
     for (size_t n = 0; n < kUniverses; ++n)
         universes.push_back(AddUniverse(poUNIVERSE_TYPE_ARTNET, static_cast<int>(n + 1)));
-    for (poUniverse* universe : universes)
-    {
-        SendArtNet(universe, kNodeA, 10);
-        Pass(universe);
-    }
+    // A second of frames from console A (and B), then the window's count.
+    const auto second = [&](bool both) {
+        for (poUniverse* universe : universes)
+        {
+            SendArtNet(universe, kNodeA, 1);
+            if (both)
+                SendArtNet(universe, kNodeB, 2);
+            Pass(universe);
+        }
+    };
+    const auto countLine = [&]() -> wxString {
+        now += poBurstLog::kWindowMilliseconds;
+        poBurstLog::TickAll();
+        EXPECT_EQ(poBurstLog::kNamedPerWindow + 1, m_Log.GetCount());
+        return m_Log.GetCount() ? m_Log.GetEntries().front().m_Message : wxString();
+    };
+    const size_t more = kUniverses - poBurstLog::kNamedPerWindow;
+
+    second(false);
     ASSERT_EQ(poUNIVERSE_STATUS_OK, universes.back()->GetStatus());
     EXPECT_EQ(poBurstLog::kNamedPerWindow, m_Log.GetCount());
     EXPECT_EQ("Detected", m_Log.GetEntries().back().m_Message);
-    now += poBurstLog::kWindowMilliseconds;
-    poBurstLog::TickAll();
-    ASSERT_EQ(poBurstLog::kNamedPerWindow + 1, m_Log.GetCount());
-    EXPECT_EQ(wxString::Format("%zu more Universes detected", kUniverses - poBurstLog::kNamedPerWindow),
-              m_Log.GetEntries().front().m_Message);
+    EXPECT_EQ(wxString::Format("%zu more Universes detected", more), countLine());
+    EXPECT_FALSE(m_Log.GetEntries().front().m_Alert);
+
+    m_Log.Clear();
+    second(true);
+    ASSERT_EQ(poUNIVERSE_STATUS_MULTIPLE_SENDERS, universes.back()->GetStatus());
+    EXPECT_EQ("WARNING! Multiple Senders: 10.0.0.2 | 10.0.0.1", m_Log.GetEntries().back().m_Message);
+    EXPECT_EQ(wxString::Format("WARNING! Multiple Senders on %zu more Universes", more), countLine());
+    EXPECT_TRUE(m_Log.GetEntries().front().m_Alert);
+
+    // Console B stops: its records expire in the seventh second.
+    m_Log.Clear();
+    for (int n = 0; n < 7; ++n)
+        second(false);
+    ASSERT_EQ(poUNIVERSE_STATUS_OK, universes.back()->GetStatus());
+    EXPECT_EQ("Universe back normal", m_Log.GetEntries().back().m_Message);
+    EXPECT_EQ(wxString::Format("%zu more Universes back normal", more), countLine());
     EXPECT_FALSE(m_Log.GetEntries().front().m_Alert);
 }
 
@@ -104,51 +132,6 @@ TEST_F(poUniverseTest, TwoArtNetSendersWarnNewestFirstAndRecover)
     EXPECT_EQ("Universe back normal", m_Log.GetEntries().front().m_Message);
     EXPECT_FALSE(m_Log.GetEntries().front().m_Alert);
     EXPECT_EQ("10.0.0.1", universe->GetSenderText());
-}
-
-// A second console sending the same thousands of universes warns of a few
-// by name and counts the others, in the window's alert kind, and so does its
-// end; the log keeps what it held before.
-TEST_F(poUniverseTest, WarningsOnManyUniversesAtOnceLeaveAFewLinesAndACount)
-{
-    int64_t now = 1000;
-    poScopedCreationClock clock([&now] { return now; });
-    const size_t kUniverses = 200;
-    std::vector<poUniverse*> universes;
-    for (size_t n = 0; n < kUniverses; ++n)
-        universes.push_back(AddUniverse(poUNIVERSE_TYPE_ARTNET, static_cast<int>(n + 1)));
-    const auto second = [&](bool both) {
-        for (poUniverse* universe : universes)
-        {
-            SendArtNet(universe, kNodeA, 1);
-            if (both)
-                SendArtNet(universe, kNodeB, 2);
-            Pass(universe);
-        }
-        now += poBurstLog::kWindowMilliseconds;
-        poBurstLog::TickAll();
-    };
-    second(false);
-    m_Log.Clear();
-    second(true);
-    ASSERT_EQ(poUNIVERSE_STATUS_MULTIPLE_SENDERS, universes.back()->GetStatus());
-    ASSERT_EQ(poBurstLog::kNamedPerWindow + 1, m_Log.GetCount());
-    EXPECT_EQ("WARNING! Multiple Senders: 10.0.0.2 | 10.0.0.1", m_Log.GetEntries().back().m_Message);
-    EXPECT_EQ(wxString::Format("WARNING! Multiple Senders on %zu more Universes",
-                               kUniverses - poBurstLog::kNamedPerWindow),
-              m_Log.GetEntries().front().m_Message);
-    EXPECT_TRUE(m_Log.GetEntries().front().m_Alert);
-
-    // The second console stops: its records expire in the seventh second.
-    m_Log.Clear();
-    for (int n = 0; n < 7; ++n)
-        second(false);
-    ASSERT_EQ(poUNIVERSE_STATUS_OK, universes.back()->GetStatus());
-    ASSERT_EQ(poBurstLog::kNamedPerWindow + 1, m_Log.GetCount());
-    EXPECT_EQ("Universe back normal", m_Log.GetEntries().back().m_Message);
-    EXPECT_EQ(wxString::Format("%zu more Universes back normal", kUniverses - poBurstLog::kNamedPerWindow),
-              m_Log.GetEntries().front().m_Message);
-    EXPECT_FALSE(m_Log.GetEntries().front().m_Alert);
 }
 
 TEST_F(poUniverseTest, SacnStatusFollowsPrioritiesAndExpectedSenders)

@@ -843,6 +843,12 @@ void poObjectListCtrl::LetGoInBurst(long leaving)
     // listed are alive: a deleted one said so and left its rows), and the
     // list fills from what the pool holds once the removal is done.
     m_BurstCleared = true;
+    // The refill shows the first of these still listed where the top row
+    // was, rather than jumping to the list's start (compared by address
+    // only: some are deleted by then).
+    m_BurstTopRows.clear();
+    for (long row = std::max(0L, GetTopItem()); row < GetItemCount(); ++row)
+        m_BurstTopRows.push_back(GetRowObject(row));
     if (GetItemCount() > 0)
         ClearRows();
 }
@@ -855,10 +861,27 @@ void poObjectListCtrl::EndBurst()
     m_BurstCleared = false;
     if (!m_Pool)
         return;
+    std::vector<const luObjectWithProperties*> topRows;
+    topRows.swap(m_BurstTopRows);
     if (m_Updating)
+    {
         m_ReloadPending = true;
-    else
-        Reload();
+        return;
+    }
+    Reload();
+    for (const luObjectWithProperties* object : topRows)
+    {
+        const long row = FindRow(object);
+        if (row < 0)
+            continue;
+        // Scrolling up to a row puts it on top.
+        if (row > 0)
+        {
+            EnsureVisible(GetItemCount() - 1);
+            EnsureVisible(row);
+        }
+        break;
+    }
 }
 
 bool poObjectListCtrl::TakeInBulkChanges()

@@ -210,6 +210,8 @@ private:
     // and whether the list let go of its rows for them.
     long m_LeftInBurst = 0;
     bool m_BurstCleared = false;
+    // The objects of the rows from the top row down when the list let go.
+    std::vector<const luObjectWithProperties*> m_BurstTopRows;
     // What a bulk update changed, so that its end does only what is needed.
     bool m_ReloadPending = false;
     // The objects a bulk update added with notice and those whose rows

@@ -737,6 +737,28 @@ TEST_F(poFilterListTest, AScrolledListClosesWithItsWindowWithoutToolkitComplaint
     EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop()));
 }
 
+// Objects removed in one go from the middle of a long list: the list fills
+// again from the first row left at or below the one that was on top, instead
+// of jumping to its start.
+TEST_F(poFilterListTest, ObjectsLeavingInOneGoKeepTheRowsOnScreen)
+{
+    constexpr int kCount = 300;
+    for (int i = 0; i < kCount; ++i)
+        Add("Fixture", wxString::Format("n%03d", i));
+    poFilterList* list = AddList();
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return !list->GetList()->IsFillPending(); }, 5000));
+    poObjectListCtrl* control = list->GetList();
+    control->EnsureVisible(kCount - 1);
+    control->EnsureVisible(150);
+    luProcessPendingEvents();
+    ASSERT_EQ(150, control->GetTopItem());
+    for (int i = 100; i < 200; ++i)
+        m_Pool.Remove(m_Objects[wxString::Format("n%03d", i)], true, true, true);
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return list->GetItemCount() == kCount - 100; }, 5000));
+    luProcessPendingEvents();
+    EXPECT_EQ("n200", list->GetCell(control->GetTopItem(), 0));
+}
+
 // A batch may add some objects without a notice (their owner refreshes the
 // lists later, or never) before the first with one: the list still shows
 // every object of the show when the batch ends.

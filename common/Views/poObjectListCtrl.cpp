@@ -676,7 +676,10 @@ void poObjectListCtrl::OnPoolChanged(wxCommandEvent& event)
             LetGoUntilUpdateEnds();
         }
         else
+        {
+            NoteBurstTop();
             LetGoInBurst(event.GetInt() == luID_POOL_CLEARED ? GetItemCount() : 1);
+        }
         luBaseListPropertyGrid::OnPoolChanged(event);
         break;
     case luID_POOL_BEGIN_UPDATE:
@@ -801,6 +804,7 @@ void poObjectListCtrl::OnObjectDeleted(wxCommandEvent& event)
             m_BulkAdded.erase(std::remove(m_BulkAdded.begin(), m_BulkAdded.end(), object), m_BulkAdded.end());
         }
     }
+    NoteBurstTop();
     // Never called: its own rows go first.
     luBaseListPropertyGrid::OnObjectDeleted(event);
     if (m_Updating)
@@ -827,6 +831,20 @@ void poObjectListCtrl::LetGoUntilUpdateEnds()
         ClearRows();
 }
 
+void poObjectListCtrl::NoteBurstTop()
+{
+    if (m_Shown || !m_Pool || m_Updating || m_LeftInBurst > 0)
+        return;
+    // Before the first row of the removal goes: rows deleted one by one
+    // above the top row move the others up under it. The rows of a page
+    // and the few deleted one by one are enough to find one left.
+    m_BurstTop = std::max(0L, GetTopItem());
+    m_BurstTopRows.clear();
+    const long end = std::min<long>(GetItemCount(), m_BurstTop + GetCountPerPage() + LeavingRowByRow + 1);
+    for (long row = m_BurstTop; row < end; ++row)
+        m_BurstTopRows.push_back(GetRowObject(row));
+}
+
 void poObjectListCtrl::LetGoInBurst(long leaving)
 {
     if (m_Shown || !m_Pool)
@@ -843,12 +861,6 @@ void poObjectListCtrl::LetGoInBurst(long leaving)
     // listed are alive: a deleted one said so and left its rows), and the
     // list fills from what the pool holds once the removal is done.
     m_BurstCleared = true;
-    // The refill shows the first of these still listed where the top row
-    // was, rather than jumping to the list's start (compared by address
-    // only: some are deleted by then).
-    m_BurstTopRows.clear();
-    for (long row = std::max(0L, GetTopItem()); row < GetItemCount(); ++row)
-        m_BurstTopRows.push_back(GetRowObject(row));
     if (GetItemCount() > 0)
         ClearRows();
 }
@@ -869,18 +881,24 @@ void poObjectListCtrl::EndBurst()
         return;
     }
     Reload();
+    // The first row still listed of those that were on top goes on top
+    // again (compared by address only: some are deleted by then); when
+    // they all went, the row at the old top's place.
+    long top = std::min<long>(m_BurstTop, GetItemCount() - 1);
     for (const luObjectWithProperties* object : topRows)
     {
         const long row = FindRow(object);
-        if (row < 0)
-            continue;
-        // Scrolling up to a row puts it on top.
-        if (row > 0)
+        if (row >= 0)
         {
-            EnsureVisible(GetItemCount() - 1);
-            EnsureVisible(row);
+            top = row;
+            break;
         }
-        break;
+    }
+    // Scrolling up to a row puts it on top.
+    if (top > 0)
+    {
+        EnsureVisible(GetItemCount() - 1);
+        EnsureVisible(top);
     }
 }
 

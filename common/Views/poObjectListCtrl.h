@@ -141,6 +141,8 @@ protected:
     // by one up to LeavingRowByRow; past it every row goes at once and the
     // list fills again when the event loop runs next (EndBurst).
     void LetGoInBurst(long leaving);
+    // At a burst's first object, before its row goes: which rows were on top.
+    void NoteBurstTop();
     void EndBurst();
     void OnRowObjectSelected(luObjectWithProperties* object) override;
     void OnMouse(wxMouseEvent& event) override;
@@ -210,7 +212,9 @@ private:
     // and whether the list let go of its rows for them.
     long m_LeftInBurst = 0;
     bool m_BurstCleared = false;
-    // The objects of the rows from the top row down when the list let go.
+    // The top row and the objects of the rows from it down when the burst
+    // began.
+    long m_BurstTop = 0;
     std::vector<const luObjectWithProperties*> m_BurstTopRows;
     // What a bulk update changed, so that its end does only what is needed.
     bool m_ReloadPending = false;

@@ -737,26 +737,43 @@ TEST_F(poFilterListTest, AScrolledListClosesWithItsWindowWithoutToolkitComplaint
     EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop()));
 }
 
-// Objects removed in one go from the middle of a long list: the list fills
+// Objects removed in one go from the middle of a long list, by the pool's
+// notices in pool order or by the list's own "Remove" (last row first, so
+// rows above the top go one by one before the list lets go): the list fills
 // again from the first row left at or below the one that was on top, instead
 // of jumping to its start.
 TEST_F(poFilterListTest, ObjectsLeavingInOneGoKeepTheRowsOnScreen)
 {
     constexpr int kCount = 300;
-    for (int i = 0; i < kCount; ++i)
-        Add("Fixture", wxString::Format("n%03d", i));
-    poFilterList* list = AddList();
-    ASSERT_TRUE(luRunEventLoopUntil([&] { return !list->GetList()->IsFillPending(); }, 5000));
-    poObjectListCtrl* control = list->GetList();
-    control->EnsureVisible(kCount - 1);
-    control->EnsureVisible(150);
-    luProcessPendingEvents();
-    ASSERT_EQ(150, control->GetTopItem());
-    for (int i = 100; i < 200; ++i)
-        m_Pool.Remove(m_Objects[wxString::Format("n%03d", i)], true, true, true);
-    ASSERT_TRUE(luRunEventLoopUntil([&] { return list->GetItemCount() == kCount - 100; }, 5000));
-    luProcessPendingEvents();
-    EXPECT_EQ("n200", list->GetCell(control->GetTopItem(), 0));
+    for (const bool byList : {false, true})
+    {
+        SCOPED_TRACE(byList ? "the list's Remove" : "pool notices");
+        m_Pool.Clear(true, true, false);
+        m_Objects.clear();
+        for (int i = 0; i < kCount; ++i)
+            Add("Fixture", wxString::Format("n%03d", i));
+        poFilterList* list = AddList();
+        ASSERT_TRUE(luRunEventLoopUntil([&] { return !list->GetList()->IsFillPending(); }, 5000));
+        poObjectListCtrl* control = list->GetList();
+        control->EnsureVisible(kCount - 1);
+        control->EnsureVisible(190);
+        luProcessPendingEvents();
+        ASSERT_EQ(190, control->GetTopItem());
+        for (int i = 100; i < 200; ++i)
+        {
+            Item* item = m_Objects[wxString::Format("n%03d", i)];
+            if (byList)
+                item->SetSelected(true, true, 0);
+            else
+                m_Pool.Remove(item, true, true, true);
+        }
+        if (byList)
+            Command(list, poFilterList::ID_REMOVE);
+        ASSERT_TRUE(luRunEventLoopUntil([&] { return list->GetItemCount() == kCount - 100; }, 5000));
+        luProcessPendingEvents();
+        EXPECT_EQ("n200", list->GetCell(control->GetTopItem(), 0));
+        m_Book->DeletePage(static_cast<size_t>(m_Book->FindPage(list)));
+    }
 }
 
 // A batch may add some objects without a notice (their owner refreshes the

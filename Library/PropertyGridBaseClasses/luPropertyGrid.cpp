@@ -322,13 +322,18 @@ void luPropertyGrid::RefreshChangedValues()
     if (m_RefreshOnlyWhenShown && !IsShownOnScreen())
         return;
     // Categories and the fixed children of aggregate items are skipped,
-    // hidden items are visited.
+    // hidden items are visited. Drawing an item draws the window before it
+    // returns: the items are drawn together once the values are written,
+    // rather than for each object whose value changed (hundreds of objects
+    // just made by a peer held the window for seconds).
+    bool changed = false;
     for (auto it = GetIterator(wxPG_ITERATE_NORMAL); !it.AtEnd(); it.Next())
     {
         wxPGProperty* item = it.GetProperty();
         const wxString key = item->GetName();
         luProperty* reference = nullptr;
         bool differing = false;
+        bool itemChanged = false;
         for (size_t i = 0; i < m_Objects.size(); ++i)
         {
             luObjectWithProperties* object = m_Objects[i];
@@ -344,7 +349,10 @@ void luPropertyGrid::RefreshChangedValues()
             if (differing)
             {
                 if (!item->IsValueUnspecified())
+                {
                     item->SetValueToUnspecified();
+                    itemChanged = true;
+                }
                 continue;
             }
             if (!object->IsModified() || !property || !property->IsChanged())
@@ -352,18 +360,34 @@ void luPropertyGrid::RefreshChangedValues()
             const wxVariant value = property->GetVariant();
             if (!value.IsNull())
             {
-                item->SetValue(value);
-                EnableProperty(item, !property->HasFlag(luPROPERTY_READONLY));
+                item->SetValue(value, nullptr, 0);
+                const bool enabled = !property->HasFlag(luPROPERTY_READONLY);
+                if (enabled != item->IsEnabled())
+                    EnableProperty(item, enabled);
                 const bool hidden = property->HasFlag(luPROPERTY_HIDDEN);
                 if (hidden != item->HasFlag(wxPG_PROP_HIDDEN))
                     HideProperty(item, hidden, wxPG_RECURSE);
-                RefreshProperty(item);
+                itemChanged = true;
             }
             property->SetChanged(false);
+        }
+        if (!itemChanged)
+            continue;
+        changed = true;
+        // The editor of a selected item shows the new value too.
+        for (wxPGProperty* selected = GetSelection(); selected; selected = selected->GetParent())
+        {
+            if (selected == item)
+            {
+                RefreshProperty(item);
+                break;
+            }
         }
     }
     for (luObjectWithProperties* object : m_Objects)
         object->SetModified(nullptr, false);
+    if (changed)
+        Refresh();
 }
 
 void luPropertyGrid::OnPropertyGridChanged(wxPropertyGridEvent& event)

@@ -66,7 +66,7 @@ poBurstLog& poBurstLog::UniversesSenderCount()
 
 poBurstLog& poBurstLog::UniversesSendersDropped()
 {
-    static poBurstLog log(_("More senders than %llu more Universes keep track of"), true);
+    static poBurstLog log(_("%llu more Universes hear more senders than they keep track of"), true);
     return log;
 }
 

@@ -432,6 +432,38 @@ TEST_F(GridFixture, ValuesChangedElsewhereAreWrittenWithoutARebuild)
     EXPECT_EQ(a->GetChangeSource(), nullptr);
 }
 
+// Hundreds of selected objects whose values all changed (just made by a
+// peer, or changed by a command): the grid is drawn once for the tick, not
+// once per object and item, which held the window for seconds.
+TEST_F(GridFixture, ValuesOfManyObjectsChangedElsewhereDrawTheGridOnce)
+{
+    constexpr int kObjects = 200;
+    std::vector<luGridTestObject*> made;
+    for (int i = 0; i < kObjects; ++i)
+    {
+        made.push_back(MakeGeneric("a", "1"));
+        made.back()->SetSelected(true, false, 0);
+    }
+    ASSERT_TRUE(WaitForRebuild());
+    luProcessPendingEvents();
+    int paints = 0;
+    grid->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    });
+    for (luGridTestObject* object : made)
+    {
+        object->FindProperty("GenericName")->SetVariant(wxVariant("renamed"));
+        object->FindProperty("GenericID")->SetVariant(wxVariant("2"));
+        object->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, "detail");
+    }
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return !made.back()->IsModified(); }, 5000));
+    luProcessPendingEvents();
+    EXPECT_EQ("renamed", Text("GenericName"));
+    EXPECT_EQ("2", Text("GenericID"));
+    EXPECT_LE(paints, 4);
+}
+
 TEST_F(GridFixture, FlagChangesElsewhereEnableAndHideItems)
 {
     luGridTestObject* a = MakeGeneric("a", "1");

@@ -124,9 +124,39 @@ void poBurstLog::SayUnsaid()
     m_Unsaid = 0;
 }
 
+bool poBurstLog::StormMinuteOver(int64_t now) const
+{
+    return now < m_StormMinuteStart || now - m_StormMinuteStart >= kStormMilliseconds;
+}
+
+void poBurstLog::EndStormMinute(int64_t now)
+{
+    const bool quiet = m_Unsaid == 0;
+    SayUnsaid();
+    if (quiet)
+        m_InStorm = false;
+    else
+        m_StormMinuteStart = now;
+}
+
 void poBurstLog::Add(const wxString& message, luObjectWithProperties* sender)
 {
     const int64_t now = poCreationBound::Now();
+    if (m_InStorm && StormMinuteOver(now))
+        EndStormMinute(now);
+    if (!m_InStorm && m_InWindow && WindowOver(now) && m_Unsaid > 0)
+    {
+        // The window counted more than it named and more come: a storm.
+        SayUnsaid();
+        m_InWindow = false;
+        m_InStorm = true;
+        m_StormMinuteStart = now;
+    }
+    if (m_InStorm)
+    {
+        ++m_Unsaid;
+        return;
+    }
     if (!m_InWindow || WindowOver(now))
     {
         SayUnsaid();
@@ -146,9 +176,25 @@ void poBurstLog::Add(const wxString& message, luObjectWithProperties* sender)
 
 void poBurstLog::Tick()
 {
-    if (!m_InWindow || !WindowOver(poCreationBound::Now()))
+    const int64_t now = poCreationBound::Now();
+    if (m_InStorm)
+    {
+        if (StormMinuteOver(now))
+            EndStormMinute(now);
         return;
-    SayUnsaid();
+    }
+    if (!m_InWindow || !WindowOver(now))
+        return;
+    // A window that counted more than it named and passed starts a storm
+    // if more of its kind come within the minute after it.
+    if (m_Unsaid > 0)
+    {
+        SayUnsaid();
+        m_InWindow = false;
+        m_InStorm = true;
+        m_StormMinuteStart = now;
+        return;
+    }
     m_InWindow = false;
 }
 
@@ -157,4 +203,5 @@ void poBurstLog::Reset()
     m_InWindow = false;
     m_Named = 0;
     m_Unsaid = 0;
+    m_InStorm = false;
 }

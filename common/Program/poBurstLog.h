@@ -19,12 +19,20 @@ class luObjectWithProperties;
 // it or before the next window's first line. When only a few are lost,
 // every one has its own line.
 //
+// A peer that keeps doing it (a faulty device whose hundreds of switches
+// are lost and seen again every other second) would fill the log with
+// named lines all the same: a window that counted more than it named
+// starts a storm, in which the kind names nobody and says its count once
+// every kStormMilliseconds; the storm ends with a minute that brought
+// nothing.
+//
 // Times are on poCreationBound::Now's clock. GUI thread only.
 class poBurstLog
 {
 public:
     static constexpr size_t kNamedPerWindow = 5;
     static constexpr int64_t kWindowMilliseconds = 1000;
+    static constexpr int64_t kStormMilliseconds = 60000;
 
     // more: the line for those not named, with one %llu (their count);
     // alert: whether the lines are alerts.
@@ -70,7 +78,11 @@ public:
 
 private:
     bool WindowOver(int64_t now) const;
+    bool StormMinuteOver(int64_t now) const;
     void SayUnsaid();
+    // At a storm minute's end: its count is said; one that brought nothing
+    // ends the storm.
+    void EndStormMinute(int64_t now);
 
     wxString m_More;
     bool m_Alert;
@@ -78,4 +90,6 @@ private:
     int64_t m_WindowStart = 0;
     size_t m_Named = 0;
     uint64_t m_Unsaid = 0;
+    bool m_InStorm = false;
+    int64_t m_StormMinuteStart = 0;
 };

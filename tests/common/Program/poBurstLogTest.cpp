@@ -46,7 +46,7 @@ struct BurstLogFixture : ::testing::Test
 
 // Each window names its first few; what it counted beyond them is said
 // once the window has passed, before the next window's first line, and
-// only once.
+// only once. Windows a quiet minute apart each name their first few again.
 TEST_F(BurstLogFixture, EachWindowNamesAFewAndCountsTheRestOnce)
 {
     static_assert(poBurstLog::kNamedPerWindow == 5, "the lines below name five");
@@ -55,16 +55,50 @@ TEST_F(BurstLogFixture, EachWindowNamesAFewAndCountsTheRestOnce)
     m_Lost.Tick();
     EXPECT_EQ(5u, m_Log.GetCount()) << "the window is still open";
     Lose(1);
-    // Lost again in the next window, before any Tick said the count.
     m_Now += 1;
+    m_Lost.Tick();
+    m_Lost.Tick();
+    m_Now += poBurstLog::kStormMilliseconds;
+    m_Lost.Tick();
     Lose(2);
     m_Now += poBurstLog::kWindowMilliseconds;
-    m_Lost.Tick();
     m_Lost.Tick();
     const std::vector<wxString> expected = {"Lost 1", "Lost 2", "Lost 3", "Lost 4", "Lost 5",
                                             "Lost 3 more", "Lost 9", "Lost 10"};
     EXPECT_EQ(expected, Lines());
     EXPECT_EQ(0u, m_Lost.GetUnsaid());
+}
+
+// A peer that keeps doing it (hundreds of switches lost and seen again
+// every other second): after a window that counted more than it named, the
+// kind names nobody and says its count once a minute, until a minute brings
+// nothing; so the log keeps the user's earlier entries.
+TEST_F(BurstLogFixture, APeerThatKeepsDoingItIsCountedOnceAMinute)
+{
+    Lose(500);
+    // The next window, before any Tick said the first one's count.
+    m_Now += poBurstLog::kWindowMilliseconds;
+    Lose(500);
+    for (int64_t second = 2; second < 60; second += 2)
+    {
+        m_Now += 2 * poBurstLog::kWindowMilliseconds;
+        Lose(500);
+        m_Lost.Tick();
+    }
+    std::vector<wxString> expected = {"Lost 1", "Lost 2", "Lost 3", "Lost 4", "Lost 5", "Lost 495 more"};
+    EXPECT_EQ(expected, Lines());
+    m_Now = 5000 + poBurstLog::kWindowMilliseconds + poBurstLog::kStormMilliseconds;
+    m_Lost.Tick();
+    expected.push_back("Lost 15000 more");
+    EXPECT_EQ(expected, Lines());
+    // A minute that brings nothing ends the storm without a line.
+    m_Now += poBurstLog::kStormMilliseconds;
+    m_Lost.Tick();
+    EXPECT_EQ(expected, Lines());
+    Lose(1);
+    expected.push_back(wxString::Format("Lost %d", m_Named));
+    EXPECT_EQ(expected, Lines());
+    EXPECT_TRUE(m_Log.GetEntries().front().m_Alert);
 }
 
 // A clock set back ends the window: nothing waits for a minute that may

@@ -6,6 +6,8 @@
 
 #include <wx/intl.h>
 
+#include <algorithm>
+
 poBurstLog::poBurstLog(const wxString& more, bool alert) : m_More(more), m_Alert(alert)
 {
 }
@@ -133,13 +135,23 @@ void poBurstLog::EndStormMinute(int64_t now)
 {
     const bool quiet = m_Unsaid == 0;
     SayUnsaid();
+    m_Causes.clear();
     if (quiet)
         m_InStorm = false;
     else
         m_StormMinuteStart = now;
 }
 
-void poBurstLog::Add(const wxString& message, luObjectWithProperties* sender)
+bool poBurstLog::TakeNewCause(const wxString& cause)
+{
+    if (cause.empty() || m_Causes.size() >= kCausesPerWindow ||
+        std::find(m_Causes.begin(), m_Causes.end(), cause) != m_Causes.end())
+        return false;
+    m_Causes.push_back(cause);
+    return true;
+}
+
+void poBurstLog::Add(const wxString& message, luObjectWithProperties* sender, const wxString& cause)
 {
     const int64_t now = poCreationBound::Now();
     if (m_InStorm && StormMinuteOver(now))
@@ -151,27 +163,27 @@ void poBurstLog::Add(const wxString& message, luObjectWithProperties* sender)
         m_InWindow = false;
         m_InStorm = true;
         m_StormMinuteStart = now;
+        m_Causes.clear();
     }
-    if (m_InStorm)
-    {
-        ++m_Unsaid;
-        return;
-    }
-    if (!m_InWindow || WindowOver(now))
+    if (!m_InStorm && (!m_InWindow || WindowOver(now)))
     {
         SayUnsaid();
         m_InWindow = true;
         m_WindowStart = now;
         m_Named = 0;
+        m_Causes.clear();
     }
-    if (m_Named < kNamedPerWindow)
+    const bool named = m_InStorm ? TakeNewCause(cause) : (m_Named < kNamedPerWindow || TakeNewCause(cause));
+    if (!named)
     {
-        ++m_Named;
-        if (g_Log)
-            g_Log->AddEntry(message, sender, m_Alert);
+        ++m_Unsaid;
         return;
     }
-    ++m_Unsaid;
+    ++m_Named;
+    if (!m_InStorm)
+        TakeNewCause(cause);
+    if (g_Log)
+        g_Log->AddEntry(message, sender, m_Alert);
 }
 
 void poBurstLog::Tick()
@@ -204,4 +216,5 @@ void poBurstLog::Reset()
     m_Named = 0;
     m_Unsaid = 0;
     m_InStorm = false;
+    m_Causes.clear();
 }

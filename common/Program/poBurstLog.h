@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class luObjectWithProperties;
 
@@ -33,6 +34,7 @@ public:
     static constexpr size_t kNamedPerWindow = 5;
     static constexpr int64_t kWindowMilliseconds = 1000;
     static constexpr int64_t kStormMilliseconds = 60000;
+    static constexpr size_t kCausesPerWindow = 8;
 
     // more: the line for those not named, with one %llu (their count);
     // alert: whether the lines are alerts.
@@ -43,7 +45,11 @@ public:
 
     // The object's status changed: the message (with the object as its
     // sender) when the window has names left, else counted.
-    void Add(const wxString& message, luObjectWithProperties* sender);
+    // A cause (the senders of a warning) not yet named in the window (or
+    // the storm's minute) is named even past kNamedPerWindow, up to
+    // kCausesPerWindow causes, so that a second fault amid a burst of the
+    // first is still read by name.
+    void Add(const wxString& message, luObjectWithProperties* sender, const wxString& cause = wxString());
     // Says how many more were lost once their window has passed.
     void Tick();
     // Counted but not yet said.
@@ -83,6 +89,8 @@ private:
     // At a storm minute's end: its count is said; one that brought nothing
     // ends the storm.
     void EndStormMinute(int64_t now);
+    // Notes the cause when it is new to the window and there is room.
+    bool TakeNewCause(const wxString& cause);
 
     wxString m_More;
     bool m_Alert;
@@ -92,4 +100,5 @@ private:
     uint64_t m_Unsaid = 0;
     bool m_InStorm = false;
     int64_t m_StormMinuteStart = 0;
+    std::vector<wxString> m_Causes; // named in this window or storm minute
 };

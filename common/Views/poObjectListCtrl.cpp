@@ -678,7 +678,12 @@ void poObjectListCtrl::OnPoolChanged(wxCommandEvent& event)
         else
         {
             NoteBurstTop();
-            LetGoInBurst(event.GetInt() == luID_POOL_CLEARED ? GetItemCount() : 1);
+            // Only rows that leave count: a list none of whose rows go
+            // keeps them.
+            if (event.GetInt() == luID_POOL_CLEARED)
+                LetGoInBurst(GetItemCount());
+            else
+                LetGoInBurst(FindRow(static_cast<luObjectWithProperties*>(event.GetClientData())) >= 0 ? 1 : 0);
         }
         luBaseListPropertyGrid::OnPoolChanged(event);
         break;
@@ -805,6 +810,7 @@ void poObjectListCtrl::OnObjectDeleted(wxCommandEvent& event)
         }
     }
     NoteBurstTop();
+    const long rows = GetItemCount();
     // Never called: its own rows go first.
     luBaseListPropertyGrid::OnObjectDeleted(event);
     if (m_Updating)
@@ -813,7 +819,7 @@ void poObjectListCtrl::OnObjectDeleted(wxCommandEvent& event)
         LetGoUntilUpdateEnds();
     }
     else
-        LetGoInBurst(1);
+        LetGoInBurst(GetItemCount() < rows ? 1 : 0);
 }
 
 void poObjectListCtrl::LetGoUntilUpdateEnds()
@@ -847,11 +853,11 @@ void poObjectListCtrl::NoteBurstTop()
 
 void poObjectListCtrl::LetGoInBurst(long leaving)
 {
-    if (m_Shown || !m_Pool)
+    if (m_Shown || !m_Pool || leaving <= 0)
         return;
     if (m_LeftInBurst == 0)
         CallAfter(&poObjectListCtrl::EndBurst);
-    m_LeftInBurst += std::max(1L, leaving);
+    m_LeftInBurst += leaving;
     if (m_LeftInBurst <= LeavingRowByRow || m_BurstCleared)
         return;
     // Deleting a row of a list scrolled to its end moves the scroll bar,

@@ -798,13 +798,18 @@ void poUniverse::OneSecondPass()
                 poBurstLog::UniversesDetected().Add("Detected", this);
             break;
         case poUNIVERSE_STATUS_MULTIPLE_SENDERS:
-            poBurstLog::UniversesMultipleSenders().Add("WARNING! Multiple Senders: " + GetSenderText(), this);
+        {
+            const wxString senders = GetSenderText();
+            poBurstLog::UniversesMultipleSenders().Add("WARNING! Multiple Senders: " + senders, this, senders);
             break;
+        }
         case poUNIVERSE_STATUS_SENDER_COUNT:
-            poBurstLog::UniversesSenderCount().Add("WARNING! sACN Number of Senders does not match: " +
-                                                       GetSenderText(),
-                                                   this);
+        {
+            const wxString senders = GetSenderText();
+            poBurstLog::UniversesSenderCount().Add("WARNING! sACN Number of Senders does not match: " + senders,
+                                                   this, senders);
             break;
+        }
         default:
             break;
         }

@@ -866,3 +866,60 @@ TEST_F(poFilterListTest, ObjectsLeavingInOneGoCostTheControlAFewDeletions)
         m_Book->DeletePage(static_cast<size_t>(m_Book->FindPage(list)));
     }
 }
+
+// Objects leaving in dozens outside a bulk update ("Remove Selected
+// Item(s)", "Remove Lost Network Items") leave the technician's lists where
+// they were: a list none of whose rows left is not refilled, and no list
+// jumps back to its top.
+TEST_F(poFilterListTest, ObjectsLeavingInDozensLeaveTheListsWhereTheyWere)
+{
+    constexpr int kFixtures = 300;
+    constexpr int kLeaving = poObjectListCtrl::LeavingRowByRow + 8;
+    struct Case
+    {
+        const char* m_Name;
+        const char* m_LeavingKind;
+    };
+    for (const Case& test : {Case{"other kind leaves", "Universe"}, Case{"listed kind leaves", "Fixture"}})
+    {
+        SCOPED_TRACE(test.m_Name);
+        m_Pool.Clear(true, true, false);
+        m_Objects.clear();
+        for (int i = 0; i < kFixtures; ++i)
+            Add("Fixture", wxString::Format("n%05d", i), false);
+        std::vector<luObjectWithProperties*> leaving;
+        for (int i = 0; i < kLeaving; ++i)
+        {
+            const wxString kind = test.m_LeavingKind;
+            // The leaving fixtures are the first rows, far above the view.
+            leaving.push_back(kind == "Fixture" ? m_Objects[wxString::Format("n%05d", i)]
+                                                : Add(kind, wxString::Format("u%05d", i), false));
+        }
+        poFilterList* list = AddList();
+        poObjectListCtrl* control = list->GetList();
+        ASSERT_TRUE(luRunEventLoopUntil([&] { return !control->IsFillPending(); }, 5000));
+        control->EnsureVisible(kFixtures - 1);
+        luProcessPendingEvents();
+        const long top = control->GetTopItem();
+        ASSERT_GT(top, kLeaving);
+        luObjectWithProperties* topObject = control->GetRowObject(top);
+        const uint64_t generation = control->GetRowGeneration();
+
+        for (luObjectWithProperties* object : leaving)
+            m_Pool.Remove(object, true, true, true);
+        const long expected = test.m_LeavingKind == wxString("Fixture") ? kFixtures - kLeaving : kFixtures;
+        ASSERT_TRUE(luRunEventLoopUntil(
+            [&] { return control->GetItemCount() == expected && !control->IsFillPending(); }, 5000));
+        luProcessPendingEvents();
+        // Still scrolled down, not back at the top.
+        EXPECT_GT(control->GetTopItem(), 0);
+        if (test.m_LeavingKind == wxString("Universe"))
+        {
+            // None of its rows left: the same rows in the same view.
+            EXPECT_EQ(top, control->GetTopItem());
+            EXPECT_EQ(topObject, control->GetRowObject(control->GetTopItem()));
+            EXPECT_EQ(generation, control->GetRowGeneration()) << "the list was refilled";
+        }
+        m_Book->DeletePage(static_cast<size_t>(m_Book->FindPage(list)));
+    }
+}

@@ -1256,3 +1256,36 @@ TEST_F(poUniverseTest, AUniverseMadeOnDemandIsAnnouncedOnlyWhileItIsInTheShow)
         m_Pool.Clear(true, true, false);
     }
 }
+
+// A second console sending hundreds of universes and, in the same second, a
+// stray node on one more universe: the technician must still read who the
+// stray sender is, not only that some more universes have two senders.
+TEST_F(poUniverseTest, ADistinctConflictAmidManyIsStillNamed)
+{
+    int64_t now = 1000;
+    poScopedCreationClock clock([&now] { return now; });
+    const size_t kUniverses = 100;
+    std::vector<poUniverse*> universes;
+    for (size_t n = 0; n <= kUniverses; ++n)
+        universes.push_back(AddUniverse(poUNIVERSE_TYPE_ARTNET, static_cast<int>(n + 1)));
+    for (poUniverse* universe : universes)
+    {
+        SendArtNet(universe, kNodeA, 1);
+        Pass(universe);
+    }
+    now += poBurstLog::kWindowMilliseconds;
+    poBurstLog::TickAll();
+    m_Log.Clear();
+    for (size_t n = 0; n <= kUniverses; ++n)
+    {
+        SendArtNet(universes[n], kNodeA, 1);
+        SendArtNet(universes[n], n == kUniverses ? kNodeC : kNodeB, 2);
+        Pass(universes[n]);
+    }
+    now += poBurstLog::kWindowMilliseconds;
+    poBurstLog::TickAll();
+    bool strayNamed = false;
+    for (const auto& entry : m_Log.GetEntries())
+        strayNamed = strayNamed || entry.m_Message.Contains("10.0.0.3");
+    EXPECT_TRUE(strayNamed) << "the stray sender 10.0.0.3 is named nowhere in the log";
+}

@@ -845,6 +845,9 @@ void poObjectListCtrl::NoteBurstTop()
     // above the top row move the others up under it. The rows of a page
     // and the few deleted one by one are enough to find one left.
     m_BurstTop = std::max(0L, GetTopItem());
+    // Rows deleted from a list at its top move no scroll bar and cost
+    // little one by one: such a list keeps its rows.
+    m_BurstScrolled = m_BurstTop > 0 && IsShownOnScreen();
     m_BurstTopRows.clear();
     const long end = std::min<long>(GetItemCount(), m_BurstTop + GetCountPerPage() + LeavingRowByRow + 1);
     for (long row = m_BurstTop; row < end; ++row)
@@ -858,7 +861,7 @@ void poObjectListCtrl::LetGoInBurst(long leaving)
     if (m_LeftInBurst == 0)
         CallAfter(&poObjectListCtrl::EndBurst);
     m_LeftInBurst += leaving;
-    if (m_LeftInBurst <= LeavingRowByRow || m_BurstCleared)
+    if (m_LeftInBurst <= LeavingRowByRow || m_BurstCleared || !m_BurstScrolled)
         return;
     // Deleting a row of a list scrolled to its end moves the scroll bar,
     // and the control then repaints the whole window before it returns:

@@ -138,8 +138,10 @@ protected:
     void LetGoUntilUpdateEnds();
     // Outside a bulk update, objects leaving in one go (a removal of
     // thousands of selected objects, a pool cleared) take their rows one
-    // by one up to LeavingRowByRow; past it every row goes at once and the
-    // list fills again when the event loop runs next (EndBurst).
+    // by one up to LeavingRowByRow; past it, in a list on screen scrolled
+    // away from its top (where each deleted row may move the scroll bar
+    // and draw the window), every row goes at once and the list fills
+    // again when the event loop runs next (EndBurst).
     void LetGoInBurst(long leaving);
     // At a burst's first object, before its row goes: which rows were on top.
     void NoteBurstTop();
@@ -215,6 +217,7 @@ private:
     // The top row and the objects of the rows from it down when the burst
     // began.
     long m_BurstTop = 0;
+    bool m_BurstScrolled = false;
     std::vector<const luObjectWithProperties*> m_BurstTopRows;
     // What a bulk update changed, so that its end does only what is needed.
     bool m_ReloadPending = false;

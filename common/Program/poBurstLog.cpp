@@ -137,9 +137,33 @@ void poBurstLog::EndStormMinute(int64_t now)
     SayUnsaid();
     m_Causes.clear();
     if (quiet)
+    {
         m_InStorm = false;
+        m_Overflowed = false;
+    }
     else
         m_StormMinuteStart = now;
+}
+
+void poBurstLog::CloseWindow(int64_t now)
+{
+    const bool overflowed = m_Unsaid > 0;
+    SayUnsaid();
+    m_InWindow = false;
+    if (!overflowed)
+        return;
+    // One burst is no storm: the next window names its first few again.
+    // A second window that counts more than it names within a minute of
+    // the first is one.
+    if (m_Overflowed && now >= m_LastOverflow && now - m_LastOverflow < kStormMilliseconds)
+    {
+        m_InStorm = true;
+        m_StormMinuteStart = now;
+        m_Causes.clear();
+        return;
+    }
+    m_Overflowed = true;
+    m_LastOverflow = now;
 }
 
 bool poBurstLog::TakeNewCause(const wxString& cause)
@@ -156,18 +180,10 @@ void poBurstLog::Add(const wxString& message, luObjectWithProperties* sender, co
     const int64_t now = poCreationBound::Now();
     if (m_InStorm && StormMinuteOver(now))
         EndStormMinute(now);
-    if (!m_InStorm && m_InWindow && WindowOver(now) && m_Unsaid > 0)
+    if (!m_InStorm && m_InWindow && WindowOver(now))
+        CloseWindow(now);
+    if (!m_InStorm && !m_InWindow)
     {
-        // The window counted more than it named and more come: a storm.
-        SayUnsaid();
-        m_InWindow = false;
-        m_InStorm = true;
-        m_StormMinuteStart = now;
-        m_Causes.clear();
-    }
-    if (!m_InStorm && (!m_InWindow || WindowOver(now)))
-    {
-        SayUnsaid();
         m_InWindow = true;
         m_WindowStart = now;
         m_Named = 0;
@@ -195,19 +211,8 @@ void poBurstLog::Tick()
             EndStormMinute(now);
         return;
     }
-    if (!m_InWindow || !WindowOver(now))
-        return;
-    // A window that counted more than it named and passed starts a storm
-    // if more of its kind come within the minute after it.
-    if (m_Unsaid > 0)
-    {
-        SayUnsaid();
-        m_InWindow = false;
-        m_InStorm = true;
-        m_StormMinuteStart = now;
-        return;
-    }
-    m_InWindow = false;
+    if (m_InWindow && WindowOver(now))
+        CloseWindow(now);
 }
 
 void poBurstLog::Reset()
@@ -216,5 +221,6 @@ void poBurstLog::Reset()
     m_Named = 0;
     m_Unsaid = 0;
     m_InStorm = false;
+    m_Overflowed = false;
     m_Causes.clear();
 }

@@ -22,10 +22,11 @@ class luObjectWithProperties;
 //
 // A peer that keeps doing it (a faulty device whose hundreds of switches
 // are lost and seen again every other second) would fill the log with
-// named lines all the same: a window that counted more than it named
-// starts a storm, in which the kind names nobody and says its count once
+// named lines all the same: a second window that counts more than it names
+// within kStormMilliseconds of the first starts a storm, in which the kind
+// names only causes new to the storm's minute and says its count once
 // every kStormMilliseconds; the storm ends with a minute that brought
-// nothing.
+// nothing. One burst is no storm.
 //
 // Times are on poCreationBound::Now's clock. GUI thread only.
 class poBurstLog
@@ -89,6 +90,9 @@ private:
     // At a storm minute's end: its count is said; one that brought nothing
     // ends the storm.
     void EndStormMinute(int64_t now);
+    // A window has passed: its count is said, and a second one that
+    // counted more than it named within a minute starts a storm.
+    void CloseWindow(int64_t now);
     // Notes the cause when it is new to the window and there is room.
     bool TakeNewCause(const wxString& cause);
 
@@ -99,6 +103,9 @@ private:
     size_t m_Named = 0;
     uint64_t m_Unsaid = 0;
     bool m_InStorm = false;
+    // Whether a window counted more than it named, and when it passed.
+    bool m_Overflowed = false;
+    int64_t m_LastOverflow = 0;
     int64_t m_StormMinuteStart = 0;
     std::vector<wxString> m_Causes; // named in this window or storm minute
 };

@@ -301,7 +301,11 @@ void poNetworkItem::OnLost()
 void poNetworkItem::WarnDoubleIp()
 {
     m_Status = poITEM_STATUS_MULTIPLE_SENDERS;
-    poBurstLog::NetworkItemsDoubleIp().Add("Warning! Double IP addresses detected on the network!", this);
+    // The address is the cause: a second conflict amid a faulty peer's
+    // hundreds is still named.
+    const poNetworkItemSender* sender = GetFirstSender();
+    poBurstLog::NetworkItemsDoubleIp().Add("Warning! Double IP addresses detected on the network!", this,
+                                           sender ? IpToString(sender->m_Address) : wxString());
 }
 
 void poNetworkItem::WarnMultipleSenders()
@@ -312,10 +316,13 @@ void poNetworkItem::WarnMultipleSenders()
         addresses.insert(sender->m_Address);
     // One address for several MACs is an address conflict; several
     // addresses answering for one item are devices sharing its ID.
+    wxString cause;
+    for (uint32_t address : addresses)
+        cause += (cause.empty() ? "" : " ") + IpToString(address);
     if (addresses.size() == 1)
-        poBurstLog::NetworkItemsDoubleIp().Add("Warning! Double IP addresses detected on the network!", this);
+        poBurstLog::NetworkItemsDoubleIp().Add("Warning! Double IP addresses detected on the network!", this, cause);
     else
-        poBurstLog::NetworkItemsDoubleId().Add("Warning! Double ID's detected on the network!", this);
+        poBurstLog::NetworkItemsDoubleId().Add("Warning! Double ID's detected on the network!", this, cause);
 }
 
 wxString poNetworkItem::GetStatusText(int status)

@@ -22,6 +22,7 @@
 #include "Library/object/luTrace.h"
 #include "common/Program/poLog.h"
 
+#include <wx/arrstr.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
@@ -38,6 +39,20 @@
 wxDEFINE_EVENT(poEVT_UNIVERSE_PATCH_CHANGED, wxCommandEvent);
 
 wxIMPLEMENT_DYNAMIC_CLASS(poUniverse, luCanvasObjectWithProperties);
+
+namespace
+{
+// The senders of a warning as a set, whatever order the text lists them in
+// (newest first): the same two consoles make one cause in the log.
+wxString SenderSetOf(const wxString& senders)
+{
+    wxArrayString parts = wxSplit(senders, '|', '\0');
+    for (wxString& part : parts)
+        part.Trim(true).Trim(false);
+    parts.Sort();
+    return wxJoin(parts, '|', '\0');
+}
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Construction and destruction
@@ -800,14 +815,15 @@ void poUniverse::OneSecondPass()
         case poUNIVERSE_STATUS_MULTIPLE_SENDERS:
         {
             const wxString senders = GetSenderText();
-            poBurstLog::UniversesMultipleSenders().Add("WARNING! Multiple Senders: " + senders, this, senders);
+            poBurstLog::UniversesMultipleSenders().Add("WARNING! Multiple Senders: " + senders, this,
+                                                       SenderSetOf(senders));
             break;
         }
         case poUNIVERSE_STATUS_SENDER_COUNT:
         {
             const wxString senders = GetSenderText();
             poBurstLog::UniversesSenderCount().Add("WARNING! sACN Number of Senders does not match: " + senders,
-                                                   this, senders);
+                                                   this, SenderSetOf(senders));
             break;
         }
         default:

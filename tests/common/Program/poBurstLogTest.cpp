@@ -46,7 +46,7 @@ struct BurstLogFixture : ::testing::Test
 
 // Each window names its first few; what it counted beyond them is said
 // once the window has passed, before the next window's first line, and
-// only once. Windows a quiet minute apart each name their first few again.
+// only once. One burst is no storm: the next window names again.
 TEST_F(BurstLogFixture, EachWindowNamesAFewAndCountsTheRestOnce)
 {
     static_assert(poBurstLog::kNamedPerWindow == 5, "the lines below name five");
@@ -55,13 +55,11 @@ TEST_F(BurstLogFixture, EachWindowNamesAFewAndCountsTheRestOnce)
     m_Lost.Tick();
     EXPECT_EQ(5u, m_Log.GetCount()) << "the window is still open";
     Lose(1);
+    // Lost again in the next window, before any Tick said the count.
     m_Now += 1;
-    m_Lost.Tick();
-    m_Lost.Tick();
-    m_Now += poBurstLog::kStormMilliseconds;
-    m_Lost.Tick();
     Lose(2);
     m_Now += poBurstLog::kWindowMilliseconds;
+    m_Lost.Tick();
     m_Lost.Tick();
     const std::vector<wxString> expected = {"Lost 1", "Lost 2", "Lost 3", "Lost 4", "Lost 5",
                                             "Lost 3 more", "Lost 9", "Lost 10"};
@@ -69,27 +67,53 @@ TEST_F(BurstLogFixture, EachWindowNamesAFewAndCountsTheRestOnce)
     EXPECT_EQ(0u, m_Lost.GetUnsaid());
 }
 
+// One burst is not a storm: a node unplugged loses its six universes at
+// once (five named, one counted); a different universe lost half a minute
+// later, with nothing of the kind in between, is named as it happens, and
+// its alert is not held back for a minute.
+TEST_F(BurstLogFixture, ALossAfterOneBurstIsNamedAtOnce)
+{
+    Lose(6);
+    m_Now += poBurstLog::kWindowMilliseconds;
+    m_Lost.Tick();
+    std::vector<wxString> expected = {"Lost 1", "Lost 2", "Lost 3", "Lost 4", "Lost 5", "Lost 1 more"};
+    ASSERT_EQ(expected, Lines());
+    m_Now += 30 * poBurstLog::kWindowMilliseconds;
+    m_Lost.Tick();
+    Lose(1);
+    expected.push_back("Lost 7");
+    EXPECT_EQ(expected, Lines()) << "the single loss waits unnamed for the storm's minute";
+}
+
 // A peer that keeps doing it (hundreds of switches lost and seen again
-// every other second): after a window that counted more than it named, the
-// kind names nobody and says its count once a minute, until a minute brings
-// nothing; so the log keeps the user's earlier entries.
+// every other second): after a second window within a minute that counted
+// more than it named, the kind names nobody and says its count once a
+// minute, until a minute brings nothing; so the log keeps the user's
+// earlier entries.
 TEST_F(BurstLogFixture, APeerThatKeepsDoingItIsCountedOnceAMinute)
 {
     Lose(500);
-    // The next window, before any Tick said the first one's count.
-    m_Now += poBurstLog::kWindowMilliseconds;
+    m_Now += 2 * poBurstLog::kWindowMilliseconds;
+    m_Lost.Tick();
     Lose(500);
-    for (int64_t second = 2; second < 60; second += 2)
+    std::vector<wxString> expected = {"Lost 1",   "Lost 2",   "Lost 3",   "Lost 4",   "Lost 5",       "Lost 495 more",
+                                      "Lost 501", "Lost 502", "Lost 503", "Lost 504", "Lost 505"};
+    EXPECT_EQ(expected, Lines());
+    // The second window passes: a storm from here on.
+    m_Now += 2 * poBurstLog::kWindowMilliseconds;
+    m_Lost.Tick();
+    expected.push_back("Lost 495 more");
+    const int64_t stormStart = m_Now;
+    for (int n = 0; n < 29; ++n)
     {
-        m_Now += 2 * poBurstLog::kWindowMilliseconds;
         Lose(500);
+        m_Now += 2 * poBurstLog::kWindowMilliseconds;
         m_Lost.Tick();
     }
-    std::vector<wxString> expected = {"Lost 1", "Lost 2", "Lost 3", "Lost 4", "Lost 5", "Lost 495 more"};
     EXPECT_EQ(expected, Lines());
-    m_Now = 5000 + poBurstLog::kWindowMilliseconds + poBurstLog::kStormMilliseconds;
+    m_Now = stormStart + poBurstLog::kStormMilliseconds;
     m_Lost.Tick();
-    expected.push_back("Lost 15000 more");
+    expected.push_back("Lost 14500 more");
     EXPECT_EQ(expected, Lines());
     // A minute that brings nothing ends the storm without a line.
     m_Now += poBurstLog::kStormMilliseconds;

@@ -247,14 +247,21 @@ TEST_F(poNetworkItemTest, DoubleIpsOnManyItemsAtOnceLeaveAFewLinesAndACount)
         items.push_back(AddItem(wxString::Format("Switch %zu", n)));
         items.back()->RecordSender(kNodeA, "Switch", static_cast<uint32_t>(n + 1), 0);
     }
+    // Amid them, a second conflict on another address is still named.
+    poNetworkItem* other = AddItem("Other");
+    other->RecordSender(kNodeB, "Other", 1, 0);
+    AddItem("Other twin")->RecordSender(kNodeB, "Other", 2, 0);
+    items.insert(items.begin() + kItems / 2, other);
     for (poNetworkItem* item : items)
         Seconds(item);
     ASSERT_EQ(poITEM_STATUS_MULTIPLE_SENDERS, items.back()->GetStatus());
-    EXPECT_EQ(poBurstLog::kNamedPerWindow, m_Log.GetCount());
+    ASSERT_EQ(poITEM_STATUS_MULTIPLE_SENDERS, other->GetStatus());
+    ASSERT_EQ(poBurstLog::kNamedPerWindow + 1, m_Log.GetCount());
+    EXPECT_EQ("Other", m_Log.GetEntries().front().m_SenderName);
     EXPECT_EQ("Warning! Double IP addresses detected on the network!", LastLog());
     now += poBurstLog::kWindowMilliseconds;
     poBurstLog::TickAll();
-    ASSERT_EQ(poBurstLog::kNamedPerWindow + 1, m_Log.GetCount());
+    ASSERT_EQ(poBurstLog::kNamedPerWindow + 2, m_Log.GetCount());
     EXPECT_EQ(wxString::Format("Warning! Double IP addresses detected on %zu more Network Items",
                                kItems - poBurstLog::kNamedPerWindow),
               m_Log.GetEntries().front().m_Message);

@@ -1278,8 +1278,11 @@ TEST_F(poUniverseTest, ADistinctConflictAmidManyIsStillNamed)
     m_Log.Clear();
     for (size_t n = 0; n <= kUniverses; ++n)
     {
-        SendArtNet(universes[n], kNodeA, 1);
-        SendArtNet(universes[n], n == kUniverses ? kNodeC : kNodeB, 2);
+        // The same two consoles, listed newest first in either order, are
+        // one cause: only the stray is named past the first five.
+        const bool bFirst = n % 2 == 0;
+        SendArtNet(universes[n], bFirst ? kNodeB : kNodeA, 1);
+        SendArtNet(universes[n], n == kUniverses ? kNodeC : (bFirst ? kNodeA : kNodeB), 2);
         Pass(universes[n]);
     }
     now += poBurstLog::kWindowMilliseconds;
@@ -1288,4 +1291,5 @@ TEST_F(poUniverseTest, ADistinctConflictAmidManyIsStillNamed)
     for (const auto& entry : m_Log.GetEntries())
         strayNamed = strayNamed || entry.m_Message.Contains("10.0.0.3");
     EXPECT_TRUE(strayNamed) << "the stray sender 10.0.0.3 is named nowhere in the log";
+    EXPECT_EQ(poBurstLog::kNamedPerWindow + 2, m_Log.GetCount()) << "five, the stray and the count";
 }

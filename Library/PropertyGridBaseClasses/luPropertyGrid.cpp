@@ -490,7 +490,18 @@ void luPropertyGrid::OnObjectPropertyChanged(wxCommandEvent& event)
 {
     // The grid's own notices carry the grid as their source.
     if (event.GetClientData() != static_cast<void*>(this) && event.GetString().empty())
-        RequestRebuild();
+    {
+        if (m_Objects.size() <= kManyObjects)
+        {
+            RequestRebuild();
+            return;
+        }
+        if (!m_LayoutRebuildPending)
+            m_LayoutTicksWaited = 0;
+        m_LayoutRebuildPending = true;
+        if (m_RefreshEnabled && !m_RefreshTimer.IsRunning())
+            m_RefreshTimer.Start(kRefreshInterval);
+    }
 }
 
 void luPropertyGrid::RequestRebuild()
@@ -506,9 +517,12 @@ void luPropertyGrid::OnTimer(wxTimerEvent&)
     // timer events; the items and objects of the edit must stay in place.
     if (m_ApplyingEdit)
         return;
+    if (m_LayoutRebuildPending && ++m_LayoutTicksWaited >= kLayoutTicksWhenMany)
+        m_RebuildPending = true;
     if (m_RebuildPending)
     {
         m_RebuildPending = false;
+        m_LayoutRebuildPending = false;
         if (m_Objects.size() == 1)
             ShowObject(m_Objects.front());
         else

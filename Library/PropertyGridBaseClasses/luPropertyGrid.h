@@ -65,6 +65,13 @@ public:
     bool GetRefreshOnlyWhenShown() const { return m_RefreshOnlyWhenShown; }
     void SetRefreshOnlyWhenShown(bool onlyWhenShown) { m_RefreshOnlyWhenShown = onlyWhenShown; }
     bool IsRebuildPending() const { return m_RebuildPending; }
+    // More shown objects than this: a change of an object's rows (not of
+    // the selection) rebuilds the items only after kLayoutTicksWhenMany
+    // timer ticks, so that hundreds of selected objects a peer keeps
+    // changing do not rebuild the grid on every tick; values are still
+    // written at every tick.
+    static constexpr size_t kManyObjects = 64;
+    static constexpr int kLayoutTicksWhenMany = 20;
     // The timer that rebuilds and refreshes the items runs: while objects
     // are shown or a rebuild is pending.
     bool IsWatching() const { return m_RefreshTimer.IsRunning(); }
@@ -101,6 +108,9 @@ protected:
     luUndoController* m_UndoController = nullptr;
     bool m_RefreshOnlyWhenShown = false;
     bool m_RebuildPending = true;
+    // A change of rows noted with many objects shown, and the ticks since.
+    bool m_LayoutRebuildPending = false;
+    int m_LayoutTicksWaited = 0;
     bool m_ApplyingEdit = false;
     wxTimer m_RefreshTimer;
     // The grid watches its objects on its timer (the full constructor).

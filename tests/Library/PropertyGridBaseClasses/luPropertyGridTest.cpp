@@ -464,6 +464,41 @@ TEST_F(GridFixture, ValuesOfManyObjectsChangedElsewhereDrawTheGridOnce)
     EXPECT_LE(paints, 4);
 }
 
+// Hundreds of selected objects whose rows a peer keeps changing: the items
+// are rebuilt once every kLayoutTicksWhenMany ticks, not at every tick
+// (each rebuild of 500 switches held the window for a second); with few
+// objects shown the next tick rebuilds as before.
+TEST_F(GridFixture, RowChangesOfManyShownObjectsRebuildTheItemsSeldom)
+{
+    for (const size_t count : {size_t(2), luPropertyGrid::kManyObjects + 1})
+    {
+        SCOPED_TRACE(count);
+        for (auto& object : objects)
+            object->SetSelected(false, false, 0);
+        std::vector<luGridTestObject*> made;
+        for (size_t i = 0; i < count; ++i)
+        {
+            made.push_back(MakeGeneric("a", "1"));
+            made.back()->SetSelected(true, false, 0);
+        }
+        ASSERT_TRUE(WaitForRebuild());
+        luProcessPendingEvents();
+        wxPGProperty* before = Item("GenericName");
+        made.front()->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+        wxTimerEvent tick;
+        tick.SetId(luID_PROPERTY_GRID_TIMER);
+        grid->GetEventHandler()->ProcessEvent(tick);
+        if (count > luPropertyGrid::kManyObjects)
+        {
+            EXPECT_EQ(before, Item("GenericName")) << "rebuilt at the first tick";
+            for (int n = 1; n < luPropertyGrid::kLayoutTicksWhenMany; ++n)
+                grid->GetEventHandler()->ProcessEvent(tick);
+        }
+        EXPECT_NE(before, Item("GenericName")) << "not rebuilt";
+        EXPECT_EQ("a", Text("GenericName"));
+    }
+}
+
 TEST_F(GridFixture, FlagChangesElsewhereEnableAndHideItems)
 {
     luGridTestObject* a = MakeGeneric("a", "1");

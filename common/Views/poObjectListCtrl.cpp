@@ -683,7 +683,11 @@ void poObjectListCtrl::OnPoolChanged(wxCommandEvent& event)
             if (event.GetInt() == luID_POOL_CLEARED)
                 LetGoInBurst(GetItemCount());
             else
-                LetGoInBurst(FindRow(static_cast<luObjectWithProperties*>(event.GetClientData())) >= 0 ? 1 : 0);
+            {
+                const long row = FindRow(static_cast<luObjectWithProperties*>(event.GetClientData()));
+                LetGoInBurst(row >= 0 ? 1 : 0);
+                FollowBurstTop(row);
+            }
         }
         luBaseListPropertyGrid::OnPoolChanged(event);
         break;
@@ -811,6 +815,9 @@ void poObjectListCtrl::OnObjectDeleted(wxCommandEvent& event)
     }
     NoteBurstTop();
     const long rows = GetItemCount();
+    // Compared by address only: the object is half destroyed (a part
+    // already gone finds no row, which only costs the view's place).
+    const long row = FindRow(dynamic_cast<luObjectWithProperties*>(event.GetEventObject()));
     // Never called: its own rows go first.
     luBaseListPropertyGrid::OnObjectDeleted(event);
     if (m_Updating)
@@ -819,7 +826,10 @@ void poObjectListCtrl::OnObjectDeleted(wxCommandEvent& event)
         LetGoUntilUpdateEnds();
     }
     else
+    {
+        FollowBurstTop(row);
         LetGoInBurst(GetItemCount() < rows ? 1 : 0);
+    }
 }
 
 void poObjectListCtrl::LetGoUntilUpdateEnds()
@@ -842,16 +852,19 @@ void poObjectListCtrl::NoteBurstTop()
     if (m_Shown || !m_Pool || m_Updating || m_LeftInBurst > 0)
         return;
     // Before the first row of the removal goes: rows deleted one by one
-    // above the top row move the others up under it. The rows of a page
-    // and the few deleted one by one are enough to find one left.
+    // above the top row move it up (FollowBurstTop).
     m_BurstTop = std::max(0L, GetTopItem());
+    m_BurstTopNow = m_BurstTop;
     // Rows deleted from a list at its top move no scroll bar and cost
     // little one by one: such a list keeps its rows.
     m_BurstScrolled = m_BurstTop > 0 && IsShownOnScreen();
     m_BurstTopRows.clear();
-    const long end = std::min<long>(GetItemCount(), m_BurstTop + GetCountPerPage() + LeavingRowByRow + 1);
-    for (long row = m_BurstTop; row < end; ++row)
-        m_BurstTopRows.push_back(GetRowObject(row));
+}
+
+void poObjectListCtrl::FollowBurstTop(long leavingRow)
+{
+    if (!m_BurstCleared && leavingRow >= 0 && leavingRow < m_BurstTopNow)
+        --m_BurstTopNow;
 }
 
 void poObjectListCtrl::LetGoInBurst(long leaving)
@@ -870,6 +883,11 @@ void poObjectListCtrl::LetGoInBurst(long leaving)
     // listed are alive: a deleted one said so and left its rows), and the
     // list fills from what the pool holds once the removal is done.
     m_BurstCleared = true;
+    // The refill puts the first of these still listed on top: the rows
+    // from the old top row down, in their order.
+    m_BurstTopRows.clear();
+    for (long row = std::min<long>(m_BurstTopNow, GetItemCount()); row < GetItemCount(); ++row)
+        m_BurstTopRows.push_back(GetRowObject(row));
     if (GetItemCount() > 0)
         ClearRows();
 }
@@ -890,10 +908,10 @@ void poObjectListCtrl::EndBurst()
         return;
     }
     Reload();
-    // The first row still listed of those that were on top goes on top
-    // again (compared by address only: some are deleted by then); when
-    // they all went, the row at the old top's place.
-    long top = std::min<long>(m_BurstTop, GetItemCount() - 1);
+    // The first row still listed of those from the old top row down goes
+    // on top (compared by address only: some are deleted by then); when
+    // they all went, the list's end.
+    long top = topRows.empty() ? std::min<long>(m_BurstTop, GetItemCount() - 1) : GetItemCount() - 1;
     for (const luObjectWithProperties* object : topRows)
     {
         const long row = FindRow(object);

@@ -145,6 +145,9 @@ protected:
     void LetGoInBurst(long leaving);
     // At a burst's first object, before its row goes: which rows were on top.
     void NoteBurstTop();
+    // A row leaves before the list lets go: one above the old top row
+    // moves it up.
+    void FollowBurstTop(long leavingRow);
     void EndBurst();
     void OnRowObjectSelected(luObjectWithProperties* object) override;
     void OnMouse(wxMouseEvent& event) override;
@@ -217,6 +220,7 @@ private:
     // The top row and the objects of the rows from it down when the burst
     // began.
     long m_BurstTop = 0;
+    long m_BurstTopNow = 0; // where the old top row is now
     bool m_BurstScrolled = false;
     std::vector<const luObjectWithProperties*> m_BurstTopRows;
     // What a bulk update changed, so that its end does only what is needed.

@@ -745,9 +745,16 @@ TEST_F(poFilterListTest, AScrolledListClosesWithItsWindowWithoutToolkitComplaint
 TEST_F(poFilterListTest, ObjectsLeavingInOneGoKeepTheRowsOnScreen)
 {
     constexpr int kCount = 300;
+    struct Case
+    {
+        int m_First, m_Last, m_Top; // removed rows and the top row before
+    };
+    for (const Case& test : {Case{100, 199, 190}, Case{40, 259, 100}})
     for (const bool byList : {false, true})
     {
-        SCOPED_TRACE(byList ? "the list's Remove" : "pool notices");
+        SCOPED_TRACE(wxString::Format("%s, rows %d-%d, top %d", byList ? "the list's Remove" : "pool notices",
+                                      test.m_First, test.m_Last, test.m_Top)
+                         .ToStdString());
         m_Pool.Clear(true, true, false);
         m_Objects.clear();
         for (int i = 0; i < kCount; ++i)
@@ -756,10 +763,10 @@ TEST_F(poFilterListTest, ObjectsLeavingInOneGoKeepTheRowsOnScreen)
         ASSERT_TRUE(luRunEventLoopUntil([&] { return !list->GetList()->IsFillPending(); }, 5000));
         poObjectListCtrl* control = list->GetList();
         control->EnsureVisible(kCount - 1);
-        control->EnsureVisible(190);
+        control->EnsureVisible(test.m_Top);
         luProcessPendingEvents();
-        ASSERT_EQ(190, control->GetTopItem());
-        for (int i = 100; i < 200; ++i)
+        ASSERT_EQ(test.m_Top, control->GetTopItem());
+        for (int i = test.m_First; i <= test.m_Last; ++i)
         {
             Item* item = m_Objects[wxString::Format("n%03d", i)];
             if (byList)
@@ -769,9 +776,10 @@ TEST_F(poFilterListTest, ObjectsLeavingInOneGoKeepTheRowsOnScreen)
         }
         if (byList)
             Command(list, poFilterList::ID_REMOVE);
-        ASSERT_TRUE(luRunEventLoopUntil([&] { return list->GetItemCount() == kCount - 100; }, 5000));
+        const int removed = test.m_Last - test.m_First + 1;
+        ASSERT_TRUE(luRunEventLoopUntil([&] { return list->GetItemCount() == kCount - removed; }, 5000));
         luProcessPendingEvents();
-        EXPECT_EQ("n200", list->GetCell(control->GetTopItem(), 0));
+        EXPECT_EQ(wxString::Format("n%03d", test.m_Last + 1), list->GetCell(control->GetTopItem(), 0));
         m_Book->DeletePage(static_cast<size_t>(m_Book->FindPage(list)));
     }
 }

@@ -89,6 +89,17 @@ struct GridFixture : ::testing::Test, luGridTestFrame
         object->AddText("ID", id);
         return object;
     }
+    // That many objects named "a" with ID "1", selected into the grid.
+    std::vector<luGridTestObject*> SelectMany(size_t count)
+    {
+        std::vector<luGridTestObject*> made;
+        for (size_t i = 0; i < count; ++i)
+        {
+            made.push_back(MakeGeneric("a", "1"));
+            made.back()->SetSelected(true, false, 0);
+        }
+        return made;
+    }
     luGridTestObject* Make()
     {
         objects.emplace_back(new luGridTestObject(grid));
@@ -437,13 +448,7 @@ TEST_F(GridFixture, ValuesChangedElsewhereAreWrittenWithoutARebuild)
 // once per object and item, which held the window for seconds.
 TEST_F(GridFixture, ValuesOfManyObjectsChangedElsewhereDrawTheGridOnce)
 {
-    constexpr int kObjects = 200;
-    std::vector<luGridTestObject*> made;
-    for (int i = 0; i < kObjects; ++i)
-    {
-        made.push_back(MakeGeneric("a", "1"));
-        made.back()->SetSelected(true, false, 0);
-    }
+    const std::vector<luGridTestObject*> made = SelectMany(200);
     ASSERT_TRUE(WaitForRebuild());
     luProcessPendingEvents();
     int paints = 0;
@@ -475,12 +480,7 @@ TEST_F(GridFixture, RowChangesOfManyShownObjectsRebuildTheItemsSeldom)
         SCOPED_TRACE(count);
         for (auto& object : objects)
             object->SetSelected(false, false, 0);
-        std::vector<luGridTestObject*> made;
-        for (size_t i = 0; i < count; ++i)
-        {
-            made.push_back(MakeGeneric("a", "1"));
-            made.back()->SetSelected(true, false, 0);
-        }
+        const std::vector<luGridTestObject*> made = SelectMany(count);
         ASSERT_TRUE(WaitForRebuild());
         luProcessPendingEvents();
         wxPGProperty* before = Item("GenericName");

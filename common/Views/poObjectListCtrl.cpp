@@ -677,16 +677,22 @@ void poObjectListCtrl::OnPoolChanged(wxCommandEvent& event)
         }
         else
         {
-            NoteBurstTop();
             // Only rows that leave count: a list none of whose rows go
             // keeps them.
             if (event.GetInt() == luID_POOL_CLEARED)
+            {
+                NoteBurstTop();
                 LetGoInBurst(GetItemCount());
+            }
             else
             {
                 const long row = FindRow(static_cast<luObjectWithProperties*>(event.GetClientData()));
-                LetGoInBurst(row >= 0 ? 1 : 0);
-                FollowBurstTop(row);
+                if (row >= 0)
+                {
+                    NoteBurstTop();
+                    LetGoInBurst(1);
+                    FollowBurstTop(row);
+                }
             }
         }
         luBaseListPropertyGrid::OnPoolChanged(event);

@@ -344,7 +344,7 @@ struct luWebServer::Core
     // connection whose head has been awaited longest, else the one resting
     // longest after its answer, else the new one itself, so that a client
     // in the middle of a request is never cut. Under the mutex.
-    void MakeRoom(MHD_Connection* newcomer, Clock::time_point now);
+    void MakeRoom(MHD_Connection* newcomer);
     // Ends the connection with the answer (none: without a word); the
     // library sees it close. Under the mutex.
     void Close(HeadWatch& watch, const char* answer);
@@ -449,7 +449,7 @@ void luWebServer::Core::OnConnection(void* cls, MHD_Connection* connection, void
                 watch.m_Deadline = now + core->m_HeadTime;
                 watch.m_Since = now;
                 if (++core->m_Open > core->m_SlotLimit)
-                    core->MakeRoom(connection, now);
+                    core->MakeRoom(connection);
             }
             core->m_Wake.notify_all();
         }
@@ -534,10 +534,11 @@ void luWebServer::Core::AwaitHead(HeadWatch& watch, Clock::time_point now)
     watch.m_Since = now;
 }
 
-void luWebServer::Core::MakeRoom(MHD_Connection* newcomer, Clock::time_point now)
+void luWebServer::Core::MakeRoom(MHD_Connection* newcomer)
 {
     // The connection whose head has been awaited longest, else the one
-    // resting longest; a resting one whose next head has begun awaits it.
+    // resting longest (whose next head may have begun by a few bytes: it
+    // is not asked, for this runs at every connection an attack opens).
     HeadWatch* cut = nullptr;
     bool cutAwaitsHead = false;
     for (auto& entry : m_Heads)
@@ -545,8 +546,6 @@ void luWebServer::Core::MakeRoom(MHD_Connection* newcomer, Clock::time_point now
         HeadWatch& watch = entry.second;
         if (entry.first == newcomer || watch.m_Closing)
             continue;
-        if (watch.m_Resting && NextHeadBegun(watch))
-            AwaitHead(watch, now);
         const bool awaitsHead = watch.AwaitsHead();
         if (!awaitsHead && !watch.m_Resting)
             continue; // in the middle of a request

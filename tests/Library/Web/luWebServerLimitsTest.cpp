@@ -258,7 +258,9 @@ TEST_F(WebServerLimits, AHeadThatNeverEndsIsCutAtTheHeadTime)
         {
             Advance(std::chrono::milliseconds(200));
             if (!c.drip.empty())
+            {
                 ASSERT_TRUE(SendAll(fd, c.drip));
+            }
         }
         Advance(std::chrono::milliseconds(199));
         char byte;
@@ -346,8 +348,12 @@ TEST_F(WebServerLimits, ALateHeadOnAKeptConnectionGetsRequestTimeout)
     {
         Advance(std::chrono::milliseconds(200));
         for (size_t i = 0; i < sockets.m_Fds.size(); ++i)
+        {
             if (!cases[i].drip.empty())
+            {
                 ASSERT_TRUE(SendAll(sockets.m_Fds[i], cases[i].drip)) << cases[i].name;
+            }
+        }
     }
     Advance(std::chrono::milliseconds(199));
     for (size_t i = 0; i < sockets.m_Fds.size(); ++i)

@@ -8,12 +8,17 @@
 // answer time-out gets 503; Stop answers the waiting ones at once.
 //
 // Limits: at most kConnectionLimit connections and kAddressConnectionLimit
-// of them from one address (more are closed at once; Listen raises the
-// process's open-file limit for them, or takes fewer connections when the
-// system allows too few files), a request head of kHeadBytes whose query
-// has at most kQueryParameterLimit parameters (a longer target or more
-// parameters 414, longer header lines 431, each with its status line;
-// beyond the memory pool of kConnectionMemory bytes a connection has, the
+// of them from one address (more from one address are closed at once;
+// Listen raises the process's open-file limit for them, or takes fewer
+// connections when the system allows too few files). With every slot
+// taken, a new connection closes another that has no whole head, or rests
+// after its answer (MakeRoom): the library's own limit, a few above ours,
+// would otherwise leave the newcomer unaccepted until a head time-out
+// freed a slot, and a host reconnecting could keep every slot for good.
+// A request head of kHeadBytes whose query has at most
+// kQueryParameterLimit parameters (a longer target or more parameters
+// 414, longer header lines 431, each with its status line; beyond the
+// memory pool of kConnectionMemory bytes a connection has, the
 // library answers 414 or 431 itself), a head time (the whole request head
 // must arrive within it, however the client drips its bytes: past it the
 // client gets 408 and the connection closes), an idle time-out, no request
@@ -64,6 +69,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -99,10 +105,20 @@ const char kHeadTimeoutAnswer[] =
 // library has not yet recorded its query then, and could not answer.
 const char kUriTooLongAnswer[] =
     "HTTP/1.1 414 URI Too Long\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+// Written straight to the socket of a connection closed to make room for
+// a new one while every slot is taken: one whose head has not come whole,
+// or the new one itself when every other is in the middle of a request.
+const char kBusyAnswer[] =
+    "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
 const char kUnavailableBody[] =
     "<html><head><title>Service Unavailable</title></head><body>busy, try again</body></html>\r\n";
 
-using Clock = std::chrono::steady_clock;
+using Clock = luWebServer::Clock;
+
+// Connections the library may hold beyond the limit: those closed to make
+// room for a new one until the library has seen them close. Their sockets
+// come out of the files kept for the rest of the program.
+constexpr unsigned kClosingRoom = 8;
 
 // How often the bytes received on a resting kept connection are looked
 // at: a head that begins with less than a request line starts its clock
@@ -274,9 +290,21 @@ struct luWebServer::Core
         // request's.
         uint64_t m_BytesAtHead = 0;
         bool m_Counted = false;
+        // Since when its head has been awaited, or it has rested: who has
+        // waited longest is closed first to make room.
+        Clock::time_point m_Since{};
+        // Closed to make room; the library has yet to see it close.
+        bool m_Closing = false;
+
+        bool AwaitsHead() const { return !m_Closing && !m_Resting && m_Deadline != Clock::time_point::max(); }
     };
     std::chrono::milliseconds m_HeadTime{kDefaultHeadSeconds * 1000};
     std::unordered_map<MHD_Connection*, HeadWatch> m_Heads;
+    // The connections of m_Heads not closing, and how many may be open.
+    size_t m_Open = 0;
+    size_t m_SlotLimit = kConnectionLimit;
+    // The time of the head and answer clocks (the test's, when it sets one).
+    std::function<Clock::time_point()> m_Now = [] { return Clock::now(); };
 
     // The library's callbacks.
     static MHD_Result OnAccess(void* cls, MHD_Connection* connection, const char* url, const char* method,
@@ -312,6 +340,19 @@ struct luWebServer::Core
     // A resting connection whose socket has received more than its last
     // head: its next head has begun. Under the mutex.
     static bool NextHeadBegun(const HeadWatch& watch);
+    // Every slot is taken and a new connection has come: closes the
+    // connection whose head has been awaited longest, else the one resting
+    // longest after its answer, else the new one itself, so that a client
+    // in the middle of a request is never cut. Under the mutex.
+    void MakeRoom(MHD_Connection* newcomer);
+    // Ends the connection with the answer (none: without a word); the
+    // library sees it close. Under the mutex.
+    void Close(HeadWatch& watch, const char* answer);
+    // Awaits the head of a resting connection from now on. Under the mutex.
+    void AwaitHead(HeadWatch& watch, Clock::time_point now);
+    // The time-outs of the head and answer clocks: what is late is cut or
+    // answered; when to look again. Takes the lock it is given.
+    Clock::time_point CheckTimeouts(std::unique_lock<std::mutex>& lock);
     // Takes every waiting request out of the wait (under the mutex).
     std::vector<MHD_Connection*> EndWaiting(Pending::State state, Clock::time_point before);
 };
@@ -402,9 +443,13 @@ void luWebServer::Core::OnConnection(void* cls, MHD_Connection* connection, void
         {
             {
                 std::lock_guard<std::mutex> lock(core->m_Mutex);
+                const Clock::time_point now = core->m_Now();
                 HeadWatch& watch = core->m_Heads[connection];
                 watch.m_Socket = info->connect_fd;
-                watch.m_Deadline = Clock::now() + core->m_HeadTime;
+                watch.m_Deadline = now + core->m_HeadTime;
+                watch.m_Since = now;
+                if (++core->m_Open > core->m_SlotLimit)
+                    core->MakeRoom(connection);
             }
             core->m_Wake.notify_all();
         }
@@ -412,7 +457,13 @@ void luWebServer::Core::OnConnection(void* cls, MHD_Connection* connection, void
     }
     {
         std::lock_guard<std::mutex> lock(core->m_Mutex);
-        core->m_Heads.erase(connection);
+        const auto found = core->m_Heads.find(connection);
+        if (found != core->m_Heads.end())
+        {
+            if (!found->second.m_Closing)
+                --core->m_Open;
+            core->m_Heads.erase(found);
+        }
     }
     auto* state = static_cast<ConnectionState*>(*socketContext);
     *socketContext = nullptr;
@@ -451,14 +502,15 @@ void luWebServer::Core::AnswerSent(MHD_Connection* connection)
         if (found == m_Heads.end())
             return;
         HeadWatch& watch = found->second;
+        if (watch.m_Closing)
+            return;
+        const Clock::time_point now = m_Now();
         watch.m_Resting = true;
         watch.m_Deadline = Clock::time_point::max();
+        watch.m_Since = now;
         // Sent while the answer went out: its clock starts now.
         if (NextHeadBegun(watch))
-        {
-            watch.m_Resting = false;
-            watch.m_Deadline = Clock::now() + m_HeadTime;
-        }
+            AwaitHead(watch, now);
     }
     m_Wake.notify_all();
 }
@@ -470,10 +522,59 @@ void luWebServer::Core::RequestLineArrived(MHD_Connection* connection)
         const auto found = m_Heads.find(connection);
         if (found == m_Heads.end() || !found->second.m_Resting)
             return;
-        found->second.m_Resting = false;
-        found->second.m_Deadline = Clock::now() + m_HeadTime;
+        AwaitHead(found->second, m_Now());
     }
     m_Wake.notify_all();
+}
+
+void luWebServer::Core::AwaitHead(HeadWatch& watch, Clock::time_point now)
+{
+    watch.m_Resting = false;
+    watch.m_Deadline = now + m_HeadTime;
+    watch.m_Since = now;
+}
+
+void luWebServer::Core::MakeRoom(MHD_Connection* newcomer)
+{
+    // The connection whose head has been awaited longest, else the one
+    // resting longest (whose next head may have begun by a few bytes: it
+    // is not asked, for this runs at every connection an attack opens).
+    HeadWatch* cut = nullptr;
+    bool cutAwaitsHead = false;
+    for (auto& entry : m_Heads)
+    {
+        HeadWatch& watch = entry.second;
+        if (entry.first == newcomer || watch.m_Closing)
+            continue;
+        const bool awaitsHead = watch.AwaitsHead();
+        if (!awaitsHead && !watch.m_Resting)
+            continue; // in the middle of a request
+        if (!cut || (awaitsHead && !cutAwaitsHead) ||
+            (awaitsHead == cutAwaitsHead && watch.m_Since < cut->m_Since))
+        {
+            cut = &watch;
+            cutAwaitsHead = awaitsHead;
+        }
+    }
+    if (!cut)
+    {
+        cut = &m_Heads[newcomer];
+        cutAwaitsHead = true;
+    }
+    // A resting connection is closed without a word, as at the idle time:
+    // its client opens another when it asks again.
+    Close(*cut, cutAwaitsHead ? kBusyAnswer : nullptr);
+}
+
+void luWebServer::Core::Close(HeadWatch& watch, const char* answer)
+{
+    if (watch.m_Closing)
+        return;
+    EndWithAnswer(watch.m_Socket, answer);
+    watch.m_Closing = true;
+    watch.m_Resting = false;
+    watch.m_Deadline = Clock::time_point::max();
+    --m_Open;
 }
 
 bool luWebServer::Core::NextHeadBegun(const HeadWatch& watch)
@@ -488,13 +589,11 @@ void luWebServer::Core::RefuseHead(MHD_Connection* connection, const char* answe
     if (!info)
         return;
     std::lock_guard<std::mutex> lock(m_Mutex);
-    EndWithAnswer(info->connect_fd, answer);
     const auto found = m_Heads.find(connection);
     if (found != m_Heads.end())
-    {
-        found->second.m_Deadline = Clock::time_point::max();
-        found->second.m_Resting = false;
-    }
+        Close(found->second, answer);
+    else
+        EndWithAnswer(info->connect_fd, answer);
 }
 
 Clock::time_point luWebServer::Core::CutLateHeads(Clock::time_point now)
@@ -506,10 +605,7 @@ Clock::time_point luWebServer::Core::CutLateHeads(Clock::time_point now)
         if (watch.m_Resting)
         {
             if (NextHeadBegun(watch))
-            {
-                watch.m_Resting = false;
-                watch.m_Deadline = now + m_HeadTime;
-            }
+                AwaitHead(watch, now);
             else if (watch.m_Counted)
             {
                 next = std::min(next, now + kRestPoll);
@@ -522,8 +618,7 @@ Clock::time_point luWebServer::Core::CutLateHeads(Clock::time_point now)
         }
         // The library reads the socket's end and closes the connection
         // itself; the answer goes first so that the client learns why.
-        EndWithAnswer(watch.m_Socket, kHeadTimeoutAnswer);
-        watch.m_Deadline = Clock::time_point::max();
+        Close(watch, kHeadTimeoutAnswer);
     }
     return next;
 }
@@ -602,7 +697,10 @@ MHD_Result luWebServer::Core::Answer(MHD_Connection* connection, ConnectionState
     const size_t question = state.m_Target.find('?');
     if (question != std::string::npos)
         pending->m_Query = FromRequest(state.m_Target.substr(question + 1));
-    pending->m_Deadline = Clock::now() + std::chrono::milliseconds(m_AnswerMilliseconds);
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        pending->m_Deadline = m_Now() + std::chrono::milliseconds(m_AnswerMilliseconds);
+    }
     state.m_Pending = pending;
 
     MHD_suspend_connection(connection);
@@ -635,15 +733,22 @@ MHD_Result luWebServer::Core::AnswerWaited(MHD_Connection* connection, Connectio
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         result = pending->m_State;
-        body = pending->m_Body;
+        body = std::move(pending->m_Body);
         answerPath = pending->m_AnswerPath;
     }
     if (result != Pending::State::Answered)
         return QueueStatic(connection, MHD_HTTP_SERVICE_UNAVAILABLE, kUnavailableBody, "text/html");
     if (!body.empty())
-        return QueueWithType(connection,
-                             MHD_create_response_from_buffer(body.size(), body.data(), MHD_RESPMEM_MUST_COPY),
-                             answerPath);
+    {
+        // The page's bytes are handed over to the library, not copied
+        // twice more: a large page costs one buffer of its size here.
+        auto* owned = new std::string(std::move(body));
+        MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
+            owned->size(), owned->data(), [](void* page) { delete static_cast<std::string*>(page); }, owned);
+        if (!response)
+            delete owned;
+        return QueueWithType(connection, response, answerPath);
+    }
     // No page: the file of the path the owner left (an emptied path names
     // the root folder itself, which is no file).
     std::string path;
@@ -713,33 +818,49 @@ std::vector<MHD_Connection*> luWebServer::Core::EndWaiting(Pending::State state,
     return ended;
 }
 
+Clock::time_point luWebServer::Core::CheckTimeouts(std::unique_lock<std::mutex>& lock)
+{
+    while (true)
+    {
+        const Clock::time_point now = m_Now();
+        Clock::time_point next = CutLateHeads(now);
+        const std::vector<MHD_Connection*> ended = EndWaiting(Pending::State::TimedOut, now);
+        if (ended.empty())
+        {
+            for (const auto& pending : m_Waiting)
+            {
+                if (!pending->m_Building)
+                    next = std::min(next, pending->m_Deadline);
+            }
+            return next;
+        }
+        // Resumed outside the lock; the daemon lives until the watchdog
+        // has been joined, and Stop resumes only those still waiting.
+        lock.unlock();
+        for (MHD_Connection* connection : ended)
+            MHD_resume_connection(connection);
+        lock.lock();
+    }
+}
+
 void luWebServer::Core::WatchTimeouts()
 {
     std::unique_lock<std::mutex> lock(m_Mutex);
     while (!m_Stopping)
     {
-        const Clock::time_point now = Clock::now();
-        Clock::time_point next = CutLateHeads(now);
-        const std::vector<MHD_Connection*> ended = EndWaiting(Pending::State::TimedOut, now);
-        if (!ended.empty())
+        const Clock::time_point next = CheckTimeouts(lock);
+        if (m_Stopping)
+            break;
+        if (next == Clock::time_point::max())
         {
-            // Resumed outside the lock; the daemon lives until this thread
-            // has been joined.
-            lock.unlock();
-            for (MHD_Connection* connection : ended)
-                MHD_resume_connection(connection);
-            lock.lock();
+            m_Wake.wait(lock);
             continue;
         }
-        for (const auto& pending : m_Waiting)
-        {
-            if (!pending->m_Building)
-                next = std::min(next, pending->m_Deadline);
-        }
-        if (next == Clock::time_point::max())
-            m_Wake.wait(lock);
-        else
-            m_Wake.wait_until(lock, next);
+        // Measured on the clock of the time-outs, which a test may hold
+        // still: then this only looks again now and then.
+        const Clock::duration wait = next - m_Now();
+        if (wait > Clock::duration::zero())
+            m_Wake.wait_for(lock, std::min<Clock::duration>(wait, std::chrono::seconds(1)));
     }
 }
 
@@ -777,6 +898,11 @@ bool luWebServer::Listen(uint16_t port)
     // more.
     m_ConnectionLimit = ConnectionLimitFor(luOpenFileLimit::RaiseTo(kOpenFiles));
     m_Core->m_HeadTime = std::chrono::milliseconds(static_cast<long long>(m_HeadSeconds) * 1000);
+    m_Core->m_SlotLimit = m_ConnectionLimit;
+    if (m_Clock)
+        m_Core->m_Now = m_Clock;
+    else
+        m_Core->m_Now = [] { return Clock::now(); };
     {
         std::lock_guard<std::mutex> lock(m_Core->m_Mutex);
         m_Core->m_Stopping = false;
@@ -798,7 +924,7 @@ bool luWebServer::Listen(uint16_t port)
         // The logger first: the library complains on stderr when an option
         // comes before it.
         flags, 0, nullptr, nullptr, &Core::OnAccess, core, MHD_OPTION_EXTERNAL_LOGGER, &Core::OnLog, core,
-        MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_CONNECTION_LIMIT, m_ConnectionLimit,
+        MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_CONNECTION_LIMIT, m_ConnectionLimit + kClosingRoom,
         MHD_OPTION_PER_IP_CONNECTION_LIMIT, kAddressConnectionLimit, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
         kConnectionMemory, MHD_OPTION_CONNECTION_TIMEOUT, m_IdleSeconds, MHD_OPTION_STRICT_FOR_CLIENT, 1,
         MHD_OPTION_URI_LOG_CALLBACK, &Core::OnUri, core, MHD_OPTION_NOTIFY_CONNECTION, &Core::OnConnection,
@@ -874,6 +1000,25 @@ size_t luWebServer::GetConnectionCount() const
         return 0;
     const MHD_DaemonInfo* info = MHD_get_daemon_info(m_Core->m_Daemon, MHD_DAEMON_INFO_CURRENT_CONNECTIONS);
     return info ? info->num_connections : 0;
+}
+
+void luWebServer::CheckTimeouts()
+{
+    if (!m_Core->m_Daemon)
+        return;
+    {
+        std::unique_lock<std::mutex> lock(m_Core->m_Mutex);
+        m_Core->CheckTimeouts(lock);
+    }
+    // The watchdog measures its next look anew.
+    m_Core->m_Wake.notify_all();
+}
+
+size_t luWebServer::GetHeadsAwaited() const
+{
+    std::lock_guard<std::mutex> lock(m_Core->m_Mutex);
+    return static_cast<size_t>(std::count_if(m_Core->m_Heads.begin(), m_Core->m_Heads.end(),
+                                             [](const auto& entry) { return entry.second.AwaitsHead(); }));
 }
 
 void luWebServer::AddGeneratedPage(const wxString& path)

@@ -3,8 +3,10 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class luWebServerConnection;
@@ -29,9 +31,17 @@ public:
     ~luWebServer() override;
 
     static constexpr uint16_t kAnyPort = 0xFFFF;
+    using Clock = std::chrono::steady_clock;
     // Connections open at once, and of them from one address: room for
     // the phones of a show network (a phone's browser opens about six)
-    // beside dozens of hosts that misbehave.
+    // beside dozens of hosts that misbehave. When every slot is taken, a
+    // new connection is taken all the same and another closed for it: the
+    // one whose request head has been awaited longest ("503 Service
+    // Unavailable"), else the kept connection resting longest since its
+    // answer (without a word); a client whose head has come whole is never
+    // cut, and when every other connection has one, the new one gets the
+    // 503. Hosts holding silent connections, or reconnecting, cannot keep
+    // a phone out.
     static constexpr unsigned kConnectionLimit = 512;
     static constexpr unsigned kAddressConnectionLimit = 8;
     // A request head (request line and header lines) is at most this
@@ -84,6 +94,18 @@ public:
     void SetIdleTimeout(unsigned seconds) { m_IdleSeconds = seconds; }
     void SetHeadTimeout(unsigned seconds) { m_HeadSeconds = seconds; }
     void SetAnswerTimeout(int milliseconds) { m_AnswerMilliseconds = milliseconds; }
+    // The clock the head and answer time-outs are measured on, taken at
+    // the next Listen (the idle time-out is the library's own and runs
+    // on real time). A test sets its own, moves it, and calls
+    // CheckTimeouts instead of waiting for the server to look.
+    void SetClock(std::function<Clock::time_point()> clock) { m_Clock = std::move(clock); }
+    // Cuts the heads that are late and answers the pages waited for too
+    // long, at once on the calling thread; the server's own thread does it
+    // at each time-out.
+    void CheckTimeouts();
+    // Connections whose request head is awaited right now: a new one, or a
+    // kept one whose next request has begun.
+    size_t GetHeadsAwaited() const;
     // Connections open right now (accepted and not yet closed).
     size_t GetConnectionCount() const;
     // The connections taken at once since the last Listen (0 when not
@@ -107,5 +129,6 @@ private:
     unsigned m_HeadSeconds = kDefaultHeadSeconds;
     int m_AnswerMilliseconds = kDefaultAnswerMilliseconds;
     unsigned m_ConnectionLimit = kConnectionLimit;
+    std::function<Clock::time_point()> m_Clock;
     std::shared_ptr<Core> m_Core;
 };

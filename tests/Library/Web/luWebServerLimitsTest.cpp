@@ -18,7 +18,6 @@
 #include <cstring>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -226,13 +225,15 @@ TEST_F(WebServerLimits, AMalformedHeadIsAnsweredBadRequestAtOnce)
 
 TEST_F(WebServerLimits, AHeadThatNeverEndsIsCutAtTheHeadTime)
 {
-    // Idle time long, head time short: only the head time can end these.
-    Start(30, 1);
+    // Idle time long, head time short on the test's clock: only the head
+    // time can end these.
+    const auto headTime = std::chrono::seconds(1);
+    Start(30, 1, true);
     struct Case
     {
         const char* name;
         std::string first;
-        std::string drip; // sent every 200 ms; empty: nothing more
+        std::string drip; // sent every 200 ms of the clock; empty: nothing more
     };
     const Case cases[] = {
         // A phone trying https: raw bytes, no line end ever.
@@ -244,59 +245,33 @@ TEST_F(WebServerLimits, AHeadThatNeverEndsIsCutAtTheHeadTime)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const auto start = std::chrono::steady_clock::now();
         const int fd = ConnectTo(m_Port);
         ASSERT_GE(fd, 0);
+        Sockets socket;
+        socket.m_Fds.push_back(fd);
+        ASSERT_TRUE(luRunEventLoopUntil([&] { return m_Server->GetHeadsAwaited() == 1; }, kWaitMilliseconds));
         ASSERT_TRUE(SendAll(fd, c.first));
-        // Bounded: at most 8 s of dripping, then the test gives up.
-        std::string raw;
-        bool closed = false;
-        while (!closed && std::chrono::steady_clock::now() - start < std::chrono::seconds(8))
+        // Dripped until a moment before the head time, and still open.
+        for (auto step = std::chrono::milliseconds(200); step < headTime;
+             step += std::chrono::milliseconds(200))
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            char buffer[512];
-            ssize_t n;
-            while ((n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
-                raw.append(buffer, static_cast<size_t>(n));
-            closed = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
-            if (!closed && !c.drip.empty())
-                closed = !SendAll(fd, c.drip);
+            Advance(std::chrono::milliseconds(200));
+            if (!c.drip.empty())
+            {
+                ASSERT_TRUE(SendAll(fd, c.drip));
+            }
         }
-        close(fd);
-        // Closed with 408 long before the idle time: the head time did it.
-        EXPECT_TRUE(closed) << "still open after 8 s";
+        Advance(std::chrono::milliseconds(199));
+        char byte;
+        EXPECT_EQ(-1, recv(fd, &byte, 1, MSG_DONTWAIT)) << "cut before the head time";
+        // Closed with 408 at the head time, long before the idle time.
+        Advance(std::chrono::milliseconds(2));
+        bool closed = false;
+        const std::string raw = ReadToEnd(fd, &closed);
+        EXPECT_TRUE(closed) << "still open after the head time";
         EXPECT_EQ("HTTP/1.1 408 Request Timeout", Split(raw).m_Status) << raw;
     }
     EXPECT_EQ("HTTP/1.1 200 OK", Get(m_Port, "/").m_Status);
-}
-
-// Client sockets, closed at the end however the test ends.
-struct Sockets
-{
-    std::vector<int> m_Fds;
-    ~Sockets()
-    {
-        for (int fd : m_Fds)
-            close(fd);
-    }
-};
-
-// Sends a request for notes.txt on a kept connection and reads its whole
-// answer; the answer's status line, "" when the server closed first.
-std::string AskForNotes(int fd)
-{
-    if (!SendAll(fd, "GET /notes.txt HTTP/1.1\r\nHost: x\r\n\r\n"))
-        return "";
-    std::string raw;
-    char buffer[4096];
-    while (raw.find("bytes of notes.txt") == std::string::npos)
-    {
-        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0)
-            return "";
-        raw.append(buffer, static_cast<size_t>(n));
-    }
-    return Split(raw).m_Status;
 }
 
 // After an answer a kept connection rests: no head time counts until its
@@ -304,13 +279,14 @@ std::string AskForNotes(int fd)
 // idle time closes it, without a word, when none comes.
 TEST_F(WebServerLimits, AKeptConnectionRestsPastTheHeadTimeUntilTheIdleTime)
 {
-    const unsigned idleSeconds = 3;
-    Start(idleSeconds, 1);
+    // The idle time is the library's own, on real time.
+    const unsigned idleSeconds = 2;
+    Start(idleSeconds, 1, true);
     const int fd = ConnectTo(m_Port);
     ASSERT_GE(fd, 0);
     EXPECT_EQ("HTTP/1.1 200 OK", AskForNotes(fd));
-    // Resting past the head time, well within the idle time.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Resting far past the head time on the server's clock.
+    Advance(std::chrono::seconds(10));
     EXPECT_EQ("HTTP/1.1 200 OK", AskForNotes(fd)) << "closed while resting";
     const auto answered = std::chrono::steady_clock::now();
     bool closed = false;
@@ -321,94 +297,79 @@ TEST_F(WebServerLimits, AKeptConnectionRestsPastTheHeadTimeUntilTheIdleTime)
     EXPECT_EQ("", rest);
     // Not before the idle time (counted by the library from its last
     // write, a little before the client has read it all).
-    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 1000 * idleSeconds - 100);
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(),
+              1000 * idleSeconds - 100);
 }
 
 // On a kept connection as on a new one, a head that does not arrive whole
 // within the head time of its first byte gets 408, however it is sent: a
 // request line and no more, one byte, header lines dripped (each of which
-// restarts the idle time). The connections rested longer than the head
-// time before: the clock starts with the head. The cases run side by side.
+// restarts the idle time). The connections rested far longer than the
+// head time before: the clock starts with the head. The cases run side by
+// side, on the test's clock.
 TEST_F(WebServerLimits, ALateHeadOnAKeptConnectionGetsRequestTimeout)
 {
-    const unsigned headSeconds = 1;
-    Start(30, headSeconds);
+    const auto headTime = std::chrono::seconds(1);
+    Start(30, 1, true);
     struct Case
     {
         const char* name;
         std::string first;
-        std::string drip; // sent every 200 ms; empty: nothing more
+        std::string drip; // sent every 200 ms of the clock; empty: nothing more
     };
     const Case cases[] = {
         {"a request line", "GET /index.htm HTTP/1.1\r\n", ""},
         {"one byte", "G", ""},
         {"dripped headers", "GET /index.htm HTTP/1.1\r\nHost: x\r\n", "X-Slow: 1\r\n"},
     };
-    // A client of each case.
-    struct Client
-    {
-        const Case* m_Case = nullptr;
-        int m_Fd = -1;
-        std::string m_Raw;
-        bool m_Closed = false;
-        std::chrono::steady_clock::duration m_Waited{};
-    };
-    std::vector<Client> clients;
     Sockets sockets;
     for (const Case& c : cases)
     {
-        Client client;
-        client.m_Case = &c;
-        client.m_Fd = ConnectTo(m_Port);
-        ASSERT_GE(client.m_Fd, 0);
-        sockets.m_Fds.push_back(client.m_Fd);
-        EXPECT_EQ("HTTP/1.1 200 OK", AskForNotes(client.m_Fd)) << c.name;
-        clients.push_back(client);
+        const int fd = ConnectTo(m_Port);
+        ASSERT_GE(fd, 0);
+        sockets.m_Fds.push_back(fd);
+        EXPECT_EQ("HTTP/1.1 200 OK", AskForNotes(fd)) << c.name;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const auto begun = std::chrono::steady_clock::now();
-    for (const Client& client : clients)
-        SendAll(client.m_Fd, client.m_Case->first);
-    // Read and drip until each is closed; bounded: at most 8 s.
-    bool open = true;
-    while (open && std::chrono::steady_clock::now() - begun < std::chrono::seconds(8))
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        open = false;
-        for (Client& client : clients)
+    Advance(std::chrono::seconds(10));
+    for (size_t i = 0; i < sockets.m_Fds.size(); ++i)
+        ASSERT_TRUE(SendAll(sockets.m_Fds[i], cases[i].first)) << cases[i].name << ": closed while resting";
+    // The server has seen each head begin (a single byte at its next look
+    // at the resting connections).
+    ASSERT_TRUE(luRunEventLoopUntil(
+        [&]
         {
-            if (client.m_Closed)
-                continue;
-            char buffer[512];
-            ssize_t n;
-            while ((n = recv(client.m_Fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
-                client.m_Raw.append(buffer, static_cast<size_t>(n));
-            client.m_Closed = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
-            if (!client.m_Closed && !client.m_Case->drip.empty())
-                client.m_Closed = !SendAll(client.m_Fd, client.m_Case->drip);
-            if (client.m_Closed)
-                client.m_Waited = std::chrono::steady_clock::now() - begun;
-            open = open || !client.m_Closed;
+            m_Server->CheckTimeouts();
+            return m_Server->GetHeadsAwaited() == sockets.m_Fds.size();
+        },
+        kWaitMilliseconds))
+        << m_Server->GetHeadsAwaited();
+    for (auto step = std::chrono::milliseconds(200); step < headTime; step += std::chrono::milliseconds(200))
+    {
+        Advance(std::chrono::milliseconds(200));
+        for (size_t i = 0; i < sockets.m_Fds.size(); ++i)
+        {
+            if (!cases[i].drip.empty())
+            {
+                ASSERT_TRUE(SendAll(sockets.m_Fds[i], cases[i].drip)) << cases[i].name;
+            }
         }
     }
-    for (const Client& client : clients)
+    Advance(std::chrono::milliseconds(199));
+    for (size_t i = 0; i < sockets.m_Fds.size(); ++i)
     {
-        SCOPED_TRACE(client.m_Case->name);
-        EXPECT_TRUE(client.m_Closed) << "still open after 8 s";
-        EXPECT_EQ("HTTP/1.1 408 Request Timeout", Split(client.m_Raw).m_Status) << client.m_Raw;
-        EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(client.m_Waited).count(),
-                  1000 * headSeconds);
+        char byte;
+        EXPECT_EQ(-1, recv(sockets.m_Fds[i], &byte, 1, MSG_DONTWAIT)) << cases[i].name << ": cut too early";
+    }
+    Advance(std::chrono::milliseconds(2));
+    for (size_t i = 0; i < sockets.m_Fds.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        bool closed = false;
+        const std::string raw = ReadToEnd(sockets.m_Fds[i], &closed);
+        EXPECT_TRUE(closed) << "still open after the head time";
+        EXPECT_EQ("HTTP/1.1 408 Request Timeout", Split(raw).m_Status) << raw;
     }
     EXPECT_EQ("HTTP/1.1 200 OK", Get(m_Port, "/").m_Status);
-}
-
-// The limit of open files in force, and the most the process may raise
-// it to.
-rlimit FileLimit()
-{
-    rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    return limit;
 }
 
 // One host (127.0.0.2) opens more connections than the server holds in
@@ -502,8 +463,8 @@ TEST_F(WebServerLimits, AddressesAtTheirLimitLeaveRoomForAPhone)
         std::max<rlim_t>(serverFiles, static_cast<rlim_t>(OpenDescriptors()) + sockets + 64);
     const rlim_t hard = FileLimit().rlim_max;
     if (hard != RLIM_INFINITY && hard < needed)
-        GTEST_SKIP() << "needs a hard open-file limit of " << needed << " (the server's "
-                     << kConnections << " connections and the test's own sockets); "
+        GTEST_SKIP() << "needs a hard open-file limit of " << needed << " (the server's " << kConnections
+                     << " connections and the test's own sockets); "
                      << "this process may open at most " << hard;
     DesktopFileLimit desktop;
     Start(30, 30);
@@ -607,10 +568,9 @@ TEST_F(WebServerLimits, ListeningUnderAHardFileLimitTakesTheConnectionsThatFit)
             if (setrlimit(RLIMIT_NOFILE, &limit) == 0)
             {
                 luWebServer server(nullptr, 1, root, 0);
-                report = server.Listen(luWebServer::kAnyPort)
-                             ? std::to_string(server.GetConnectionLimit()) + " " +
-                                   std::to_string(FileLimit().rlim_cur)
-                             : "not listening";
+                report = server.Listen(luWebServer::kAnyPort) ? std::to_string(server.GetConnectionLimit()) +
+                                                                    " " + std::to_string(FileLimit().rlim_cur)
+                                                              : "not listening";
             }
             const ssize_t written = write(ends[1], report.data(), report.size());
             _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);

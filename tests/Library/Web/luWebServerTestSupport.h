@@ -13,15 +13,19 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 namespace luWebServerTesting
 {
@@ -202,6 +206,44 @@ inline CurlReply Fetch(uint16_t port, const std::string& target, bool head = fal
     return reply;
 }
 
+// Client sockets, closed at the end however the test ends.
+struct Sockets
+{
+    std::vector<int> m_Fds;
+    ~Sockets()
+    {
+        for (int fd : m_Fds)
+            close(fd);
+    }
+};
+
+// The limit of open files in force, and the most the process may raise
+// it to.
+inline rlimit FileLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    return limit;
+}
+
+// Sends a request for notes.txt on a kept connection and reads its whole
+// answer; the answer's status line, "" when the server closed first.
+inline std::string AskForNotes(int fd)
+{
+    if (!SendAll(fd, "GET /notes.txt HTTP/1.1\r\nHost: x\r\n\r\n"))
+        return "";
+    std::string raw;
+    char buffer[4096];
+    while (raw.find("bytes of notes.txt") == std::string::npos)
+    {
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return "";
+        raw.append(buffer, static_cast<size_t>(n));
+    }
+    return Split(raw).m_Status;
+}
+
 // The descriptors this process holds.
 inline int OpenDescriptors()
 {
@@ -237,20 +279,36 @@ protected:
         ASSERT_EQ(0, mkfifo((web + "/pipe.txt").c_str(), 0644));
     }
 
-    // A server on a free port of the root folder, the test as its owner.
+    // A server on a free port of the root folder, the test as its owner;
+    // with testClock, its head and answer time-outs run on the test's
+    // clock (Advance).
     void Start(unsigned idleSeconds = luWebServer::kDefaultIdleSeconds,
-               unsigned headSeconds = luWebServer::kDefaultHeadSeconds)
+               unsigned headSeconds = luWebServer::kDefaultHeadSeconds, bool testClock = false)
     {
         m_Server = std::make_unique<luWebServer>(&m_Owner, 77, m_Folder.Path("web"), 0);
         m_Server->SetIdleTimeout(idleSeconds);
         m_Server->SetHeadTimeout(headSeconds);
+        if (testClock)
+            m_Server->SetClock(
+                [this]
+                { return luWebServer::Clock::time_point(std::chrono::nanoseconds(m_TestNow.load())); });
         ASSERT_TRUE(m_Server->Listen(luWebServer::kAnyPort)) << m_Server->GetListenError();
         m_Port = m_Server->GetPort();
         ASSERT_NE(0, m_Port);
     }
 
+    // Moves the test's clock on, and lets the server look at its
+    // time-outs.
+    void Advance(std::chrono::milliseconds step)
+    {
+        m_TestNow += std::chrono::duration_cast<std::chrono::nanoseconds>(step).count();
+        m_Server->CheckTimeouts();
+    }
+
     luTemporaryFolder m_Folder;
     wxEvtHandler m_Owner;
+    // The test's clock, read by the server's threads.
+    std::atomic<int64_t> m_TestNow{std::chrono::nanoseconds(std::chrono::hours(1)).count()};
     std::unique_ptr<luWebServer> m_Server;
     uint16_t m_Port = 0;
 };

@@ -95,6 +95,36 @@ TEST_F(RdmDeviceGrid, ScreenshotOfALoadedDeviceWithItsSensors)
     EXPECT_GT(luCountColours(luGrabWindow(frame)), 3u);
 }
 
+// A device that never answered shows its address and footprint as not
+// read, as its other fields; once read they show the device's numbers,
+// and its sensors say "N/A" until their values come.
+TEST_F(RdmDeviceGrid, ValuesNotReadShowAsNotReadUntilTheyCome)
+{
+    device->SetSelected(true, false, 0);
+    ASSERT_TRUE(WaitForRebuild());
+    EXPECT_EQ("N/A", RowText("GenericManufacturer"));
+    EXPECT_EQ("N/A", RowText("InfoAddress"));
+    EXPECT_EQ("N/A", RowText("InfoFootprint"));
+    EXPECT_FALSE(ExpectRow("InfoAddress")->IsEnabled()) << "nothing to edit before the device tells it";
+
+    responder.EquipFully();
+    responder.m_Root.m_StartAddress = 17;
+    Load();
+    ASSERT_EQ(poRdmDevice::kLoaded, device->GetLoadState());
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return RowText("InfoAddress") == "17"; }, 2000))
+        << RowText("InfoAddress");
+    EXPECT_EQ("4", RowText("InfoFootprint"));
+    EXPECT_TRUE(ExpectRow("InfoAddress")->IsEnabled());
+    EXPECT_EQ("N/A", RowText("InfoSensors.Base Temperature")) << "the port does not read sensors itself";
+    EXPECT_EQ("N/A", RowText("InfoSensors.Supply"));
+    const uint8_t first = 0;
+    ASSERT_TRUE(device->SendGet(0x0201, &first, 1));
+    Load();
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return RowText("InfoSensors.Base Temperature") == "42.00 C"; }, 2000))
+        << RowText("InfoSensors.Base Temperature");
+    EXPECT_EQ("N/A", RowText("InfoSensors.Supply"));
+}
+
 // Editing a device's address as a user does (a click on the row, a
 // second one in its field, a number typed, Return, then Escape or another
 // device) leaves the toolkit with nothing to complain about: the number's

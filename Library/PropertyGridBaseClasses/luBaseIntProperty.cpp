@@ -3,6 +3,7 @@
 #include "Library/PropertyGridBaseClasses/luIntProperty.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luSpinTextEditor.h"
 #include "Library/PropertyGridBaseClasses/luUIntProperty.h"
 #include "Library/PropertyGridBaseClasses/luValueText.h"
 
@@ -83,9 +84,6 @@ private:
     int64_t m_Low = 0;
     int64_t m_High = 0;
 };
-
-// Set once the additional editors (the spin control) are registered.
-bool g_SpinEditorRegistered = false;
 } // namespace
 
 template <typename T> luBaseIntProperty<T>::luBaseIntProperty() : luProperty(nullptr)
@@ -210,13 +208,8 @@ template <typename T> bool luBaseIntProperty<T>::ReadItemNumber(const wxVariant&
 
 template <typename T> void luBaseIntProperty<T>::UseSpinEditor(wxPGProperty* item)
 {
-    if (!g_SpinEditorRegistered)
-    {
-        wxPropertyGrid::RegisterAdditionalEditors();
-        g_SpinEditorRegistered = true;
-    }
-    if (item && wxPGEditor_SpinCtrl)
-        item->SetEditor(wxPGEditor_SpinCtrl);
+    if (item)
+        item->SetEditor(luSpinTextEditor::Get());
 }
 
 template <typename T> void luBaseIntProperty<T>::SaveToXml(wxXmlNode* categoryElement)

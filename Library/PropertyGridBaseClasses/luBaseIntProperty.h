@@ -59,7 +59,7 @@ public:
                                   int64_t min, int64_t max, bool upward, bool isSigned);
     // The number a grid item holds; false when the item holds no value.
     static bool ReadItemNumber(const wxVariant& value, int64_t* number);
-    // A spin control for integer items (registered on first use).
+    // The number editor with its step arrows (luSpinTextEditor).
     static void UseSpinEditor(wxPGProperty* item);
 
 protected:

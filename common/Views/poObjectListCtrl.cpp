@@ -18,6 +18,9 @@ namespace
 constexpr int kHeadingExtra = 70;
 // Room beside the first column's text.
 constexpr int kFirstColumnExtra = 5;
+// Room around a row's image (a status lamp) before the first column's text:
+// the cell's margin before it and the gap between it and the text.
+constexpr int kImageMargins = 2 * 8;
 // The width of a column made from the first shown object.
 constexpr int kAutoColumnWidth = 120;
 } // namespace
@@ -348,7 +351,16 @@ void poObjectListCtrl::WidenFirstColumn(const wxString& text)
 {
     if (GetColumnCount() == 0 || text.empty())
         return;
-    const int width = GetTextExtent(text).x + kFirstColumnExtra;
+    // The rows' images (the status lamps of devices, items and universes)
+    // stand before the first column's text and take its room.
+    int imageWidth = 0;
+    int imageHeight = 0;
+    if (ImageCount() > 0)
+    {
+        GetImageList(wxIMAGE_LIST_SMALL)->GetSize(0, imageWidth, imageHeight);
+        imageWidth += kImageMargins;
+    }
+    const int width = GetTextExtent(text).x + kFirstColumnExtra + imageWidth;
     if (GetColumnWidth(0) < width)
         SetColumnWidth(0, width);
 }

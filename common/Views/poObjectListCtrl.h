@@ -164,6 +164,7 @@ private:
     // Sets the row's cells (text and image) from the object; a cell that
     // shows that already is left as it is.
     void FillRow(long row, luObjectWithProperties* object);
+    // Widens the first column to the text with the row's image before it.
     void WidenFirstColumn(const wxString& text);
     int ImageCount() const;
     long InsertRow(long position, luObjectWithProperties* object, bool fill = true);

@@ -3,6 +3,7 @@
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 #include "common/CustomProperties/Rdm/poRdmNameTables.h"
+#include "common/CustomProperties/Rdm/poRdmReadingProperty.h"
 #include "common/CustomProperties/Rdm/poRdmSensorSource.h"
 
 #include <wx/datetime.h>
@@ -41,9 +42,9 @@ void poSensorProperty::Clear()
     m_Values.clear();
 }
 
-void poSensorProperty::AddSensor(double value)
+void poSensorProperty::AddSensor()
 {
-    m_Values.push_back(value);
+    m_Values.emplace_back();
 }
 
 void poSensorProperty::SetSensorNames(const wxArrayString& names)
@@ -83,7 +84,9 @@ wxString poSensorProperty::GetSensorValueText(size_t index) const
     int unit = 0;
     if (index >= m_Values.size() || !source || !source->GetSensorDefinition(index, &name, &prefix, &unit))
         return wxString();
-    return FormatSensorValue(m_Values[index], prefix, unit);
+    if (!m_Values[index])
+        return poRdmReadingProperty::NotReadText();
+    return FormatSensorValue(*m_Values[index], prefix, unit);
 }
 
 wxString poSensorProperty::FormatSensorValue(double value, int prefixCode, int unitCode)

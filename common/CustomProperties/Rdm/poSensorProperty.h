@@ -2,6 +2,7 @@
 
 #include "Library/PropertyGridBaseClasses/luMultiProperty.h"
 
+#include <optional>
 #include <vector>
 
 class poRdmSensorSource;
@@ -10,8 +11,9 @@ class poRdmSensorSource;
 // the sensor names (its children, from the model record), the last value
 // of each sensor (by sensor number, from the device) and the time the last
 // value came. Names and values are set independently; a name without a
-// value shows an empty value. Shown only: nothing is taken from the grid
-// and nothing is saved.
+// value shows an empty value, a sensor the device has not reported yet (or
+// refuses to) shows "N/A", never a number it did not send. Shown only:
+// nothing is taken from the grid and nothing is saved.
 //
 // The owner given to Init is asked for the sensor definitions when it is a
 // poRdmSensorSource; any other owner has none. GUI thread.
@@ -26,7 +28,8 @@ public:
 
     // Removes every name and value; the last-update time stays.
     void Clear();
-    void AddSensor(double value);
+    // One more sensor, not read yet.
+    void AddSensor();
     void SetSensorNames(const wxArrayString& names);
     // Stores the value when index is below the number of values and stamps
     // the time; a sensor number beyond them changes nothing.
@@ -35,8 +38,10 @@ public:
     size_t GetSensorCount() const { return m_ChildNames.GetCount(); }
     size_t GetValueCount() const { return m_Values.size(); }
     wxString GetSensorName(size_t index) const;
-    // The value with its prefix and unit ("23.50 C", "1.50 MW"); empty when
-    // there is no value or no definition at index.
+    // Whether the device reported the sensor's value.
+    bool IsSensorRead(size_t index) const { return index < m_Values.size() && m_Values[index].has_value(); }
+    // The value with its prefix and unit ("23.50 C", "1.50 MW"), "N/A" while
+    // not read; empty when there is no sensor or no definition at index.
     wxString GetSensorValueText(size_t index) const;
     wxString GetLastUpdate() const { return m_LastUpdate; }
     // The block the control panel shows: the last-update line, a blank
@@ -67,7 +72,8 @@ public:
 private:
     const poRdmSensorSource* GetSource() const;
 
-    std::vector<double> m_Values;
+    // Per sensor number, its last value; none until the device reports it.
+    std::vector<std::optional<double>> m_Values;
     wxString m_LastUpdate;
 
     wxDECLARE_DYNAMIC_CLASS(poSensorProperty);

@@ -111,8 +111,10 @@ poRdmDevice::poRdmDevice() : luObjectWithProperties(g_PropertyGrid)
         ports.Add(wxString::Format(_("Port %d"), i + 1), i);
     m_PortChoice.Init(this, "Port", ports, wxPG_LABEL, luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN, 0);
     AddProperty(&m_PortChoice);
+    // Address and footprint are the device's to tell: "N/A" until DEVICE_INFO
+    // (or DMX_START_ADDRESS) brings them.
     m_Address.Init(this, "Address", wxPG_LABEL,
-                   luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER, 1);
+                   luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER, 0);
     m_Address.SetRange(0, 512);
     AddProperty(&m_Address);
     m_BlockAddress.Init(this, "DMX Block Address", wxPG_LABEL, luPROPERTY_HIDDEN | luPROPERTY_NOTIFY_OWNER,
@@ -125,7 +127,7 @@ poRdmDevice::poRdmDevice() : luObjectWithProperties(g_PropertyGrid)
     m_Mode.Init(this, "Mode", NotAvailableChoices(), wxPG_LABEL,
                 luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN | luPROPERTY_NOTIFY_OWNER, 0);
     AddProperty(&m_Mode);
-    m_FootprintValue.Init(this, "Footprint", wxPG_LABEL, luPROPERTY_READONLY, 1);
+    m_FootprintValue.Init(this, "Footprint", wxPG_LABEL, luPROPERTY_READONLY, 0);
     AddProperty(&m_FootprintValue);
     m_Sensors.Init(this, "Sensors", luPROPERTY_READONLY | luPROPERTY_LIST_COLUMN);
     AddProperty(&m_Sensors);

@@ -8,6 +8,7 @@
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
 #include "Library/PropertyGridBaseClasses/luUIntProperty.h"
 #include "common/CustomProperties/Port/poPortRdmDevice.h"
+#include "common/CustomProperties/Rdm/poRdmReadingProperty.h"
 #include "common/CustomProperties/Rdm/poRdmSensorSource.h"
 #include "common/CustomProperties/Rdm/poSensorProperty.h"
 #include "common/PoltraObjects/Network/poArtNetRdmDevice.h"
@@ -244,8 +245,12 @@ public:
     poNetworkItem* GetNode() const { return m_Node; }
     poBasePortProperty* GetPort() const { return m_Port; }
     poFixture* GetFixture() const { return m_Fixture; }
-    // The DMX start address as "Address" shows it (0: none).
+    // The DMX start address as "Address" shows it (0: none, or not read).
     unsigned GetDmxAddress() const { return m_Address.GetValue(); }
+    // "Address" and "Footprint" as the device reported them ("N/A" until it
+    // did).
+    const poRdmReadingProperty& GetAddressProperty() const { return m_Address; }
+    const poRdmReadingProperty& GetFootprintProperty() const { return m_FootprintValue; }
     // Responses dropped because they failed their checks.
     int GetDroppedResponses() const { return m_DroppedResponses; }
     const poSensorProperty& GetSensors() const { return m_Sensors; }
@@ -347,11 +352,11 @@ private:
     luCategoryProperty m_InfoCategory;
     luStringProperty m_NodeName;
     luEnumProperty m_PortChoice;
-    luUIntProperty m_Address;
+    poRdmReadingProperty m_Address;
     luUIntProperty m_BlockAddress;
     luUIntProperty m_BlockFootprint;
     luEnumProperty m_Mode;
-    luUIntProperty m_FootprintValue;
+    poRdmReadingProperty m_FootprintValue;
     poSensorProperty m_Sensors;
     luBoolProperty m_PowerOnSelfTest;
     luUIntProperty m_FixtureId;

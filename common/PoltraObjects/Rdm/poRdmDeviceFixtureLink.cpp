@@ -156,7 +156,7 @@ void poRdmDeviceFixtureLink::AskToFollow(poFixture* fixture)
             return;
         if (answer == wxID_YES)
         {
-            m_Device.m_Address.SetValue(static_cast<unsigned>(address));
+            m_Device.m_Address.SetReading(static_cast<unsigned>(address));
             m_Device.SendWord(Pid::PID_DMX_START_ADDRESS, m_Device.m_Address.GetValue());
             m_Device.Post(luEVT_PROPERTY_CHANGED);
         }

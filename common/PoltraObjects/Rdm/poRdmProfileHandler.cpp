@@ -4,6 +4,7 @@
 #include "Library/PropertyGridBaseClasses/luXmlSafeText.h"
 #include "Library/object/luTrace.h"
 #include "Platform/luAtomicFile.h"
+#include "common/CustomProperties/Rdm/poRdmReadingProperty.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
@@ -275,6 +276,10 @@ wxString poRdmProfileHandler::CurrentValue(poRdmDevice* device, int pid)
     const luProperty* property = setting ? device->FindProperty(setting->m_Key) : nullptr;
     if (!property)
         return wxString();
+    // A number the device has not reported is no value of it.
+    const poRdmReadingProperty* reading = dynamic_cast<const poRdmReadingProperty*>(property);
+    if (reading && !reading->IsRead())
+        return wxString();
     return wxString::Format("%d", property->GetValueAsInt());
 }
 
@@ -337,7 +342,11 @@ void poRdmProfileHandler::WriteDeviceProfile(wxXmlNode* deviceType, poRdmDevice*
         if (pid == Pid::PID_DEVICE_LABEL)
             AddPidElement(deviceType, pid, DescribeStandardPid(pid), label);
         else if (FindStandard(pid))
-            AddPidElement(deviceType, pid, DescribeStandardPid(pid), CurrentValue(device, pid));
+        {
+            const wxString value = CurrentValue(device, pid);
+            if (!value.empty())
+                AddPidElement(deviceType, pid, DescribeStandardPid(pid), value);
+        }
         else if (pid >= Pid::kFirstManufacturerPid && pid <= 0xFFFF && model)
         {
             const poRdmManSpecificPid* entry = model->FindManSpecificPid(pid);

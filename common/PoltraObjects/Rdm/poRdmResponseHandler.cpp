@@ -251,7 +251,7 @@ bool poRdmResponseHandler::HandleGetPid(const poRdmResponse& r)
             HandlePersonalityDescription(Pid::DecodePersonalityDescription(data, length));
         break;
     case Pid::PID_DMX_START_ADDRESS:
-        m_Device.m_Address.SetValue(Pid::DecodeWord(data, length));
+        m_Device.m_Address.SetReading(Pid::DecodeWord(data, length));
         if (m_Device.m_Address.GetValue() != 0)
             m_Device.m_Address.SetFlags(m_Device.m_Address.GetFlags() & ~luPROPERTY_READONLY);
         break;
@@ -640,17 +640,16 @@ void poRdmResponseHandler::HandleDeviceInfo(const poRdmPidCodec::DeviceInfo& inf
         poRdmNameTables::Get().GetProductCategoryName(m_Device.m_ProductCategory));
     m_Device.m_SoftwareVersionId = info.m_SoftwareVersionId;
     m_Device.m_Footprint = info.m_Footprint;
-    m_Device.m_FootprintValue.SetValue(m_Device.m_Footprint);
+    m_Device.m_FootprintValue.SetReading(m_Device.m_Footprint);
     m_Device.m_Personality = info.m_Personality;
     m_Device.m_PersonalityCount = info.m_PersonalityCount;
     m_Device.m_StartAddress = info.m_StartAddress;
     if (m_Device.m_Footprint == 0)
     {
         m_Device.m_StartAddress = 0;
-        m_Device.m_Address.SetValue(0);
         m_Device.m_Address.SetFlags(m_Device.m_Address.GetFlags() | luPROPERTY_READONLY);
     }
-    m_Device.m_Address.SetValue(m_Device.m_StartAddress);
+    m_Device.m_Address.SetReading(m_Device.m_StartAddress);
     if (m_Device.m_Address.HasFlag(luPROPERTY_READONLY) && m_Device.m_Address.GetValue() != 0)
         m_Device.m_Address.SetFlags(m_Device.m_Address.GetFlags() & ~luPROPERTY_READONLY);
 
@@ -665,9 +664,10 @@ void poRdmResponseHandler::HandleDeviceInfo(const poRdmPidCodec::DeviceInfo& inf
     }
 
     m_Device.m_SensorCount = info.m_SensorCount;
+    // Each sensor shows "N/A" until its SENSOR_VALUE comes.
     m_Device.m_Sensors.Clear();
     for (int s = 0; s < m_Device.m_SensorCount; ++s)
-        m_Device.m_Sensors.AddSensor(0);
+        m_Device.m_Sensors.AddSensor();
 
     poRdmLibDevice* record = poRdmLib::Get().FindOrCreateLibDevice(
         &m_Device, poRdmUid::ManufacturerId(m_Device.m_Uid), m_Device.m_ModelId, m_Device.m_SoftwareVersionId,

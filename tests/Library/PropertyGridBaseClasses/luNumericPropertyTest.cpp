@@ -833,7 +833,7 @@ TEST_F(NumericGridTest, ItemsCarryKeyLabelValueAndEditor)
     EXPECT_TRUE(wxDynamicCast(number, wxIntProperty));
     EXPECT_EQ(ItemLong(number), 7);
     ASSERT_TRUE(number->GetEditorClass());
-    EXPECT_EQ(number->GetEditorClass()->GetName(), "SpinCtrl");
+    EXPECT_EQ(number->GetEditorClass()->GetName(), "luSpinText");
 
     wxPGProperty* enabled = object->m_Enabled.AddPropertyToPropertyGrid(m_Grid);
     EXPECT_TRUE(wxDynamicCast(enabled, wxBoolProperty));
@@ -848,9 +848,9 @@ TEST_F(NumericGridTest, ItemsCarryKeyLabelValueAndEditor)
     wxPGProperty* hexItem = hex.AddPropertyToPropertyGrid(m_Grid);
     EXPECT_TRUE(wxDynamicCast(decimalItem, wxUIntProperty));
     EXPECT_EQ(decimalItem->GetValueAsString(), "4294967295");
-    EXPECT_EQ(decimalItem->GetEditorClass()->GetName(), "SpinCtrl");
+    EXPECT_EQ(decimalItem->GetEditorClass()->GetName(), "luSpinText");
     EXPECT_EQ(hexItem->GetAttribute(wxPG_UINT_BASE).GetLong(), 16);
-    EXPECT_NE(hexItem->GetEditorClass()->GetName(), "SpinCtrl");
+    EXPECT_NE(hexItem->GetEditorClass()->GetName(), "luSpinText");
 
     luFloatProperty size;
     size.Init(nullptr, "Size", wxPG_LABEL, 0, 0.5f);

@@ -1,6 +1,7 @@
 #include "common/Views/poListTabs.h"
 
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
+#include "common/PoltraObjects/Layout/poTabInfo.h"
 #include "common/RDM/poRdmUid.h"
 #include "common/Views/poFilterList.h"
 #include "tests/common/PoltraObjects/poPoolTestSupport.h"
@@ -37,6 +38,20 @@ struct poListTabsTest : poPoolFixture
         device->SetUid(uid, subDevice);
         device->SetUidText(poRdmUid::FormatText(uid, subDevice));
         ASSERT_TRUE(m_Pool.Add(device, true));
+    }
+
+    // The width the list gives the UID column.
+    static int UidColumnWidth(poFilterList* list)
+    {
+        for (int column = 0; column < list->GetList()->GetColumnCount(); ++column)
+        {
+            wxListItem heading;
+            heading.SetMask(wxLIST_MASK_TEXT);
+            list->GetList()->GetColumn(column, heading);
+            if (heading.GetText() == "UID")
+                return list->GetList()->GetColumnWidth(column);
+        }
+        return -1;
     }
 
     wxFrame* m_Frame;
@@ -113,4 +128,40 @@ TEST_F(poListTabsTest, RdmDeviceListShowsDevicesAPortAnnouncesWithOneRefresh)
     EXPECT_EQ(2, list->GetItemCount());
     m_Pool.EndUpdate();
     EXPECT_EQ(3, list->GetItemCount());
+}
+
+// However the RDM device list is made (from a tab record when a show is
+// opened or a list opened anew, from the tab wizard), and whatever width a
+// record saved before gave the UID column, each UID shows whole beside
+// its status lamp.
+TEST_F(poListTabsTest, AnRdmDeviceListMadeFromATabRecordShowsEveryUidWholeBesideItsLamp)
+{
+    const uint8_t kUid[] = {0x7D, 0x70, 0x00, 0x00, 0x12, 0x34};
+    AddDevice(kUid, 0);
+    const int kSavedWidths[] = {0, 40};
+    for (int saved : kSavedWidths)
+    {
+        SCOPED_TRACE(saved);
+        poTabInfo info;
+        info.Type = "poFilterList";
+        info.Name = "RDM Devices";
+        info.Filter = poListTabs::kRdmDeviceFilter;
+        if (saved > 0)
+        {
+            info.ColumnNames.Add("UID");
+            info.ColumnSizes.Add(saved);
+        }
+        poFilterList* list = poFilterList::CreateFromTabInfo(m_Frame, info);
+        ASSERT_NE(nullptr, list);
+        ASSERT_EQ(1, list->GetItemCount());
+        ASSERT_GT(list->GetImageList()->GetImageCount(), 0) << "the status lamps";
+        int lampWidth = 0;
+        int lampHeight = 0;
+        list->GetImageList()->GetSize(0, lampWidth, lampHeight);
+        const wxString text = list->GetCell(0, 0);
+        EXPECT_EQ("7D70-00001234", text);
+        // The text, the lamp before it and the cell's margins.
+        EXPECT_LE(list->GetTextExtent(text).x + lampWidth + 2 * 8, UidColumnWidth(list));
+        list->Destroy();
+    }
 }

@@ -56,7 +56,7 @@ public:
         m_Sensors.Clear();
         m_Sensors.SetSensorNames(names);
         for (size_t i = 0; i < valueCount; ++i)
-            m_Sensors.AddSensor(0);
+            m_Sensors.AddSensor();
     }
 
     poSensorProperty m_Sensors;
@@ -102,8 +102,8 @@ TEST(SensorProperty, NamesAndValuesComeFromTheirOwnSources)
     poSensorProperty& sensors = owner.m_Sensors;
     EXPECT_EQ("Sensors", sensors.GetLabel());
     // DEVICE_INFO before the model record: values, no names, no texts.
-    sensors.AddSensor(0);
-    sensors.AddSensor(0);
+    sensors.AddSensor();
+    sensors.AddSensor();
     sensors.SetSensorValue(42, 1);
     EXPECT_EQ(0u, sensors.GetSensorCount());
     EXPECT_EQ("", sensors.GetSensorName(1));
@@ -123,7 +123,9 @@ TEST(SensorProperty, NamesAndValuesComeFromTheirOwnSources)
     // A name without a value shows no value.
     EXPECT_EQ("Spare", sensors.GetSensorName(2));
     EXPECT_EQ("", sensors.GetSensorValueText(2));
-    EXPECT_EQ("0.00 C | 42.00 Hz", sensors.GetValueAsString());
+    // A sensor not read yet says so; it never shows a 0 it was not sent.
+    EXPECT_EQ("N/A", sensors.GetSensorValueText(0));
+    EXPECT_EQ("N/A | 42.00 Hz", sensors.GetValueAsString());
 
     // Refresh empties names and values.
     sensors.Clear();
@@ -150,7 +152,7 @@ TEST(SensorProperty, ValueBeyondTheSensorsIsDroppedWithoutStamp)
     EXPECT_EQ("", sensors.GetLastUpdate());
     sensors.SetSensorValue(99, 1);
     EXPECT_EQ("", sensors.GetLastUpdate());
-    EXPECT_EQ("0.00 C", sensors.GetSensorValueText(0));
+    EXPECT_EQ("N/A", sensors.GetSensorValueText(0));
     sensors.SetSensorValue(21, 0);
     EXPECT_FALSE(sensors.GetLastUpdate().empty());
     EXPECT_EQ("21.00 C", sensors.GetSensorValueText(0));
@@ -166,9 +168,10 @@ TEST(SensorProperty, InfoTextListsEachNamedSensor)
     poSensorProperty& sensors = owner.m_Sensors;
     EXPECT_EQ("Last Update: \n\n", sensors.GetSensorInfoText());
     owner.Load({{"Head", 0x01, 0x01}, {"Lamp", 0x13, 0x0A}, {"Spare", 0, 0}}, 2);
-    EXPECT_EQ("Last Update: \n\nHead: 0.00 dC\nLamp: 0.00 KW\nSpare: ", sensors.GetSensorInfoText());
+    // Sensors not read yet say so; one without a value shows nothing.
+    EXPECT_EQ("Last Update: \n\nHead: N/A\nLamp: N/A\nSpare: ", sensors.GetSensorInfoText());
     sensors.SetSensorValue(1500, 1);
-    EXPECT_EQ("Last Update: " + sensors.GetLastUpdate() + "\n\nHead: 0.00 dC\nLamp: 1.50 MW\nSpare: ",
+    EXPECT_EQ("Last Update: " + sensors.GetLastUpdate() + "\n\nHead: N/A\nLamp: 1.50 MW\nSpare: ",
               sensors.GetSensorInfoText());
 }
 
@@ -240,7 +243,7 @@ TEST_F(SensorGrid, ShowsOneRowPerSensorUnderTheCount)
 
 TEST_F(SensorGrid, DeviceWithoutSensorNamesHasNoVisibleRow)
 {
-    owner.m_Sensors.AddSensor(0);
+    owner.m_Sensors.AddSensor();
     Show();
     wxPGProperty* row = ExpectRow("InfoSensors");
     ASSERT_NE(nullptr, row);

@@ -2,12 +2,15 @@
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
 #include "common/RDM/poRdmRequest.h"
 #include "tests/support/luExactBytes.h"
+#include "tests/support/luGdkInput.h"
 #include "tests/support/luGridTestFrame.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luSimRdmResponder.h"
 #include "tests/support/luTestApp.h"
+#include "tests/support/luToolkitMessages.h"
 
 #include <wx/filename.h>
+#include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -90,4 +93,104 @@ TEST_F(RdmDeviceGrid, ScreenshotOfALoadedDeviceWithItsSensors)
     const wxString path = luArtifactDir() + wxFileName::GetPathSeparator() + "rdm_device_grid.png";
     ASSERT_TRUE(luSaveWindowScreenshot(frame, path));
     EXPECT_GT(luCountColours(luGrabWindow(frame)), 3u);
+}
+
+// A device that never answered shows its address and footprint as not
+// read, as its other fields; once read they show the device's numbers,
+// and its sensors say "N/A" until their values come.
+TEST_F(RdmDeviceGrid, ValuesNotReadShowAsNotReadUntilTheyCome)
+{
+    device->SetSelected(true, false, 0);
+    ASSERT_TRUE(WaitForRebuild());
+    EXPECT_EQ("N/A", RowText("GenericManufacturer"));
+    EXPECT_EQ("N/A", RowText("InfoAddress"));
+    EXPECT_EQ("N/A", RowText("InfoFootprint"));
+    EXPECT_FALSE(ExpectRow("InfoAddress")->IsEnabled()) << "nothing to edit before the device tells it";
+
+    responder.EquipFully();
+    responder.m_Root.m_StartAddress = 17;
+    Load();
+    ASSERT_EQ(poRdmDevice::kLoaded, device->GetLoadState());
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return RowText("InfoAddress") == "17"; }, 2000))
+        << RowText("InfoAddress");
+    EXPECT_EQ("4", RowText("InfoFootprint"));
+    EXPECT_TRUE(ExpectRow("InfoAddress")->IsEnabled());
+    EXPECT_EQ("N/A", RowText("InfoSensors.Base Temperature")) << "the port does not read sensors itself";
+    EXPECT_EQ("N/A", RowText("InfoSensors.Supply"));
+    const uint8_t first = 0;
+    ASSERT_TRUE(device->SendGet(0x0201, &first, 1));
+    Load();
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return RowText("InfoSensors.Base Temperature") == "42.00 C"; }, 2000))
+        << RowText("InfoSensors.Base Temperature");
+    EXPECT_EQ("N/A", RowText("InfoSensors.Supply"));
+}
+
+// Editing a device's address as a user does (a click on the row, a
+// second one in its field, a number typed, Return, then Escape or another
+// device) leaves the toolkit with nothing to complain about: the number's
+// editor fits the row it is drawn in.
+TEST_F(RdmDeviceGrid, EditingTheAddressLeavesTheToolkitQuiet)
+{
+    responder.EquipFully();
+    Load();
+    ASSERT_EQ(poRdmDevice::kLoaded, device->GetLoadState());
+    poRdmDevice* other = new poRdmDevice;
+    other->SetUidText("4C53-12345679");
+    other->SetPropertyGrid(grid);
+    other->SetUndoController(&undo);
+    device->SetSelected(true, false, 0);
+    ASSERT_TRUE(WaitForRebuild());
+
+    for (const bool toAnotherDevice : {false, true})
+    {
+        SCOPED_TRACE(toAnotherDevice ? "then another device" : "then Escape");
+        luToolkitMessages messages;
+        wxPGProperty* row = ExpectRow("InfoAddress");
+        ASSERT_NE(nullptr, row);
+        ASSERT_TRUE(row->IsEnabled());
+        const wxRect rect = grid->GetPropertyRect(row, row);
+        const wxPoint value(grid->GetSplitterPosition() + 12, grid->CalcScrolledPosition(rect.GetPosition()).y +
+                                                                  rect.height / 2);
+        ASSERT_TRUE(luGdkClick(grid, value));
+        ASSERT_TRUE(luRunEventLoopUntil(
+            [&] { return grid->GetEditorControl() && grid->GetEditorControl()->IsShownOnScreen(); }, 2000));
+        wxTextCtrl* text = wxDynamicCast(grid->GetEditorControl(), wxTextCtrl);
+        ASSERT_NE(nullptr, text);
+        ASSERT_TRUE(luGdkClick(text));
+        text->SelectAll();
+        for (const int key : {'1', '0', '0'})
+            ASSERT_TRUE(luGdkKey(text, key));
+        EXPECT_EQ("100", text->GetValue());
+        // The editor is drawn whole before the edit is taken.
+        frame->Update();
+        luProcessPendingEvents();
+        ASSERT_TRUE(luGdkKey(text, WXK_RETURN));
+        ASSERT_TRUE(luRunEventLoopUntil([&] { return device->GetDmxAddress() == 100u; }, 2000))
+            << device->GetDmxAddress();
+        if (toAnotherDevice)
+        {
+            device->SetSelected(false, false, 0);
+            other->SetSelected(true, false, 0);
+            ASSERT_TRUE(WaitForRebuild());
+            other->SetSelected(false, false, 0);
+            device->SetSelected(true, false, 0);
+            ASSERT_TRUE(WaitForRebuild());
+        }
+        else if (grid->GetEditorControl())
+            ASSERT_TRUE(luGdkKey(grid->GetEditorControl(), WXK_ESCAPE));
+        frame->Update();
+        luProcessPendingEvents();
+        EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop()));
+        // The device is asked to take the address, and answers it.
+        Load();
+        EXPECT_EQ(100, responder.m_Root.m_StartAddress);
+        // The device moves back to 1 by itself, and is read again.
+        responder.m_Root.m_StartAddress = 1;
+        ASSERT_TRUE(device->SendGet(0x00F0));
+        Load();
+        ASSERT_EQ(1u, device->GetDmxAddress());
+        ASSERT_TRUE(luRunEventLoopUntil([&] { return RowText("InfoAddress") == "1"; }, 2000));
+    }
+    other->SetSelected(false, false, 0);
+    delete other;
 }

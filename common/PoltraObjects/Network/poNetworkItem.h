@@ -121,6 +121,9 @@ public:
     void WarnMultipleSenders();
     const poNetworkItemSender* GetFirstSender() const;
     size_t GetSenderCount() const { return m_Senders.GetCount(); }
+    // How many answers made or renewed a sender record so far: whoever
+    // notes it can tell later whether the device answered anything since.
+    uint32_t GetAnswersHeard() const { return m_AnswersHeard; }
     const poNetworkItemSenderList& GetSenders() const { return m_Senders; }
 
     // --- Identity ---
@@ -323,6 +326,7 @@ protected:
     luObjectWithProperties* m_Partner = nullptr;
     int m_TickTime = 0;
     poNetworkItemSenderList m_Senders;
+    uint32_t m_AnswersHeard = 0;
     // The RDM devices its gateway reported and their transport.
     poArtNetRdmTable m_RdmTable{*this};
     // Milliseconds since the table was last asked for while RDM is on.

@@ -432,9 +432,10 @@ void poFixtureParameter::WriteTarget(const Target& target, int level)
         // A written target's channel is 0..511 and its port not negative
         // (CurrentTarget), the level was checked just now: the port takes it
         // without checking again.
-        for (poVRKNode* node : poNodeIdIndex::FindNodes(target.m_NodeId))
+        for (poNetworkItem* item : poNodeIdIndex::FindNodes(target.m_NodeId))
         {
-            if (poBasePortProperty* port = node->GetPort(target.m_Port))
+            poVRKNode* node = item->SpeaksNodeProtocol() ? dynamic_cast<poVRKNode*>(item) : nullptr;
+            if (poBasePortProperty* port = node ? node->GetPort(target.m_Port) : nullptr)
                 port->SetHeldChannelLevel(target.m_Channel, level, poVRKNode::kFixtureLevelSource);
         }
     }

@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <set>
+#include <unordered_set>
 
 WX_DEFINE_LIST(poNetworkItemSenderList);
 
@@ -148,7 +149,12 @@ void poNetworkItem::OnTick(int milliseconds)
     if (removed)
     {
         poNetworkItemIndex::NoteKeysChanged(this);
-        UpdateNameFromSenders();
+        // The maker's nodes and switches keep the name the show gives them
+        // and writes to the device: their records come from answers of
+        // every kind, some without a name (a switch's poll reply), and the
+        // record of an address a switch left must not take its name along.
+        if (!SpeaksNodeProtocol())
+            UpdateNameFromSenders();
     }
     UpdateStatus();
     m_TickTime = 0;
@@ -178,6 +184,7 @@ void poNetworkItem::AppendSender(uint32_t address, const wxString& text, uint32_
         m_Senders.Erase(oldest);
     }
     m_Senders.Append(sender);
+    ++m_AnswersHeard;
     poNetworkItemIndex::NoteKeysChanged(this);
 }
 
@@ -190,7 +197,10 @@ void poNetworkItem::RecordSender(uint32_t address, const wxString& text, uint32_
             found = sender;
     }
     if (found)
+    {
         found->m_Timeout = kSenderTimeout;
+        ++m_AnswersHeard;
+    }
     else
         AppendSender(address, text, macLow, macHigh);
     AssignMac(macLow, macHigh);
@@ -286,6 +296,11 @@ void poNetworkItem::OnBack()
 
 void poNetworkItem::OnLost()
 {
+    // A loss is said once: an item already lost (its records ran out while
+    // an exchange still waited, then the exchange gave up) is not lost
+    // again.
+    if (m_Status == poITEM_STATUS_LOST)
+        return;
     m_Status = poITEM_STATUS_LOST;
     if (m_Partner)
     {
@@ -448,24 +463,56 @@ void poNetworkItem::RemoveLostNetworkItems()
 {
     if (!g_Pool)
         return;
-    luObjectWithPropertiesPool items;
-    g_Pool->QueryInto(&items, "GenericDescription==Network Item");
-    for (size_t i = 0; i < items.GetCount(); ++i)
+    // The lost items among the network items (not a walk of the whole
+    // show), with the devices they reported that the show holds.
+    std::vector<poNetworkItem*> items;
+    std::vector<luObjectWithProperties*> devices;
+    std::unordered_set<const luObjectWithProperties*> leaving;
+    const auto take = [&](luObjectWithProperties* object)
     {
-        poNetworkItem* item = AsNetworkItem(items[i]);
-        if (!item || item->m_Status != poITEM_STATUS_LOST)
-            continue;
-        std::vector<luObjectWithProperties*> devices;
-        item->CollectRdmDeviceObjects(&devices);
-        item->SetSelected(false, true, 0);
-        // The item first: its destructor makes its devices forget it.
-        g_Pool->Remove(item, true, true, true);
-        for (luObjectWithProperties* device : devices)
+        poNetworkItem* item = AsNetworkItem(object);
+        if (!item || item->m_Status != poITEM_STATUS_LOST || !g_Pool->Contains(item) || !leaving.insert(item).second)
+            return;
+        items.push_back(item);
+        std::vector<luObjectWithProperties*> reported;
+        item->CollectRdmDeviceObjects(&reported);
+        for (luObjectWithProperties* device : reported)
         {
-            if (g_Pool->Contains(device))
-                g_Pool->Remove(device, true, true, true);
+            if (g_Pool->Contains(device) && leaving.insert(device).second)
+                devices.push_back(device);
         }
+    };
+    if (g_NetworkItemList)
+    {
+        for (luObjectWithProperties* object : g_NetworkItemList->GetList())
+            take(object);
     }
+    else
+    {
+        for (luObjectWithProperties* object : *g_Pool->GetList())
+            take(object);
+    }
+    if (items.empty())
+        return;
+    // One bulk update and one pass over the pool for all of them: the lists
+    // look at the show once when it ends, however many leave.
+    g_Pool->BeginUpdate();
+    for (luObjectWithProperties* object : items)
+        object->SetSelected(false, true, 0);
+    for (luObjectWithProperties* object : devices)
+    {
+        if (object->IsSelected())
+            object->SetSelected(false, true, 0);
+    }
+    g_Pool->TakeOutIf([&leaving](luObjectWithProperties* object) { return leaving.count(object) != 0; });
+    for (const luObjectWithProperties* object : leaving)
+        g_Pool->DropQueuedChanges(object);
+    // The items first: their destructors make their devices forget them.
+    for (poNetworkItem* item : items)
+        delete item;
+    for (luObjectWithProperties* device : devices)
+        delete device;
+    g_Pool->EndUpdate();
 }
 
 void poNetworkItem::CollectRdmDeviceObjects(std::vector<luObjectWithProperties*>* devices) const
@@ -621,6 +668,7 @@ poNetworkItem* poNetworkItem::HandleArtPollReply(uint32_t sender, const uint8_t*
             if (record->m_Text == shortName)
             {
                 record->m_Timeout = kSenderTimeout;
+                ++item->m_AnswersHeard;
                 return item;
             }
         }

@@ -103,6 +103,7 @@ public:
     virtual void UpdateStatus();
     virtual void OnDetectedNew();
     virtual void OnDetectedKnown();
+    // Nothing for an item already lost: a loss is said once.
     virtual void OnLost();
     virtual void OnBack();
     virtual bool SpeaksNodeProtocol() const { return false; }
@@ -113,6 +114,9 @@ public:
     // status follows at the next one-second step.
     void RecordSender(uint32_t address, const wxString& text, uint32_t macLow, uint32_t macHigh);
     // Name = the texts of the records joined by " | "; nothing without one.
+    // The one-second step does it when a record goes, except for items
+    // that speak the node protocol, which keep the name the show gives
+    // them.
     void UpdateNameFromSenders();
     // Flags the first record of any network item of the pool with this
     // address; true when there was one.
@@ -121,6 +125,9 @@ public:
     void WarnMultipleSenders();
     const poNetworkItemSender* GetFirstSender() const;
     size_t GetSenderCount() const { return m_Senders.GetCount(); }
+    // How many answers made or renewed a sender record so far: whoever
+    // notes it can tell later whether the device answered anything since.
+    uint32_t GetAnswersHeard() const { return m_AnswersHeard; }
     const poNetworkItemSenderList& GetSenders() const { return m_Senders; }
 
     // --- Identity ---
@@ -176,8 +183,9 @@ public:
     static void CollectNetworkItems(const luObjectWithPropertiesPool* objects,
                                     luObjectWithPropertiesPool* target);
     // Removes the lost items from the pool and deletes them with the RDM
-    // devices they reported, so nothing keeps a pointer to a gone item.
-    // The caller must not touch a lost item after this returns.
+    // devices they reported, so nothing keeps a pointer to a gone item:
+    // one bulk update and one pass over the pool for all of them. The
+    // caller must not touch a lost item after this returns.
     static void RemoveLostNetworkItems();
     // m_IpAddress of every item from its "IP Address" text (after loading).
     static void RefreshNetworkItemAddresses();
@@ -323,6 +331,7 @@ protected:
     luObjectWithProperties* m_Partner = nullptr;
     int m_TickTime = 0;
     poNetworkItemSenderList m_Senders;
+    uint32_t m_AnswersHeard = 0;
     // The RDM devices its gateway reported and their transport.
     poArtNetRdmTable m_RdmTable{*this};
     // Milliseconds since the table was last asked for while RDM is on.

@@ -26,8 +26,8 @@ const poNetworkItemIndex::Items& NoItems()
 
 template <typename Map, typename Key> const poNetworkItemIndex::Items& ItemsOf(const Map& map, const Key& key)
 {
-    const auto found = map.find(key);
-    return found == map.end() ? NoItems() : found->second;
+    const poNetworkItemIndex::Items* found = map.Find(key);
+    return found ? *found : NoItems();
 }
 } // namespace
 
@@ -118,7 +118,7 @@ bool poNetworkItemIndex::Holds(const poNetworkItem* item) const
 
 size_t poNetworkItemIndex::GetKeyCount() const
 {
-    return m_ByAddress.size() + m_ById.size() + m_BySender.size() + m_ByMac.size();
+    return m_ByAddress.GetKeyCount() + m_ById.GetKeyCount() + m_BySender.GetKeyCount() + m_ByMac.GetKeyCount();
 }
 
 uint64_t poNetworkItemIndex::OrderOf(const poNetworkItem* item) const
@@ -149,10 +149,10 @@ void poNetworkItemIndex::OnLeft(luObjectWithProperties* object)
 void poNetworkItemIndex::OnCleared()
 {
     m_Entries.clear();
-    m_ByAddress.clear();
-    m_ById.clear();
-    m_BySender.clear();
-    m_ByMac.clear();
+    m_ByAddress.Clear();
+    m_ById.Clear();
+    m_BySender.Clear();
+    m_ByMac.Clear();
 }
 
 void poNetworkItemIndex::Forget(const luObjectWithProperties* object)
@@ -198,41 +198,24 @@ poNetworkItemIndex::Entry poNetworkItemIndex::ReadKeys(poNetworkItem* item, uint
     return entry;
 }
 
-void poNetworkItemIndex::Insert(Items& items, poNetworkItem* item, uint64_t order)
+template <typename Map, typename Key> void poNetworkItemIndex::Put(Map& map, const Key& key, const Entry& entry)
 {
-    // Most items enter last and keep their place: the end is tried first.
-    if (items.empty() || OrderOf(items.back()) < order)
-    {
-        items.push_back(item);
-        return;
-    }
-    const auto at = std::lower_bound(items.begin(), items.end(), order,
-                                     [this](const poNetworkItem* listed, uint64_t wanted)
-                                     { return OrderOf(listed) < wanted; });
-    items.insert(at, item);
+    map.Insert(key, entry.m_Item, entry.m_Order, [this](const poNetworkItem* filed) { return OrderOf(filed); });
 }
 
 template <typename Map, typename Key>
 void poNetworkItemIndex::Take(Map& map, const Key& key, poNetworkItem* item)
 {
-    const auto found = map.find(key);
-    if (found == map.end())
-        return;
-    Items& items = found->second;
-    items.erase(std::remove(items.begin(), items.end(), item), items.end());
-    // A key without items goes, so that keys that come and go (a device
-    // whose address changes again and again) leave nothing behind.
-    if (items.empty())
-        map.erase(found);
+    map.Erase(key, [item](const poNetworkItem* filed) { return filed == item; });
 }
 
 void poNetworkItemIndex::File(const Entry& entry)
 {
-    Insert(m_ByAddress[entry.m_Address], entry.m_Item, entry.m_Order);
-    Insert(m_ById[entry.m_Id], entry.m_Item, entry.m_Order);
-    Insert(m_ByMac[MacKey{entry.m_Address, entry.m_MacLow, entry.m_MacHigh}], entry.m_Item, entry.m_Order);
+    Put(m_ByAddress, entry.m_Address, entry);
+    Put(m_ById, entry.m_Id, entry);
+    Put(m_ByMac, MacKey{entry.m_Address, entry.m_MacLow, entry.m_MacHigh}, entry);
     for (uint32_t address : entry.m_SenderAddresses)
-        Insert(m_BySender[address], entry.m_Item, entry.m_Order);
+        Put(m_BySender, address, entry);
 }
 
 void poNetworkItemIndex::Unfile(const Entry& entry)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Library/PropertyGridBaseClasses/luOrderedMultimap.h"
 #include "Library/PropertyGridBaseClasses/luPoolIndex.h"
 
 #include <cstddef>
@@ -94,6 +95,8 @@ private:
         size_t operator()(const MacKey& key) const;
     };
     typedef std::unordered_map<const luObjectWithProperties*, Entry> Entries;
+    template <typename Key, typename Hash = std::hash<Key>>
+    using ItemsByKey = luOrderedMultimap<Key, poNetworkItem*, Hash>;
 
     explicit poNetworkItemIndex(luPool* pool);
 
@@ -102,17 +105,17 @@ private:
     void File(const Entry& entry);
     void Unfile(const Entry& entry);
     void Refile(Entry& entry);
-    // Puts the item into the list at its place in pool order.
-    void Insert(Items& items, poNetworkItem* item, uint64_t order);
-    template <typename Map, typename Key> void Take(Map& map, const Key& key, poNetworkItem* item);
+    // Files the item under the key at its place in pool order.
+    template <typename Map, typename Key> void Put(Map& map, const Key& key, const Entry& entry);
+    template <typename Map, typename Key> static void Take(Map& map, const Key& key, poNetworkItem* item);
     uint64_t OrderOf(const poNetworkItem* item) const;
     void Forget(const luObjectWithProperties* object);
 
     luPool* m_Pool;
     Entries m_Entries;
-    std::unordered_map<uint32_t, Items> m_ByAddress;
-    std::unordered_map<uint32_t, Items> m_ById;
-    std::unordered_map<uint32_t, Items> m_BySender;
-    std::unordered_map<MacKey, Items, MacKeyHash> m_ByMac;
+    ItemsByKey<uint32_t> m_ByAddress;
+    ItemsByKey<uint32_t> m_ById;
+    ItemsByKey<uint32_t> m_BySender;
+    ItemsByKey<MacKey, MacKeyHash> m_ByMac;
     uint64_t m_NextOrder = 1;
 };

@@ -2,6 +2,7 @@
 
 #include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/Program/poGlobals.h"
+#include "common/PoltraObjects/Network/poNetworkItemIndex.h"
 #include "common/PoltraObjects/Universe/poSingleTypeList.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
 
@@ -20,11 +21,11 @@ struct Source
     unsigned m_PortChanges = 0;
     bool m_Valid = false;
 
-    bool IsCurrent(bool withPorts) const
+    bool IsCurrent() const
     {
         return m_Valid && m_List == g_NetworkItemList && m_Generation == g_NetworkItemList->GetGeneration() &&
                m_Count == g_NetworkItemList->GetCount() &&
-               (!withPorts || m_PortChanges == poBasePortProperty::s_UniverseSettingsChanges);
+               m_PortChanges == poBasePortProperty::s_UniverseSettingsChanges;
     }
     void Take()
     {
@@ -38,15 +39,6 @@ struct Source
 
 struct Index
 {
-    Source m_NodeSource;
-    std::unordered_map<int, std::vector<poVRKNode*>> m_Nodes;
-    // The last ID asked for and its nodes in m_Nodes (null: none yet). The
-    // parameters of a fixture ask for the same ID one after the other, so
-    // a big show's tick mostly skips the hash lookup (bench_fixtures, every
-    // parameter fading). Forgotten whenever m_Nodes is rebuilt or
-    // invalidated.
-    int m_LastId = 0;
-    const std::vector<poVRKNode*>* m_LastNodes = nullptr;
     Source m_PortSource;
     std::unordered_map<int64_t, std::vector<poNodePort>> m_Ports;
 };
@@ -70,25 +62,6 @@ template <typename Visit> void ForEachNode(Visit visit)
         if (node && node->SpeaksNodeProtocol())
             visit(node);
     }
-}
-
-// Whether every node still carries the ID it is indexed under.
-bool StillCarry(const std::vector<poVRKNode*>& nodes, int nodeId)
-{
-    for (const poVRKNode* node : nodes)
-    {
-        if (static_cast<int>(node->GetId()) != nodeId)
-            return false;
-    }
-    return true;
-}
-
-void RebuildNodes(Index& index)
-{
-    index.m_LastNodes = nullptr;
-    index.m_Nodes.clear();
-    index.m_NodeSource.Take();
-    ForEachNode([&](poVRKNode* node) { index.m_Nodes[static_cast<int>(node->GetId())].push_back(node); });
 }
 
 void RebuildPorts(Index& index)
@@ -118,28 +91,13 @@ void RebuildPorts(Index& index)
 }
 } // namespace
 
-const std::vector<poVRKNode*>& poNodeIdIndex::FindNodes(int nodeId)
+const std::vector<poNetworkItem*>& poNodeIdIndex::FindNodes(int nodeId)
 {
-    static const std::vector<poVRKNode*> kNone;
-    if (!g_NetworkItemList)
+    static const std::vector<poNetworkItem*> kNone;
+    const poNetworkItemIndex* index = poNetworkItemIndex::Of(g_Pool);
+    if (!index || nodeId < 0)
         return kNone;
-    Index& index = TheIndex();
-    if (!index.m_NodeSource.IsCurrent(false))
-        RebuildNodes(index);
-    // The same guarantee as a lookup: every node returned carries the ID.
-    if (index.m_LastNodes && index.m_LastId == nodeId && StillCarry(*index.m_LastNodes, nodeId))
-        return *index.m_LastNodes;
-    auto it = index.m_Nodes.find(nodeId);
-    if (it != index.m_Nodes.end() && !StillCarry(it->second, nodeId))
-    {
-        RebuildNodes(index);
-        it = index.m_Nodes.find(nodeId);
-    }
-    if (it == index.m_Nodes.end())
-        return kNone;
-    index.m_LastId = nodeId;
-    index.m_LastNodes = &it->second;
-    return it->second;
+    return index->WithId(static_cast<uint32_t>(nodeId));
 }
 
 const std::vector<poNodePort>& poNodeIdIndex::FindUniversePorts(int universeNumber, int universeType)
@@ -148,7 +106,7 @@ const std::vector<poNodePort>& poNodeIdIndex::FindUniversePorts(int universeNumb
     if (!g_NetworkItemList)
         return kNone;
     Index& index = TheIndex();
-    if (!index.m_PortSource.IsCurrent(true))
+    if (!index.m_PortSource.IsCurrent())
         RebuildPorts(index);
     const auto it = index.m_Ports.find(UniverseKey(universeNumber, universeType));
     return it == index.m_Ports.end() ? kNone : it->second;
@@ -156,8 +114,5 @@ const std::vector<poNodePort>& poNodeIdIndex::FindUniversePorts(int universeNumb
 
 void poNodeIdIndex::Invalidate()
 {
-    Index& index = TheIndex();
-    index.m_NodeSource.m_Valid = false;
-    index.m_LastNodes = nullptr;
-    index.m_PortSource.m_Valid = false;
+    TheIndex().m_PortSource.m_Valid = false;
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+class poNetworkItem;
 class poVRKNode;
 
 // One port of a node: the node and the port's index in its table.
@@ -11,22 +12,25 @@ struct poNodePort
     int m_Port;
 };
 
-// The maker's nodes of the "Network Item" list by node ID, so that a level
-// patched straight to a node port finds its nodes without walking the list
-// for every level; and their ports by the universes they name, so that a
-// universe hands its output only to the ports that may take it. Built on
-// demand from g_NetworkItemList and rebuilt when the list changes (its
-// generation or count), when Invalidate was called (the main timer does it
-// every tick, so a renumbered node is found on the next tick at the
-// latest), or when a node found no longer has the ID; the ports by universe
-// also when any port's universe settings changed. GUI thread only.
+// The maker's nodes by node ID, so that a level patched straight to a node
+// port finds its nodes without walking the list for every level; and their
+// ports by the universes they name, so that a universe hands its output
+// only to the ports that may take it.
+//
+// The nodes by ID are the show pool's network-item index (WithId), which
+// every renumbering refiles at once: nothing is rebuilt for them. The ports
+// by universe are built on demand from g_NetworkItemList and rebuilt when
+// the list changes (its generation or count), when any port's universe
+// settings changed, or when Invalidate was called (another list, in
+// tests). GUI thread only.
 class poNodeIdIndex
 {
 public:
-    // The nodes that speak the node protocol and carry that ID, in list
-    // order; empty for none.
-    static const std::vector<poVRKNode*>& FindNodes(int nodeId);
-    // The ports of those nodes whose settings name the universe (whatever
+    // The network items of the show with that ID, in pool order; empty for
+    // none. Those that speak the node protocol are the maker's nodes
+    // (poVRKNode); the caller skips the others.
+    static const std::vector<poNetworkItem*>& FindNodes(int nodeId);
+    // The ports of the nodes whose settings name the universe (whatever
     // for), in list and port order; empty for none. A port checks its mode
     // itself when it takes the levels.
     static const std::vector<poNodePort>& FindUniversePorts(int universeNumber, int universeType);

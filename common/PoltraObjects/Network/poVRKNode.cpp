@@ -351,6 +351,9 @@ bool poVRKNode::SendRequest(uint8_t* message, size_t length, int timeout)
 {
     m_Engine.SetSender(s_Sender);
     m_Engine.SetAddress(m_IpAddress);
+    // RDM requests travel beside the kept request and do not renew it.
+    if (message && length >= kHeaderSize && OpcodeOf(GetU16(message + 6)) < NODE_OP_RDM_CONTROL)
+        m_HeardAtRequest = GetAnswersHeard();
     return m_Engine.Send(message, length, timeout);
 }
 

@@ -392,6 +392,9 @@ protected:
 
     poNodeRequestEngine m_Engine;
     poVRKNodeExchange m_Exchange;
+    // GetAnswersHeard when the request the engine keeps went out: the node
+    // answered something since when the count moved on.
+    uint32_t m_HeardAtRequest = 0;
 
     bool m_UnsentChanges = false;
     bool m_OrbalisCapable = false;

@@ -87,10 +87,15 @@ void poVRKNodeExchange::OnTick(int milliseconds)
     switch (engine.Tick(milliseconds, m_PendingKind != poEXCHANGE_NONE, m_Node.ShouldRetryOnTimeout()))
     {
     case poNodeRequestEngine::TickResult::GaveUp:
-        // The node stopped answering: it is lost, and what it was doing
-        // ends as failed.
+        // What the node was doing ends as failed. It is lost when it
+        // stopped answering altogether: nothing was heard from it since the
+        // request went out. A device that still answers its polls (a
+        // switch that takes no configuration read) is there; it is lost
+        // when its records run out, once, instead of lost now and back at
+        // the next status step for as long as its polls keep it alive.
         AbandonExchange();
-        m_Node.OnLost();
+        if (m_Node.GetAnswersHeard() == m_Node.m_HeardAtRequest)
+            m_Node.OnLost();
         break;
     case poNodeRequestEngine::TickResult::TimedOut:
         if (m_PendingKind == poEXCHANGE_VERIFY)

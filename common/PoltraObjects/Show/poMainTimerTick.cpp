@@ -3,7 +3,6 @@
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/PropertyGridBaseClasses/luPoolStamp.h"
-#include "common/PoltraObjects/Network/poNodeIdIndex.h"
 #include "common/PoltraObjects/Universe/poRestingObjects.h"
 #include "common/Program/poBurstLog.h"
 
@@ -77,8 +76,6 @@ void TickFrom(luPool* pool, size_t first, int milliseconds)
 
 void poMainTimerTick::TickObjects(luPool* pool, int milliseconds)
 {
-    // A node renumbered since the last tick is found by its new ID.
-    poNodeIdIndex::Invalidate();
     const bool visitResting = poRestingObjects::BeginTick(milliseconds);
     if (!pool)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <algorithm>
+#include "Library/PropertyGridBaseClasses/luOrderedMultimap.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -14,8 +15,9 @@ class luObjectWithProperties;
 // order they joined the list, so that the first of them answers as a walk
 // of the list would find it. A universe that is filed anew under another
 // key keeps its place in that order: changing a key does not move it in the
-// list. The bookkeeping the universes' indexes by number and by name share;
-// each says what its key is and when it changes.
+// list. The bookkeeping the universes' indexes by number and by name share
+// (on the ordered multimap of the pool's indexes); each says what its key
+// is and when it changes.
 //
 // Objects are compared by the list's pointer, which stays valid while the
 // object is being destroyed (it leaves the list then). Not locked itself.
@@ -69,19 +71,15 @@ public:
     }
 
     // The universes filed under the key, in list order; null when none.
-    const std::vector<Entry>* Find(const Key& key) const
-    {
-        auto found = m_ByKey.find(key);
-        return found == m_ByKey.end() || found->second.empty() ? nullptr : &found->second;
-    }
+    const std::vector<Entry>* Find(const Key& key) const { return m_ByKey.Find(key); }
 
     bool Contains(const luObjectWithProperties* object) const { return m_Members.count(object) != 0; }
     size_t GetCount() const { return m_Members.size(); }
-    size_t GetKeyCount() const { return m_ByKey.size(); }
+    size_t GetKeyCount() const { return m_ByKey.GetKeyCount(); }
 
     void Clear()
     {
-        m_ByKey.clear();
+        m_ByKey.Clear();
         m_Members.clear();
         m_NextOrder = 0;
     }
@@ -95,27 +93,16 @@ private:
 
     void Insert(poUniverse* universe, const luObjectWithProperties* object, const Key& key, uint64_t order)
     {
-        std::vector<Entry>& entries = m_ByKey[key];
-        auto place = std::upper_bound(entries.begin(), entries.end(), order,
-                                      [](uint64_t value, const Entry& entry) { return value < entry.m_Order; });
-        entries.insert(place, Entry{universe, object, order});
+        m_ByKey.Insert(key, Entry{universe, object, order}, order, [](const Entry& entry) { return entry.m_Order; });
         m_Members[object] = Member{key, order};
     }
 
     void Erase(const luObjectWithProperties* object, const Key& key)
     {
-        auto found = m_ByKey.find(key);
-        if (found == m_ByKey.end())
-            return;
-        std::vector<Entry>& entries = found->second;
-        entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                     [object](const Entry& entry) { return entry.m_Object == object; }),
-                      entries.end());
-        if (entries.empty())
-            m_ByKey.erase(found);
+        m_ByKey.Erase(key, [object](const Entry& entry) { return entry.m_Object == object; });
     }
 
-    std::unordered_map<Key, std::vector<Entry>, Hash, Equal> m_ByKey;
+    luOrderedMultimap<Key, Entry, Hash, Equal> m_ByKey;
     std::unordered_map<const luObjectWithProperties*, Member> m_Members;
     uint64_t m_NextOrder = 0;
 };

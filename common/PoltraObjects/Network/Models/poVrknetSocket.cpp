@@ -39,24 +39,14 @@ poVrknetSocket::poVrknetSocket()
     : m_Pass(_("Node-protocol datagrams came faster than the program could take them: %llu dropped"),
              kMostPerPass)
 {
-    Bind(luEVT_POOL_CHANGED, &poVrknetSocket::OnPoolChanged, this);
 }
 
-poVrknetSocket::~poVrknetSocket()
-{
-    if (m_Pool)
-        m_Pool->RemoveReference(this);
-    m_Items.Clear();
-}
+poVrknetSocket::~poVrknetSocket() = default;
 
 bool poVrknetSocket::Init(luPool* pool, uint16_t localPort, uint16_t remotePort, uint32_t bindAddress)
 {
     if (pool && !m_Pool)
-    {
         m_Pool = pool;
-        m_Pool->AddReference(this);
-        RefillItems();
-    }
     return poBaseSocket::Init(localPort, remotePort, bindAddress);
 }
 
@@ -264,10 +254,7 @@ poNetworkItem* poVrknetSocket::FindItemByAddress(uint32_t sender, const uint8_t*
     }
     // Of the managed switch and the second-generation switch the answer
     // names, the one earlier in the show.
-    poNetworkItem* found = index->Earlier(managed, FindSwitch(nullptr, sender, data, size, nullptr));
-    if (found && found == managed && !m_Items.Contains(found))
-        m_Items.Append(found);
-    return found;
+    return index->Earlier(managed, FindSwitch(nullptr, sender, data, size, nullptr));
 }
 
 poNetworkItem* poVrknetSocket::DiscoverSwitch(uint32_t sender, const uint8_t* data, size_t size)
@@ -338,41 +325,4 @@ poNetworkItem* poVrknetSocket::FindTarget(uint32_t sender, const uint8_t* data, 
             return item;
     }
     return nullptr;
-}
-
-void poVrknetSocket::RefillItems()
-{
-    ++m_RefillCount;
-    m_Items.Clear();
-    if (m_Pool)
-        m_Pool->QueryInto(&m_Items, "GenericDescription==Network Item");
-}
-
-void poVrknetSocket::OnPoolChanged(wxCommandEvent& event)
-{
-    luObjectWithProperties* object = static_cast<luObjectWithProperties*>(event.GetClientData());
-    switch (event.GetInt())
-    {
-    // Followed during a bulk update too: the next datagram of a batch finds
-    // the switch an earlier one made, and never one that left.
-    case luID_POOL_OBJECT_ADDED:
-        if (dynamic_cast<poNetworkItem*>(object) && !m_Items.Contains(object))
-            m_Items.Append(object);
-        break;
-    case luID_POOL_OBJECT_REMOVED:
-        m_Items.DeleteObject(object);
-        break;
-    case luID_POOL_CLEARED:
-        m_Items.Clear();
-        break;
-    case luID_POOL_END_UPDATE:
-        // After additions only, the list took each of them in as it came;
-        // after anything else the pool may hold anything.
-        if (!luPool::EndsAdditionsOnly(event))
-            RefillItems();
-        break;
-    default:
-        break;
-    }
-    event.Skip();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 #include "common/Program/poReceivePass.h"
 #include "common/Socket/Node/poBaseSocket.h"
 
@@ -17,10 +16,9 @@ class poNetworkItem;
 // The node-protocol socket (UDP 6517): sends the nodes' requests, the poll
 // and chat messages, and hands every received answer to the network item
 // that sent it, discovering the maker's switches from their poll replies.
-// It keeps its own list of the show's network items in step with the
-// pool's change events. The datagram socket itself is the base's; this
-// class is the part that knows the network items and their models, which
-// is why it lives with them.
+// The datagram socket itself is the base's; this class is the part that
+// knows the network items and their models, which is why it lives with
+// them.
 //
 // Received datagrams are handled on the GUI thread by ProcessWaiting, which
 // the main frame calls when the socket is readable and from its timer, in
@@ -38,9 +36,10 @@ public:
     poVrknetSocket();
     ~poVrknetSocket() override;
 
-    // Registers with the pool and opens the socket on the local port (0:
-    // any free one) with broadcast allowed; messages go to remotePort (0:
-    // the local port). False when the port cannot be bound.
+    // Takes the show's pool (whose network-item index finds the items) and
+    // opens the socket on the local port (0: any free one) with broadcast
+    // allowed; messages go to remotePort (0: the local port). False when
+    // the port cannot be bound.
     bool Init(luPool* pool, uint16_t localPort = 6517, uint16_t remotePort = 0, uint32_t bindAddress = 0);
 
     void SendPoll(const wxArrayString& targets);
@@ -70,8 +69,6 @@ public:
     // Routes one received datagram (the part of OnSocketEvent after the read).
     void HandleDatagram(const uint8_t* data, size_t size, uint32_t sender);
 
-    const luObjectWithPropertiesPool& GetItems() const { return m_Items; }
-
     // The switch ID of a poll reply: the serial's four hexadecimal digits
     // read as a decimal number (0x1234 gives 1234).
     static uint32_t SwitchIdOf(uint16_t serial);
@@ -85,24 +82,18 @@ public:
     // reply's switch ID names (one that moved to another address).
     poNetworkItem* FindItemByAddress(uint32_t sender, const uint8_t* data, size_t size);
 
-    // How often the item list was filled from the whole pool.
-    size_t GetRefillCount() const { return m_RefillCount; }
     // How many items the datagrams' lookups have looked at, all told (a
     // test sees that one datagram looks at each item of its address at
     // most once or twice).
     size_t GetItemsExamined() const { return m_ItemsExamined; }
 
 private:
-    void OnPoolChanged(wxCommandEvent& event);
-    void RefillItems();
     poNetworkItem* FindTarget(uint32_t sender, const uint8_t* data, size_t size) const;
     // A poll reply from an address no item has: a new switch for the
     // models the program knows, added to the pool; null otherwise.
     poNetworkItem* DiscoverSwitch(uint32_t sender, const uint8_t* data, size_t size);
 
     luPool* m_Pool = nullptr;
-    luObjectWithPropertiesPool m_Items;
-    size_t m_RefillCount = 0;
     mutable size_t m_ItemsExamined = 0;
     bool m_Blocked = false;
     ChatHandler m_ChatHandler;

@@ -10,6 +10,7 @@
 #include "tests/support/luSimArtNetSender.h"
 #include "tests/support/poStandInRdmDevice.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -669,6 +670,52 @@ TEST_F(poNetworkItemRdmTest, RemoveLostDeletesLostItemsWithTheDevicesTheyReporte
     EXPECT_EQ(nullptr, poStandInRdmDevice::Made()[1]);
     EXPECT_EQ(kept, poStandInRdmDevice::Made()[2]);
     poNodeHooks::Reset();
+}
+
+// "Remove Lost" after a faulty peer's devices went: the lists hear of it as
+// one bulk update, not as one notice (and one walk of the show) for every
+// item and device that leaves.
+TEST_F(poNetworkItemRdmTest, RemoveLostIsOneBulkUpdateForItemsAndDevices)
+{
+    ASSERT_EQ(2, Table(kNodeA, {kUidA, kUidB}));
+    m_Item->SetStatus(poITEM_STATUS_LOST);
+    m_Item->SetSelected(true, true, 0);
+    std::vector<poNetworkItem*> kept;
+    for (uint32_t n = 0; n < 40; ++n)
+    {
+        poNetworkItem* item = AddItem(wxString::Format("Gateway %u", n));
+        item->SetIpAddress(kNodeB + 1 + n);
+        ASSERT_EQ(1, Table(kNodeB + 1 + n, {{0x12, 0x34, 0, 0, 0, static_cast<uint8_t>(n)}}));
+        item->SetStatus(n % 2 ? poITEM_STATUS_LOST : poITEM_STATUS_ONLINE);
+        if (n % 2 == 0)
+            kept.push_back(item);
+    }
+    m_Item = nullptr;
+    luEventRecorder recorder;
+    m_Pool.AddReference(&recorder);
+
+    poNetworkItem::RemoveLostNetworkItems();
+
+    m_Pool.RemoveReference(&recorder);
+    const std::vector<int> notices = recorder.Ints(luEVT_POOL_CHANGED);
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(luID_POOL_BEGIN_UPDATE, notices.front());
+    EXPECT_EQ(luID_POOL_END_UPDATE, notices.back());
+    EXPECT_EQ(1, std::count(notices.begin(), notices.end(), luID_POOL_END_UPDATE));
+    EXPECT_EQ(0, std::count(notices.begin(), notices.end(), luID_POOL_OBJECT_REMOVED))
+        << "the update's end says it";
+    // The kept gateways and their devices, nothing else.
+    ASSERT_EQ(2 * kept.size(), m_Pool.GetCount());
+    for (poNetworkItem* item : kept)
+    {
+        EXPECT_TRUE(m_Pool.Contains(item));
+        ASSERT_EQ(1u, item->GetRdmDeviceCount());
+        EXPECT_TRUE(m_Pool.Contains(static_cast<poStandInRdmDevice*>(item->GetRdmDevice(0))));
+    }
+    size_t madeLeft = 0;
+    for (const poStandInRdmDevice* device : poStandInRdmDevice::Made())
+        madeLeft += device ? 1 : 0;
+    EXPECT_EQ(kept.size(), madeLeft) << "the lost items' devices are deleted";
 }
 
 TEST_F(poNetworkItemRdmTest, DeletedDeviceLeavesTheListAndEveryPlaceInTheQueue)

@@ -26,7 +26,18 @@ struct NodeIdIndex : poUniverseFixture
         return node;
     }
 
-    static std::vector<poVRKNode*> Find(int id) { return poNodeIdIndex::FindNodes(id); }
+    // The nodes among the items with the ID, as a level patched to a node
+    // port takes them.
+    static std::vector<poVRKNode*> Find(int id)
+    {
+        std::vector<poVRKNode*> nodes;
+        for (poNetworkItem* item : poNodeIdIndex::FindNodes(id))
+        {
+            if (item->SpeaksNodeProtocol())
+                nodes.push_back(dynamic_cast<poVRKNode*>(item));
+        }
+        return nodes;
+    }
 };
 
 using Nodes = std::vector<poVRKNode*>;
@@ -73,5 +84,26 @@ TEST_F(NodeIdIndex, RepeatedAskFollowsTheListAndTheTick)
     EXPECT_EQ((Nodes{four, added}), Find(3));
     EXPECT_EQ((Nodes{four, added}), Find(3));
     EXPECT_EQ(Nodes{}, Find(4));
+}
+
+// A node renumbered (from the grid, undone, read from the node) is found by
+// its new ID at the very next level, with nothing rebuilt at each tick.
+TEST_F(NodeIdIndex, ARenumberedNodeIsFoundByItsNewIdAtOnce)
+{
+    poVRKNode8* three = AddNode(3);
+    poVRKNode8* four = AddNode(4);
+    poNetworkItem* plain = new poNetworkItem;
+    plain->SetId(3);
+    m_Pool.Add(plain, true);
+    EXPECT_EQ((Nodes{three}), Find(3)) << "only the maker's nodes";
+    EXPECT_EQ((Nodes{four}), Find(4));
+
+    four->GetIdProperty().SetValue(3);
+    EXPECT_EQ((Nodes{three, four}), Find(3));
+    EXPECT_EQ(Nodes{}, Find(4));
+    three->GetIdProperty().SetValue(4);
+    EXPECT_EQ((Nodes{four}), Find(3));
+    EXPECT_EQ((Nodes{three}), Find(4));
+    EXPECT_EQ(Nodes{}, Find(-3));
 }
 } // namespace

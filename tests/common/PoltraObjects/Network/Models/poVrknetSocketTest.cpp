@@ -465,33 +465,105 @@ TEST_F(NodeSocketRouting, MessagesOfAnotherProtocolOrVersionReachNoItem)
     EXPECT_EQ(1, node->m_Replies);
 }
 
-// A slice of the show's additions (a batch, as a pass over the network's
-// answers makes) reaches the socket's item list one by one; only the end of
-// an update that changed the show otherwise fills the list anew from the
-// whole show.
-TEST_F(NodeSocketRouting, TheItemListTakesASlicesAdditionsWithoutARefill)
+// The items a batch adds (as a pass over the network's answers adds
+// switches) are reached by the next answer of the same batch, and one taken
+// out without a notice inside an update is reached by none, before and
+// after the update ends.
+TEST_F(NodeSocketRouting, ItemsAddedOrTakenOutInAnUpdateAreFoundAsTheyAreNow)
 {
-    const size_t refills = m_Socket.GetRefillCount();
-    poNetworkItem* first = nullptr;
-    poNetworkItem* second = nullptr;
+    CountingNode* first = nullptr;
+    CountingNode* second = nullptr;
     {
         luPoolBatch batch(&m_Pool);
-        first = AddItem("first");
-        second = AddItem("second");
+        first = AddItem<CountingNode>("first");
+        first->SetIpAddress(kNodeA);
+        Receive(Answer(NODE_OP_READ_CONFIG, 90), kNodeA);
+        second = AddItem<CountingNode>("second");
+        second->SetIpAddress(kNodeB);
+        Receive(Answer(NODE_OP_READ_CONFIG, 90), kNodeB);
     }
-    EXPECT_EQ(refills, m_Socket.GetRefillCount()) << "additions only";
-    EXPECT_TRUE(m_Socket.GetItems().Contains(first));
-    EXPECT_TRUE(m_Socket.GetItems().Contains(second));
-    EXPECT_EQ(2u, m_Socket.GetItems().GetCount());
+    EXPECT_EQ(1, first->m_Replies);
+    EXPECT_EQ(1, second->m_Replies);
 
-    // Taken out without a notice inside an update: the end refills.
     m_Pool.BeginUpdate();
     ASSERT_TRUE(m_Pool.TakeOut(first));
+    Receive(Answer(NODE_OP_READ_CONFIG, 90), kNodeA);
     m_Pool.EndUpdate();
-    EXPECT_EQ(refills + 1, m_Socket.GetRefillCount());
-    EXPECT_FALSE(m_Socket.GetItems().Contains(first));
-    EXPECT_TRUE(m_Socket.GetItems().Contains(second));
+    Receive(Answer(NODE_OP_READ_CONFIG, 90), kNodeA);
+    Receive(Answer(NODE_OP_READ_CONFIG, 90), kNodeB);
+    EXPECT_EQ(1, first->m_Replies);
+    EXPECT_EQ(2, second->m_Replies);
     delete first;
+}
+
+// A switch that answers from a new address (given another by its DHCP
+// server, or moved to another network) is the same switch: it keeps the
+// name it reported once the record of its old address is gone, and its log
+// lines say which switch they are about.
+TEST_F(NodeSocketRouting, ASwitchSeenFromANewAddressKeepsTheNameItReports)
+{
+    const std::vector<uint8_t> reply = SwitchPollReply("Truss Switch", "Verori8RA", 0x0055);
+    Receive(reply, kNodeA);
+    ASSERT_EQ(1u, ItemCount());
+    poNetworkItem* item = Item(0);
+    for (int s = 0; s < 3; ++s)
+    {
+        if (s > 0)
+            Receive(reply, kNodeA);
+        Seconds(item);
+    }
+    // From the new address, until the old address's record ran out.
+    for (int s = 0; s < poNetworkItem::kSenderTimeout + 2; ++s)
+    {
+        Receive(reply, kNodeB);
+        Seconds(item);
+    }
+
+    ASSERT_EQ(1u, ItemCount());
+    ASSERT_EQ(1u, item->GetSenderCount());
+    EXPECT_EQ(kNodeB, item->GetSenders().GetFirst()->GetData()->m_Address);
+    EXPECT_EQ(55u, item->GetId());
+    EXPECT_EQ("10.0.0.2", item->GetIpAddressProperty().GetValue());
+    EXPECT_EQ("Truss Switch", item->GetName());
+    EXPECT_EQ("Truss Switch", item->GetDisplayString("GenericName"));
+    ASSERT_FALSE(m_Log.GetEntries().empty());
+    for (const poLog::Entry& entry : m_Log.GetEntries())
+        EXPECT_EQ("Truss Switch", entry.m_SenderName) << entry.m_Message;
+}
+
+// A managed switch that answers polls and nothing else: it is detected, its
+// read goes out as often as the request engine repeats it and no more, and
+// it is lost once, when its poll replies stop, not lost and back every
+// time the read is given up while its replies still come.
+TEST_F(NodeSocketRouting, ASwitchThatAnswersOnlyPollsIsLostOnceWhenItStops)
+{
+    const std::vector<uint8_t> reply = SwitchPollReply("Rack QM", "Switch8QM", 0);
+    Receive(reply, kNodeA);
+    ASSERT_EQ(1u, ItemCount());
+    poNetworkItem* item = Item(0);
+    for (int s = 0; s < 4; ++s)
+    {
+        if (s > 0)
+            Receive(reply, kNodeA);
+        Seconds(item);
+    }
+    // The last reply's record lives its seven one-second steps; one of them
+    // has passed.
+    Seconds(item, poNetworkItem::kSenderTimeout - 2);
+    EXPECT_EQ(poITEM_STATUS_ONLINE, item->GetStatus()) << "while the last reply's record lives";
+    Seconds(item);
+    EXPECT_EQ(poITEM_STATUS_LOST, item->GetStatus()) << "once it ran out";
+    Seconds(item, 10);
+
+    std::vector<wxString> lines;
+    for (auto entry = m_Log.GetEntries().rbegin(); entry != m_Log.GetEntries().rend(); ++entry)
+        lines.push_back(entry->m_Message);
+    EXPECT_EQ((std::vector<wxString>{"Detected", "Lost"}), lines);
+    EXPECT_EQ(poITEM_STATUS_LOST, item->GetStatus());
+    int reads = 0;
+    for (const auto& sent : m_Sender.m_Sent)
+        reads += GetU16(sent.m_Bytes.data() + 6) == NODE_OP_READ_SWITCH ? 1 : 0;
+    EXPECT_EQ(1 + poNodeRequestEngine::kRetries, reads) << "the first read and its repetitions";
 }
 
 TEST_F(NodeSocketRouting, OtherStationsPollsAndOwnEchoesCreateNothing)

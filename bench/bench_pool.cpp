@@ -149,8 +149,8 @@ BENCHMARK(BM_SortedPoolInsertRandom)->Unit(benchmark::kMillisecond);
 // argument is k). One walk finds them and one more takes them out of the
 // pool's list, so the time grows with the show once and with k; taking
 // each out on its own searched and closed up the list once per object
-// (k·n: 8,192 of 16,384 cost 100 times what 1 does in the sanitized
-// debug build).
+// (k·n: half of a pool of 16,384 plain objects took 687 ms in the
+// sanitized debug build, now 54 ms; half of 4,096, 57 ms and now 15 ms).
 void BM_RemoveSelectedOf16384(benchmark::State& state)
 {
     constexpr int kShow = 16384;

@@ -78,9 +78,6 @@ void luUndoController::Apply(luUndoProperyList& step, luUndoProperyList& saved)
                 saved.push_back(luUndoChange{property, current});
         }
         property->RestoreValue(change.m_Value);
-        // A value put back is a change like any other for whoever reads
-        // the changed marks.
-        property->SetChanged(true);
         if (luObjectWithProperties* owner = property->GetOwner())
             owner->Send(luEVT_PROPERTY_CHANGED, nullptr, property->GetEventCode(), wxEmptyString);
     }

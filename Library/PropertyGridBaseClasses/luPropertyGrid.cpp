@@ -325,8 +325,8 @@ void luPropertyGrid::RefreshChangedValues()
     // Categories and the fixed children of aggregate items are skipped,
     // hidden items are visited. Every item is compared with what the
     // objects hold: a value put back by undo, or set by code that leaves
-    // the property's changed mark alone, shows at the next tick too, while
-    // rows the grid rebuilds only every few seconds (many objects shown).
+    // the property's changed mark alone, shows at the next tick too, also
+    // while a rebuild of the rows waits its turn (many objects shown).
     // Drawing an item draws the window before it returns: the items are
     // drawn together once the values are written, rather than for each
     // object whose value changed (hundreds of objects just made by a peer

@@ -175,6 +175,13 @@ long luBaseListPropertyGrid::FindRow(const luObjectWithProperties* object) const
     return FindIndexedRow(object, 0);
 }
 
+long luBaseListPropertyGrid::FindRowByAddress(const luObjectWithReference* object) const
+{
+    if (!object)
+        return -1;
+    return FindIndexedRow(object, 0);
+}
+
 long luBaseListPropertyGrid::InsertObjectRow(long position, luObjectWithProperties* object)
 {
     SyncRowIndex();

@@ -65,18 +65,22 @@ public:
     void ForgetWatched();
 
     luObjectWithProperties* GetRowObject(long row) const;
-    // The first row showing the object, or -1.
-    // Counts the changes of the rows' objects: what was learnt of the rows
-    // holds while it stays the same.
     // How many rows lookups have read one by one, all told (a test sees
     // that a run of lookups goes through the map).
     uint64_t GetRowsScanned() const { return m_RowsScanned; }
+    // Counts the changes of the rows' objects: what was learnt of the rows
+    // holds while it stays the same.
     uint64_t GetRowGeneration() const
     {
         SyncRowIndex();
         return m_RowGeneration;
     }
+    // The first row showing the object, or -1.
     long FindRow(const luObjectWithProperties* object) const;
+    // The same for an object that may be inside its destructor (its
+    // deletion notice comes from the base class, where it is no longer an
+    // object with properties): only its address is compared.
+    long FindRowByAddress(const luObjectWithReference* object) const;
     // Inserts an empty row for the object at the position (clamped to the
     // rows there are) and returns its row; the owner fills the cells.
     long InsertObjectRow(long position, luObjectWithProperties* object);

@@ -5,6 +5,7 @@
 #include "Library/PropertyGridBaseClasses/luPoolQuery.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 wxDEFINE_EVENT(luEVT_POOL_CHANGED, wxCommandEvent);
 
@@ -123,6 +124,36 @@ std::vector<luObjectWithProperties*> luPool::TakeOutIf(const std::function<bool(
     for (luObjectWithProperties* object : taken)
         Left(object);
     return taken;
+}
+
+size_t luPool::RemoveEach(const std::vector<luObjectWithProperties*>& objects, bool deleteObjects)
+{
+    std::unordered_set<const luObjectWithProperties*> held;
+    for (const luObjectWithProperties* object : objects)
+    {
+        if (Contains(object))
+            held.insert(object);
+    }
+    if (held.empty())
+        return 0;
+    TakeOutIf([&held](luObjectWithProperties* object) { return held.count(object) != 0; });
+    // A notice still queued about one would name an object that left.
+    m_QueuedChanges.erase(std::remove_if(m_QueuedChanges.begin(), m_QueuedChanges.end(),
+                                         [&held](const QueuedChange& change)
+                                         { return held.count(change.m_Object) != 0; }),
+                          m_QueuedChanges.end());
+    size_t removed = 0;
+    for (luObjectWithProperties* object : objects)
+    {
+        // Each once, however often it is named.
+        if (held.erase(object) == 0)
+            continue;
+        SendChange(luID_POOL_OBJECT_REMOVED, object);
+        if (deleteObjects)
+            delete object;
+        ++removed;
+    }
+    return removed;
 }
 
 void luPool::SendChange(int code, luObjectWithProperties* object)

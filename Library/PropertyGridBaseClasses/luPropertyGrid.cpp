@@ -200,6 +200,7 @@ bool luPropertyGrid::BeginRebuild(bool& wasShown)
         Hide();
     Clear();
     m_ItemsStale = false;
+    m_TicksSinceRebuild = 0;
     return true;
 }
 
@@ -322,10 +323,14 @@ void luPropertyGrid::RefreshChangedValues()
     if (m_RefreshOnlyWhenShown && !IsShownOnScreen())
         return;
     // Categories and the fixed children of aggregate items are skipped,
-    // hidden items are visited. Drawing an item draws the window before it
-    // returns: the items are drawn together once the values are written,
-    // rather than for each object whose value changed (hundreds of objects
-    // just made by a peer held the window for seconds).
+    // hidden items are visited. Every item is compared with what the
+    // objects hold: a value put back by undo, or set by code that leaves
+    // the property's changed mark alone, shows at the next tick too, also
+    // while a rebuild of the rows waits its turn (many objects shown).
+    // Drawing an item draws the window before it returns: the items are
+    // drawn together once the values are written, rather than for each
+    // object whose value changed (hundreds of objects just made by a peer
+    // held the window for seconds).
     bool changed = false;
     for (auto it = GetIterator(wxPG_ITERATE_NORMAL); !it.AtEnd(); it.Next())
     {
@@ -333,7 +338,6 @@ void luPropertyGrid::RefreshChangedValues()
         const wxString key = item->GetName();
         luProperty* reference = nullptr;
         bool differing = false;
-        bool itemChanged = false;
         for (size_t i = 0; i < m_Objects.size(); ++i)
         {
             luObjectWithProperties* object = m_Objects[i];
@@ -346,31 +350,20 @@ void luPropertyGrid::RefreshChangedValues()
                 differing = typeid(*reference) != typeid(*property) || reference->Compare(property) != 0 ||
                             reference->GetFlags() != property->GetFlags();
             }
-            if (differing)
+            if (property && object->IsModified())
+                property->SetChanged(false);
+        }
+        bool itemChanged = false;
+        if (differing)
+        {
+            if (!item->IsValueUnspecified())
             {
-                if (!item->IsValueUnspecified())
-                {
-                    item->SetValueToUnspecified();
-                    itemChanged = true;
-                }
-                continue;
-            }
-            if (!object->IsModified() || !property || !property->IsChanged())
-                continue;
-            const wxVariant value = property->GetVariant();
-            if (!value.IsNull())
-            {
-                item->SetValue(value, nullptr, 0);
-                const bool enabled = !property->HasFlag(luPROPERTY_READONLY);
-                if (enabled != item->IsEnabled())
-                    EnableProperty(item, enabled);
-                const bool hidden = property->HasFlag(luPROPERTY_HIDDEN);
-                if (hidden != item->HasFlag(wxPG_PROP_HIDDEN))
-                    HideProperty(item, hidden, wxPG_RECURSE);
+                item->SetValueToUnspecified();
                 itemChanged = true;
             }
-            property->SetChanged(false);
         }
+        else if (reference)
+            itemChanged = ShowCommonValue(item, reference);
         if (!itemChanged)
             continue;
         changed = true;
@@ -388,6 +381,36 @@ void luPropertyGrid::RefreshChangedValues()
         object->SetModified(nullptr, false);
     if (changed)
         Refresh();
+}
+
+bool luPropertyGrid::ShowCommonValue(wxPGProperty* item, luProperty* reference)
+{
+    bool changed = false;
+    const wxVariant value = reference->GetVariant();
+    // A null value: the type keeps its item as it is (a colour).
+    if (!value.IsNull() && (item->IsValueUnspecified() || item->GetValue() != value))
+    {
+        // An item may keep the value in another form than it is given (a
+        // choice's text as its index): what it holds afterwards tells
+        // whether anything changed.
+        const bool wasUnspecified = item->IsValueUnspecified();
+        const wxVariant before = item->GetValue();
+        item->SetValue(value, nullptr, 0);
+        changed = wasUnspecified || item->GetValue() != before;
+    }
+    const bool enabled = !reference->HasFlag(luPROPERTY_READONLY);
+    if (enabled != item->IsEnabled())
+    {
+        EnableProperty(item, enabled);
+        changed = true;
+    }
+    const bool hidden = reference->HasFlag(luPROPERTY_HIDDEN);
+    if (hidden != item->HasFlag(wxPG_PROP_HIDDEN))
+    {
+        HideProperty(item, hidden, wxPG_RECURSE);
+        changed = true;
+    }
+    return changed;
 }
 
 void luPropertyGrid::OnPropertyGridChanged(wxPropertyGridEvent& event)
@@ -491,13 +514,13 @@ void luPropertyGrid::OnObjectPropertyChanged(wxCommandEvent& event)
     // The grid's own notices carry the grid as their source.
     if (event.GetClientData() != static_cast<void*>(this) && event.GetString().empty())
     {
-        if (m_Objects.size() <= kManyObjects)
+        // A change after a quiet spell (an undo, a command) shows its rows
+        // at the next tick; a stream of them from a peer waits its turn.
+        if (m_Objects.size() <= kManyObjects || m_TicksSinceRebuild >= kLayoutTicksWhenMany)
         {
             RequestRebuild();
             return;
         }
-        if (!m_LayoutRebuildPending)
-            m_LayoutTicksWaited = 0;
         m_LayoutRebuildPending = true;
         if (m_RefreshEnabled && !m_RefreshTimer.IsRunning())
             m_RefreshTimer.Start(kRefreshInterval);
@@ -517,7 +540,9 @@ void luPropertyGrid::OnTimer(wxTimerEvent&)
     // timer events; the items and objects of the edit must stay in place.
     if (m_ApplyingEdit)
         return;
-    if (m_LayoutRebuildPending && ++m_LayoutTicksWaited >= kLayoutTicksWhenMany)
+    if (m_TicksSinceRebuild < kLayoutTicksWhenMany)
+        ++m_TicksSinceRebuild;
+    if (m_LayoutRebuildPending && m_TicksSinceRebuild >= kLayoutTicksWhenMany)
         m_RebuildPending = true;
     if (m_RebuildPending)
     {

@@ -52,7 +52,10 @@ public:
     void ShowObjects();
     // Brings the items up to date with one object at once.
     void UpdateValues(luObjectWithProperties* object);
-    // Writes the values that other parts of the program changed.
+    // Brings every item's value and flags up to what the shown objects
+    // hold now (compared, not taken from the properties' changed marks,
+    // which a value put back by undo or set by other code may not carry),
+    // and draws the grid once.
     void RefreshChangedValues();
 
     // The program's pane look: every row in the pane's dark grey with
@@ -66,10 +69,11 @@ public:
     void SetRefreshOnlyWhenShown(bool onlyWhenShown) { m_RefreshOnlyWhenShown = onlyWhenShown; }
     bool IsRebuildPending() const { return m_RebuildPending; }
     // More shown objects than this: a change of an object's rows (not of
-    // the selection) rebuilds the items only after kLayoutTicksWhenMany
-    // timer ticks, so that hundreds of selected objects a peer keeps
-    // changing do not rebuild the grid on every tick; values are still
-    // written at every tick.
+    // the selection) rebuilds the items at the next tick only when the
+    // last rebuild is kLayoutTicksWhenMany ticks old, and otherwise once it
+    // is, so that hundreds of selected objects a peer keeps changing
+    // rebuild the grid at most every two seconds. The values are written
+    // at every tick whatever the number of objects.
     static constexpr size_t kManyObjects = 64;
     static constexpr int kLayoutTicksWhenMany = 20;
     // The timer that rebuilds and refreshes the items runs: while objects
@@ -108,9 +112,11 @@ protected:
     luUndoController* m_UndoController = nullptr;
     bool m_RefreshOnlyWhenShown = false;
     bool m_RebuildPending = true;
-    // A change of rows noted with many objects shown, and the ticks since.
+    // A change of rows noted with many objects shown, waiting for the last
+    // rebuild to be kLayoutTicksWhenMany ticks old; the ticks since that
+    // rebuild (counted up to there).
     bool m_LayoutRebuildPending = false;
-    int m_LayoutTicksWaited = 0;
+    int m_TicksSinceRebuild = kLayoutTicksWhenMany;
     bool m_ApplyingEdit = false;
     wxTimer m_RefreshTimer;
     // The grid watches its objects on its timer (the full constructor).
@@ -134,6 +140,10 @@ private:
     // rebuild is skipped.
     bool BeginRebuild(bool& wasShown);
     void EndRebuild(bool wasShown);
+    // Writes the common value of the shown objects (the reference's) into
+    // the item, with its read-only and hidden flags; true when what the
+    // item shows changed.
+    bool ShowCommonValue(wxPGProperty* item, luProperty* reference);
 
     wxDECLARE_DYNAMIC_CLASS(luPropertyGrid);
     wxDECLARE_EVENT_TABLE();

@@ -349,12 +349,9 @@ void poFilterList::RemoveSelected()
             noted.push_back(object);
     }
     m_List->DeselectAll();
-    // Each removal's notice takes its row out.
-    for (auto object = noted.rbegin(); object != noted.rend(); ++object)
-    {
-        if (pool->Contains(*object))
-            pool->Remove(*object, true, true, true);
-    }
+    // Each removal's notice takes its row out, last row first; the pool
+    // takes them all out of its list in one pass.
+    pool->RemoveEach(std::vector<luObjectWithProperties*>(noted.rbegin(), noted.rend()), true);
 }
 
 void poFilterList::OnFilterApply(wxCommandEvent&)

@@ -199,7 +199,11 @@ void poObjectListCtrl::ClearRows()
     for (long row = 0; row < count; ++row)
         objects.push_back(GetRowObject(row));
     for (luObjectWithProperties* object : objects)
-        Unwatch(object);
+    {
+        // What a burst's refill looks for stays watched until then.
+        if (m_BurstNoted.count(object) == 0)
+            Unwatch(object);
+    }
     DeleteAllRows();
     m_Unfilled.clear();
     m_FillCursor = 0;
@@ -435,6 +439,8 @@ void poObjectListCtrl::DetachPool()
 {
     m_RefreshTimer.Stop();
     ForgetWatched();
+    m_BurstNoted.clear();
+    m_BurstTopRows.clear();
     m_Pool = nullptr;
     m_Shown = nullptr;
     m_RefreshPending = false;
@@ -680,6 +686,16 @@ void poObjectListCtrl::OnPoolChanged(wxCommandEvent& event)
     }
     case luID_POOL_OBJECT_REMOVED:
     case luID_POOL_CLEARED:
+        // What a burst's refill looks for has left the pool.
+        if (event.GetInt() == luID_POOL_CLEARED)
+        {
+            // Those still noted are alive: a deleted one said so.
+            for (const luObjectWithReference* object : m_BurstNoted)
+                Unwatch(const_cast<luObjectWithReference*>(object));
+            m_BurstNoted.clear();
+        }
+        else
+            ForgetBurstRow(static_cast<luObjectWithProperties*>(event.GetClientData()));
         // The rows go at once, in a bulk update too: the pool may delete
         // the objects right after the notice.
         if (m_Updating)
@@ -820,22 +836,18 @@ bool poObjectListCtrl::IsRowOnScreen(long row) const
 
 void poObjectListCtrl::OnObjectDeleted(wxCommandEvent& event)
 {
-    // A changed object noted in a bulk update that is deleted before its
-    // end is not asked anything then.
-    if (luObjectWithProperties* object = dynamic_cast<luObjectWithProperties*>(event.GetEventObject()))
-    {
-        if (m_BulkNoted.erase(object) != 0)
-        {
-            m_BulkChanged.erase(std::remove(m_BulkChanged.begin(), m_BulkChanged.end(), object),
-                                m_BulkChanged.end());
-            m_BulkAdded.erase(std::remove(m_BulkAdded.begin(), m_BulkAdded.end(), object), m_BulkAdded.end());
-        }
-    }
+    // The notice comes from the object's base class destructor: the object
+    // is no longer one with properties, and only its address is compared.
+    const luObjectWithReference* object = dynamic_cast<luObjectWithReference*>(event.GetEventObject());
+    // A changed or added object noted in a bulk update that is deleted
+    // before its end is not asked anything then.
+    m_BulkNoted.erase(object);
+    // Nor is it looked for by a burst's refill (the watch on it ends with
+    // the base class's handler below).
+    m_BurstNoted.erase(object);
     NoteBurstTop();
     const long rows = GetItemCount();
-    // Compared by address only: the object is half destroyed (a part
-    // already gone finds no row, which only costs the view's place).
-    const long row = FindRow(dynamic_cast<luObjectWithProperties*>(event.GetEventObject()));
+    const long row = FindRowByAddress(object);
     // Never called: its own rows go first.
     luBaseListPropertyGrid::OnObjectDeleted(event);
     if (m_Updating)
@@ -904,10 +916,23 @@ void poObjectListCtrl::LetGoInBurst(long leaving)
     // The refill puts the first of these still listed on top: the rows
     // from the old top row down, in their order.
     m_BurstTopRows.clear();
+    m_BurstNoted.clear();
     for (long row = std::min<long>(m_BurstTopNow, GetItemCount()); row < GetItemCount(); ++row)
+    {
         m_BurstTopRows.push_back(GetRowObject(row));
+        m_BurstNoted.insert(GetRowObject(row));
+    }
     if (GetItemCount() > 0)
         ClearRows();
+}
+
+void poObjectListCtrl::ForgetBurstRow(const luObjectWithReference* object)
+{
+    if (!object || m_BurstNoted.erase(object) == 0)
+        return;
+    // Its rows are gone: nothing more to hear from it.
+    if (FindRowByAddress(object) < 0)
+        Unwatch(const_cast<luObjectWithReference*>(object));
 }
 
 void poObjectListCtrl::EndBurst()
@@ -920,18 +945,29 @@ void poObjectListCtrl::EndBurst()
         return;
     std::vector<const luObjectWithProperties*> topRows;
     topRows.swap(m_BurstTopRows);
+    std::unordered_set<const luObjectWithReference*> noted;
+    noted.swap(m_BurstNoted);
     if (m_Updating)
-    {
         m_ReloadPending = true;
-        return;
+    else
+        Reload();
+    // The noted objects that are alive and have no row now are watched no
+    // longer.
+    for (const luObjectWithReference* object : noted)
+    {
+        if (FindRowByAddress(object) < 0)
+            Unwatch(const_cast<luObjectWithReference*>(object));
     }
-    Reload();
+    if (m_Updating)
+        return;
     // The first row still listed of those from the old top row down goes
-    // on top (compared by address only: some are deleted by then); when
+    // on top (only those alive and in the pool throughout count); when
     // they all went, the list's end.
     long top = topRows.empty() ? std::min<long>(m_BurstTop, GetItemCount() - 1) : GetItemCount() - 1;
     for (const luObjectWithProperties* object : topRows)
     {
+        if (noted.count(object) == 0)
+            continue;
         const long row = FindRow(object);
         if (row >= 0)
         {
@@ -955,9 +991,15 @@ bool poObjectListCtrl::TakeInBulkChanges()
         return true;
     Freeze();
     for (luObjectWithProperties* object : m_BulkChanged)
-        FollowChangedObject(object);
+    {
+        if (m_BulkNoted.count(object) != 0)
+            FollowChangedObject(object);
+    }
     for (luObjectWithProperties* object : m_BulkAdded)
-        AddSortedRow(object);
+    {
+        if (m_BulkNoted.count(object) != 0)
+            AddSortedRow(object);
+    }
     Thaw();
     return true;
 }

@@ -168,8 +168,11 @@ private:
     void WidenFirstColumn(const wxString& text);
     int ImageCount() const;
     long InsertRow(long position, luObjectWithProperties* object, bool fill = true);
-    // Deletes every row, leaving the objects without touching them.
+    // Deletes every row, leaving the objects without touching them (those
+    // noted for a burst's refill stay watched).
     void ClearRows();
+    // An object noted for a burst's refill left the pool or is gone.
+    void ForgetBurstRow(const luObjectWithReference* object);
     void RunQuery(luObjectWithPropertiesPool* result) const;
     // An object the filter lets pass gets its row in sort order, without a
     // reload of every row (a stream of a thousand new universes adds them
@@ -218,12 +221,16 @@ private:
     // and whether the list let go of its rows for them.
     long m_LeftInBurst = 0;
     bool m_BurstCleared = false;
-    // The top row and the objects of the rows from it down when the burst
-    // began.
+    // The top row when the burst began, and the objects of the rows from
+    // there down when the list let go of its rows, in row order. Those
+    // stay watched until the refill, and one that leaves the pool or dies
+    // leaves m_BurstNoted: the refill never takes a new object at a
+    // reused address for one of them.
     long m_BurstTop = 0;
     long m_BurstTopNow = 0; // where the old top row is now
     bool m_BurstScrolled = false;
     std::vector<const luObjectWithProperties*> m_BurstTopRows;
+    std::unordered_set<const luObjectWithReference*> m_BurstNoted;
     // What a bulk update changed, so that its end does only what is needed.
     bool m_ReloadPending = false;
     // The objects a bulk update added with notice and those whose rows
@@ -231,9 +238,11 @@ private:
     // which the pool only took additions, the list takes these in one by
     // one instead of filling every row again, so that a batch of new
     // objects costs the list the same however long it is.
+    // An object deleted in the update leaves m_BulkNoted (by address: its
+    // notice comes from its base class); the lists skip what it lacks.
     std::vector<luObjectWithProperties*> m_BulkAdded;
     std::vector<luObjectWithProperties*> m_BulkChanged;
-    std::unordered_set<luObjectWithProperties*> m_BulkNoted;
+    std::unordered_set<const luObjectWithReference*> m_BulkNoted;
     bool m_SelectionStale = false;
     bool m_RefreshPending = false;
     int m_MarkingRows = 0;

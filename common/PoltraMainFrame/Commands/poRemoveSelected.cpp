@@ -9,33 +9,15 @@ size_t poRemoveSelected::Run(luPool* pool)
 {
     if (!pool)
         return 0;
-    size_t removed = 0;
-    const std::vector<luObjectWithProperties*>& objects = pool->GetList()->GetVector();
-    size_t index = 0;
-    while (index < objects.size())
+    // One walk of the show finds the selection, and the pool takes it out
+    // of its list in one more, however many objects go (taking them out one
+    // by one walked the list once for each: thousands of universes of a
+    // big show made that a walk of millions of entries).
+    std::vector<luObjectWithProperties*> selected;
+    for (luObjectWithProperties* object : *pool->GetList())
     {
-        luObjectWithProperties* object = objects[index];
-        if (!object->IsSelected())
-        {
-            ++index;
-            continue;
-        }
-        luObjectWithProperties* next = index + 1 < objects.size() ? objects[index + 1] : nullptr;
-        pool->TakeOut(object);
-        pool->DropQueuedChanges(object);
-        pool->Send(luEVT_POOL_CHANGED, object, luID_POOL_OBJECT_REMOVED, wxEmptyString);
-        delete object;
-        ++removed;
-        if (!next)
-            break;
-        // A listener or a destructor may have changed the list: go on at
-        // the successor, or from the start when it went too (what is left
-        // before it is unselected, so nothing is handled twice).
-        if (index >= objects.size() || objects[index] != next)
-        {
-            const long at = pool->GetList()->IndexOf(next);
-            index = at < 0 ? 0 : static_cast<size_t>(at);
-        }
+        if (object->IsSelected())
+            selected.push_back(object);
     }
-    return removed;
+    return pool->RemoveEach(selected, true);
 }

@@ -64,6 +64,47 @@ TEST_F(PoolFixture, KeepExistingAllowsTwoEntriesThatRemoveHandles)
     EXPECT_EQ(watcher.Count(luEVT_OBJECT_DELETED), 1u);
 }
 
+// Several objects leave at once: every entry of each is out of the list
+// before any listener hears of one, each notice comes once in the order
+// given while its object lives, queued notices of them are dropped, and an
+// object the pool does not hold is left alone.
+TEST_F(PoolFixture, RemovingSeveralAtOnceTellsOfEachInTheGivenOrderWhileItLives)
+{
+    luTestObject* a = Make("a");
+    luTestObject* b = Make("b");
+    luTestObject* c = Make("c");
+    luTestObject* kept = Make("kept");
+    std::unique_ptr<luTestObject> stranger(Make("stranger"));
+    for (luTestObject* object : {a, kept, b, c})
+        pool.Add(object, false);
+    pool.Add(b, false, true); // a second entry
+    pool.PostChange(luID_POOL_OBJECT_ADDED, a);
+    pool.PostChange(luID_POOL_OBJECT_ADDED, kept);
+    std::vector<wxString> heard;
+    std::vector<bool> heldThen;
+    recorder.m_OnEvent = [&](const luEventRecorder::Record& record)
+    {
+        if (record.m_Type != luEVT_POOL_CHANGED || record.m_Int != luID_POOL_OBJECT_REMOVED)
+            return;
+        auto* object = static_cast<luObjectWithProperties*>(record.m_ClientData);
+        heard.push_back(object->GetValueString("GenericName"));
+        heldThen.push_back(pool.Contains(a) || pool.Contains(b) || pool.Contains(c));
+    };
+    luEventRecorder deaths;
+    for (luTestObject* object : {a, b, c})
+        object->AddReference(&deaths);
+
+    EXPECT_EQ(3u, pool.RemoveEach({c, stranger.get(), a, b, c}, true));
+
+    EXPECT_EQ((std::vector<wxString>{"c", "a", "b"}), heard);
+    EXPECT_EQ((std::vector<bool>{false, false, false}), heldThen);
+    EXPECT_EQ(3u, deaths.Count(luEVT_OBJECT_DELETED));
+    ASSERT_EQ(1u, pool.GetCount());
+    EXPECT_EQ(kept, pool.GetList()->GetFirst());
+    EXPECT_EQ((std::vector<luObjectWithProperties*>{kept}), pool.GetQueuedChanges());
+    EXPECT_EQ(0u, pool.RemoveEach({stranger.get()}, true));
+}
+
 TEST_F(PoolFixture, RemovingAnUnknownObjectSendsNothing)
 {
     std::unique_ptr<luTestObject> stranger(Make("x"));

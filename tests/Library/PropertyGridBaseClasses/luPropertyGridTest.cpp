@@ -112,6 +112,13 @@ struct GridFixture : ::testing::Test, luGridTestFrame
             object->SetSelected(true, false, 0);
     }
     wxPGProperty* Item(const wxString& key) { return grid->GetPropertyByName(key); }
+    // One tick of the grid's refresh timer, now.
+    void Tick()
+    {
+        wxTimer timer(grid, luID_PROPERTY_GRID_TIMER);
+        wxTimerEvent tick(timer);
+        grid->GetEventHandler()->ProcessEvent(tick);
+    }
     wxString Text(const wxString& key)
     {
         wxPGProperty* item = Item(key);
@@ -497,6 +504,87 @@ TEST_F(GridFixture, RowChangesOfManyShownObjectsRebuildTheItemsSeldom)
         EXPECT_NE(before, Item("GenericName")) << "not rebuilt";
         EXPECT_EQ("a", Text("GenericName"));
     }
+}
+
+// Undo, redo and a value another part of the program sets without the
+// property's changed mark: what the objects hold shows at the next tick,
+// with few objects shown (whose rows the tick rebuilds) and with more than
+// kManyObjects (whose rows wait), the latter checked twice in a row
+// within one rebuild's wait.
+TEST_F(GridFixture, UndoRedoAndChangesElsewhereShowAtTheNextTickWhateverTheNumberOfObjects)
+{
+    for (const size_t count : {size_t(2), luPropertyGrid::kManyObjects + 36})
+    {
+        SCOPED_TRACE(count);
+        for (auto& object : objects)
+            object->SetSelected(false, false, 0);
+        std::vector<luStringProperty*> locations;
+        for (size_t i = 0; i < count; ++i)
+        {
+            luGridTestObject* object = Make();
+            luStringProperty* location = new luStringProperty;
+            location->Init(nullptr, "Location", wxPG_LABEL, 0, "A");
+            locations.push_back(object->Adopt(location));
+            object->SetSelected(true, false, 0);
+        }
+        ASSERT_TRUE(WaitForRebuild());
+        // The grid has taken over what the objects hold: no mark is left.
+        for (luStringProperty* location : locations)
+            location->GetOwner()->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, "detail");
+        ASSERT_TRUE(luRunEventLoopUntil([&] { return !locations.back()->GetOwner()->IsModified(); }, 2000));
+        ASSERT_FALSE(locations.front()->IsChanged());
+        Edit("Location", "B");
+        luProcessPendingEvents();
+        ASSERT_EQ("B", locations.back()->GetValue());
+
+        undo.Undo();
+        ASSERT_EQ("A", locations.back()->GetValue());
+        Tick();
+        EXPECT_EQ("A", Text("Location")) << "undo";
+        undo.Redo();
+        ASSERT_EQ("B", locations.back()->GetValue());
+        Tick();
+        EXPECT_EQ("B", Text("Location")) << "redo";
+        for (luStringProperty* location : locations)
+        {
+            location->AssignValue("C");
+            location->GetOwner()->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+        }
+        Tick();
+        EXPECT_EQ("C", Text("Location")) << "set elsewhere";
+        // Values that differ again show as such at once as well.
+        locations.front()->AssignValue("D");
+        locations.front()->GetOwner()->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+        Tick();
+        ASSERT_NE(nullptr, Item("Location"));
+        EXPECT_TRUE(Item("Location")->IsValueUnspecified());
+    }
+}
+
+// With many objects shown, a change of rows after a quiet spell (an undo
+// that brings rows back, a command) rebuilds at the next tick; the next
+// change within kLayoutTicksWhenMany ticks of that rebuild waits for them.
+TEST_F(GridFixture, ARowChangeOfManyShownObjectsAfterAQuietSpellRebuildsAtTheNextTick)
+{
+    const std::vector<luGridTestObject*> made = SelectMany(luPropertyGrid::kManyObjects + 1);
+    ASSERT_TRUE(WaitForRebuild());
+    luProcessPendingEvents();
+    for (int n = 0; n < luPropertyGrid::kLayoutTicksWhenMany; ++n)
+        Tick();
+    wxPGProperty* before = Item("GenericName");
+    made.front()->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+    Tick();
+    EXPECT_NE(before, Item("GenericName")) << "the first change waited";
+
+    before = Item("GenericName");
+    made.back()->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+    for (int n = 1; n < luPropertyGrid::kLayoutTicksWhenMany; ++n)
+    {
+        Tick();
+        ASSERT_EQ(before, Item("GenericName")) << "rebuilt again after " << n << " ticks";
+    }
+    Tick();
+    EXPECT_NE(before, Item("GenericName")) << "the second change never rebuilt";
 }
 
 TEST_F(GridFixture, FlagChangesElsewhereEnableAndHideItems)

@@ -1,11 +1,15 @@
 #include "common/PoltraMainFrame/poPropertyGridWithPool.h"
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luStringProperty.h"
+#include "Platform/luIpv4Address.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/PoltraMainFrame/poMainFrame.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Fixture/poFixtureParameter.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/Program/poGlobals.h"
+#include "common/Socket/Dmx/poAcnSocket.h"
 #include "common/Views/ControlPanel/poControlPanelFixture.h"
 #include "common/Views/ControlPanel/poControlPanelIntensityParameter.h"
 #include "common/Views/poControlPanel.h"
@@ -28,6 +32,7 @@
 #include <wx/weakref.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -409,4 +414,67 @@ TEST_F(PropertyGridInTheFrame, TheGridShowsTheStatusTheFixtureHasNow)
         << ListStatus(fixture);
     EXPECT_TRUE(luRunEventLoopUntil([&] { return GridStatus() == "Idle"; }, luWaitDeadlineMs))
         << GridStatus();
+}
+
+// A hundred universes selected (more than the grid rebuilds its rows for at
+// once), Location set to "B" through the grid, then "Undo" and "Redo" from
+// the Edit menu: at the grid's next tick it shows what the universes hold.
+TEST_F(PropertyGridInTheFrame, UndoAndRedoOfAHundredSelectedUniversesShowAtTheGridsNextTick)
+{
+    m_Frame->GetAcnSocket()->SetJoinInterfaces({luIpv4Address::kLoopback});
+    constexpr size_t kUniverses = 100;
+    static_assert(kUniverses > luPropertyGrid::kManyObjects, "more than the grid rebuilds at once");
+    std::vector<poUniverse*> universes;
+    for (size_t i = 0; i < kUniverses; ++i)
+    {
+        poUniverse* universe = new poUniverse;
+        universe->SetName(wxString::Format("U%zu", i + 1));
+        universe->SetUniverseType(poUNIVERSE_TYPE_SACN);
+        universe->SetUniverseId(static_cast<uint32_t>(i + 1));
+        universe->ApplyType();
+        universe->FindPropertyByLabel("Location")->SetVariant(wxVariant("A"));
+        ASSERT_TRUE(g_Pool->Add(universe, true));
+        universes.push_back(universe);
+    }
+    for (poUniverse* universe : universes)
+        universe->SetSelected(true, true, 0);
+    poPropertyGridWithPool* grid = m_Frame->GetPropertyGrid();
+    ASSERT_TRUE(luRunEventLoopUntil(
+        [&]
+        {
+            return grid->GetShownObjects().size() == kUniverses && !grid->IsRebuildPending() &&
+                   grid->GetPropertyByLabel("Location");
+        },
+        luWaitDeadlineMs));
+    // The universes' own notices (sender, info) have had the grid take
+    // every value over, which leaves no property marked changed.
+    for (poUniverse* universe : universes)
+        universe->Send(luEVT_PROPERTY_CHANGED, nullptr, -1, "Info");
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return !universes.back()->IsModified(); }, luWaitDeadlineMs));
+    ASSERT_FALSE(universes.front()->FindPropertyByLabel("Location")->IsChanged());
+
+    ASSERT_TRUE(grid->ChangePropertyValue(grid->GetPropertyByLabel("Location"), wxVariant("B")));
+    luProcessPendingEvents();
+    ASSERT_EQ("B", universes.back()->GetValueStringByLabel("Location"));
+
+    auto menu = [this](int id)
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(m_Frame);
+        m_Frame->GetEventHandler()->ProcessEvent(command);
+    };
+    auto shown = [grid]
+    {
+        wxTimer timer(grid, luID_PROPERTY_GRID_TIMER);
+        wxTimerEvent tick(timer);
+        grid->GetEventHandler()->ProcessEvent(tick);
+        wxPGProperty* item = grid->GetPropertyByLabel("Location");
+        return item ? item->GetValueAsString() : wxString("(no item)");
+    };
+    menu(poID_UNDO);
+    ASSERT_EQ("A", universes.front()->GetValueStringByLabel("Location"));
+    EXPECT_EQ("A", shown()) << "undo";
+    menu(poID_REDO);
+    ASSERT_EQ("B", universes.front()->GetValueStringByLabel("Location"));
+    EXPECT_EQ("B", shown()) << "redo";
 }

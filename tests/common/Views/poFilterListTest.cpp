@@ -738,10 +738,11 @@ TEST_F(poFilterListTest, AScrolledListClosesWithItsWindowWithoutToolkitComplaint
 }
 
 // Objects removed in one go from the middle of a long list, by the pool's
-// notices in pool order or by the list's own "Remove" (last row first, so
-// rows above the top go one by one before the list lets go): the list fills
-// again from the first row left at or below the one that was on top, instead
-// of jumping to its start.
+// notices in pool order, by the list's own "Remove" (last row first, so
+// rows above the top go one by one before the list lets go) or deleted
+// while listed, taken out of the pool without a notice (only their own
+// death notices tell the list): the list fills again from the first row
+// left at or below the one that was on top, instead of jumping elsewhere.
 TEST_F(poFilterListTest, ObjectsLeavingInOneGoKeepTheRowsOnScreen)
 {
     constexpr int kCount = 300;
@@ -749,11 +750,19 @@ TEST_F(poFilterListTest, ObjectsLeavingInOneGoKeepTheRowsOnScreen)
     {
         int m_First, m_Last, m_Top; // removed rows and the top row before
     };
-    for (const Case& test : {Case{100, 199, 190}, Case{40, 259, 100}})
-    for (const bool byList : {false, true})
+    enum class Leaving
     {
-        SCOPED_TRACE(wxString::Format("%s, rows %d-%d, top %d", byList ? "the list's Remove" : "pool notices",
-                                      test.m_First, test.m_Last, test.m_Top)
+        PoolNotices,
+        ListRemove,
+        Deleted
+    };
+    for (const Case& test : {Case{100, 199, 190}, Case{40, 259, 100}})
+    for (const Leaving how : {Leaving::PoolNotices, Leaving::ListRemove, Leaving::Deleted})
+    {
+        const bool byList = how == Leaving::ListRemove;
+        const char* const names[] = {"pool notices", "the list's Remove", "deleted while listed"};
+        SCOPED_TRACE(wxString::Format("%s, rows %d-%d, top %d", names[static_cast<int>(how)], test.m_First,
+                                      test.m_Last, test.m_Top)
                          .ToStdString());
         m_Pool.Clear(true, true, false);
         m_Objects.clear();
@@ -771,8 +780,13 @@ TEST_F(poFilterListTest, ObjectsLeavingInOneGoKeepTheRowsOnScreen)
             Item* item = m_Objects[wxString::Format("n%03d", i)];
             if (byList)
                 item->SetSelected(true, true, 0);
-            else
+            else if (how == Leaving::PoolNotices)
                 m_Pool.Remove(item, true, true, true);
+            else
+            {
+                ASSERT_TRUE(m_Pool.TakeOut(item));
+                delete item;
+            }
         }
         if (byList)
             Command(list, poFilterList::ID_REMOVE);
@@ -781,6 +795,64 @@ TEST_F(poFilterListTest, ObjectsLeavingInOneGoKeepTheRowsOnScreen)
         luProcessPendingEvents();
         EXPECT_EQ(wxString::Format("n%03d", test.m_Last + 1), list->GetCell(control->GetTopItem(), 0));
         m_Book->DeletePage(static_cast<size_t>(m_Book->FindPage(list)));
+    }
+}
+
+// The objects a list noted for its refill may go before it comes, and a new
+// object may take one's address: it is not taken for the noted one, whether
+// the old one left with the pool's notice or was deleted without one.
+TEST_F(poFilterListTest, ANewObjectAtTheAddressOfANotedRowDoesNotMoveTheRefill)
+{
+    constexpr int kCount = 300;
+    constexpr int kFirst = 40, kLast = 259, kTop = 100;
+    for (const bool notice : {true, false})
+    {
+        SCOPED_TRACE(notice ? "left with a notice" : "deleted without one");
+        m_Pool.Clear(true, true, false);
+        m_Objects.clear();
+        // The old top row's object lives where the test can put another.
+        alignas(Item) unsigned char storage[sizeof(Item)];
+        for (int i = 0; i < kCount; ++i)
+        {
+            const wxString name = wxString::Format("n%03d", i);
+            Item* item = i == kTop ? new (storage) Item("Fixture", name) : new Item("Fixture", name);
+            m_Objects[name] = item;
+            ASSERT_TRUE(m_Pool.Add(item, true));
+        }
+        poFilterList* list = AddList();
+        ASSERT_TRUE(luRunEventLoopUntil([&] { return !list->GetList()->IsFillPending(); }, 5000));
+        poObjectListCtrl* control = list->GetList();
+        control->EnsureVisible(kCount - 1);
+        control->EnsureVisible(kTop);
+        luProcessPendingEvents();
+        ASSERT_EQ(kTop, control->GetTopItem());
+
+        Item* intruder = nullptr;
+        for (int i = kFirst; i <= kLast; ++i)
+        {
+            Item* item = m_Objects[wxString::Format("n%03d", i)];
+            if (i != kTop)
+            {
+                m_Pool.Remove(item, true, true, true);
+                continue;
+            }
+            if (notice)
+                m_Pool.Remove(item, true, true, false);
+            else
+                ASSERT_TRUE(m_Pool.TakeOut(item));
+            item->~Item();
+            // Sorted first, far from where the list was.
+            intruder = new (storage) Item("Fixture", "a new one");
+            ASSERT_TRUE(m_Pool.Add(intruder, true));
+        }
+        const int removed = kLast - kFirst + 1;
+        ASSERT_TRUE(
+            luRunEventLoopUntil([&] { return list->GetItemCount() == kCount - removed + 1; }, 5000));
+        luProcessPendingEvents();
+        EXPECT_EQ(wxString::Format("n%03d", kLast + 1), list->GetCell(control->GetTopItem(), 0));
+        m_Book->DeletePage(static_cast<size_t>(m_Book->FindPage(list)));
+        m_Pool.Remove(intruder, true, true, false);
+        intruder->~Item();
     }
 }
 

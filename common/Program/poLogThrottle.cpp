@@ -4,6 +4,10 @@
 #include "common/Program/poGlobals.h"
 #include "common/Program/poLog.h"
 
+static_assert(poLogThrottle::kOwnPerSecond + poLogThrottle::kNewSendersPerSecond + poLogThrottle::kOthersPerSecond ==
+                  poLogThrottle::kMostPerSecond,
+              "each lane keeps its budget within the bound");
+
 poLogThrottle& poLogThrottle::Get()
 {
     static poLogThrottle throttle;

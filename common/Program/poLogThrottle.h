@@ -16,8 +16,8 @@ class luObjectWithProperties;
 // kMostPerSecond lines a second, so that its 10,000 entries outlast any
 // flood by minutes, and what the technician must read is still named.
 //
-// Each second names lines in three lanes, each with its own budget, so
-// that one cannot take another's turn:
+// Each second names lines in three lanes, each with its own budget (the
+// three add up to kMostPerSecond), so that one cannot take another's turn:
 // - the technician's objects (made by the user or read from a file, not
 //   made by received data): kOwnPerSecond; an object already named for
 //   the same kind this minute takes at most kOwnAgainPerSecond of them,
@@ -29,8 +29,8 @@ class luObjectWithProperties;
 // - everything else: kOthersPerSecond, within its kind's window (the
 //   first few of a burst; none in a storm).
 // What no lane names is counted by its kind and said in one line; those
-// lines too pass here, and wait for the next second when this one is
-// full.
+// lines too pass here, within kMostPerSecond, and wait for the next second
+// when this one is full.
 //
 // Times are on poCreationBound::Now's clock. GUI thread only.
 class poLogThrottle
@@ -41,7 +41,7 @@ public:
     static constexpr size_t kOwnAgainPerSecond = 4;
     static constexpr size_t kNewSendersPerSecond = 4;
     static constexpr size_t kPartlyNewPerSecond = 1;
-    static constexpr size_t kOthersPerSecond = 8;
+    static constexpr size_t kOthersPerSecond = 6;
     static constexpr size_t kMostPerSecond = 20;
 
     static poLogThrottle& Get();

@@ -1,92 +1,152 @@
 #include "common/Program/poBurstLog.h"
 
+#include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
 #include "common/Program/poLog.h"
+#include "common/Program/poLogThrottle.h"
 
 #include <wx/intl.h>
-
-#include <algorithm>
 
 poBurstLog::poBurstLog(const wxString& more, bool alert) : m_More(more), m_Alert(alert)
 {
 }
 
+poBurstLog::poBurstLog(const wxString& more, bool alert, const Options& options)
+    : m_More(more), m_Alert(alert), m_Options(options)
+{
+}
+
+namespace
+{
+// The count line's sender when what it counts came from many objects.
+poBurstLog::Options Of(const wxString& name, const wxString& type)
+{
+    poBurstLog::Options options;
+    options.m_SummaryName = name;
+    options.m_SummaryType = type;
+    return options;
+}
+
+poBurstLog::Options WarningOf(const wxString& name, const wxString& type)
+{
+    poBurstLog::Options options = Of(name, type);
+    options.m_NewSendersInBurst = true;
+    return options;
+}
+
+// A device's reports: a switch's eight ports change in one report, and a
+// faulty one repeats its report a thousand times a second.
+poBurstLog::Options ReportOf(const wxString& name, const wxString& type)
+{
+    poBurstLog::Options options = Of(name, type);
+    options.m_NamedPerWindow = 8;
+    options.m_PerObjectPerMinute = 8;
+    return options;
+}
+} // namespace
+
 poBurstLog& poBurstLog::NetworkItemsLost()
 {
-    static poBurstLog log(_("Lost %llu more Network Items"), true);
+    static poBurstLog log(_("Lost %llu more Network Items"), true, Of(_("Network Items"), _("Network Item")));
     return log;
 }
 
 poBurstLog& poBurstLog::RdmDevicesLost()
 {
-    static poBurstLog log(_("Lost %llu more RDM Devices"), true);
+    static poBurstLog log(_("Lost %llu more RDM Devices"), true, Of(_("RDM Devices"), _("RDM Device")));
     return log;
 }
 
 poBurstLog& poBurstLog::UniversesLost()
 {
-    static poBurstLog log(_("Lost %llu more Universes"), true);
+    static poBurstLog log(_("Lost %llu more Universes"), true, Of(_("Universes"), _("Universe")));
     return log;
 }
 
 poBurstLog& poBurstLog::NetworkItemsBack()
 {
-    static poBurstLog log(_("%llu more Network Items back"), false);
+    static poBurstLog log(_("%llu more Network Items back"), false, Of(_("Network Items"), _("Network Item")));
     return log;
 }
 
 poBurstLog& poBurstLog::UniversesBack()
 {
-    static poBurstLog log(_("%llu more Universes back"), false);
+    static poBurstLog log(_("%llu more Universes back"), false, Of(_("Universes"), _("Universe")));
     return log;
 }
 
 poBurstLog& poBurstLog::NetworkItemsDetected()
 {
-    static poBurstLog log(_("%llu more Network Items detected"), false);
+    static poBurstLog log(_("%llu more Network Items detected"), false, Of(_("Network Items"), _("Network Item")));
     return log;
 }
 
 poBurstLog& poBurstLog::UniversesDetected()
 {
-    static poBurstLog log(_("%llu more Universes detected"), false);
+    static poBurstLog log(_("%llu more Universes detected"), false, Of(_("Universes"), _("Universe")));
     return log;
 }
 
 poBurstLog& poBurstLog::UniversesMultipleSenders()
 {
-    static poBurstLog log(_("WARNING! Multiple Senders on %llu more Universes"), true);
+    static poBurstLog log(_("WARNING! Multiple Senders on %llu more Universes"), true, WarningOf(_("Universes"), _("Universe")));
     return log;
 }
 
 poBurstLog& poBurstLog::UniversesSenderCount()
 {
-    static poBurstLog log(_("WARNING! sACN Number of Senders does not match on %llu more Universes"), true);
+    static poBurstLog log(_("WARNING! sACN Number of Senders does not match on %llu more Universes"), true, WarningOf(_("Universes"), _("Universe")));
     return log;
 }
 
 poBurstLog& poBurstLog::UniversesSendersDropped()
 {
-    static poBurstLog log(_("%llu more Universes hear more senders than they keep track of"), true);
+    static poBurstLog log(_("%llu more Universes hear more senders than they keep track of"), true, WarningOf(_("Universes"), _("Universe")));
     return log;
 }
 
 poBurstLog& poBurstLog::UniversesBackNormal()
 {
-    static poBurstLog log(_("%llu more Universes back normal"), false);
+    static poBurstLog log(_("%llu more Universes back normal"), false, Of(_("Universes"), _("Universe")));
     return log;
 }
 
 poBurstLog& poBurstLog::NetworkItemsDoubleIp()
 {
-    static poBurstLog log(_("Warning! Double IP addresses detected on %llu more Network Items"), false);
+    static poBurstLog log(_("Warning! Double IP addresses detected on %llu more Network Items"), false, WarningOf(_("Network Items"), _("Network Item")));
     return log;
 }
 
 poBurstLog& poBurstLog::NetworkItemsDoubleId()
 {
-    static poBurstLog log(_("Warning! Double ID's detected on %llu more Network Items"), false);
+    static poBurstLog log(_("Warning! Double ID's detected on %llu more Network Items"), false, WarningOf(_("Network Items"), _("Network Item")));
+    return log;
+}
+
+poBurstLog& poBurstLog::SwitchPortStates()
+{
+    static poBurstLog log(_("Port states changed %llu more times"), false, ReportOf(_("Switches"), _("Network Item")));
+    return log;
+}
+
+poBurstLog& poBurstLog::RdmLockRefusals()
+{
+    static poBurstLog log(_("%llu more lock requests refused: Wrong PIN Code"), false,
+                          ReportOf(_("RDM Devices"), _("RDM Device")));
+    return log;
+}
+
+poBurstLog& poBurstLog::RepliesOutOfRange()
+{
+    static poBurstLog log(_("%llu more replies held a value out of range"), true,
+                          ReportOf(_("Network Items"), _("Network Item")));
+    return log;
+}
+
+poBurstLog& poBurstLog::FileServerNotices()
+{
+    static poBurstLog log(_("%llu more file server notices"), false, Of(_("File Server"), _("File Server")));
     return log;
 }
 
@@ -98,8 +158,14 @@ poBurstLog& (*const kKinds[])() = {
     poBurstLog::UniversesDetected,       poBurstLog::UniversesMultipleSenders,
     poBurstLog::UniversesSenderCount,    poBurstLog::UniversesSendersDropped,
     poBurstLog::UniversesBackNormal,     poBurstLog::NetworkItemsDoubleIp,
-    poBurstLog::NetworkItemsDoubleId};
+    poBurstLog::NetworkItemsDoubleId,    poBurstLog::SwitchPortStates,     poBurstLog::RdmLockRefusals,
+    poBurstLog::RepliesOutOfRange,       poBurstLog::FileServerNotices};
+
+uint64_t CurrentLogSerial()
+{
+    return g_Log ? g_Log->GetSerial() : 0;
 }
+} // namespace
 
 void poBurstLog::TickAll()
 {
@@ -111,6 +177,7 @@ void poBurstLog::ResetAll()
 {
     for (auto kind : kKinds)
         kind().Reset();
+    poLogThrottle::Get().Reset();
 }
 
 bool poBurstLog::WindowOver(int64_t now) const
@@ -119,11 +186,27 @@ bool poBurstLog::WindowOver(int64_t now) const
     return now < m_WindowStart || now - m_WindowStart >= kWindowMilliseconds;
 }
 
-void poBurstLog::SayUnsaid()
+bool poBurstLog::SayUnsaid()
 {
-    if (m_Unsaid > 0 && g_Log)
-        g_Log->AddEntry(wxString::Format(m_More, static_cast<unsigned long long>(m_Unsaid)), nullptr, m_Alert);
+    if (m_Unsaid == 0)
+        return true;
+    poLogThrottle& throttle = poLogThrottle::Get();
+    if (!throttle.TakeSummary())
+    {
+        m_SayPending = true;
+        return false;
+    }
+    m_SayPending = false;
+    const bool one = !m_UnsaidFromMany && !m_UnsaidName.empty();
+    throttle.Write(wxString::Format(m_More, static_cast<unsigned long long>(m_Unsaid)),
+                   one ? m_UnsaidName : m_Options.m_SummaryName, one ? m_UnsaidType : m_Options.m_SummaryType,
+                   m_Alert);
     m_Unsaid = 0;
+    m_UnsaidFrom = nullptr;
+    m_UnsaidFromMany = false;
+    m_UnsaidName.clear();
+    m_UnsaidType.clear();
+    return true;
 }
 
 bool poBurstLog::StormMinuteOver(int64_t now) const
@@ -133,9 +216,9 @@ bool poBurstLog::StormMinuteOver(int64_t now) const
 
 void poBurstLog::EndStormMinute(int64_t now)
 {
-    const bool quiet = m_Unsaid == 0;
+    const bool quiet = m_CountedInWindow == 0;
     SayUnsaid();
-    m_Causes.clear();
+    m_CountedInWindow = 0;
     if (quiet)
     {
         m_InStorm = false;
@@ -147,9 +230,10 @@ void poBurstLog::EndStormMinute(int64_t now)
 
 void poBurstLog::CloseWindow(int64_t now)
 {
-    const bool overflowed = m_Unsaid > 0;
+    const bool overflowed = m_CountedInWindow > 0;
     SayUnsaid();
     m_InWindow = false;
+    m_CountedInWindow = 0;
     if (!overflowed)
         return;
     // One burst is no storm: the next window names its first few again.
@@ -159,25 +243,93 @@ void poBurstLog::CloseWindow(int64_t now)
     {
         m_InStorm = true;
         m_StormMinuteStart = now;
-        m_Causes.clear();
         return;
     }
     m_Overflowed = true;
     m_LastOverflow = now;
 }
 
-bool poBurstLog::TakeNewCause(const wxString& cause)
+void poBurstLog::FollowLog()
 {
-    if (cause.empty() || m_Causes.size() >= kCausesPerWindow ||
-        std::find(m_Causes.begin(), m_Causes.end(), cause) != m_Causes.end())
+    const uint64_t serial = CurrentLogSerial();
+    if (serial == m_LogSerial)
+        return;
+    Reset();
+    m_LogSerial = serial;
+}
+
+void poBurstLog::FollowMinute(int64_t now)
+{
+    if (m_MinuteStarted && now >= m_MinuteStart && now - m_MinuteStart < kStormMilliseconds)
+        return;
+    m_MinuteStarted = true;
+    m_MinuteStart = now;
+    m_NamedThisMinute.clear();
+}
+
+size_t poBurstLog::NamedBefore(const luObjectWithProperties* sender, int64_t now, bool* earlier) const
+{
+    *earlier = false;
+    if (!sender)
+        return 0;
+    const auto found = m_NamedThisMinute.find(sender);
+    if (found == m_NamedThisMinute.end())
+        return 0;
+    // The lines of one report (a switch's eight ports) are one naming.
+    *earlier = now - found->second.m_FirstAt >= kWindowMilliseconds;
+    return found->second.m_Times;
+}
+
+void poBurstLog::NoteNamed(const luObjectWithProperties* sender, int64_t now)
+{
+    if (!sender)
+        return;
+    auto found = m_NamedThisMinute.find(sender);
+    if (found != m_NamedThisMinute.end())
+        ++found->second.m_Times;
+    else if (m_NamedThisMinute.size() < kObjectsRemembered)
+        m_NamedThisMinute.emplace(sender, Named{1, now});
+}
+
+bool poBurstLog::TakeOwn(int64_t now, bool namedBefore)
+{
+    // The technician's objects have a window of their own, which a storm
+    // does not close.
+    if (!m_OwnStarted || now < m_OwnSecondStart || now - m_OwnSecondStart >= kWindowMilliseconds)
+    {
+        m_OwnStarted = true;
+        m_OwnSecondStart = now;
+        m_OwnNamed = 0;
+    }
+    if (m_OwnNamed >= m_Options.m_NamedPerWindow || !poLogThrottle::Get().TakeOwn(namedBefore))
         return false;
-    m_Causes.push_back(cause);
+    ++m_OwnNamed;
     return true;
 }
 
-void poBurstLog::Add(const wxString& message, luObjectWithProperties* sender, const wxString& cause)
+void poBurstLog::Count(luObjectWithProperties* sender)
 {
+    if (m_Unsaid == 0)
+    {
+        m_UnsaidFrom = sender;
+        m_UnsaidFromMany = sender == nullptr;
+        if (sender)
+        {
+            m_UnsaidName = sender->GetDisplayString("GenericName");
+            m_UnsaidType = poLog::TypeOf(*sender);
+        }
+    }
+    else if (sender != m_UnsaidFrom)
+        m_UnsaidFromMany = true;
+    ++m_Unsaid;
+    ++m_CountedInWindow;
+}
+
+void poBurstLog::Add(const wxString& message, luObjectWithProperties* sender, const std::vector<uint32_t>& cause)
+{
+    FollowLog();
     const int64_t now = poCreationBound::Now();
+    FollowMinute(now);
     if (m_InStorm && StormMinuteOver(now))
         EndStormMinute(now);
     if (!m_InStorm && m_InWindow && WindowOver(now))
@@ -187,24 +339,40 @@ void poBurstLog::Add(const wxString& message, luObjectWithProperties* sender, co
         m_InWindow = true;
         m_WindowStart = now;
         m_Named = 0;
-        m_Causes.clear();
     }
-    const bool named = m_InStorm ? TakeNewCause(cause) : (m_Named < kNamedPerWindow || TakeNewCause(cause));
+    poLogThrottle& throttle = poLogThrottle::Get();
+    const poCauseSenders::Novelty novelty = throttle.NoteCause(cause);
+    bool earlier = false;
+    const size_t before = NamedBefore(sender, now, &earlier);
+    bool named = false;
+    if (m_Options.m_PerObjectPerMinute == 0 || !sender || before < m_Options.m_PerObjectPerMinute)
+    {
+        if (poLogThrottle::IsTechniciansObject(sender))
+            named = TakeOwn(now, earlier);
+        else if (!m_InStorm && m_Named < m_Options.m_NamedPerWindow && throttle.TakeOther())
+        {
+            named = true;
+            ++m_Named;
+        }
+        if (!named && (m_InStorm || m_Options.m_NewSendersInBurst))
+            named = throttle.TakeNewSenders(novelty);
+    }
     if (!named)
     {
-        ++m_Unsaid;
+        Count(sender);
         return;
     }
-    ++m_Named;
-    if (!m_InStorm)
-        TakeNewCause(cause);
-    if (g_Log)
-        g_Log->AddEntry(message, sender, m_Alert);
+    NoteNamed(sender, now);
+    throttle.Write(message, sender, m_Alert);
 }
 
 void poBurstLog::Tick()
 {
+    FollowLog();
     const int64_t now = poCreationBound::Now();
+    // A count that found the throttle's second full is said at the next.
+    if (m_SayPending)
+        SayUnsaid();
     if (m_InStorm)
     {
         if (StormMinuteOver(now))
@@ -219,8 +387,17 @@ void poBurstLog::Reset()
 {
     m_InWindow = false;
     m_Named = 0;
+    m_CountedInWindow = 0;
     m_Unsaid = 0;
+    m_SayPending = false;
+    m_UnsaidFrom = nullptr;
+    m_UnsaidFromMany = false;
+    m_UnsaidName.clear();
+    m_UnsaidType.clear();
     m_InStorm = false;
     m_Overflowed = false;
-    m_Causes.clear();
+    m_OwnStarted = false;
+    m_OwnNamed = 0;
+    m_MinuteStarted = false;
+    m_NamedThisMinute.clear();
 }

@@ -1,9 +1,7 @@
 #include "common/Program/poCreationBound.h"
 
 #include "Library/PropertyGridBaseClasses/luPool.h"
-#include "Platform/luIpv4Address.h"
 #include "common/Program/poGlobals.h"
-#include "common/Program/poLog.h"
 
 #include <wx/intl.h>
 
@@ -19,12 +17,46 @@ std::function<int64_t()>& ClockOverride()
     static std::function<int64_t()> clock;
     return clock;
 }
+
+// Every bound alive, to ask which made an object.
+std::vector<const poCreationBound*>& Bounds()
+{
+    static std::vector<const poCreationBound*> bounds;
+    return bounds;
+}
 } // namespace
 
 poCreationBound::poCreationBound(const wxString& kind, size_t limit,
                                  std::function<bool(const luObjectWithProperties*)> isKind)
-    : m_Kind(kind), m_Limit(limit), m_IsKind(std::move(isKind))
+    : m_Kind(kind), m_Limit(limit), m_IsKind(std::move(isKind)),
+      m_Refusals(
+          [this](uint64_t count)
+          {
+              return wxString::Format(_("Received data creates no more %s: the show holds %llu, the most it may "
+                                        "create. Refused %llu times"),
+                                      m_Kind, static_cast<unsigned long long>(CountInShow()),
+                                      static_cast<unsigned long long>(count));
+          })
 {
+    Bounds().push_back(this);
+}
+
+bool poCreationBound::IsMadeByReceivedData(const luObjectWithProperties* object)
+{
+    for (const poCreationBound* bound : Bounds())
+    {
+        if (bound->m_Made.count(object) != 0)
+            return true;
+    }
+    return false;
+}
+
+void poCreationBound::NoteMade(const luObjectWithProperties* object)
+{
+    // Only while the show holds it: one the show let go at once (or that
+    // left it during its own notice) is not remembered.
+    if (m_InShow.count(object) != 0)
+        m_Made.insert(object);
 }
 
 void poCreationBound::SetClock(std::function<int64_t()> clock)
@@ -43,6 +75,8 @@ int64_t poCreationBound::Now()
 poCreationBound::~poCreationBound()
 {
     Detach();
+    std::vector<const poCreationBound*>& bounds = Bounds();
+    bounds.erase(std::remove(bounds.begin(), bounds.end(), this), bounds.end());
 }
 
 void poCreationBound::Detach()
@@ -51,6 +85,7 @@ void poCreationBound::Detach()
         m_Attached->DetachIndex(this);
     m_Attached = nullptr;
     m_InShow.clear();
+    m_Made.clear();
 }
 
 void poCreationBound::FollowShowPool()
@@ -79,6 +114,7 @@ void poCreationBound::OnEntered(luObjectWithProperties* object)
 void poCreationBound::OnLeft(luObjectWithProperties* object)
 {
     m_InShow.erase(object);
+    m_Made.erase(object);
 }
 
 void poCreationBound::OnCleared()
@@ -98,10 +134,7 @@ void poCreationBound::Reset()
 {
     Detach();
     m_RefusedTotal = 0;
-    m_RefusedBySender.clear();
-    m_RefusedOthers = 0;
-    m_RefusedSinceLog = 0;
-    m_Log.Reset();
+    m_Refusals.Reset();
 }
 
 bool poCreationBound::AddToShow(luObjectWithProperties* object, bool notify)
@@ -117,60 +150,14 @@ bool poCreationBound::Allows(uint32_t sender)
     if (m_Retrying > 0)
         return false;
     ++m_RefusedTotal;
-    ++m_RefusedSinceLog;
-    auto found = m_RefusedBySender.find(sender);
-    if (found != m_RefusedBySender.end())
-        ++found->second;
-    else if (m_RefusedBySender.size() < kSendersCounted)
-        m_RefusedBySender.emplace(sender, 1);
-    else
-        ++m_RefusedOthers;
+    m_Refusals.Add(1, sender);
     // The first refusal is told at once: the user learns why the show
     // stopped growing while it happens.
-    const int64_t now = Now();
-    if (m_Log.IsDue(now))
-        Log(now);
+    m_Refusals.Tick();
     return false;
 }
 
 void poCreationBound::Tick()
 {
-    if (m_RefusedSinceLog == 0)
-        return;
-    const int64_t now = Now();
-    if (m_Log.IsDue(now))
-        Log(now);
-}
-
-void poCreationBound::Log(int64_t now)
-{
-    std::vector<std::pair<uint32_t, uint64_t>> senders(m_RefusedBySender.begin(), m_RefusedBySender.end());
-    std::stable_sort(senders.begin(), senders.end(),
-                     [](const std::pair<uint32_t, uint64_t>& a, const std::pair<uint32_t, uint64_t>& b)
-                     { return a.second > b.second; });
-    wxString from;
-    uint64_t unnamed = m_RefusedOthers;
-    for (size_t i = 0; i < senders.size(); ++i)
-    {
-        if (i < kSendersNamed)
-        {
-            from += wxString::Format("%s%s (%llu)", from.empty() ? "" : ", ",
-                                     luIpv4Address::ToText(senders[i].first),
-                                     static_cast<unsigned long long>(senders[i].second));
-        }
-        else
-            unnamed += senders[i].second;
-    }
-    if (unnamed > 0)
-        from += wxString::Format(", others (%llu)", static_cast<unsigned long long>(unnamed));
-    if (g_Log)
-        g_Log->AddEntry(wxString::Format(_("Received data creates no more %s: the show holds %llu, the most it may "
-                                           "create. Refused %llu times, from %s"),
-                                         m_Kind, static_cast<unsigned long long>(CountInShow()),
-                                         static_cast<unsigned long long>(m_RefusedSinceLog), from),
-                        nullptr, false);
-    m_Log.Written(now);
-    m_RefusedSinceLog = 0;
-    m_RefusedOthers = 0;
-    m_RefusedBySender.clear();
+    m_Refusals.Tick();
 }

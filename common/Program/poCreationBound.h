@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Library/PropertyGridBaseClasses/luPoolIndex.h"
+#include "common/Program/poDropCount.h"
 #include "common/Program/poRepeatedLog.h"
 
 #include <wx/string.h>
@@ -8,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <unordered_set>
 
 class luObjectWithProperties;
@@ -23,10 +23,14 @@ class luPool;
 //
 // Beyond the limit each refused creation is counted with its sender. The
 // log says so at once, and then at most once a minute (with each second's
-// Tick) with the count and the senders refused since its last line.
+// Tick) with the count and the senders refused since its last line: the
+// rule of every line about what received data could not have
+// (poDropCount).
 //
 // Received data makes its objects through Create, which asks the bound,
-// has the object made and adds it to the show, in one step.
+// has the object made and adds it to the show, in one step; the bound
+// remembers them while they are in the show, so that the log can tell
+// them from the technician's own (IsMadeByReceivedData).
 //
 // GUI thread only. The bound keeps its count of the kind in the show's pool
 // (g_Pool) as an index kept with the pool: told of every object that
@@ -40,11 +44,6 @@ class poCreationBound : private luPoolIndex
 {
 public:
     static constexpr int64_t kLogIntervalMilliseconds = poRepeatedLog::kIntervalMilliseconds;
-    // The senders a log line names; the others are summed up.
-    static constexpr size_t kSendersNamed = 4;
-    // The senders counted one by one between two log lines; the rest are
-    // counted together.
-    static constexpr size_t kSendersCounted = 64;
 
     // kind: how the log names several objects of the kind ("universes").
     // isKind tells the objects of the kind among the pool's.
@@ -82,8 +81,14 @@ public:
             delete object;
             return nullptr;
         }
+        NoteMade(object);
         return object;
     }
+
+    // Whether received data made the object (through Create of any bound)
+    // and it is still in the show: what the user makes or a show file
+    // holds is the technician's.
+    static bool IsMadeByReceivedData(const luObjectWithProperties* object);
 
     // True when the show holds fewer objects of the kind than the limit, so
     // that received data from the sender may create one more now. Nothing
@@ -132,7 +137,7 @@ public:
 private:
     // Adds the object to the show; false when the show does not take it.
     static bool AddToShow(luObjectWithProperties* object, bool notify);
-    void Log(int64_t now);
+    void NoteMade(const luObjectWithProperties* object);
     // Keeps the count with the show's pool, walking it once when the bound
     // meets it.
     void FollowShowPool();
@@ -151,13 +156,10 @@ private:
     // it by then.
     luPool* m_Attached = nullptr;
     std::unordered_set<const luObjectWithProperties*> m_InShow;
+    // Those of them received data made (at most the limit's worth).
+    std::unordered_set<const luObjectWithProperties*> m_Made;
 
     int m_Retrying = 0;
     uint64_t m_RefusedTotal = 0;
-    // Refusals since the last log line, by sender; m_RefusedOthers counts
-    // those of senders beyond kSendersCounted.
-    std::map<uint32_t, uint64_t> m_RefusedBySender;
-    uint64_t m_RefusedOthers = 0;
-    uint64_t m_RefusedSinceLog = 0;
-    poRepeatedLog m_Log;
+    poDropCount m_Refusals;
 };

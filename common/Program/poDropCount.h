@@ -6,17 +6,23 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 
-// What had to be dropped because it came faster than the program could
-// take it: counted as it happens, and said in the program's log (g_Log) at
-// the first Tick after it and then at most once a minute (poRepeatedLog),
-// with the count since the last line and, where they are known, the
-// senders that sent most of it (poDropSenders). GUI thread only.
+// What received data could not have, counted as it happens: what had to
+// be dropped because it came faster than the program could take it, what
+// a bound refused. The one rule of all such lines: said in the program's
+// log (g_Log, through poLogThrottle) at the first Tick after it and then at
+// most once a minute (poRepeatedLog), with the count since the last line
+// and, where they are known, the senders that sent most of it
+// (poDropSenders); the line's sender is the one that sent most. GUI thread
+// only.
 class poDropCount
 {
 public:
     // The log line: a format with one %llu, the count.
-    explicit poDropCount(const wxString& format) : m_Format(format) {}
+    explicit poDropCount(const wxString& format);
+    // The log line made when it is due, from the count.
+    explicit poDropCount(std::function<wxString(uint64_t count)> line);
 
     void Add(uint64_t count)
     {
@@ -39,13 +45,15 @@ public:
     // Writes the line when something was dropped since the last one and a
     // line is due.
     void Tick();
+    // Forgets what it counted and said (a test starts afresh).
+    void Reset();
 
     uint64_t GetTotal() const { return m_Total; }
     // Dropped since the last log line.
     uint64_t GetUnsaid() const { return m_Unsaid; }
 
 private:
-    wxString m_Format;
+    std::function<wxString(uint64_t)> m_Line;
     uint64_t m_Total = 0;
     uint64_t m_Unsaid = 0;
     poRepeatedLog m_Log;

@@ -6,7 +6,23 @@
 
 #include <utility>
 
+poLog::poLog()
+{
+    static uint64_t s_LastSerial = 0;
+    m_Serial = ++s_LastSerial;
+}
+
 void poLog::AddEntry(const wxString& message, luObjectWithProperties* sender, bool alert)
+{
+    if (message.empty())
+        return;
+    if (sender)
+        AddEntry(message, sender->GetDisplayString("GenericName"), TypeOf(*sender), alert);
+    else
+        AddEntry(message, wxString(), wxString(), alert);
+}
+
+void poLog::AddEntry(const wxString& message, const wxString& senderName, const wxString& senderType, bool alert)
 {
     if (message.empty())
         return;
@@ -23,11 +39,8 @@ void poLog::AddEntry(const wxString& message, luObjectWithProperties* sender, bo
         entry.m_Message = line;
     entry.m_Alert = alert;
     entry.m_Time = wxDateTime::Now().Format("%c");
-    if (sender)
-    {
-        entry.m_SenderName = sender->GetDisplayString("GenericName");
-        entry.m_SenderType = TypeOf(*sender);
-    }
+    entry.m_SenderName = senderName;
+    entry.m_SenderType = senderType;
     m_Entries.push_front(std::move(entry));
     if (m_Entries.size() > kMaxEntries)
         m_Entries.pop_back();

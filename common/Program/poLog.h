@@ -2,6 +2,7 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <deque>
 
 class luObjectWithProperties;
@@ -32,7 +33,7 @@ public:
         bool m_Alert = false;
     };
 
-    poLog() = default;
+    poLog();
     virtual ~poLog() = default;
 
     poLog(const poLog&) = delete;
@@ -44,10 +45,16 @@ public:
     // empty message adds nothing. The sender may be null for the program's
     // own notices: name and type stay empty.
     void AddEntry(const wxString& message, luObjectWithProperties* sender, bool alert);
+    // The same with the sender's name and type given (a count line names
+    // the kind it counts, an object that may be gone by its name).
+    void AddEntry(const wxString& message, const wxString& senderName, const wxString& senderType, bool alert);
     // Removes every entry.
     void Clear();
 
     const std::deque<Entry>& GetEntries() const { return m_Entries; }
+    // Tells this log from every other the program made (never 0): what
+    // counts lines for a log starts afresh with another.
+    uint64_t GetSerial() const { return m_Serial; }
     size_t GetCount() const { return m_Entries.size(); }
 
     // The kind of a sender as the log shows it: its Description, except
@@ -63,4 +70,5 @@ protected:
 
 private:
     std::deque<Entry> m_Entries;
+    uint64_t m_Serial;
 };

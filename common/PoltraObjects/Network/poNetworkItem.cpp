@@ -276,11 +276,24 @@ void poNetworkItem::Log(const wxString& text, bool alert)
         g_Log->AddEntry(text, this, alert);
 }
 
+std::vector<uint32_t> poNetworkItem::GetLogCause() const
+{
+    std::vector<uint32_t> cause;
+    for (const poNetworkItemSender* sender : m_Senders)
+    {
+        if (std::find(cause.begin(), cause.end(), sender->m_Address) == cause.end())
+            cause.push_back(sender->m_Address);
+    }
+    if (cause.empty() && m_IpAddress != 0)
+        cause.push_back(m_IpAddress);
+    return cause;
+}
+
 void poNetworkItem::OnDetectedNew()
 {
     m_Status = poITEM_STATUS_ONLINE;
     poBurstLog::NetworkItemsDetected().Add(IsIpReachable(m_IpAddress) ? "Detected" : "Detected, but unreachable",
-                                           this);
+                                           this, GetLogCause());
 }
 
 void poNetworkItem::OnDetectedKnown()
@@ -291,7 +304,8 @@ void poNetworkItem::OnDetectedKnown()
 void poNetworkItem::OnBack()
 {
     m_Status = poITEM_STATUS_ONLINE;
-    poBurstLog::NetworkItemsBack().Add(IsIpReachable(m_IpAddress) ? "Back" : "Back, but unreachable", this);
+    poBurstLog::NetworkItemsBack().Add(IsIpReachable(m_IpAddress) ? "Back" : "Back, but unreachable", this,
+                                       GetLogCause());
 }
 
 void poNetworkItem::OnLost()
@@ -306,21 +320,23 @@ void poNetworkItem::OnLost()
     {
         long id = 0;
         m_Partner->GetDisplayString("GenericFixtureID").ToLong(&id);
-        poBurstLog::NetworkItemsLost().Add(wxString::Format("Lost Fixture %d", static_cast<int>(id)), this);
+        poBurstLog::NetworkItemsLost().Add(wxString::Format("Lost Fixture %d", static_cast<int>(id)), this,
+                                           GetLogCause());
     }
     else
-        poBurstLog::NetworkItemsLost().Add("Lost", this);
+        poBurstLog::NetworkItemsLost().Add("Lost", this, GetLogCause());
     Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
 }
 
 void poNetworkItem::WarnDoubleIp()
 {
     m_Status = poITEM_STATUS_MULTIPLE_SENDERS;
-    // The address is the cause: a second conflict amid a faulty peer's
-    // hundreds is still named.
+    // The address is the cause, and the line says it: eight conflicts read
+    // apart, and a second one amid a faulty peer's hundreds is still named.
     const poNetworkItemSender* sender = GetFirstSender();
-    poBurstLog::NetworkItemsDoubleIp().Add("Warning! Double IP addresses detected on the network!", this,
-                                           sender ? IpToString(sender->m_Address) : wxString());
+    const uint32_t address = sender ? sender->m_Address : m_IpAddress;
+    poBurstLog::NetworkItemsDoubleIp().Add(
+        "Warning! Double IP addresses detected on the network! (" + IpToString(address) + ")", this, {address});
 }
 
 void poNetworkItem::WarnMultipleSenders()
@@ -331,13 +347,16 @@ void poNetworkItem::WarnMultipleSenders()
         addresses.insert(sender->m_Address);
     // One address for several MACs is an address conflict; several
     // addresses answering for one item are devices sharing its ID.
-    wxString cause;
+    wxString text;
     for (uint32_t address : addresses)
-        cause += (cause.empty() ? "" : " ") + IpToString(address);
+        text += (text.empty() ? "" : ", ") + IpToString(address);
+    const std::vector<uint32_t> cause(addresses.begin(), addresses.end());
     if (addresses.size() == 1)
-        poBurstLog::NetworkItemsDoubleIp().Add("Warning! Double IP addresses detected on the network!", this, cause);
+        poBurstLog::NetworkItemsDoubleIp().Add("Warning! Double IP addresses detected on the network! (" + text + ")",
+                                               this, cause);
     else
-        poBurstLog::NetworkItemsDoubleId().Add("Warning! Double ID's detected on the network!", this, cause);
+        poBurstLog::NetworkItemsDoubleId().Add("Warning! Double ID's detected on the network! (" + text + ")", this,
+                                               cause);
 }
 
 wxString poNetworkItem::GetStatusText(int status)

@@ -303,6 +303,9 @@ protected:
     void AssignMac(uint32_t macLow, uint32_t macHigh);
     // Writes a transition's entry to the program's log.
     void Log(const wxString& text, bool alert);
+    // The addresses the item's log lines come from (its senders, else its
+    // address), for the log's throttle to tell a flood's from others.
+    std::vector<uint32_t> GetLogCause() const;
     // The four input and output port-addresses an ArtPollReply of at least
     // 207 bytes names (Net, Sub-Net and each port's universe).
     void ReadArtNetPortAddresses(const uint8_t* reply);

@@ -10,6 +10,7 @@
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "Library/object/luTrace.h"
+#include "Platform/luIpv4Address.h"
 #include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/CustomProperties/Rdm/poRdmInfoTexts.h"
 #include "common/CustomProperties/Rdm/poRdmNameTables.h"
@@ -288,6 +289,15 @@ void poRdmDevice::DetachNode()
     m_Port = nullptr;
 }
 
+std::vector<uint32_t> poRdmDevice::GetLogCause() const
+{
+    // The node or gateway that reported the device.
+    uint32_t address = m_Node ? m_Node->GetIpAddress() : 0;
+    if (address == 0)
+        luIpv4Address::FromText(m_IpAddress.GetValue(), &address);
+    return {address};
+}
+
 void poRdmDevice::SetIpAddressText(const wxString& text, unsigned flags)
 {
     m_IpAddress.AssignValue(text);
@@ -359,7 +369,7 @@ void poRdmDevice::StatusSecond()
     else if (m_Status != kStatusNone && m_Status != kStatusLost)
     {
         m_Status = kStatusLost;
-        poBurstLog::RdmDevicesLost().Add(_("Lost RDM Device ") + m_UidText.GetValue(), this);
+        poBurstLog::RdmDevicesLost().Add(_("Lost RDM Device ") + m_UidText.GetValue(), this, GetLogCause());
     }
     if (m_Status != previous)
         Send(luEVT_OBJECT_UPDATED);

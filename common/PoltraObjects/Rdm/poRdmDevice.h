@@ -138,6 +138,8 @@ public:
     void SetOwnerItem(poNetworkItem* item) override { m_Node = item; }
     void SetReachedThroughArtNet(bool reached) override { m_IsArtNet = reached; }
     void SetIpAddressText(const wxString& text, unsigned flags) override;
+    // The address of what reported the device, for the log's throttle.
+    std::vector<uint32_t> GetLogCause() const;
 
     // --- Requests and the load sequence ---
     // Queue a GET or SET while the device is online; false when nothing was

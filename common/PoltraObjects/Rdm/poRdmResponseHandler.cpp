@@ -9,6 +9,7 @@
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/CustomProperties/Rdm/poRdmNameTables.h"
+#include "common/Program/poBurstLog.h"
 #include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
@@ -21,7 +22,6 @@
 #include "common/PoltraObjects/Rdm/poRdmResponse.h"
 #include "common/RDM/poManSpecificPidValues.h"
 #include "common/RDM/poRdmUid.h"
-#include "common/Program/poLog.h"
 
 #include <wx/intl.h>
 
@@ -128,11 +128,13 @@ void poRdmResponseHandler::HandleNack(const poRdmResponse& response, bool isSet)
     // its answer.
     if (response.GetPid() >= kFirstManSpecificPid)
         SendResponse(&response);
-    // Network input opens no modal box: a wrong PIN goes to the log either way.
-    if (wrongPin && g_Log)
+    // Network input opens no modal box: a wrong PIN goes to the log either
+    // way, through its throttle (a device refusing a thousand times a
+    // second is named a few times and counted).
+    if (wrongPin)
     {
         const wxString entry = wxString::Format("Received NACK Code %04X: ", reason) + _("Wrong PIN Code");
-        g_Log->AddEntry(entry, &m_Device, false);
+        poBurstLog::RdmLockRefusals().Add(entry, &m_Device, m_Device.GetLogCause());
     }
 }
 

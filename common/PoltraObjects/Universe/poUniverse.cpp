@@ -40,20 +40,6 @@ wxDEFINE_EVENT(poEVT_UNIVERSE_PATCH_CHANGED, wxCommandEvent);
 
 wxIMPLEMENT_DYNAMIC_CLASS(poUniverse, luCanvasObjectWithProperties);
 
-namespace
-{
-// The senders of a warning as a set, whatever order the text lists them in
-// (newest first): the same two consoles make one cause in the log.
-wxString SenderSetOf(const wxString& senders)
-{
-    wxArrayString parts = wxSplit(senders, '|', '\0');
-    for (wxString& part : parts)
-        part.Trim(true).Trim(false);
-    parts.Sort();
-    return wxJoin(parts, '|', '\0');
-}
-} // namespace
-
 // ---------------------------------------------------------------------------
 // Construction and destruction
 
@@ -788,44 +774,41 @@ void poUniverse::OneSecondPass()
     m_Status = poUniverseReception::ComputeStatus(oldStatus, senderCount, summary.m_EqualPriorities, IsSacn(),
                                                   GetExpectedSenders());
 
+    // Every line passes the log's throttle with the senders behind it, so
+    // that a conflict of senders new to a flood is named amid it.
     if (summary.m_Overflowed && g_Log)
     {
         poBurstLog::UniversesSendersDropped().Add(
             wxString::Format("More senders than the universe keeps track of (%u); the ones "
                              "silent longest are dropped",
                              static_cast<unsigned>(m_Reception.GetSenderCapacity())),
-            this);
+            this, m_Reception.GetSenderAddresses());
     }
     if (m_Status != oldStatus && g_Log)
     {
         switch (m_Status)
         {
         case poUNIVERSE_STATUS_LOST:
-            poBurstLog::UniversesLost().Add("Lost", this);
+            poBurstLog::UniversesLost().Add("Lost", this, m_Reception.GetSenderAddresses());
             break;
         case poUNIVERSE_STATUS_OK:
             if (oldStatus == poUNIVERSE_STATUS_MULTIPLE_SENDERS ||
                 oldStatus == poUNIVERSE_STATUS_SENDER_COUNT)
-                poBurstLog::UniversesBackNormal().Add("Universe back normal", this);
+                poBurstLog::UniversesBackNormal().Add("Universe back normal", this, m_Reception.GetSenderAddresses());
             else if (oldStatus == poUNIVERSE_STATUS_LOST)
-                poBurstLog::UniversesBack().Add("Back", this);
+                poBurstLog::UniversesBack().Add("Back", this, m_Reception.GetSenderAddresses());
             else
-                poBurstLog::UniversesDetected().Add("Detected", this);
+                poBurstLog::UniversesDetected().Add("Detected", this, m_Reception.GetSenderAddresses());
             break;
         case poUNIVERSE_STATUS_MULTIPLE_SENDERS:
-        {
-            const wxString senders = GetSenderText();
-            poBurstLog::UniversesMultipleSenders().Add("WARNING! Multiple Senders: " + senders, this,
-                                                       SenderSetOf(senders));
+            poBurstLog::UniversesMultipleSenders().Add("WARNING! Multiple Senders: " + GetSenderText(), this,
+                                                       m_Reception.GetSenderAddresses());
             break;
-        }
         case poUNIVERSE_STATUS_SENDER_COUNT:
-        {
-            const wxString senders = GetSenderText();
-            poBurstLog::UniversesSenderCount().Add("WARNING! sACN Number of Senders does not match: " + senders,
-                                                   this, SenderSetOf(senders));
+            poBurstLog::UniversesSenderCount().Add("WARNING! sACN Number of Senders does not match: " +
+                                                       GetSenderText(),
+                                                   this, m_Reception.GetSenderAddresses());
             break;
-        }
         default:
             break;
         }

@@ -416,6 +416,18 @@ std::vector<poUniverseSender> poUniverseReception::GetSenders() const
     return copies;
 }
 
+std::vector<uint32_t> poUniverseReception::GetSenderAddresses() const
+{
+    poLock lock(m_Lock);
+    std::vector<uint32_t> addresses;
+    for (const auto& record : m_Senders.GetRecords())
+    {
+        if (std::find(addresses.begin(), addresses.end(), record->m_Address) == addresses.end())
+            addresses.push_back(record->m_Address);
+    }
+    return addresses;
+}
+
 int poUniverseReception::GetChannelCount() const
 {
     poLock lock(m_Lock);

@@ -134,6 +134,9 @@ public:
     size_t GetSenderCount() const;
     size_t GetSenderCapacity() const { return m_Senders.GetCapacity(); }
     std::vector<poUniverseSender> GetSenders() const;
+    // The addresses of the senders heard, each once (what the log's
+    // throttle takes as a line's cause).
+    std::vector<uint32_t> GetSenderAddresses() const;
     int GetChannelCount() const;
     uint8_t GetSequence() const;
     uint32_t GetFrameCounter() const;

@@ -7,8 +7,8 @@
 #include "Platform/luIpv4Address.h"
 #include "Platform/luReadWatch.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
+#include "common/Program/poBurstLog.h"
 #include "common/Program/poGlobals.h"
-#include "common/Program/poLog.h"
 #include "common/Socket/Remote/poFileTransfer.h"
 
 #include <wx/evtloop.h>
@@ -185,8 +185,9 @@ int64_t poFileServer::Now() const
 void poFileServer::Log(const wxString& message)
 {
     luTrace("%s\n", static_cast<const char*>(message.utf8_str()));
-    if (g_Log)
-        g_Log->AddEntry(message, nullptr, false);
+    // What peers do to the server passes the log's throttle: a peer that
+    // connects and leaves a thousand times cannot fill the log.
+    poBurstLog::FileServerNotices().Add(message, nullptr);
 }
 
 bool poFileServer::Open(wxWindow* parent, uint16_t serverPort, uint16_t announcePort)

@@ -1,6 +1,7 @@
 #include "common/PoltraObjects/Network/Models/poVRKNode2Pellow.h"
 
 #include "common/PoltraObjects/Network/poOemCode.h"
+#include "common/Program/poBurstLog.h"
 #include "common/PoltraObjects/Network/poPortMacro.h"
 #include "common/PoltraObjects/Network/Models/poVRKNode2s.h"
 
@@ -76,7 +77,8 @@ void poVRKNode2Pellow::ApplyNodeInfo(const uint8_t* answer, size_t length)
     // A device's answer never opens a message box: an address the setting
     // cannot hold is logged and the show keeps its own.
     if (led > static_cast<uint32_t>(kLedAddressMaximum))
-        Log(wxString::Format(_("LED address %u out of range"), static_cast<unsigned>(led)), true);
+        poBurstLog::RepliesOutOfRange().Add(
+            wxString::Format(_("LED address %u out of range"), static_cast<unsigned>(led)), this, GetLogCause());
     else
         m_LedAddress.SetValue(static_cast<int>(led));
 }

@@ -1,6 +1,7 @@
 #include "common/PoltraObjects/Network/Models/poVRKSwitch8QM.h"
 
 #include "common/CustomProperties/Port/poSwitchPortProperty.h"
+#include "common/Program/poBurstLog.h"
 
 #include <wx/intl.h>
 
@@ -224,6 +225,10 @@ void poVRKSwitch8QM::HandleLinkState(const uint8_t* reply, size_t size)
             m_LoopWords[w] = GetLittle(reply + kLoopWordOffset + 2 * w);
         return;
     }
+    // Every state line passes the log's throttle: a faulty switch
+    // reporting a thousand changes a second names a few and counts the
+    // rest.
+    const std::vector<uint32_t> cause = GetLogCause();
     bool loopChanged = false;
     for (int w = 0; w < kLoopPairs; ++w)
     {
@@ -236,13 +241,13 @@ void poVRKSwitch8QM::HandleLinkState(const uint8_t* reply, size_t size)
         int second = 0;
         GetLoopPair(w, &first, &second);
         if (word & 0x10)
-            Log(wxString::Format("Loop is Back (Port %d & %d)", first, second), false);
+            poBurstLog::SwitchPortStates().Add(wxString::Format("Loop is Back (Port %d & %d)", first, second), this, cause);
         else
         {
             if (word & 0x01)
-                Log(wxString::Format("Loop Failed (Port %d)", first), false);
+                poBurstLog::SwitchPortStates().Add(wxString::Format("Loop Failed (Port %d)", first), this, cause);
             if (word & 0x02)
-                Log(wxString::Format("Loop Failed (Port %d)", second), false);
+                poBurstLog::SwitchPortStates().Add(wxString::Format("Loop Failed (Port %d)", second), this, cause);
         }
     }
     // A loop change says all there is to say; its link changes are only
@@ -253,7 +258,7 @@ void poVRKSwitch8QM::HandleLinkState(const uint8_t* reply, size_t size)
             continue;
         const wxString alias = m_SwitchPorts[k]->GetAlias();
         const wxString name = alias.empty() ? wxString::Format("Port %d", k + 1) : alias;
-        Log(name + (links[k] ? " is connected" : " is disconnected"), false);
+        poBurstLog::SwitchPortStates().Add(name + (links[k] ? " is connected" : " is disconnected"), this, cause);
     }
     std::memcpy(m_LinkStates, links, kSwitchPorts);
 }

@@ -2,6 +2,7 @@
 
 #include "Library/object/luTrace.h"
 #include "common/CustomProperties/Port/poSwitchKNPortProperty.h"
+#include "common/Program/poBurstLog.h"
 
 #include <wx/intl.h>
 
@@ -221,6 +222,10 @@ void poVRKSwitchV2::HandleLinkState(const uint8_t* reply, size_t size)
         return;
     const int count = std::min<int>(reply[kLinkCountOffset], kSwitchPorts);
     const uint8_t* states = reply + kLinkStateOffset;
+    // Every state line passes the log's throttle: a faulty switch
+    // reporting a thousand changes a second names a few and counts the
+    // rest.
+    const std::vector<uint32_t> cause = GetLogCause();
     for (int k = 0; k < count; ++k)
     {
         if (states[k] == m_LinkStates[k])
@@ -233,15 +238,15 @@ void poVRKSwitchV2::HandleLinkState(const uint8_t* reply, size_t size)
             const wxString pair = name + " & " + GetSwitchPortName(partner) + ")";
             const uint8_t partnerState = partner < count ? states[partner] : m_LinkStates[partner];
             if (states[k] == 0)
-                Log("Loop Failed (" + pair, false);
+                poBurstLog::SwitchPortStates().Add("Loop Failed (" + pair, this, cause);
             else if (partnerState != 0)
-                Log("Loop is Back (" + pair, false);
+                poBurstLog::SwitchPortStates().Add("Loop is Back (" + pair, this, cause);
             continue;
         }
         static const char* const kStates[] = {" Disconnected", " Connected (10MBit)", " Connected (100MBit)",
                                               " Connected (1GB)"};
         if (states[k] < 4)
-            Log(name + kStates[states[k]], false);
+            poBurstLog::SwitchPortStates().Add(name + kStates[states[k]], this, cause);
     }
     std::memcpy(m_LinkStates, states, kSwitchPorts);
 }

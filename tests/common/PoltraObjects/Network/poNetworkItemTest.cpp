@@ -199,7 +199,8 @@ TEST_F(poNetworkItemTest, TwoDevicesWithOneIdAreDoubleIds)
     EXPECT_EQ("Node A | Node B", item->GetName());
     Seconds(item);
     EXPECT_EQ(poITEM_STATUS_MULTIPLE_SENDERS, item->GetStatus());
-    EXPECT_EQ("Warning! Double ID's detected on the network!", LastLog());
+    // The line names the addresses: several such warnings read apart.
+    EXPECT_EQ("Warning! Double ID's detected on the network! (10.0.0.1, 10.0.0.2)", LastLog());
     // The warning is not repeated while the status holds.
     const size_t count = m_Log.GetCount();
     Seconds(item);
@@ -214,7 +215,7 @@ TEST_F(poNetworkItemTest, TwoMacsOnOneAddressAreDoubleIps)
     EXPECT_EQ(2u, item->GetSenderCount());
     Seconds(item);
     EXPECT_EQ(poITEM_STATUS_MULTIPLE_SENDERS, item->GetStatus());
-    EXPECT_EQ("Warning! Double IP addresses detected on the network!", LastLog());
+    EXPECT_EQ("Warning! Double IP addresses detected on the network! (10.0.0.1)", LastLog());
 }
 
 TEST_F(poNetworkItemTest, AnAddressUsedByAnotherItemFlagsBothRecords)
@@ -231,7 +232,7 @@ TEST_F(poNetworkItemTest, AnAddressUsedByAnotherItemFlagsBothRecords)
     Seconds(second);
     EXPECT_EQ(poITEM_STATUS_MULTIPLE_SENDERS, first->GetStatus());
     EXPECT_EQ(poITEM_STATUS_MULTIPLE_SENDERS, second->GetStatus());
-    EXPECT_EQ("Warning! Double IP addresses detected on the network!", LastLog());
+    EXPECT_EQ("Warning! Double IP addresses detected on the network! (10.0.0.1)", LastLog());
 }
 
 // Hundreds of switches answering from one address (a faulty peer): a few
@@ -258,7 +259,7 @@ TEST_F(poNetworkItemTest, DoubleIpsOnManyItemsAtOnceLeaveAFewLinesAndACount)
     ASSERT_EQ(poITEM_STATUS_MULTIPLE_SENDERS, other->GetStatus());
     ASSERT_EQ(poBurstLog::kNamedPerWindow + 1, m_Log.GetCount());
     EXPECT_EQ("Other", m_Log.GetEntries().front().m_SenderName);
-    EXPECT_EQ("Warning! Double IP addresses detected on the network!", LastLog());
+    EXPECT_EQ("Warning! Double IP addresses detected on the network! (10.0.0.2)", LastLog());
     now += poBurstLog::kWindowMilliseconds;
     poBurstLog::TickAll();
     ASSERT_EQ(poBurstLog::kNamedPerWindow + 2, m_Log.GetCount());
@@ -266,6 +267,8 @@ TEST_F(poNetworkItemTest, DoubleIpsOnManyItemsAtOnceLeaveAFewLinesAndACount)
                                kItems - poBurstLog::kNamedPerWindow),
               m_Log.GetEntries().front().m_Message);
     EXPECT_FALSE(m_Log.GetEntries().front().m_Alert);
+    // The count line has a sender in the export: the kind it counts.
+    EXPECT_EQ("Network Items", m_Log.GetEntries().front().m_SenderName);
 }
 
 // --- Addresses ----------------------------------------------------------------

@@ -1,0 +1,131 @@
+#include "common/Program/poLogThrottle.h"
+
+#include "common/Program/poCreationBound.h"
+#include "common/Program/poGlobals.h"
+#include "common/Program/poLog.h"
+
+static_assert(poLogThrottle::kOwnPerSecond + poLogThrottle::kNewSendersPerSecond + poLogThrottle::kOthersPerSecond ==
+                  poLogThrottle::kMostPerSecond,
+              "each lane keeps its budget within the bound");
+
+poLogThrottle& poLogThrottle::Get()
+{
+    static poLogThrottle throttle;
+    return throttle;
+}
+
+bool poLogThrottle::IsTechniciansObject(const luObjectWithProperties* object)
+{
+    return object && !poCreationBound::IsMadeByReceivedData(object);
+}
+
+void poLogThrottle::FollowLog()
+{
+    // Another log (a test's own) starts with nothing counted.
+    const uint64_t serial = g_Log ? g_Log->GetSerial() : 0;
+    if (serial == m_LogSerial)
+        return;
+    Reset();
+    m_LogSerial = serial;
+}
+
+void poLogThrottle::FollowSecond()
+{
+    FollowLog();
+    const int64_t now = poCreationBound::Now();
+    // A clock set back starts a new second.
+    if (m_Started && now >= m_SecondStart && now - m_SecondStart < kSecondMilliseconds)
+        return;
+    m_Started = true;
+    m_SecondStart = now;
+    m_Own = 0;
+    m_OwnAgain = 0;
+    m_NewSenders = 0;
+    m_PartlyNew = 0;
+    m_Others = 0;
+    m_Total = 0;
+}
+
+bool poLogThrottle::Take(size_t& lane, size_t most)
+{
+    if (lane >= most || m_Total >= kMostPerSecond)
+        return false;
+    ++lane;
+    ++m_Total;
+    return true;
+}
+
+bool poLogThrottle::TakeOwn(bool namedBefore)
+{
+    FollowSecond();
+    if (namedBefore && m_OwnAgain >= kOwnAgainPerSecond)
+        return false;
+    if (!Take(m_Own, kOwnPerSecond))
+        return false;
+    if (namedBefore)
+        ++m_OwnAgain;
+    return true;
+}
+
+bool poLogThrottle::TakeNewSenders(poCauseSenders::Novelty novelty)
+{
+    FollowSecond();
+    if (novelty == poCauseSenders::kKnown)
+        return false;
+    if (novelty == poCauseSenders::kPartlyNew && m_PartlyNew >= kPartlyNewPerSecond)
+        return false;
+    if (!Take(m_NewSenders, kNewSendersPerSecond))
+        return false;
+    if (novelty == poCauseSenders::kPartlyNew)
+        ++m_PartlyNew;
+    return true;
+}
+
+bool poLogThrottle::TakeOther()
+{
+    FollowSecond();
+    return Take(m_Others, kOthersPerSecond);
+}
+
+bool poLogThrottle::TakeSummary()
+{
+    FollowSecond();
+    if (m_Total >= kMostPerSecond)
+        return false;
+    ++m_Total;
+    return true;
+}
+
+poCauseSenders::Novelty poLogThrottle::NoteCause(const std::vector<uint32_t>& senders)
+{
+    FollowLog();
+    return m_Senders.Note(senders, poCreationBound::Now());
+}
+
+void poLogThrottle::Write(const wxString& message, luObjectWithProperties* sender, bool alert)
+{
+    ++m_Written;
+    if (g_Log)
+        g_Log->AddEntry(message, sender, alert);
+}
+
+void poLogThrottle::Write(const wxString& message, const wxString& senderName, const wxString& senderType,
+                          bool alert)
+{
+    ++m_Written;
+    if (g_Log)
+        g_Log->AddEntry(message, senderName, senderType, alert);
+}
+
+void poLogThrottle::Reset()
+{
+    m_Started = false;
+    m_Own = 0;
+    m_OwnAgain = 0;
+    m_NewSenders = 0;
+    m_PartlyNew = 0;
+    m_Others = 0;
+    m_Total = 0;
+    m_Written = 0;
+    m_Senders.Clear();
+}

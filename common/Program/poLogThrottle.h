@@ -1,0 +1,91 @@
+#pragma once
+
+#include "common/Program/poCauseSenders.h"
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class luObjectWithProperties;
+
+// The one throttle every log line that received data causes passes (the
+// lines of each kind, poBurstLog; what was refused or dropped,
+// poDropCount): whatever a peer sends, the log grows by at most
+// kMostPerSecond lines a second, so that its 10,000 entries outlast any
+// flood by minutes, and what the technician must read is still named.
+//
+// Each second names lines in three lanes, each with its own budget (the
+// three add up to kMostPerSecond), so that one cannot take another's turn:
+// - the technician's objects (made by the user or read from a file, not
+//   made by received data): kOwnPerSecond; an object already named for
+//   the same kind this minute takes at most kOwnAgainPerSecond of them,
+//   so that one not yet named goes first;
+// - causes whose senders took no part in the flood (poCauseSenders):
+//   kNewSendersPerSecond; a cause some of whose senders took part (a stray
+//   sender on a universe the flooding console also sends) at most
+//   kPartlyNewPerSecond of them;
+// - everything else: kOthersPerSecond, within its kind's window (the
+//   first few of a burst; none in a storm).
+// What no lane names is counted by its kind and said in one line; those
+// lines too pass here, within kMostPerSecond, and wait for the next second
+// when this one is full.
+//
+// Times are on poCreationBound::Now's clock. GUI thread only.
+class poLogThrottle
+{
+public:
+    static constexpr int64_t kSecondMilliseconds = 1000;
+    static constexpr size_t kOwnPerSecond = 10;
+    static constexpr size_t kOwnAgainPerSecond = 4;
+    static constexpr size_t kNewSendersPerSecond = 4;
+    static constexpr size_t kPartlyNewPerSecond = 1;
+    static constexpr size_t kOthersPerSecond = 6;
+    static constexpr size_t kMostPerSecond = 20;
+
+    static poLogThrottle& Get();
+
+    // An object the technician has: not made by received data.
+    static bool IsTechniciansObject(const luObjectWithProperties* object);
+
+    // Each takes one line of its lane's budget for the current second;
+    // false when the lane (or the second) is full.
+    bool TakeOwn(bool namedBefore);
+    bool TakeNewSenders(poCauseSenders::Novelty novelty);
+    bool TakeOther();
+    // A count line.
+    bool TakeSummary();
+
+    // How new the cause's senders are to the causes of the last minute;
+    // they are remembered from now on.
+    poCauseSenders::Novelty NoteCause(const std::vector<uint32_t>& senders);
+
+    // Writes a line taken above into the program's log (g_Log), with the
+    // object, or with a sender name and type of its own.
+    void Write(const wxString& message, luObjectWithProperties* sender, bool alert);
+    void Write(const wxString& message, const wxString& senderName, const wxString& senderType, bool alert);
+
+    // Lines written since the program started (or the last Reset).
+    uint64_t GetWritten() const { return m_Written; }
+    // Forgets the second and the senders (a test, a new show).
+    void Reset();
+
+private:
+    poLogThrottle() = default;
+    void FollowLog();
+    void FollowSecond();
+    bool Take(size_t& lane, size_t most);
+
+    uint64_t m_LogSerial = 0;
+    bool m_Started = false;
+    int64_t m_SecondStart = 0;
+    size_t m_Own = 0;
+    size_t m_OwnAgain = 0;
+    size_t m_NewSenders = 0;
+    size_t m_PartlyNew = 0;
+    size_t m_Others = 0;
+    size_t m_Total = 0;
+    uint64_t m_Written = 0;
+    poCauseSenders m_Senders;
+};

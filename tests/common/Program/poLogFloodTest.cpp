@@ -1,0 +1,429 @@
+// What a faulty or hostile peer can do to the log, played on the set clock
+// with the show's own objects and objects received data made: whatever it
+// sends, what the technician must read is named within two seconds, and
+// the log grows by a bounded number of lines a second.
+
+#include "common/Program/poBurstLog.h"
+#include "common/Program/poCreationBound.h"
+#include "common/PoltraObjects/Network/Models/poVRKSwitch8QM.h"
+#include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/PoltraObjects/Universe/poReceivedUniverses.h"
+#include "tests/common/PoltraObjects/Universe/poUniverseTestSupport.h"
+#include "tests/support/luExactBytes.h"
+#include "tests/support/poScopedCreationClock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace
+{
+// The most lines a second the log may grow by, whatever is sent: its
+// 10,000 entries then outlast a flood by more than eight minutes.
+constexpr size_t kMostLinesPerSecond = 20;
+constexpr int64_t kStep = 100; // the main timer's tick
+
+uint32_t Address(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
+{
+    return (uint32_t(a) << 24) | (uint32_t(b) << 16) | (uint32_t(c) << 8) | d;
+}
+
+// The log, noting when (on the set clock) each line was written.
+class RecordingLog : public poLog
+{
+public:
+    explicit RecordingLog(const int64_t& now) : m_Now(now) {}
+    struct Written
+    {
+        int64_t m_At;
+        Entry m_Entry;
+    };
+    std::vector<Written> m_Written;
+
+protected:
+    void OnEntryAdded(const Entry& entry) override { m_Written.push_back({m_Now, entry}); }
+
+private:
+    const int64_t& m_Now;
+};
+
+struct LogFloodFixture : poUniverseFixture
+{
+    LogFloodFixture() : m_Recorded(m_Now), m_Clock([this] { return m_Now; }) { g_Log = &m_Recorded; }
+
+    // The step's events, then the main timer's tick of the log, every
+    // 100 ms from now to the end.
+    void Run(int64_t until, const std::function<void(int64_t)>& step)
+    {
+        for (; m_Now < until; m_Now += kStep)
+        {
+            step(m_Now);
+            poBurstLog::TickAll();
+        }
+    }
+    // The most lines written within any second since Start.
+    size_t MostInOneSecond() const
+    {
+        size_t most = 0;
+        size_t first = m_Start;
+        for (size_t i = m_Start; i < m_Recorded.m_Written.size(); ++i)
+        {
+            while (m_Recorded.m_Written[i].m_At - m_Recorded.m_Written[first].m_At >= 1000)
+                ++first;
+            most = std::max(most, i - first + 1);
+        }
+        return most;
+    }
+    size_t Grown() const { return m_Recorded.m_Written.size() - m_Start; }
+
+    // The universes received data makes, as the Art-Net thread makes them.
+    poUniverse* Received(int number, uint32_t sender)
+    {
+        return poReceivedUniverses::CreateInShow(number, poUNIVERSE_TYPE_ARTNET, sender, true);
+    }
+    // A network item received data makes.
+    template <class T = poNetworkItem> T* ReceivedItem(uint32_t sender, const wxString& name)
+    {
+        poNetworkItem* item = poNetworkItem::ReceivedBound().Create<poNetworkItem>(
+            sender,
+            [&]
+            {
+                T* made = new T;
+                made->SetName(name);
+                return made;
+            });
+        return dynamic_cast<T*>(item);
+    }
+    template <class T = poNetworkItem> T* OwnItem(const wxString& name)
+    {
+        T* item = new T;
+        item->SetName(name);
+        m_Pool.Add(item, true);
+        return item;
+    }
+
+    // When a line from the sender whose message starts so was first
+    // written from then on, -1 when never.
+    int64_t NamedAt(const wxString& sender, const wxString& start, int64_t from) const
+    {
+        for (const RecordingLog::Written& written : m_Recorded.m_Written)
+        {
+            if (written.m_At >= from && written.m_Entry.m_SenderName == sender &&
+                written.m_Entry.m_Message.StartsWith(start))
+                return written.m_At;
+        }
+        return -1;
+    }
+    bool Holds(const wxString& message) const
+    {
+        for (const poLog::Entry& entry : m_Recorded.GetEntries())
+            if (entry.m_Message == message)
+                return true;
+        return false;
+    }
+    void Start() { m_Start = m_Recorded.m_Written.size(); }
+    void Report(const char* what) const
+    {
+        std::printf("[ flood    ] %s: the log grew by %zu lines, at most %zu in one second\n", what, Grown(),
+                    MostInOneSecond());
+    }
+    void ExpectEveryLineHasASender() const
+    {
+        for (size_t i = m_Start; i < m_Recorded.m_Written.size(); ++i)
+            EXPECT_FALSE(m_Recorded.m_Written[i].m_Entry.m_SenderName.empty())
+                << m_Recorded.m_Written[i].m_Entry.m_Message;
+    }
+
+    int64_t m_Now = 100000;
+    size_t m_Start = 0;
+    RecordingLog m_Recorded;
+    poScopedCreationClock m_Clock;
+};
+
+std::vector<uint8_t> LinkReport(bool on)
+{
+    std::vector<uint8_t> reply(poVRKSwitch8QM::kPollReplyStates, 0);
+    for (size_t k = 0; k < 8; ++k)
+        reply[poVRKSwitch8QM::kLinkStateOffset + k] = on ? 1 : 0;
+    return reply;
+}
+} // namespace
+
+// ArtDmx to universes 100 and up, each from one console and a second sender
+// of its own, twenty new universes a second for 25 s: the log names a few
+// and counts the rest. A new pair of senders on the show's own universe
+// "Stage" at 12 s, and another 30 s later, is named within two seconds; so
+// is a pair of senders that took no part in the flood on a universe the
+// network made, at 15 s.
+TEST_F(LogFloodFixture, AStormOfNewUniversesHidesNoNewConflict)
+{
+    const uint32_t kConsole = Address(10, 0, 0, 1);
+    poUniverse* stage = AddUniverse(poUNIVERSE_TYPE_ARTNET, 1, "Stage");
+    m_Recorded.AddEntry("An earlier warning", stage, true);
+    std::vector<poUniverse*> storm;
+    std::vector<uint32_t> second;
+    poUniverse* stray = nullptr;
+    const int64_t t0 = m_Now;
+    Start();
+    Run(t0 + 60000,
+        [&](int64_t now)
+        {
+            const int64_t t = now - t0;
+            if (t % 1000 != 0)
+                return;
+            if (t < 25000)
+            {
+                for (int k = 0; k < 20; ++k)
+                {
+                    const int number = 100 + static_cast<int>(storm.size());
+                    poUniverse* universe = Received(number, kConsole);
+                    ASSERT_NE(nullptr, universe);
+                    storm.push_back(universe);
+                    second.push_back(Address(10, 1, uint8_t(number >> 8), uint8_t(number)));
+                }
+                for (size_t n = 0; n < storm.size(); ++n)
+                {
+                    SendArtNet(storm[n], kConsole, 1);
+                    SendArtNet(storm[n], second[n], 2);
+                }
+            }
+            if ((t >= 12000 && t < 15000) || (t >= 42000 && t < 45000))
+            {
+                const uint8_t pair = t < 30000 ? 1 : 2;
+                SendArtNet(stage, Address(10, 2, pair, 1), 1);
+                SendArtNet(stage, Address(10, 2, pair, 2), 2);
+            }
+            if (t == 15000)
+                stray = Received(3000, Address(10, 3, 0, 1));
+            if (stray && t >= 15000 && t < 18000)
+            {
+                SendArtNet(stray, Address(10, 3, 0, 1), 1);
+                SendArtNet(stray, Address(10, 3, 0, 2), 2);
+            }
+            poUniverseTimer::AdvanceClock(1000);
+            for (poUniverse* universe : storm)
+                universe->OnTick(1000);
+            stage->OnTick(1000);
+            if (stray)
+                stray->OnTick(1000);
+        });
+    Report("universe storm, 25 s");
+    const int64_t first = NamedAt("Stage", "WARNING! Multiple Senders", t0 + 12000);
+    EXPECT_GE(first, t0 + 12000);
+    EXPECT_LE(first, t0 + 14000) << "the first new pair on Stage is named within 2 s";
+    const int64_t again = NamedAt("Stage", "WARNING! Multiple Senders", t0 + 42000);
+    EXPECT_GE(again, t0 + 42000);
+    EXPECT_LE(again, t0 + 44000) << "the second new pair on Stage is named within 2 s";
+    ASSERT_NE(nullptr, stray);
+    const int64_t strayAt = NamedAt(stray->GetName(), "WARNING! Multiple Senders", t0 + 15000);
+    EXPECT_GE(strayAt, t0 + 15000);
+    EXPECT_LE(strayAt, t0 + 17000) << "a pair of senders new to the flood is named within 2 s";
+    EXPECT_LE(MostInOneSecond(), kMostLinesPerSecond);
+    EXPECT_TRUE(Holds("An earlier warning"));
+    ExpectEveryLineHasASender();
+}
+
+// 300 switches of a faulty peer lost and back every other second: the loss
+// of the technician's own node, its return, and the loss of an item the
+// network made from an address that took no part, are named within two
+// seconds.
+TEST_F(LogFloodFixture, FlappingSwitchesHideNoLossOfTheTechniciansNode)
+{
+    const uint32_t kPeer = Address(10, 0, 0, 9);
+    std::vector<poNetworkItem*> switches;
+    for (uint32_t n = 0; n < 300; ++n)
+    {
+        poNetworkItem* item = ReceivedItem(kPeer, wxString::Format("Peer Switch %u", n));
+        ASSERT_NE(nullptr, item);
+        item->RecordSender(kPeer, "Switch", n + 1, 0);
+        item->SetStatus(poITEM_STATUS_ONLINE);
+        switches.push_back(item);
+    }
+    poNetworkItem* own = OwnItem("Own Node");
+    own->RecordSender(Address(10, 0, 0, 20), "Own Node", 1, 0);
+    own->SetStatus(poITEM_STATUS_ONLINE);
+    poNetworkItem* other = ReceivedItem(Address(10, 0, 0, 30), "Other Node");
+    ASSERT_NE(nullptr, other);
+    other->RecordSender(Address(10, 0, 0, 30), "Other Node", 1, 0);
+    other->SetStatus(poITEM_STATUS_ONLINE);
+    m_Recorded.AddEntry("An earlier warning", own, true);
+    const int64_t t0 = m_Now;
+    Start();
+    Run(t0 + 60000,
+        [&](int64_t now)
+        {
+            const int64_t t = now - t0;
+            if (t % 1000 == 0)
+            {
+                const bool lose = (t / 1000) % 2 == 0;
+                for (poNetworkItem* item : switches)
+                {
+                    if (lose)
+                        item->OnLost();
+                    else
+                        item->OnBack();
+                }
+            }
+            if (t == 12000)
+                own->OnLost();
+            if (t == 20000)
+                own->OnBack();
+            if (t == 30000)
+                other->OnLost();
+        });
+    Report("300 switches flapping, 60 s");
+    const int64_t lost = NamedAt("Own Node", "Lost", t0 + 12000);
+    EXPECT_GE(lost, t0 + 12000);
+    EXPECT_LE(lost, t0 + 14000) << "the own node's loss is named within 2 s";
+    const int64_t back = NamedAt("Own Node", "Back", t0 + 20000);
+    EXPECT_GE(back, t0 + 20000);
+    EXPECT_LE(back, t0 + 22000) << "its return is named within 2 s";
+    const int64_t otherLost = NamedAt("Other Node", "Lost", t0 + 30000);
+    EXPECT_GE(otherLost, t0 + 30000);
+    EXPECT_LE(otherLost, t0 + 32000) << "a loss from an address new to the flood is named within 2 s";
+    EXPECT_LE(MostInOneSecond(), kMostLinesPerSecond);
+    EXPECT_TRUE(Holds("An earlier warning"));
+    ExpectEveryLineHasASender();
+}
+
+// A "Switch8QM" online whose poll replies flip its eight ports all on and
+// all off, a thousand a second for 10 s: the log names the first changes,
+// counts the rest, and the multiple-senders warning it held stays; the
+// same whether the switch is the technician's or the network made it.
+TEST_F(LogFloodFixture, AFlappingSwitchLeavesTheLogItsWarnings)
+{
+    struct Case
+    {
+        const char* what;
+        bool own;
+    };
+    const Case kCases[] = {{"the technician's switch", true}, {"a switch the network made", false}};
+    const luExactBytes on(LinkReport(true));
+    const luExactBytes off(LinkReport(false));
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.what);
+        poBurstLog::ResetAll();
+        m_Recorded.Clear();
+        m_Now += 120000;
+        poUniverse* universe = AddUniverse(poUNIVERSE_TYPE_ARTNET, c.own ? 7 : 8, "Warned");
+        SendArtNet(universe, Address(10, 0, 0, 1), 1);
+        SendArtNet(universe, Address(10, 0, 0, 2), 2);
+        Pass(universe);
+        ASSERT_EQ(1u, m_Recorded.GetCount());
+        const wxString warning = m_Recorded.GetEntries().front().m_Message;
+        ASSERT_TRUE(warning.StartsWith("WARNING! Multiple Senders")) << warning;
+        const uint32_t kSwitch = Address(10, 0, 0, c.own ? 40 : 41);
+        poVRKSwitch8QM* qm = c.own ? OwnItem<poVRKSwitch8QM>("Switch") : ReceivedItem<poVRKSwitch8QM>(kSwitch, "Switch");
+        ASSERT_NE(nullptr, qm);
+        qm->RecordSender(kSwitch, "Switch", 1, 0);
+        qm->SetStatus(poITEM_STATUS_ONLINE);
+        qm->HandleLinkState(off.Data(), off.Size()); // the first report is only kept
+        const int64_t t0 = m_Now;
+        Start();
+        uint64_t replies = 0;
+        Run(t0 + 10000,
+            [&](int64_t)
+            {
+                // A hundred replies in each 100 ms tick, a millisecond apart.
+                for (int k = 0; k < 100; ++k)
+                {
+                    const luExactBytes& report = replies++ % 2 == 0 ? on : off;
+                    qm->HandleLinkState(report.Data(), report.Size());
+                    ++m_Now;
+                }
+                m_Now -= 100;
+            });
+        Report(c.own ? "own Switch8QM flapping 1,000/s, 10 s" : "received Switch8QM flapping 1,000/s, 10 s");
+        EXPECT_EQ(10000u, replies);
+        EXPECT_TRUE(Holds(warning)) << "the earlier warning was pushed out";
+        EXPECT_TRUE(Holds("Port 1 is connected")) << "the first change is named";
+        EXPECT_LE(Grown(), static_cast<size_t>(60)) << "a few named and the count";
+        EXPECT_LE(MostInOneSecond(), kMostLinesPerSecond);
+        ExpectEveryLineHasASender();
+        m_Pool.Clear(true, true, false);
+    }
+}
+
+// Every kind at once, from ever new addresses: universes the network made
+// warned of, items lost and back, double IPs and double IDs, a switch's
+// ports; in no second does the log grow by more than the bound.
+TEST_F(LogFloodFixture, EveryKindAtOnceKeepsTheBound)
+{
+    std::vector<poNetworkItem*> items;
+    for (uint32_t n = 0; n < 200; ++n)
+    {
+        const uint32_t address = Address(10, 5, uint8_t(n >> 8), uint8_t(n));
+        poNetworkItem* item = ReceivedItem(address, wxString::Format("Item %u", n));
+        ASSERT_NE(nullptr, item);
+        item->RecordSender(address, "Item", n, 0);
+        item->SetStatus(poITEM_STATUS_ONLINE);
+        items.push_back(item);
+    }
+    poVRKSwitch8QM* qm = OwnItem<poVRKSwitch8QM>("Switch");
+    qm->RecordSender(Address(10, 0, 0, 40), "Switch", 1, 0);
+    qm->SetStatus(poITEM_STATUS_ONLINE);
+    const luExactBytes on(LinkReport(true));
+    const luExactBytes off(LinkReport(false));
+    qm->HandleLinkState(off.Data(), off.Size());
+    std::vector<poUniverse*> universes;
+    uint32_t fresh = 0;
+    const int64_t t0 = m_Now;
+    Start();
+    Run(t0 + 60000,
+        [&](int64_t now)
+        {
+            const int64_t t = now - t0;
+            for (int k = 0; k < 10; ++k)
+            {
+                const luExactBytes& report = k % 2 == 0 ? on : off;
+                qm->HandleLinkState(report.Data(), report.Size());
+            }
+            if (t % 1000 != 0)
+                return;
+            for (int k = 0; k < 20 && universes.size() < 1000; ++k)
+            {
+                poUniverse* universe = Received(2000 + static_cast<int>(universes.size()), 1);
+                if (universe)
+                    universes.push_back(universe);
+            }
+            for (poUniverse* universe : universes)
+            {
+                SendArtNet(universe, Address(10, 6, uint8_t(fresh >> 8), uint8_t(fresh)), 1);
+                ++fresh;
+                SendArtNet(universe, Address(10, 6, uint8_t(fresh >> 8), uint8_t(fresh)), 2);
+                ++fresh;
+            }
+            poUniverseTimer::AdvanceClock(1000);
+            for (poUniverse* universe : universes)
+                universe->OnTick(1000);
+            const bool lose = (t / 1000) % 2 == 0;
+            for (size_t n = 0; n < items.size(); ++n)
+            {
+                poNetworkItem* item = items[n];
+                if (n % 2 == 0)
+                {
+                    if (lose)
+                        item->OnLost();
+                    else
+                        item->OnBack();
+                }
+                else
+                {
+                    // Another device on its address, then on another.
+                    const uint32_t address = Address(10, 7, uint8_t(fresh >> 8), uint8_t(fresh));
+                    ++fresh;
+                    item->SetStatus(poITEM_STATUS_ONLINE);
+                    item->RecordSender(lose ? item->GetIpAddress() : address, "Twin", 1000 + n, 0);
+                    item->UpdateStatus();
+                }
+            }
+        });
+    Report("every kind at once, 60 s");
+    EXPECT_LE(MostInOneSecond(), kMostLinesPerSecond);
+    EXPECT_LE(Grown(), kMostLinesPerSecond * 60);
+    ExpectEveryLineHasASender();
+}

@@ -440,6 +440,13 @@ void poBasePortProperty::SyncUniverseRegistrations()
             registered.push_back(universe);
             continue;
         }
+        // The retry of refused universes made its share for this pass: the
+        // rest waits for the next.
+        if (!poPortUniversesWaiting::MayMakeAnother())
+        {
+            poPortUniversesWaiting::Wait(m_Owner);
+            continue;
+        }
         if (poUniverse* found = FindOrCreateUniverse(universe.m_Number, universe.m_Type))
         {
             found->AddPatchedFixture(m_Owner, true);
@@ -455,7 +462,9 @@ void poBasePortProperty::RetryRefusedUniverses()
 {
     if (!m_Owner)
         return;
-    const poReceivedUniverseScope received(GetOwnerAddress());
+    // Outside any reply: what it makes is announced at once, within the
+    // caller's batch.
+    const poReceivedUniverseScope received(GetOwnerAddress(), poReceivedUniverseScope::kAnnounceAtOnce);
     SyncUniverseRegistrations();
 }
 

@@ -86,10 +86,13 @@ poUniverse* FindOrCreateUniverse(int number, poUniverseType type)
     }
     // A universe a node's reply names is made only within the bound of what
     // received data may create. Its notice is posted: the reply is read
-    // while the node's properties are being filled.
+    // while the node's properties are being filled (unless the scope says
+    // it runs outside any reply, see poReceivedUniverseScope).
+    const bool announced = poReceivedUniverseScope::AnnouncesAtOnce();
     poUniverse* universe = nullptr;
     if (poReceivedUniverseScope::IsActive())
-        universe = poReceivedUniverses::CreateInShow(number, type, poReceivedUniverseScope::GetSender(), false);
+        universe =
+            poReceivedUniverses::CreateInShow(number, type, poReceivedUniverseScope::GetSender(), announced);
     else
     {
         universe = MakeUniverse(number, type);
@@ -101,8 +104,10 @@ poUniverse* FindOrCreateUniverse(int number, poUniverseType type)
     }
     if (!universe)
         return nullptr;
-    g_Pool->PostChange(luID_POOL_OBJECT_ADDED, universe);
-    if (g_UniverseList && !g_UniverseList->Append(universe))
+    if (!announced)
+        g_Pool->PostChange(luID_POOL_OBJECT_ADDED, universe);
+    // The list took in an announced universe with its notice.
+    if (g_UniverseList && !g_UniverseList->Contains(universe) && !g_UniverseList->Append(universe))
         luTrace("Why do I get here?\n");
     return universe;
 }

@@ -13,14 +13,8 @@ namespace
 {
 struct BurstLogFixture : ::testing::Test
 {
-    BurstLogFixture() : m_Lost("Lost %llu more", true)
-    {
-        g_Log = &m_Log;
-    }
-    ~BurstLogFixture() override
-    {
-        g_Log = nullptr;
-    }
+    BurstLogFixture() : m_Lost("Lost %llu more", true) { g_Log = &m_Log; }
+    ~BurstLogFixture() override { g_Log = nullptr; }
 
     void Lose(int count)
     {

@@ -26,10 +26,7 @@ struct PassFixture : ::testing::Test
         m_Pass.SetClock([this] { return m_Micros / 1000; });
         g_Log = &m_Log;
     }
-    ~PassFixture() override
-    {
-        g_Log = nullptr;
-    }
+    ~PassFixture() override { g_Log = nullptr; }
 
     poReceivePass::Outcome Run()
     {

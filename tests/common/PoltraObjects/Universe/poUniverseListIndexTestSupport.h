@@ -77,8 +77,10 @@ struct poUniverseListIndexFixture : poUniverseFixture
         const luObjectWithPropertiesPool* list = &m_UniverseList.GetList();
         for (const char* name : {"Stage", "Truss", "House", "Typed", "Left", "", " Stage", "stage"})
         {
-            EXPECT_EQ(WalkList(name), m_UniverseList.FindUniverseNamed(name)) << step << ": \"" << name << "\"";
-            EXPECT_EQ(WalkList(name), poUniverseRef::FindByName(list, name)) << step << ": \"" << name << "\"";
+            EXPECT_EQ(WalkList(name), m_UniverseList.FindUniverseNamed(name))
+                << step << ": \"" << name << "\"";
+            EXPECT_EQ(WalkList(name), poUniverseRef::FindByName(list, name))
+                << step << ": \"" << name << "\"";
         }
         EXPECT_EQ(m_UniverseList.GetCount(), m_UniverseList.GetIndex().GetCount()) << step;
         EXPECT_EQ(m_UniverseList.GetCount(), m_UniverseList.GetNameIndex().GetCount()) << step;

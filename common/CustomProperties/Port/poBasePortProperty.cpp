@@ -1,6 +1,8 @@
-// What every port shares, in one piece: its universes, the port messages and
-// their answers, live levels, the RDM device table and transport. The grid
-// rows and mode settings live in the port classes and poOutputSettings.
+// What every port shares: its universes, the port messages and their
+// answers, live levels. Its softpatch bytes are in
+// poBasePortPropertySoftpatch.cpp, its RDM device table and transport in
+// poBasePortPropertyRdm.cpp. The grid rows and mode settings live in the
+// port classes and poOutputSettings.
 #include "common/CustomProperties/Port/poBasePortProperty.h"
 
 #include "Library/Dialogs/luPrompt.h"
@@ -41,20 +43,6 @@ unsigned poBasePortProperty::s_UniverseSettingsChanges = 0;
 
 namespace
 {
-// Fields of the RDM message inside an RDM packet (offsets from the
-// sub-start code).
-constexpr size_t kRdmSourceUid = 8;
-constexpr size_t kRdmSubDevice = 17;
-constexpr size_t kRdmParameterId = 20;
-constexpr size_t kRdmDataLength = 22;
-constexpr size_t kRdmData = 23;
-// What an answer must hold to be matched to a device.
-constexpr size_t kRdmHeaderEnd = 19;
-
-constexpr int kFirstBlockGeneration3 = 11;
-constexpr int kBlocksGeneration12 = 3;
-constexpr int kBlocksGeneration3 = 4;
-
 wxString TypeWord(int type)
 {
     switch (type)
@@ -100,45 +88,6 @@ const luObjectWithPropertiesPool* UniverseList()
 bool MaskBit(const uint8_t* mask, int channel)
 {
     return (mask[channel / 8] >> (channel % 8)) & 1;
-}
-
-// The merge code and sources that travel for a third-generation channel.
-struct ChannelWord
-{
-    int m_Primary;
-    int m_Secondary;
-    int m_Tertiary;
-    int m_Code;
-};
-
-ChannelWord WordOfChannel(const int* primary, const int* secondary, const int* tertiary, const int* merge,
-                          int channel)
-{
-    ChannelWord word{primary[channel] & 0x3FF, secondary[channel] & 0x3FF, tertiary[channel] & 0x3FF, 0};
-    switch (merge[channel])
-    {
-    case 0:
-        word.m_Secondary = word.m_Tertiary = poBasePortProperty::kNoSource;
-        break;
-    case 1:
-        word.m_Primary = word.m_Tertiary = poBasePortProperty::kNoSource;
-        break;
-    case 2:
-        word.m_Primary = word.m_Secondary = poBasePortProperty::kNoSource;
-        break;
-    case 4:
-        word.m_Code = 1;
-        break;
-    case 5:
-        word.m_Code = 2;
-        break;
-    case 6:
-        word.m_Code = 3;
-        break;
-    default:
-        break;
-    }
-    return word;
 }
 } // namespace
 
@@ -491,6 +440,13 @@ void poBasePortProperty::SyncUniverseRegistrations()
             registered.push_back(universe);
             continue;
         }
+        // The retry of refused universes made its share for this pass: the
+        // rest waits for the next.
+        if (!poPortUniversesWaiting::MayMakeAnother())
+        {
+            poPortUniversesWaiting::Wait(m_Owner);
+            continue;
+        }
         if (poUniverse* found = FindOrCreateUniverse(universe.m_Number, universe.m_Type))
         {
             found->AddPatchedFixture(m_Owner, true);
@@ -506,243 +462,10 @@ void poBasePortProperty::RetryRefusedUniverses()
 {
     if (!m_Owner)
         return;
-    const poReceivedUniverseScope received(GetOwnerAddress());
+    // Outside any reply: what it makes is announced at once, within the
+    // caller's batch.
+    const poReceivedUniverseScope received(GetOwnerAddress(), poReceivedUniverseScope::kAnnounceAtOnce);
     SyncUniverseRegistrations();
-}
-
-// ---------------------------------------------------------------------------
-// Merge codes and flex word
-
-void poBasePortProperty::PackMergeCodes(uint8_t* message, const int* mergeModes)
-{
-    std::memset(message + kMergeCodesOffset, 0, kChannels / 4);
-    for (int c = 0; c < kChannels; ++c)
-        message[kMergeCodesOffset + c / 4] |= static_cast<uint8_t>((mergeModes[c] & 3) << (2 * (c % 4)));
-}
-
-void poBasePortProperty::UnpackMergeCodes(const uint8_t* message, int* mergeModes)
-{
-    for (int c = 0; c < kChannels; ++c)
-        mergeModes[c] = (message[kMergeCodesOffset + c / 4] >> (2 * (c % 4))) & 3;
-}
-
-bool poBasePortProperty::MatchesMergeCodes(const uint8_t* message, const int* mergeModes)
-{
-    for (int c = 0; c < kChannels; ++c)
-    {
-        if (((message[kMergeCodesOffset + c / 4] >> (2 * (c % 4))) & 3) != (mergeModes[c] & 3))
-            return false;
-    }
-    return true;
-}
-
-uint16_t poBasePortProperty::EncodeFlexField(int flexMode, int flexChannel)
-{
-    switch (flexMode)
-    {
-    case 0:
-        return 0;
-    case 1:
-        return 1;
-    case 2:
-        return static_cast<uint16_t>(flexChannel + 511);
-    case 3:
-        return static_cast<uint16_t>(flexChannel + 1023);
-    default:
-        return 0;
-    }
-}
-
-bool poBasePortProperty::DecodeFlexField(uint16_t word, int* flexMode, int* flexChannel)
-{
-    const int value = static_cast<int16_t>(word);
-    if (value == 0 || value == 1)
-    {
-        *flexMode = value;
-        return true;
-    }
-    if (value >= 512 && value <= 1023)
-    {
-        *flexMode = 2;
-        *flexChannel = value - 511;
-        return true;
-    }
-    if (value >= 1024 && value <= 1535)
-    {
-        *flexMode = 3;
-        *flexChannel = value - 1023;
-        return true;
-    }
-    return false;
-}
-
-bool poBasePortProperty::MatchesFlexField(uint16_t word, int flexMode, int flexChannel)
-{
-    int mode = -1;
-    int channel = flexChannel;
-    if (!DecodeFlexField(word, &mode, &channel))
-        return true;
-    if (mode != flexMode)
-        return false;
-    return mode < 2 || channel == flexChannel;
-}
-
-// ---------------------------------------------------------------------------
-// Softpatch blocks
-
-uint8_t poBasePortProperty::PackSourcePairByte(const int* primary, const int* secondary, int k)
-{
-    const int channel = k / 3;
-    switch (k % 6)
-    {
-    case 0:
-    case 4:
-        return static_cast<uint8_t>(((primary[channel] >> 8) & 3) | (((secondary[channel] >> 8) & 3) << 2));
-    case 1:
-    case 5:
-        return static_cast<uint8_t>(primary[channel] & 0xFF);
-    default:
-        return static_cast<uint8_t>(secondary[channel] & 0xFF);
-    }
-}
-
-void poBasePortProperty::UnpackSourcePairByte(int* primary, int* secondary, int k, uint8_t byte)
-{
-    const int channel = k / 3;
-    switch (k % 6)
-    {
-    case 0:
-    case 4:
-        primary[channel] = (primary[channel] & 0xFF) | ((byte & 3) << 8);
-        secondary[channel] = (secondary[channel] & 0xFF) | (((byte >> 2) & 3) << 8);
-        break;
-    case 1:
-    case 5:
-        primary[channel] = (primary[channel] & ~0xFF) | byte;
-        break;
-    default:
-        secondary[channel] = (secondary[channel] & ~0xFF) | byte;
-        break;
-    }
-}
-
-uint8_t poBasePortProperty::PackChannelWordByte(const int* primary, const int* secondary, const int* tertiary,
-                                                const int* mergeModes, int k)
-{
-    const ChannelWord word = WordOfChannel(primary, secondary, tertiary, mergeModes, k / 4);
-    switch (k % 4)
-    {
-    case 0:
-        return static_cast<uint8_t>(word.m_Primary & 0xFF);
-    case 1:
-        return static_cast<uint8_t>(((word.m_Secondary & 0x3F) << 2) | ((word.m_Primary >> 8) & 3));
-    case 2:
-        return static_cast<uint8_t>(((word.m_Tertiary & 0x0F) << 4) | ((word.m_Secondary >> 6) & 0x0F));
-    default:
-        return static_cast<uint8_t>((word.m_Code << 6) | ((word.m_Tertiary >> 4) & 0x3F));
-    }
-}
-
-void poBasePortProperty::UnpackChannelWordByte(int* primary, int* secondary, int* tertiary, int* mergeModes,
-                                               int k, uint8_t byte)
-{
-    const int c = k / 4;
-    switch (k % 4)
-    {
-    case 0:
-        primary[c] = (primary[c] & 0x300) | byte;
-        break;
-    case 1:
-        primary[c] = (primary[c] & 0xFF) | ((byte & 3) << 8);
-        secondary[c] = (secondary[c] & 0x3C0) | (byte >> 2);
-        break;
-    case 2:
-        secondary[c] = (secondary[c] & 0x3F) | ((byte & 0x0F) << 6);
-        tertiary[c] = (tertiary[c] & 0x3F0) | (byte >> 4);
-        break;
-    default:
-    {
-        tertiary[c] = (tertiary[c] & 0x0F) | ((byte & 0x3F) << 4);
-        const int code = byte >> 6;
-        if (code != 0)
-            mergeModes[c] = code + 3;
-        else if (secondary[c] == kNoSource && tertiary[c] == kNoSource)
-            mergeModes[c] = 0;
-        else if (primary[c] == kNoSource && tertiary[c] == kNoSource)
-            mergeModes[c] = 1;
-        else if (primary[c] == kNoSource && secondary[c] == kNoSource)
-            mergeModes[c] = 2;
-        else
-            mergeModes[c] = 3;
-        break;
-    }
-    }
-}
-
-bool poBasePortProperty::IsBlockOfGeneration(int blockNumber, int generation)
-{
-    if (generation == 3)
-        return blockNumber >= kFirstBlockGeneration3 &&
-               blockNumber < kFirstBlockGeneration3 + kBlocksGeneration3;
-    return blockNumber >= 0 && blockNumber < kBlocksGeneration12;
-}
-
-bool poBasePortProperty::BuildSoftpatchBlock(uint8_t* message, int generation)
-{
-    int* primary = GetPrimaryChannels();
-    int* secondary = GetSecondaryChannels();
-    int* tertiary = GetTertiaryChannels();
-    int* merge = GetMergeModes();
-    const int block = message[kBlockNumberOffset];
-    if (!primary || !secondary || !tertiary || !merge || !IsBlockOfGeneration(block, generation))
-        return false;
-    PutU16(message + 6, NODE_OP_SOFTPATCH_BLOCK);
-    const bool third = generation == 3;
-    const int first =
-        (third ? block - kFirstBlockGeneration3 : block) * static_cast<int>(kSoftpatchBlockSize);
-    for (int i = 0; i < static_cast<int>(kSoftpatchBlockSize); ++i)
-    {
-        message[kBlockDataOffset + static_cast<size_t>(i)] =
-            third ? PackChannelWordByte(primary, secondary, tertiary, merge, first + i)
-                  : PackSourcePairByte(primary, secondary, first + i);
-    }
-    return true;
-}
-
-bool poBasePortProperty::ApplySoftpatchBlock(const uint8_t* answer, size_t length, int generation)
-{
-    int* primary = GetPrimaryChannels();
-    int* secondary = GetSecondaryChannels();
-    int* tertiary = GetTertiaryChannels();
-    int* merge = GetMergeModes();
-    if (!answer || length < kBlockMessageSize || !primary || !secondary || !tertiary || !merge)
-        return false;
-    const int block = answer[kBlockNumberOffset];
-    if (!IsBlockOfGeneration(block, generation))
-        return false;
-    const bool third = generation == 3;
-    const int first =
-        (third ? block - kFirstBlockGeneration3 : block) * static_cast<int>(kSoftpatchBlockSize);
-    for (int i = 0; i < static_cast<int>(kSoftpatchBlockSize); ++i)
-    {
-        const uint8_t byte = answer[kBlockDataOffset + static_cast<size_t>(i)];
-        if (third)
-            UnpackChannelWordByte(primary, secondary, tertiary, merge, first + i, byte);
-        else
-            UnpackSourcePairByte(primary, secondary, first + i, byte);
-    }
-    return true;
-}
-
-bool poBasePortProperty::MatchesSoftpatchBlock(const uint8_t* answer, size_t length, int generation)
-{
-    if (!answer || length < kBlockMessageSize)
-        return false;
-    uint8_t expected[kBlockMessageSize] = {};
-    expected[kBlockNumberOffset] = answer[kBlockNumberOffset];
-    if (!BuildSoftpatchBlock(expected, generation))
-        return false;
-    return std::memcmp(expected + kBlockDataOffset, answer + kBlockDataOffset, kSoftpatchBlockSize) == 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -832,175 +555,6 @@ bool poBasePortProperty::HandlePortLevels(const uint8_t* answer, size_t length, 
 uint32_t poBasePortProperty::GetMonitorSource(int index) const
 {
     return index >= 0 && index < 4 ? m_MonitorSources[index] : 0;
-}
-
-// ---------------------------------------------------------------------------
-// RDM transport
-
-poPortRdmDevice* poBasePortProperty::GetRdmDevice(size_t index) const
-{
-    return m_RdmDevices.GetRoot(index);
-}
-
-int poBasePortProperty::FindRdmDevice(const uint8_t* uid) const
-{
-    return m_RdmDevices.IndexOf(uid);
-}
-
-bool poBasePortProperty::HandleRdmDeviceList(const uint8_t* answer, size_t length)
-{
-    if (!answer || length < kRdmMessageOffset)
-        return false;
-    m_RdmHoldOff = kRdmListHoldOff;
-    // The count comes from the node; only entries it really sent are read.
-    const size_t room = (length - kRdmMessageOffset) / kRdmDeviceEntrySize;
-    const size_t count = std::min<size_t>(answer[9], room);
-    // The devices a table makes reach the lists as one bulk update of
-    // additions (or join the batch the answer is handled in).
-    luPoolBatch batch(g_Pool);
-    bool created = false;
-    for (size_t n = 0; n < count; ++n)
-    {
-        const uint8_t* entry = answer + kRdmMessageOffset + n * kRdmDeviceEntrySize;
-        // A broadcast UID names no device: its requests would reach every
-        // responder on the line.
-        if (!poRdmUid::IsDeviceUid(entry))
-            continue;
-        // The table names only root devices; their sub-devices are there
-        // while they are.
-        if (poPortRdmDevice* known = m_RdmDevices.Renew(entry, poPortRdmDevice::kLifetime, -1))
-        {
-            if (!known->HasDeviceModel())
-                known->RestartPropertyLoading();
-            continue;
-        }
-        if (!s_CreateRdmDevice)
-            continue;
-        poPortRdmDevice* device = s_CreateRdmDevice(this, answer[kPortIndexOffset], entry);
-        if (!device)
-            continue;
-        m_RdmDevices.AddRoot(device, -1);
-        created = true;
-    }
-    if (created)
-    {
-        s_RdmDevicesFound = true;
-        // The fixtures' link pass looks for their devices from now on.
-        g_RdmDevicesFound = true;
-    }
-    return true;
-}
-
-bool poBasePortProperty::HandleRdmPacket(const uint8_t* answer, size_t length)
-{
-    if (!answer || length < kRdmMessageOffset + kRdmHeaderEnd)
-        return false;
-    const uint8_t* message = answer + kRdmMessageOffset;
-    const size_t messageLength = length - kRdmMessageOffset;
-    const uint8_t* source = message + kRdmSourceUid;
-    const int subDevice = GetU16(message + kRdmSubDevice);
-    if (poPortRdmDevice* awaited = m_RdmTransport.GetAwaited())
-    {
-        luTrace("<-- RDM Packet Received, Port: %d, PID: %04X, from %s, Subdevice %d\n", answer[8],
-                messageLength > kRdmParameterId + 1 ? GetU16(message + kRdmParameterId) : 0,
-                static_cast<const char*>(awaited->GetUidText().utf8_str()), subDevice);
-        if (std::memcmp(awaited->GetRawUid(), source, 6) == 0 && awaited->GetSubDevice() == subDevice)
-        {
-            m_RdmTransport.StopWaiting();
-            awaited->HandleResponse(message, messageLength);
-            return true;
-        }
-    }
-    // A listed root device that answers late still gets its answer; a
-    // sub-device's answer counts only while it is awaited.
-    if (subDevice == 0)
-    {
-        if (poPortRdmDevice* device = m_RdmDevices.Find(source, 0))
-        {
-            m_RdmTransport.StopWaiting();
-            device->HandleResponse(message, messageLength);
-        }
-    }
-    return true;
-}
-
-void poBasePortProperty::ProcessRdmQueue(int elapsed)
-{
-    // A wait after the node's refusal runs out whether RDM is on or not.
-    m_RdmHoldOff = m_RdmHoldOff > elapsed ? m_RdmHoldOff - elapsed : 0;
-    if (!g_RdmEnabled || !m_RdmActive)
-        return;
-    m_RdmTransport.Process(elapsed, m_RdmHoldOff <= 0);
-}
-
-void poBasePortProperty::SendRdmPacket(const uint8_t* request, int portIndex)
-{
-    if (g_RdmMode == 0 || !request)
-        return;
-    const size_t length = poRdmRequest::WireLength(request);
-    if (length == 0)
-        return;
-    poPortRdmDevice* awaited = m_RdmTransport.GetAwaited();
-    if (!awaited)
-        luTrace("Last Packet Sender is NULL?\n");
-    // The "Enable RDM" tool shows the traffic; the main timer clears it.
-    g_RdmActivity = true;
-    uint8_t packet[kRdmPacketSize] = {};
-    PutU16(packet + 6, NODE_OP_RDM_PACKET);
-    packet[8] = static_cast<uint8_t>(portIndex);
-    packet[9] = m_RdmSequence++;
-    std::memcpy(packet + kRdmMessageOffset, request, length);
-    const int subDevice = GetU16(request + kRdmSubDevice);
-    luTrace(subDevice != 0 ? "Packet from Subdevice!!\n" : "Packet from Regular Device!!\n");
-    SendToNode(packet, sizeof(packet));
-    wxString data;
-    const size_t dataLength = request[kRdmDataLength];
-    for (size_t i = 0; i < dataLength && kRdmData + i < poRdmRequest::kSize; ++i)
-        data += wxString::Format("%02X", request[kRdmData + i]);
-    const poPortOwner* node = dynamic_cast<const poPortOwner*>(m_Owner);
-    luTrace("--> RDM Packet Send, Node Id: %d, Port: %d, PID: %04X, to %s, Subdevice %d, %s\n",
-            node ? static_cast<int>(node->GetPortOwnerId()) : 0, portIndex, GetU16(request + kRdmParameterId),
-            awaited ? static_cast<const char*>(awaited->GetUidText().utf8_str()) : "", subDevice,
-            data.empty() ? "-" : static_cast<const char*>(data.utf8_str()));
-}
-
-void poBasePortProperty::ClearRdmDevices()
-{
-    const auto forget = [this](poPortRdmDevice* device) { m_RdmTransport.Remove(device); };
-    m_RdmDevices.ForEachRoot(forget);
-    m_RdmDevices.ForEachSub(forget);
-    m_RdmDevices.Clear();
-    m_RdmTransport.StopWaiting();
-}
-
-void poBasePortProperty::PurgeLostRdmDevices()
-{
-    const std::vector<poPortRdmDevice*> lost =
-        m_RdmDevices.RemoveRootsIf([](poPortRdmDevice* device) { return device->GetLifetime() <= 0; });
-    for (poPortRdmDevice* device : lost)
-        m_RdmTransport.Remove(device);
-}
-
-void poBasePortProperty::RemoveRdmDevice(poPortRdmDevice* device)
-{
-    m_RdmDevices.Remove(device);
-    m_RdmTransport.Remove(device);
-}
-
-void poBasePortProperty::AddRdmSubDevice(poPortRdmDevice* device)
-{
-    m_RdmDevices.AddSub(device);
-}
-
-bool poBasePortProperty::QueueRdmDevice(poPortRdmDevice* device)
-{
-    return m_RdmTransport.Push(device);
-}
-
-bool poBasePortProperty::SendToNode(uint8_t* message, size_t length)
-{
-    poPortOwner* node = dynamic_cast<poPortOwner*>(m_Owner);
-    return node && node->SendPortRequest(message, length);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luPoolBatch.h"
 #include "common/CustomProperties/Port/poBasePortProperty.h"
 #include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
@@ -19,6 +20,10 @@ struct Waiting
     // node waits.
     std::deque<luObjectWithProperties*> m_Order;
     std::unordered_set<luObjectWithProperties*> m_Owners;
+    // While a pass runs: the count of universes in the show at which it
+    // has made its share.
+    bool m_Passing = false;
+    size_t m_PassEnd = 0;
 };
 
 Waiting& TheWaiting()
@@ -58,10 +63,18 @@ void poPortUniversesWaiting::MakeOnceThereIsRoom()
     if (waiting.m_Order.empty() || !bound.HasRoom())
         return;
     const poCreationBound::Retry retry(bound);
-    // The nodes waiting now get their turn; one refused again waits anew
-    // (its ports put it back), behind those still to come.
+    // What the pass makes is announced inside one batch: the lists take it
+    // in as one bulk update of additions.
+    const luPoolBatch batch(g_Pool);
+    // The bound counts the show's universes without a walk: the pass ends
+    // when that count has grown by its share.
+    waiting.m_Passing = true;
+    waiting.m_PassEnd = bound.CountInShow() + kMostPerPass;
+    // The nodes waiting now get their turn; one refused again, or cut short
+    // by the end of the pass, waits anew (its ports put it back), behind
+    // those still to come.
     size_t turns = waiting.m_Order.size();
-    while (turns-- > 0 && !waiting.m_Order.empty() && bound.HasRoom())
+    while (turns-- > 0 && !waiting.m_Order.empty() && bound.HasRoom() && MayMakeAnother())
     {
         luObjectWithProperties* owner = waiting.m_Order.front();
         waiting.m_Order.pop_front();
@@ -74,6 +87,13 @@ void poPortUniversesWaiting::MakeOnceThereIsRoom()
                 port->RetryRefusedUniverses();
         }
     }
+    waiting.m_Passing = false;
+}
+
+bool poPortUniversesWaiting::MayMakeAnother()
+{
+    const Waiting& waiting = TheWaiting();
+    return !waiting.m_Passing || poReceivedUniverses::Bound().CountInShow() < waiting.m_PassEnd;
 }
 
 size_t poPortUniversesWaiting::GetCount()

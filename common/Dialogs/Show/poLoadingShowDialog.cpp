@@ -4,6 +4,9 @@
 
 #include <wx/filename.h>
 
+#include <chrono>
+#include <utility>
+
 poLoadingShowDialog::poLoadingShowDialog(wxWindow* parent, const wxString& path, const wxString& title)
     : wxProgressDialog(title, path, 100, parent, wxPD_APP_MODAL | wxPD_AUTO_HIDE)
 {
@@ -13,11 +16,25 @@ poLoadingShowDialog::poLoadingShowDialog(wxWindow* parent, const wxString& path,
     Centre(wxBOTH);
 }
 
+void poLoadingShowDialog::SetClock(Clock clock)
+{
+    m_Clock = std::move(clock);
+}
+
+int64_t poLoadingShowDialog::Now() const
+{
+    if (m_Clock)
+        return m_Clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void poLoadingShowDialog::SetProgress(int percentage, const wxString& message)
 {
     const int value = percentage < 0 ? 0 : (percentage > 100 ? 100 : percentage);
-    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
-    if (m_Shown > 0 && value < 100 && now - m_LastShown < std::chrono::milliseconds(kMinShownGapMs))
+    const int64_t now = Now();
+    if (m_Shown > 0 && value < 100 && now - m_LastShown < kMinShownGapMs)
         return;
     ++m_Shown;
     m_LastShown = now;

@@ -2,7 +2,8 @@
 
 #include <wx/progdlg.h>
 
-#include <chrono>
+#include <cstdint>
+#include <functional>
 
 // The progress of reading a show file: a gauge from 0 to 100 and a line
 // naming the section being read.
@@ -20,8 +21,15 @@ public:
     void SetProgress(int percentage, const wxString& message);
     // The changes shown so far.
     int GetShownCount() const { return m_Shown; }
+    // The clock the gap is measured on, in milliseconds; a test sets its
+    // own, null gives the steady clock back.
+    typedef std::function<int64_t()> Clock;
+    void SetClock(Clock clock);
 
 private:
+    int64_t Now() const;
+
     int m_Shown = 0;
-    std::chrono::steady_clock::time_point m_LastShown;
+    int64_t m_LastShown = 0;
+    Clock m_Clock;
 };

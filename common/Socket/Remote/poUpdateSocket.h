@@ -174,6 +174,9 @@ public:
     // calls it, and each tick; tests with a clock of their own call it
     // when the time has come. True when something went out.
     bool ProcessDue();
+    // The delay the short timer was last started with, in milliseconds,
+    // while it runs; -1 while it does not.
+    int GetQuietTimerDelay() const { return m_QuietTimer.IsRunning() ? m_QuietTimer.GetInterval() : -1; }
 
     // --- State ---
     int GetState() const { return m_State; }

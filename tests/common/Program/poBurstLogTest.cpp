@@ -3,6 +3,7 @@
 #include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
 #include "common/Program/poLog.h"
+#include "tests/support/poScopedCreationClock.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,8 @@ namespace
 {
 struct BurstLogFixture : ::testing::Test
 {
-    BurstLogFixture() : m_Lost("Lost %llu more", true)
-    {
-        g_Log = &m_Log;
-        poCreationBound::SetClock([this] { return m_Now; });
-    }
-    ~BurstLogFixture() override
-    {
-        poCreationBound::SetClock(nullptr);
-        g_Log = nullptr;
-    }
+    BurstLogFixture() : m_Lost("Lost %llu more", true) { g_Log = &m_Log; }
+    ~BurstLogFixture() override { g_Log = nullptr; }
 
     void Lose(int count)
     {
@@ -41,6 +34,7 @@ struct BurstLogFixture : ::testing::Test
     int m_Named = 0;
     poLog m_Log;
     poBurstLog m_Lost;
+    poScopedCreationClock m_Clock{[this] { return m_Now; }};
 };
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "common/Program/poGlobals.h"
 #include "common/Program/poLog.h"
 #include "tests/support/luTestObject.h"
+#include "tests/support/poScopedCreationClock.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +28,12 @@ struct CreationBoundFixture : ::testing::Test
     {
         g_Pool = &m_Pool;
         g_Log = &m_Log;
-        poCreationBound::SetClock([this] { return m_Now; });
     }
     ~CreationBoundFixture() override
     {
         m_Pool.Clear(false, true, false);
         g_Pool = nullptr;
         g_Log = nullptr;
-        poCreationBound::SetClock(nullptr);
     }
     luTestObject* AddUniverse() { return Add("Universe"); }
     luTestObject* Add(const wxString& description)
@@ -51,6 +50,7 @@ struct CreationBoundFixture : ::testing::Test
     luPool m_Pool;
     poLog m_Log;
     int64_t m_Now = 1000;
+    poScopedCreationClock m_Clock{[this] { return m_Now; }};
 };
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
 #include "common/Program/poLog.h"
+#include "tests/support/poScopedCreationClock.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +25,8 @@ struct PassFixture : ::testing::Test
     {
         m_Pass.SetClock([this] { return m_Micros / 1000; });
         g_Log = &m_Log;
-        poCreationBound::SetClock([this] { return m_LogNow; });
     }
-    ~PassFixture() override
-    {
-        g_Log = nullptr;
-        poCreationBound::SetClock(nullptr);
-    }
+    ~PassFixture() override { g_Log = nullptr; }
 
     poReceivePass::Outcome Run()
     {
@@ -59,6 +55,7 @@ struct PassFixture : ::testing::Test
     uint64_t m_Waiting = 0;
     uint64_t m_Reads = 0;
     int64_t m_Took = 0;
+    poScopedCreationClock m_Clock{[this] { return m_LogNow; }};
 };
 
 constexpr uint64_t kEndless = std::numeric_limits<uint64_t>::max();

@@ -14,7 +14,7 @@
 #include <wx/filename.h>
 #include <wx/frame.h>
 
-#include <chrono>
+#include <cstdint>
 #include <memory>
 
 TEST(LoadingShowDialog, NamesTheFileShowsEachSectionAndGivesTheWindowBack)
@@ -57,39 +57,57 @@ TEST(LoadingShowDialog, NamesTheFileShowsEachSectionAndGivesTheWindowBack)
 }
 
 // A show of many short sections does not run an event pass for each: the
-// changes that follow the last shown one closely are skipped, but the first
-// and the end are always shown.
+// changes that follow the last shown one within the gap are skipped, but
+// the first and the end are always shown. The dialog's clock is the
+// test's, so every step is checked however fast the machine is.
 TEST(LoadingShowDialog, ShowsCloseChangesOnceAndAlwaysTheEnd)
 {
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Poltra v4", wxDefaultPosition, wxSize(800, 500));
     frame->Show();
     luProcessPendingEvents();
-    bool quick = false;
-    int shown = 0;
+    constexpr int64_t kGap = poLoadingShowDialog::kMinShownGapMs;
+    struct Step
+    {
+        int64_t at;
+        int percentage;
+        const char* message;
+        bool shown;
+    };
+    const Step kSteps[] = {
+        {5000, 10, "Loading Universes", true},               // the first
+        {5000, 20, "Loading Fixtures", false},               // at once after it
+        {5000 + kGap - 1, 30, "Loading Groups", false},      // still within the gap
+        {5000 + kGap, 40, "Loading Network Items", true},    // the gap has passed
+        {5000 + kGap + 1, 50, "Loading RDM Devices", false}, // the gap counts from there
+        {5000 + kGap + 1, 100, "Loading Done", true},        // the end, however soon
+    };
+    int64_t now = 0;
     {
         std::unique_ptr<poLoadingShowDialog> progress(
             new poLoadingShowDialog(frame, "/home/tech/Shows/Gala.pqm", "Loading, Please wait.."));
+        progress->SetClock([&now] { return now; });
         progress->Show();
         ASSERT_TRUE(luWaitUntilMapped(progress.get()));
-        const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-        progress->SetProgress(10, "Loading Universes");
-        EXPECT_EQ(10, progress->GetValue());
-        for (int section = 2; section <= 8; ++section)
-            progress->SetProgress(10 * section, "Loading Fixtures");
-        quick = std::chrono::steady_clock::now() - start <
-                std::chrono::milliseconds(poLoadingShowDialog::kMinShownGapMs);
-        progress->SetProgress(100, "Loading Done");
-        EXPECT_EQ(100, progress->GetValue());
-        EXPECT_EQ("Loading Done", progress->GetMessage());
-        shown = progress->GetShownCount();
+        int shown = 0;
+        int value = 0;
+        wxString message = progress->GetMessage();
+        for (const Step& step : kSteps)
+        {
+            SCOPED_TRACE(step.message);
+            now = step.at;
+            progress->SetProgress(step.percentage, step.message);
+            if (step.shown)
+            {
+                ++shown;
+                value = step.percentage;
+                message = step.message;
+            }
+            EXPECT_EQ(shown, progress->GetShownCount());
+            EXPECT_EQ(value, progress->GetValue());
+            EXPECT_EQ(message.ToStdString(), progress->GetMessage().ToStdString());
+        }
         progress->Hide();
     }
     frame->Destroy();
     luProcessPendingEvents();
-    // On a machine too slow to make the eight changes within the gap, more
-    // of them are shown, and the count says nothing.
-    if (!quick)
-        GTEST_SKIP() << "the eight changes took longer than " << poLoadingShowDialog::kMinShownGapMs
-                     << " ms on this machine, so the count of shown changes cannot be checked";
-    EXPECT_EQ(2, shown);
 }

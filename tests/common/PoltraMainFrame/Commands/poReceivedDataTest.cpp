@@ -21,6 +21,7 @@
 #include "tests/support/luSimArtNetSender.h"
 #include "tests/support/luTestApp.h"
 #include "tests/support/luTestObject.h"
+#include "tests/support/poScopedCreationClock.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,6 @@ protected:
     {
         for (poCreationBound* bound : kBounds)
             bound->Reset();
-        poCreationBound::SetClock([this] { return m_Now; });
         OpenFrame();
     }
     void TearDown() override
@@ -61,7 +61,6 @@ protected:
         poRdmDevice::ReceivedBound().SetLimit(poRdmDevice::kReceivedLimit);
         for (poCreationBound* bound : kBounds)
             bound->Reset();
-        poCreationBound::SetClock(nullptr);
     }
 
     template <typename Kind> static size_t CountOf()
@@ -151,6 +150,7 @@ protected:
     }
 
     int64_t m_Now = 1000000;
+    poScopedCreationClock m_Clock{[this] { return m_Now; }};
 };
 } // namespace
 
@@ -469,7 +469,7 @@ TEST(ReceivedDataQueue, TheDropLineNamesTheSendersThatFloodedTheInbox)
     g_Log = &log;
     g_CommunicationPaused = false;
     int64_t now = 1000000;
-    poCreationBound::SetClock([&] { return now; });
+    poScopedCreationClock clock([&] { return now; });
     auto sender = [](uint8_t last) { return luIpv4Address::FromOctets(10, 0, 0, last); };
     auto dropLines = [&]
     {
@@ -529,7 +529,6 @@ TEST(ReceivedDataQueue, TheDropLineNamesTheSendersThatFloodedTheInbox)
                   lines[0].ToStdString());
         EXPECT_EQ(1064u, data.GetDroppedCount());
     }
-    poCreationBound::SetClock(nullptr);
     g_Pool = poolBefore;
     g_Log = logBefore;
     g_CommunicationPaused = pausedBefore;

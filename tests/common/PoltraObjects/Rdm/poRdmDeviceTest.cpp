@@ -427,27 +427,31 @@ TEST_F(poRdmDeviceTest, ManySubDevicesAreMadeAFewPerTickUntilAllAreThere)
         EXPECT_EQ(n, numbers[static_cast<size_t>(n)]);
 }
 
+// The bound of the RDM devices received data may create, at a limit of the
+// test's and on its clock, for the scope; the real limit, an empty count
+// and the real clock back at its end.
+struct ReceivedDeviceBound
+{
+    explicit ReceivedDeviceBound(size_t limit)
+    {
+        poRdmDevice::ReceivedBound().Reset();
+        poRdmDevice::ReceivedBound().SetLimit(limit);
+    }
+    ~ReceivedDeviceBound()
+    {
+        poRdmDevice::ReceivedBound().SetLimit(poRdmDevice::kReceivedLimit);
+        poRdmDevice::ReceivedBound().Reset();
+    }
+    int64_t m_Now = 1000;
+    poScopedCreationClock m_Clock{[this] { return m_Now; }};
+};
+
 // Sub-devices the bound of what received data may create refused are made
 // once there is room again, each once, without a refusal counted for
 // every tick that waited.
 TEST_F(poRdmDeviceTest, SubDevicesRefusedAtTheBoundAreMadeOnceThereIsRoom)
 {
-    struct Bound
-    {
-        Bound()
-        {
-            poCreationBound::SetClock([this] { return m_Now; });
-            poRdmDevice::ReceivedBound().Reset();
-            poRdmDevice::ReceivedBound().SetLimit(4);
-        }
-        ~Bound()
-        {
-            poRdmDevice::ReceivedBound().SetLimit(poRdmDevice::kReceivedLimit);
-            poRdmDevice::ReceivedBound().Reset();
-            poCreationBound::SetClock(nullptr);
-        }
-        int64_t m_Now = 1000;
-    } bound;
+    ReceivedDeviceBound bound(4);
     const uint8_t otherUid[6] = {0x4C, 0x53, 0x00, 0x00, 0x00, 0x09};
     poRdmDevice* root = AddDevice(kUid);
     poRdmDevice* first = AddDevice(otherUid);
@@ -492,22 +496,7 @@ TEST_F(poRdmDeviceTest, SubDevicesRefusedAtTheBoundAreMadeOnceThereIsRoom)
 // count two refusals, however often room comes back a little at a time.
 TEST_F(poRdmDeviceTest, SubDevicesRetriedAsRoomComesBackCountNoNewRefusal)
 {
-    struct Bound
-    {
-        Bound()
-        {
-            poCreationBound::SetClock([this] { return m_Now; });
-            poRdmDevice::ReceivedBound().Reset();
-            poRdmDevice::ReceivedBound().SetLimit(6);
-        }
-        ~Bound()
-        {
-            poRdmDevice::ReceivedBound().SetLimit(poRdmDevice::kReceivedLimit);
-            poRdmDevice::ReceivedBound().Reset();
-            poCreationBound::SetClock(nullptr);
-        }
-        int64_t m_Now = 1000;
-    } bound;
+    ReceivedDeviceBound bound(6);
     const uint8_t otherUid[6] = {0x4C, 0x53, 0x00, 0x00, 0x00, 0x09};
     const uint8_t secondUid[6] = {0x4C, 0x53, 0x00, 0x00, 0x00, 0x0A};
     poRdmDevice* root = AddDevice(kUid);

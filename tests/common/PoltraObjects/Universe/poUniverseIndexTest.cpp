@@ -1,8 +1,6 @@
 #include "common/PoltraObjects/Universe/poUniverseIndex.h"
 
-#include "common/PoltraObjects/Universe/poSingleTypeList.h"
-#include "common/PoltraObjects/Universe/poUniverse.h"
-#include "tests/common/PoltraObjects/Universe/poUniverseTestSupport.h"
+#include "tests/common/PoltraObjects/Universe/poUniverseListIndexTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,55 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
-constexpr poUniverseType kArtNet = poUNIVERSE_TYPE_ARTNET;
-constexpr poUniverseType kSacn = poUNIVERSE_TYPE_SACN;
-
-// What a walk of the "Universe" list answers: the first universe that
-// carries the key. The index must always agree with it.
-poUniverse* WalkList(int number, poUniverseType type)
-{
-    for (luObjectWithProperties* object : g_UniverseList->GetList())
-    {
-        poUniverse* universe = dynamic_cast<poUniverse*>(object);
-        if (universe && universe->MatchesForThread(number, type))
-            return universe;
-    }
-    return nullptr;
-}
-
-struct poUniverseIndexTest : poUniverseFixture
-{
-    // Universes a, b, c: Art-Net 1, Art-Net 2, sACN 1.
-    void AddThree()
-    {
-        a = AddUniverse(kArtNet, 1, "a");
-        b = AddUniverse(kArtNet, 2, "b");
-        c = AddUniverse(kSacn, 1, "c");
-    }
-
-    // Every key any case uses is answered as the list walk answers it.
-    void ExpectIndexAgreesWithTheList(const std::string& step)
-    {
-        for (poUniverseType type : {kArtNet, kSacn})
-        {
-            for (int number : {0, 1, 2, 3, 7, 300})
-            {
-                EXPECT_EQ(WalkList(number, type), m_UniverseList.FindUniverse(number, type))
-                    << step << ": type " << type << " number " << number;
-                EXPECT_EQ(WalkList(number, type), poUniverse::FindUniverseForThread(number, type))
-                    << step << ": type " << type << " number " << number;
-            }
-        }
-        EXPECT_EQ(m_UniverseList.GetCount(), m_UniverseList.GetIndex().GetCount()) << step;
-    }
-
-    poUniverse* a = nullptr;
-    poUniverse* b = nullptr;
-    poUniverse* c = nullptr;
-};
-} // namespace
+using poUniverseIndexTest = poUniverseListIndexFixture;
 
 // Each change the list or a universe can go through, applied to the same
 // three universes; after each the index finds what a walk of the list
@@ -145,11 +95,7 @@ TEST_F(poUniverseIndexTest, FindsWhatTheListHoldsAfterEveryKindOfChange)
         ExpectIndexAgreesWithTheList(std::string(test.name) + " (before)");
         test.change(*this);
         ExpectIndexAgreesWithTheList(test.name);
-        poUniverse* expected = test.expected == 'a'   ? a
-                               : test.expected == 'b' ? b
-                               : test.expected == 'c' ? c
-                                                      : nullptr;
-        EXPECT_EQ(expected, m_UniverseList.FindUniverse(test.number, test.type)) << test.name;
+        EXPECT_EQ(Expected(test.expected), m_UniverseList.FindUniverse(test.number, test.type)) << test.name;
         m_Pool.Clear(true, true, false);
     }
 }

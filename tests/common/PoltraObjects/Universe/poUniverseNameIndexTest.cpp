@@ -1,10 +1,7 @@
 #include "common/PoltraObjects/Universe/poUniverseNameIndex.h"
 
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
-#include "common/PoltraObjects/Universe/poSingleTypeList.h"
-#include "common/PoltraObjects/Universe/poUniverse.h"
-#include "common/PoltraObjects/Universe/poUniverseRef.h"
-#include "tests/common/PoltraObjects/Universe/poUniverseTestSupport.h"
+#include "tests/common/PoltraObjects/Universe/poUniverseListIndexTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,58 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
-constexpr poUniverseType kArtNet = poUNIVERSE_TYPE_ARTNET;
-constexpr poUniverseType kSacn = poUNIVERSE_TYPE_SACN;
-
-// What a walk of the "Universe" list answers for a name: the first
-// universe that carries exactly it. The index must always agree.
-poUniverse* WalkList(const wxString& name)
-{
-    if (name.empty())
-        return nullptr;
-    for (luObjectWithProperties* object : g_UniverseList->GetList())
-    {
-        poUniverse* universe = dynamic_cast<poUniverse*>(object);
-        if (universe && universe->GetName() == name)
-            return universe;
-    }
-    return nullptr;
-}
-
-struct poUniverseNameIndexTest : poUniverseFixture
-{
-    // Universes a, b, c: "Stage", "Truss", "House".
-    void AddThree()
-    {
-        a = AddUniverse(kArtNet, 1, "Stage");
-        b = AddUniverse(kArtNet, 2, "Truss");
-        c = AddUniverse(kSacn, 1, "House");
-    }
-
-    luProperty& NameOf(poUniverse* universe) { return *universe->FindProperty("GenericName"); }
-
-    // Every name any case uses is answered as the list walk answers it,
-    // by the index and by every lookup that reads a name.
-    void ExpectIndexAgreesWithTheList(const std::string& step)
-    {
-        const luObjectWithPropertiesPool* list = &m_UniverseList.GetList();
-        for (const char* name : {"Stage", "Truss", "House", "Typed", "Left", "", " Stage", "stage"})
-        {
-            EXPECT_EQ(WalkList(name), m_UniverseList.FindUniverseNamed(name))
-                << step << ": \"" << name << "\"";
-            EXPECT_EQ(WalkList(name), poUniverseRef::FindByName(list, name))
-                << step << ": \"" << name << "\"";
-        }
-        EXPECT_EQ(m_UniverseList.GetCount(), m_UniverseList.GetNameIndex().GetCount()) << step;
-    }
-
-    poUniverse* a = nullptr;
-    poUniverse* b = nullptr;
-    poUniverse* c = nullptr;
-};
-} // namespace
+using poUniverseNameIndexTest = poUniverseListIndexFixture;
 
 // Each way a universe's Name changes or the list changes, applied to the
 // same three universes; after each the index finds what a walk of the list
@@ -174,11 +120,7 @@ TEST_F(poUniverseNameIndexTest, FindsWhatTheListHoldsAfterEveryKindOfChange)
         ExpectIndexAgreesWithTheList(std::string(test.name) + " (before)");
         test.change(*this);
         ExpectIndexAgreesWithTheList(test.name);
-        poUniverse* expected = test.expected == 'a'   ? a
-                               : test.expected == 'b' ? b
-                               : test.expected == 'c' ? c
-                                                      : nullptr;
-        EXPECT_EQ(expected, m_UniverseList.FindUniverseNamed(test.lookedFor)) << test.name;
+        EXPECT_EQ(Expected(test.expected), m_UniverseList.FindUniverseNamed(test.lookedFor)) << test.name;
         m_Pool.Clear(true, true, false);
         EXPECT_EQ(0u, m_UniverseList.GetNameIndex().GetCount()) << test.name << ": cleared";
         EXPECT_EQ(0u, m_UniverseList.GetNameIndex().GetNameCount()) << test.name << ": cleared";

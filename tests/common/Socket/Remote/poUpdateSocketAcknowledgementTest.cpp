@@ -5,12 +5,11 @@
 #include "common/Socket/Remote/poUpdateSocket.h"
 
 #include "tests/common/Socket/Remote/poUpdateTestSupport.h"
-#include "tests/support/luEventRecorder.h"
 #include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/stopwatch.h>
+#include <wx/timer.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -413,47 +412,26 @@ TEST_F(UpdateAcknowledgements, TheShortTimerSendsTheNextBlockWithoutWaitingForAT
     AdvanceTo(m_NowUs + poUpdateSocket::kLongQuietMicros);
     ASSERT_TRUE(m_Updater.ProcessDue());
     ASSERT_EQ(2u, Blocks().size());
-    // Each tick shows the step in the node's Note and says the node
-    // changed: heard here, the ticks are counted.
-    poVRKNode* node = poUpdateSocket::FindNodeByIp(kNode);
-    ASSERT_NE(nullptr, node);
-    luEventRecorder ticks;
-    node->AddReference(&ticks);
-    size_t ticksBeforeTheBlock = 0;
-    long sentAfterMs = -1;
-    wxStopWatch watch;
-    m_Updater.SetSender(
-        [&](const uint8_t* data, size_t size, uint32_t address)
-        {
-            m_Sent.push_back(Sent{std::vector<uint8_t>(data, data + size), address, m_NowUs});
-            if (Blocks().size() == 3 && sentAfterMs < 0)
-            {
-                ticksBeforeTheBlock = ticks.Count(luEVT_PROPERTY_CHANGED);
-                sentAfterMs = watch.Time();
-            }
-            return true;
-        });
-    // From here on the system's clock and the updater's own timers: the
-    // 100 ms tick and the short timer of the quiet time. The answer comes
-    // just after a tick, so the next is a whole interval away.
-    m_Updater.SetClock(nullptr);
-    m_Updater.SetArrivalClock(nullptr);
+    // The updater's timers may run now, on the test's clock; the event loop
+    // does not run, so no tick comes: the short timer's expiry is handed to
+    // the updater as the toolkit hands it, when the test says.
     m_Updater.SetTimerRunning(true);
-    ASSERT_TRUE(
-        luRunEventLoopUntil([&] { return ticks.Count(luEVT_PROPERTY_CHANGED) > 0; }, luWaitDeadlineMs));
-    const size_t ticksAtTheAnswer = ticks.Count(luEVT_PROPERTY_CHANGED);
-    watch.Start();
-    Answer(kWriteReply, poUpdateSocket::kArrivedNow);
-    const bool sent = luRunEventLoopUntil([this] { return Blocks().size() == 3; }, luWaitDeadlineMs);
+    Answer(kWriteReply);
+    EXPECT_EQ(static_cast<int>(poUpdateSocket::kQuietMicros / 1000), m_Updater.GetQuietTimerDelay())
+        << "the short timer runs for the quiet time";
+    ASSERT_LT(m_Updater.GetQuietTimerDelay(), poUpdateSocket::kTimerInterval);
+    wxTimer expiry(&m_Updater, poUpdateSocket::kQuietTimerId);
+    // Early by the rounding to milliseconds: it sends nothing and waits
+    // the rest.
+    AdvanceTo(m_Updater.GetDueAt() - 400);
+    expiry.Notify();
+    EXPECT_EQ(2u, Blocks().size());
+    EXPECT_EQ(1, m_Updater.GetQuietTimerDelay());
+    // At the end of the quiet time its expiry sends the next block.
+    AdvanceTo(m_Updater.GetDueAt());
+    expiry.Notify();
     m_Updater.SetTimerRunning(false);
-    node->RemoveReference(&ticks);
-    ASSERT_TRUE(sent);
+    ASSERT_EQ(3u, Blocks().size());
     EXPECT_EQ(Blocks()[1] + 1, Blocks()[2]) << "the next block, not the last again";
-    // A machine that held the program up for most of a tick let both
-    // timers come due together; then it cannot show which came first.
-    if (ticksBeforeTheBlock != ticksAtTheAnswer && sentAfterMs >= poUpdateSocket::kTimerInterval / 2)
-        GTEST_SKIP() << "the event loop was held up for " << sentAfterMs
-                     << " ms: the short timer and a tick came due together";
-    EXPECT_EQ(ticksAtTheAnswer, ticksBeforeTheBlock)
-        << "a tick came first, " << sentAfterMs << " ms after the answer";
+    EXPECT_EQ(m_NowUs, LastBlockAt());
 }

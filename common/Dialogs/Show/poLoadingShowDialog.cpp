@@ -1,6 +1,7 @@
 #include "common/Dialogs/Show/poLoadingShowDialog.h"
 
 #include "Library/Controls/luLookHelpers.h"
+#include "Library/Dialogs/luDialogPlacement.h"
 
 #include <wx/filename.h>
 
@@ -10,7 +11,7 @@ poLoadingShowDialog::poLoadingShowDialog(wxWindow* parent, const wxString& path,
     SetBackgroundColour(GetLightGreyColour());
     SetForegroundColour(GetDarkGreyColour());
     SetTitle(_("Loading Show '") + wxFileName(path).GetFullName() + "'");
-    Centre(wxBOTH);
+    luDialogPlacement::Place(this);
 }
 
 void poLoadingShowDialog::SetProgress(int percentage, const wxString& message)

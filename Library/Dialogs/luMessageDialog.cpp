@@ -1,5 +1,8 @@
 #include "Library/Dialogs/luMessageDialog.h"
 
+#include "Library/Dialogs/luDialogPlacement.h"
+#include "Library/Dialogs/luMessageText.h"
+
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/panel.h>
@@ -77,11 +80,11 @@ luMessageDialog::luMessageDialog(wxWindow* parent, wxWindowID id, const wxString
 
     m_Panel->SetSizer(row);
     SetSizer(m_Sizer);
-    Fit();
-    const wxSize fitted = GetSize();
-    if (fitted.x < MinimumWidth)
-        SetSize(MinimumWidth, fitted.y);
-    Centre(wxBOTH);
+    // As wide as the text needs, up to what the screen holds; a text
+    // taller than the screen scrolls above the buttons.
+    wxSize inside = luMessageText::Fit(this, text, 0);
+    inside.IncTo(wxSize(MinimumWidth, 0));
+    luDialogPlacement::Place(this, inside);
 }
 
 luMessageDialog::~luMessageDialog() = default;

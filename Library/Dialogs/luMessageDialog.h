@@ -10,7 +10,9 @@ class wxBoxSizer;
 // wxCANCEL 16; 16 until a button is pressed) and hide the dialog. The
 // dialog stays alive until its owner has read the answer and destroys it;
 // owners keep it in a luDialogManager and tell their questions apart by the
-// window id. GUI thread.
+// window id. Its text shows whole whatever its length, its buttons stay in
+// view and it opens centred on its parent (see luMessageText and
+// luDialogPlacement). GUI thread.
 class luMessageDialog : public wxDialog
 {
 public:

@@ -1,8 +1,9 @@
 #include "Library/Dialogs/luPrompt.h"
 
+#include "Library/Dialogs/luMessageBox.h"
+
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
-#include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
 namespace
@@ -32,15 +33,14 @@ int luPrompt::AskYesNoCancel(wxWindow* parent, const wxString& message, const wx
 int luWxPrompt::AskYesNoCancel(wxWindow* parent, const wxString& message, const wxString& caption,
                                const wxString& yes, const wxString& no, const wxString& cancel)
 {
-    wxMessageDialog dialog(parent, message, caption, wxYES_NO | wxCANCEL);
-    dialog.SetYesNoCancelLabels(yes, no, cancel);
-    return dialog.ShowModal();
+    luMessageBox box(parent, message, caption, wxYES_NO | wxCANCEL, yes, no, cancel);
+    return box.ShowModal();
 }
 
 int luWxPrompt::ShowMessage(wxWindow* parent, const wxString& message, const wxString& caption, long style)
 {
-    wxMessageDialog dialog(parent, message, caption, style);
-    return dialog.ShowModal();
+    luMessageBox box(parent, message, caption, style);
+    return box.ShowModal();
 }
 
 wxString luWxPrompt::SelectFile(wxWindow* parent, const wxString& message, const wxString& defaultDir,

@@ -7,7 +7,9 @@ class wxDialog;
 
 // Every modal question and file dialog of the program goes through here,
 // so the decisions behind them can be driven without a person. The real
-// prompt shows the standard boxes; tests install one with scripted answers.
+// prompt shows the program's message box (luMessageBox, which shows a
+// text of any length whole) and the standard file dialogs; tests install
+// one with scripted answers.
 class luPrompt
 {
 public:

@@ -1,6 +1,7 @@
 #include "common/Dialogs/poTextDialogLayout.h"
 
 #include "Library/Controls/luLookHelpers.h"
+#include "Library/Dialogs/luDialogPlacement.h"
 
 #include <wx/bitmap.h>
 #include <wx/dialog.h>
@@ -46,7 +47,7 @@ void poTextDialogLayout::Finish()
     m_Dialog->SetSizer(m_Outer);
     m_Outer->Fit(m_Dialog);
     m_Outer->SetSizeHints(m_Dialog);
-    m_Dialog->Centre(wxBOTH);
+    luDialogPlacement::Place(m_Dialog);
     // The question opens with its first field focused and its text
     // selected: what the user types at once replaces the proposal, and
     // no letter reaches OK (a blank would answer) or the window below.

@@ -131,7 +131,8 @@ poLibFixture* poImportRun::LookUpByNames(const poImportRecord& record)
     const auto cached = m_LibraryByKey.find(cacheKey);
     if (cached != m_LibraryByKey.end())
         return cached->second;
-    poLibFixture* found = m_Library->GetLibFixture(record.m_Manufacturer, record.m_Type, record.m_Mode.Strip(wxString::both));
+    poLibFixture* found =
+        m_Library->GetLibFixture(record.m_Manufacturer, record.m_Type, record.m_Mode.Strip(wxString::both));
     m_LibraryByKey[cacheKey] = found;
     return found;
 }
@@ -195,7 +196,8 @@ poUniverse* poImportRun::FindUniverse(const poImportRecord& record, wxString* re
     const wxString& pick = m_UniversePicks[static_cast<size_t>(index)];
     if (pick.empty())
     {
-        *reason = wxString::Format(_("its universe \"%s\" is matched to no universe of the show"), record.m_Universe);
+        *reason = wxString::Format(_("its universe \"%s\" is matched to no universe of the show"),
+                                   record.m_Universe);
         return nullptr;
     }
     const UniverseChoice& choice = m_UniverseChoices[static_cast<size_t>(index)];
@@ -464,8 +466,9 @@ bool poImportRun::PatchFixture(poFixture* fixture, const poImportRecord& record,
     wxString refusal;
     if (!fixture->GetPatch()->SetPatchFromText(text, nullptr, nullptr, &refusal))
     {
-        *reason = refusal.empty() ? wxString::Format(_("the patch %s.%lu was refused"), universe->GetName(), address)
-                                  : refusal;
+        *reason = refusal.empty()
+                      ? wxString::Format(_("the patch %s.%lu was refused"), universe->GetName(), address)
+                      : refusal;
         reason->Replace("\n", " ");
         return false;
     }
@@ -487,7 +490,8 @@ void poImportRun::NoteDropped(const wxString& reason)
 
 void poImportRun::NoteUnpatched(const poFixture* fixture, const wxString& reason)
 {
-    m_Unpatched.push_back(wxString::Format(_("%u \"%s\": %s"), fixture->GetFixtureId(), fixture->GetName(), reason));
+    m_Unpatched.push_back(
+        wxString::Format(_("%u \"%s\": %s"), fixture->GetFixtureId(), fixture->GetName(), reason));
 }
 
 void poImportRun::AppendLines(wxString& report, const wxString& heading, const std::vector<wxString>& lines)
@@ -508,30 +512,43 @@ wxString poImportRun::GetReport() const
     if (m_Renumbered.empty() && m_DoublePatched.empty())
         return report;
     if (report.empty())
-        report = wxString::Format(_("%zu rows of the patch list were read and %zu became fixtures."),
-                                  m_RowsRead, m_Created);
-    AppendLines(
-        report,
-        wxString::Format(_("%zu fixtures got another ID:"), m_Renumbered.size()),
-        m_Renumbered);
+        report = GetCountsLine();
     AppendLines(report,
-                wxString::Format(_("%zu fixtures are patched to channels another fixture has:"),
+                wxString::Format(wxPLURAL("%zu fixture got another ID:", "%zu fixtures got another ID:",
+                                          m_Renumbered.size()),
+                                 m_Renumbered.size()),
+                m_Renumbered);
+    AppendLines(report,
+                wxString::Format(wxPLURAL("%zu fixture is patched to channels another fixture has:",
+                                          "%zu fixtures are patched to channels another fixture has:",
+                                          m_DoublePatched.size()),
                                  m_DoublePatched.size()),
                 m_DoublePatched);
     return report;
+}
+
+wxString poImportRun::GetCountsLine() const
+{
+    const wxString read = wxString::Format(
+        wxPLURAL("%zu row of the patch list was read", "%zu rows of the patch list were read", m_RowsRead),
+        m_RowsRead);
+    const wxString made =
+        wxString::Format(wxPLURAL("%zu became a fixture", "%zu became fixtures", m_Created), m_Created);
+    return wxString::Format(_("%s and %s."), read, made);
 }
 
 wxString poImportRun::GetUnimportedReport() const
 {
     if (m_Dropped.empty() && m_Unpatched.empty() && m_Created == m_RowsRead)
         return wxString();
-    wxString report = wxString::Format(_("%zu rows of the patch list were read and %zu became fixtures."),
-                                       m_RowsRead, m_Created);
+    wxString report = GetCountsLine();
     if (!m_Dropped.empty())
     {
         report << "\n\n" << _("Rows not imported:");
         for (const std::pair<wxString, size_t>& dropped : m_Dropped)
-            report << "\n" << wxString::Format(_("%zu: %s"), dropped.second, dropped.first);
+            report << "\n"
+                   << wxString::Format(wxPLURAL("%zu row: %s", "%zu rows: %s", dropped.second),
+                                       dropped.second, dropped.first);
     }
     if (m_Unpatched.empty())
         return report;
@@ -539,11 +556,16 @@ wxString poImportRun::GetUnimportedReport() const
     if (!noUniverse.empty())
     {
         report << "\n\n"
-               << wxString::Format(_("%zu fixtures are not patched: %s."), m_Unpatched.size(), noUniverse);
+               << wxString::Format(wxPLURAL("%zu fixture is not patched: %s.",
+                                            "%zu fixtures are not patched: %s.", m_Unpatched.size()),
+                                   m_Unpatched.size(), noUniverse);
         return report;
     }
     // Every one, up to what a message box can show.
-    AppendLines(report, wxString::Format(_("%zu fixtures are not patched:"), m_Unpatched.size()),
+    AppendLines(report,
+                wxString::Format(wxPLURAL("%zu fixture is not patched:", "%zu fixtures are not patched:",
+                                          m_Unpatched.size()),
+                                 m_Unpatched.size()),
                 m_Unpatched);
     return report;
 }

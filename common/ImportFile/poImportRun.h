@@ -151,6 +151,9 @@ private:
     static void AppendLines(wxString& report, const wxString& heading, const std::vector<wxString>& lines);
     // The part of the report on rows not imported and fixtures unpatched.
     wxString GetUnimportedReport() const;
+    // The report's first line: how many rows were read, how many became
+    // fixtures, each count with its own number (one row, two rows).
+    wxString GetCountsLine() const;
     // The ID a new fixture takes: the record's number when it is free, else
     // the next free one upward (wrapping in 1 .. 10000).
     unsigned TakeFixtureId(unsigned wanted);

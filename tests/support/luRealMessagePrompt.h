@@ -9,8 +9,8 @@
 
 class luDrawnCapture;
 
-// A prompt that shows message boxes as the program does, the toolkit's own
-// box, and takes a picture of each once it is on the screen before
+// A prompt that shows message boxes as the program does, the real
+// prompt's box, and takes a picture of each once it is on the screen before
 // answering it with its first button (OK or Yes), so that a test can see
 // the real window and still go on. Other questions are answered as if
 // cancelled. Installed for its lifetime; the prompt before comes back.
@@ -49,6 +49,7 @@ private:
     luPrompt* m_Previous;
     wxImage m_Picture;
     wxString m_Title;
+    wxString m_Caption;
     long m_Style = 0;
     int m_Shown = 0;
     bool m_Answered = false;

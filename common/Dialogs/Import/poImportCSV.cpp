@@ -1,5 +1,6 @@
 #include "common/Dialogs/Import/poImportCSV.h"
 
+#include "Library/Dialogs/luDialogPlacement.h"
 #include "Library/Dialogs/luPrompt.h"
 #include "common/Dialogs/Import/poCsvGridTable.h"
 #include "common/ImportFile/poCsvImportRun.h"
@@ -67,7 +68,7 @@ poImportCSV::poImportCSV(wxWindow* parent, const wxString& patchFile, const wxSt
     m_Panel->SetSizer(column);
     FitDialog();
     SetSize(600, -1);
-    Centre();
+    luDialogPlacement::Place(this);
 
     LoadAdjustmentFile(m_AdjustmentFile);
     LoadCsvFile(m_PatchFile);
@@ -139,6 +140,15 @@ void poImportCSV::UpdateColumnHeaders()
                                                                                 : poAdjustmentFile::GetFieldName(
                                                                                       poAdjustmentFile::Field(f))));
         }
+    }
+    // A column is at least as wide as its caption ("A" over "Manufacturer"),
+    // never narrowed below the width it has.
+    for (int c = 0; c < columns; ++c)
+    {
+        const int width = m_Grid->GetColSize(c);
+        m_Grid->AutoSizeColLabelSize(c);
+        if (m_Grid->GetColSize(c) < width)
+            m_Grid->SetColSize(c, width);
     }
     m_Grid->ForceRefresh();
 }

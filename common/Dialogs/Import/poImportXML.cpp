@@ -1,5 +1,6 @@
 #include "common/Dialogs/Import/poImportXML.h"
 
+#include "Library/Dialogs/luDialogPlacement.h"
 #include "Library/Dialogs/luPrompt.h"
 #include "common/ImportFile/poXmlImportRun.h"
 #include "common/Program/poGlobals.h"
@@ -34,7 +35,7 @@ poImportXML::poImportXML(wxWindow* parent, const wxString& patchFile, const wxSt
     m_Panel->SetSizer(column);
     FitDialog();
     SetSize(800, -1);
-    Centre();
+    luDialogPlacement::Place(this);
 
     LoadAdjustmentFile(m_AdjustmentFile);
     LoadPatchFile(m_PatchFile);

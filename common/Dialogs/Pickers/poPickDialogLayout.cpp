@@ -1,6 +1,7 @@
 #include "common/Dialogs/Pickers/poPickDialogLayout.h"
 
 #include "Library/Controls/luLookHelpers.h"
+#include "Library/Dialogs/luDialogPlacement.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -63,6 +64,6 @@ wxStaticText* poPickDialogLayout::Finish(const wxString& hint, const wxString& l
     outer->Add(m_Panel, 1, wxEXPAND);
     m_Dialog->SetSizer(outer);
     m_Dialog->SetSize(700, 500);
-    m_Dialog->CentreOnParent();
+    luDialogPlacement::Place(m_Dialog);
     return statusLine;
 }

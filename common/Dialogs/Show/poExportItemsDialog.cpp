@@ -1,5 +1,6 @@
 #include "common/Dialogs/Show/poExportItemsDialog.h"
 
+#include "Library/Dialogs/luDialogPlacement.h"
 #include "common/PoltraObjects/ShowFile/poCsvExportSections.h"
 
 #include <wx/checkbox.h>
@@ -22,7 +23,7 @@ poExportItemsDialog::poExportItemsDialog(wxWindow* parent)
     column->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALL, 5);
     SetSizer(column);
     column->Fit(this);
-    Centre();
+    luDialogPlacement::Place(this);
 }
 
 int poExportItemsDialog::GetSections() const

@@ -1,6 +1,7 @@
 #include "common/Dialogs/Show/poLoadLastShowDialog.h"
 
 #include "Library/Controls/luLookHelpers.h"
+#include "Library/Dialogs/luDialogPlacement.h"
 
 #include <wx/bitmap.h>
 #include <wx/gauge.h>
@@ -47,7 +48,7 @@ wxEND_EVENT_TABLE()
     m_CountdownGauge->SetValue(kCountdown);
     m_CountdownTimer.Start(kStep);
     SetReturnCode(0);
-    Centre(wxBOTH);
+    luDialogPlacement::Place(this);
 }
 
 poLoadLastShowDialog::~poLoadLastShowDialog()

@@ -1,6 +1,7 @@
 #include "common/Dialogs/Show/poLoadingShowDialog.h"
 
 #include "Library/Controls/luLookHelpers.h"
+#include "Library/Dialogs/luDialogPlacement.h"
 
 #include <wx/filename.h>
 
@@ -13,7 +14,7 @@ poLoadingShowDialog::poLoadingShowDialog(wxWindow* parent, const wxString& path,
     SetBackgroundColour(GetLightGreyColour());
     SetForegroundColour(GetDarkGreyColour());
     SetTitle(_("Loading Show '") + wxFileName(path).GetFullName() + "'");
-    Centre(wxBOTH);
+    luDialogPlacement::Place(this);
 }
 
 void poLoadingShowDialog::SetClock(Clock clock)

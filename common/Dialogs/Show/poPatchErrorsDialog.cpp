@@ -1,6 +1,7 @@
 #include "common/Dialogs/Show/poPatchErrorsDialog.h"
 
 #include "Library/Controls/luLookHelpers.h"
+#include "Library/Dialogs/luDialogPlacement.h"
 
 #include <wx/button.h>
 #include <wx/intl.h>
@@ -28,5 +29,5 @@ poPatchErrorsDialog::poPatchErrorsDialog(wxWindow* parent, const wxArrayString& 
     m_Panel->SetSizer(column);
     FitDialog();
     SetSize(600, 600);
-    Centre();
+    luDialogPlacement::Place(this);
 }

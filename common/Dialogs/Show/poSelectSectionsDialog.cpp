@@ -1,5 +1,6 @@
 #include "common/Dialogs/Show/poSelectSectionsDialog.h"
 
+#include "Library/Dialogs/luDialogPlacement.h"
 #include "common/PoltraObjects/ShowFile/poShowFile.h"
 
 #include <wx/checkbox.h>
@@ -21,7 +22,7 @@ poSelectSectionsDialog::poSelectSectionsDialog(wxWindow* parent)
     }
     column->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALL, 5);
     SetSizerAndFit(column);
-    Centre(wxBOTH);
+    luDialogPlacement::Place(this);
 }
 
 bool poSelectSectionsDialog::IsChosen(const wxString& section) const

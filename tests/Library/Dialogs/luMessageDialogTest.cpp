@@ -1,5 +1,11 @@
 #include "Library/Dialogs/luMessageDialog.h"
+
+#include "Library/Controls/luLookHelpers.h"
+#include "Library/Dialogs/luDialogManager.h"
+#include "Library/Dialogs/luDialogPlacement.h"
 #include "tests/support/luDialogTestHelpers.h"
+#include "tests/support/luScreenshot.h"
+#include "tests/support/luShownDialog.h"
 #include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +14,7 @@
 #include <wx/panel.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/tokenzr.h>
 #include <wx/weakref.h>
 
 #include <vector>
@@ -282,4 +289,82 @@ TEST(MessageDialog, ScreenshotShowsImageTextAndButtons)
     ASSERT_TRUE(image.IsOk());
     EXPECT_GT(luCountColours(image), 8u);
     EXPECT_TRUE(image.SaveFile(luArtifactDir() + "/message_dialog.png", wxBITMAP_TYPE_PNG));
+}
+
+namespace
+{
+// A question of the given text as the program asks one: kept by a dialog
+// manager, which shows and raises it. Once the toolkit has drawn it, what
+// the user sees of it and its picture.
+struct ShownQuestion
+{
+    luShownDialog m_Seen;
+    wxImage m_Picture;
+};
+
+ShownQuestion AskAndRead(const wxString& title, const wxString& text)
+{
+    ShownQuestion shown;
+    luDialogManager manager;
+    luMessageDialog* dialog = new luMessageDialog(nullptr, 5, title, text, wxYES | wxNO, GetMessageXpm());
+    DialogGuard guard(dialog);
+    manager.Add(dialog);
+    void* window = dialog->GetHandle();
+    luDrawnCapture capture;
+    const bool drawn =
+        luRunEventLoopUntil([&] { return capture.Start(window) && capture.IsDone(); }, luWaitDeadlineMs);
+    EXPECT_TRUE(drawn);
+    shown.m_Seen = luShownDialog::Read(window);
+    shown.m_Picture = capture.GetImage();
+    return shown;
+}
+
+wxString Words(const wxString& text)
+{
+    wxString words;
+    wxStringTokenizer tokens(text, " \t\r\n", wxTOKEN_STRTOK);
+    while (tokens.HasMoreTokens())
+        words << (words.empty() ? "" : " ") << tokens.GetNextToken();
+    return words;
+}
+} // namespace
+
+// Whatever its length, a question shows its whole text, above labelled
+// buttons of the height they need, in a window inside the screen: a text
+// wider than the screen is wrapped, one taller scrolls above the buttons.
+TEST(MessageDialog, EveryQuestionShowsItsWholeTextAndLabelledButtonsWhateverItsLength)
+{
+    wxString wide;
+    for (int i = 0; i < 120; ++i)
+        wide << "Universe " << i + 1 << " has two senders. ";
+    wxString tall;
+    for (int i = 0; i < 300; ++i)
+        tall << "Fixture " << i + 1 << " is double patched with Fixture " << i + 301 << "\n";
+    struct Case
+    {
+        const char* m_Title;
+        wxString m_Text;
+        const char* m_Picture;
+    };
+    const Case cases[] = {
+        {"Hmmm..",
+         "To see the discovered RDM Devices you need to have a RDM Device List. Should I create this list?",
+         "message_dialog_question.png"},
+        {"Wide", wide, "message_dialog_wide.png"},
+        {"Tall", tall, "message_dialog_long.png"},
+    };
+    const wxRect area = luDialogPlacement::GetArea(nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_Title);
+        const ShownQuestion shown = AskAndRead(c.m_Title, c.m_Text);
+        EXPECT_EQ("", shown.m_Seen.Faults(area));
+        EXPECT_EQ(Words(c.m_Text), shown.m_Seen.GetWords());
+        std::vector<wxString> labels;
+        for (const luShownDialog::Part& button : shown.m_Seen.m_Buttons)
+            labels.push_back(button.m_Text);
+        EXPECT_EQ((std::vector<wxString>{"No", "Yes"}), labels);
+        ASSERT_TRUE(shown.m_Picture.IsOk());
+        EXPECT_TRUE(shown.m_Picture.SaveFile(luArtifactDir() + "/" + c.m_Picture, wxBITMAP_TYPE_PNG));
+    }
 }

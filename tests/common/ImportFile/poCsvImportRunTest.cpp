@@ -42,12 +42,12 @@ struct CsvImportRun : poImportRunFixture
 };
 
 const char* const kList = "ID,Name,Manufacturer,Type,Mode,Universe,Address\n"
-                          "F-012,Front 1,Acme,Spot,Basic,1,10\n"  // the library knows it
-                          "13,Front 2,Acme,Spot,Basic,1,1.011\n"  // the address after its "."
-                          "ID 7,Side,Acme,Twin,,2,1\n"            // picked: two parts
-                          ",Strip,Acme,Strip,16,1,Ch 20\n"        // an alias; no ID
-                          "9,Gone,Acme,Unknown,,1,30\n"           // left unmatched
-                          "10,,,,,1,40\n";                        // no manufacturer
+                          "F-012,Front 1,Acme,Spot,Basic,1,10\n" // the library knows it
+                          "13,Front 2,Acme,Spot,Basic,1,1.011\n" // the address after its "."
+                          "ID 7,Side,Acme,Twin,,2,1\n"           // picked: two parts
+                          ",Strip,Acme,Strip,16,1,Ch 20\n"       // an alias; no ID
+                          "9,Gone,Acme,Unknown,,1,30\n"          // left unmatched
+                          "10,,,,,1,40\n";                       // no manufacturer
 } // namespace
 
 TEST_F(CsvImportRun, RowsBecomePatchedFixturesThroughLibraryAliasesAndPicks)
@@ -226,9 +226,9 @@ TEST_F(CsvImportRun, AnIdAboveTheHighestIsNamedAsSuch)
     LearnStandardColumns();
     PickUniverses({{"1", 0}});
     ASSERT_EQ(1, Run("h\n20000,X,Acme,Spot,Basic,1,10\n"));
-    EXPECT_EQ("1 rows of the patch list were read and 1 became fixtures.\n"
+    EXPECT_EQ("1 row of the patch list was read and 1 became a fixture.\n"
               "\n"
-              "1 fixtures got another ID:\n"
+              "1 fixture got another ID:\n"
               "20000 \"X\" is now 1: 20000 is above the highest fixture ID, 10000",
               m_Report);
 }
@@ -242,14 +242,34 @@ TEST_F(CsvImportRun, RowsOfOneListSharingAnIdOrChannelsAreNamed)
     ASSERT_EQ(3, Run("h\n5,A,Acme,Spot,Basic,1,10\n5,B,Acme,Spot,Basic,1,11\n7,C,Acme,Spot,Basic,,\n"));
     EXPECT_EQ("3 rows of the patch list were read and 3 became fixtures.\n"
               "\n"
-              "1 fixtures are not patched:\n"
+              "1 fixture is not patched:\n"
               "7 \"C\": it names no universe\n"
               "\n"
-              "1 fixtures got another ID:\n"
+              "1 fixture got another ID:\n"
               "5 \"B\" is now 6: an earlier row of the list is fixture 5\n"
               "\n"
-              "1 fixtures are patched to channels another fixture has:\n"
+              "1 fixture is patched to channels another fixture has:\n"
               "6 \"B\": Main (1 sACN) channel 11 is fixture 5's too",
+              m_Report);
+}
+
+// Every count of the report reads as a count, one thing or many: the rows
+// not imported are counted as rows, not numbered like a row of the list.
+TEST_F(CsvImportRun, TheReportCountsOneRowAndManyRowsInWords)
+{
+    LearnStandardColumns();
+    ASSERT_EQ(0, Run("h\n1,A,,Spot,Basic,1,10\n"));
+    EXPECT_EQ("1 row of the patch list was read and 0 became fixtures.\n"
+              "\n"
+              "Rows not imported:\n"
+              "1 row: the manufacturer cell is empty",
+              m_Report);
+    PickUniverses({{"1", 0}});
+    ASSERT_EQ(1, Run("h\n1,A,,Spot,Basic,1,10\n2,B,,Spot,Basic,1,20\n3,C,Acme,Spot,Basic,1,30\n"));
+    EXPECT_EQ("3 rows of the patch list were read and 1 became a fixture.\n"
+              "\n"
+              "Rows not imported:\n"
+              "2 rows: the manufacturer cell is empty",
               m_Report);
 }
 
@@ -264,9 +284,8 @@ TEST(CsvImportTexts, KeysAddressesAndNumbersFollowTheirRules)
         const char* address;
         unsigned long number;
     };
-    const Case kCases[] = {{"001", "001", 1},   {"1.001", "001", 1}, {"2-17", "17", 17},
-                           {"Ch 5", "5", 5},    {"1.2.3", "3", 3},   {"none", "", 0},
-                           {" 7 ", "7", 7},     {"F-012", "012", 12}};
+    const Case kCases[] = {{"001", "001", 1}, {"1.001", "001", 1}, {"2-17", "17", 17}, {"Ch 5", "5", 5},
+                           {"1.2.3", "3", 3}, {"none", "", 0},     {" 7 ", "7", 7},    {"F-012", "012", 12}};
     for (const Case& c : kCases)
     {
         EXPECT_EQ(c.address, poCsvImportRun::GetAddressText(c.text)) << c.text;

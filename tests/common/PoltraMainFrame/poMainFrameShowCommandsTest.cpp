@@ -367,7 +367,7 @@ TEST_F(MainFrameShowCommands, FileInfoAndAboutAreShown)
     EXPECT_EQ("Poltra v4", m_Prompt.GetQuestions().back().m_Message);
 }
 
-// The About box as the program shows it: the toolkit's own message box.
+// The About box as the program shows it, through the real prompt.
 TEST_F(MainFrameShowCommands, AboutShowsTheRealMessageBoxWithTheProgramsName)
 {
     luRealMessagePrompt real;

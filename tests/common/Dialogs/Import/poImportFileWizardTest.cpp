@@ -11,6 +11,7 @@
 #include "tests/support/luTestWizard.h"
 
 #include <wx/choice.h>
+#include <wx/dcclient.h>
 #include <wx/filename.h>
 #include <wx/spinctrl.h>
 #include <wx/grid.h>
@@ -26,8 +27,9 @@ struct ImportWizard : poImportRunFixture
 {
     wxString AdjustmentFile(const char* columns)
     {
-        return m_Folder.Put("layout.adj", std::string("<Poltrav4_Adjustment_File version=\"1.0\" type=\"csv\">") +
-                                              columns + "</Poltrav4_Adjustment_File>");
+        return m_Folder.Put("layout.adj",
+                            std::string("<Poltrav4_Adjustment_File version=\"1.0\" type=\"csv\">") + columns +
+                                "</Poltrav4_Adjustment_File>");
     }
 
     // Finish in the wizard with the two files.
@@ -96,9 +98,11 @@ struct ImportWizard : poImportRunFixture
 // The adjustment of a list "ID,Make,Model,Mode,Univ,Addr,Label" with a
 // header row.
 const char* const kColumns =
-    "<ID_Columns><Column ID=\"0\"/></ID_Columns><Manufacturer_Columns><Column ID=\"1\"/></Manufacturer_Columns>"
+    "<ID_Columns><Column ID=\"0\"/></ID_Columns><Manufacturer_Columns><Column "
+    "ID=\"1\"/></Manufacturer_Columns>"
     "<Type_Columns><Column ID=\"2\"/></Type_Columns><Mode_Columns><Column ID=\"3\"/></Mode_Columns>"
-    "<Universe_Columns><Column ID=\"4\"/></Universe_Columns><Address_Columns><Column ID=\"5\"/></Address_Columns>"
+    "<Universe_Columns><Column ID=\"4\"/></Universe_Columns><Address_Columns><Column "
+    "ID=\"5\"/></Address_Columns>"
     "<Name_Columns><Column ID=\"6\"/></Name_Columns><Skip_Info skip_first=\"1\" skip_last=\"0\"/>";
 } // namespace
 
@@ -134,11 +138,14 @@ TEST_F(ImportWizard, TheWizardSaysWhatIsMissing)
 TEST_F(ImportWizard, AnUpperCaseCsvImportsThroughTheWizardAndKeepsTheNewAliases)
 {
     const wxString adjustment = AdjustmentFile(
-        "<ID_Columns><Column ID=\"0\"/></ID_Columns><Manufacturer_Columns><Column ID=\"1\"/></Manufacturer_Columns>"
-        "<Type_Columns><Column ID=\"2\"/></Type_Columns><Universe_Columns><Column ID=\"3\"/></Universe_Columns>"
+        "<ID_Columns><Column ID=\"0\"/></ID_Columns><Manufacturer_Columns><Column "
+        "ID=\"1\"/></Manufacturer_Columns>"
+        "<Type_Columns><Column ID=\"2\"/></Type_Columns><Universe_Columns><Column "
+        "ID=\"3\"/></Universe_Columns>"
         "<Address_Columns><Column ID=\"3\"/></Address_Columns><Skip_Info skip_first=\"1\" skip_last=\"0\"/>"
         "<Separator Char=\"59\"/>");
-    const wxString patch = m_Folder.Put("LIST.CSV", "ID;Make;Model;Patch\n21;Acme;Twin;1.5\n22;Acme;Twin;2.9\n");
+    const wxString patch =
+        m_Folder.Put("LIST.CSV", "ID;Make;Model;Patch\n21;Acme;Twin;1.5\n22;Acme;Twin;2.9\n");
     PickFixtures({{"Acme?Twin?", "Acme?Trio?Plain"}});
     PickUniverses({{"1", 0}, {"2", 1}});
     poImportFileWizard* wizard = new poImportFileWizard(nullptr);
@@ -157,9 +164,9 @@ TEST_F(ImportWizard, AnUpperCaseCsvImportsThroughTheWizardAndKeepsTheNewAliases)
 
 TEST_F(ImportWizard, TheCsvDialogShowsTheLearnedColumnsAndGreysSkippedRows)
 {
-    const wxString adjustment = AdjustmentFile(
-        "<Location_Columns><Column ID=\"0\"/><Column ID=\"2\"/></Location_Columns>"
-        "<Skip_Info skip_first=\"1\" skip_last=\"1\"/>");
+    const wxString adjustment =
+        AdjustmentFile("<Location_Columns><Column ID=\"0\"/><Column ID=\"2\"/></Location_Columns>"
+                       "<Skip_Info skip_first=\"1\" skip_last=\"1\"/>");
     const wxString patch = m_Folder.Put("list.csv", "a,b,c\nd,e,f\n");
     poImportCSV dialog(nullptr, patch, adjustment);
     EXPECT_EQ("Location Column: A, C", dialog.GetFieldLabel(poAdjustmentFile::FieldLocation)->GetLabel());
@@ -189,10 +196,35 @@ TEST_F(ImportWizard, TheCsvDialogShowsTheLearnedColumnsAndGreysSkippedRows)
     EXPECT_EQ(wxNOT_FOUND, fresh.GetSeparatorChoice()->GetSelection());
 }
 
-TEST_F(ImportWizard, TheXmlDialogLearnsAttributesOnly)
+// Each column's caption, its letter over the field learned for it, shows
+// whole: a column is made as wide as its caption.
+TEST_F(ImportWizard, TheCsvGridShowsEveryLearnedColumnsCaptionWhole)
 {
     const wxString patch =
-        m_Folder.Put("patch.xml", "<Patch><Fixture First=\"Front\" Last=\"Left\" Manufacturer=\"Acme\"/></Patch>");
+        m_Folder.Put("list.csv", "ID,Make,Model,Mode,Univ,Addr,Label\n1,Acme,Spot,Basic,1,1,Front\n");
+    poImportCSV dialog(nullptr, patch, AdjustmentFile(kColumns));
+    dialog.Show();
+    luProcessPendingEvents();
+    wxGrid* grid = dialog.GetGrid();
+    wxClientDC dc(grid->GetGridColLabelWindow());
+    dc.SetFont(grid->GetLabelFont());
+    ASSERT_EQ(7, grid->GetNumberCols());
+    EXPECT_EQ("B\nManufacturer", grid->GetColLabelValue(1));
+    for (int column = 0; column < grid->GetNumberCols(); ++column)
+    {
+        const wxString caption = grid->GetColLabelValue(column);
+        SCOPED_TRACE(caption.ToStdString());
+        wxCoord width = 0, height = 0;
+        dc.GetMultiLineTextExtent(caption, &width, &height);
+        EXPECT_GT(grid->GetColSize(column), width);
+        EXPECT_GE(grid->GetColLabelSize(), height);
+    }
+}
+
+TEST_F(ImportWizard, TheXmlDialogLearnsAttributesOnly)
+{
+    const wxString patch = m_Folder.Put(
+        "patch.xml", "<Patch><Fixture First=\"Front\" Last=\"Left\" Manufacturer=\"Acme\"/></Patch>");
     poImportXML dialog(nullptr, patch, wxString());
     dialog.GetTree()->SelectItem(dialog.FindTreeItem("~Patch~Fixture~First"));
     dialog.GetTree()->SelectItem(dialog.FindTreeItem("~Patch~Fixture~Last"));
@@ -202,7 +234,8 @@ TEST_F(ImportWizard, TheXmlDialogLearnsAttributesOnly)
     dialog.GetTree()->SelectItem(dialog.FindTreeItem("~Patch~Fixture"));
     EXPECT_FALSE(dialog.Learn(poAdjustmentFile::FieldInfo));
     ASSERT_EQ(1u, m_Prompt.GetQuestions().size());
-    EXPECT_EQ("Please make sure only attributes are selected (Red items)", m_Prompt.GetQuestions()[0].m_Message);
+    EXPECT_EQ("Please make sure only attributes are selected (Red items)",
+              m_Prompt.GetQuestions()[0].m_Message);
     EXPECT_TRUE(dialog.GetSettings().m_Attributes[poAdjustmentFile::FieldInfo].IsEmpty());
     dialog.Reset();
     EXPECT_EQ("Name Attributes: Unknown", dialog.GetFieldLabel(poAdjustmentFile::FieldName)->GetLabel());
@@ -237,7 +270,8 @@ TEST_F(ImportWizard, AControlCharacterInACellKeepsTheAdjustmentFileReadable)
 
 TEST_F(ImportWizard, AnAdjustmentFileThatCannotBeReadIsReportedAndNeverOverwritten)
 {
-    const wxString patch = m_Folder.Put("list.csv", "ID,Make,Model,Mode,Univ,Addr,Label\n5,Acme,Spot,Basic,1,10,A\n");
+    const wxString patch =
+        m_Folder.Put("list.csv", "ID,Make,Model,Mode,Univ,Addr,Label\n5,Acme,Spot,Basic,1,10,A\n");
     const std::string kAliases = "<Universe_Aliases><Alias Import_Name=\"1\" Poltra_Name=\"Main\"/>"
                                  "</Universe_Aliases>";
     struct Case
@@ -256,8 +290,9 @@ TEST_F(ImportWizard, AnAdjustmentFileThatCannotBeReadIsReportedAndNeverOverwritt
          "<Poltrav4_Adjustment_File version=\"1.1\" type=\"csv\">" + std::string(kColumns) + kAliases +
              "<Layout_Hints Sheet=\"2\"/></Poltrav4_Adjustment_File>",
          "1.1"},
-        {"no version", "<Poltrav4_Adjustment_File type=\"csv\">" + std::string(kColumns) + kAliases +
-                           "</Poltrav4_Adjustment_File>",
+        {"no version",
+         "<Poltrav4_Adjustment_File type=\"csv\">" + std::string(kColumns) + kAliases +
+             "</Poltrav4_Adjustment_File>",
          "no version"},
         {"a separator byte above ASCII",
          "<Poltrav4_Adjustment_File version=\"1.0\" type=\"csv\">" + std::string(kColumns) + kAliases +
@@ -286,8 +321,8 @@ TEST_F(ImportWizard, AnAdjustmentFileThatCannotBeReadIsReportedAndNeverOverwritt
 
 TEST_F(ImportWizard, EditingBeforeThePatchListIsChosenKeepsTheRowsToSkip)
 {
-    const wxString adjustment =
-        AdjustmentFile("<Name_Columns><Column ID=\"2\"/></Name_Columns><Skip_Info skip_first=\"3\" skip_last=\"2\"/>");
+    const wxString adjustment = AdjustmentFile(
+        "<Name_Columns><Column ID=\"2\"/></Name_Columns><Skip_Info skip_first=\"3\" skip_last=\"2\"/>");
     // No patch list yet: the grid is one empty row.
     EXPECT_EQ(adjustment, EditOnPage("", adjustment, true,
                                      [](poImportDialog* dialog)
@@ -384,13 +419,15 @@ TEST_F(ImportWizard, AUniverseNamedWithDotsIsPatchedAndEveryUnpatchedFixtureIsRe
     EXPECT_EQ("-", Patch(FixtureById(4)));
     const wxString messages = Messages();
     EXPECT_NE(wxNOT_FOUND, messages.Find("2 fixtures are not patched")) << messages;
-    EXPECT_NE(wxNOT_FOUND, messages.Find("3 \"Rear\": its universe \"C\" is matched to no universe")) << messages;
+    EXPECT_NE(wxNOT_FOUND, messages.Find("3 \"Rear\": its universe \"C\" is matched to no universe"))
+        << messages;
     EXPECT_NE(wxNOT_FOUND, messages.Find("4 \"Far\"")) << messages;
 }
 
 TEST_F(ImportWizard, AnAliasFindsTheSameUniverseAmongUniversesOfOneName)
 {
-    const wxString patch = m_Folder.Put("list.csv", "ID,Make,Model,Mode,Univ,Addr,Label\n5,Acme,Spot,Basic,1,10,A\n");
+    const wxString patch =
+        m_Folder.Put("list.csv", "ID,Make,Model,Mode,Univ,Addr,Label\n5,Acme,Spot,Basic,1,10,A\n");
     const wxString adjustment = AdjustmentFile(kColumns);
     // The second Main of the list, the Art-Net one.
     PickUniverses({{"1", 2}});
@@ -410,7 +447,8 @@ TEST_F(ImportWizard, AnAliasKeepsItsUniverseWhateverTheArtNetNumbersShowAndWhate
     // 9 reads "10" counted from 1.
     AddUniverse(poUNIVERSE_TYPE_ARTNET, 16, "Stage");
     AddUniverse(poUNIVERSE_TYPE_ARTNET, 9, "Floor");
-    const wxString patch = m_Folder.Put("list.csv", "ID,Make,Model,Mode,Univ,Addr,Label\n5,Acme,Spot,Basic,1,10,A\n");
+    const wxString patch =
+        m_Folder.Put("list.csv", "ID,Make,Model,Mode,Univ,Addr,Label\n5,Acme,Spot,Basic,1,10,A\n");
     // Rows of the available list: Main, Side, Main, Stage, Floor.
     const long kStage = 3;
     for (const bool hexWhenPicked : {true, false})
@@ -450,22 +488,26 @@ TEST_F(ImportWizard, AnAliasKeepsItsUniverseWhateverTheArtNetNumbersShowAndWhate
 
 TEST_F(ImportWizard, AnImportThatMakesNoFixtureSaysWhy)
 {
-    const wxString patch = m_Folder.Put("list.csv", "ID,Label,Model,Univ,Addr\n1,Front,Spot,1,1\n2,Back,Spot,1,2\n");
+    const wxString patch =
+        m_Folder.Put("list.csv", "ID,Label,Model,Univ,Addr\n1,Front,Spot,1,1\n2,Back,Spot,1,2\n");
     const wxString adjustment = AdjustmentFile(
         "<ID_Columns><Column ID=\"0\"/></ID_Columns><Name_Columns><Column ID=\"1\"/></Name_Columns>"
-        "<Type_Columns><Column ID=\"2\"/></Type_Columns><Universe_Columns><Column ID=\"3\"/></Universe_Columns>"
+        "<Type_Columns><Column ID=\"2\"/></Type_Columns><Universe_Columns><Column "
+        "ID=\"3\"/></Universe_Columns>"
         "<Address_Columns><Column ID=\"4\"/></Address_Columns><Skip_Info skip_first=\"1\" skip_last=\"0\"/>");
     Import(patch, adjustment);
     EXPECT_EQ(0u, FixtureCount());
     const wxString messages = Messages();
-    EXPECT_NE(wxNOT_FOUND, messages.Find("2 rows of the patch list were read and 0 became fixtures")) << messages;
+    EXPECT_NE(wxNOT_FOUND, messages.Find("2 rows of the patch list were read and 0 became fixtures"))
+        << messages;
     EXPECT_NE(wxNOT_FOUND, messages.Find("no manufacturer column is learned")) << messages;
 }
 
 TEST_F(ImportWizard, AnEmptyNameCellGivesAnEmptyName)
 {
-    const wxString patch = m_Folder.Put("list.csv", "ID,Make,Model,Mode,Univ,Addr,Label\n"
-                                                    "5,Acme,Spot,Basic,1,10,\n6,Acme,Spot,Basic,1,20,Named\n");
+    const wxString patch =
+        m_Folder.Put("list.csv", "ID,Make,Model,Mode,Univ,Addr,Label\n"
+                                 "5,Acme,Spot,Basic,1,10,\n6,Acme,Spot,Basic,1,20,Named\n");
     PickUniverses({{"1", 0}});
     Import(patch, AdjustmentFile(kColumns));
     ASSERT_NE(nullptr, FixtureById(5));
@@ -475,16 +517,17 @@ TEST_F(ImportWizard, AnEmptyNameCellGivesAnEmptyName)
 
 TEST_F(ImportWizard, ASpreadsheetExportWithQuotesImportsEveryRow)
 {
-    const wxString patch =
-        m_Folder.Put("list.csv", "ID,Make,Model,Mode,Univ,Addr,Label\r\n"
-                                 "1,Acme,Spot,Basic,1,10,\"Spot \"\"left\"\"\"\r\n"
-                                 "2,Acme,Spot,Basic,1,20,\"12 Fresnel\r\n"
-                                 "3,Acme,Spot,Basic,1,30,\"Par, 64\"\r\n");
+    const wxString patch = m_Folder.Put("list.csv", "ID,Make,Model,Mode,Univ,Addr,Label\r\n"
+                                                    "1,Acme,Spot,Basic,1,10,\"Spot \"\"left\"\"\"\r\n"
+                                                    "2,Acme,Spot,Basic,1,20,\"12 Fresnel\r\n"
+                                                    "3,Acme,Spot,Basic,1,30,\"Par, 64\"\r\n");
     // CR LF line ends leave an empty row after every line.
     const wxString adjustment = AdjustmentFile(
-        "<ID_Columns><Column ID=\"0\"/></ID_Columns><Manufacturer_Columns><Column ID=\"1\"/></Manufacturer_Columns>"
+        "<ID_Columns><Column ID=\"0\"/></ID_Columns><Manufacturer_Columns><Column "
+        "ID=\"1\"/></Manufacturer_Columns>"
         "<Type_Columns><Column ID=\"2\"/></Type_Columns><Mode_Columns><Column ID=\"3\"/></Mode_Columns>"
-        "<Universe_Columns><Column ID=\"4\"/></Universe_Columns><Address_Columns><Column ID=\"5\"/></Address_Columns>"
+        "<Universe_Columns><Column ID=\"4\"/></Universe_Columns><Address_Columns><Column "
+        "ID=\"5\"/></Address_Columns>"
         "<Name_Columns><Column ID=\"6\"/></Name_Columns><Skip_Info skip_first=\"2\" skip_last=\"0\"/>");
     PickUniverses({{"1", 0}});
     Import(patch, adjustment);

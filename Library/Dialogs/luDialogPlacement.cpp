@@ -1,0 +1,43 @@
+#include "Library/Dialogs/luDialogPlacement.h"
+
+#include <wx/display.h>
+#include <wx/toplevel.h>
+
+#include <algorithm>
+
+wxRect luDialogPlacement::GetArea(const wxWindow* parent)
+{
+    int index = parent ? wxDisplay::GetFromWindow(parent) : wxNOT_FOUND;
+    if (index == wxNOT_FOUND)
+        index = 0;
+    return wxDisplay(static_cast<unsigned>(index)).GetClientArea();
+}
+
+wxSize luDialogPlacement::GetLargestClientSize(const wxWindow* parent)
+{
+    const wxRect area = GetArea(parent);
+    return wxSize(std::max(1, area.width - FrameWidth), std::max(1, area.height - FrameHeight));
+}
+
+void luDialogPlacement::Place(wxTopLevelWindow* dialog, wxSize clientSize)
+{
+    if (!dialog)
+        return;
+    wxWindow* parent = dialog->GetParent();
+    if (clientSize == wxDefaultSize)
+        clientSize = dialog->GetClientSize();
+    // Set as the inside: the toolkit then keeps it when it learns the
+    // frame, and places the dialog at once instead of after that answer.
+    dialog->SetClientSize(clientSize);
+
+    const wxRect area = GetArea(parent);
+    const wxRect around = parent && parent->IsShown() ? parent->GetScreenRect() : area;
+    const wxSize outer = dialog->GetSize();
+    wxPoint place(around.x + (around.width - outer.x) / 2, around.y + (around.height - outer.y) / 2);
+    // Inside the area, its top-left corner first.
+    place.x = std::max(area.x, std::min(place.x, area.GetRight() + 1 - outer.x - FrameWidth));
+    place.y = std::max(area.y, std::min(place.y, area.GetBottom() + 1 - outer.y - FrameHeight));
+    place.x = std::max(area.x, place.x);
+    place.y = std::max(area.y, place.y);
+    dialog->Move(place);
+}

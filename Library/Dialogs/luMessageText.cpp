@@ -1,0 +1,77 @@
+#include "Library/Dialogs/luMessageText.h"
+
+#include "Library/Dialogs/luDialogPlacement.h"
+
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toplevel.h>
+
+#include <algorithm>
+
+namespace
+{
+// The inside the dialog's sizer asks for, however large: the toolkit's
+// fitting size stops at the screen, which would hide how wide the text is.
+wxSize FittingInside(wxTopLevelWindow* dialog)
+{
+    return dialog->GetSizer() ? dialog->GetSizer()->GetMinSize() : dialog->GetClientSize();
+}
+
+// Wraps the text at its blanks so that no line is wider than the width;
+// the label keeps the message, the blanks where it breaks become line
+// ends.
+void WrapAt(wxStaticText* text, int width)
+{
+    if (text->GetBestSize().x <= width)
+        return;
+    text->Wrap(std::max(width, 1));
+    text->InvalidateBestSize();
+}
+} // namespace
+
+wxSize luMessageText::Fit(wxTopLevelWindow* dialog, wxStaticText* text, int readableWidth)
+{
+    if (!dialog || !text)
+        return wxSize();
+    const wxString message = text->GetLabel();
+    const wxSize largest = luDialogPlacement::GetLargestClientSize(dialog->GetParent());
+    wxSize needed = FittingInside(dialog);
+    // What the dialog needs besides the text's width: margins, an image.
+    const int besides = needed.x - text->GetBestSize().x;
+    int width = largest.x - besides;
+    if (readableWidth > 0)
+        width = std::min(width, readableWidth);
+    WrapAt(text, width);
+    needed = FittingInside(dialog);
+    if (needed.y <= largest.y)
+        return needed;
+
+    // Taller than the screen: the text scrolls in a view as high as the
+    // rest of the dialog leaves, beside its scroll bar.
+    int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, dialog);
+    if (bar <= 0)
+        bar = 16;
+    WrapAt(text, width - bar);
+    // How much taller than the screen's room the dialog is with the whole
+    // text in it: what the scrolled window takes off.
+    const int excess = FittingInside(dialog).y - largest.y;
+    // A text view scrolls a text of any length; the user can select and
+    // copy from it too.
+    wxWindow* panel = text->GetParent();
+    const wxSize textSize = text->GetBestSize();
+    const int line = std::max(1, text->GetCharHeight());
+    wxTextCtrl* view = new wxTextCtrl(panel, wxID_ANY, message, wxDefaultPosition, wxDefaultSize,
+                                      wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP | wxBORDER_NONE,
+                                      wxDefaultValidator, "scrolledText");
+    view->SetBackgroundColour(panel->GetBackgroundColour());
+    view->SetForegroundColour(panel->GetForegroundColour());
+    wxSizer* holder = text->GetContainingSizer();
+    if (holder)
+        holder->Replace(text, view, true);
+    text->Destroy();
+    const int height = std::max(textSize.y - std::max(excess, 0), LeastLines * line);
+    view->SetMinSize(wxSize(textSize.x + bar + ViewMargin, std::min(height, textSize.y)));
+    return FittingInside(dialog);
+}

@@ -37,33 +37,59 @@ public:
         static_cast<luReadWatch*>(watch)->OnReadable();
         return G_SOURCE_CONTINUE;
     }
+    // One call each time, kLowMilliseconds after the last ended: a call
+    // that takes longer leaves the loop nothing pending meanwhile.
+    static gboolean OnLowTurn(gpointer data)
+    {
+        luReadWatch* watch = static_cast<luReadWatch*>(data);
+        watch->m_LowSource = 0;
+        watch->OnReadable();
+        if (watch->m_Low && watch->m_LowSource == 0)
+            watch->m_LowSource = AddLowTurn(watch);
+        return G_SOURCE_REMOVE;
+    }
+    static unsigned AddLowTurn(luReadWatch* watch)
+    {
+        return g_timeout_add_full(kLowPriority, kLowMilliseconds, &OnLowTurn, watch, nullptr);
+    }
+    static _GSource* Watch(int handle, luReadWatch* watch)
+    {
+        GSource* source = g_unix_fd_source_new(handle, G_IO_IN);
+        g_source_set_priority(source, G_PRIORITY_DEFAULT);
+        // The source calls its function as a GUnixFDSourceFunc.
+        g_source_set_callback(source, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(&OnSource)),
+                              watch, nullptr);
+        g_source_attach(source, nullptr);
+        return source;
+    }
+    static void Unwatch(_GSource*& source)
+    {
+        if (!source)
+            return;
+        g_source_destroy(source);
+        g_source_unref(source);
+        source = nullptr;
+    }
 };
 
 luReadWatch::luReadWatch(int handle, std::function<bool()> read, int restMilliseconds)
     : m_Read(std::move(read)), m_RestMilliseconds(restMilliseconds < 1 ? 1 : restMilliseconds),
-      m_RestTimer(new RestTimer(this))
+      m_RestTimer(new RestTimer(this)), m_Handle(handle)
 {
     // Only the toolkit's loop runs the sources of the main context; a
     // program without one reads on its own timer.
     if (handle < 0 || !wxTheApp || !wxTheApp->IsGUI())
         return;
-    m_Source = g_unix_fd_source_new(handle, G_IO_IN);
-    g_source_set_priority(m_Source, G_PRIORITY_DEFAULT);
-    // The source calls its function as a GUnixFDSourceFunc.
-    g_source_set_callback(m_Source,
-                          reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(&Dispatcher::OnSource)),
-                          this, nullptr);
-    g_source_attach(m_Source, nullptr);
+    m_CanWatch = true;
+    m_Source = Dispatcher::Watch(handle, this);
 }
 
 luReadWatch::~luReadWatch()
 {
     m_RestTimer->Stop();
-    if (m_Source)
-    {
-        g_source_destroy(m_Source);
-        g_source_unref(m_Source);
-    }
+    Dispatcher::Unwatch(m_Source);
+    if (m_LowSource)
+        g_source_remove(m_LowSource);
 }
 
 void luReadWatch::OnReadable()
@@ -95,12 +121,23 @@ void luReadWatch::OnReadable()
 
 void luReadWatch::SetLow(bool low)
 {
-    if (low == m_Low || !m_Source)
+    if (low == m_Low || !m_CanWatch)
         return;
     m_Low = low;
-    g_source_set_priority(m_Source, low ? kLowPriority : G_PRIORITY_DEFAULT);
+    // A source may be removed from within its own call.
     if (low)
+    {
+        Dispatcher::Unwatch(m_Source);
+        m_LowSource =
+            g_timeout_add_full(kLowPriority, kLowMilliseconds, &Dispatcher::OnLowTurn, this, nullptr);
         m_RestTimer->Start(m_RestMilliseconds);
+    }
     else
+    {
+        if (m_LowSource)
+            g_source_remove(m_LowSource);
+        m_LowSource = 0;
+        m_Source = Dispatcher::Watch(m_Handle, this);
         m_RestTimer->Stop();
+    }
 }

@@ -16,34 +16,29 @@ int64_t poReceivePass::Now() const
         .count();
 }
 
-bool poReceivePass::IsResting() const
-{
-    if (!m_Resting)
-        return false;
-    const int64_t now = Now();
-    // A clock set back ends the rest.
-    return now >= m_RestFrom && now - m_RestFrom < kRestMilliseconds;
-}
-
 poReceivePass::Outcome poReceivePass::Run(const Read& read, const Handle& handle, const Sender& sender)
 {
     m_Drops.Tick();
     Outcome outcome;
-    if (IsResting())
-    {
-        outcome.m_Done = false;
-        m_LastPassDone = false;
-        return outcome;
-    }
-    m_Resting = false;
     m_LastPassDone = false;
     const int64_t start = Now();
+    if (m_Sifting)
+        FollowWindow(start);
+    if (m_Sifting)
+    {
+        outcome.m_Done = false;
+        Sift(read, handle, sender, start + kSiftMilliseconds, &outcome);
+        m_Drops.Tick();
+        return outcome;
+    }
+    int64_t now = start;
     bool outOfTime = false;
     for (;;)
     {
         if (outcome.m_Handled >= m_MostHandled)
             break;
-        if (Now() - start >= kHandleMilliseconds)
+        now = Now();
+        if (now - start >= kHandleMilliseconds)
         {
             outOfTime = true;
             break;
@@ -56,26 +51,117 @@ poReceivePass::Outcome poReceivePass::Run(const Read& read, const Handle& handle
         handle();
         ++outcome.m_Handled;
     }
-    // What still waits came faster than it could be handled: a flood. A
-    // pass that a few dear datagrams (or a stalled machine) cut short drops
-    // nothing; what waits is handled by the next pass.
     outcome.m_Done = false;
-    // A pass that reached its count with time left drops nothing either:
-    // what waits could be handled, and is, by the next pass.
+    // A pass that a few dear datagrams (or a stalled machine) cut short
+    // drops nothing; what waits is handled by the next pass. Nor does one
+    // that reached its count with time left: what waits could be handled,
+    // and is, by the next pass.
     if (!outOfTime || outcome.m_Handled < kFewestForAFlood)
         return outcome;
-    while (Now() - start < kPassMilliseconds && read())
+    // What still waits came faster than it could be handled: a flood. The
+    // others' share of this first window went to this pass already.
+    m_Sifting = true;
+    StartWindow(now);
+    m_Others.m_Used = kShareMilliseconds;
+    Sift(read, handle, sender, start + kPassMilliseconds, &outcome);
+    m_Drops.Tick();
+    return outcome;
+}
+
+void poReceivePass::Sift(const Read& read, const Handle& handle, const Sender& sender, int64_t deadline,
+                         Outcome* outcome)
+{
+    m_Others.m_PassFrom = -1;
+    m_Further.m_PassFrom = -1;
+    for (size_t i = 0; i < m_SharesUsed; ++i)
+        m_Shares[i].m_PassFrom = -1;
+    // The time from one look at the clock to the next goes to the share of
+    // the datagram handled in between: one look for each datagram.
+    Share* charged = nullptr;
+    int64_t last = 0;
+    for (;;)
     {
-        ++outcome.m_Dropped;
+        const int64_t now = Now();
+        if (charged)
+        {
+            charged->m_Used += now - last;
+            charged = nullptr;
+        }
+        FollowWindow(now);
+        // A flood that ended leaves what waits to the next pass, which
+        // handles everything again.
+        if (!m_Sifting || now >= deadline || !read())
+            return;
+        const bool named = sender && m_Wanted;
+        const uint32_t from = named ? sender() : 0;
+        Share* share = ShareOf(named && m_Wanted(from), from);
+        // A pass handles a share's datagrams within a millisecond of its
+        // first: what came while they were handled is read before the next
+        // ones, so that the system's queue does not fill behind a flood an
+        // item of the show sends, and a node's few answers in a row are all
+        // handled.
+        const bool inBurst = share->m_PassFrom < 0 || now - share->m_PassFrom < kBurstMilliseconds;
+        if (inBurst && share->m_Used < kShareMilliseconds)
+        {
+            if (share->m_PassFrom < 0)
+                share->m_PassFrom = now;
+            handle();
+            ++outcome->m_Handled;
+            charged = share;
+            last = now;
+            continue;
+        }
+        ++outcome->m_Dropped;
+        ++m_WindowDrops;
         if (sender)
-            m_Drops.Add(1, sender());
+            m_Drops.Add(1, named ? from : sender());
         else
             m_Drops.Add(1);
     }
-    m_Drops.Tick();
-    // Only a flood rests the reader: after a pass that a slow handler (a
-    // question put to the user) cut short, the next one reads at once.
-    m_Resting = true;
-    m_RestFrom = Now();
-    return outcome;
+}
+
+void poReceivePass::FollowWindow(int64_t now)
+{
+    // A clock set back begins a window.
+    if (now < m_WindowStart)
+    {
+        StartWindow(now);
+        return;
+    }
+    if (now - m_WindowStart < kRestMilliseconds)
+        return;
+    // A window without a drop, or one long gone with nothing read since:
+    // the flood is over.
+    if (m_WindowDrops == 0 || now - m_WindowStart >= 2 * kRestMilliseconds)
+    {
+        m_Sifting = false;
+        return;
+    }
+    StartWindow(now);
+}
+
+void poReceivePass::StartWindow(int64_t now)
+{
+    m_WindowStart = now;
+    m_WindowDrops = 0;
+    m_Others.m_Used = 0;
+    m_Further.m_Used = 0;
+    m_SharesUsed = 0;
+}
+
+poReceivePass::Share* poReceivePass::ShareOf(bool wanted, uint32_t sender)
+{
+    if (!wanted)
+        return &m_Others;
+    for (size_t i = 0; i < m_SharesUsed; ++i)
+    {
+        if (m_Shares[i].m_Sender == sender)
+            return &m_Shares[i];
+    }
+    if (m_SharesUsed == m_Shares.size())
+        return &m_Further;
+    Share& share = m_Shares[m_SharesUsed++];
+    share = Share();
+    share.m_Sender = sender;
+    return &share;
 }

@@ -4,24 +4,44 @@
 
 #include <wx/string.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 
 // The GUI thread's turn at the datagrams waiting on one of its sockets, so
 // that no stream of datagrams, at any rate and from any sender, holds the
-// GUI thread longer than a quarter of a second.
+// GUI thread longer than a quarter of a second, and none hides the answers
+// the technician waits for.
 //
 // A pass handles what waits, oldest first, for at most kHandleMilliseconds
 // and at most its count of datagrams. When it handled a flood's worth
-// (kFewestForAFlood) and more still waits, the rest is read and dropped for
-// at most the rest of kPassMilliseconds, so that the next pass begins with
-// what is new rather than with what waited behind the flood; the drops are
-// counted and said in the log at most once a minute (poDropCount), and
-// passes read nothing for kRestMilliseconds. A pass that had to stop says
-// so (the socket's watch then rests, luReadWatch, and the window draws and
-// takes its input); one that a few slow datagrams cut short drops nothing
-// and leaves what waits to the next pass.
+// (kFewestForAFlood) and more still waits, the socket is flooded: from then
+// on passes sift. A sifting pass reads everything that waits (reading and
+// asking who sent a datagram is cheap; handling it is what costs), for at
+// most kPassMilliseconds from the start of the pass that found the flood and
+// kSiftMilliseconds for each pass after it, and handles a datagram only
+// while its sender's share of the handling time is left: each sender the
+// owner wants (SetWanted: one whose answer it awaits, an item of the show)
+// has kShareMilliseconds of every kRestMilliseconds to itself, and all
+// other senders share as much among them; and a pass handles a share's
+// datagrams only within kBurstMilliseconds of its first, so that what came
+// while they were handled is read before more (a sifting pass is short, and
+// the watch calls the next one as soon as nothing more urgent waits). The
+// rest is dropped, counted and said in the log at most once a minute
+// (poDropCount). So the answers of a node being configured or updated are
+// handled while another sender floods the port, and the socket is emptied
+// fast enough that the system's queue does not overflow with what a pass
+// left unread. The flood is over, and
+// passes handle everything again, once a whole kRestMilliseconds went by
+// without a drop. A sifting pass tells its owner it is not done (the
+// socket's watch then reads only when the window has drawn and taken its
+// input, luReadWatch). A pass that a few slow datagrams cut short drops
+// nothing and leaves what waits to the next pass.
+//
+// What the pass keeps is fixed in size: the drop count and its senders
+// (poDropSenders), and the handling time of kTrackedSenders wanted senders
+// (one more place shared by any further ones).
 //
 // GUI thread only.
 class poReceivePass
@@ -29,9 +49,20 @@ class poReceivePass
 public:
     static constexpr int64_t kHandleMilliseconds = 100;
     static constexpr int64_t kPassMilliseconds = 200;
+    // The window of the shares, and how long a flood lasts at least.
     static constexpr int64_t kRestMilliseconds = 100;
+    // The longest a sifting pass holds the thread.
+    static constexpr int64_t kSiftMilliseconds = 50;
+    // What each wanted sender, and all others together, may take of every
+    // window while the socket is flooded.
+    static constexpr int64_t kShareMilliseconds = 25;
+    // How long after its first datagram a sifting pass handles more of a
+    // share.
+    static constexpr int64_t kBurstMilliseconds = 1;
     // A pass cut short after handling fewer drops nothing.
     static constexpr size_t kFewestForAFlood = 64;
+    // Wanted senders whose time is counted on its own within a window.
+    static constexpr size_t kTrackedSenders = 16;
 
     // Milliseconds on a steady clock.
     typedef std::function<int64_t()> Clock;
@@ -42,13 +73,18 @@ public:
     typedef std::function<void()> Handle;
     // The IPv4 address that sent the datagram just read.
     typedef std::function<uint32_t()> Sender;
+    // Whether datagrams from that IPv4 address are handled in a flood: the
+    // program awaits an answer from it, or it is an item of the show. Asked
+    // once for each datagram read while sifting; it must be cheap (a
+    // lookup, never a walk).
+    typedef std::function<bool(uint32_t sender)> Wanted;
 
     struct Outcome
     {
         size_t m_Handled = 0;
         size_t m_Dropped = 0;
         // Nothing was left waiting: the watch may go on. False for a pass
-        // cut short and for one that rested.
+        // cut short and for every pass while the socket is flooded.
         bool m_Done = true;
     };
 
@@ -57,26 +93,54 @@ public:
 
     // Tests give a clock of their own; null gives the steady clock back.
     void SetClock(const Clock& clock) { m_Clock = clock; }
+    // Null: no sender is wanted (all share the others' time).
+    void SetWanted(const Wanted& wanted) { m_Wanted = wanted; }
 
-    // sender names who sent what is dropped, for the log line; null: no
-    // sender is named.
+    // sender names who sent what is read while sifting, for the shares and
+    // for the log line; null: no sender is named, and none is wanted.
     Outcome Run(const Read& read, const Handle& handle, const Sender& sender = nullptr);
 
-    // A pass was cut short less than kRestMilliseconds ago.
-    bool IsResting() const;
+    // The socket is flooded: passes sift.
+    bool IsResting() const { return m_Sifting; }
     // The last pass read everything that waited (its Outcome's m_Done): a
-    // socket's watch rests when it did not.
+    // socket's watch reads at a lower priority when it did not.
     bool LastPassDone() const { return m_LastPassDone; }
     size_t GetMostHandled() const { return m_MostHandled; }
     uint64_t GetDroppedCount() const { return m_Drops.GetTotal(); }
 
 private:
+    struct Share
+    {
+        uint32_t m_Sender = 0;
+        int64_t m_Used = 0;
+        // When the pass handled the share's first datagram; -1: none yet.
+        int64_t m_PassFrom = -1;
+    };
+
     int64_t Now() const;
+    // Reads and handles or drops until the deadline; the outcome is added
+    // to.
+    void Sift(const Read& read, const Handle& handle, const Sender& sender, int64_t deadline,
+              Outcome* outcome);
+    // Begins a new window when the current one is over; ends the flood
+    // when a whole window went by without a drop.
+    void FollowWindow(int64_t now);
+    void StartWindow(int64_t now);
+    // The share of the datagram's sender: a wanted sender's own, or the
+    // others'.
+    Share* ShareOf(bool wanted, uint32_t sender);
 
     poDropCount m_Drops;
     size_t m_MostHandled;
     Clock m_Clock;
-    bool m_Resting = false;
+    Wanted m_Wanted;
+    bool m_Sifting = false;
     bool m_LastPassDone = true;
-    int64_t m_RestFrom = 0;
+    int64_t m_WindowStart = 0;
+    uint64_t m_WindowDrops = 0;
+    Share m_Others;
+    std::array<Share, kTrackedSenders> m_Shares{};
+    size_t m_SharesUsed = 0;
+    // The share of the wanted senders beyond those tracked.
+    Share m_Further;
 };

@@ -2,6 +2,7 @@
 
 #include "Platform/luIpv4Address.h"
 #include "Platform/luUdpSocket.h"
+#include "tests/support/luSimFlood.h"
 #include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -136,4 +138,47 @@ TEST(luReadWatch, AWatchThatTookEverythingReadsTheNextDatagramAtOnce)
         EXPECT_TRUE(luRunEventLoopUntil([&] { return read == i; }, 5000)) << i;
         EXPECT_FALSE(watch.IsResting());
     }
+}
+
+// A watch whose function stops with more waiting (as a pass does in a
+// flood) goes on reading whenever the loop has drawn: the socket's queue,
+// a few hundred datagrams, does not overflow with 20,000 a second, so the
+// answers among them are not lost with the flood.
+TEST(luReadWatch, AFloodIsReadAsItComesWhileTheLoopDraws)
+{
+    luUdpSocket receiver;
+    ASSERT_TRUE(receiver.Open());
+    ASSERT_TRUE(receiver.Bind(luIpv4Address::kLoopback, 0));
+    Turns turns;
+    const guint drawing =
+        g_timeout_add_full(kDrawingPriority, kFrameMilliseconds, &Turns::OnDrawingTurn, &turns, nullptr);
+    uint64_t read = 0;
+    {
+        luReadWatch watch(
+            receiver.GetHandle(),
+            [&]
+            {
+                turns.m_Order += 'r';
+                // A millisecond of reading at most, then more may wait.
+                const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+                uint8_t buffer[64];
+                luUdpSocket::Datagram datagram;
+                while (std::chrono::steady_clock::now() < until &&
+                       receiver.ReadWaiting(buffer, sizeof(buffer), &datagram) == luReceiveStatus::Received)
+                    ++read;
+                return false;
+            },
+            30);
+        ASSERT_TRUE(watch.CanWatch());
+        // 20,000 a second for a second, stopping by itself within 5 s.
+        luSimFlood flood(0x7F000009, receiver.GetLocalPort(), std::vector<uint8_t>(64, 1), 20000, 20000,
+                         5000);
+        ASSERT_TRUE(flood.IsRunning());
+        EXPECT_TRUE(
+            luRunEventLoopUntil([&] { return !flood.IsRunning() && read >= flood.GetSent(); }, 10000));
+        EXPECT_GE(read, flood.GetSent() * 95 / 100) << "of " << flood.GetSent();
+        EXPECT_TRUE(watch.IsResting());
+        EXPECT_GE(turns.Count('d'), 20u) << "the loop drew between reads";
+    }
+    g_source_remove(drawing);
 }

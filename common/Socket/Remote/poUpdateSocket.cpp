@@ -41,6 +41,7 @@ poUpdateSocket::poUpdateSocket(wxWindow* frame, int id, uint16_t port)
       m_Pass(_("Update-protocol datagrams came faster than the program could take them: %llu dropped"),
              kMostPerPass)
 {
+    m_Pass.SetWanted([this](uint32_t sender) { return IsAwaited(sender); });
     if (!m_Socket.Open())
         ShowMessage("socket error", "Message");
     else
@@ -285,6 +286,15 @@ void poUpdateSocket::OnQueryReply(uint32_t sender, const uint8_t* data, size_t s
     default:
         break;
     }
+}
+
+bool poUpdateSocket::IsAwaited(uint32_t sender) const
+{
+    // A scan awaits every device's answer, a run its target's.
+    if (m_State == UPDATE_SCANNING || (m_State != UPDATE_IDLE && sender == m_Target))
+        return true;
+    const poNetworkItemIndex* index = poNetworkItemIndex::Of(g_Pool);
+    return index && !index->AtAddress(sender).empty();
 }
 
 poVRKNode* poUpdateSocket::RecordDevice(uint32_t sender, const uint8_t* data, size_t size)

@@ -159,10 +159,14 @@ public:
     // Reads and handles the datagrams waiting on the socket in one pass
     // bounded by time and count (poReceivePass: at most kMostPerPass);
     // returns how many were handled. What the pass could not take is
-    // dropped and counted.
+    // dropped and counted; in a flood, what IsAwaited names is handled.
     int ProcessWaiting();
     static constexpr size_t kMostPerPass = 4096;
     poReceivePass& GetPass() { return m_Pass; }
+    // Whether the updater waits for what the address sends: every answer
+    // while a scan runs, the target's during a run, and what an item of
+    // the show sends.
+    bool IsAwaited(uint32_t sender) const;
     // One datagram from sender (numeric form), checked against its length,
     // that arrived then (Now() when kArrivedNow).
     void HandleDatagram(const uint8_t* data, size_t size, uint32_t sender, int64_t arrival = kArrivedNow);

@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <map>
 #include <limits>
+#include <map>
+#include <vector>
 
 namespace
 {
@@ -165,30 +168,197 @@ TEST_F(PassFixture, APassASlowHandlerCutShortLeavesTheRestToTheNextPass)
     EXPECT_EQ(0u, m_Pass.GetDroppedCount());
 }
 
-// After a pass cut short, passes read nothing for the rest's time, so that
-// the window gets the thread; then reading goes on.
-TEST_F(PassFixture, APassCutShortIsFollowedByARest)
+// After a pass that found a flood, passes go on reading what waits (the
+// system's queue would drop what they left), handle others' datagrams only
+// within their share of each window and drop the rest; once a whole window
+// went by without a drop, everything is handled again.
+TEST_F(PassFixture, AfterAFloodPassesSiftUntilAWindowGoesByWithoutADrop)
 {
     m_Waiting = kEndless;
     m_HandleCost = 1000;
     ASSERT_FALSE(Run().m_Done);
+    ASSERT_TRUE(m_Pass.IsResting());
     m_Reads = 0;
-    m_Micros += (poReceivePass::kRestMilliseconds - 1) * 1000;
-    const poReceivePass::Outcome resting = Run();
-    EXPECT_FALSE(resting.m_Done);
-    EXPECT_EQ(0u, resting.m_Handled);
-    EXPECT_EQ(0u, m_Reads) << "nothing is read while resting";
-    m_Micros += 1000;
+    m_Micros += 10000;
+    const poReceivePass::Outcome sifting = Run();
+    EXPECT_FALSE(sifting.m_Done);
+    EXPECT_GT(m_Reads, 1000u) << "what waits is read while the flood lasts";
+    EXPECT_LE(sifting.m_Handled, 1u) << "one of the others' share, then what came meanwhile is read";
+    EXPECT_EQ(m_Reads, sifting.m_Handled + sifting.m_Dropped);
+    EXPECT_LE(m_Took, poReceivePass::kSiftMilliseconds * 1000 + m_HandleCost + m_ReadCost);
+    EXPECT_TRUE(m_Pass.IsResting());
+    // The flood stops: a window goes by without a drop, and then everything
+    // is handled again.
+    m_HandleCost = 100;
+    m_Waiting = 0;
+    m_Micros += poReceivePass::kRestMilliseconds * 1000;
+    EXPECT_FALSE(Run().m_Done);
+    EXPECT_TRUE(m_Pass.IsResting()) << "the window before had drops";
     m_Waiting = 3;
+    m_Micros += poReceivePass::kRestMilliseconds * 1000;
     const poReceivePass::Outcome after = Run();
     EXPECT_TRUE(after.m_Done);
     EXPECT_EQ(3u, after.m_Handled);
     EXPECT_FALSE(m_Pass.IsResting());
-    // A clock set back ends a rest.
+    // A clock set back begins a window; the flood ends all the same.
     m_Waiting = kEndless;
+    m_HandleCost = 1000;
     Run();
+    ASSERT_TRUE(m_Pass.IsResting());
     m_Micros -= 3600000000;
+    m_Waiting = 0;
+    Run();
+    m_Micros += poReceivePass::kRestMilliseconds * 1000;
+    EXPECT_TRUE(Run().m_Done);
     EXPECT_FALSE(m_Pass.IsResting());
+}
+
+namespace
+{
+// A socket on the test's clock that datagrams reach at set intervals from
+// a flooder and from a node, and whose queue, like the system's, holds 256
+// of them and loses what comes while it is full. Handling a flooder's
+// datagram costs a millisecond, a node's a tenth of that.
+struct FloodedSocket
+{
+    static constexpr size_t kQueue = 256;
+    struct Datagram
+    {
+        uint32_t m_Sender;
+        int64_t m_Arrival;
+    };
+
+    explicit FloodedSocket(int64_t* micros) : m_Micros(micros) {}
+
+    // What arrived by now joins the queue, or is lost when it is full.
+    void Deliver()
+    {
+        for (;;)
+        {
+            const bool flood = m_NextFlood <= m_NextNode;
+            int64_t& next = flood ? m_NextFlood : m_NextNode;
+            if (next > *m_Micros || next >= m_End)
+                return;
+            const uint32_t sender = flood ? kFlooder : kNode;
+            if (!flood)
+                ++m_NodeSent;
+            if (m_Queue.size() < kQueue)
+                m_Queue.push_back(Datagram{sender, next});
+            else if (!flood)
+                m_NodeLost.push_back(next);
+            next += flood ? m_FloodGap : m_NodeGap;
+        }
+    }
+    bool Read()
+    {
+        *m_Micros += 2;
+        Deliver();
+        if (m_Queue.empty())
+            return false;
+        m_Current = m_Queue.front();
+        m_Queue.pop_front();
+        return true;
+    }
+    void Handle()
+    {
+        if (m_Current.m_Sender == kNode)
+        {
+            *m_Micros += 100;
+            ++m_NodeHandled;
+        }
+        else
+        {
+            *m_Micros += 1000;
+            ++m_FloodHandled;
+        }
+    }
+
+    static constexpr uint32_t kFlooder = 0x0A000001; // 10.0.0.1
+    static constexpr uint32_t kNode = 0x0A000002;    // 10.0.0.2
+    int64_t* m_Micros;
+    std::deque<Datagram> m_Queue;
+    Datagram m_Current{0, 0};
+    int64_t m_FloodGap = 100; // 10,000 a second
+    int64_t m_NodeGap = 20000;
+    int64_t m_NextFlood = 0;
+    int64_t m_NextNode = 0;
+    int64_t m_End = std::numeric_limits<int64_t>::max();
+    size_t m_NodeSent = 0;
+    size_t m_NodeHandled = 0;
+    size_t m_FloodHandled = 0;
+    // When the node's datagrams that found the queue full arrived.
+    std::vector<int64_t> m_NodeLost;
+};
+} // namespace
+
+// While a sender floods the socket, the datagrams of a sender the program
+// awaits answers from (or an item of the show) are handled, each as it
+// comes, however the flood is made up: others are dropped beyond their
+// share, and the socket is read fast enough that its queue does not fill.
+// Only the first pass, which finds the flood, may miss them. No pass holds
+// the thread a quarter second.
+TEST_F(PassFixture, AWantedSendersDatagramsAreHandledAmidAFlood)
+{
+    struct Case
+    {
+        const char* what;
+        int64_t floodGap;   // microseconds between the flooder's datagrams
+        bool flooderWanted; // the flooder is an item of the show too
+    };
+    const Case kCases[] = {
+        {"a stranger floods at 10,000 a second", 100, false},
+        {"a stranger floods at 50,000 a second", 20, false},
+        {"an item of the show floods at 10,000 a second", 100, true},
+    };
+    for (const Case& c : kCases)
+    {
+        poReceivePass pass("%llu dropped", 4096);
+        pass.SetClock([this] { return m_Micros / 1000; });
+        FloodedSocket socket(&m_Micros);
+        const int64_t begin = m_Micros;
+        socket.m_NextFlood = socket.m_NextNode = begin;
+        socket.m_FloodGap = c.floodGap;
+        socket.m_End = begin + 3000000;
+        pass.SetWanted(
+            [&](uint32_t sender)
+            {
+                return sender == FloodedSocket::kNode ||
+                       (c.flooderWanted && sender == FloodedSocket::kFlooder);
+            });
+        int64_t longest = 0;
+        int64_t firstPassEnd = 0;
+        uint64_t dropped = 0;
+        while (m_Micros < socket.m_End + 300000)
+        {
+            const int64_t start = m_Micros;
+            const poReceivePass::Outcome outcome =
+                pass.Run([&] { return socket.Read(); }, [&] { socket.Handle(); },
+                         [&] { return socket.m_Current.m_Sender; });
+            dropped += outcome.m_Dropped;
+            longest = std::max(longest, m_Micros - start);
+            if (firstPassEnd == 0)
+                firstPassEnd = m_Micros;
+            // The loop's turn: the window draws and takes its input for 2 ms,
+            // then the socket is read again.
+            m_Micros += 2000;
+            socket.Deliver();
+        }
+        EXPECT_GT(dropped, 1000u) << c.what << ": a flood too much to handle";
+        EXPECT_LT(longest, 250000) << c.what;
+        EXPECT_EQ(150u, socket.m_NodeSent) << c.what;
+        for (int64_t lost : socket.m_NodeLost)
+            EXPECT_LT(lost, firstPassEnd)
+                << c.what << ": lost in the queue " << (lost - begin) / 1000 << " ms in";
+        // Only those that came during the pass that found the flood may be
+        // missing.
+        EXPECT_GE(socket.m_NodeHandled, 150u - static_cast<size_t>((firstPassEnd - begin) / 20000) - 1)
+            << c.what;
+        // The flooder was given no more than its share of each window (and
+        // the first pass), even as an item of the show.
+        const int64_t windows = (socket.m_End - begin) / (poReceivePass::kRestMilliseconds * 1000) + 2;
+        EXPECT_LE(socket.m_FloodHandled, static_cast<size_t>(100 + windows * (poReceivePass::kShareMilliseconds + 2)))
+            << c.what;
+    }
 }
 
 // What was dropped is said in the log at once, then at most once a minute

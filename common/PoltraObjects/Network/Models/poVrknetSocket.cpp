@@ -39,6 +39,15 @@ poVrknetSocket::poVrknetSocket()
     : m_Pass(_("Node-protocol datagrams came faster than the program could take them: %llu dropped"),
              kMostPerPass)
 {
+    // In a flood, what the show's items send (the answers of the nodes
+    // whose requests are in flight among it) is handled; other senders
+    // share what time is left.
+    m_Pass.SetWanted(
+        [this](uint32_t sender)
+        {
+            const poNetworkItemIndex* index = poNetworkItemIndex::Of(m_Pool);
+            return index && (!index->AtAddress(sender).empty() || index->FirstWithSender(sender));
+        });
 }
 
 poVrknetSocket::~poVrknetSocket() = default;

@@ -61,8 +61,9 @@ public:
     bool OnSocketEvent();
     // Handles the datagrams that are waiting in one pass bounded by time
     // and count (at most kMostPerPass of them); what the pass cannot take
-    // is dropped and counted. False when the pass left datagrams it could
-    // not take, or rests after such a pass.
+    // is dropped and counted; in a flood, what the show's items send is
+    // handled. False when the pass left datagrams it could not take, or
+    // while the port is flooded.
     bool ProcessWaiting();
     static constexpr int kMostPerPass = 4096;
     poReceivePass& GetPass() { return m_Pass; }

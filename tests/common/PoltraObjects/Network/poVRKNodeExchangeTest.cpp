@@ -9,6 +9,7 @@
 #include "common/PoltraObjects/Network/poVRKNode.h"
 #include "tests/support/luDialogTestHelpers.h"
 #include "tests/support/luScreenshot.h"
+#include "tests/support/luSimFlood.h"
 #include "tests/support/luSimNode.h"
 #include "tests/support/luTestApp.h"
 #include "tests/support/luWindowMapped.h"
@@ -17,7 +18,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <chrono>
 #include <random>
+#include <string>
+#include <thread>
 
 using namespace poNodeProtocol;
 
@@ -524,6 +528,94 @@ TEST_F(NodeExchange, RandomDatagramsAtTheSocketAreDropped)
         m_Socket.ProcessWaiting();
     }
     EXPECT_TRUE(m_Pool.Contains(node));
+}
+
+// A second address floods the port with chat messages, more than the
+// program can take (each costs the chat pane 200 microseconds here, so that
+// 5,000 a second fill the GUI thread and the flood of 10,000 a second is
+// dropped): the node's answers are handled amid the flood, and its
+// configuration is read, written and verified as without it.
+TEST_F(NodeExchange, ReadProgramAndVerifyCompleteWhileASecondAddressFloodsThePort)
+{
+    m_Socket.SetChatHandler(
+        [](const wxString&, const wxString&)
+        {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+            while (std::chrono::steady_clock::now() < until)
+            {
+            }
+        });
+    SimPorts(*m_SimA);
+    m_SimA->m_Password = "pw";
+    m_SimA->m_Name = "Stage Left";
+    poVRKNode* node = AddNode(kSimA, "Stage Left");
+    node->SetGeneration(3);
+    node->SetStatus(poITEM_STATUS_ONLINE);
+    std::vector<uint8_t> chat(kChatSize, 0);
+    BuildChat("flood", chat.data());
+    // At most 30 s and 300,000 datagrams.
+    luSimFlood flood(0x7F000009, m_Socket.GetLocalPort(), chat, 10000, 300000, 30000);
+    ASSERT_TRUE(flood.IsRunning());
+    // The flood is found as it is, too much to handle, once a pass's worth
+    // of it has come (within 10 s).
+    for (int i = 0; i < 500 && !m_Socket.GetPass().IsResting(); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Run(50, {node});
+    }
+    ASSERT_TRUE(m_Socket.GetPass().IsResting()) << "a flood the program cannot take";
+    const uint64_t droppedBefore = m_Socket.GetPass().GetDroppedCount();
+    const auto start = std::chrono::steady_clock::now();
+    // Ticks of 50 ms of test time, each with ten turns of the socket's
+    // watch a real millisecond or more apart, so that the flood goes on
+    // between the reads as it does in the program.
+    const auto runUntilIdle = [&]
+    {
+        for (int t = 0; t < 5000 && node->GetPendingKind() != poEXCHANGE_NONE; t += 50)
+        {
+            node->OnTick(50);
+            for (int turn = 0; turn < 10; ++turn)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                m_SimA->Process();
+                m_Socket.ProcessWaiting();
+            }
+        }
+    };
+
+    node->ReadConfiguration();
+    runUntilIdle();
+    const auto read = std::chrono::steady_clock::now();
+    EXPECT_EQ(poITEM_STATUS_ONLINE, node->GetStatus());
+    EXPECT_TRUE(node->GetPort(0)->IsSoftpatch()) << "the read ended";
+    EXPECT_EQ(poPORT_RELATION_INPUT, node->GetPort(1)->GetUniverseRelation(5, poUNIVERSE_TYPE_SACN));
+    EXPECT_EQ("V 3.10", node->GetSoftwareVersion());
+
+    auto* port1 = dynamic_cast<poBidirectionalPortProperty*>(node->GetPort(1));
+    ASSERT_NE(nullptr, port1);
+    ASSERT_TRUE(port1->SetConfigString("-"));
+    node->SetBacklight(6);
+    node->SetUnsentChanges(true);
+    node->ProgramConfiguration();
+    runUntilIdle();
+    EXPECT_FALSE(node->HasUnsentChanges());
+    EXPECT_EQ(6, m_SimA->m_Backlight);
+    EXPECT_EQ(0, m_SimA->m_Ports[1].m_Config.m_Type) << "disabled";
+    node->VerifyConfiguration();
+    runUntilIdle();
+    const auto verified = std::chrono::steady_clock::now();
+    EXPECT_FALSE(node->IsMismatchPending());
+    EXPECT_EQ(poITEM_STATUS_ONLINE, node->GetStatus());
+    EXPECT_TRUE(flood.IsRunning()) << "the flood lasted";
+    EXPECT_GT(m_Socket.GetPass().GetDroppedCount(), droppedBefore) << "and was dropped meanwhile";
+    // How the exchange went, for whoever looks.
+    const auto ms = [](std::chrono::steady_clock::duration d)
+    { return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()); };
+    RecordProperty("ReadMilliseconds", std::to_string(ms(read - start)));
+    RecordProperty("ReadProgramVerifyMilliseconds", std::to_string(ms(verified - start)));
+    RecordProperty("RequestsReceived", std::to_string(m_SimA->m_Received.size()));
+    RecordProperty("Dropped", std::to_string(m_Socket.GetPass().GetDroppedCount() - droppedBefore));
+    RecordProperty("FloodSent", std::to_string(flood.GetSent()));
 }
 
 TEST(NodeSocket, ChatTravelsBetweenTwoSocketsCutAt255Characters)

@@ -5,10 +5,15 @@
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
 #include "tests/common/Socket/Remote/poUpdateTestSupport.h"
 #include "tests/support/luEventRecorder.h"
+#include "tests/support/luSimFlood.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <string>
+#include <thread>
 
 namespace
 {
@@ -516,4 +521,84 @@ TEST_F(UpdateFirmware, AcknowledgementsWithTheSecondCodesCountTheSame)
     StartRun(m_Folder.Put("f.dfu", image));
     ASSERT_TRUE(RunToEnd(500));
     EXPECT_TRUE(FlashHolds(*m_Sims[0], image));
+}
+
+// A second address floods the updater's port with query replies, more than
+// it can take: every look at the pass's clock stands for a millisecond of
+// handling, so that a pass handles a hundred of them and the rest of the
+// flood is dropped. The run's answers are handled amid the flood, and the
+// image arrives whole.
+TEST_F(UpdateFirmware, ARunCompletesWhileASecondAddressFloodsThePort)
+{
+    poVRKNode* node = AddDevice(kSimA);
+    const std::string image = Image(16 * 1024);
+    int64_t looks = 0;
+    m_Updater.GetPass().SetClock([&looks] { return ++looks; });
+    // A query reply of no node's model, 186 bytes.
+    std::vector<uint8_t> reply(186, 0);
+    const uint8_t header[8] = {0x12, 0x34, 0x56, 0x78, 0x00, 0x11, 0x00, 0x00};
+    std::copy(header, header + 8, reply.begin());
+    // At most 60 s and 1,200,000 datagrams.
+    luSimFlood flood(0x7F000209, m_Updater.GetLocalPort(), reply, 20000, 1200000, 60000);
+    ASSERT_TRUE(flood.IsRunning());
+    // The flood is found as it is, too much to take, once a pass's worth of
+    // it has come (within 10 s).
+    for (int i = 0; i < 500 && !m_Updater.GetPass().IsResting(); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Tick();
+    }
+    ASSERT_TRUE(m_Updater.GetPass().IsResting()) << "a flood it cannot take";
+    const auto start = std::chrono::steady_clock::now();
+    StartRun(m_Folder.Put("f.dfu", image));
+    // Ticks as the fixture's, with a real millisecond or more before each
+    // read, so that the flood goes on between the reads as it does in the
+    // program; what the updater handled of the flood does not count as
+    // progress.
+    const auto settle = [this]
+    {
+        for (;;)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            m_Updater.ProcessWaiting();
+            int moved = 0;
+            if (m_Updater.ProcessDue())
+                ++moved;
+            for (const auto& sim : m_Sims)
+                moved += sim->Process(0);
+            if (moved == 0)
+                return;
+        }
+    };
+    const auto tick = [&]
+    {
+        m_Updater.OnTick();
+        const int64_t end = m_NowUs + poUpdateSocket::kTimerInterval * 1000;
+        for (;;)
+        {
+            settle();
+            int64_t next = std::min(end, m_Updater.GetDueAt());
+            for (const auto& sim : m_Sims)
+                next = std::min(next, sim->NextDue());
+            if (next >= end)
+                break;
+            AdvanceTo(next);
+        }
+        AdvanceTo(end);
+        settle();
+    };
+    for (int i = 0; i < 600 && (m_Updater.IsBusy() || m_Updater.GetNextState() != 0); ++i)
+        tick();
+    ASSERT_FALSE(m_Updater.IsBusy()) << "the run ended within 60 s of test time";
+    const auto end = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(FlashHolds(*m_Sims[0], image));
+    EXPECT_EQ("V 4.00", node->GetSoftwareVersion());
+    EXPECT_TRUE(flood.IsRunning()) << "the flood lasted";
+    EXPECT_GT(m_Updater.GetPass().GetDroppedCount(), 0u);
+    RecordProperty("RunMilliseconds",
+                   std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count()));
+    RecordProperty("Dropped", std::to_string(m_Updater.GetPass().GetDroppedCount()));
+    RecordProperty("BlocksSent", std::to_string(SentTo(kSimA, 0x0250).size()));
+    RecordProperty("FloodSent", std::to_string(flood.GetSent()));
 }

@@ -140,8 +140,9 @@ TEST(NodeSocketChat, ChatGoesToTheBroadcastTargetsAndTheChatAddress)
 
 // A host on the show network that sends chat faster than the GUI thread
 // lists it must not hold that thread: one pass over the socket handles what
-// it can in its time, reads and drops what still waits (counted), and then
-// rests. The pass runs on a clock of the test's own, on which every look at
+// it can in its time, reads and drops what still waits (counted), and the
+// next pass reads on, handling the stranger's messages only within their
+// share. The pass runs on a clock of the test's own, on which every look at
 // the clock costs a millisecond, so that
 // the bound is the pass's and not the machine's speed; the flood is real,
 // and each message's handling waits until the next one is there, so that
@@ -195,9 +196,12 @@ TEST(NodeSocketChat, AFloodFasterThanItsHandlingDoesNotHoldTheReader)
     const int64_t took = clock - start;
     const bool resting = socket.GetPass().IsResting();
     const size_t listedInPass = listed;
-    // Resting, the next pass reads nothing.
+    // In the flood, the next pass reads on and gives the stranger no more
+    // than one message of its share.
+    const uint64_t droppedInPass = socket.GetPass().GetDroppedCount();
     const bool doneResting = socket.ProcessWaiting();
     const size_t listedResting = listed - listedInPass;
+    const uint64_t droppedResting = socket.GetPass().GetDroppedCount() - droppedInPass;
     stop = true;
     sender.join();
     poNetworkItem::SetHostNetworks(savedAddresses, savedMasks);
@@ -213,7 +217,8 @@ TEST(NodeSocketChat, AFloodFasterThanItsHandlingDoesNotHoldTheReader)
     EXPECT_GT(socket.GetPass().GetDroppedCount(), 0u) << "what the pass could not take is counted";
     EXPECT_TRUE(resting);
     EXPECT_FALSE(doneResting);
-    EXPECT_EQ(0u, listedResting);
+    EXPECT_LE(listedResting, 1u);
+    EXPECT_GT(droppedResting, 0u) << "what waits is read and dropped";
 }
 
 TEST_F(NodeSocketRouting, PollReplyOfAnUnknownSwitchAddsTheSwitchOfItsModel)

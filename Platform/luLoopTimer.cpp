@@ -1,6 +1,7 @@
 #include "Platform/luLoopTimer.h"
 
 #include "Platform/luIdleEventFilter.h"
+#include "Platform/luLoopCallback.h"
 
 #include <wx/app.h>
 
@@ -34,26 +35,12 @@ int luLoopTimer::OnSource(void* data)
 {
     luLoopTimer* timer = static_cast<luLoopTimer*>(data);
     const unsigned long long events = luIdleEventFilter::GetEventCount();
-    // An exception must not unwind through the C event loop: it goes where
-    // the toolkit sends those of its own event handlers.
-    try
-    {
-        if (timer->m_Tick)
-            timer->m_Tick();
-    }
-    catch (...)
-    {
-        bool goOn = false;
-        try
+    luRunLoopCallback(
+        [timer]
         {
-            goOn = wxTheApp != nullptr && wxTheApp->OnExceptionInMainLoop();
-        }
-        catch (...)
-        {
-        }
-        if (!goOn && wxTheApp != nullptr)
-            wxTheApp->ExitMainLoop();
-    }
+            if (timer->m_Tick)
+                timer->m_Tick();
+        });
     // The timer may be gone now (its tick may destroy its owner): only what
     // is static is used from here on.
     if (!luIdleEventFilter::IsInstalled() || luIdleEventFilter::GetEventCount() != events)

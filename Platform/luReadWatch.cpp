@@ -1,5 +1,7 @@
 #include "Platform/luReadWatch.h"
 
+#include "Platform/luLoopCallback.h"
+
 #include <wx/app.h>
 #include <wx/timer.h>
 
@@ -96,26 +98,12 @@ void luReadWatch::OnReadable()
 {
     m_Called = true;
     bool done = true;
-    // An exception must not unwind through the C event loop: it goes where
-    // the toolkit sends those of its own event handlers.
-    try
-    {
-        if (m_Read)
-            done = m_Read();
-    }
-    catch (...)
-    {
-        bool goOn = false;
-        try
+    luRunLoopCallback(
+        [this, &done]
         {
-            goOn = wxTheApp != nullptr && wxTheApp->OnExceptionInMainLoop();
-        }
-        catch (...)
-        {
-        }
-        if (!goOn && wxTheApp != nullptr)
-            wxTheApp->ExitMainLoop();
-    }
+            if (m_Read)
+                done = m_Read();
+        });
     SetLow(!done);
 }
 

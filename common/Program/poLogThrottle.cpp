@@ -38,6 +38,11 @@ void poLogThrottle::FollowSecond()
         return;
     m_Started = true;
     m_SecondStart = now;
+    ClearLanes();
+}
+
+void poLogThrottle::ClearLanes()
+{
     m_Own = 0;
     m_OwnAgain = 0;
     m_NewSenders = 0;
@@ -120,12 +125,7 @@ void poLogThrottle::Write(const wxString& message, const wxString& senderName, c
 void poLogThrottle::Reset()
 {
     m_Started = false;
-    m_Own = 0;
-    m_OwnAgain = 0;
-    m_NewSenders = 0;
-    m_PartlyNew = 0;
-    m_Others = 0;
-    m_Total = 0;
+    ClearLanes();
     m_Written = 0;
     m_Senders.Clear();
 }

@@ -76,6 +76,8 @@ private:
     void FollowLog();
     void FollowSecond();
     bool Take(size_t& lane, size_t most);
+    // Every lane of the second empty again.
+    void ClearLanes();
 
     uint64_t m_LogSerial = 0;
     bool m_Started = false;

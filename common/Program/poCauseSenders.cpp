@@ -34,6 +34,8 @@ void poCauseSenders::See(uint32_t sender, int64_t now)
     if (found != m_Seen.end())
     {
         found->second.m_At = now;
+        if (found->second.m_Causes < kCausesToTakePart)
+            ++found->second.m_Causes;
         m_Order.splice(m_Order.end(), m_Order, found->second.m_Place);
         return;
     }
@@ -45,6 +47,7 @@ void poCauseSenders::See(uint32_t sender, int64_t now)
     m_Order.push_back(sender);
     Seen seen;
     seen.m_At = now;
+    seen.m_Causes = 1;
     seen.m_Place = std::prev(m_Order.end());
     m_Seen.emplace(sender, seen);
 }
@@ -59,7 +62,8 @@ poCauseSenders::Novelty poCauseSenders::Note(const std::vector<uint32_t>& sender
         if (sender == 0)
             continue;
         ++counted;
-        if (m_Seen.count(sender) != 0)
+        auto found = m_Seen.find(sender);
+        if (found != m_Seen.end() && found->second.m_Causes >= kCausesToTakePart)
             ++known;
     }
     for (uint32_t sender : senders)

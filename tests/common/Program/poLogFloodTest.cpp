@@ -157,7 +157,8 @@ std::vector<uint8_t> LinkReport(bool on)
 // and counts the rest. A new pair of senders on the show's own universe
 // "Stage" at 12 s, and another 30 s later, is named within two seconds; so
 // is a pair of senders that took no part in the flood on a universe the
-// network made, at 15 s.
+// network made, at 15 s, and a second sender joining at 17 s a universe the
+// network made before the storm, whose first sender was detected then.
 TEST_F(LogFloodFixture, AStormOfNewUniversesHidesNoNewConflict)
 {
     const uint32_t kConsole = Address(10, 0, 0, 1);
@@ -166,6 +167,7 @@ TEST_F(LogFloodFixture, AStormOfNewUniversesHidesNoNewConflict)
     std::vector<poUniverse*> storm;
     std::vector<uint32_t> second;
     poUniverse* stray = nullptr;
+    poUniverse* fed = nullptr;
     const int64_t t0 = m_Now;
     Start();
     Run(t0 + 60000,
@@ -174,6 +176,12 @@ TEST_F(LogFloodFixture, AStormOfNewUniversesHidesNoNewConflict)
             const int64_t t = now - t0;
             if (t % 1000 != 0)
                 return;
+            if (t == 0)
+                fed = Received(20, Address(10, 4, 0, 1));
+            if (fed)
+                SendArtNet(fed, Address(10, 4, 0, 1), 1);
+            if (fed && t >= 17000 && t < 20000)
+                SendArtNet(fed, Address(10, 4, 0, 2), 2);
             if (t < 25000)
             {
                 for (int k = 0; k < 20; ++k)
@@ -209,6 +217,8 @@ TEST_F(LogFloodFixture, AStormOfNewUniversesHidesNoNewConflict)
             stage->OnTick(1000);
             if (stray)
                 stray->OnTick(1000);
+            if (fed)
+                fed->OnTick(1000);
         });
     Report("universe storm, 25 s");
     const int64_t first = NamedAt("Stage", "WARNING! Multiple Senders", t0 + 12000);
@@ -221,6 +231,11 @@ TEST_F(LogFloodFixture, AStormOfNewUniversesHidesNoNewConflict)
     const int64_t strayAt = NamedAt(stray->GetName(), "WARNING! Multiple Senders", t0 + 15000);
     EXPECT_GE(strayAt, t0 + 15000);
     EXPECT_LE(strayAt, t0 + 17000) << "a pair of senders new to the flood is named within 2 s";
+    ASSERT_NE(nullptr, fed);
+    EXPECT_GE(NamedAt(fed->GetName(), "Detected", t0), t0);
+    const int64_t joinedAt = NamedAt(fed->GetName(), "WARNING! Multiple Senders", t0 + 17000);
+    EXPECT_GE(joinedAt, t0 + 17000);
+    EXPECT_LE(joinedAt, t0 + 19000) << "a sender joining a universe fed from before the storm is named within 2 s";
     EXPECT_LE(MostInOneSecond(), kMostLinesPerSecond);
     EXPECT_TRUE(Holds("An earlier warning"));
     ExpectEveryLineHasASender();

@@ -73,8 +73,12 @@ void poReceivePass::Sift(const Read& read, const Handle& handle, const Sender& s
 {
     m_Others.m_PassFrom = -1;
     m_Further.m_PassFrom = -1;
+    m_FurtherAwaited.m_PassFrom = -1;
+    m_Once.m_PassFrom = -1;
     for (size_t i = 0; i < m_SharesUsed; ++i)
         m_Shares[i].m_PassFrom = -1;
+    for (size_t i = 0; i < m_AwaitedUsed; ++i)
+        m_AwaitedShares[i].m_PassFrom = -1;
     // The time from one look at the clock to the next goes to the share of
     // the datagram handled in between: one look for each datagram.
     Share* charged = nullptr;
@@ -92,17 +96,29 @@ void poReceivePass::Sift(const Read& read, const Handle& handle, const Sender& s
         // handles everything again.
         if (!m_Sifting || now >= deadline || !read())
             return;
-        const bool named = sender && m_Wanted;
+        const bool named = sender && (m_Wanted || m_Awaited || m_AwaitedOnce);
         const uint32_t from = named ? sender() : 0;
-        Share* share = ShareOf(named && m_Wanted(from), from);
+        Share* share = named ? ShareOf(from) : &m_Others;
         // A pass handles a share's datagrams within a millisecond of its
         // first: what came while they were handled is read before the next
         // ones, so that the system's queue does not fill behind a flood an
         // item of the show sends, and a node's few answers in a row are all
-        // handled.
-        const bool inBurst = share->m_PassFrom < 0 || now - share->m_PassFrom < kBurstMilliseconds;
+        // handled. The senders of one answer each are bounded one by one
+        // instead, and their answers come once: a pass handles them
+        // whenever they come (while their share lasts). A sender of one
+        // answer handled in this window already has no share.
+        // An awaited sender's answers come apart, and a long pass (or a
+        // queue that a flood held up) may bring two: its share begins a
+        // new burst whenever one is over, bounded by the share alone.
+        if (share && share->m_PassFrom >= 0 && now - share->m_PassFrom >= kBurstMilliseconds &&
+            IsAwaitedShare(share))
+            share->m_PassFrom = now;
+        const bool inBurst =
+            share && (share == &m_Once || share->m_PassFrom < 0 || now - share->m_PassFrom < kBurstMilliseconds);
         if (inBurst && share->m_Used < kShareMilliseconds)
         {
+            if (share == &m_Once)
+                NoteOnce(from);
             if (share->m_PassFrom < 0)
                 share->m_PassFrom = now;
             handle();
@@ -147,20 +163,71 @@ void poReceivePass::StartWindow(int64_t now)
     m_Others.m_Used = 0;
     m_Further.m_Used = 0;
     m_SharesUsed = 0;
+    m_FurtherAwaited.m_Used = 0;
+    m_AwaitedUsed = 0;
+    m_Once.m_Used = 0;
+    m_OnceSeen.reset();
 }
 
-poReceivePass::Share* poReceivePass::ShareOf(bool wanted, uint32_t sender)
+poReceivePass::Share* poReceivePass::ShareOf(uint32_t sender)
 {
-    if (!wanted)
-        return &m_Others;
-    for (size_t i = 0; i < m_SharesUsed; ++i)
+    if (m_Awaited && m_Awaited(sender))
+        return PlaceOf(m_AwaitedShares, &m_AwaitedUsed, &m_FurtherAwaited, sender);
+    if (m_AwaitedOnce && m_AwaitedOnce(sender))
+        return OnceShareOf(sender);
+    if (m_Wanted && m_Wanted(sender))
+        return PlaceOf(m_Shares, &m_SharesUsed, &m_Further, sender);
+    return &m_Others;
+}
+
+bool poReceivePass::IsAwaitedShare(const Share* share) const
+{
+    return share == &m_FurtherAwaited ||
+           (share >= m_AwaitedShares.data() && share < m_AwaitedShares.data() + m_AwaitedShares.size());
+}
+
+void poReceivePass::OnceBits(uint32_t sender, size_t* a, size_t* b) const
+{
+    // Mixed with the window's start, so that senders sharing bits in one
+    // window seldom share them in the next.
+    uint64_t h = (static_cast<uint64_t>(sender) ^ (static_cast<uint64_t>(m_WindowStart) << 32)) *
+                 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+    *a = static_cast<size_t>(h % kOnceBits);
+    *b = static_cast<size_t>((h >> 32) % kOnceBits);
+}
+
+poReceivePass::Share* poReceivePass::OnceShareOf(uint32_t sender)
+{
+    size_t a = 0;
+    size_t b = 0;
+    OnceBits(sender, &a, &b);
+    if (m_OnceSeen.test(a) && m_OnceSeen.test(b))
+        return nullptr;
+    return &m_Once;
+}
+
+void poReceivePass::NoteOnce(uint32_t sender)
+{
+    size_t a = 0;
+    size_t b = 0;
+    OnceBits(sender, &a, &b);
+    m_OnceSeen.set(a);
+    m_OnceSeen.set(b);
+}
+
+template <size_t N>
+poReceivePass::Share* poReceivePass::PlaceOf(std::array<Share, N>& shares, size_t* used, Share* further,
+                                             uint32_t sender)
+{
+    for (size_t i = 0; i < *used; ++i)
     {
-        if (m_Shares[i].m_Sender == sender)
-            return &m_Shares[i];
+        if (shares[i].m_Sender == sender)
+            return &shares[i];
     }
-    if (m_SharesUsed == m_Shares.size())
-        return &m_Further;
-    Share& share = m_Shares[m_SharesUsed++];
+    if (*used == N)
+        return further;
+    Share& share = shares[(*used)++];
     share = Share();
     share.m_Sender = sender;
     return &share;

@@ -5,6 +5,7 @@
 #include <wx/string.h>
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -39,9 +40,15 @@
 // input, luReadWatch). A pass that a few slow datagrams cut short drops
 // nothing and leaves what waits to the next pass.
 //
+// The senders it awaits an answer from (SetAwaited: a request in flight)
+// are a class of their own, with kAwaitedSenders places no wanted sender
+// can take: however many items of the show flood, the answers of the node
+// being configured or updated are handled.
+//
 // What the pass keeps is fixed in size: the drop count and its senders
-// (poDropSenders), and the handling time of kTrackedSenders wanted senders
-// (one more place shared by any further ones).
+// (poDropSenders), and the handling time of kTrackedSenders wanted and
+// kAwaitedSenders awaited senders (one more place of each class shared by
+// any further ones).
 //
 // GUI thread only.
 class poReceivePass
@@ -63,6 +70,11 @@ public:
     static constexpr size_t kFewestForAFlood = 64;
     // Wanted senders whose time is counted on its own within a window.
     static constexpr size_t kTrackedSenders = 16;
+    // Awaited senders whose time is counted on its own within a window.
+    static constexpr size_t kAwaitedSenders = 16;
+    // The bits that remember which senders of one answer each were handled
+    // within a window (two for each sender, a hash of its address).
+    static constexpr size_t kOnceBits = 16384;
 
     // Milliseconds on a steady clock.
     typedef std::function<int64_t()> Clock;
@@ -73,11 +85,16 @@ public:
     typedef std::function<void()> Handle;
     // The IPv4 address that sent the datagram just read.
     typedef std::function<uint32_t()> Sender;
-    // Whether datagrams from that IPv4 address are handled in a flood: the
-    // program awaits an answer from it, or it is an item of the show. Asked
+    // Whether datagrams from that IPv4 address are handled in a flood: an
+    // item of the show (what the technician made, say). Asked
     // once for each datagram read while sifting; it must be cheap (a
     // lookup, never a walk).
     typedef std::function<bool(uint32_t sender)> Wanted;
+    // Whether the program awaits an answer from that IPv4 address now (a
+    // request in flight): such senders have shares of their own that no
+    // other wanted sender can take, however many flood. Asked before
+    // Wanted, as cheap.
+    typedef std::function<bool(uint32_t sender)> Awaited;
 
     struct Outcome
     {
@@ -95,6 +112,14 @@ public:
     void SetClock(const Clock& clock) { m_Clock = clock; }
     // Null: no sender is wanted (all share the others' time).
     void SetWanted(const Wanted& wanted) { m_Wanted = wanted; }
+    // Null: no sender is awaited apart from the wanted ones.
+    void SetAwaited(const Awaited& awaited) { m_Awaited = awaited; }
+    // Senders of which the program awaits one answer each, however many
+    // they are (the devices answering a scan's broadcast): each is handled
+    // once a window at most, from a share of their own, so that a few
+    // flooders among them cannot take it all. Asked after Awaited, before
+    // Wanted; null: none.
+    void SetAwaitedOnce(const Awaited& once) { m_AwaitedOnce = once; }
 
     // sender names who sent what is read while sifting, for the shares and
     // for the log line; null: no sender is named, and none is wanted.
@@ -126,14 +151,28 @@ private:
     // when a whole window went by without a drop.
     void FollowWindow(int64_t now);
     void StartWindow(int64_t now);
-    // The share of the datagram's sender: a wanted sender's own, or the
-    // others'.
-    Share* ShareOf(bool wanted, uint32_t sender);
+    // The share of the datagram's sender: an awaited or wanted sender's
+    // own, the senders' of one answer, or the others'; null for a sender of
+    // one answer handled in this window already.
+    Share* ShareOf(uint32_t sender);
+    // The share of a sender of one answer each; null when it was handled
+    // in this window already.
+    Share* OnceShareOf(uint32_t sender);
+    bool IsAwaitedShare(const Share* share) const;
+    // Notes that sender of one answer was handled in this window.
+    void NoteOnce(uint32_t sender);
+    void OnceBits(uint32_t sender, size_t* a, size_t* b) const;
+    // The sender's place among those tracked, or the further one once all
+    // are taken.
+    template <size_t N>
+    static Share* PlaceOf(std::array<Share, N>& shares, size_t* used, Share* further, uint32_t sender);
 
     poDropCount m_Drops;
     size_t m_MostHandled;
     Clock m_Clock;
     Wanted m_Wanted;
+    Awaited m_Awaited;
+    Awaited m_AwaitedOnce;
     bool m_Sifting = false;
     bool m_LastPassDone = true;
     int64_t m_WindowStart = 0;
@@ -143,4 +182,15 @@ private:
     size_t m_SharesUsed = 0;
     // The share of the wanted senders beyond those tracked.
     Share m_Further;
+    // The awaited senders': a class of their own, so that no flood of
+    // wanted senders (items the flood itself made, say) takes their places.
+    std::array<Share, kAwaitedSenders> m_AwaitedShares{};
+    size_t m_AwaitedUsed = 0;
+    Share m_FurtherAwaited;
+    // The senders of one answer each: their share, and which of them were
+    // handled in the window (a sender whose two bits are set is taken for
+    // one handled: a rare device shares its bits with others and waits for
+    // the next window, or the next scan's answer).
+    Share m_Once;
+    std::bitset<kOnceBits> m_OnceSeen;
 };

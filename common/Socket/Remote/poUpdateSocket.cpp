@@ -41,7 +41,17 @@ poUpdateSocket::poUpdateSocket(wxWindow* frame, int id, uint16_t port)
       m_Pass(_("Update-protocol datagrams came faster than the program could take them: %llu dropped"),
              kMostPerPass)
 {
-    m_Pass.SetWanted([this](uint32_t sender) { return IsAwaited(sender); });
+    // In a flood, the target of a run is handled whatever else floods; a
+    // scan's answers once a window from each device, so that no few
+    // flooders take them all; then what the show's items send.
+    m_Pass.SetAwaited([this](uint32_t sender) { return IsAwaited(sender); });
+    m_Pass.SetAwaitedOnce([this](uint32_t) { return m_State == UPDATE_SCANNING; });
+    m_Pass.SetWanted(
+        [](uint32_t sender)
+        {
+            const poNetworkItemIndex* index = poNetworkItemIndex::Of(g_Pool);
+            return index && !index->AtAddress(sender).empty();
+        });
     if (!m_Socket.Open())
         ShowMessage("socket error", "Message");
     else
@@ -290,11 +300,9 @@ void poUpdateSocket::OnQueryReply(uint32_t sender, const uint8_t* data, size_t s
 
 bool poUpdateSocket::IsAwaited(uint32_t sender) const
 {
-    // A scan awaits every device's answer, a run its target's.
-    if (m_State == UPDATE_SCANNING || (m_State != UPDATE_IDLE && sender == m_Target))
-        return true;
-    const poNetworkItemIndex* index = poNetworkItemIndex::Of(g_Pool);
-    return index && !index->AtAddress(sender).empty();
+    // A run awaits its target's answers (a scan one from each device:
+    // SetAwaitedOnce).
+    return m_State != UPDATE_IDLE && m_State != UPDATE_SCANNING && sender == m_Target;
 }
 
 poVRKNode* poUpdateSocket::RecordDevice(uint32_t sender, const uint8_t* data, size_t size)

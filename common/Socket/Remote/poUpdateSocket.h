@@ -159,13 +159,14 @@ public:
     // Reads and handles the datagrams waiting on the socket in one pass
     // bounded by time and count (poReceivePass: at most kMostPerPass);
     // returns how many were handled. What the pass could not take is
-    // dropped and counted; in a flood, what IsAwaited names is handled.
+    // dropped and counted; in a flood, what IsAwaited names is handled
+    // first, then one answer a window from each device a scan asks, then
+    // what the show's items send.
     int ProcessWaiting();
     static constexpr size_t kMostPerPass = 4096;
     poReceivePass& GetPass() { return m_Pass; }
-    // Whether the updater waits for what the address sends: every answer
-    // while a scan runs, the target's during a run, and what an item of
-    // the show sends.
+    // Whether a run of the updater waits for what the address sends: its
+    // target's answers.
     bool IsAwaited(uint32_t sender) const;
     // One datagram from sender (numeric form), checked against its length,
     // that arrived then (Now() when kArrivedNow).

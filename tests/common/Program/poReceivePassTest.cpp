@@ -218,7 +218,9 @@ namespace
 // A socket on the test's clock that datagrams reach at set intervals from
 // a flooder and from a node, and whose queue, like the system's, holds 256
 // of them and loses what comes while it is full. Handling a flooder's
-// datagram costs a millisecond, a node's a tenth of that.
+// datagram costs a millisecond (or what m_FloodCost says), a node's a tenth
+// of that. The flood comes from m_Flooders addresses in turn, from kFlooder
+// on.
 struct FloodedSocket
 {
     static constexpr size_t kQueue = 256;
@@ -239,7 +241,9 @@ struct FloodedSocket
             int64_t& next = flood ? m_NextFlood : m_NextNode;
             if (next > *m_Micros || next >= m_End)
                 return;
-            const uint32_t sender = flood ? kFlooder : kNode;
+            uint32_t sender = kNode;
+            if (flood)
+                sender = m_Flooders == 1 ? kFlooder : kFlooder + 16 + static_cast<uint32_t>(m_FloodSent++ % m_Flooders);
             if (!flood)
                 ++m_NodeSent;
             if (m_Queue.size() < kQueue)
@@ -268,7 +272,7 @@ struct FloodedSocket
         }
         else
         {
-            *m_Micros += 1000;
+            *m_Micros += m_FloodCost;
             ++m_FloodHandled;
         }
     }
@@ -279,6 +283,9 @@ struct FloodedSocket
     std::deque<Datagram> m_Queue;
     Datagram m_Current{0, 0};
     int64_t m_FloodGap = 100; // 10,000 a second
+    int64_t m_FloodCost = 1000;
+    uint64_t m_Flooders = 1;
+    uint64_t m_FloodSent = 0;
     int64_t m_NodeGap = 20000;
     int64_t m_NextFlood = 0;
     int64_t m_NextNode = 0;
@@ -358,6 +365,121 @@ TEST_F(PassFixture, AWantedSendersDatagramsAreHandledAmidAFlood)
         const int64_t windows = (socket.m_End - begin) / (poReceivePass::kRestMilliseconds * 1000) + 2;
         EXPECT_LE(socket.m_FloodHandled, static_cast<size_t>(100 + windows * (poReceivePass::kShareMilliseconds + 2)))
             << c.what;
+    }
+}
+
+// The node the program awaits answers from (a request in flight) is a
+// class of its own: however many items of the show flood (switches that
+// flap, each made an item by its first poll reply), they cannot take its
+// place, and its answers are handled while the flood lasts.
+TEST_F(PassFixture, AnAwaitedSendersAnswersAreHandledWhateverWantedSendersFlood)
+{
+    struct Case
+    {
+        const char* what;
+        uint64_t flooders; // wanted, not awaited, addresses in turn
+        int64_t floodGap;  // microseconds between the flood's datagrams
+        int64_t floodCost; // microseconds to handle one
+        // What part of the node's answers reaches the queue, in percent: a
+        // flood this fast overflows it now and then while the flooders'
+        // shares are handled.
+        uint64_t queued;
+    };
+    const Case kCases[] = {
+        {"17 items flood at 50,000 a second", 17, 20, 50, 99},
+        {"300 items flood at 50,000 a second", 300, 20, 50, 99},
+        {"300 items flood at 100,000 a second", 300, 10, 50, 85},
+        {"300 items flood at 10,000 a second, each dear", 300, 100, 1000, 97},
+    };
+    for (const Case& c : kCases)
+    {
+        poReceivePass pass("%llu dropped", 4096);
+        pass.SetClock([this] { return m_Micros / 1000; });
+        FloodedSocket socket(&m_Micros);
+        const int64_t begin = m_Micros;
+        socket.m_NextFlood = socket.m_NextNode = begin;
+        socket.m_FloodGap = c.floodGap;
+        socket.m_FloodCost = c.floodCost;
+        socket.m_Flooders = c.flooders;
+        socket.m_End = begin + 10000000;
+        pass.SetWanted([](uint32_t) { return true; });
+        pass.SetAwaited([](uint32_t sender) { return sender == FloodedSocket::kNode; });
+        uint64_t dropped = 0;
+        int64_t longest = 0;
+        while (m_Micros < socket.m_End + 300000)
+        {
+            const int64_t start = m_Micros;
+            const poReceivePass::Outcome outcome =
+                pass.Run([&] { return socket.Read(); }, [&] { socket.Handle(); },
+                         [&] { return socket.m_Current.m_Sender; });
+            dropped += outcome.m_Dropped;
+            longest = std::max(longest, m_Micros - start);
+            m_Micros += 2000;
+            socket.Deliver();
+        }
+        EXPECT_GT(dropped, 10000u) << c.what << ": a flood too much to handle";
+        EXPECT_LT(longest, 250000) << c.what;
+        EXPECT_EQ(500u, socket.m_NodeSent) << c.what;
+        // The pass dropped none of the node's answers that it read.
+        EXPECT_EQ(socket.m_NodeSent, socket.m_NodeHandled + socket.m_NodeLost.size()) << c.what;
+        EXPECT_GE(socket.m_NodeHandled * 100, socket.m_NodeSent * c.queued) << c.what;
+    }
+}
+
+// While a scan awaits one answer from every device, whoever it is, each
+// sender is handled once a window at most: however many flood, a device's
+// answer to each query is handled, and the flood is held to one datagram a
+// window from each of its addresses.
+TEST_F(PassFixture, AScansAnswersAreHandledOnceAWindowFromEachSender)
+{
+    struct Case
+    {
+        const char* what;
+        uint64_t flooders;
+        int64_t floodGap;
+    };
+    const Case kCases[] = {
+        {"17 addresses flood at 50,000 a second", 17, 20},
+        {"300 addresses flood at 50,000 a second", 300, 20},
+        {"300 addresses flood at 100,000 a second", 300, 10},
+    };
+    for (const Case& c : kCases)
+    {
+        poReceivePass pass("%llu dropped", 4096);
+        pass.SetClock([this] { return m_Micros / 1000; });
+        FloodedSocket socket(&m_Micros);
+        const int64_t begin = m_Micros;
+        socket.m_NextFlood = begin;
+        // The device answers a query every quarter second, the first once
+        // the flood is on.
+        socket.m_NextNode = begin + 500000;
+        socket.m_NodeGap = 250000;
+        socket.m_FloodGap = c.floodGap;
+        socket.m_FloodCost = 50;
+        socket.m_Flooders = c.flooders;
+        socket.m_End = begin + 10000000;
+        pass.SetAwaitedOnce([](uint32_t) { return true; });
+        uint64_t dropped = 0;
+        while (m_Micros < socket.m_End + 300000)
+        {
+            dropped += pass.Run([&] { return socket.Read(); }, [&] { socket.Handle(); },
+                                [&] { return socket.m_Current.m_Sender; })
+                           .m_Dropped;
+            m_Micros += 2000;
+            socket.Deliver();
+        }
+        EXPECT_GT(dropped, 100000u) << c.what << ": a flood too much to handle";
+        EXPECT_EQ(38u, socket.m_NodeSent) << c.what;
+        // The pass dropped hardly any of the device's answers that it read
+        // (one that came when the flooders' first datagrams had used up the
+        // window's share, or shares its bits with one of them); the queue
+        // overflows now and then while those are handled. A scan asks every
+        // 100 ms, so a device missed once answers the next query.
+        EXPECT_LE(socket.m_NodeSent, socket.m_NodeHandled + socket.m_NodeLost.size() + 2) << c.what;
+        EXPECT_GE(socket.m_NodeHandled * 100, socket.m_NodeSent * 85) << c.what;
+        // Once a window from each address, and all of the first pass.
+        const uint64_t windows = 10000 / poReceivePass::kRestMilliseconds + 2;
+        EXPECT_LE(socket.m_FloodHandled, 20000 + windows * c.flooders) << c.what;
     }
 }
 

@@ -29,6 +29,14 @@ const wxString kDoduvi8RA2Model = "Doduvi8RA2";
 // The item type of the managed switch, which may share its address.
 const char* const kManagedSwitchType = "VRK Poltra switch8 QM";
 
+// A node with a request of a running exchange not yet answered: the
+// program awaits its answer.
+bool AwaitsAnswer(poNetworkItem* item)
+{
+    const poVRKNode* node = dynamic_cast<poVRKNode*>(item);
+    return node && node->GetPendingKind() != poEXCHANGE_NONE && node->GetEngine().HasKept();
+}
+
 bool IsSecondGenerationModel(const wxString& model)
 {
     return model == kVerori8RAModel || model == kDoduvi8RA2Model;
@@ -39,14 +47,36 @@ poVrknetSocket::poVrknetSocket()
     : m_Pass(_("Node-protocol datagrams came faster than the program could take them: %llu dropped"),
              kMostPerPass)
 {
-    // In a flood, what the show's items send (the answers of the nodes
-    // whose requests are in flight among it) is handled; other senders
-    // share what time is left.
+    // In a flood, the answers of the nodes whose requests are in flight
+    // are handled first, whatever else floods; then what the technician's
+    // own items send (not those received data made, which a flood makes
+    // by the hundred); other senders share what time is left.
+    m_Pass.SetAwaited(
+        [this](uint32_t sender)
+        {
+            const poNetworkItemIndex* index = poNetworkItemIndex::Of(m_Pool);
+            if (!index)
+                return false;
+            for (poNetworkItem* item : index->AtAddress(sender))
+            {
+                if (AwaitsAnswer(item))
+                    return true;
+            }
+            return AwaitsAnswer(index->FirstWithSender(sender));
+        });
     m_Pass.SetWanted(
         [this](uint32_t sender)
         {
             const poNetworkItemIndex* index = poNetworkItemIndex::Of(m_Pool);
-            return index && (!index->AtAddress(sender).empty() || index->FirstWithSender(sender));
+            if (!index)
+                return false;
+            for (poNetworkItem* item : index->AtAddress(sender))
+            {
+                if (!poCreationBound::IsMadeByReceivedData(item))
+                    return true;
+            }
+            poNetworkItem* recorded = index->FirstWithSender(sender);
+            return recorded && !poCreationBound::IsMadeByReceivedData(recorded);
         });
 }
 

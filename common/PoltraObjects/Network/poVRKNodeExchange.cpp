@@ -31,6 +31,8 @@ void poVRKNodeExchange::SetClock(std::function<int64_t()> clock)
 
 void poVRKNodeExchange::Begin(int kind)
 {
+    m_RecheckKind = poEXCHANGE_NONE;
+    m_RecheckRunning = false;
     m_PendingKind = kind;
     m_Step = poSTEP_NODE_INFO;
     m_PortIndex = 0;
@@ -84,19 +86,42 @@ void poVRKNodeExchange::OnTick(int milliseconds)
     poNodeRequestEngine& engine = m_Node.m_Engine;
     engine.SetSender(poVRKNode::GetNodeSender());
     engine.SetAddress(m_Node.m_IpAddress);
+    bool gaveUp = false;
     switch (engine.Tick(milliseconds, m_PendingKind != poEXCHANGE_NONE, m_Node.ShouldRetryOnTimeout()))
     {
     case poNodeRequestEngine::TickResult::GaveUp:
+    {
         // What the node was doing ends as failed. It is lost when it
         // stopped answering altogether: nothing was heard from it since the
         // request went out. A device that still answers its polls (a
-        // switch that takes no configuration read) is there; it is lost
-        // when its records run out, once, instead of lost now and back at
-        // the next status step for as long as its polls keep it alive.
+        // switch that takes no configuration read, or whose management side
+        // still boots) is there; it is lost when its records run out, once,
+        // instead of lost now and back at the next status step for as long
+        // as its polls keep it alive. With no Lost and Back to verify it
+        // again, its read or verify is asked again after a pause, and RDM
+        // that the exchange held is switched on again as after any
+        // exchange's end.
+        //
+        // A check asked again was asked of a node that was there; when it
+        // went quiet meanwhile its records running out say it, once (lost
+        // now, a record still alive would bring it back at the next step).
+        const int kind = m_PendingKind;
+        const bool recheck = m_RecheckRunning;
+        gaveUp = true;
         AbandonExchange();
-        if (m_Node.GetAnswersHeard() == m_Node.m_HeardAtRequest)
+        if (m_Node.GetAnswersHeard() == m_Node.m_HeardAtRequest && !recheck)
             m_Node.OnLost();
+        else
+        {
+            if (kind == poEXCHANGE_READ || kind == poEXCHANGE_VERIFY)
+            {
+                m_RecheckKind = kind;
+                m_RecheckWait = kRecheckPause;
+            }
+            m_Node.SwitchRdmOnAgain(kind != poEXCHANGE_VERIFY);
+        }
         break;
+    }
     case poNodeRequestEngine::TickResult::TimedOut:
         if (m_PendingKind == poEXCHANGE_VERIFY)
             FinishVerify(false, true);
@@ -108,6 +133,35 @@ void poVRKNodeExchange::OnTick(int milliseconds)
     default:
         break;
     }
+    // The pause starts with the next tick: a check asked again goes out a
+    // whole pause after the give-up.
+    if (!gaveUp)
+        Recheck(milliseconds);
+}
+
+void poVRKNodeExchange::Recheck(int milliseconds)
+{
+    if (m_RecheckKind == poEXCHANGE_NONE)
+        return;
+    // Lost, the node is verified when it is back; a read or verify started
+    // meanwhile dropped the pause (Begin).
+    if (m_Node.m_Status == poITEM_STATUS_LOST)
+    {
+        m_RecheckKind = poEXCHANGE_NONE;
+        return;
+    }
+    if (m_RecheckWait > 0)
+        m_RecheckWait -= milliseconds;
+    // An exchange that runs (the user's programming) goes first.
+    if (m_RecheckWait > 0 || m_PendingKind != poEXCHANGE_NONE || m_Node.m_Status != poITEM_STATUS_ONLINE)
+        return;
+    const int kind = m_RecheckKind;
+    m_RecheckKind = poEXCHANGE_NONE;
+    if (kind == poEXCHANGE_READ)
+        m_Node.ReadConfiguration();
+    else
+        m_Node.VerifyConfiguration();
+    m_RecheckRunning = m_PendingKind != poEXCHANGE_NONE;
 }
 
 // ---------------------------------------------------------------------------
@@ -144,6 +198,7 @@ bool poVRKNodeExchange::SplitHalfMatchesKept(int answerType) const
 
 void poVRKNodeExchange::Authenticate(const wxString& password)
 {
+    m_RecheckRunning = false;
     m_Dismissed = false;
     m_Step = poSTEP_LOGIN;
     m_PortIndex = 0;
@@ -476,6 +531,7 @@ void poVRKNodeExchange::StartConnectionTest()
         return;
     }
     m_PendingKind = poEXCHANGE_CONNECTION_TEST;
+    m_RecheckRunning = false;
     m_EchoSent = 0;
     m_EchoReceived = 0;
     m_EchoWait = 0;
@@ -575,17 +631,25 @@ void poVRKNodeExchange::FinishVerify(bool equal, bool endedByTimeout)
 
 void poVRKNodeExchange::AbandonExchange()
 {
+    // The user's writes that the node did not take, running or waiting,
+    // are said in the log: the node keeps its old settings (the show keeps
+    // its unsent changes) or its old password, and the user asks again.
+    // What waited is not done later: it would act on a node that came back
+    // in another state (and a change would log in with a password the user
+    // gave for the node as it was).
+    bool programDropped = m_PendingKind == poEXCHANGE_PROGRAM;
+    bool passwordDropped = m_PendingKind == poEXCHANGE_PASSWORD;
+    for (const Waiting& w : m_Waiting)
+    {
+        programDropped = programDropped || w.m_Kind == poEXCHANGE_PROGRAM;
+        passwordDropped = passwordDropped || w.m_Kind == poEXCHANGE_PASSWORD;
+    }
     m_PendingKind = poEXCHANGE_NONE;
     m_Step = 0;
     m_NewPassword.clear();
-    // What waited for the node is not done: started later it would act on
-    // a node that came back in another state (and a change would log in
-    // with a password the user gave for the node as it was). The user is
-    // told, and asks again when the node is back.
-    bool passwordDropped = false;
-    for (const Waiting& w : m_Waiting)
-        passwordDropped = passwordDropped || w.m_Kind == poEXCHANGE_PASSWORD;
     m_Waiting.clear();
+    if (programDropped)
+        m_Node.Log(_("Update Settings not done: the node does not answer"), true);
     if (passwordDropped)
         m_Node.Log(_("Set Password not done: the node does not answer"), true);
 }

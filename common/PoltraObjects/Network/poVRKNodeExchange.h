@@ -128,9 +128,15 @@ public:
     void FinishPasswordChange();
     void FinishConnectionTest();
     // The repetitions of a request ran out: the exchange ends as failed,
-    // and what waited for it is dropped (a waiting password change is
-    // logged as not done).
+    // and what waited for it is dropped; a programming or password change,
+    // running or waiting, is logged as not done.
     void AbandonExchange();
+
+    // After a read or verify was given up on a node that still answers
+    // other messages: the pause before it is asked again (once per pause,
+    // so that a node that never answers it gets a burst of repetitions
+    // every four seconds, not a steady stream).
+    static constexpr int kRecheckPause = 2000;
 
 private:
     bool& DeferredFlag(int kind) { return kind == poEXCHANGE_READ ? m_ReadDeferred : m_VerifyDeferred; }
@@ -143,6 +149,9 @@ private:
     // output) the kept request asked.
     bool SplitHalfMatchesKept(int answerType) const;
     void ConnectionTestStep(int elapsed);
+    // Counts the pause of a given-up check down and asks it again once the
+    // node is online and idle.
+    void Recheck(int milliseconds);
     // An exchange ended: the first waiting programming or password change
     // starts.
     void StartWaiting();
@@ -181,4 +190,10 @@ private:
     int m_EchoReceived = 0;
     int m_EchoWait = 0;
     int64_t m_EchoRttSum = 0;
+    // The read or verify asked again once m_RecheckWait ran out; none when
+    // no check waits.
+    int m_RecheckKind = poEXCHANGE_NONE;
+    int m_RecheckWait = 0;
+    // The running read or verify is one asked again.
+    bool m_RecheckRunning = false;
 };

@@ -482,6 +482,125 @@ TEST_F(NodeCommands, AWaitingPasswordChangeIsDroppedAndLoggedWhenTheNodeStopsAns
     g_Password = savedPassword;
 }
 
+// A node that still answers something (its polls) but not the requests of
+// the user's programming or password change, as one seen "Detected, but
+// unreachable" does: it is not lost, but the log says as an alert that the
+// node did not take the write, and RDM comes back on as after any
+// exchange's end.
+TEST_F(NodeCommands, AWriteANodeThatStillAnswersDoesNotTakeIsLoggedAndRdmComesBackOn)
+{
+    const wxString savedPassword = g_Password;
+    g_Password = "pw";
+    const struct
+    {
+        const char* what;
+        bool password;
+        const char* line;
+    } kCases[] = {
+        {"programming", false, "Update Settings not done: the node does not answer"},
+        {"password change", true, "Set Password not done: the node does not answer"},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.what);
+        RdmNode({1});
+        m_Node->RecordSender(kNodeA, "Stage", 0, 0);
+        m_Log.Clear();
+        Sent();
+        if (c.password)
+            m_Node->ChangePassword("pw", "new");
+        else
+            m_Node->ProgramConfiguration();
+        for (int s = 0; s < 3; ++s)
+        {
+            Seconds(m_Node);
+            m_Node->RecordSender(kNodeA, "Stage", 0, 0);
+        }
+        EXPECT_EQ(poEXCHANGE_NONE, m_Node->GetPendingKind());
+        EXPECT_EQ(poITEM_STATUS_ONLINE, m_Node->GetStatus());
+        EXPECT_EQ((Sends{{NODE_OP_AUTHENTICATE, 0}, {NODE_OP_AUTHENTICATE, 0}, {NODE_OP_AUTHENTICATE, 0},
+                         {NODE_OP_AUTHENTICATE, 0}, {NODE_OP_AUTHENTICATE, 0}, {NODE_OP_AUTHENTICATE, 0},
+                         {NODE_OP_RDM_CONTROL, 1}}),
+                  Sent())
+        << "the log-in and its repetitions, then RDM on again at its first RDM port";
+        ASSERT_EQ(1u, m_Log.GetCount());
+        EXPECT_EQ(c.line, m_Log.GetEntries().front().m_Message);
+        EXPECT_TRUE(m_Log.GetEntries().front().m_Alert);
+        EXPECT_EQ("Stage", m_Log.GetEntries().front().m_SenderName);
+    }
+    g_Password = savedPassword;
+}
+
+// A read or verify that a node still answering its polls does not answer
+// (a switch whose management side still boots) is asked again a pause after
+// each give-up: bursts of the request and its repetitions 4 s apart, never
+// a steady stream; once the node answers, it is read and asked no more.
+TEST_F(NodeCommands, ACheckGivenUpOnANodeThatStillAnswersIsAskedAgainAfterAPause)
+{
+    for (const bool verify : {false, true})
+    {
+        SCOPED_TRACE(verify ? "verify" : "read");
+        m_Node->SetStatus(poITEM_STATUS_ONLINE);
+        m_Node->RecordSender(kNodeA, "Stage", 0, 0);
+        Sent();
+        if (verify)
+            m_Node->VerifyConfiguration();
+        else
+            m_Node->ReadConfiguration();
+        std::vector<int> sentAt;
+        const auto take = [&](int t)
+        {
+            for (const auto& sent : Sent())
+            {
+                EXPECT_EQ(NODE_OP_READ_CONFIG, sent.first);
+                sentAt.push_back(t);
+            }
+        };
+        take(0);
+        for (int t = 50; t <= 10000; t += 50)
+        {
+            m_Node->OnTick(50);
+            if (t % 1000 == 0)
+                m_Node->RecordSender(kNodeA, "Stage", 0, 0);
+            take(t);
+            if (t == 4000)
+                EXPECT_EQ(verify ? poEXCHANGE_VERIFY : poEXCHANGE_READ, m_Node->GetPendingKind());
+        }
+        EXPECT_EQ((std::vector<int>{0, 500, 800, 1100, 1400, 1700, 4000, 4500, 4800, 5100, 5400, 5700, 8000, 8500,
+                                    8800, 9100, 9400, 9700}),
+                  sentAt);
+        EXPECT_EQ(poITEM_STATUS_ONLINE, m_Node->GetStatus());
+        for (const poLog::Entry& entry : m_Log.GetEntries())
+            EXPECT_NE("Lost", entry.m_Message);
+
+        // It answers the next time it is asked: read (or verified) to the
+        // end, and asked no more.
+        for (int t = 0; t < 3000 && m_Node->GetPendingKind() == poEXCHANGE_NONE; t += 50)
+            m_Node->OnTick(50);
+        ASSERT_EQ((Sends{{NODE_OP_READ_CONFIG, -1}}), Sent());
+        uint8_t info[kNodeInfoSize] = {};
+        BuildWriteConfig({"Stage", 0, 1, 2, ""}, info);
+        PutU16(info + 6, NODE_OP_READ_CONFIG);
+        m_Node->HandleReply(info, sizeof(info), kNodeA);
+        for (int port = 0; port < 3; ++port)
+        {
+            uint8_t answer[kReceiveBufferSize] = {};
+            const int length = m_Node->GetPort(port)->WritePortConfig(port, answer);
+            ASSERT_GT(length, 8);
+            WriteHeader(answer, NODE_OP_READ_PORT);
+            m_Node->HandleReply(answer, static_cast<size_t>(length), kNodeA);
+        }
+        EXPECT_EQ(poEXCHANGE_NONE, m_Node->GetPendingKind());
+        Sent();
+        for (int s = 0; s < 8; ++s)
+        {
+            Seconds(m_Node);
+            m_Node->RecordSender(kNodeA, "Stage", 0, 0);
+        }
+        EXPECT_TRUE(Sent().empty());
+    }
+}
+
 TEST_F(NodeCommands, ASwitchNotOnlineWaitsWithItsVerifyWhileItIsProgrammed)
 {
     poVRKVerori8RA* sw = AddItem<poVRKVerori8RA>("Switch");

@@ -537,9 +537,11 @@ TEST_F(NodeSocketRouting, ASwitchSeenFromANewAddressKeepsTheNameItReports)
 }
 
 // A managed switch that answers polls and nothing else: it is detected, its
-// read goes out as often as the request engine repeats it and no more, and
-// it is lost once, when its poll replies stop, not lost and back every
-// time the read is given up while its replies still come.
+// read goes out as often as the request engine repeats it, then again a
+// pause after each give-up while the switch is there (its management side
+// may still boot), and it is lost once, when its poll replies stop, not
+// lost and back every time the read is given up while its replies still
+// come.
 TEST_F(NodeSocketRouting, ASwitchThatAnswersOnlyPollsIsLostOnceWhenItStops)
 {
     const std::vector<uint8_t> reply = SwitchPollReply("Rack QM", "Switch8QM", 0);
@@ -558,6 +560,17 @@ TEST_F(NodeSocketRouting, ASwitchThatAnswersOnlyPollsIsLostOnceWhenItStops)
     EXPECT_EQ(poITEM_STATUS_ONLINE, item->GetStatus()) << "while the last reply's record lives";
     Seconds(item);
     EXPECT_EQ(poITEM_STATUS_LOST, item->GetStatus()) << "once it ran out";
+    const auto reads = [this]
+    {
+        int count = 0;
+        for (const auto& sent : m_Sender.m_Sent)
+            count += GetU16(sent.m_Bytes.data() + 6) == NODE_OP_READ_SWITCH ? 1 : 0;
+        return count;
+    };
+    // Detected at the status step of 2 s: the read and its repetitions from
+    // 2 s, 5.95 s and 9.95 s (1.65 s of repetitions, the give-up 300 ms
+    // later, then a pause of 2 s); lost at 10 s, just after the third began.
+    EXPECT_EQ(2 * (1 + poNodeRequestEngine::kRetries) + 1, reads());
     Seconds(item, 10);
 
     std::vector<wxString> lines;
@@ -565,10 +578,8 @@ TEST_F(NodeSocketRouting, ASwitchThatAnswersOnlyPollsIsLostOnceWhenItStops)
         lines.push_back(entry->m_Message);
     EXPECT_EQ((std::vector<wxString>{"Detected", "Lost"}), lines);
     EXPECT_EQ(poITEM_STATUS_LOST, item->GetStatus());
-    int reads = 0;
-    for (const auto& sent : m_Sender.m_Sent)
-        reads += GetU16(sent.m_Bytes.data() + 6) == NODE_OP_READ_SWITCH ? 1 : 0;
-    EXPECT_EQ(1 + poNodeRequestEngine::kRetries, reads) << "the first read and its repetitions";
+    EXPECT_EQ(3 * (1 + poNodeRequestEngine::kRetries), reads())
+        << "the read running at the loss is repeated to its end; none is asked of a lost switch";
 }
 
 TEST_F(NodeSocketRouting, OtherStationsPollsAndOwnEchoesCreateNothing)

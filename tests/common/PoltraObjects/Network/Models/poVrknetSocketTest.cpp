@@ -197,13 +197,16 @@ TEST(NodeSocketChat, AFloodFasterThanItsHandlingDoesNotHoldTheReader)
     const bool resting = socket.GetPass().IsResting();
     const size_t listedInPass = listed;
     // In the flood, the next pass reads on and gives the stranger no more
-    // than one message of its share.
-    const uint64_t droppedInPass = socket.GetPass().GetDroppedCount();
-    const bool doneResting = socket.ProcessWaiting();
-    const size_t listedResting = listed - listedInPass;
-    const uint64_t droppedResting = socket.GetPass().GetDroppedCount() - droppedInPass;
+    // than one message of its share. The flooder thread may not keep the
+    // queue full on a busy machine: the queue is filled from here.
     stop = true;
     sender.join();
+    for (int k = 0; k < 4000; ++k)
+        flooder.SendTo(chat.data(), chat.size(), kStation, port);
+    const uint64_t droppedInPass = socket.GetPass().GetDroppedCount();
+    const bool doneResting = nextWaits() && socket.ProcessWaiting();
+    const size_t listedResting = listed - listedInPass;
+    const uint64_t droppedResting = socket.GetPass().GetDroppedCount() - droppedInPass;
     poNetworkItem::SetHostNetworks(savedAddresses, savedMasks);
     luTraceEnable(true);
 

@@ -6,8 +6,8 @@
 // small arrows beside it (luSpinArrows) in place of GTK's spin button, which
 // is taller than a row and, squeezed into one, writes size warnings
 // ("for_size smaller than min-size ... GtkSpinButton") whenever it is drawn.
-// The arrows and Up and Down step by one, Page Up and Page Down by ten,
-// and stop at the item's lowest and highest number (SetRange): a step
+// The arrows and Up and Down step by one (Page Up and Page Down by ten
+// where the grid passes them on to the editor), and stop at the item's lowest and highest number (SetRange): a step
 // never wraps round, and a step at an end changes nothing. The text takes
 // digits only, and a minus sign where the lowest number is negative; a
 // number typed outside the range goes through the property's own rules.

@@ -206,10 +206,13 @@ template <typename T> bool luBaseIntProperty<T>::ReadItemNumber(const wxVariant&
     return true;
 }
 
-template <typename T> void luBaseIntProperty<T>::UseSpinEditor(wxPGProperty* item)
+template <typename T> void luBaseIntProperty<T>::UseSpinEditor(wxPGProperty* item) const
 {
-    if (item)
-        item->SetEditor(luSpinTextEditor::Get());
+    if (!item)
+        return;
+    item->SetEditor(luSpinTextEditor::Get());
+    // The unsigned item shows its 32 bits unsigned: a long holds them.
+    luSpinTextEditor::SetRange(item, static_cast<long>(m_Min), static_cast<long>(m_Max));
 }
 
 template <typename T> void luBaseIntProperty<T>::SaveToXml(wxXmlNode* categoryElement)

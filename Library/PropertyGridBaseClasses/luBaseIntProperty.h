@@ -59,8 +59,9 @@ public:
                                   int64_t min, int64_t max, bool upward, bool isSigned);
     // The number a grid item holds; false when the item holds no value.
     static bool ReadItemNumber(const wxVariant& value, int64_t* number);
-    // The number editor with its step arrows (luSpinTextEditor).
-    static void UseSpinEditor(wxPGProperty* item);
+    // The number editor with its step arrows (luSpinTextEditor), stepping
+    // within the property's range.
+    void UseSpinEditor(wxPGProperty* item) const;
 
 protected:
     // An empty property, so that it can be created by its class name.

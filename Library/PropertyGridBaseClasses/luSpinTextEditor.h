@@ -6,14 +6,25 @@
 // small arrows beside it (luSpinArrows) in place of GTK's spin button, which
 // is taller than a row and, squeezed into one, writes size warnings
 // ("for_size smaller than min-size ... GtkSpinButton") whenever it is drawn.
-// Stepping is the stock spin editor's: the arrows, Up and Down one step,
-// Page Up and Page Down ten, within the item's minimum and maximum.
+// The arrows and Up and Down step by one (Page Up and Page Down by ten
+// where the grid passes them on to the editor), and stop at the item's lowest and highest number (SetRange): a step
+// never wraps round, and a step at an end changes nothing. The text takes
+// digits only, and a minus sign where the lowest number is negative; a
+// number typed outside the range goes through the property's own rules.
 class luSpinTextEditor : public wxPGSpinCtrlEditor
 {
 public:
     wxString GetName() const override;
     wxPGWindowList CreateControls(wxPropertyGrid* grid, wxPGProperty* property, const wxPoint& position,
                                   const wxSize& size) const override;
+    bool OnEvent(wxPropertyGrid* grid, wxPGProperty* property, wxWindow* primary, wxEvent& event) const override;
+
+    // The numbers the steps of the item stay within (the whole range of a
+    // long when not given).
+    static void SetRange(wxPGProperty* item, long min, long max);
+    // The number one step (or ten) from the text, kept within the range;
+    // the text's value when it holds no number.
+    static long StepFrom(const wxString& text, long fallback, long min, long max, long steps);
 
     // The one editor, registered with the grids on first use.
     static wxPGEditor* Get();

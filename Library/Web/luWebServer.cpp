@@ -15,6 +15,11 @@
 // after its answer (MakeRoom): the library's own limit, a few above ours,
 // would otherwise leave the newcomer unaccepted until a head time-out
 // freed a slot, and a host reconnecting could keep every slot for good.
+// An answer must go out whole within its send time (kSendSeconds and a
+// second per kSendBytesPerSecond of its body, on the server's clock): the
+// library's idle time starts again at every byte the client reads, so a
+// client reading a byte a second would otherwise hold its slot for as long
+// as it likes.
 // A request head of kHeadBytes whose query has at most
 // kQueryParameterLimit parameters (a longer target or more parameters
 // 414, longer header lines 431, each with its status line; beyond the
@@ -295,6 +300,14 @@ struct luWebServer::Core
         Clock::time_point m_Since{};
         // Closed to make room; the library has yet to see it close.
         bool m_Closing = false;
+        // While an answer goes out: since when, and the time it must have
+        // gone out whole by (max otherwise, and while a generated page
+        // waits for the GUI thread).
+        Clock::time_point m_SendSince{};
+        Clock::time_point m_SendDeadline = Clock::time_point::max();
+        // Has had an answer: a head awaited on it is a client's next
+        // request on its way.
+        bool m_Kept = false;
 
         bool AwaitsHead() const { return !m_Closing && !m_Resting && m_Deadline != Clock::time_point::max(); }
     };
@@ -329,6 +342,12 @@ struct luWebServer::Core
     void HeadArrived(MHD_Connection* connection);
     void AnswerSent(MHD_Connection* connection);
     void RequestLineArrived(MHD_Connection* connection);
+    // The send clock of the connection: its answer of that many body bytes
+    // is queued (restart: it goes out from now on, a generated page that
+    // was ready just now), or it waits for the GUI thread and no send time
+    // counts. Each takes the mutex.
+    void AnswerQueued(MHD_Connection* connection, uint64_t bytes, bool restart);
+    void AnswerWaits(MHD_Connection* connection);
     // Answers a head that is not taken and ends the connection; its head
     // clock stops. Takes the mutex, so that the watchdog never writes to
     // the socket at the same time.
@@ -342,8 +361,11 @@ struct luWebServer::Core
     static bool NextHeadBegun(const HeadWatch& watch);
     // Every slot is taken and a new connection has come: closes the
     // connection whose head has been awaited longest, else the one resting
-    // longest after its answer, else the new one itself, so that a client
-    // in the middle of a request is never cut. Under the mutex.
+    // longest after its answer (one whose next head has not begun first),
+    // else the one whose answer has gone out longest (past
+    // kSendRoomSeconds), else the new one itself, so that a client whose
+    // page is being built or whose answer has just begun is never cut.
+    // Under the mutex.
     void MakeRoom(MHD_Connection* newcomer);
     // Ends the connection with the answer (none: without a word); the
     // library sees it close. Under the mutex.
@@ -492,6 +514,38 @@ void luWebServer::Core::HeadArrived(MHD_Connection* connection)
     watch.m_Deadline = Clock::time_point::max();
     watch.m_Resting = false;
     watch.m_Counted = ReceivedBytes(watch.m_Socket, watch.m_BytesAtHead);
+    // Whatever the answer is, it goes out from now on; a file or page
+    // gives its size when queued.
+    if (!watch.m_Closing)
+    {
+        watch.m_SendSince = m_Now();
+        watch.m_SendDeadline = watch.m_SendSince + std::chrono::seconds(kSendSeconds);
+    }
+}
+
+void luWebServer::Core::AnswerQueued(MHD_Connection* connection, uint64_t bytes, bool restart)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        const auto found = m_Heads.find(connection);
+        if (found == m_Heads.end() || found->second.m_Closing)
+            return;
+        HeadWatch& watch = found->second;
+        if (restart)
+            watch.m_SendSince = m_Now();
+        const uint64_t milliseconds = std::min<uint64_t>(bytes, uint64_t(1) << 40) * 1000 / kSendBytesPerSecond;
+        watch.m_SendDeadline = watch.m_SendSince + std::chrono::seconds(kSendSeconds) +
+                               std::chrono::milliseconds(static_cast<int64_t>(milliseconds));
+    }
+    m_Wake.notify_all();
+}
+
+void luWebServer::Core::AnswerWaits(MHD_Connection* connection)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    const auto found = m_Heads.find(connection);
+    if (found != m_Heads.end())
+        found->second.m_SendDeadline = Clock::time_point::max();
 }
 
 void luWebServer::Core::AnswerSent(MHD_Connection* connection)
@@ -506,7 +560,9 @@ void luWebServer::Core::AnswerSent(MHD_Connection* connection)
             return;
         const Clock::time_point now = m_Now();
         watch.m_Resting = true;
+        watch.m_Kept = true;
         watch.m_Deadline = Clock::time_point::max();
+        watch.m_SendDeadline = Clock::time_point::max();
         watch.m_Since = now;
         // Sent while the answer went out: its clock starts now.
         if (NextHeadBegun(watch))
@@ -536,34 +592,68 @@ void luWebServer::Core::AwaitHead(HeadWatch& watch, Clock::time_point now)
 
 void luWebServer::Core::MakeRoom(MHD_Connection* newcomer)
 {
-    // The connection whose head has been awaited longest, else the one
-    // resting longest (whose next head may have begun by a few bytes: it
-    // is not asked, for this runs at every connection an attack opens).
-    HeadWatch* cut = nullptr;
-    bool cutAwaitsHead = false;
-    for (auto& entry : m_Heads)
+    // Who goes first, then who has waited longest within each rank: the
+    // head of a connection that has had no answer yet, a kept connection
+    // resting whose next head has not begun (the socket is asked only when
+    // no such head is awaited: this runs at every connection an attack
+    // opens), a kept connection whose next head is on its way (begun, or
+    // awaited), an answer going out longer than kSendRoomSeconds.
+    enum Rank
     {
-        HeadWatch& watch = entry.second;
-        if (entry.first == newcomer || watch.m_Closing)
-            continue;
-        const bool awaitsHead = watch.AwaitsHead();
-        if (!awaitsHead && !watch.m_Resting)
-            continue; // in the middle of a request
-        if (!cut || (awaitsHead && !cutAwaitsHead) ||
-            (awaitsHead == cutAwaitsHead && watch.m_Since < cut->m_Since))
+        kAwaitsHead,
+        kRests,
+        kNextHeadOnItsWay,
+        kSendsLong,
+        kNone
+    };
+    const Clock::time_point now = m_Now();
+    const Clock::time_point sentLong = now - std::chrono::seconds(kSendRoomSeconds);
+    HeadWatch* cut = nullptr;
+    Rank cutRank = kNone;
+    Clock::time_point cutSince{};
+    for (int pass = 0; pass < 2 && !cut; ++pass)
+    {
+        for (auto& entry : m_Heads)
         {
-            cut = &watch;
-            cutAwaitsHead = awaitsHead;
+            HeadWatch& watch = entry.second;
+            if (entry.first == newcomer || watch.m_Closing)
+                continue;
+            Rank rank = kNone;
+            Clock::time_point since = watch.m_Since;
+            if (watch.AwaitsHead() && !watch.m_Kept)
+                rank = kAwaitsHead;
+            else if (pass == 0)
+                continue;
+            else if (watch.AwaitsHead())
+                rank = kNextHeadOnItsWay;
+            else if (watch.m_Resting)
+                rank = NextHeadBegun(watch) ? kNextHeadOnItsWay : kRests;
+            else if (watch.m_SendDeadline != Clock::time_point::max() && watch.m_SendSince < sentLong)
+            {
+                rank = kSendsLong;
+                since = watch.m_SendSince;
+            }
+            else
+                continue; // its page is being built, or its answer has just begun
+            if (!cut || rank < cutRank || (rank == cutRank && since < cutSince))
+            {
+                cut = &watch;
+                cutRank = rank;
+                cutSince = since;
+            }
         }
     }
     if (!cut)
     {
         cut = &m_Heads[newcomer];
-        cutAwaitsHead = true;
+        cutRank = kAwaitsHead;
     }
     // A resting connection is closed without a word, as at the idle time:
-    // its client opens another when it asks again.
-    Close(*cut, cutAwaitsHead ? kBusyAnswer : nullptr);
+    // its client opens another when it asks again; an answer going out is
+    // cut short (its client sees the connection end before the length it
+    // was promised).
+    Close(*cut, cutRank == kAwaitsHead || (cutRank == kNextHeadOnItsWay && !cut->m_Resting) ? kBusyAnswer
+                                                                                            : nullptr);
 }
 
 void luWebServer::Core::Close(HeadWatch& watch, const char* answer)
@@ -574,6 +664,7 @@ void luWebServer::Core::Close(HeadWatch& watch, const char* answer)
     watch.m_Closing = true;
     watch.m_Resting = false;
     watch.m_Deadline = Clock::time_point::max();
+    watch.m_SendDeadline = Clock::time_point::max();
     --m_Open;
 }
 
@@ -611,6 +702,14 @@ Clock::time_point luWebServer::Core::CutLateHeads(Clock::time_point now)
                 next = std::min(next, now + kRestPoll);
             }
         }
+        if (watch.m_SendDeadline <= now)
+        {
+            // Too slow a reader: there is no status to give in the middle
+            // of an answer.
+            Close(watch, nullptr);
+            continue;
+        }
+        next = std::min(next, watch.m_SendDeadline);
         if (watch.m_Deadline > now)
         {
             next = std::min(next, watch.m_Deadline);
@@ -702,6 +801,7 @@ MHD_Result luWebServer::Core::Answer(MHD_Connection* connection, ConnectionState
         pending->m_Deadline = m_Now() + std::chrono::milliseconds(m_AnswerMilliseconds);
     }
     state.m_Pending = pending;
+    AnswerWaits(connection);
 
     MHD_suspend_connection(connection);
     bool stopping = false;
@@ -736,6 +836,8 @@ MHD_Result luWebServer::Core::AnswerWaited(MHD_Connection* connection, Connectio
         body = std::move(pending->m_Body);
         answerPath = pending->m_AnswerPath;
     }
+    // Ready now: whatever goes out, its send time counts from here.
+    AnswerQueued(connection, 0, true);
     if (result != Pending::State::Answered)
         return QueueStatic(connection, MHD_HTTP_SERVICE_UNAVAILABLE, kUnavailableBody, "text/html");
     if (!body.empty())
@@ -743,6 +845,7 @@ MHD_Result luWebServer::Core::AnswerWaited(MHD_Connection* connection, Connectio
         // The page's bytes are handed over to the library, not copied
         // twice more: a large page costs one buffer of its size here.
         auto* owned = new std::string(std::move(body));
+        AnswerQueued(connection, owned->size(), true);
         MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
             owned->size(), owned->data(), [](void* page) { delete static_cast<std::string*>(page); }, owned);
         if (!response)
@@ -787,6 +890,7 @@ MHD_Result luWebServer::Core::QueueFile(MHD_Connection* connection, const std::s
     const int fd = OpenBelowRoot(path, size);
     if (fd < 0)
         return QueueNotFound(connection);
+    AnswerQueued(connection, static_cast<uint64_t>(size), false);
     MHD_Response* response = MHD_create_response_from_fd(static_cast<size_t>(size), fd);
     if (!response)
     {
@@ -1019,6 +1123,14 @@ size_t luWebServer::GetHeadsAwaited() const
     std::lock_guard<std::mutex> lock(m_Core->m_Mutex);
     return static_cast<size_t>(std::count_if(m_Core->m_Heads.begin(), m_Core->m_Heads.end(),
                                              [](const auto& entry) { return entry.second.AwaitsHead(); }));
+}
+
+size_t luWebServer::GetAnswersSending() const
+{
+    std::lock_guard<std::mutex> lock(m_Core->m_Mutex);
+    return static_cast<size_t>(
+        std::count_if(m_Core->m_Heads.begin(), m_Core->m_Heads.end(), [](const auto& entry)
+                      { return !entry.second.m_Closing && entry.second.m_SendDeadline != Clock::time_point::max(); }));
 }
 
 void luWebServer::AddGeneratedPage(const wxString& path)

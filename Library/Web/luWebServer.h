@@ -38,10 +38,13 @@ public:
     // new connection is taken all the same and another closed for it: the
     // one whose request head has been awaited longest ("503 Service
     // Unavailable"), else the kept connection resting longest since its
-    // answer (without a word); a client whose head has come whole is never
-    // cut, and when every other connection has one, the new one gets the
-    // 503. Hosts holding silent connections, or reconnecting, cannot keep
-    // a phone out.
+    // answer (without a word; one whose next request has not begun before
+    // one whose has), else the one whose answer has been going out longest,
+    // when that is more than kSendRoomSeconds (cut short). A client whose
+    // page is being built, or whose answer has just begun, is never cut,
+    // and when every other connection is such, the new one gets the 503.
+    // Hosts holding silent connections, reading their answers a byte at a
+    // time, or reconnecting, cannot keep a phone out.
     static constexpr unsigned kConnectionLimit = 512;
     static constexpr unsigned kAddressConnectionLimit = 8;
     // A request head (request line and header lines) is at most this
@@ -71,6 +74,17 @@ public:
     // page, the client waits for it: what a command did is never answered
     // as failed.
     static constexpr int kDefaultAnswerMilliseconds = 5000;
+    // How long an answer may take to go out whole, counted from its head
+    // (a generated page from when it is ready): kSendSeconds and one more
+    // second for every kSendBytesPerSecond bytes of its body; past it the
+    // connection is cut. A phone on a poor show Wi-Fi still gets 16 KiB/s
+    // (a 1 MB page may take 94 s); a client that reads a byte now and then
+    // (each of which restarts the idle time) cannot hold its slot for
+    // longer. With every slot taken, an answer going out longer than
+    // kSendRoomSeconds may be cut for a new connection.
+    static constexpr unsigned kSendSeconds = 30;
+    static constexpr uint64_t kSendBytesPerSecond = 16 * 1024;
+    static constexpr unsigned kSendRoomSeconds = 10;
 
     // Starts listening on the port (after stopping); false, and a log line,
     // when it cannot be bound.
@@ -94,18 +108,20 @@ public:
     void SetIdleTimeout(unsigned seconds) { m_IdleSeconds = seconds; }
     void SetHeadTimeout(unsigned seconds) { m_HeadSeconds = seconds; }
     void SetAnswerTimeout(int milliseconds) { m_AnswerMilliseconds = milliseconds; }
-    // The clock the head and answer time-outs are measured on, taken at
-    // the next Listen (the idle time-out is the library's own and runs
-    // on real time). A test sets its own, moves it, and calls
+    // The clock the head, answer and sending time-outs are measured on,
+    // taken at the next Listen (the idle time-out is the library's own and
+    // runs on real time). A test sets its own, moves it, and calls
     // CheckTimeouts instead of waiting for the server to look.
     void SetClock(std::function<Clock::time_point()> clock) { m_Clock = std::move(clock); }
-    // Cuts the heads that are late and answers the pages waited for too
-    // long, at once on the calling thread; the server's own thread does it
-    // at each time-out.
+    // Cuts the heads and answers that are late and answers the pages
+    // waited for too long, at once on the calling thread; the server's own
+    // thread does it at each time-out.
     void CheckTimeouts();
     // Connections whose request head is awaited right now: a new one, or a
     // kept one whose next request has begun.
     size_t GetHeadsAwaited() const;
+    // Connections whose answer is going out right now.
+    size_t GetAnswersSending() const;
     // Connections open right now (accepted and not yet closed).
     size_t GetConnectionCount() const;
     // The connections taken at once since the last Listen (0 when not

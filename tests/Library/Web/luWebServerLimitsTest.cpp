@@ -5,6 +5,7 @@
 #include "tests/Library/Web/luWebServerTestSupport.h"
 
 #include "Library/Web/luWebServer.h"
+#include "Library/Web/luWebServerConnection.h"
 #include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -195,6 +197,80 @@ TEST_F(WebServerLimits, ASilentClientIsClosedAfterTheIdleTime)
     close(fd);
     EXPECT_TRUE(closed) << "still open after the safety time-out";
     EXPECT_EQ("", raw);
+}
+
+// A client that asks for a large answer and reads it a byte now and then
+// (each byte restarts the library's idle time) holds its slot only for
+// the answer's send time: 30 s and a second for every 16 KiB, on the
+// server's clock, from its head for a file and from when the GUI thread
+// has built it for a page. Past it the connection is cut short.
+TEST_F(WebServerLimits, AnAnswerReadTooSlowlyIsCutAtItsSendTime)
+{
+    const size_t size = 4 * 1024 * 1024;
+    ASSERT_TRUE(m_Folder.Write("web/big.bin", std::string(size, 'x')));
+    // The test's owner builds the page.
+    wxEvtHandler pages;
+    m_Server = std::make_unique<luWebServer>(&pages, 77, m_Folder.Path("web"), 0);
+    m_Server->SetIdleTimeout(30);
+    m_Server->SetHeadTimeout(30);
+    m_Server->SetAnswerTimeout(60000);
+    m_Server->SetClock([this]
+                       { return luWebServer::Clock::time_point(std::chrono::nanoseconds(m_TestNow.load())); });
+    ASSERT_TRUE(m_Server->Listen(luWebServer::kAnyPort));
+    m_Port = m_Server->GetPort();
+    m_Server->AddGeneratedPage("/page.xml");
+    pages.Bind(luEVT_WEB_REQUEST,
+               [size](wxCommandEvent& event)
+               {
+                   static_cast<luWebServerConnection*>(event.GetEventObject())
+                       ->SetResponse("/page.xml", wxString(size, 'p'));
+               });
+    // 4 MiB at 16 KiB/s: 256 s, and 30 s more.
+    const auto sendTime = std::chrono::seconds(30 + 256);
+    struct Case
+    {
+        const char* name;
+        const char* target;
+        // The clock moves this far before the answer is ready.
+        std::chrono::seconds building;
+    };
+    const Case cases[] = {{"file", "/big.bin", std::chrono::seconds(0)},
+                          {"generated page", "/page.xml", std::chrono::seconds(40)}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int fd = ConnectTo(m_Port, nullptr, 4096);
+        ASSERT_GE(fd, 0);
+        Sockets socket;
+        socket.m_Fds.push_back(fd);
+        ASSERT_TRUE(SendAll(fd, Request("GET", c.target)));
+        // The head has come; the page waits for the GUI thread, which
+        // does not run yet: waiting for it is no sending.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMilliseconds);
+        while (m_Server->GetConnectionCount() != 1 || m_Server->GetHeadsAwaited() != 0)
+        {
+            ASSERT_LT(std::chrono::steady_clock::now(), end);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        Advance(c.building);
+        ASSERT_TRUE(
+            luRunEventLoopUntil([&] { return m_Server->GetAnswersSending() == 1; }, kWaitMilliseconds));
+        // A byte read now and then.
+        std::string raw(2, '\0');
+        ASSERT_EQ(1, recv(fd, &raw[0], 1, 0));
+        Advance(sendTime - std::chrono::milliseconds(1));
+        ASSERT_EQ(1, recv(fd, &raw[1], 1, 0));
+        EXPECT_EQ(1u, m_Server->GetAnswersSending()) << "cut before its send time";
+        Advance(std::chrono::milliseconds(2));
+        EXPECT_EQ(0u, m_Server->GetAnswersSending()) << "still sending after its send time";
+        bool closed = false;
+        raw += ReadToEnd(fd, &closed);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ("HTTP/1.1 200 OK", Split(raw).m_Status);
+        EXPECT_LT(Split(raw).m_Body.size(), size - 2) << "sent whole";
+        EXPECT_TRUE(luRunEventLoopUntil([&] { return m_Server->GetConnectionCount() == 0; }, kWaitMilliseconds));
+    }
+    EXPECT_EQ("HTTP/1.1 200 OK", Get(m_Port, "/").m_Status);
 }
 
 TEST_F(WebServerLimits, AMalformedHeadIsAnsweredBadRequestAtOnce)

@@ -218,6 +218,99 @@ TEST_F(WebServerSlots, KeptConnectionsRestingGiveWayToANewClient)
     ExpectWholeDownload(download.m_Fds[0]);
 }
 
+// Every slot held by kept connections resting after their answer, the
+// oldest two with their next request on its way (a request line, one
+// byte): a new client closes the oldest of the others, and the two get
+// their answers.
+TEST_F(WebServerSlots, AKeptConnectionWhoseNextRequestIsOnItsWayIsNotCut)
+{
+    Start(30, 30);
+    const unsigned slots = m_Server->GetConnectionLimit();
+    if (!HasFilesFor(slots))
+        GTEST_SKIP() << m_Skip;
+    Sockets kept;
+    for (unsigned i = 0; i < slots; ++i)
+    {
+        const std::string from = "127.0.6." + std::to_string(i / kPerAddress + 1);
+        const int fd = ConnectTo(m_Port, from.c_str());
+        ASSERT_GE(fd, 0) << from;
+        kept.m_Fds.push_back(fd);
+        ASSERT_EQ("HTTP/1.1 200 OK", AskForNotes(fd)) << i;
+    }
+    ASSERT_EQ(slots, m_Server->GetConnectionCount());
+    ASSERT_TRUE(SendAll(kept.m_Fds[0], "GET /notes.txt HTTP/1.1\r\n"));
+    ASSERT_TRUE(SendAll(kept.m_Fds[1], "G"));
+    ASSERT_TRUE(WaitWithoutEvents([&] { return m_Server->GetHeadsAwaited() >= 1; }));
+
+    const CurlReply phone = Fetch(m_Port, "/index.htm");
+    EXPECT_EQ(200, phone.m_Status);
+    bool closed = false;
+    EXPECT_EQ("", ReadToEnd(kept.m_Fds[2], &closed));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ("HTTP/1.1 200 OK", AskForNotes(kept.m_Fds[0], "Host: x\r\n\r\n"));
+    EXPECT_EQ("HTTP/1.1 200 OK", AskForNotes(kept.m_Fds[1], "ET /notes.txt HTTP/1.1\r\nHost: x\r\n\r\n"));
+    EXPECT_FALSE(ClosedByServer(kept.m_Fds[3]));
+}
+
+// Every slot held: one by a client that reads none of a large answer, the
+// others by requests whose page waits for the GUI thread. A new client
+// gets "503 Service Unavailable" while that answer has gone out for less
+// than ten seconds (on the server's clock); after that the answer is cut
+// short and the next new client is served. The pages are never cut.
+TEST_F(WebServerSlots, AnAnswerGoingOutLongGivesWayToANewClient)
+{
+    ASSERT_TRUE(m_Folder.Write("web/big.bin", std::string(kBigFile, 'x')));
+    Start(30, 30, true);
+    const unsigned slots = m_Server->GetConnectionLimit();
+    if (!HasFilesFor(slots, 3))
+        GTEST_SKIP() << m_Skip;
+    m_Server->SetAnswerTimeout(60000);
+    ASSERT_TRUE(m_Server->Listen(luWebServer::kAnyPort));
+    m_Port = m_Server->GetPort();
+    m_Server->AddGeneratedPage("/index.htm");
+    Sockets download;
+    download.m_Fds.push_back(ConnectTo(m_Port, "127.0.5.1", 4096));
+    ASSERT_GE(download.m_Fds[0], 0);
+    ASSERT_TRUE(SendAll(download.m_Fds[0], "GET /big.bin HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    ASSERT_TRUE(WaitWithoutEvents([&] { return m_Server->GetAnswersSending() == 1; }));
+    Sockets waiting;
+    for (unsigned i = 0; i + 1 < slots; ++i)
+    {
+        const std::string from = "127.0.7." + std::to_string(i / kPerAddress + 1);
+        const int fd = ConnectTo(m_Port, from.c_str());
+        ASSERT_GE(fd, 0) << from;
+        waiting.m_Fds.push_back(fd);
+        ASSERT_TRUE(SendAll(fd, Request("GET", "/index.htm")));
+    }
+    ASSERT_TRUE(WaitWithoutEvents(
+        [&] { return m_Server->GetConnectionCount() == slots && m_Server->GetHeadsAwaited() == 0; }))
+        << m_Server->GetConnectionCount() << " connections, " << m_Server->GetHeadsAwaited()
+        << " heads awaited";
+
+    const auto newClient = [&]
+    {
+        const int fd = ConnectTo(m_Port);
+        std::string raw;
+        if (fd < 0)
+            return raw;
+        SendAll(fd, Request("GET", "/notes.txt"));
+        raw = ReadToEnd(fd);
+        close(fd);
+        return Split(raw).m_Status;
+    };
+    Advance(std::chrono::seconds(luWebServer::kSendRoomSeconds) - std::chrono::milliseconds(1));
+    EXPECT_EQ("HTTP/1.1 503 Service Unavailable", newClient());
+    Advance(std::chrono::milliseconds(2));
+    EXPECT_EQ("HTTP/1.1 200 OK", newClient());
+    bool closed = false;
+    const Answer cut = Split(ReadToEnd(download.m_Fds[0], &closed));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ("HTTP/1.1 200 OK", cut.m_Status);
+    EXPECT_LT(cut.m_Body.size(), kBigFile);
+    for (int fd : waiting.m_Fds)
+        EXPECT_FALSE(ClosedByServer(fd));
+}
+
 // Every slot held by requests whose head has come whole and whose page
 // the GUI thread has yet to build: none of them is cut; the new client
 // is told "503 Service Unavailable" at once, and every request waiting is

@@ -38,12 +38,16 @@ inline const std::string kIndex = "<html><body>index of the web remote</body></h
 inline const std::string kSecret = "SECRET-OUTSIDE-THE-ROOT";
 
 // A connection to the server on 127.0.0.1, from the loopback address given
-// (another host of the test's own, 127.0.0.2, when asked).
-inline int ConnectTo(uint16_t port, const char* from = nullptr)
+// (another host of the test's own, 127.0.0.2, when asked); with
+// receiveBuffer, a client that offers the server a window of about that
+// many bytes.
+inline int ConnectTo(uint16_t port, const char* from = nullptr, int receiveBuffer = 0)
 {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
+    if (receiveBuffer > 0)
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     if (from)
     {
         sockaddr_in source{};
@@ -226,11 +230,12 @@ inline rlimit FileLimit()
     return limit;
 }
 
-// Sends a request for notes.txt on a kept connection and reads its whole
-// answer; the answer's status line, "" when the server closed first.
-inline std::string AskForNotes(int fd)
+// Sends a request for notes.txt on a kept connection (or what is left of
+// one begun before) and reads its whole answer; the answer's status line,
+// "" when the server closed first.
+inline std::string AskForNotes(int fd, const std::string& request = "GET /notes.txt HTTP/1.1\r\nHost: x\r\n\r\n")
 {
-    if (!SendAll(fd, "GET /notes.txt HTTP/1.1\r\nHost: x\r\n\r\n"))
+    if (!SendAll(fd, request))
         return "";
     std::string raw;
     char buffer[4096];

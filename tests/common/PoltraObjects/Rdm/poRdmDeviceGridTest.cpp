@@ -194,3 +194,55 @@ TEST_F(RdmDeviceGrid, EditingTheAddressLeavesTheToolkitQuiet)
     other->SetSelected(false, false, 0);
     delete other;
 }
+
+// Stepping the address of a device at 510 with the up arrow and the Up
+// key stops at 512: the device is asked for 511 and 512 and never for a
+// number past the end (which the row would wrap round to 0). Letters and
+// signs typed into the field are not taken.
+TEST_F(RdmDeviceGrid, SteppingTheAddressStopsAtTheHighestAndTakesOnlyDigits)
+{
+    responder.EquipFully();
+    responder.m_Root.m_StartAddress = 510;
+    Load();
+    ASSERT_EQ(510u, device->GetDmxAddress());
+    device->SetSelected(true, false, 0);
+    ASSERT_TRUE(WaitForRebuild());
+    wxPGProperty* row = ExpectRow("InfoAddress");
+    ASSERT_NE(nullptr, row);
+    const wxRect rect = grid->GetPropertyRect(row, row);
+    const wxPoint value(grid->GetSplitterPosition() + 12,
+                        grid->CalcScrolledPosition(rect.GetPosition()).y + rect.height / 2);
+    ASSERT_TRUE(luGdkClick(grid, value));
+    ASSERT_TRUE(luRunEventLoopUntil(
+        [&] { return grid->GetEditorControlSecondary() && grid->GetEditorControlSecondary()->IsShownOnScreen(); },
+        2000));
+    wxWindow* arrows = grid->GetEditorControlSecondary();
+    wxTextCtrl* text = wxDynamicCast(grid->GetEditorControl(), wxTextCtrl);
+    ASSERT_NE(nullptr, text);
+    const wxPoint up(arrows->GetClientSize().x / 2, arrows->GetClientSize().y / 4);
+    struct Step
+    {
+        const char* how;
+        unsigned expected;
+    };
+    const Step steps[] = {{"arrow", 511}, {"arrow", 512}, {"arrow", 512}, {"arrow", 512}, {"key", 512}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.how);
+        const std::string how = step.how;
+        if (how == "arrow")
+            ASSERT_TRUE(luGdkClick(arrows, up));
+        else
+            ASSERT_TRUE(luGdkKey(text, WXK_UP));
+        luProcessPendingEvents();
+        Load();
+        EXPECT_EQ(step.expected, device->GetDmxAddress());
+        EXPECT_EQ(step.expected, responder.m_Root.m_StartAddress);
+    }
+    ASSERT_TRUE(luGdkClick(text));
+    text->SelectAll();
+    for (const int key : {'4', 'x', '-', '9', '.', '7'})
+        ASSERT_TRUE(luGdkKey(text, key));
+    EXPECT_EQ("497", text->GetValue());
+    ASSERT_TRUE(luGdkKey(text, WXK_ESCAPE));
+}

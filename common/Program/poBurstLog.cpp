@@ -35,6 +35,14 @@ poBurstLog::Options WarningOf(const wxString& name, const wxString& type)
     return options;
 }
 
+// Lines any host's requests cause, whatever object they name.
+poBurstLog::Options PeersOf(const wxString& name, const wxString& type)
+{
+    poBurstLog::Options options = Of(name, type);
+    options.m_FromPeers = true;
+    return options;
+}
+
 // A device's reports: a switch's eight ports change in one report, and a
 // faulty one repeats its report a thousand times a second.
 poBurstLog::Options ReportOf(const wxString& name, const wxString& type)
@@ -150,16 +158,23 @@ poBurstLog& poBurstLog::FileServerNotices()
     return log;
 }
 
+poBurstLog& poBurstLog::WebRemoteCommands()
+{
+    static poBurstLog log(_("%llu more Webserver commands"), false, PeersOf(_("Webserver"), _("Webserver")));
+    return log;
+}
+
 namespace
 {
-poBurstLog& (*const kKinds[])() = {
-    poBurstLog::NetworkItemsLost,        poBurstLog::RdmDevicesLost,       poBurstLog::UniversesLost,
-    poBurstLog::NetworkItemsBack,        poBurstLog::UniversesBack,        poBurstLog::NetworkItemsDetected,
-    poBurstLog::UniversesDetected,       poBurstLog::UniversesMultipleSenders,
-    poBurstLog::UniversesSenderCount,    poBurstLog::UniversesSendersDropped,
-    poBurstLog::UniversesBackNormal,     poBurstLog::NetworkItemsDoubleIp,
-    poBurstLog::NetworkItemsDoubleId,    poBurstLog::SwitchPortStates,     poBurstLog::RdmLockRefusals,
-    poBurstLog::RepliesOutOfRange,       poBurstLog::FileServerNotices};
+poBurstLog& (*const kKinds[])() = {poBurstLog::NetworkItemsLost,     poBurstLog::RdmDevicesLost,
+                                   poBurstLog::UniversesLost,        poBurstLog::NetworkItemsBack,
+                                   poBurstLog::UniversesBack,        poBurstLog::NetworkItemsDetected,
+                                   poBurstLog::UniversesDetected,    poBurstLog::UniversesMultipleSenders,
+                                   poBurstLog::UniversesSenderCount, poBurstLog::UniversesSendersDropped,
+                                   poBurstLog::UniversesBackNormal,  poBurstLog::NetworkItemsDoubleIp,
+                                   poBurstLog::NetworkItemsDoubleId, poBurstLog::SwitchPortStates,
+                                   poBurstLog::RdmLockRefusals,      poBurstLog::RepliesOutOfRange,
+                                   poBurstLog::FileServerNotices,    poBurstLog::WebRemoteCommands};
 
 uint64_t CurrentLogSerial()
 {
@@ -347,7 +362,7 @@ void poBurstLog::Add(const wxString& message, luObjectWithProperties* sender, co
     bool named = false;
     if (m_Options.m_PerObjectPerMinute == 0 || !sender || before < m_Options.m_PerObjectPerMinute)
     {
-        if (poLogThrottle::IsTechniciansObject(sender))
+        if (!m_Options.m_FromPeers && poLogThrottle::IsTechniciansObject(sender))
             named = TakeOwn(now, earlier);
         else if (!m_InStorm && m_Named < m_Options.m_NamedPerWindow && throttle.TakeOther())
         {

@@ -60,6 +60,9 @@ public:
         // amid a single burst too (a warning), or only in a storm (a loss:
         // one burst of losses is most often one cause, said by the count).
         bool m_NewSendersInBurst = false;
+        // Every line comes from a peer, whatever its sender (a web remote's
+        // command on the technician's fixtures): the others' lane.
+        bool m_FromPeers = false;
         wxString m_SummaryName;
         wxString m_SummaryType;
     };
@@ -113,6 +116,8 @@ public:
     static poBurstLog& RepliesOutOfRange();
     // And of what peers do to the file server.
     static poBurstLog& FileServerNotices();
+    // And of the web remote's commands: any host may send them.
+    static poBurstLog& WebRemoteCommands();
     // Tick of every kind: after each main-timer tick of the objects.
     static void TickAll();
     // Reset of every kind and of the throttle: what was counted of a show

@@ -19,6 +19,7 @@
 #include "common/PoltraObjects/Show/poGroup.h"
 #include "common/PoltraObjects/Show/poToolObject.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/Program/poBurstLog.h"
 #include "common/Program/poGlobals.h"
 #include "common/Program/poLog.h"
 
@@ -126,10 +127,11 @@ wxString OneLine(const wxString& text)
     return line;
 }
 
+// Any host may send the web remote's requests, and it has no login: its
+// lines pass the throttle of what received data causes.
 void Log(const wxString& message, luObjectWithProperties* sender)
 {
-    if (g_Log)
-        g_Log->AddEntry(message, sender, false);
+    poBurstLog::WebRemoteCommands().Add(message, sender);
 }
 
 // An element with its text (none when the text is empty), not yet placed.
@@ -186,50 +188,51 @@ int TestIndex(const wxString& name)
     return index == wxNOT_FOUND ? -2 : index;
 }
 
-// Carries out one action of the web remote on the fixture and logs it; an
-// unknown action does nothing.
-void RunAction(poFixture* fixture, const wxString& action, const wxString& parameter)
+// Carries out one action of the web remote on the fixture; the line for
+// the log, empty when an unknown action did nothing.
+wxString RunAction(poFixture* fixture, const wxString& action, const wxString& parameter)
 {
     if (action == "run_macro")
     {
         fixture->RunMacro(parameter, 0, LayerMacro);
-        Log("Webserver Run Macro: " + parameter, fixture);
+        return "Webserver Run Macro: " + parameter;
     }
     else if (action == "start_test")
     {
         // A test the library does not know is not replaced by another one.
         const int index = TestIndex(parameter);
         if (index == -2)
-            return;
+            return wxEmptyString;
         fixture->StartTest(index, kWebTestSpeed, false);
-        Log("Webserver Start Test: " + parameter, fixture);
+        return "Webserver Start Test: " + parameter;
     }
     else if (action == "stop_test")
     {
         fixture->StopTest();
-        Log("Webserver Stop Test", fixture);
+        return "Webserver Stop Test";
     }
     else if (action == "pause_test")
     {
         fixture->TogglePauseTest();
-        Log("Webserver Pause Test", fixture);
+        return "Webserver Pause Test";
     }
     else if (action == "default")
     {
         fixture->ApplyParameterAction(ParameterActionDefault, -1, LayerControl, 0);
-        Log("Webserver Default On", fixture);
+        return "Webserver Default On";
     }
     else if (action == "release")
     {
         fixture->ApplyParameterAction(ParameterActionRelease, -1, -1, 0);
-        Log("Webserver Release", fixture);
+        return "Webserver Release";
     }
     else if (action == "lock")
     {
         fixture->LockParameters();
         fixture->UpdateStatus();
-        Log("Webserver Lock", fixture);
+        return "Webserver Lock";
     }
+    return wxEmptyString;
 }
 } // namespace
 
@@ -662,6 +665,7 @@ void poWebServerController::HandleCommand(luWebServerConnection* connection)
     }
 
     luObjectWithPropertiesPool targets;
+    poGroup* group = nullptr;
     if (type == "Fixture")
     {
         poFixture* fixture = FindFixture(id);
@@ -671,15 +675,31 @@ void poWebServerController::HandleCommand(luWebServerConnection* connection)
     }
     else
     {
-        const poGroup* group = FindGroup(id);
+        group = FindGroup(id);
         if (!group)
             return;
         group->CollectFixtures(&targets);
     }
+    // One command is one line: a group's thousand fixtures are said by
+    // their count, with the group.
+    wxString said;
+    poFixture* only = nullptr;
+    size_t acted = 0;
     for (luObjectWithProperties* object : targets)
     {
         if (poFixture* fixture = dynamic_cast<poFixture*>(object))
-            RunAction(fixture, action, parameter);
+        {
+            const wxString line = RunAction(fixture, action, parameter);
+            if (line.empty())
+                continue;
+            said = line;
+            only = fixture;
+            ++acted;
+        }
     }
+    if (acted == 1)
+        Log(said, only);
+    else if (acted > 1)
+        Log(wxString::Format("%s on %llu Fixtures", said, static_cast<unsigned long long>(acted)), group);
     SendPage(connection, kCommand, new wxXmlNode(wxXML_ELEMENT_NODE, "commands"));
 }

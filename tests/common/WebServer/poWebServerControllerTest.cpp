@@ -9,9 +9,11 @@
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Show/poShowHooks.h"
 #include "common/PoltraObjects/Show/poToolObject.h"
+#include "common/Program/poBurstLog.h"
 #include "common/Program/poGlobals.h"
 #include "tests/support/luEventRecorder.h"
 #include "tests/support/luScriptedPrompt.h"
+#include "tests/support/poScopedCreationClock.h"
 
 #include <gtest/gtest.h>
 #include <wx/sstream.h>
@@ -380,13 +382,45 @@ TEST_F(WebServerController, GroupCommandReachesEveryFixtureOfTheGroupInPoolOrder
     EXPECT_EQ(std::string(kDeclaration) + "<commands/>\n",
               Page("/command.xml?object_type=Group&object_id=5&action=release"));
     EXPECT_EQ((std::vector<int>{0, LayerControl, 0}), ActiveLayers()) << "12 and 4 released, 3 kept";
-    EXPECT_EQ((std::vector<std::string>{"Webserver Release | Spot 1", "Webserver Release | Spot 2"}), Logged());
+    EXPECT_EQ(std::vector<std::string>{"Webserver Release on 2 Fixtures | Front Wash"}, Logged())
+        << "one command, one line";
 
     m_Log.Clear();
     EXPECT_EQ(std::string(kDeclaration) + "<commands/>\n",
               Page("/command.xml?object_type=Group&object_id=6&action=release"))
         << "a group without fixtures still gets its page";
     EXPECT_TRUE(Logged().empty());
+}
+
+// Any host may send commands, and the web remote has no login: ten
+// releases of a group of 1,000 fixtures within a second write a few lines
+// and count the rest, and the technician's earlier warning stays.
+TEST_F(WebServerController, RepeatedGroupCommandsFromAnyHostAreBoundedInTheLog)
+{
+    int64_t now = 100000;
+    poScopedCreationClock clock([&] { return now; });
+    std::vector<int32_t> ids;
+    for (unsigned id = 1000; id < 2000; ++id)
+    {
+        AddFixture("Spot", "Basic", id);
+        ids.push_back(static_cast<int32_t>(id));
+    }
+    AddGroup(8, ids, "Everything");
+    m_Log.AddEntry("Earlier warning", m_Spot, true);
+    for (int request = 0; request < 10; ++request)
+        EXPECT_EQ(std::string(kDeclaration) + "<commands/>\n",
+                  Page("/command.xml?object_type=Group&object_id=8&action=release"));
+    now += poBurstLog::kWindowMilliseconds;
+    poBurstLog::TickAll();
+
+    std::vector<std::string> lines;
+    for (auto it = m_Log.GetEntries().rbegin(); it != m_Log.GetEntries().rend(); ++it)
+        lines.push_back(Utf8(it->m_Message + " | " + it->m_SenderName));
+    ASSERT_EQ(7u, lines.size()) << "one line a command, five a second, then their count";
+    EXPECT_EQ("Earlier warning | Spot 1", lines[0]);
+    for (size_t k = 1; k <= 5; ++k)
+        EXPECT_EQ("Webserver Release on 1000 Fixtures | Everything", lines[k]);
+    EXPECT_EQ("5 more Webserver commands | Everything", lines[6]) << "all from one group";
 }
 
 TEST_F(WebServerController, EachActionActsOnTheFixtureAndLogsIt)
@@ -430,9 +464,13 @@ TEST_F(WebServerController, EachActionActsOnTheFixtureAndLogsIt)
         {"action=Release", "", [] {}},
         {"parameter=x", "", [] {}},
     };
+    // One command a second, as a technician taps: each is named.
+    int64_t now = 100000;
+    poScopedCreationClock clock([&] { return now; });
     for (const Case& c : kCases)
     {
         SCOPED_TRACE(c.query);
+        now += poBurstLog::kWindowMilliseconds;
         m_Log.Clear();
         EXPECT_EQ(std::string(kDeclaration) + "<commands/>\n",
                   Page(wxString("/command.xml?object_type=Fixture&object_id=12&") + c.query));

@@ -176,6 +176,8 @@ poBurstLog& (*const kKinds[])() = {poBurstLog::NetworkItemsLost,     poBurstLog:
                                    poBurstLog::RdmLockRefusals,      poBurstLog::RepliesOutOfRange,
                                    poBurstLog::FileServerNotices,    poBurstLog::WebRemoteCommands};
 
+static_assert(sizeof(kKinds) / sizeof(kKinds[0]) == poLogThrottle::kKinds, "the throttle's bound counts every kind");
+
 uint64_t CurrentLogSerial()
 {
     return g_Log ? g_Log->GetSerial() : 0;
@@ -316,7 +318,7 @@ bool poBurstLog::TakeOwn(int64_t now, bool namedBefore)
         m_OwnSecondStart = now;
         m_OwnNamed = 0;
     }
-    if (m_OwnNamed >= m_Options.m_NamedPerWindow || !poLogThrottle::Get().TakeOwn(namedBefore))
+    if (m_OwnNamed >= m_Options.m_NamedPerWindow || !poLogThrottle::Get().TakeOwn(namedBefore, m_OwnNamed == 0))
         return false;
     ++m_OwnNamed;
     return true;

@@ -49,6 +49,7 @@ void poLogThrottle::ClearLanes()
     m_PartlyNew = 0;
     m_Others = 0;
     m_Total = 0;
+    m_Counts = 0;
 }
 
 bool poLogThrottle::Take(size_t& lane, size_t most)
@@ -60,9 +61,16 @@ bool poLogThrottle::Take(size_t& lane, size_t most)
     return true;
 }
 
-bool poLogThrottle::TakeOwn(bool namedBefore)
+bool poLogThrottle::TakeOwn(bool namedBefore, bool firstOfKind)
 {
     FollowSecond();
+    if (firstOfKind && (m_Own >= kOwnPerSecond || m_Total >= kMostPerSecond))
+    {
+        // Beyond the lane; counted in the second so that the other lanes
+        // do not take it back.
+        ++m_Total;
+        return true;
+    }
     if (namedBefore && m_OwnAgain >= kOwnAgainPerSecond)
         return false;
     if (!Take(m_Own, kOwnPerSecond))
@@ -95,9 +103,14 @@ bool poLogThrottle::TakeOther()
 bool poLogThrottle::TakeSummary()
 {
     FollowSecond();
-    if (m_Total >= kMostPerSecond)
+    if (m_Total < kMostPerSecond)
+    {
+        ++m_Total;
+        return true;
+    }
+    if (m_Counts >= kCountsPerSecond)
         return false;
-    ++m_Total;
+    ++m_Counts;
     return true;
 }
 

@@ -28,9 +28,17 @@ class luObjectWithProperties;
 //   kPartlyNewPerSecond of them;
 // - everything else: kOthersPerSecond, within its kind's window (the
 //   first few of a burst; none in a storm).
+// A kind's first line of the second for the technician's objects is named
+// even when their lane is full: a console flapping the show's universes
+// fills it with two kinds, and the loss of the technician's node, a third,
+// is named all the same.
 // What no lane names is counted by its kind and said in one line; those
-// lines too pass here, within kMostPerSecond, and wait for the next second
-// when this one is full.
+// lines take what the second has left, else kCountsPerSecond of their own,
+// and wait for the next second when both are gone.
+//
+// So a second's lines are at most kBoundPerSecond, one per kind beyond
+// the lanes and the counts: the log's 10,000 entries outlast any flood by
+// four minutes.
 //
 // Times are on poCreationBound::Now's clock. GUI thread only.
 class poLogThrottle
@@ -43,6 +51,10 @@ public:
     static constexpr size_t kPartlyNewPerSecond = 1;
     static constexpr size_t kOthersPerSecond = 6;
     static constexpr size_t kMostPerSecond = 20;
+    static constexpr size_t kCountsPerSecond = 2;
+    // The kinds of lines (poBurstLog).
+    static constexpr size_t kKinds = 18;
+    static constexpr size_t kBoundPerSecond = kMostPerSecond + kCountsPerSecond + kKinds;
 
     static poLogThrottle& Get();
 
@@ -50,8 +62,10 @@ public:
     static bool IsTechniciansObject(const luObjectWithProperties* object);
 
     // Each takes one line of its lane's budget for the current second;
-    // false when the lane (or the second) is full.
-    bool TakeOwn(bool namedBefore);
+    // false when the lane (or the second) is full. firstOfKind: the kind's
+    // first line of the technician's objects this second, named whatever
+    // the lane holds.
+    bool TakeOwn(bool namedBefore, bool firstOfKind);
     bool TakeNewSenders(poCauseSenders::Novelty novelty);
     bool TakeOther();
     // A count line.
@@ -88,6 +102,7 @@ private:
     size_t m_PartlyNew = 0;
     size_t m_Others = 0;
     size_t m_Total = 0;
+    size_t m_Counts = 0;
     uint64_t m_Written = 0;
     poCauseSenders m_Senders;
 };

@@ -3,6 +3,7 @@
 #include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
 #include "common/Program/poLog.h"
+#include "common/Program/poLogThrottle.h"
 #include "tests/support/poScopedCreationClock.h"
 
 #include <gtest/gtest.h>
@@ -129,4 +130,24 @@ TEST_F(BurstLogFixture, AClockSetBackEndsTheWindow)
     ASSERT_EQ(6u, m_Log.GetCount());
     EXPECT_EQ("Lost 1 more", m_Log.GetEntries().front().m_Message);
     EXPECT_TRUE(m_Log.GetEntries().front().m_Alert);
+}
+
+// A second whose lanes a flood has filled still says a kind's count: the
+// count line has room of its own, so that what was counted is not held
+// back for as long as the flood lasts.
+TEST_F(BurstLogFixture, ACountIsSaidInASecondWhoseLanesAreFull)
+{
+    Lose(6);
+    m_Now += poBurstLog::kWindowMilliseconds;
+    poLogThrottle& throttle = poLogThrottle::Get();
+    for (size_t n = 0; n < poLogThrottle::kOwnPerSecond; ++n)
+        ASSERT_TRUE(throttle.TakeOwn(false, false));
+    for (size_t n = 0; n < poLogThrottle::kOthersPerSecond; ++n)
+        ASSERT_TRUE(throttle.TakeOther());
+    for (size_t n = 0; n < poLogThrottle::kNewSendersPerSecond; ++n)
+        ASSERT_TRUE(throttle.TakeNewSenders(poCauseSenders::kAllNew));
+    ASSERT_FALSE(throttle.TakeOther()) << "every lane is full";
+    m_Lost.Tick();
+    ASSERT_EQ(6u, m_Log.GetCount());
+    EXPECT_EQ("Lost 1 more", m_Log.GetEntries().front().m_Message);
 }

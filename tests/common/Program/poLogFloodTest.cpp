@@ -21,8 +21,10 @@
 
 namespace
 {
-// The most lines a second the log may grow by, whatever is sent: its
-// 10,000 entries then outlast a flood by more than eight minutes.
+// The most lines a second the log grows by under the floods below: the
+// lanes' 20 (a count, or a kind's first line beyond a full lane, may add a
+// few in a second; at most 40 whatever is sent), so that its 10,000
+// entries outlast them by more than eight minutes.
 constexpr size_t kMostLinesPerSecond = 20;
 constexpr int64_t kStep = 100; // the main timer's tick
 
@@ -301,6 +303,54 @@ TEST_F(LogFloodFixture, FlappingSwitchesHideNoLossOfTheTechniciansNode)
     EXPECT_LE(otherLost, t0 + 32000) << "a loss from an address new to the flood is named within 2 s";
     EXPECT_LE(MostInOneSecond(), kMostLinesPerSecond);
     EXPECT_TRUE(Holds("An earlier warning"));
+    ExpectEveryLineHasASender();
+}
+
+// A console that feeds each of the show's own 800 universes one second in
+// eight, so that every second from the eighth on a hundred are lost (their
+// sender silent for seven seconds) and a hundred back: the technician's own
+// lines of two kinds at once, more than their lane takes. The loss of the
+// technician's node at 12 s, and its return at 20 s, are named within two
+// seconds all the same.
+TEST_F(LogFloodFixture, FlappingShowUniversesHideNoLossOfTheTechniciansNode)
+{
+    const uint32_t kConsole = Address(10, 0, 0, 1);
+    std::vector<poUniverse*> universes;
+    constexpr size_t kGroups = 8;
+    for (uint32_t n = 0; n < 800; ++n)
+        universes.push_back(AddUniverse(poUNIVERSE_TYPE_ARTNET, 1 + n, wxString::Format("Show %u", n)));
+    poNetworkItem* own = OwnItem("Own Node");
+    own->RecordSender(Address(10, 0, 0, 20), "Own Node", 1, 0);
+    own->SetStatus(poITEM_STATUS_ONLINE);
+    const int64_t t0 = m_Now;
+    Start();
+    Run(t0 + 30000,
+        [&](int64_t now)
+        {
+            const int64_t t = now - t0;
+            if (t % 1000 != 0)
+                return;
+            const size_t group = static_cast<size_t>((t / 1000) % kGroups);
+            for (size_t n = group; n < universes.size(); n += kGroups)
+                SendArtNet(universes[n], kConsole, 1);
+            poUniverseTimer::AdvanceClock(1000);
+            for (poUniverse* universe : universes)
+                universe->OnTick(1000);
+            if (t == 12000)
+                own->OnLost();
+            if (t == 20000)
+                own->OnBack();
+        });
+    Report("800 show universes flapping, 30 s");
+    const int64_t lost = NamedAt("Own Node", "Lost", t0 + 12000);
+    EXPECT_GE(lost, t0 + 12000);
+    EXPECT_LE(lost, t0 + 14000) << "the own node's loss is named within 2 s";
+    const int64_t back = NamedAt("Own Node", "Back", t0 + 20000);
+    EXPECT_GE(back, t0 + 20000);
+    EXPECT_LE(back, t0 + 22000) << "its return is named within 2 s";
+    EXPECT_GE(NamedAt("Show 1", "Lost", t0), t0) << "the universes' own lines are named too";
+    EXPECT_GE(NamedAt("Show 1", "Back", t0), t0);
+    EXPECT_LE(MostInOneSecond(), kMostLinesPerSecond);
     ExpectEveryLineHasASender();
 }
 

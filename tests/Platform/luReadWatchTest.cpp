@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <glib.h>
+#include <poll.h>
 
 #include <atomic>
 #include <chrono>
@@ -149,6 +150,8 @@ TEST(luReadWatch, AFloodIsReadAsItComesWhileTheLoopDraws)
     luUdpSocket receiver;
     ASSERT_TRUE(receiver.Open());
     ASSERT_TRUE(receiver.Bind(luIpv4Address::kLoopback, 0));
+    // As large a queue as the program's sockets take.
+    receiver.SetReceiveBufferSize(luUdpSocket::kLargeReceiveBuffer);
     Turns turns;
     const guint drawing =
         g_timeout_add_full(kDrawingPriority, kFrameMilliseconds, &Turns::OnDrawingTurn, &turns, nullptr);
@@ -174,8 +177,15 @@ TEST(luReadWatch, AFloodIsReadAsItComesWhileTheLoopDraws)
         luSimFlood flood(0x7F000009, receiver.GetLocalPort(), std::vector<uint8_t>(64, 1), 20000, 20000,
                          5000);
         ASSERT_TRUE(flood.IsRunning());
-        EXPECT_TRUE(
-            luRunEventLoopUntil([&] { return !flood.IsRunning() && read >= flood.GetSent(); }, 10000));
+        // Done when the flood is over and its queue read out; what the
+        // system dropped is never read.
+        EXPECT_TRUE(luRunEventLoopUntil(
+            [&]
+            {
+                pollfd waiting = {receiver.GetHandle(), POLLIN, 0};
+                return !flood.IsRunning() && ::poll(&waiting, 1, 0) == 0;
+            },
+            10000));
         EXPECT_GE(read, flood.GetSent() * 95 / 100) << "of " << flood.GetSent();
         EXPECT_TRUE(watch.IsResting());
         EXPECT_GE(turns.Count('d'), 20u) << "the loop drew between reads";

@@ -13,6 +13,10 @@ bool poBaseSocket::Init(uint16_t localPort, uint16_t remotePort, uint32_t bindAd
         luTrace("Failed Creating Socket\n");
         return false;
     }
+    // A flood that arrives while the window is busy (a redraw, a dialog
+    // opening) waits in the queue with the answers among it instead of
+    // pushing them out: the reader keeps the answers and drops the flood.
+    m_Socket.SetReceiveBufferSize(luUdpSocket::kLargeReceiveBuffer);
     // Without broadcasts the polls reach no node; said once, at opening,
     // and the socket is used for what it can still reach.
     if (!m_Socket.SetBroadcast(true))

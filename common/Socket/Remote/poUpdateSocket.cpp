@@ -67,8 +67,13 @@ poUpdateSocket::poUpdateSocket(wxWindow* frame, int id, uint16_t port)
         }
         // Answers are timed by when they arrived, not when the GUI thread
         // came to read them. Without stamps the time of reading counts.
+        // A flood arriving while the window is busy waits in a queue large
+        // enough to keep the answers among it.
         else
+        {
             m_Socket.SetArrivalStamps(true);
+            m_Socket.SetReceiveBufferSize(luUdpSocket::kLargeReceiveBuffer);
+        }
     }
     if (m_Socket.IsOpen())
     {

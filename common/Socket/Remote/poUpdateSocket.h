@@ -120,6 +120,7 @@ public:
     ~poUpdateSocket() override;
 
     bool IsOpen() const { return m_Socket.IsOpen(); }
+    int GetHandle() const { return m_Socket.GetHandle(); }
     uint16_t GetLocalPort() const { return m_Socket.GetLocalPort(); }
 
     // --- Operations ---

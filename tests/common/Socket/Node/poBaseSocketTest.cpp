@@ -162,3 +162,20 @@ TEST(BaseSocketAlone, RefusedBroadcastsAreReportedOnceAndTheSocketIsUsedAnyway)
         EXPECT_EQ(3, outcome.m_Delivered);
     }
 }
+
+// A flood that arrives while the window is busy waits in the socket's queue
+// with the answers among it: the queue is larger than the one the system
+// gives a socket by itself.
+TEST(BaseSocketAlone, TheQueueHoldsMoreThanTheSystemsDefault)
+{
+    luUdpSocket plain;
+    ASSERT_TRUE(plain.Open());
+    int byDefault = 0;
+    ASSERT_TRUE(plain.GetOption(SOL_SOCKET, SO_RCVBUF, &byDefault));
+    poBaseSocket socket;
+    ASSERT_TRUE(socket.Init(0, 0, luIpv4Address::kLoopback));
+    int granted = 0;
+    socklen_t length = sizeof(granted);
+    ASSERT_EQ(0, getsockopt(socket.GetHandle(), SOL_SOCKET, SO_RCVBUF, &granted, &length));
+    EXPECT_GT(granted, byDefault);
+}

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
 namespace
 {
 const uint32_t kSimA = 0x7F000102; // 127.0.1.2
@@ -301,6 +303,23 @@ TEST_F(UpdateSocket, BusyOrNothingSelectedIsSaidAndChangesNothing)
     EXPECT_EQ("Set IP", m_Prompt.GetQuestions()[0].m_Caption);
     EXPECT_EQ("Update Firmware", m_Prompt.GetQuestions()[1].m_Caption);
     EXPECT_EQ(0, m_Updater.GetNextState());
+}
+
+// A flood of answers arriving while the window is busy waits in the
+// socket's queue with the awaited answers among it: the queue is larger
+// than the one the system gives a socket by itself.
+TEST_F(UpdateSocket, TheQueueHoldsMoreThanTheSystemsDefault)
+{
+    luUdpSocket plain;
+    ASSERT_TRUE(plain.Open());
+    int byDefault = 0;
+    ASSERT_TRUE(plain.GetOption(SOL_SOCKET, SO_RCVBUF, &byDefault));
+    poUpdateSocket updater(nullptr, 6006, 0);
+    ASSERT_TRUE(updater.IsOpen());
+    int granted = 0;
+    socklen_t length = sizeof(granted);
+    ASSERT_EQ(0, getsockopt(updater.GetHandle(), SOL_SOCKET, SO_RCVBUF, &granted, &length));
+    EXPECT_GT(granted, byDefault);
 }
 
 // An idle updater does not wake the program ten times a second: its timer

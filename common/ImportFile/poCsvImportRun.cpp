@@ -87,11 +87,13 @@ void poCsvImportRun::CollectRecords()
             continue;
         ++m_RowsRead;
         poImportRecord record = ReadRow(row);
+        record.m_Row = static_cast<size_t>(row) + 1;
         // Without a manufacturer a row names no fixture.
         if (record.m_Manufacturer.empty())
         {
             NoteDropped(manufacturerLearned ? wxString(_("the manufacturer cell is empty"))
-                                            : wxString(_("no manufacturer column is learned")));
+                                            : wxString(_("no manufacturer column is learned")),
+                        record.m_Row);
             continue;
         }
         if (!LookUpByNames(record))

@@ -18,4 +18,7 @@ struct poImportRecord
     wxString m_Address;
     // Manufacturer, "?" type, "?" mode (see poImportRun::MakeFixtureKey).
     wxString m_Key;
+    // Where the list holds it, as the user finds it again: the row number
+    // the CSV grid shows, the place among an XML file's fixtures.
+    size_t m_Row = 0;
 };

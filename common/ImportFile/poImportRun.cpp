@@ -319,10 +319,11 @@ void poImportRun::CreateFixtures()
         if (!library)
         {
             if (record.m_Manufacturer.empty())
-                NoteDropped(_("the manufacturer is empty"));
+                NoteDropped(_("the manufacturer is empty"), record.m_Row);
             else
                 NoteDropped(wxString::Format(_("the fixture type \"%s\" is matched to no library fixture"),
-                                             record.m_Key));
+                                             DescribeFixtureType(record)),
+                            record.m_Row);
             continue;
         }
         poFixture* fixture = new poFixture;
@@ -355,7 +356,7 @@ void poImportRun::CreateFixtures()
         if (!m_Pool->Add(fixture, true))
         {
             delete fixture;
-            NoteDropped(_("the show has no room for more fixtures"));
+            NoteDropped(_("the show has no room for more fixtures"), record.m_Row);
             continue;
         }
         ++m_Created;
@@ -475,17 +476,45 @@ bool poImportRun::PatchFixture(poFixture* fixture, const poImportRecord& record,
     return true;
 }
 
-void poImportRun::NoteDropped(const wxString& reason)
+void poImportRun::NoteDropped(const wxString& reason, size_t row)
 {
-    for (std::pair<wxString, size_t>& dropped : m_Dropped)
+    auto found = std::find_if(m_Dropped.begin(), m_Dropped.end(),
+                              [&](const Dropped& dropped) { return dropped.m_Reason == reason; });
+    if (found == m_Dropped.end())
+        found = m_Dropped.insert(m_Dropped.end(), Dropped{reason, 0, {}});
+    ++found->m_Count;
+    if (row != 0 && found->m_Rows.size() < kRowsNamed)
+        found->m_Rows.push_back(row);
+}
+
+wxString poImportRun::DescribeRows(const Dropped& dropped)
+{
+    if (dropped.m_Rows.empty())
+        return wxString();
+    wxString rows;
+    for (size_t row : dropped.m_Rows)
     {
-        if (dropped.first == reason)
-        {
-            ++dropped.second;
-            return;
-        }
+        if (!rows.empty())
+            rows << ", ";
+        rows << row;
     }
-    m_Dropped.emplace_back(reason, 1);
+    const size_t more = dropped.m_Count - dropped.m_Rows.size();
+    if (more > 0)
+        rows = wxString::Format(_("%s and %zu more"), rows, more);
+    return wxString::Format(wxPLURAL("(row %s)", "(rows %s)", dropped.m_Count), rows);
+}
+
+wxString poImportRun::DescribeFixtureType(const poImportRecord& record)
+{
+    // The key's "?" separators are for the adjustment file, not for the
+    // user; the parts the list gave, in its order.
+    wxString type = record.m_Manufacturer;
+    for (const wxString& part : {record.m_Type, record.m_Mode})
+    {
+        if (!part.empty() && part != record.m_Manufacturer)
+            type << " " << part;
+    }
+    return type;
 }
 
 void poImportRun::NoteUnpatched(const poFixture* fixture, const wxString& reason)
@@ -545,10 +574,15 @@ wxString poImportRun::GetUnimportedReport() const
     if (!m_Dropped.empty())
     {
         report << "\n\n" << _("Rows not imported:");
-        for (const std::pair<wxString, size_t>& dropped : m_Dropped)
+        for (const Dropped& dropped : m_Dropped)
+        {
             report << "\n"
-                   << wxString::Format(wxPLURAL("%zu row: %s", "%zu rows: %s", dropped.second),
-                                       dropped.second, dropped.first);
+                   << wxString::Format(wxPLURAL("%zu row: %s", "%zu rows: %s", dropped.m_Count), dropped.m_Count,
+                                       dropped.m_Reason);
+            const wxString rows = DescribeRows(dropped);
+            if (!rows.empty())
+                report << " " << rows;
+        }
     }
     if (m_Unpatched.empty())
         return report;

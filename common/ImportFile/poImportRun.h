@@ -109,8 +109,9 @@ protected:
     void ListUniverse(const wxString& universe);
     // The library fixture a record's own names give (no alias, no pick).
     poLibFixture* LookUpByNames(const poImportRecord& record);
-    // Counts a row read that names no fixture, with the reason.
-    void NoteDropped(const wxString& reason);
+    // Counts a row read that names no fixture, with the reason and where
+    // the list holds it (poImportRecord::m_Row).
+    void NoteDropped(const wxString& reason, size_t row);
     // Why records of the list carry no universe; empty when they can.
     virtual wxString GetNoUniverseReason() const = 0;
 
@@ -159,8 +160,20 @@ private:
     unsigned TakeFixtureId(unsigned wanted);
 
     std::map<wxString, poLibFixture*> m_LibraryByKey;
-    // Reasons in the order first met, with their counts.
-    std::vector<std::pair<wxString, size_t>> m_Dropped;
+    // Reasons in the order first met, with their counts and the first
+    // rows of each (kRowsNamed), so that the user finds them in the list.
+    struct Dropped
+    {
+        wxString m_Reason;
+        size_t m_Count = 0;
+        std::vector<size_t> m_Rows;
+    };
+    static constexpr size_t kRowsNamed = 10;
+    // "(row 2)", "(rows 2, 3 and 7 more)".
+    static wxString DescribeRows(const Dropped& dropped);
+    // The type as the list names it, for the user: "Acme Spot 16ch".
+    static wxString DescribeFixtureType(const poImportRecord& record);
+    std::vector<Dropped> m_Dropped;
     std::vector<wxString> m_Unpatched;
     std::vector<wxString> m_Renumbered;
     std::vector<wxString> m_DoublePatched;

@@ -254,23 +254,35 @@ TEST_F(CsvImportRun, RowsOfOneListSharingAnIdOrChannelsAreNamed)
 }
 
 // Every count of the report reads as a count, one thing or many: the rows
-// not imported are counted as rows, not numbered like a row of the list.
-TEST_F(CsvImportRun, TheReportCountsOneRowAndManyRowsInWords)
+// not imported are counted as rows, and named by the numbers the CSV grid
+// shows (its first ones), so that the user finds them in the list; a type
+// the library lacks is named as the list gives it.
+TEST_F(CsvImportRun, TheReportCountsOneRowAndManyRowsInWordsAndNamesThem)
 {
     LearnStandardColumns();
     ASSERT_EQ(0, Run("h\n1,A,,Spot,Basic,1,10\n"));
     EXPECT_EQ("1 row of the patch list was read and 0 became fixtures.\n"
               "\n"
               "Rows not imported:\n"
-              "1 row: the manufacturer cell is empty",
+              "1 row: the manufacturer cell is empty (row 2)",
               m_Report);
+    PickFixtures({}); // the unknown type is left unmatched
     PickUniverses({{"1", 0}});
-    ASSERT_EQ(1, Run("h\n1,A,,Spot,Basic,1,10\n2,B,,Spot,Basic,1,20\n3,C,Acme,Spot,Basic,1,30\n"));
-    EXPECT_EQ("3 rows of the patch list were read and 1 became a fixture.\n"
+    ASSERT_EQ(1, Run("h\n1,A,,Spot,Basic,1,10\n2,B,,Spot,Basic,1,20\n3,C,Acme,Spot,Basic,1,30\n"
+                     "\n4,D,Acme,Blinder X,4ch,1,40\n"));
+    EXPECT_EQ("4 rows of the patch list were read and 1 became a fixture.\n"
               "\n"
               "Rows not imported:\n"
-              "2 rows: the manufacturer cell is empty",
+              "2 rows: the manufacturer cell is empty (rows 2, 3)\n"
+              "1 row: the fixture type \"Acme Blinder X 4ch\" is matched to no library fixture (row 6)",
               m_Report);
+    std::string many = "h\n";
+    for (int n = 0; n < 12; ++n)
+        many += "9,X,,Spot,Basic,1,10\n";
+    ASSERT_EQ(0, Run(many));
+    EXPECT_NE(wxNOT_FOUND, m_Report.Find("12 rows: the manufacturer cell is empty (rows 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 "
+                                         "and 2 more)"))
+        << m_Report;
 }
 
 TEST(CsvImportTexts, KeysAddressesAndNumbersFollowTheirRules)

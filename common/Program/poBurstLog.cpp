@@ -318,7 +318,7 @@ bool poBurstLog::TakeOwn(int64_t now, bool namedBefore)
         m_OwnSecondStart = now;
         m_OwnNamed = 0;
     }
-    if (m_OwnNamed >= m_Options.m_NamedPerWindow || !poLogThrottle::Get().TakeOwn(namedBefore, m_OwnNamed == 0))
+    if (m_OwnNamed >= m_Options.m_NamedPerWindow || !poLogThrottle::Get().TakeOwn(namedBefore, this))
         return false;
     ++m_OwnNamed;
     return true;

@@ -4,6 +4,8 @@
 #include "common/Program/poGlobals.h"
 #include "common/Program/poLog.h"
 
+#include <algorithm>
+
 static_assert(poLogThrottle::kOwnPerSecond + poLogThrottle::kNewSendersPerSecond + poLogThrottle::kOthersPerSecond ==
                   poLogThrottle::kMostPerSecond,
               "each lane keeps its budget within the bound");
@@ -50,6 +52,7 @@ void poLogThrottle::ClearLanes()
     m_Others = 0;
     m_Total = 0;
     m_Counts = 0;
+    m_OwnKinds.clear();
 }
 
 bool poLogThrottle::Take(size_t& lane, size_t most)
@@ -61,14 +64,22 @@ bool poLogThrottle::Take(size_t& lane, size_t most)
     return true;
 }
 
-bool poLogThrottle::TakeOwn(bool namedBefore, bool firstOfKind)
+bool poLogThrottle::TakeOwn(bool namedBefore, const void* kind)
 {
     FollowSecond();
-    if (firstOfKind && (m_Own >= kOwnPerSecond || m_Total >= kMostPerSecond))
+    const bool firstOfKind = std::find(m_OwnKinds.begin(), m_OwnKinds.end(), kind) == m_OwnKinds.end();
+    if (firstOfKind)
     {
-        // Beyond the lane; counted in the second so that the other lanes
-        // do not take it back.
-        ++m_Total;
+        // In the lane where it has room, else in the kind's own place;
+        // either way no other lane loses a line to it.
+        m_OwnKinds.push_back(kind);
+        if (m_Own < kOwnPerSecond && m_Total < kMostPerSecond)
+        {
+            ++m_Own;
+            ++m_Total;
+            if (namedBefore)
+                ++m_OwnAgain;
+        }
         return true;
     }
     if (namedBefore && m_OwnAgain >= kOwnAgainPerSecond)
@@ -103,11 +114,8 @@ bool poLogThrottle::TakeOther()
 bool poLogThrottle::TakeSummary()
 {
     FollowSecond();
-    if (m_Total < kMostPerSecond)
-    {
-        ++m_Total;
-        return true;
-    }
+    // Places of their own, so that counts a tick says before any line of
+    // the second leave the lanes theirs, and lanes full leave them theirs.
     if (m_Counts >= kCountsPerSecond)
         return false;
     ++m_Counts;

@@ -13,8 +13,8 @@ class luObjectWithProperties;
 // The one throttle every log line that received data causes passes (the
 // lines of each kind, poBurstLog; what was refused or dropped,
 // poDropCount): whatever a peer sends, the log grows by at most
-// kMostPerSecond lines a second, so that its 10,000 entries outlast any
-// flood by minutes, and what the technician must read is still named.
+// kBoundPerSecond lines a second, so that its 10,000 entries outlast any
+// flood by four minutes, and what the technician must read is still named.
 //
 // Each second names lines in three lanes, each with its own budget (the
 // three add up to kMostPerSecond), so that one cannot take another's turn:
@@ -29,16 +29,16 @@ class luObjectWithProperties;
 // - everything else: kOthersPerSecond, within its kind's window (the
 //   first few of a burst; none in a storm).
 // A kind's first line of the second for the technician's objects is named
-// even when their lane is full: a console flapping the show's universes
-// fills it with two kinds, and the loss of the technician's node, a third,
-// is named all the same.
+// even when their lane (or its share for objects named again) is full, in
+// a place of its own that no lane gives up: a console flapping the show's
+// universes fills the lane with two kinds, and the loss of the
+// technician's node, a third, is named all the same.
 // What no lane names is counted by its kind and said in one line; those
-// lines take what the second has left, else kCountsPerSecond of their own,
-// and wait for the next second when both are gone.
+// lines take kCountsPerSecond places of their own and wait for the next
+// second when they are gone.
 //
-// So a second's lines are at most kBoundPerSecond, one per kind beyond
-// the lanes and the counts: the log's 10,000 entries outlast any flood by
-// four minutes.
+// So a second's lines are at most kBoundPerSecond: the lanes, the counts
+// and one per kind.
 //
 // Times are on poCreationBound::Now's clock. GUI thread only.
 class poLogThrottle
@@ -62,10 +62,10 @@ public:
     static bool IsTechniciansObject(const luObjectWithProperties* object);
 
     // Each takes one line of its lane's budget for the current second;
-    // false when the lane (or the second) is full. firstOfKind: the kind's
-    // first line of the technician's objects this second, named whatever
-    // the lane holds.
-    bool TakeOwn(bool namedBefore, bool firstOfKind);
+    // false when the lane (or the second) is full. kind: which kind of line
+    // (its poBurstLog), whose first line of the technician's objects this
+    // second is named whatever the lane holds.
+    bool TakeOwn(bool namedBefore, const void* kind);
     bool TakeNewSenders(poCauseSenders::Novelty novelty);
     bool TakeOther();
     // A count line.
@@ -103,6 +103,9 @@ private:
     size_t m_Others = 0;
     size_t m_Total = 0;
     size_t m_Counts = 0;
+    // The kinds that named a line of the technician's objects this second,
+    // in the lane or beyond it (at most kKinds).
+    std::vector<const void*> m_OwnKinds;
     uint64_t m_Written = 0;
     poCauseSenders m_Senders;
 };

@@ -140,8 +140,9 @@ TEST_F(BurstLogFixture, ACountIsSaidInASecondWhoseLanesAreFull)
     Lose(6);
     m_Now += poBurstLog::kWindowMilliseconds;
     poLogThrottle& throttle = poLogThrottle::Get();
+    const int ownKind = 0;
     for (size_t n = 0; n < poLogThrottle::kOwnPerSecond; ++n)
-        ASSERT_TRUE(throttle.TakeOwn(false, false));
+        ASSERT_TRUE(throttle.TakeOwn(false, &ownKind));
     for (size_t n = 0; n < poLogThrottle::kOthersPerSecond; ++n)
         ASSERT_TRUE(throttle.TakeOther());
     for (size_t n = 0; n < poLogThrottle::kNewSendersPerSecond; ++n)

@@ -107,14 +107,16 @@ struct LogFloodFixture : poUniverseFixture
         return item;
     }
 
-    // When a line from the sender whose message starts so was first
-    // written from then on, -1 when never.
-    int64_t NamedAt(const wxString& sender, const wxString& start, int64_t from) const
+    // When a line from the sender whose message starts so (or is so:
+    // exact, so that a count line "Lost 1 more ..." is no naming) was
+    // first written from then on, -1 when never.
+    int64_t NamedAt(const wxString& sender, const wxString& start, int64_t from, bool exact = false) const
     {
         for (const RecordingLog::Written& written : m_Recorded.m_Written)
         {
+            const wxString& message = written.m_Entry.m_Message;
             if (written.m_At >= from && written.m_Entry.m_SenderName == sender &&
-                written.m_Entry.m_Message.StartsWith(start))
+                (exact ? message == start : message.StartsWith(start)))
                 return written.m_At;
         }
         return -1;
@@ -292,13 +294,13 @@ TEST_F(LogFloodFixture, FlappingSwitchesHideNoLossOfTheTechniciansNode)
                 other->OnLost();
         });
     Report("300 switches flapping, 60 s");
-    const int64_t lost = NamedAt("Own Node", "Lost", t0 + 12000);
+    const int64_t lost = NamedAt("Own Node", "Lost", t0 + 12000, true);
     EXPECT_GE(lost, t0 + 12000);
     EXPECT_LE(lost, t0 + 14000) << "the own node's loss is named within 2 s";
     const int64_t back = NamedAt("Own Node", "Back", t0 + 20000);
     EXPECT_GE(back, t0 + 20000);
     EXPECT_LE(back, t0 + 22000) << "its return is named within 2 s";
-    const int64_t otherLost = NamedAt("Other Node", "Lost", t0 + 30000);
+    const int64_t otherLost = NamedAt("Other Node", "Lost", t0 + 30000, true);
     EXPECT_GE(otherLost, t0 + 30000);
     EXPECT_LE(otherLost, t0 + 32000) << "a loss from an address new to the flood is named within 2 s";
     EXPECT_LE(MostInOneSecond(), kMostLinesPerSecond);
@@ -342,7 +344,7 @@ TEST_F(LogFloodFixture, FlappingShowUniversesHideNoLossOfTheTechniciansNode)
                 own->OnBack();
         });
     Report("800 show universes flapping, 30 s");
-    const int64_t lost = NamedAt("Own Node", "Lost", t0 + 12000);
+    const int64_t lost = NamedAt("Own Node", "Lost", t0 + 12000, true);
     EXPECT_GE(lost, t0 + 12000);
     EXPECT_LE(lost, t0 + 14000) << "the own node's loss is named within 2 s";
     const int64_t back = NamedAt("Own Node", "Back", t0 + 20000);

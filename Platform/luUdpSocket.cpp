@@ -126,6 +126,11 @@ int luUdpSocket::SetReceiveBufferSize(int bytes)
 {
     if (m_Handle < 0)
         return 0;
+    // Never smaller than the system gives by itself (a host tuned for
+    // large queues).
+    int current = 0;
+    if (GetOption(SOL_SOCKET, SO_RCVBUF, &current) && current >= bytes)
+        return current;
 #ifdef SO_RCVBUFFORCE
     // Goes past the system limit, but only for privileged processes.
     if (!SetOption(SOL_SOCKET, SO_RCVBUFFORCE, bytes))

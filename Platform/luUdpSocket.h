@@ -65,8 +65,9 @@ public:
     bool SetBroadcast(bool on);
     // Asks for a receive buffer of the given size, beyond the system's
     // usual limit where that is allowed, else as large as the system
-    // grants. Returns the size the system reports afterwards (0 when it
-    // cannot be read); a refusal is not an error.
+    // grants; never smaller than the buffer it has. Returns the size the
+    // system reports afterwards (0 when it cannot be read); a refusal is
+    // not an error.
     int SetReceiveBufferSize(int bytes);
 
     // Binds to an address (kAny for every local address) and a port (0 for

@@ -142,9 +142,10 @@ TEST(luReadWatch, AWatchThatTookEverythingReadsTheNextDatagramAtOnce)
 }
 
 // A watch whose function stops with more waiting (as a pass does in a
-// flood) goes on reading whenever the loop has drawn: the socket's queue,
-// a few hundred datagrams, does not overflow with 20,000 a second, so the
-// answers among them are not lost with the flood.
+// flood) goes on reading whenever the loop has drawn: the socket's queue
+// (as large as the program's sockets ask for, granted up to the system's
+// limit) does not overflow with 20,000 a second, so the answers among them
+// are not lost with the flood.
 TEST(luReadWatch, AFloodIsReadAsItComesWhileTheLoopDraws)
 {
     luUdpSocket receiver;

@@ -165,7 +165,7 @@ TEST(BaseSocketAlone, RefusedBroadcastsAreReportedOnceAndTheSocketIsUsedAnyway)
 
 // A flood that arrives while the window is busy waits in the socket's queue
 // with the answers among it: the queue is larger than the one the system
-// gives a socket by itself.
+// gives a socket by itself, and never smaller.
 TEST(BaseSocketAlone, TheQueueHoldsMoreThanTheSystemsDefault)
 {
     luUdpSocket plain;
@@ -177,5 +177,9 @@ TEST(BaseSocketAlone, TheQueueHoldsMoreThanTheSystemsDefault)
     int granted = 0;
     socklen_t length = sizeof(granted);
     ASSERT_EQ(0, getsockopt(socket.GetHandle(), SOL_SOCKET, SO_RCVBUF, &granted, &length));
-    EXPECT_GT(granted, byDefault);
+    // Larger, unless the system gives more by itself.
+    if (byDefault < luUdpSocket::kLargeReceiveBuffer)
+        EXPECT_GT(granted, byDefault);
+    else
+        EXPECT_GE(granted, byDefault);
 }

@@ -307,7 +307,7 @@ TEST_F(UpdateSocket, BusyOrNothingSelectedIsSaidAndChangesNothing)
 
 // A flood of answers arriving while the window is busy waits in the
 // socket's queue with the awaited answers among it: the queue is larger
-// than the one the system gives a socket by itself.
+// than the one the system gives a socket by itself, and never smaller.
 TEST_F(UpdateSocket, TheQueueHoldsMoreThanTheSystemsDefault)
 {
     luUdpSocket plain;
@@ -319,7 +319,11 @@ TEST_F(UpdateSocket, TheQueueHoldsMoreThanTheSystemsDefault)
     int granted = 0;
     socklen_t length = sizeof(granted);
     ASSERT_EQ(0, getsockopt(updater.GetHandle(), SOL_SOCKET, SO_RCVBUF, &granted, &length));
-    EXPECT_GT(granted, byDefault);
+    // Larger, unless the system gives more by itself.
+    if (byDefault < luUdpSocket::kLargeReceiveBuffer)
+        EXPECT_GT(granted, byDefault);
+    else
+        EXPECT_GE(granted, byDefault);
 }
 
 // An idle updater does not wake the program ten times a second: its timer

@@ -391,6 +391,13 @@ wxString poAdjustmentFile::WithoutMarker(const wxString& text)
     return HasMarker(text) ? text.Mid(2) : text;
 }
 
+wxString poAdjustmentFile::ShownKey(const wxString& key)
+{
+    wxString text = WithoutMarker(key);
+    text.Replace("?", " ");
+    return text;
+}
+
 void poAdjustmentFile::ApplyAliases(wxArrayString& entries, const AliasList& aliases, wxArrayString& picks)
 {
     for (size_t k = 0; k < entries.GetCount() && k < picks.GetCount(); ++k)

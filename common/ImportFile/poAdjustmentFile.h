@@ -112,6 +112,10 @@ public:
     static wxString GetMatchedMarker();
     static bool HasMarker(const wxString& text);
     static wxString WithoutMarker(const wxString& text);
+    // A fixture key as the user reads it (the pick dialog, the report):
+    // no marker, and a space for each "?" between manufacturer, type and
+    // mode.
+    static wxString ShownKey(const wxString& key);
     // Marks each entry of the list that an alias names and sets its pick to
     // the alias's target (the first alias of that name).
     static void ApplyAliases(wxArrayString& entries, const AliasList& aliases, wxArrayString& picks);

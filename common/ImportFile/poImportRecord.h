@@ -18,7 +18,7 @@ struct poImportRecord
     wxString m_Address;
     // Manufacturer, "?" type, "?" mode (see poImportRun::MakeFixtureKey).
     wxString m_Key;
-    // Where the list holds it, as the user finds it again: the row number
-    // the CSV grid shows, the place among an XML file's fixtures.
+    // The row number the CSV grid shows, so that the user finds it again;
+    // 0 where the list has no numbered rows (an XML file's tree).
     size_t m_Row = 0;
 };

@@ -322,7 +322,7 @@ void poImportRun::CreateFixtures()
                 NoteDropped(_("the manufacturer is empty"), record.m_Row);
             else
                 NoteDropped(wxString::Format(_("the fixture type \"%s\" is matched to no library fixture"),
-                                             DescribeFixtureType(record)),
+                                             poAdjustmentFile::ShownKey(record.m_Key)),
                             record.m_Row);
             continue;
         }
@@ -501,21 +501,11 @@ wxString poImportRun::DescribeRows(const Dropped& dropped)
     const size_t more = dropped.m_Count - dropped.m_Rows.size();
     if (more > 0)
         rows = wxString::Format(_("%s and %zu more"), rows, more);
-    return wxString::Format(wxPLURAL("(row %s)", "(rows %s)", dropped.m_Count), rows);
+    // The form goes by the list: one number, or several.
+    const size_t listed = more > 0 ? dropped.m_Rows.size() + 1 : dropped.m_Rows.size();
+    return wxString::Format(wxPLURAL("(row %s)", "(rows %s)", listed), rows);
 }
 
-wxString poImportRun::DescribeFixtureType(const poImportRecord& record)
-{
-    // The key's "?" separators are for the adjustment file, not for the
-    // user; the parts the list gave, in its order.
-    wxString type = record.m_Manufacturer;
-    for (const wxString& part : {record.m_Type, record.m_Mode})
-    {
-        if (!part.empty() && part != record.m_Manufacturer)
-            type << " " << part;
-    }
-    return type;
-}
 
 void poImportRun::NoteUnpatched(const poFixture* fixture, const wxString& reason)
 {

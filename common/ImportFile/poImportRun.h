@@ -171,8 +171,6 @@ private:
     static constexpr size_t kRowsNamed = 10;
     // "(row 2)", "(rows 2, 3 and 7 more)".
     static wxString DescribeRows(const Dropped& dropped);
-    // The type as the list names it, for the user: "Acme Spot 16ch".
-    static wxString DescribeFixtureType(const poImportRecord& record);
     std::vector<Dropped> m_Dropped;
     std::vector<wxString> m_Unpatched;
     std::vector<wxString> m_Renumbered;

@@ -92,7 +92,6 @@ void poXmlImportRun::FindFixtures(const poXmlTreeItem* item, int depth)
             return;
         ++m_RowsRead;
         poImportRecord record = ReadFixture(item);
-        record.m_Row = m_RowsRead;
         // Without a manufacturer a record names no fixture.
         if (!record.m_Key.empty())
             ListFixtureKey(record.m_Key);

@@ -49,9 +49,7 @@ poPickFixtures::~poPickFixtures() = default;
 
 wxString poPickFixtures::ShownText(const wxString& entry)
 {
-    wxString text = poAdjustmentFile::WithoutMarker(entry);
-    text.Replace("?", " ");
-    return text;
+    return poAdjustmentFile::ShownKey(entry);
 }
 
 long poPickFixtures::SelectedRow() const

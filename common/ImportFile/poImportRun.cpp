@@ -506,7 +506,6 @@ wxString poImportRun::DescribeRows(const Dropped& dropped)
     return wxString::Format(wxPLURAL("(row %s)", "(rows %s)", listed), rows);
 }
 
-
 void poImportRun::NoteUnpatched(const poFixture* fixture, const wxString& reason)
 {
     m_Unpatched.push_back(
@@ -567,8 +566,8 @@ wxString poImportRun::GetUnimportedReport() const
         for (const Dropped& dropped : m_Dropped)
         {
             report << "\n"
-                   << wxString::Format(wxPLURAL("%zu row: %s", "%zu rows: %s", dropped.m_Count), dropped.m_Count,
-                                       dropped.m_Reason);
+                   << wxString::Format(wxPLURAL("%zu row: %s", "%zu rows: %s", dropped.m_Count),
+                                       dropped.m_Count, dropped.m_Reason);
             const wxString rows = DescribeRows(dropped);
             if (!rows.empty())
                 report << " " << rows;

@@ -280,8 +280,9 @@ TEST_F(CsvImportRun, TheReportCountsOneRowAndManyRowsInWordsAndNamesThem)
     for (int n = 0; n < 12; ++n)
         many += "9,X,,Spot,Basic,1,10\n";
     ASSERT_EQ(0, Run(many));
-    EXPECT_NE(wxNOT_FOUND, m_Report.Find("12 rows: the manufacturer cell is empty (rows 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 "
-                                         "and 2 more)"))
+    EXPECT_NE(wxNOT_FOUND,
+              m_Report.Find("12 rows: the manufacturer cell is empty (rows 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 "
+                            "and 2 more)"))
         << m_Report;
 }
 

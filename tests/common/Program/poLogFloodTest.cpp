@@ -89,14 +89,13 @@ struct LogFloodFixture : poUniverseFixture
     // A network item received data makes.
     template <class T = poNetworkItem> T* ReceivedItem(uint32_t sender, const wxString& name)
     {
-        poNetworkItem* item = poNetworkItem::ReceivedBound().Create<poNetworkItem>(
-            sender,
-            [&]
-            {
-                T* made = new T;
-                made->SetName(name);
-                return made;
-            });
+        poNetworkItem* item = poNetworkItem::ReceivedBound().Create<poNetworkItem>(sender,
+                                                                                   [&]
+                                                                                   {
+                                                                                       T* made = new T;
+                                                                                       made->SetName(name);
+                                                                                       return made;
+                                                                                   });
         return dynamic_cast<T*>(item);
     }
     template <class T = poNetworkItem> T* OwnItem(const wxString& name)
@@ -120,6 +119,15 @@ struct LogFloodFixture : poUniverseFixture
                 return written.m_At;
         }
         return -1;
+    }
+    // A line of the sender (see NamedAt) is written within two seconds of
+    // what caused it.
+    void ExpectNamedWithinTwoSeconds(const wxString& sender, const wxString& start, int64_t at, bool exact,
+                                     const char* what) const
+    {
+        const int64_t named = NamedAt(sender, start, at, exact);
+        EXPECT_GE(named, at) << what;
+        EXPECT_LE(named, at + 2000) << what;
     }
     bool Holds(const wxString& message) const
     {
@@ -225,21 +233,17 @@ TEST_F(LogFloodFixture, AStormOfNewUniversesHidesNoNewConflict)
                 fed->OnTick(1000);
         });
     Report("universe storm, 25 s");
-    const int64_t first = NamedAt("Stage", "WARNING! Multiple Senders", t0 + 12000);
-    EXPECT_GE(first, t0 + 12000);
-    EXPECT_LE(first, t0 + 14000) << "the first new pair on Stage is named within 2 s";
-    const int64_t again = NamedAt("Stage", "WARNING! Multiple Senders", t0 + 42000);
-    EXPECT_GE(again, t0 + 42000);
-    EXPECT_LE(again, t0 + 44000) << "the second new pair on Stage is named within 2 s";
+    ExpectNamedWithinTwoSeconds("Stage", "WARNING! Multiple Senders", t0 + 12000, false,
+                                "the first new pair on Stage is named within 2 s");
+    ExpectNamedWithinTwoSeconds("Stage", "WARNING! Multiple Senders", t0 + 42000, false,
+                                "the second new pair on Stage is named within 2 s");
     ASSERT_NE(nullptr, stray);
-    const int64_t strayAt = NamedAt(stray->GetName(), "WARNING! Multiple Senders", t0 + 15000);
-    EXPECT_GE(strayAt, t0 + 15000);
-    EXPECT_LE(strayAt, t0 + 17000) << "a pair of senders new to the flood is named within 2 s";
+    ExpectNamedWithinTwoSeconds(stray->GetName(), "WARNING! Multiple Senders", t0 + 15000, false,
+                                "a pair of senders new to the flood is named within 2 s");
     ASSERT_NE(nullptr, fed);
     EXPECT_GE(NamedAt(fed->GetName(), "Detected", t0), t0);
-    const int64_t joinedAt = NamedAt(fed->GetName(), "WARNING! Multiple Senders", t0 + 17000);
-    EXPECT_GE(joinedAt, t0 + 17000);
-    EXPECT_LE(joinedAt, t0 + 19000) << "a sender joining a universe fed from before the storm is named within 2 s";
+    ExpectNamedWithinTwoSeconds(fed->GetName(), "WARNING! Multiple Senders", t0 + 17000, false,
+                                "a sender joining a universe fed from before the storm is named within 2 s");
     EXPECT_LE(MostInOneSecond(), kMostLinesPerSecond);
     EXPECT_TRUE(Holds("An earlier warning"));
     ExpectEveryLineHasASender();
@@ -294,15 +298,11 @@ TEST_F(LogFloodFixture, FlappingSwitchesHideNoLossOfTheTechniciansNode)
                 other->OnLost();
         });
     Report("300 switches flapping, 60 s");
-    const int64_t lost = NamedAt("Own Node", "Lost", t0 + 12000, true);
-    EXPECT_GE(lost, t0 + 12000);
-    EXPECT_LE(lost, t0 + 14000) << "the own node's loss is named within 2 s";
-    const int64_t back = NamedAt("Own Node", "Back", t0 + 20000);
-    EXPECT_GE(back, t0 + 20000);
-    EXPECT_LE(back, t0 + 22000) << "its return is named within 2 s";
-    const int64_t otherLost = NamedAt("Other Node", "Lost", t0 + 30000, true);
-    EXPECT_GE(otherLost, t0 + 30000);
-    EXPECT_LE(otherLost, t0 + 32000) << "a loss from an address new to the flood is named within 2 s";
+    ExpectNamedWithinTwoSeconds("Own Node", "Lost", t0 + 12000, true,
+                                "the own node's loss is named within 2 s");
+    ExpectNamedWithinTwoSeconds("Own Node", "Back", t0 + 20000, false, "its return is named within 2 s");
+    ExpectNamedWithinTwoSeconds("Other Node", "Lost", t0 + 30000, true,
+                                "a loss from an address new to the flood is named within 2 s");
     EXPECT_LE(MostInOneSecond(), kMostLinesPerSecond);
     EXPECT_TRUE(Holds("An earlier warning"));
     ExpectEveryLineHasASender();
@@ -344,12 +344,9 @@ TEST_F(LogFloodFixture, FlappingShowUniversesHideNoLossOfTheTechniciansNode)
                 own->OnBack();
         });
     Report("800 show universes flapping, 30 s");
-    const int64_t lost = NamedAt("Own Node", "Lost", t0 + 12000, true);
-    EXPECT_GE(lost, t0 + 12000);
-    EXPECT_LE(lost, t0 + 14000) << "the own node's loss is named within 2 s";
-    const int64_t back = NamedAt("Own Node", "Back", t0 + 20000);
-    EXPECT_GE(back, t0 + 20000);
-    EXPECT_LE(back, t0 + 22000) << "its return is named within 2 s";
+    ExpectNamedWithinTwoSeconds("Own Node", "Lost", t0 + 12000, true,
+                                "the own node's loss is named within 2 s");
+    ExpectNamedWithinTwoSeconds("Own Node", "Back", t0 + 20000, false, "its return is named within 2 s");
     EXPECT_GE(NamedAt("Show 1", "Lost", t0), t0) << "the universes' own lines are named too";
     EXPECT_GE(NamedAt("Show 1", "Back", t0), t0);
     EXPECT_LE(MostInOneSecond(), kMostLinesPerSecond);
@@ -384,7 +381,8 @@ TEST_F(LogFloodFixture, AFlappingSwitchLeavesTheLogItsWarnings)
         const wxString warning = m_Recorded.GetEntries().front().m_Message;
         ASSERT_TRUE(warning.StartsWith("WARNING! Multiple Senders")) << warning;
         const uint32_t kSwitch = Address(10, 0, 0, c.own ? 40 : 41);
-        poVRKSwitch8QM* qm = c.own ? OwnItem<poVRKSwitch8QM>("Switch") : ReceivedItem<poVRKSwitch8QM>(kSwitch, "Switch");
+        poVRKSwitch8QM* qm =
+            c.own ? OwnItem<poVRKSwitch8QM>("Switch") : ReceivedItem<poVRKSwitch8QM>(kSwitch, "Switch");
         ASSERT_NE(nullptr, qm);
         qm->RecordSender(kSwitch, "Switch", 1, 0);
         qm->SetStatus(poITEM_STATUS_ONLINE);

@@ -215,15 +215,25 @@ bool poBurstLog::SayUnsaid()
     }
     m_SayPending = false;
     const bool one = !m_UnsaidFromMany && !m_UnsaidName.empty();
-    throttle.Write(wxString::Format(m_More, static_cast<unsigned long long>(m_Unsaid)),
-                   one ? m_UnsaidName : m_Options.m_SummaryName, one ? m_UnsaidType : m_Options.m_SummaryType,
+    const wxString line = one && m_Unsaid == 1 ? m_UnsaidMessage
+                                               : wxString::Format(m_More, static_cast<unsigned long long>(m_Unsaid));
+    throttle.Write(line, one ? m_UnsaidName : m_Options.m_SummaryName, one ? m_UnsaidType : m_Options.m_SummaryType,
                    m_Alert);
     m_Unsaid = 0;
     m_UnsaidFrom = nullptr;
     m_UnsaidFromMany = false;
     m_UnsaidName.clear();
     m_UnsaidType.clear();
+    m_UnsaidMessage.clear();
     return true;
+}
+
+void poBurstLog::SayStormCount(int64_t now)
+{
+    if (m_Unsaid == 0 || (now >= m_StormSaidAt && now - m_StormSaidAt < kStormCountMilliseconds))
+        return;
+    if (SayUnsaid())
+        m_StormSaidAt = now;
 }
 
 bool poBurstLog::StormMinuteOver(int64_t now) const
@@ -234,7 +244,8 @@ bool poBurstLog::StormMinuteOver(int64_t now) const
 void poBurstLog::EndStormMinute(int64_t now)
 {
     const bool quiet = m_CountedInWindow == 0;
-    SayUnsaid();
+    if (SayUnsaid())
+        m_StormSaidAt = now;
     m_CountedInWindow = 0;
     if (quiet)
     {
@@ -260,6 +271,7 @@ void poBurstLog::CloseWindow(int64_t now)
     {
         m_InStorm = true;
         m_StormMinuteStart = now;
+        m_StormSaidAt = now;
         return;
     }
     m_Overflowed = true;
@@ -324,10 +336,11 @@ bool poBurstLog::TakeOwn(int64_t now, bool namedBefore)
     return true;
 }
 
-void poBurstLog::Count(luObjectWithProperties* sender)
+void poBurstLog::Count(const wxString& message, luObjectWithProperties* sender)
 {
     if (m_Unsaid == 0)
     {
+        m_UnsaidMessage = message;
         m_UnsaidFrom = sender;
         m_UnsaidFromMany = sender == nullptr;
         if (sender)
@@ -376,7 +389,7 @@ void poBurstLog::Add(const wxString& message, luObjectWithProperties* sender, co
     }
     if (!named)
     {
-        Count(sender);
+        Count(message, sender);
         return;
     }
     NoteNamed(sender, now);
@@ -394,6 +407,8 @@ void poBurstLog::Tick()
     {
         if (StormMinuteOver(now))
             EndStormMinute(now);
+        else
+            SayStormCount(now);
         return;
     }
     if (m_InWindow && WindowOver(now))
@@ -411,6 +426,8 @@ void poBurstLog::Reset()
     m_UnsaidFromMany = false;
     m_UnsaidName.clear();
     m_UnsaidType.clear();
+    m_UnsaidMessage.clear();
+    m_StormSaidAt = 0;
     m_InStorm = false;
     m_Overflowed = false;
     m_OwnStarted = false;

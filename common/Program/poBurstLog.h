@@ -27,9 +27,10 @@ class luObjectWithProperties;
 // all the same: a second window that counts more than it names within
 // kStormMilliseconds of the first starts a storm, in which the kind names
 // none of what received data made (the technician's objects still are, and
-// causes whose senders took no part in the flood) and says its count once
-// every kStormMilliseconds; the storm ends with a minute that brought
-// nothing. One burst is no storm.
+// causes whose senders took no part in the flood) and says its count every
+// kStormCountMilliseconds, so that the log never goes long without saying
+// that more happened, nor says it long after; the storm ends with a minute
+// that brought nothing. One burst is no storm.
 //
 // An object the kind already named this minute goes behind one it did not
 // (see poLogThrottle); a kind of reported states names each object at most
@@ -38,7 +39,8 @@ class luObjectWithProperties;
 //
 // The count line names the one object it counts when all of it came from
 // one, else the kind (Options::m_SummaryName, m_SummaryType), so that
-// an exported log never shows a line without a sender.
+// an exported log never shows a line without a sender; a count of one line
+// of one object is that line itself ("Lost", not "Lost 1 more Universes").
 //
 // Times are on poCreationBound::Now's clock. GUI thread only. A kind
 // meeting a log other than the one it wrote to starts afresh.
@@ -48,6 +50,7 @@ public:
     static constexpr size_t kNamedPerWindow = 5;
     static constexpr int64_t kWindowMilliseconds = 1000;
     static constexpr int64_t kStormMilliseconds = 60000;
+    static constexpr int64_t kStormCountMilliseconds = 10000;
     // The objects a kind remembers as named this minute.
     static constexpr size_t kObjectsRemembered = 1024;
 
@@ -130,6 +133,9 @@ private:
     // Says the count when the throttle has room this second; false when it
     // waits for the next.
     bool SayUnsaid();
+    // In a storm: says the count once kStormCountMilliseconds have passed
+    // since it last did.
+    void SayStormCount(int64_t now);
     // At a storm minute's end: its count is said; one that brought nothing
     // ends the storm.
     void EndStormMinute(int64_t now);
@@ -144,7 +150,7 @@ private:
     // the current second.
     size_t NamedBefore(const luObjectWithProperties* sender, int64_t now, bool* earlier) const;
     void NoteNamed(const luObjectWithProperties* sender, int64_t now);
-    void Count(luObjectWithProperties* sender);
+    void Count(const wxString& message, luObjectWithProperties* sender);
 
     wxString m_More;
     bool m_Alert;
@@ -164,6 +170,11 @@ private:
     bool m_UnsaidFromMany = false;
     wxString m_UnsaidName;
     wxString m_UnsaidType;
+    // The message of the first line counted, said as it is when it is the
+    // only one.
+    wxString m_UnsaidMessage;
+    // When a storm last said its count.
+    int64_t m_StormSaidAt = 0;
     bool m_InStorm = false;
     // Whether a window counted more than it named, and when it passed.
     bool m_Overflowed = false;

@@ -56,8 +56,8 @@ TEST_F(BurstLogFixture, EachWindowNamesAFewAndCountsTheRestOnce)
     m_Now += poBurstLog::kWindowMilliseconds;
     m_Lost.Tick();
     m_Lost.Tick();
-    const std::vector<wxString> expected = {"Lost 1", "Lost 2", "Lost 3", "Lost 4", "Lost 5",
-                                            "Lost 3 more", "Lost 9", "Lost 10"};
+    const std::vector<wxString> expected = {"Lost 1", "Lost 2",      "Lost 3", "Lost 4",
+                                            "Lost 5", "Lost 3 more", "Lost 9", "Lost 10"};
     EXPECT_EQ(expected, Lines());
     EXPECT_EQ(0u, m_Lost.GetUnsaid());
 }
@@ -82,17 +82,18 @@ TEST_F(BurstLogFixture, ALossAfterOneBurstIsNamedAtOnce)
 
 // A peer that keeps doing it (hundreds of switches lost and seen again
 // every other second): after a second window within a minute that counted
-// more than it named, the kind names nobody and says its count once a
-// minute, until a minute brings nothing; so the log keeps the user's
-// earlier entries.
-TEST_F(BurstLogFixture, APeerThatKeepsDoingItIsCountedOnceAMinute)
+// more than it named, the kind names nobody and says its count every ten
+// seconds, until a minute brings nothing; so the log keeps the user's
+// earlier entries, and says soon that more happened.
+TEST_F(BurstLogFixture, APeerThatKeepsDoingItIsCountedEveryTenSeconds)
 {
     Lose(500);
     m_Now += 2 * poBurstLog::kWindowMilliseconds;
     m_Lost.Tick();
     Lose(500);
-    std::vector<wxString> expected = {"Lost 1",   "Lost 2",   "Lost 3",   "Lost 4",   "Lost 5",       "Lost 495 more",
-                                      "Lost 501", "Lost 502", "Lost 503", "Lost 504", "Lost 505"};
+    std::vector<wxString> expected = {"Lost 1",   "Lost 2",        "Lost 3",   "Lost 4",
+                                      "Lost 5",   "Lost 495 more", "Lost 501", "Lost 502",
+                                      "Lost 503", "Lost 504",      "Lost 505"};
     EXPECT_EQ(expected, Lines());
     // The second window passes: a storm from here on.
     m_Now += 2 * poBurstLog::kWindowMilliseconds;
@@ -105,10 +106,13 @@ TEST_F(BurstLogFixture, APeerThatKeepsDoingItIsCountedOnceAMinute)
         m_Now += 2 * poBurstLog::kWindowMilliseconds;
         m_Lost.Tick();
     }
+    static_assert(poBurstLog::kStormCountMilliseconds == 10000, "counts every ten seconds below");
+    for (int n = 0; n < 5; ++n)
+        expected.push_back("Lost 2500 more");
     EXPECT_EQ(expected, Lines());
     m_Now = stormStart + poBurstLog::kStormMilliseconds;
     m_Lost.Tick();
-    expected.push_back("Lost 14500 more");
+    expected.push_back("Lost 2000 more");
     EXPECT_EQ(expected, Lines());
     // A minute that brings nothing ends the storm without a line.
     m_Now += poBurstLog::kStormMilliseconds;

@@ -492,3 +492,23 @@ TEST_F(LogFloodFixture, EveryKindAtOnceKeepsTheBound)
     EXPECT_LE(Grown(), kMostLinesPerSecond * 60);
     ExpectEveryLineHasASender();
 }
+
+// A count of one line of one object is that line itself, with its object,
+// said when the count is: "Lost" for the universe, not "Lost 1 more
+// Universes".
+TEST_F(LogFloodFixture, ALoneCountedLineIsSaidAsItself)
+{
+    poUniverse* universe = Received(40, Address(10, 0, 0, 1));
+    ASSERT_NE(nullptr, universe);
+    Start();
+    for (size_t n = 0; n < poBurstLog::kNamedPerWindow; ++n)
+        poBurstLog::UniversesLost().Add("Lost", nullptr);
+    poBurstLog::UniversesLost().Add("Lost", universe);
+    m_Now += poBurstLog::kWindowMilliseconds;
+    poBurstLog::TickAll();
+    ASSERT_EQ(poBurstLog::kNamedPerWindow + 1, Grown());
+    const poLog::Entry& said = m_Recorded.m_Written.back().m_Entry;
+    EXPECT_EQ("Lost", said.m_Message);
+    EXPECT_EQ(universe->GetName(), said.m_SenderName);
+    EXPECT_TRUE(said.m_Alert);
+}

@@ -283,20 +283,15 @@ size_t Collect(char* data, size_t size, size_t count, void* target)
     return size * count;
 }
 
-int FreeLoopbackPort()
+// The port chromedriver says it listens on ("... started successfully on
+// port 45485."), 0 until it has said it.
+int ReportedPort(const std::string& output)
 {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    int port = 0;
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0)
-        close(fd);
-    return port;
+    const std::string said = "on port ";
+    const size_t at = output.rfind(said);
+    if (at == std::string::npos || output.find('.', at) == std::string::npos)
+        return 0;
+    return std::atoi(output.c_str() + at + said.size());
 }
 
 bool Base64Decode(const std::string& text, std::string* bytes)
@@ -384,64 +379,88 @@ luWebDriver::~luWebDriver()
 
 bool luWebDriver::StartDriver()
 {
-    m_Port = FreeLoopbackPort();
-    if (m_Port == 0)
-    {
-        m_Error = "no free loopback port";
-        return false;
-    }
     if (access(kDriver, X_OK) != 0 || access(kBrowser, X_OK) != 0)
     {
         m_Error = "chromium or chromedriver is not installed";
+        return false;
+    }
+    // The driver takes a free port itself and says which: a port found free
+    // here could be taken by another test before the driver binds it.
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0)
+    {
+        m_Error = "no pipe for chromedriver's output";
         return false;
     }
     const pid_t child = fork();
     if (child == 0)
     {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
+        dup2(output[1], STDOUT_FILENO);
         const int null = open("/dev/null", O_WRONLY);
         if (null >= 0)
-        {
-            dup2(null, STDOUT_FILENO);
             dup2(null, STDERR_FILENO);
-        }
         // The sanitizers of the test program are not the driver's business.
         unsetenv("LD_PRELOAD");
-        const std::string port = "--port=" + std::to_string(m_Port);
-        execl(kDriver, kDriver, port.c_str(), "--allowed-ips=127.0.0.1", static_cast<char*>(nullptr));
+        execl(kDriver, kDriver, "--port=0", "--allowed-ips=127.0.0.1", static_cast<char*>(nullptr));
         _exit(127);
     }
+    close(output[1]);
     if (child < 0)
     {
+        close(output[0]);
         m_Error = "cannot start chromedriver";
         return false;
     }
     m_DriverPid = child;
+    // Kept open while the driver runs, so that its writes never fail.
+    m_DriverOutput = output[0];
+    std::string said;
     // Ready when its status says so; a loaded machine may take seconds.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline)
     {
-        luJsonValue value;
-        if (Request("GET", "/status", "", &value, 5))
+        if (m_Port == 0)
         {
-            const luJsonValue* ready = value.Get("ready");
-            if (ready && ready->m_Kind == luJsonValue::Bool && ready->m_Bool)
-                return true;
+            pollfd readable = {m_DriverOutput, POLLIN, 0};
+            if (poll(&readable, 1, 50) > 0)
+            {
+                char buffer[512];
+                const ssize_t got = read(m_DriverOutput, buffer, sizeof(buffer));
+                if (got > 0)
+                    said.append(buffer, static_cast<size_t>(got));
+                m_Port = ReportedPort(said);
+            }
+        }
+        else
+        {
+            luJsonValue value;
+            if (Request("GET", "/status", "", &value, 5))
+            {
+                const luJsonValue* ready = value.Get("ready");
+                if (ready && ready->m_Kind == luJsonValue::Bool && ready->m_Bool)
+                    return true;
+            }
+            poll(nullptr, 0, 50);
         }
         if (waitpid(m_DriverPid, nullptr, WNOHANG) == m_DriverPid)
         {
             m_DriverPid = -1;
-            m_Error = "chromedriver ended at start";
+            m_Error = "chromedriver ended at start: " + said;
             return false;
         }
-        poll(nullptr, 0, 50);
     }
-    m_Error = "chromedriver did not become ready";
+    m_Error = "chromedriver did not become ready: " + said;
     return false;
 }
 
 void luWebDriver::StopDriver()
 {
+    if (m_DriverOutput >= 0 && m_DriverPid <= 0)
+    {
+        close(m_DriverOutput);
+        m_DriverOutput = -1;
+    }
     if (m_DriverPid <= 0)
         return;
     kill(m_DriverPid, SIGTERM);
@@ -457,6 +476,10 @@ void luWebDriver::StopDriver()
         poll(nullptr, 0, 20);
     }
     m_DriverPid = -1;
+    if (m_DriverOutput >= 0)
+        close(m_DriverOutput);
+    m_DriverOutput = -1;
+    m_Port = 0;
 }
 
 bool luWebDriver::Request(const char* method, const std::string& path, const std::string& body,
@@ -550,8 +573,9 @@ bool luWebDriver::Click(const std::string& element)
 luWebDriver::ClickResult luWebDriver::ClickShown(const std::string& css)
 {
     const std::string element = FindElement(css);
-    if (element.empty() || ExecuteScript("var e = document.querySelector('" + css +
-                                         "'); return !!e && e.offsetParent !== null && !e.disabled;") != "true")
+    if (element.empty() ||
+        ExecuteScript("var e = document.querySelector('" + css +
+                      "'); return !!e && e.offsetParent !== null && !e.disabled;") != "true")
         return kNotYet;
     if (Click(element))
         return kClicked;

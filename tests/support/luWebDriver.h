@@ -41,7 +41,12 @@ public:
     // shown and enabled: kClicked, kNotYet (none such, or the page replaced
     // it between finding and clicking, as a list rebuilt on refresh does) or
     // kClickFailed (GetError says why). Callers wait on it with their loop.
-    enum ClickResult { kClicked, kNotYet, kClickFailed };
+    enum ClickResult
+    {
+        kClicked,
+        kNotYet,
+        kClickFailed
+    };
     ClickResult ClickShown(const std::string& css);
     bool SendKeys(const std::string& element, const std::string& text);
     bool Clear(const std::string& element);
@@ -72,6 +77,8 @@ private:
 
     int m_Port = 0;
     int m_DriverPid = -1;
+    // The read end of the driver's standard output.
+    int m_DriverOutput = -1;
     std::string m_Profile;
     std::string m_Session;
     std::string m_Error;

@@ -186,6 +186,8 @@ uint64_t CurrentLogSerial()
 
 void poBurstLog::TickAll()
 {
+    // Warnings held back come before the counts of the second.
+    poLogThrottle::Get().SayHeld();
     for (auto kind : kKinds)
         kind().Tick();
 }
@@ -215,8 +217,17 @@ bool poBurstLog::SayUnsaid()
     }
     m_SayPending = false;
     const bool one = !m_UnsaidFromMany && !m_UnsaidName.empty();
-    const wxString line = one && m_Unsaid == 1 ? m_UnsaidMessage
-                                               : wxString::Format(m_More, static_cast<unsigned long long>(m_Unsaid));
+    wxString line = one && m_Unsaid == 1 ? m_UnsaidMessage
+                                         : wxString::Format(m_More, static_cast<unsigned long long>(m_Unsaid));
+    // The warnings held back beyond what could wait are named here.
+    if (!(one && m_Unsaid == 1) && !m_UnsaidBeforeFlood.empty())
+    {
+        line += ", among them ";
+        for (size_t n = 0; n < m_UnsaidBeforeFlood.size(); ++n)
+            line += (n == 0 ? "" : ", ") + m_UnsaidBeforeFlood[n];
+        if (m_UnsaidBeforeFloodMore)
+            line += ", ...";
+    }
     throttle.Write(line, one ? m_UnsaidName : m_Options.m_SummaryName, one ? m_UnsaidType : m_Options.m_SummaryType,
                    m_Alert);
     m_Unsaid = 0;
@@ -225,6 +236,8 @@ bool poBurstLog::SayUnsaid()
     m_UnsaidName.clear();
     m_UnsaidType.clear();
     m_UnsaidMessage.clear();
+    m_UnsaidBeforeFlood.clear();
+    m_UnsaidBeforeFloodMore = false;
     return true;
 }
 
@@ -336,8 +349,13 @@ bool poBurstLog::TakeOwn(int64_t now, bool namedBefore)
     return true;
 }
 
-void poBurstLog::Count(const wxString& message, luObjectWithProperties* sender)
+void poBurstLog::Count(const wxString& message, luObjectWithProperties* sender, bool beforeFlood)
 {
+    poLogThrottle::Get().NoteCounted();
+    // A count line that names all it can is said at once when the second
+    // has room for it, so that the next one names this warning.
+    if (beforeFlood && sender && m_UnsaidBeforeFlood.size() >= kNamedInCount)
+        SayUnsaid();
     if (m_Unsaid == 0)
     {
         m_UnsaidMessage = message;
@@ -351,6 +369,13 @@ void poBurstLog::Count(const wxString& message, luObjectWithProperties* sender)
     }
     else if (sender != m_UnsaidFrom)
         m_UnsaidFromMany = true;
+    if (beforeFlood && sender)
+    {
+        if (m_UnsaidBeforeFlood.size() < kNamedInCount)
+            m_UnsaidBeforeFlood.push_back(sender->GetDisplayString("GenericName"));
+        else
+            m_UnsaidBeforeFloodMore = true;
+    }
     ++m_Unsaid;
     ++m_CountedInWindow;
 }
@@ -371,7 +396,10 @@ void poBurstLog::Add(const wxString& message, luObjectWithProperties* sender, co
         m_Named = 0;
     }
     poLogThrottle& throttle = poLogThrottle::Get();
-    const poCauseSenders::Novelty novelty = throttle.NoteCause(cause);
+    const poLogThrottle::Cause known = throttle.NoteCause(sender, cause);
+    // A warning on what was there before the flood began: raised once, so
+    // never lost to the flood.
+    bool beforeFlood = m_Options.m_NewSendersInBurst && known.m_BeforeFlood;
     bool earlier = false;
     const size_t before = NamedBefore(sender, now, &earlier);
     bool named = false;
@@ -384,16 +412,39 @@ void poBurstLog::Add(const wxString& message, luObjectWithProperties* sender, co
             named = true;
             ++m_Named;
         }
-        if (!named && (m_InStorm || m_Options.m_NewSendersInBurst))
-            named = throttle.TakeNewSenders(novelty);
+        if (!named && !beforeFlood && (m_InStorm || m_Options.m_NewSendersInBurst))
+            named = throttle.TakeNewSenders(known.m_Novelty);
+        if (!named && m_Options.m_NewSendersInBurst && !throttle.IsInFlood())
+        {
+            // The first warning a flood would count begins it, and may
+            // itself be on what was there before.
+            throttle.NoteCounted();
+            beforeFlood = throttle.MetBeforeFlood(sender, cause);
+        }
+        if (!named && beforeFlood)
+        {
+            // Behind those held back before it, else in its lane or in the
+            // new senders' when that has room, else held back.
+            if (!throttle.HasHeld() && (throttle.TakeBeforeFlood() || throttle.TakeNewSenders(known.m_Novelty)))
+                named = true;
+            else if (Hold(message, sender))
+                return;
+        }
     }
     if (!named)
     {
-        Count(message, sender);
+        Count(message, sender, beforeFlood);
         return;
     }
     NoteNamed(sender, now);
     throttle.Write(message, sender, m_Alert);
+}
+
+bool poBurstLog::Hold(const wxString& message, luObjectWithProperties* sender)
+{
+    const wxString name = sender ? sender->GetDisplayString("GenericName") : m_Options.m_SummaryName;
+    const wxString type = sender ? poLog::TypeOf(*sender) : m_Options.m_SummaryType;
+    return poLogThrottle::Get().Hold(message, name, type, m_Alert);
 }
 
 void poBurstLog::Tick()
@@ -427,6 +478,8 @@ void poBurstLog::Reset()
     m_UnsaidName.clear();
     m_UnsaidType.clear();
     m_UnsaidMessage.clear();
+    m_UnsaidBeforeFlood.clear();
+    m_UnsaidBeforeFloodMore = false;
     m_StormSaidAt = 0;
     m_InStorm = false;
     m_Overflowed = false;

@@ -26,8 +26,9 @@ class luObjectWithProperties;
 // counted. A peer that keeps doing it would fill the log with named lines
 // all the same: a second window that counts more than it names within
 // kStormMilliseconds of the first starts a storm, in which the kind names
-// none of what received data made (the technician's objects still are, and
-// causes whose senders took no part in the flood) and says its count every
+// none of what received data made (the technician's objects still are,
+// warnings on what was there before the flood began, and causes whose
+// senders took no part in it) and says its count every
 // kStormCountMilliseconds, so that the log never goes long without saying
 // that more happened, nor says it long after; the storm ends with a minute
 // that brought nothing. One burst is no storm.
@@ -41,6 +42,10 @@ class luObjectWithProperties;
 // one, else the kind (Options::m_SummaryName, m_SummaryType), so that
 // an exported log never shows a line without a sender; a count of one line
 // of one object is that line itself ("Lost", not "Lost 1 more Universes").
+// A warning on what was there before the flood that could not even wait
+// in the throttle's line is named in the count line that counts it
+// ("..., among them Universe 60"); one that names kNamedInCount is said
+// at once when the second has room for it.
 //
 // Times are on poCreationBound::Now's clock. GUI thread only. A kind
 // meeting a log other than the one it wrote to starts afresh.
@@ -53,6 +58,8 @@ public:
     static constexpr int64_t kStormCountMilliseconds = 10000;
     // The objects a kind remembers as named this minute.
     static constexpr size_t kObjectsRemembered = 1024;
+    // The warnings on what was there before a flood a count line names.
+    static constexpr size_t kNamedInCount = 6;
 
     struct Options
     {
@@ -150,7 +157,12 @@ private:
     // the current second.
     size_t NamedBefore(const luObjectWithProperties* sender, int64_t now, bool* earlier) const;
     void NoteNamed(const luObjectWithProperties* sender, int64_t now);
-    void Count(const wxString& message, luObjectWithProperties* sender);
+    // beforeFlood: a warning on what was there before the flood, named
+    // in the count line (the first kNamedInCount of them).
+    void Count(const wxString& message, luObjectWithProperties* sender, bool beforeFlood);
+    // Holds the line back in the throttle, to be named when its lane has
+    // room; false when too many wait.
+    bool Hold(const wxString& message, luObjectWithProperties* sender);
 
     wxString m_More;
     bool m_Alert;
@@ -173,6 +185,10 @@ private:
     // The message of the first line counted, said as it is when it is the
     // only one.
     wxString m_UnsaidMessage;
+    // The objects of the warnings on what was there before the flood that
+    // could not wait (see poLogThrottle), by name; whether there were more.
+    std::vector<wxString> m_UnsaidBeforeFlood;
+    bool m_UnsaidBeforeFloodMore = false;
     // When a storm last said its count.
     int64_t m_StormSaidAt = 0;
     bool m_InStorm = false;

@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-static_assert(poLogThrottle::kOwnPerSecond + poLogThrottle::kNewSendersPerSecond + poLogThrottle::kOthersPerSecond ==
+static_assert(poLogThrottle::kOwnPerSecond + poLogThrottle::kBeforeFloodPerSecond +
+                      poLogThrottle::kNewSendersPerSecond + poLogThrottle::kOthersPerSecond ==
                   poLogThrottle::kMostPerSecond,
               "each lane keeps its budget within the bound");
 
@@ -47,6 +48,7 @@ void poLogThrottle::ClearLanes()
 {
     m_Own = 0;
     m_OwnAgain = 0;
+    m_BeforeFlood = 0;
     m_NewSenders = 0;
     m_PartlyNew = 0;
     m_Others = 0;
@@ -105,6 +107,12 @@ bool poLogThrottle::TakeNewSenders(poCauseSenders::Novelty novelty)
     return true;
 }
 
+bool poLogThrottle::TakeBeforeFlood()
+{
+    FollowSecond();
+    return Take(m_BeforeFlood, kBeforeFloodPerSecond);
+}
+
 bool poLogThrottle::TakeOther()
 {
     FollowSecond();
@@ -122,10 +130,69 @@ bool poLogThrottle::TakeSummary()
     return true;
 }
 
-poCauseSenders::Novelty poLogThrottle::NoteCause(const std::vector<uint32_t>& senders)
+void poLogThrottle::FollowFlood(int64_t now)
+{
+    // A clock set back ends it too: nothing is known of when it began.
+    if (m_InFlood && (now < m_LastCounted || now - m_LastCounted >= kFloodQuietMilliseconds))
+        m_InFlood = false;
+}
+
+poLogThrottle::Cause poLogThrottle::NoteCause(const luObjectWithProperties* object,
+                                              const std::vector<uint32_t>& senders)
 {
     FollowLog();
-    return m_Senders.Note(senders, poCreationBound::Now());
+    const int64_t now = poCreationBound::Now();
+    FollowFlood(now);
+    Cause cause;
+    cause.m_Novelty = m_Senders.Note(senders, now);
+    cause.m_BeforeFlood = m_History.Note(object, senders, now, m_InFlood, m_FloodStart);
+    return cause;
+}
+
+bool poLogThrottle::MetBeforeFlood(const luObjectWithProperties* object, const std::vector<uint32_t>& senders) const
+{
+    return m_InFlood && m_History.MetBefore(object, senders, m_FloodStart);
+}
+
+void poLogThrottle::NoteCounted()
+{
+    FollowLog();
+    const int64_t now = poCreationBound::Now();
+    FollowFlood(now);
+    // What was met before this moment was there before the flood; the
+    // lines of the flood's first second are met at it or after.
+    if (!m_InFlood)
+    {
+        m_InFlood = true;
+        m_FloodStart = now;
+    }
+    m_LastCounted = now;
+}
+
+bool poLogThrottle::Hold(const wxString& message, const wxString& senderName, const wxString& senderType,
+                         bool alert)
+{
+    FollowLog();
+    if (m_Held.size() >= kHeldMost)
+        return false;
+    Held held;
+    held.m_Message = message;
+    held.m_SenderName = senderName;
+    held.m_SenderType = senderType;
+    held.m_Alert = alert;
+    m_Held.push_back(held);
+    return true;
+}
+
+void poLogThrottle::SayHeld()
+{
+    FollowLog();
+    while (!m_Held.empty() && TakeBeforeFlood())
+    {
+        const Held& held = m_Held.front();
+        Write(held.m_Message, held.m_SenderName, held.m_SenderType, held.m_Alert);
+        m_Held.pop_front();
+    }
 }
 
 void poLogThrottle::Write(const wxString& message, luObjectWithProperties* sender, bool alert)
@@ -149,4 +216,9 @@ void poLogThrottle::Reset()
     ClearLanes();
     m_Written = 0;
     m_Senders.Clear();
+    m_History.Clear();
+    m_InFlood = false;
+    m_FloodStart = 0;
+    m_LastCounted = 0;
+    m_Held.clear();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "common/Program/poCauseSenders.h"
+#include "common/Program/poLogThrottleHistory.h"
 
 #include <wx/string.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 class luObjectWithProperties;
@@ -16,12 +18,22 @@ class luObjectWithProperties;
 // kBoundPerSecond lines a second, so that its 10,000 entries outlast any
 // flood by four minutes, and what the technician must read is still named.
 //
-// Each second names lines in three lanes, each with its own budget (the
-// three add up to kMostPerSecond), so that one cannot take another's turn:
+// Each second names lines in four lanes, each with its own budget (the
+// four add up to kMostPerSecond), so that one cannot take another's turn:
 // - the technician's objects (made by the user or read from a file, not
 //   made by received data): kOwnPerSecond; an object already named for
 //   the same kind this minute takes at most kOwnAgainPerSecond of them,
 //   so that one not yet named goes first;
+// - warnings on what the log met before the flood began (an object of an
+//   earlier line, a sender of one: poLogThrottleHistory): kBeforeFloodPerSecond,
+//   and the next lane's places when it has room. A flood is what made a
+//   kind count a line instead of naming it, until a minute counted
+//   nothing; a stranger's flood, all of whose objects and senders are new,
+//   cannot take this lane however many addresses it uses. Such a warning
+//   is raised once, so one that finds no room is held back (at most
+//   kHeldMost, named oldest first as the lane has room, before any newer
+//   one) and only beyond that counted by its kind, in a count line that
+//   names it (poBurstLog);
 // - causes whose senders took no part in the flood (poCauseSenders):
 //   kNewSendersPerSecond; a cause some of whose senders took part (a stray
 //   sender on a universe the flooding console also sends) at most
@@ -47,7 +59,8 @@ public:
     static constexpr int64_t kSecondMilliseconds = 1000;
     static constexpr size_t kOwnPerSecond = 10;
     static constexpr size_t kOwnAgainPerSecond = 4;
-    static constexpr size_t kNewSendersPerSecond = 4;
+    static constexpr size_t kBeforeFloodPerSecond = 2;
+    static constexpr size_t kNewSendersPerSecond = 2;
     static constexpr size_t kPartlyNewPerSecond = 1;
     static constexpr size_t kOthersPerSecond = 6;
     static constexpr size_t kMostPerSecond = 20;
@@ -55,6 +68,9 @@ public:
     // The kinds of lines (poBurstLog).
     static constexpr size_t kKinds = 18;
     static constexpr size_t kBoundPerSecond = kMostPerSecond + kCountsPerSecond + kKinds;
+    static constexpr size_t kHeldMost = 64;
+    // A flood ends with a minute in which no kind counted a line.
+    static constexpr int64_t kFloodQuietMilliseconds = 60000;
 
     static poLogThrottle& Get();
 
@@ -67,13 +83,35 @@ public:
     // second is named whatever the lane holds.
     bool TakeOwn(bool namedBefore, const void* kind);
     bool TakeNewSenders(poCauseSenders::Novelty novelty);
+    bool TakeBeforeFlood();
     bool TakeOther();
     // A count line.
     bool TakeSummary();
 
-    // How new the cause's senders are to the causes of the last minute;
-    // they are remembered from now on.
-    poCauseSenders::Novelty NoteCause(const std::vector<uint32_t>& senders);
+    // What the log knows of a cause: how new its senders are to the causes
+    // of the last minute, and whether its object or one of its senders was
+    // met before the flood began. They are remembered from now on.
+    struct Cause
+    {
+        poCauseSenders::Novelty m_Novelty = poCauseSenders::kKnown;
+        bool m_BeforeFlood = false;
+    };
+    Cause NoteCause(const luObjectWithProperties* object, const std::vector<uint32_t>& senders);
+    // A kind counted a line instead of naming it: a flood begins, or goes on.
+    void NoteCounted();
+    bool IsInFlood() const { return m_InFlood; }
+    // Whether the object or one of the senders was met before the flood
+    // began (false when there is none).
+    bool MetBeforeFlood(const luObjectWithProperties* object, const std::vector<uint32_t>& senders) const;
+
+    // A line taken by no lane, to be named later with the sender's name and
+    // type as they are now; false when kHeldMost wait already.
+    bool Hold(const wxString& message, const wxString& senderName, const wxString& senderType, bool alert);
+    bool HasHeld() const { return !m_Held.empty(); }
+    size_t GetHeldCount() const { return m_Held.size(); }
+    // Names the lines held back, oldest first, while their lane has room
+    // (each main-timer tick, before the kinds say their counts).
+    void SayHeld();
 
     // Writes a line taken above into the program's log (g_Log), with the
     // object, or with a sender name and type of its own.
@@ -90,6 +128,8 @@ private:
     void FollowLog();
     void FollowSecond();
     bool Take(size_t& lane, size_t most);
+    // A minute without a counted line ends the flood.
+    void FollowFlood(int64_t now);
     // Every lane of the second empty again.
     void ClearLanes();
 
@@ -98,6 +138,7 @@ private:
     int64_t m_SecondStart = 0;
     size_t m_Own = 0;
     size_t m_OwnAgain = 0;
+    size_t m_BeforeFlood = 0;
     size_t m_NewSenders = 0;
     size_t m_PartlyNew = 0;
     size_t m_Others = 0;
@@ -108,4 +149,16 @@ private:
     std::vector<const void*> m_OwnKinds;
     uint64_t m_Written = 0;
     poCauseSenders m_Senders;
+    poLogThrottleHistory m_History;
+    bool m_InFlood = false;
+    int64_t m_FloodStart = 0;
+    int64_t m_LastCounted = 0;
+    struct Held
+    {
+        wxString m_Message;
+        wxString m_SenderName;
+        wxString m_SenderType;
+        bool m_Alert = false;
+    };
+    std::deque<Held> m_Held;
 };

@@ -151,6 +151,8 @@ TEST_F(BurstLogFixture, ACountIsSaidInASecondWhoseLanesAreFull)
         ASSERT_TRUE(throttle.TakeOther());
     for (size_t n = 0; n < poLogThrottle::kNewSendersPerSecond; ++n)
         ASSERT_TRUE(throttle.TakeNewSenders(poCauseSenders::kAllNew));
+    for (size_t n = 0; n < poLogThrottle::kBeforeFloodPerSecond; ++n)
+        ASSERT_TRUE(throttle.TakeBeforeFlood());
     ASSERT_FALSE(throttle.TakeOther()) << "every lane is full";
     m_Lost.Tick();
     ASSERT_EQ(6u, m_Log.GetCount());

@@ -512,3 +512,170 @@ TEST_F(LogFloodFixture, ALoneCountedLineIsSaidAsItself)
     EXPECT_EQ(universe->GetName(), said.m_SenderName);
     EXPECT_TRUE(said.m_Alert);
 }
+
+// A stranger's flood of conflicts among senders all new to the log: from
+// 4.5 s on, for 30 s, twenty new universes a second (300 and up), each fed
+// by two addresses used for nothing else, 1,200 in all. Universe 60, fed by
+// one console since before the flood, is joined at 12 s by a second sender
+// heard once (dropped again before 21 s) and at 21 s by a third; universe
+// 61 is first heard at 16 s from the same console and an address new to
+// the log. Each warning is raised once, and each is named within two
+// seconds, though the flood's passes come first in every second.
+TEST_F(LogFloodFixture, AStrangersFloodHidesNoConflictOfWhatCameBefore)
+{
+    const uint32_t kConsole = Address(10, 9, 0, 1);
+    const uint32_t kSecond = Address(10, 9, 0, 2);
+    const uint32_t kThird = Address(10, 9, 0, 3);
+    const uint32_t kJoining = Address(10, 9, 0, 61);
+    std::vector<poUniverse*> flood;
+    std::vector<uint32_t> floodSenders;
+    poUniverse* sixty = nullptr;
+    poUniverse* sixtyOne = nullptr;
+    bool normalBeforeThird = false;
+    const int64_t t0 = m_Now;
+    Start();
+    Run(t0 + 40000,
+        [&](int64_t now)
+        {
+            const int64_t t = now - t0;
+            if (t % 1000 == 500 && t >= 4500 && t < 34500)
+            {
+                for (int k = 0; k < 20; ++k)
+                {
+                    const uint32_t n = static_cast<uint32_t>(flood.size());
+                    const uint32_t first = Address(10, 20, uint8_t(n >> 7), uint8_t(2 * (n & 127)));
+                    poUniverse* universe = Received(300 + static_cast<int>(n), first);
+                    ASSERT_NE(nullptr, universe);
+                    flood.push_back(universe);
+                    floodSenders.push_back(first);
+                    floodSenders.push_back(first + 1);
+                }
+                for (size_t n = 0; n < flood.size(); ++n)
+                {
+                    SendArtNet(flood[n], floodSenders[2 * n], 1);
+                    SendArtNet(flood[n], floodSenders[2 * n + 1], 2);
+                }
+                for (poUniverse* universe : flood)
+                    universe->OnTick(1000);
+            }
+            if (t % 1000 != 0)
+                return;
+            poUniverseTimer::AdvanceClock(1000);
+            if (t == 0)
+                sixty = Received(60, kConsole);
+            ASSERT_NE(nullptr, sixty);
+            SendArtNet(sixty, kConsole, 1);
+            if (t == 12000)
+                SendArtNet(sixty, kSecond, 2);
+            if (t >= 21000)
+                SendArtNet(sixty, kThird, 3);
+            if (t == 16000)
+                sixtyOne = Received(61, kConsole);
+            if (sixtyOne)
+            {
+                SendArtNet(sixtyOne, kConsole, 1);
+                SendArtNet(sixtyOne, kJoining, 2);
+                sixtyOne->OnTick(1000);
+            }
+            if (t == 21000)
+                normalBeforeThird = sixty->GetStatus() == poUNIVERSE_STATUS_OK;
+            sixty->OnTick(1000);
+        });
+    Report("a stranger's flood of conflicts, 30 s");
+    ASSERT_NE(nullptr, sixtyOne);
+    EXPECT_EQ(600u, flood.size());
+    EXPECT_TRUE(normalBeforeThird) << "the second sender was dropped before the third came";
+    struct Warning
+    {
+        const char* what;
+        wxString universe;
+        int64_t at;
+    };
+    const Warning kWarnings[] = {
+        {"a second sender on universe 60", sixty->GetName(), t0 + 12000},
+        {"a third sender on universe 60", sixty->GetName(), t0 + 21000},
+        {"a console known before the flood on universe 61", sixtyOne->GetName(), t0 + 16000},
+    };
+    for (const Warning& warning : kWarnings)
+    {
+        ExpectNamedWithinTwoSeconds(warning.universe, "WARNING! Multiple Senders", warning.at, false, warning.what);
+        const int64_t named = NamedAt(warning.universe, "WARNING! Multiple Senders", warning.at);
+        if (named < 0)
+            std::printf("[ flood    ] %s: never named\n", warning.what);
+        else
+            std::printf("[ flood    ] %s: named after %lld ms\n", warning.what,
+                        static_cast<long long>(named - warning.at));
+    }
+    EXPECT_LE(MostInOneSecond(), kMostLinesPerSecond);
+    ExpectEveryLineHasASender();
+}
+
+// A second console on 80 universes the network made over a minute before
+// (the console's burst of detections then was a flood that has ended): 80
+// warnings at once on what was there before the flood they begin, more
+// than their lane names in a second. Those that cannot wait in line are
+// counted in lines that name them; the rest are named within the 40 s
+// the line takes; every universe is named, and the log keeps its bound.
+TEST_F(LogFloodFixture, EveryWarningOnWhatCameBeforeAFloodIsNamed)
+{
+    const uint32_t kConsole = Address(10, 9, 0, 1);
+    const uint32_t kSecond = Address(10, 9, 0, 2);
+    std::vector<poUniverse*> universes;
+    for (int n = 0; n < 80; ++n)
+    {
+        universes.push_back(Received(500 + n, kConsole));
+        ASSERT_NE(nullptr, universes.back());
+    }
+    const int64_t t0 = m_Now;
+    const int64_t kConflict = 70000;
+    Start();
+    Run(t0 + kConflict + 40000,
+        [&](int64_t now)
+        {
+            const int64_t t = now - t0;
+            if (t % 1000 != 0)
+                return;
+            poUniverseTimer::AdvanceClock(1000);
+            for (poUniverse* universe : universes)
+            {
+                SendArtNet(universe, kConsole, 1);
+                if (t >= kConflict)
+                    SendArtNet(universe, kSecond, 2);
+                universe->OnTick(1000);
+            }
+        });
+    Report("80 warnings at once on universes from before, 40 s");
+    int64_t latest = 0;
+    size_t inCounts = 0;
+    for (poUniverse* universe : universes)
+    {
+        SCOPED_TRACE(universe->GetName());
+        int64_t named = NamedAt(universe->GetName(), "WARNING! Multiple Senders", t0 + kConflict);
+        if (named < 0)
+        {
+            for (const RecordingLog::Written& written : m_Recorded.m_Written)
+            {
+                const wxString& message = written.m_Entry.m_Message;
+                const int found = message.Find(", among them ");
+                if (found == wxNOT_FOUND || !message.StartsWith("WARNING! Multiple Senders on "))
+                    continue;
+                wxString names = message.Mid(static_cast<size_t>(found) + 13) + ",";
+                if (names.Contains(universe->GetName() + ","))
+                {
+                    named = written.m_At;
+                    ++inCounts;
+                    break;
+                }
+            }
+        }
+        EXPECT_GE(named, t0 + kConflict) << "named";
+        latest = std::max(latest, named - (t0 + kConflict));
+    }
+    std::printf("[ flood    ] 80 warnings on universes from before: %zu named in count lines, the last "
+                "named after %lld ms\n",
+                inCounts, static_cast<long long>(latest));
+    EXPECT_GT(inCounts, 0u) << "more than can wait in line";
+    EXPECT_LE(latest, 40000);
+    EXPECT_LE(MostInOneSecond(), kMostLinesPerSecond);
+    ExpectEveryLineHasASender();
+}

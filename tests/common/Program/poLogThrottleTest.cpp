@@ -29,17 +29,20 @@ TEST(LogThrottle, ASecondNamesAtMostItsBoundAndNoLaneLosesItsTurn)
         EXPECT_EQ(poLogThrottle::kOwnPerSecond + poLogThrottle::kKinds - 1, own);
         size_t others = 0;
         size_t newSenders = 0;
+        size_t beforeFlood = 0;
         size_t counts = 0;
         for (int n = 0; n < 20; ++n)
         {
             others += throttle.TakeOther();
             newSenders += throttle.TakeNewSenders(poCauseSenders::kAllNew);
+            beforeFlood += throttle.TakeBeforeFlood();
             counts += throttle.TakeSummary();
         }
         EXPECT_EQ(poLogThrottle::kOthersPerSecond, others);
         EXPECT_EQ(poLogThrottle::kNewSendersPerSecond, newSenders);
+        EXPECT_EQ(poLogThrottle::kBeforeFloodPerSecond, beforeFlood);
         EXPECT_EQ(poLogThrottle::kCountsPerSecond, counts);
-        EXPECT_LE(own + others + newSenders + counts, poLogThrottle::kBoundPerSecond);
+        EXPECT_LE(own + others + newSenders + beforeFlood + counts, poLogThrottle::kBoundPerSecond);
         now += poLogThrottle::kSecondMilliseconds;
     }
     throttle.Reset();

@@ -1,0 +1,76 @@
+#include "common/Program/poLogThrottleHistory.h"
+
+#include <iterator>
+
+bool poLogThrottleHistory::Table::MetBefore(uint64_t key, int64_t before) const
+{
+    const auto found = m_Met.find(key);
+    return found != m_Met.end() && found->second.m_First < before;
+}
+
+void poLogThrottleHistory::Table::See(uint64_t key, int64_t now, bool inFlood)
+{
+    auto found = m_Met.find(key);
+    if (found != m_Met.end())
+    {
+        m_Order.splice(m_Order.end(), m_Order, found->second.m_Place);
+        return;
+    }
+    if (m_Met.size() >= m_Most)
+    {
+        // What was met before a flood is what tells a cause from it: the
+        // flood's own objects and addresses never push it out.
+        if (inFlood)
+            return;
+        m_Met.erase(m_Order.front());
+        m_Order.pop_front();
+    }
+    m_Order.push_back(key);
+    Met met;
+    met.m_First = now;
+    met.m_Place = std::prev(m_Order.end());
+    m_Met.emplace(key, met);
+}
+
+void poLogThrottleHistory::Table::Clear()
+{
+    m_Met.clear();
+    m_Order.clear();
+}
+
+bool poLogThrottleHistory::Note(const void* object, const std::vector<uint32_t>& senders, int64_t now,
+                                bool inFlood, int64_t floodStart)
+{
+    if (now < m_Latest)
+        Clear();
+    m_Latest = now;
+    const uint64_t objectKey = reinterpret_cast<uintptr_t>(object);
+    const bool before = inFlood && MetBefore(object, senders, floodStart);
+    if (object)
+        m_Objects.See(objectKey, now, inFlood);
+    for (uint32_t sender : senders)
+    {
+        if (sender != 0)
+            m_Senders.See(sender, now, inFlood);
+    }
+    return before;
+}
+
+bool poLogThrottleHistory::MetBefore(const void* object, const std::vector<uint32_t>& senders, int64_t then) const
+{
+    if (object && m_Objects.MetBefore(reinterpret_cast<uintptr_t>(object), then))
+        return true;
+    for (uint32_t sender : senders)
+    {
+        if (sender != 0 && m_Senders.MetBefore(sender, then))
+            return true;
+    }
+    return false;
+}
+
+void poLogThrottleHistory::Clear()
+{
+    m_Objects.Clear();
+    m_Senders.Clear();
+    m_Latest = 0;
+}

@@ -149,7 +149,8 @@ poLogThrottle::Cause poLogThrottle::NoteCause(const luObjectWithProperties* obje
     return cause;
 }
 
-bool poLogThrottle::MetBeforeFlood(const luObjectWithProperties* object, const std::vector<uint32_t>& senders) const
+bool poLogThrottle::MetBeforeFlood(const luObjectWithProperties* object,
+                                   const std::vector<uint32_t>& senders) const
 {
     return m_InFlood && m_History.MetBefore(object, senders, m_FloodStart);
 }

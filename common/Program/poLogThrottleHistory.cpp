@@ -56,7 +56,8 @@ bool poLogThrottleHistory::Note(const void* object, const std::vector<uint32_t>&
     return before;
 }
 
-bool poLogThrottleHistory::MetBefore(const void* object, const std::vector<uint32_t>& senders, int64_t then) const
+bool poLogThrottleHistory::MetBefore(const void* object, const std::vector<uint32_t>& senders,
+                                     int64_t then) const
 {
     if (object && m_Objects.MetBefore(reinterpret_cast<uintptr_t>(object), then))
         return true;

@@ -598,7 +598,8 @@ TEST_F(LogFloodFixture, AStrangersFloodHidesNoConflictOfWhatCameBefore)
     };
     for (const Warning& warning : kWarnings)
     {
-        ExpectNamedWithinTwoSeconds(warning.universe, "WARNING! Multiple Senders", warning.at, false, warning.what);
+        ExpectNamedWithinTwoSeconds(warning.universe, "WARNING! Multiple Senders", warning.at, false,
+                                    warning.what);
         const int64_t named = NamedAt(warning.universe, "WARNING! Multiple Senders", warning.at);
         if (named < 0)
             std::printf("[ flood    ] %s: never named\n", warning.what);

@@ -5,6 +5,17 @@
 
 #include <algorithm>
 
+namespace
+{
+// Where a stretch of the length beginning at start stands on the area's
+// stretch (from, length): moved back onto it as far as it fits; longer
+// than the area, it begins where the area does.
+int Within(int start, int length, int from, int areaLength)
+{
+    return std::max(from, std::min(start, from + areaLength - length));
+}
+} // namespace
+
 wxRect luDialogPlacement::GetArea(const wxWindow* parent)
 {
     int index = parent ? wxDisplay::GetFromWindow(parent) : wxNOT_FOUND;
@@ -34,10 +45,8 @@ void luDialogPlacement::Place(wxTopLevelWindow* dialog, wxSize clientSize)
     const wxRect around = parent && parent->IsShown() ? parent->GetScreenRect() : area;
     const wxSize outer = dialog->GetSize();
     wxPoint place(around.x + (around.width - outer.x) / 2, around.y + (around.height - outer.y) / 2);
-    // Inside the area, its top-left corner first.
-    place.x = std::max(area.x, std::min(place.x, area.GetRight() + 1 - outer.x - FrameWidth));
-    place.y = std::max(area.y, std::min(place.y, area.GetBottom() + 1 - outer.y - FrameHeight));
-    place.x = std::max(area.x, place.x);
-    place.y = std::max(area.y, place.y);
+    // Inside the area with the frame around it, its top-left corner first.
+    place.x = Within(place.x, outer.x + FrameWidth, area.x, area.width);
+    place.y = Within(place.y, outer.y + FrameHeight, area.y, area.height);
     dialog->Move(place);
 }

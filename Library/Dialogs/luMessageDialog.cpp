@@ -55,6 +55,7 @@ luMessageDialog::luMessageDialog(wxWindow* parent, wxWindowID id, const wxString
         {wxOK, wxID_OK, "Ok"},
     };
     bool defaultChosen = false;
+    m_DefaultButton = nullptr;
     for (const ButtonKind& kind : kButtons)
     {
         if (!(style & kind.m_Flag))
@@ -63,17 +64,21 @@ luMessageDialog::luMessageDialog(wxWindow* parent, wxWindowID id, const wxString
                                         wxDefaultValidator, "button");
         buttons->Add(button, 0, wxALL, 3);
         if ((kind.m_Id == wxID_NO && (style & wxNO_DEFAULT)) ||
-            (kind.m_Id == wxID_CANCEL && (style & wxCANCEL_DEFAULT)))
+            (kind.m_Id == wxID_CANCEL && (style & wxCANCEL_DEFAULT)) ||
+            (kind.m_Id == wxID_YES && !defaultChosen))
         {
             button->SetDefault();
             defaultChosen = true;
-        }
-        else if (kind.m_Id == wxID_YES && !defaultChosen)
-        {
-            button->SetDefault();
-            defaultChosen = true;
+            m_DefaultButton = button;
         }
     }
+    // Enter presses the button that has the focus: the default one has it
+    // from the start, else the toolkit would give it to the first button
+    // (No or Cancel), and Enter would answer the opposite of the default.
+    if (m_DefaultButton)
+        m_DefaultButton->SetFocus();
+    Bind(wxEVT_SHOW, &luMessageDialog::OnShow, this);
+    Bind(wxEVT_ACTIVATE, &luMessageDialog::OnActivate, this);
     // The row sits at the bottom because of the spacer above it; a bottom
     // alignment flag would be ignored in a vertical sizer (and asserted).
     column->Add(buttons, 0, wxEXPAND | wxBOTTOM | wxRIGHT, 10);
@@ -88,6 +93,33 @@ luMessageDialog::luMessageDialog(wxWindow* parent, wxWindowID id, const wxString
 }
 
 luMessageDialog::~luMessageDialog() = default;
+
+void luMessageDialog::OnShow(wxShowEvent& event)
+{
+    event.Skip();
+    m_FocusPending = event.IsShown();
+    if (event.IsShown())
+        FocusDefaultButton();
+}
+
+void luMessageDialog::OnActivate(wxActivateEvent& event)
+{
+    event.Skip();
+    // A window manager activates the window after it is mapped, and the
+    // focus then goes where the toolkit last had it: the first activation
+    // after showing puts it on the default button again.
+    if (event.GetActive() && m_FocusPending)
+    {
+        m_FocusPending = false;
+        CallAfter(&luMessageDialog::FocusDefaultButton);
+    }
+}
+
+void luMessageDialog::FocusDefaultButton()
+{
+    if (m_DefaultButton && IsShown())
+        m_DefaultButton->SetFocus();
+}
 
 void luMessageDialog::Answer(int answer)
 {

@@ -2,6 +2,7 @@
 
 #include <wx/dialog.h>
 
+class wxButton;
 class wxPanel;
 class wxBoxSizer;
 
@@ -10,7 +11,8 @@ class wxBoxSizer;
 // wxCANCEL 16; 16 until a button is pressed) and hide the dialog. The
 // dialog stays alive until its owner has read the answer and destroys it;
 // owners keep it in a luDialogManager and tell their questions apart by the
-// window id. Its text shows whole whatever its length, its buttons stay in
+// window id. The default button has the keyboard focus, so that Enter
+// presses it. Its text shows whole whatever its length, its buttons stay in
 // view and it opens centred on its parent (see luMessageText and
 // luDialogPlacement). GUI thread.
 class luMessageDialog : public wxDialog
@@ -32,9 +34,16 @@ private:
     void OnYes(wxCommandEvent& event);
     void OnOk(wxCommandEvent& event);
     void Answer(int answer);
+    void OnShow(wxShowEvent& event);
+    void OnActivate(wxActivateEvent& event);
+    void FocusDefaultButton();
 
     wxPanel* m_Panel = nullptr;
     wxBoxSizer* m_Sizer = nullptr;
+    // The button Enter answers with; null when there is none (Ok alone).
+    wxButton* m_DefaultButton = nullptr;
+    // Shown and not yet activated since.
+    bool m_FocusPending = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -2,6 +2,7 @@
 
 #include "Library/Dialogs/luDialogPlacement.h"
 
+#include <wx/dcclient.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -19,14 +20,75 @@ wxSize FittingInside(wxTopLevelWindow* dialog)
     return dialog->GetSizer() ? dialog->GetSizer()->GetMinSize() : dialog->GetClientSize();
 }
 
-// Wraps the text at its blanks so that no line is wider than the width;
-// the label keeps the message, the blanks where it breaks become line
-// ends.
+bool IsBlank(wxUniChar c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The text with a line end put into every word wider than the width,
+// wherever the word reaches it, so that no piece is wider: the toolkit
+// wraps only at blanks, and a word wider than the screen (a long cell of
+// an imported list, a path) ran off its edge and pushed the rest out of
+// view.
+wxString BreakLongWords(wxStaticText* text, const wxString& message, int width)
+{
+    wxClientDC dc(text);
+    dc.SetFont(text->GetFont());
+    wxString broken;
+    broken.reserve(message.length());
+    size_t start = 0;
+    while (start < message.length())
+    {
+        size_t end = start;
+        while (end < message.length() && !IsBlank(message[end]))
+            ++end;
+        if (end == start)
+        {
+            broken += message[start];
+            ++start;
+            continue;
+        }
+        const wxString word = message.Mid(start, end - start);
+        wxArrayInt widths; // widths[i]: the width of the word's first i + 1 characters
+        if (dc.GetTextExtent(word).x <= width || !dc.GetPartialTextExtents(word, widths) ||
+            widths.size() != word.length())
+        {
+            broken += word;
+            start = end;
+            continue;
+        }
+        int taken = 0; // the width of the pieces already ended
+        size_t from = 0;
+        for (size_t i = 0; i < word.length(); ++i)
+        {
+            // A piece holds at least one character, however narrow the room.
+            if (i > from && widths[i] - taken > width)
+            {
+                broken += word.Mid(from, i - from);
+                broken += '\n';
+                taken = widths[i - 1];
+                from = i;
+            }
+        }
+        broken += word.Mid(from);
+        start = end;
+    }
+    return broken;
+}
+
+// Wraps the text at its blanks, and a word wider than the width anywhere,
+// so that no line is wider than the width; the blanks where it breaks
+// become line ends.
 void WrapAt(wxStaticText* text, int width)
 {
     if (text->GetBestSize().x <= width)
         return;
-    text->Wrap(std::max(width, 1));
+    width = std::max(width, 1);
+    const wxString label = text->GetLabel();
+    const wxString broken = BreakLongWords(text, label, width);
+    if (broken != label)
+        text->SetLabel(broken);
+    text->Wrap(width);
     text->InvalidateBestSize();
 }
 } // namespace
@@ -58,12 +120,13 @@ wxSize luMessageText::Fit(wxTopLevelWindow* dialog, wxStaticText* text, int read
     // text in it: what the scrolled window takes off.
     const int excess = FittingInside(dialog).y - largest.y;
     // A text view scrolls a text of any length; the user can select and
-    // copy from it too.
+    // copy from it too. It wraps at blanks, and inside a word too wide for
+    // a line.
     wxWindow* panel = text->GetParent();
     const wxSize textSize = text->GetBestSize();
     const int line = std::max(1, text->GetCharHeight());
     wxTextCtrl* view = new wxTextCtrl(panel, wxID_ANY, message, wxDefaultPosition, wxDefaultSize,
-                                      wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP | wxBORDER_NONE,
+                                      wxTE_MULTILINE | wxTE_READONLY | wxTE_BESTWRAP | wxBORDER_NONE,
                                       wxDefaultValidator, "scrolledText");
     view->SetBackgroundColour(panel->GetBackgroundColour());
     view->SetForegroundColour(panel->GetForegroundColour());

@@ -28,6 +28,7 @@
 #include "common/Program/poGlobals.h"
 #include "common/PoltraMainFrame/Commands/poLayoutCommands.h"
 #include "common/PoltraMainFrame/Commands/poMenuItems.h"
+#include "common/PoltraMainFrame/Commands/poMenuShortcuts.h"
 #include "common/PoltraMainFrame/Commands/poNetworkCommands.h"
 #include "common/PoltraMainFrame/Commands/poReceivedData.h"
 #include "common/PoltraMainFrame/Commands/poRdmCommands.h"
@@ -556,6 +557,22 @@ void poMainFrame::BuildMenuBar()
     bar->Append(window, _("&Window"));
     bar->Append(m_UtilityCommands->BuildHelpMenu(), _("&Help"));
     SetMenuBar(bar);
+    // The shortcuts win over the control with the focus and over the menu
+    // titles' mnemonics. Queued: a command may replace the control that is
+    // still handling the key.
+    Bind(wxEVT_CHAR_HOOK,
+         [this](wxKeyEvent& event)
+         {
+             const int id = poMenuShortcuts::FindCommand(GetMenuBar(), event);
+             if (id == -1)
+             {
+                 event.Skip();
+                 return;
+             }
+             wxCommandEvent* command = new wxCommandEvent(wxEVT_MENU, id);
+             command->SetEventObject(this);
+             GetEventHandler()->QueueEvent(command);
+         });
     // Under a window manager the toolkit shows the frame only once the
     // window manager has told the size of its border, and lays the frame
     // out first at a width of a few pixels, too narrow for the menus (the

@@ -14,21 +14,17 @@
 
 namespace
 {
-// Room beside a column heading for the sort arrow and the cell margins.
-constexpr int kHeadingExtra = 70;
 // Room beside the first column's text.
 constexpr int kFirstColumnExtra = 5;
 // Room around a row's image (a status lamp) before the first column's text:
 // the cell's margin before it and the gap between it and the text.
 constexpr int kImageMargins = 2 * 8;
-// The width of a column made from the first shown object.
-constexpr int kAutoColumnWidth = 120;
 } // namespace
 
 poObjectListCtrl::poObjectListCtrl(wxWindow* parent, wxWindowID id, luPool* pool, const wxString& filter,
                                    long style)
-    : luBaseListPropertyGrid(parent, id, wxDefaultPosition, wxDefaultSize, style), m_Pool(pool),
-      m_Filter(filter), m_RefreshTimer(this, ID_REFRESH_TIMER)
+    : poObjectListColumns(parent, id, style), m_Pool(pool), m_Filter(filter),
+      m_RefreshTimer(this, ID_REFRESH_TIMER)
 {
     Bind(luEVT_OBJECT_SELECTED, &poObjectListCtrl::OnObjectSelection, this);
     Bind(luEVT_OBJECT_DESELECTED, &poObjectListCtrl::OnObjectSelection, this);
@@ -49,112 +45,6 @@ void poObjectListCtrl::SetQuery(QueryFunction query, MatchFunction match)
 {
     m_Query = std::move(query);
     m_Match = std::move(match);
-}
-
-void poObjectListCtrl::ClearColumns()
-{
-    while (GetColumnCount() > 0)
-        RemoveColumn(GetColumnCount() - 1);
-}
-
-void poObjectListCtrl::CreateColumns(luObjectWithProperties* templateObject)
-{
-    if (!templateObject)
-        return;
-    ClearColumns();
-    m_AvailableLabels.Clear();
-    m_AvailableKeys.Clear();
-    luPropertyList columns;
-    templateObject->GetListColumnProperties(&columns);
-    for (luProperty* property : columns)
-    {
-        m_AvailableLabels.Add(property->GetLabel());
-        m_AvailableKeys.Add(property->GetName());
-        AddColumn(property->GetLabel(), -1, property->GetName());
-    }
-    m_FixedColumns = true;
-}
-
-void poObjectListCtrl::SetColumns(const wxArrayString& labels, const wxArrayInt& sizes)
-{
-    if (labels.IsEmpty() || labels.GetCount() != sizes.GetCount())
-        return;
-    ClearColumns();
-    for (size_t i = 0; i < labels.GetCount(); ++i)
-    {
-        const int available = m_AvailableLabels.Index(labels[i]);
-        AddColumn(labels[i], sizes[i], available == wxNOT_FOUND ? wxString() : m_AvailableKeys[available]);
-    }
-    m_FixedColumns = true;
-}
-
-void poObjectListCtrl::AddColumn(const wxString& label, int width, const wxString& key, int format)
-{
-    const wxString shownKey = key.empty() ? label : key;
-    m_ShownLabels.Add(label);
-    m_ShownKeys.Add(shownKey);
-    if (width == -1)
-        width = GetTextExtent(label).x + kHeadingExtra;
-    InsertColumn(GetColumnCount(), label, format, width);
-    if (m_ColumnHook)
-        m_ColumnHook(label, shownKey, true);
-}
-
-void poObjectListCtrl::RemoveColumn(int column)
-{
-    if (column < 0 || column >= GetColumnCount())
-        return;
-    // The control keeps no row data once its last column is gone: the rows
-    // (and the watch on their objects) go first. A list without columns
-    // has no rows until a column comes back.
-    if (GetColumnCount() == 1)
-        ClearRows();
-    if (column < static_cast<int>(m_ShownLabels.GetCount()))
-    {
-        const wxString label = m_ShownLabels[column];
-        const wxString key = m_ShownKeys[column];
-        m_ShownLabels.RemoveAt(column);
-        m_ShownKeys.RemoveAt(column);
-        if (m_ColumnHook)
-            m_ColumnHook(label, key, false);
-    }
-    DeleteColumn(column);
-}
-
-void poObjectListCtrl::ToggleColumn(size_t available)
-{
-    if (available >= m_AvailableLabels.GetCount())
-        return;
-    const wxString& label = m_AvailableLabels[available];
-    const int shown = m_ShownLabels.Index(label);
-    if (shown != wxNOT_FOUND)
-        RemoveColumn(shown);
-    else
-        AddColumn(label, -1, m_AvailableKeys[available]);
-    m_FixedColumns = true;
-    Reload();
-}
-
-wxArrayInt poObjectListCtrl::GetColumnSizes() const
-{
-    wxArrayInt sizes;
-    for (int column = 0; column < GetColumnCount(); ++column)
-        sizes.Add(GetColumnWidth(column));
-    return sizes;
-}
-
-void poObjectListCtrl::TakeColumnsOf(luObjectWithProperties* object)
-{
-    m_AvailableLabels.Clear();
-    m_AvailableKeys.Clear();
-    luPropertyList columns;
-    object->GetListColumnProperties(&columns);
-    for (luProperty* property : columns)
-    {
-        m_AvailableLabels.Add(property->GetLabel());
-        m_AvailableKeys.Add(property->GetName());
-        AddColumn(property->GetLabel(), kAutoColumnWidth, property->GetName());
-    }
 }
 
 void poObjectListCtrl::RunQuery(luObjectWithPropertiesPool* result) const
@@ -229,7 +119,7 @@ void poObjectListCtrl::Reload()
     }
     luObjectWithPropertiesPool shown;
     RunQuery(&shown);
-    if (!m_FixedColumns)
+    if (!HasFixedColumns())
     {
         ClearColumns();
         if (shown.IsEmpty())
@@ -283,7 +173,7 @@ wxString poObjectListCtrl::FirstText(luObjectWithProperties* object) const
 {
     wxListItem item;
     item.SetMask(wxLIST_MASK_TEXT);
-    object->GetListItem(m_ShownKeys.IsEmpty() ? wxString() : m_ShownKeys[0], &item);
+    object->GetListItem(GetShownKeys().IsEmpty() ? wxString() : GetShownKeys()[0], &item);
     return item.GetText();
 }
 
@@ -371,7 +261,7 @@ void poObjectListCtrl::WidenFirstColumn(const wxString& text)
 
 void poObjectListCtrl::ApplyFilter()
 {
-    if (!m_FixedColumns)
+    if (!HasFixedColumns())
     {
         Reload();
         return;
@@ -439,6 +329,7 @@ void poObjectListCtrl::DetachPool()
 {
     m_RefreshTimer.Stop();
     ForgetWatched();
+    m_Picked = nullptr;
     m_BurstNoted.clear();
     m_BurstTopRows.clear();
     m_Pool = nullptr;
@@ -461,7 +352,7 @@ long poObjectListCtrl::InsertRow(long position, luObjectWithProperties* object, 
     if (fill)
         FillRow(row, object);
     Watch(object);
-    if (object->IsSelected())
+    if (IsMarked(object))
     {
         ++m_MarkingRows;
         SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
@@ -486,7 +377,7 @@ bool poObjectListCtrl::AddSortedRow(luObjectWithProperties* object)
 {
     // A reload decides what the list of its own objects, or the first row
     // of a list without fixed columns, shows.
-    if (!object || m_Shown || !m_Pool || (!m_FixedColumns && GetItemCount() == 0) || FindRow(object) >= 0)
+    if (!object || m_Shown || !m_Pool || (!HasFixedColumns() && GetItemCount() == 0) || FindRow(object) >= 0)
         return false;
     if (GetColumnCount() == 0 || !Matches(object))
         return true;
@@ -521,7 +412,7 @@ void poObjectListCtrl::FillRow(long row, luObjectWithProperties* object)
         wxListItem item;
         item.SetMask(wxLIST_MASK_TEXT);
         const wxString key =
-            column < static_cast<int>(m_ShownKeys.GetCount()) ? m_ShownKeys[column] : wxString();
+            column < static_cast<int>(GetShownKeys().GetCount()) ? GetShownKeys()[column] : wxString();
         object->GetListItem(key, &item);
         // A status image the creator gave the list no images for is left
         // out rather than drawn as an invalid bitmap.
@@ -571,6 +462,8 @@ void poObjectListCtrl::UpdateRow(long row)
 
 void poObjectListCtrl::DropRow(luObjectWithProperties* object)
 {
+    if (object == m_Picked)
+        m_Picked = nullptr;
     Unwatch(object);
     const long row = FindRow(object);
     if (row >= 0)
@@ -606,8 +499,56 @@ void poObjectListCtrl::OnRowObjectSelected(luObjectWithProperties* object)
         m_PlainPress = nullptr;
         DeselectOtherRows(object);
     }
+    KeepPickedRow(object);
     if (m_RowSelectedHook)
         m_RowSelectedHook(object);
+}
+
+void poObjectListCtrl::OnItemSelected(wxListEvent& event)
+{
+    // A mark the list sets itself follows the object; it does not select
+    // the object again (a group would select its fixtures once more, in
+    // the middle of the marking).
+    if (m_MarkingRows != 0)
+    {
+        event.Skip();
+        return;
+    }
+    poObjectListColumns::OnItemSelected(event);
+}
+
+void poObjectListCtrl::OnItemDeselected(wxListEvent& event)
+{
+    // Nor does a mark the list takes away deselect it (the group picked
+    // before would take its fixtures from the one picked now).
+    if (m_MarkingRows != 0)
+    {
+        event.Skip();
+        return;
+    }
+    poObjectListColumns::OnItemDeselected(event);
+}
+
+bool poObjectListCtrl::IsMarked(const luObjectWithProperties* object) const
+{
+    return object && (object == m_Picked || object->IsSelected());
+}
+
+void poObjectListCtrl::KeepPickedRow(luObjectWithProperties* object)
+{
+    // An object that keeps its selection marks its own row.
+    if (!object || object->IsSelected() || !IsWatching(object))
+    {
+        m_Picked = nullptr;
+        return;
+    }
+    // One that passes it on (a group selects its fixtures) would leave no
+    // row marked, or the row of the group picked before, and the keys
+    // that act on the marked row (Ctrl+Up, Ctrl+Down) would find none or
+    // the wrong one: its row stays marked instead, alone among the rows of
+    // objects that are not selected.
+    m_Picked = object;
+    MarkSelectedRows();
 }
 
 void poObjectListCtrl::OnMouse(wxMouseEvent& event)
@@ -633,8 +574,19 @@ void poObjectListCtrl::OnMouse(wxMouseEvent& event)
     m_PlainPress = nullptr;
     int where = 0;
     luObjectWithProperties* released = GetRowObject(HitTest(event.GetPosition(), where));
-    if (!released || released != pressed || !released->IsSelected())
+    if (!released || released != pressed)
         return;
+    if (!released->IsSelected())
+    {
+        // The row picked before, marked for an object that passed the
+        // selection on: picked again, as a click on an unmarked row.
+        if (released != m_Picked)
+            return;
+        released->SetSelected(true, true, GetSelectFlags());
+        if (!IsWatching(released))
+            return;
+        KeepPickedRow(released);
+    }
     DeselectOtherRows(released);
     if (m_RowSelectedHook && IsWatching(released))
         m_RowSelectedHook(released);
@@ -686,6 +638,8 @@ void poObjectListCtrl::OnPoolChanged(wxCommandEvent& event)
     }
     case luID_POOL_OBJECT_REMOVED:
     case luID_POOL_CLEARED:
+        if (event.GetInt() == luID_POOL_CLEARED || event.GetClientData() == m_Picked)
+            m_Picked = nullptr;
         // What a burst's refill looks for has left the pool.
         if (event.GetInt() == luID_POOL_CLEARED)
         {
@@ -776,7 +730,7 @@ void poObjectListCtrl::MarkSelectedRows()
         const luObjectWithProperties* object = GetRowObject(row);
         if (!object)
             continue;
-        const long mark = object->IsSelected() ? wxLIST_STATE_SELECTED : 0;
+        const long mark = IsMarked(object) ? wxLIST_STATE_SELECTED : 0;
         if ((GetItemState(row, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED) != mark)
             SetItemState(row, mark, wxLIST_STATE_SELECTED);
     }
@@ -845,6 +799,8 @@ void poObjectListCtrl::OnObjectDeleted(wxCommandEvent& event)
     // Nor is it looked for by a burst's refill (the watch on it ends with
     // the base class's handler below).
     m_BurstNoted.erase(object);
+    if (object == m_Picked)
+        m_Picked = nullptr;
     NoteBurstTop();
     const long rows = GetItemCount();
     const long row = FindRowByAddress(object);
@@ -985,7 +941,7 @@ void poObjectListCtrl::EndBurst()
 
 bool poObjectListCtrl::TakeInBulkChanges()
 {
-    if (m_Shown || !m_Pool || GetColumnCount() == 0 || (!m_FixedColumns && GetItemCount() == 0))
+    if (m_Shown || !m_Pool || GetColumnCount() == 0 || (!HasFixedColumns() && GetItemCount() == 0))
         return m_BulkAdded.empty() && m_BulkChanged.empty();
     if (m_BulkAdded.empty() && m_BulkChanged.empty())
         return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Library/Controls/luBaseListPropertyGrid.h"
+#include "common/Views/poObjectListColumns.h"
 
 #include <wx/arrstr.h>
 #include <wx/dynarray.h>
@@ -23,15 +23,13 @@ class luObjectWithPropertiesPool;
 // The list never keeps a row of an object that is gone: removals, clears
 // and the objects' own death notices take the rows out at once, also during
 // a bulk update.
-class poObjectListCtrl : public luBaseListPropertyGrid
+class poObjectListCtrl : public poObjectListColumns
 {
 public:
     // The pool's objects that pass the filter, in pool order.
     using QueryFunction = std::function<void(luObjectWithPropertiesPool* result)>;
     // Whether one object passes the same filter.
     using MatchFunction = std::function<bool(luObjectWithProperties* object)>;
-    // A column was added (true) or removed with this label and key.
-    using ColumnHook = std::function<void(const wxString& label, const wxString& key, bool added)>;
     // The user selected a row, after its object was selected.
     using RowHook = std::function<void(luObjectWithProperties* object)>;
 
@@ -67,34 +65,14 @@ public:
     // The filter as the owner runs it (a filter box adds the typed text);
     // without one, the pool's query of the fixed filter.
     void SetQuery(QueryFunction query, MatchFunction match);
-    void SetColumnHook(ColumnHook hook) { m_ColumnHook = std::move(hook); }
     void SetRowSelectedHook(RowHook hook) { m_RowSelectedHook = std::move(hook); }
-
-    // Every list-column property of the template (only read here) becomes
-    // an available and a shown column, in property order. Null: nothing.
-    void CreateColumns(luObjectWithProperties* templateObject);
-    // A stored tab's columns and widths; only both of the same, non-zero
-    // count replace the columns.
-    void SetColumns(const wxArrayString& labels, const wxArrayInt& sizes);
-    // Appends a column; an empty key shows the label's own text, a width of
-    // -1 is the heading's width plus 70 pixels.
-    void AddColumn(const wxString& label, int width, const wxString& key, int format = wxLIST_FORMAT_LEFT);
-    void RemoveColumn(int column);
-    // Shows the available column n when hidden, hides it when shown, then
-    // reloads.
-    void ToggleColumn(size_t available);
-    const wxArrayString& GetAvailableLabels() const { return m_AvailableLabels; }
-    const wxArrayString& GetAvailableKeys() const { return m_AvailableKeys; }
-    const wxArrayString& GetShownLabels() const { return m_ShownLabels; }
-    const wxArrayString& GetShownKeys() const { return m_ShownKeys; }
-    wxArrayInt GetColumnSizes() const;
 
     // Sorts by the column from now on.
     void SortBy(int column, bool ascending);
     // Runs the filter and fills the rows again, keeping the sort order and
     // the objects' selection. During a bulk update of the pool the rows go
     // and come again at its end, when the pool holds what it brought.
-    void Reload();
+    void Reload() override;
     // Applies a changed filter: rows of objects that no longer pass go
     // (their objects deselected), new ones come, the others stay.
     void ApplyFilter();
@@ -150,6 +128,8 @@ protected:
     void FollowBurstTop(long leavingRow);
     void EndBurst();
     void OnRowObjectSelected(luObjectWithProperties* object) override;
+    void OnItemSelected(wxListEvent& event) override;
+    void OnItemDeselected(wxListEvent& event) override;
     void OnMouse(wxMouseEvent& event) override;
 
 private:
@@ -170,7 +150,7 @@ private:
     long InsertRow(long position, luObjectWithProperties* object, bool fill = true);
     // Deletes every row, leaving the objects without touching them (those
     // noted for a burst's refill stay watched).
-    void ClearRows();
+    void ClearRows() override;
     // An object noted for a burst's refill left the pool or is gone.
     void ForgetBurstRow(const luObjectWithReference* object);
     void RunQuery(luObjectWithPropertiesPool* result) const;
@@ -196,25 +176,26 @@ private:
     // Takes the object's row out, deselecting the object.
     void DropRow(luObjectWithProperties* object);
     void SortRows();
-    // Sets each row's selection mark from its object.
+    // Sets each row's selection mark from its object (see IsMarked).
     void MarkSelectedRows();
+    // Whether the object's row is marked: the object is selected, or it is
+    // the one picked last that did not keep the selection.
+    bool IsMarked(const luObjectWithProperties* object) const;
+    // After the user selected the object's row: notes it as picked when the
+    // selection did not stay with it, and marks the rows anew.
+    void KeepPickedRow(luObjectWithProperties* object);
     // A plain click leaves the clicked row's object the only selected one.
     // The control deselects only the rows it selected itself: the rows
     // marked for objects selected elsewhere (the plan view, a group, a
     // tool, another list) are deselected here.
     void DeselectOtherRows(luObjectWithProperties* clicked);
-    // The columns of the first shown object, for a list without a template.
-    void TakeColumnsOf(luObjectWithProperties* object);
-    void ClearColumns();
 
     luPool* m_Pool;
     wxString m_Filter;
     QueryFunction m_Query;
     MatchFunction m_Match;
-    ColumnHook m_ColumnHook;
     RowHook m_RowSelectedHook;
     const luObjectWithPropertiesPool* m_Shown = nullptr;
-    bool m_FixedColumns = false;
     bool m_Updating = false;
     int m_LeftInUpdate = 0; // objects that left in this bulk update
     // Objects that left outside a bulk update since the event loop ran,
@@ -250,6 +231,11 @@ private:
     // the selection notice of its row or the release of the button
     // (compared by address only).
     luObjectWithProperties* m_PlainPress = nullptr;
+    // The object of the row the user selected last when the object did not
+    // keep the selection (a group, which selects its fixtures instead):
+    // its row stays marked. Compared by address only; forgotten when it
+    // leaves the list.
+    const luObjectWithProperties* m_Picked = nullptr;
     // Set while a reload fills the rows.
     int m_FillingRows = 0;
     // The first cell's text of the row filled last.
@@ -258,9 +244,5 @@ private:
     // and the row the next idle fill starts at.
     std::unordered_set<luObjectWithProperties*> m_Unfilled;
     long m_FillCursor = 0;
-    wxArrayString m_AvailableLabels;
-    wxArrayString m_AvailableKeys;
-    wxArrayString m_ShownLabels;
-    wxArrayString m_ShownKeys;
     wxTimer m_RefreshTimer;
 };

@@ -15,9 +15,9 @@ wxBEGIN_EVENT_TABLE(poWizardPageSearchFixture, luWizardPage)
 wxEND_EVENT_TABLE()
 // clang-format on
 
-poWizardPageSearchFixture::poWizardPageSearchFixture(luWizard* wizard, int id, luWizardPage* previous,
-                                                     wxString* selection, const wxString& caption,
-                                                     const wxArrayString& names, const wxString& title)
+    poWizardPageSearchFixture::poWizardPageSearchFixture(luWizard* wizard, int id, luWizardPage* previous,
+                                                         wxString* selection, const wxString& caption,
+                                                         const wxArrayString& names, const wxString& title)
     : luWizardPage(wizard, id, previous, title), m_Selection(selection), m_Names(names), m_Timer(this)
 {
     CreateControls(caption);
@@ -140,8 +140,12 @@ bool poWizardPageSearchFixture::TakeTypedCharacter(const wxKeyEvent& event)
         return false;
     // The text already there was typed first, so the new character follows it.
     m_Search->AppendText(wxString(typed));
-    m_Search->SetInsertionPointEnd();
+    // The focus first: the field selects its whole text when it takes the
+    // focus, and the next key would replace all of it. Then the caret goes
+    // after the character, nothing selected.
     m_Search->SetFocus();
+    m_Search->SetInsertionPointEnd();
+    m_Search->SelectNone();
     return true;
 }
 

@@ -2,11 +2,13 @@
 #include "Library/Controls/wxListViewComboPopup.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
 #include "tests/support/luControlDriver.h"
+#include "tests/support/luGdkInput.h"
 #include "tests/support/luScriptedPrompt.h"
 #include "tests/support/luTestApp.h"
 #include "tests/support/luTestObject.h"
 #include "tests/support/luTestObjectList.h"
 #include "tests/support/luToolkitMessages.h"
+#include "tests/support/luWindowMapped.h"
 
 #include <gtest/gtest.h>
 
@@ -356,6 +358,61 @@ TEST_F(FilterFixture, EnterKeepsTheTypedTextInTheHistoryAndItsCompletions)
     luTypeKey(Text(), WXK_RETURN);
     EXPECT_EQ(filter->GetFilterHistory()[0], "sp");
     EXPECT_EQ(Value(), "spot 1");
+}
+
+// Return typed on the keyboard ends the filter: the text stays and stays in
+// view in the one-line box, not scrolled away with the line break that
+// Return put there for a moment; also with a font whose line is higher than
+// the box (a large desktop font), where the view scrolled to the line's
+// lower part and kept it there.
+TEST_F(FilterFixture, TheTextStaysInViewAfterReturn)
+{
+    struct Case
+    {
+        bool m_AutoComplete;
+        bool m_AppliedBeforeReturn; // the user paused before Return
+    };
+    const Case cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(wxString::Format("%s, %s", c.m_AutoComplete ? "completing" : "plain",
+                                      c.m_AppliedBeforeReturn ? "applied before Return" : "Return at once")
+                         .ToStdString());
+        Build("", c.m_AutoComplete);
+        Text()->SetFont(wxFont(wxFontInfo(14)));
+        notices.clear();
+        ASSERT_TRUE(luGdkFocus(Text()));
+        for (int key : {'s', 'p', 'o', 't'})
+            ASSERT_TRUE(luGdkKey(Text(), key));
+        if (c.m_AppliedBeforeReturn)
+            ASSERT_TRUE(WaitForApplies(1));
+        const size_t applied = Count(luEVT_FILTER_APPLY);
+        ASSERT_TRUE(luGdkKey(Text(), WXK_RETURN));
+        ASSERT_TRUE(luRunEventLoopUntil([&] { return Value() == "spot"; }, 2000)) << Value();
+        // The delayed apply that follows the key, then two frames laid out
+        // and drawn: any scrolling they caused is done.
+        if (!c.m_AppliedBeforeReturn)
+            ASSERT_TRUE(WaitForApplies(applied + 1));
+        ASSERT_TRUE(luWaitUntilLaidOut(Text(), Text()->GetSize()));
+        ASSERT_TRUE(luWaitUntilLaidOut(Text(), Text()->GetSize()));
+        GtkWidget* view = gtk_bin_get_child(GTK_BIN(Text()->GetHandle()));
+        ASSERT_TRUE(view && GTK_IS_TEXT_VIEW(view));
+        GdkRectangle visible;
+        gtk_text_view_get_visible_rect(GTK_TEXT_VIEW(view), &visible);
+        GtkTextIter start;
+        gtk_text_buffer_get_start_iter(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), &start);
+        int y = 0, height = 0;
+        gtk_text_view_get_line_yrange(GTK_TEXT_VIEW(view), &start, &y, &height);
+        EXPECT_LE(visible.y, y) << "the line is scrolled down out of view";
+        EXPECT_GE(visible.y + visible.height, y + height / 2) << "the line is scrolled up out of view";
+        EXPECT_EQ(Value(), "spot");
+        // Afresh for the next case.
+        owner->DestroyChildren();
+        owner->SetSizer(nullptr);
+        filter = nullptr;
+        list = nullptr;
+        luProcessPendingEvents();
+    }
 }
 
 TEST_F(FilterFixture, EnterInsideTheTextLeavesALineBreakThere)

@@ -169,3 +169,32 @@ TEST(MessageBox, AQuestionWithItsOwnLabelsAnswersByTheButtonPressed)
     EXPECT_EQ((std::set<wxString>{"Cancel", "Download", "Replace"}), labels);
     EXPECT_EQ(wxID_NO, seen.m_Answer);
 }
+
+// A word wider than the screen (a long cell of an imported list) is broken
+// so that every line of the text fits the box, which fits the screen with
+// its button.
+TEST(MessageBox, AWordWiderThanTheScreenIsBrokenAndEveryLineFits)
+{
+    wxString word;
+    for (int i = 0; i < 2000; ++i)
+        word << wxUniChar('a' + i % 26);
+    const wxString message = "Row 2: the manufacturer \"" + word + "\" is not in the fixture library.";
+    const Seen seen =
+        Ask("Import", "OK",
+            [&] { return luPrompt::Get().ShowMessage(nullptr, message, "Import", wxOK | wxICON_ERROR); });
+    ASSERT_TRUE(seen.m_Found);
+    EXPECT_EQ("", seen.m_Dialog.Faults(luDialogPlacement::GetArea(nullptr)));
+    wxString shown = seen.m_Dialog.GetWords();
+    shown.Replace(" ", "");
+    wxString sent = message;
+    sent.Replace(" ", "");
+    EXPECT_EQ(sent, shown);
+    for (const luShownDialog::Part& text : seen.m_Dialog.m_Texts)
+    {
+        EXPECT_LE(text.m_Needs.x, text.m_Rect.width);
+        EXPECT_LE(text.m_Rect.GetRight(), seen.m_Dialog.m_Window.width);
+    }
+    EXPECT_EQ(wxID_OK, seen.m_Answer);
+    ASSERT_TRUE(seen.m_Picture.IsOk());
+    EXPECT_TRUE(seen.m_Picture.SaveFile(luArtifactDir() + "/message_box_long_word.png", wxBITMAP_TYPE_PNG));
+}

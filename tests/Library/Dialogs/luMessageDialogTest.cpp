@@ -4,13 +4,18 @@
 #include "Library/Dialogs/luDialogManager.h"
 #include "Library/Dialogs/luDialogPlacement.h"
 #include "tests/support/luDialogTestHelpers.h"
+#include "tests/support/luGdkInput.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luShownDialog.h"
 #include "tests/support/luTestApp.h"
+#include "tests/support/luWindowManager.h"
 
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
+
 #include <wx/button.h>
+#include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -367,4 +372,100 @@ TEST(MessageDialog, EveryQuestionShowsItsWholeTextAndLabelledButtonsWhateverItsL
         ASSERT_TRUE(shown.m_Picture.IsOk());
         EXPECT_TRUE(shown.m_Picture.SaveFile(luArtifactDir() + "/" + c.m_Picture, wxBITMAP_TYPE_PNG));
     }
+}
+
+namespace
+{
+struct EnterCase
+{
+    long m_Style;
+    int m_Answer; // what Return answers
+};
+// Return presses the default button; without one (Ok alone), the first.
+const EnterCase kEnterCases[] = {
+    {wxYES | wxNO, wxYES},
+    {wxYES | wxNO | wxNO_DEFAULT, wxNO},
+    {wxYES | wxCANCEL, wxYES},
+    {wxOK | wxCANCEL | wxCANCEL_DEFAULT, wxCANCEL},
+    {wxOK, wxOK},
+};
+
+// Asks as the program does (the manager shows and raises the question),
+// waits until the window is mapped and, where a window manager runs,
+// active; then Return on the keyboard. The answer, or -1 when the
+// question stayed open.
+int AnswerWithReturn(wxWindow* parent, long style, bool waitUntilActive)
+{
+    luDialogManager manager;
+    luMessageDialog* dialog = new luMessageDialog(parent, 9, "Warning!", "Switch highlight on?", style);
+    DialogGuard guard(dialog);
+    manager.Add(dialog);
+    GtkWindow* window = GTK_WINDOW(dialog->GetHandle());
+    EXPECT_TRUE(luRunEventLoopUntil(
+        [&] {
+            return gtk_widget_get_mapped(GTK_WIDGET(window)) &&
+                   (!waitUntilActive || gtk_window_is_active(window));
+        },
+        luWaitDeadlineMs));
+    luProcessPendingEvents();
+    EXPECT_TRUE(luGdkKey(dialog, WXK_RETURN));
+    luRunEventLoopUntil([&] { return !dialog->IsShown(); }, 2000);
+    return dialog->IsShown() ? -1 : dialog->GetReturnCode();
+}
+} // namespace
+
+TEST(MessageDialog, ReturnAnswersWithTheDefaultButton)
+{
+    for (const EnterCase& c : kEnterCases)
+    {
+        SCOPED_TRACE(wxString::Format("style 0x%lx", c.m_Style).ToStdString());
+        EXPECT_EQ(c.m_Answer, AnswerWithReturn(nullptr, c.m_Style, false));
+    }
+}
+
+// A window manager activates the question once it has framed it; the
+// focus is on the default button then too.
+TEST(MessageDialogUnderWindowManagerAlone, ReturnAnswersWithTheDefaultButton)
+{
+    luWindowManager windowManager;
+    ASSERT_TRUE(windowManager.IsRunning()) << windowManager.GetError();
+    wxFrame* main = new wxFrame(nullptr, wxID_ANY, "Main", wxDefaultPosition, wxSize(800, 600));
+    main->Show();
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return gtk_window_is_active(GTK_WINDOW(main->GetHandle())); },
+                                    luWaitDeadlineMs));
+    for (const EnterCase& c : kEnterCases)
+    {
+        SCOPED_TRACE(wxString::Format("style 0x%lx", c.m_Style).ToStdString());
+        EXPECT_EQ(c.m_Answer, AnswerWithReturn(main, c.m_Style, true));
+    }
+    main->Destroy();
+    luProcessPendingEvents();
+}
+
+// A word wider than the screen (a long cell of an imported list) is broken
+// so that every line of the text fits the dialog, and the dialog with its
+// button fits the screen; however the message is asked.
+TEST(MessageDialog, AWordWiderThanTheScreenIsBrokenAndEveryLineFits)
+{
+    wxString word;
+    for (int i = 0; i < 2000; ++i)
+        word << wxUniChar('A' + i % 26);
+    const wxString text = "The manufacturer \"" + word + "\" is unknown.";
+    const wxRect area = luDialogPlacement::GetArea(nullptr);
+    const ShownQuestion shown = AskAndRead("Unknown manufacturer", text);
+    EXPECT_EQ("", shown.m_Seen.Faults(area));
+    wxString seen = shown.m_Seen.GetWords();
+    seen.Replace(" ", "");
+    wxString sent = text;
+    sent.Replace(" ", "");
+    EXPECT_EQ(sent, seen);
+    ASSERT_EQ(1u, shown.m_Seen.m_Texts.size());
+    const luShownDialog::Part& part = shown.m_Seen.m_Texts[0];
+    // Every line within the text's room, that room within the window.
+    EXPECT_LE(part.m_Needs.x, part.m_Rect.width);
+    EXPECT_LE(part.m_Rect.GetRight(), shown.m_Seen.m_Window.width);
+    ASSERT_EQ(2u, shown.m_Seen.m_Buttons.size());
+    ASSERT_TRUE(shown.m_Picture.IsOk());
+    EXPECT_TRUE(
+        shown.m_Picture.SaveFile(luArtifactDir() + "/message_dialog_long_word.png", wxBITMAP_TYPE_PNG));
 }

@@ -251,3 +251,51 @@ TEST_F(poFilterListClickTest, APlainClickOnASelectedRowLeavesItsFixtureAlone)
     EXPECT_EQ("2", MarkedRows(m_Fixtures));
     EXPECT_FALSE(universe->IsSelected());
 }
+
+// The groups list as a user orders it: a group's row clicked while another
+// group's row is marked stays marked (the group itself never stays
+// selected, its fixtures are), and Ctrl+Up / Ctrl+Down move that group,
+// every time, whichever was clicked before.
+TEST_F(poFilterListClickTest, AClickedGroupRowStaysMarkedAndCtrlArrowsMoveIt)
+{
+    poGroup* second = AddGroup(2, {1}, "Second");
+    poGroup* third = AddGroup(3, {2, 3}, "Third");
+    luProcessPendingEvents();
+    poGroup* groups[] = {m_Group, second, third};
+    wxListCtrl* rows = m_Groups->GetList();
+    // The groups whose rows are marked.
+    auto marked = [&]
+    {
+        std::vector<const luObjectWithProperties*> found;
+        for (long row = 0; row < rows->GetItemCount(); ++row)
+        {
+            if (m_Groups->IsRowSelected(row))
+                found.push_back(m_Groups->GetRowObject(row));
+        }
+        return found;
+    };
+    struct Step
+    {
+        int m_Group; // index into groups; never the one clicked just before
+        int m_Key;   // WXK_UP or WXK_DOWN, with Ctrl
+    };
+    // IDs 1, 2, 3 traded so that every step moves its group.
+    const Step steps[] = {{0, WXK_DOWN}, {1, WXK_DOWN}, {2, WXK_UP},
+                          {0, WXK_DOWN}, {1, WXK_UP},   {2, WXK_DOWN}};
+    for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); ++i)
+    {
+        const Step& step = steps[i];
+        poGroup* group = groups[step.m_Group];
+        const unsigned before = group->GetGroupId();
+        SCOPED_TRACE(
+            wxString::Format("step %zu, group %d with ID %u", i, step.m_Group, before).ToStdString());
+        ASSERT_TRUE(Click(m_Groups, group));
+        luProcessPendingEvents();
+        const std::vector<const luObjectWithProperties*> only = {group};
+        EXPECT_EQ(only, marked());
+        ASSERT_TRUE(luGdkKey(rows, step.m_Key, wxMOD_CONTROL));
+        luProcessPendingEvents();
+        EXPECT_EQ(step.m_Key == WXK_UP ? before - 1 : before + 1, group->GetGroupId());
+        EXPECT_EQ(only, marked()) << "after the move";
+    }
+}

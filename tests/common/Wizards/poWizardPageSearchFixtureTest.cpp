@@ -4,6 +4,7 @@
 #include "common/Wizards/poWizardPageSearchFixture.h"
 
 #include "tests/support/luControlDriver.h"
+#include "tests/support/luGdkInput.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luTestApp.h"
 #include "tests/support/luTestWizard.h"
@@ -82,8 +83,9 @@ TEST_F(SearchPage, ControlsAreANamedSearchFieldOverAOneColumnListWithoutHeader)
 
 TEST_F(SearchPage, AtTheStartEveryNameIsListedInOrderAndTheFirstIsChosen)
 {
-    EXPECT_EQ(Rows(), (std::vector<wxString>{"Acme Spot Basic (8)", "Acme Wash Basic (4)", "Zeta Wash Compact (2)",
-                                             "Zeta Wash Extended (4)", "Zeta Spot Large (16)"}));
+    EXPECT_EQ(Rows(),
+              (std::vector<wxString>{"Acme Spot Basic (8)", "Acme Wash Basic (4)", "Zeta Wash Compact (2)",
+                                     "Zeta Wash Extended (4)", "Zeta Spot Large (16)"}));
     EXPECT_EQ(SelectedRow(), 0);
     EXPECT_EQ(m_Selection, "Acme~~~Spot~~~Basic~~~(8)");
     // The following page was built again for the chosen name.
@@ -126,7 +128,8 @@ TEST_F(SearchPage, TheListHoldsTheNamesContainingTheSearchText)
 TEST_F(SearchPage, ARowOfAFilteredListWritesItsOwnNameAndRebuildsTheFollowingPages)
 {
     SearchNow("p");
-    ASSERT_EQ(Rows(), (std::vector<wxString>{"Acme Spot Basic (8)", "Zeta Wash Compact (2)", "Zeta Spot Large (16)"}));
+    ASSERT_EQ(Rows(), (std::vector<wxString>{"Acme Spot Basic (8)", "Zeta Wash Compact (2)",
+                                             "Zeta Spot Large (16)"}));
     const size_t calls = m_Wizard.CountCalls(6001);
     luClickRow(m_Page->GetList(), 2);
     EXPECT_EQ(SelectedRow(), 2);
@@ -213,4 +216,48 @@ TEST_F(SearchPage, ControlKeysAwayFromTheFieldLeaveTheSearchTextAlone)
     }
     luPressKey(luListRowWindow(m_Page->GetList()), 'c', wxMOD_CONTROL);
     EXPECT_EQ(m_Page->GetSearchCtrl()->GetValue(), "wa");
+}
+
+// With the keyboard as a user has it: typed into the field, a click on a
+// row, then more letters. The first letter typed on the list goes to the
+// end of the text with the caret after it and nothing selected, so that
+// the next letter follows it instead of replacing the whole text.
+TEST_F(SearchPage, TypingOnAfterAClickOnTheListAddsToTheSearchText)
+{
+    wxString afterFirst;
+    long from = -1;
+    long to = -1;
+    long caret = -1;
+    wxString afterSecond;
+    bool timedOut = false;
+    luRunWizardScript(
+        m_Wizard,
+        [&]
+        {
+            wxSearchCtrl* field = m_Page->GetSearchCtrl();
+            ASSERT_TRUE(luGdkFocus(field));
+            for (int key : {'w', 'a'})
+                ASSERT_TRUE(luGdkKey(field, key));
+            ASSERT_TRUE(luRunEventLoopUntil([&] { return Rows().size() == 3u; }, 5000));
+            wxWindow* rows = luListRowWindow(m_Page->GetList());
+            wxRect second;
+            ASSERT_TRUE(m_Page->GetList()->GetItemRect(1, second));
+            ASSERT_TRUE(luGdkClick(rows, second.GetPosition() + wxPoint(10, second.height / 2)));
+            ASSERT_TRUE(luRunEventLoopUntil([&] { return SelectedRow() == 1; }, 2000));
+            ASSERT_TRUE(luGdkKey(rows, 'x'));
+            luProcessPendingEvents();
+            afterFirst = field->GetValue();
+            field->GetSelection(&from, &to);
+            caret = field->GetInsertionPoint();
+            ASSERT_TRUE(luGdkKey(field, 'y'));
+            luProcessPendingEvents();
+            afterSecond = field->GetValue();
+            luPressWizardButton(m_Wizard, wxID_CANCEL);
+        },
+        20000, &timedOut);
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ("wax", afterFirst);
+    EXPECT_EQ(from, to) << "text selected after the redirected letter";
+    EXPECT_EQ(3, caret);
+    EXPECT_EQ("waxy", afterSecond);
 }

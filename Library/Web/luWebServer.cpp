@@ -41,6 +41,11 @@
 // head has begun: at once for a request line, within kRestPoll for a
 // single byte.
 //
+// A large generated page is built in the heap; a second after the last of
+// a burst was handed over and the last connection closed since, the heap
+// gives its free memory back (luHeapPolicy), so that the program does not
+// stay at the burst's peak.
+//
 // Paths are decoded here from the raw request target, not by the library
 // (it cuts a decoded NUL short): "..", NUL, backslashes, bad escapes and
 // anything that resolves outside the root folder, links included, get the
@@ -53,6 +58,7 @@
 #include "Library/Web/luWebRequestHead.h"
 #include "Library/Web/luWebServerConnection.h"
 #include "Library/object/luTrace.h"
+#include "Platform/luHeapPolicy.h"
 #include "Platform/luOpenFileLimit.h"
 
 #include <microhttpd.h>
@@ -107,6 +113,10 @@ const char kUriTooLongAnswer[] =
     "HTTP/1.1 414 URI Too Long\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
 
 using Clock = luWebServer::Clock;
+
+// How long after the last large page of a burst was handed over the heap
+// gives their memory back: by then a page on a show network has gone out.
+constexpr std::chrono::seconds kGiveBackDelay{1};
 
 // Connections the library may hold beyond the limit: those closed to make
 // room for a new one until the library has seen them close. Their sockets
@@ -178,6 +188,10 @@ struct luWebServer::Core
     std::vector<std::shared_ptr<Pending>> m_Waiting;
     bool m_Stopping = false;
     std::thread m_Watchdog;
+    // When the memory of the large pages answered goes back to the system:
+    // a while after the last of a burst was handed over, or after the last
+    // connection closed since (max for none).
+    Clock::time_point m_GiveBackAt = Clock::time_point::max();
 
     // The connections' slots and clocks, under the same mutex and wake.
     luWebConnectionSlots m_Slots{m_Mutex, m_Wake};
@@ -244,6 +258,12 @@ void luWebServer::Core::OnConnection(void* cls, MHD_Connection* connection, void
         return;
     }
     core->m_Slots.Closed(connection);
+    {
+        // The burst goes on while connections come and go.
+        std::lock_guard<std::mutex> lock(core->m_Mutex);
+        if (core->m_GiveBackAt != Clock::time_point::max())
+            core->m_GiveBackAt = core->m_Slots.Now() + kGiveBackDelay;
+    }
     auto* state = static_cast<ConnectionState*>(*socketContext);
     *socketContext = nullptr;
     if (state && state->m_Generated)
@@ -378,6 +398,12 @@ MHD_Result luWebServer::Core::AnswerWaited(MHD_Connection* connection, Connectio
         // The page's bytes are handed over to the library, not copied
         // twice more.
         m_Slots.AnswerQueued(connection, body.size(), true);
+        if (body.size() >= luHeapPolicy::kLargeBytes)
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_GiveBackAt = m_Slots.Now() + kGiveBackDelay;
+        }
+        m_Wake.notify_all();
         return luWebReply::Page(connection, std::move(body), answerPath);
     }
     // No page: the file of the path the owner left (an emptied path names
@@ -427,6 +453,16 @@ Clock::time_point luWebServer::Core::CheckTimeouts(std::unique_lock<std::mutex>&
         const Clock::time_point now = m_Slots.Now();
         Clock::time_point next = m_Slots.CutLateHeads(now);
         const std::vector<MHD_Connection*> ended = EndWaiting(Pending::State::TimedOut, now);
+        if (m_GiveBackAt <= now)
+        {
+            // A burst of large pages is over: the heap gives their memory
+            // back (outside the lock: it takes a moment).
+            m_GiveBackAt = Clock::time_point::max();
+            lock.unlock();
+            luHeapPolicy::GiveBackFreed();
+            lock.lock();
+        }
+        next = std::min(next, m_GiveBackAt);
         if (ended.empty())
         {
             for (const auto& pending : m_Waiting)

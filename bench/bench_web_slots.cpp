@@ -18,10 +18,18 @@
 //                               round no higher than the first)
 //   rss_trimmed_mb              after malloc_trim(0): what the allocator
 //                               kept free could be given back
-// Run from the optimised build: build/run/bench/bench_web_slots
+//   pages_round1_s, pages_round2_s  the 400 pages of each round
+// The allocator runs as in the program: the server has the heap give a
+// burst's memory back a second after its last large page and the last
+// connection that closed since (luHeapPolicy::GiveBackFreed; each round's
+// figure is taken once it has). With "mmap" every buffer of 256 KiB and
+// more is mapped on its own instead and given back as it is freed
+// (luHeapPolicy::MapLargeBuffers), the other way, for comparison.
+// Run from the optimised build: build/run/bench/bench_web_slots [mmap]
 #include "Library/Web/luWebServer.h"
 #include "Library/Web/luWebServerConnection.h"
 #include "Library/object/luTrace.h"
+#include "Platform/luHeapPolicy.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,6 +61,9 @@
 namespace
 {
 using Clock = std::chrono::steady_clock;
+
+// "mmap": every large buffer is mapped on its own.
+bool g_MapLargeBuffers = false;
 
 size_t Discard(char*, size_t size, size_t count, void*)
 {
@@ -295,13 +306,18 @@ void BM_FreshClientWithEverySlotHeld(benchmark::State& state)
     luWebServer server(&owner, 1, root, luWebServer::kAnyPort);
     server.AddGeneratedPage("/page.xml");
     const uint16_t port = server.GetPort();
+    state.SetLabel(g_MapLargeBuffers ? "every large buffer mapped" : "as the program: given back after a burst");
     for (auto _ : state)
     {
         state.counters["rss_start_mb"] = ResidentMb();
         Phones all;
+        unsigned long givenBack = luHeapPolicy::GetGiveBackCount();
         for (int round = 1; round <= 2; ++round)
         {
+            const Clock::time_point pagesStart = Clock::now();
             const size_t pageFailures = WhileLooping([port] { return FetchPages(port, "/page.xml"); });
+            state.counters["pages_round" + std::to_string(round) + "_s"] =
+                std::chrono::duration<double>(Clock::now() - pagesStart).count();
             state.counters["page_failures"] = double(pageFailures);
             {
                 Attack attack(port);
@@ -313,6 +329,9 @@ void BM_FreshClientWithEverySlotHeld(benchmark::State& state)
                 all.m_Failures += phones.m_Failures;
             }
             WaitFor([&] { return server.GetConnectionCount() == 0; }, std::chrono::seconds(30));
+            // The server's give-back after the round's burst.
+            WaitFor([&] { return luHeapPolicy::GetGiveBackCount() > givenBack; }, std::chrono::seconds(30));
+            givenBack = luHeapPolicy::GetGiveBackCount();
             state.counters["rss_round" + std::to_string(round) + "_mb"] = ResidentMb();
         }
         malloc_trim(0);
@@ -330,6 +349,21 @@ BENCHMARK(BM_FreshClientWithEverySlotHeld)->Iterations(1)->Unit(benchmark::kSeco
 
 int main(int argc, char** argv)
 {
+    // The way the burst's memory goes back: taken off the arguments before
+    // the benchmark library reads them.
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::string(argv[i]) != "mmap")
+            continue;
+        g_MapLargeBuffers = true;
+        for (int j = i; j + 1 < argc; ++j)
+            argv[j] = argv[j + 1];
+        --argc;
+        break;
+    }
+    // Before the first large buffer.
+    if (g_MapLargeBuffers)
+        luHeapPolicy::MapLargeBuffers();
     luTraceEnable(false);
     curl_global_init(CURL_GLOBAL_DEFAULT);
     wxAppConsole::SetInstance(new wxAppConsole);

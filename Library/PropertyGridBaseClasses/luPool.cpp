@@ -126,7 +126,8 @@ std::vector<luObjectWithProperties*> luPool::TakeOutIf(const std::function<bool(
     return taken;
 }
 
-size_t luPool::RemoveEach(const std::vector<luObjectWithProperties*>& objects, bool deleteObjects)
+size_t luPool::RemoveEach(const std::vector<luObjectWithProperties*>& objects, bool deleteObjects,
+                          RemovalNotice notice)
 {
     std::unordered_set<const luObjectWithProperties*> held;
     for (const luObjectWithProperties* object : objects)
@@ -136,6 +137,19 @@ size_t luPool::RemoveEach(const std::vector<luObjectWithProperties*>& objects, b
     }
     if (held.empty())
         return 0;
+    const bool eachObject = notice == RemovalNotice::EachObject;
+    if (!eachObject)
+    {
+        BeginUpdate();
+        for (luObjectWithProperties* object : objects)
+        {
+            if (held.count(object) != 0 && object->IsSelected())
+                object->SetSelected(false, true, 0);
+        }
+        // A handler of a deselection may have taken one out already.
+        for (auto it = held.begin(); it != held.end();)
+            it = Contains(*it) ? std::next(it) : held.erase(it);
+    }
     TakeOutIf([&held](luObjectWithProperties* object) { return held.count(object) != 0; });
     // A notice still queued about one would name an object that left.
     m_QueuedChanges.erase(std::remove_if(m_QueuedChanges.begin(), m_QueuedChanges.end(),
@@ -148,11 +162,14 @@ size_t luPool::RemoveEach(const std::vector<luObjectWithProperties*>& objects, b
         // Each once, however often it is named.
         if (held.erase(object) == 0)
             continue;
-        SendChange(luID_POOL_OBJECT_REMOVED, object);
+        if (eachObject)
+            SendChange(luID_POOL_OBJECT_REMOVED, object);
         if (deleteObjects)
             delete object;
         ++removed;
     }
+    if (!eachObject)
+        EndUpdate();
     return removed;
 }
 

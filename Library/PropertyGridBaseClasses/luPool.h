@@ -57,14 +57,28 @@ public:
     // Takes every object for which the test holds out in one pass, without
     // notices and without deleting them; returns them in pool order.
     std::vector<luObjectWithProperties*> TakeOutIf(const std::function<bool(luObjectWithProperties*)>& test);
+    // How the listeners hear that objects left (RemoveEach).
+    enum class RemovalNotice
+    {
+        // A luID_POOL_OBJECT_REMOVED for each object.
+        EachObject,
+        // Only the end of a bulk update around the removal (after which the
+        // pool may hold anything): for thousands of objects at once, which
+        // the lists would otherwise take out one notice at a time. A
+        // selected object is deselected (with its notice) first, since no
+        // removal notice tells those that follow the selection.
+        UpdateEnd,
+    };
     // Removes the objects the pool holds (every entry of each) in one pass
     // of the list, however many they are, where a Remove or TakeOut of
     // each walks the list once per object. Then one by one, in the order
     // given, the listeners hear of each removal (luID_POOL_OBJECT_REMOVED,
     // the object as client data, while it still exists; the pool no longer
     // holds any of them), and with deleteObjects it is deleted. Objects the
-    // pool does not hold are left alone. Returns how many were removed.
-    size_t RemoveEach(const std::vector<luObjectWithProperties*>& objects, bool deleteObjects);
+    // pool does not hold are left alone. Queued notices of the removed
+    // objects are dropped. Returns how many were removed.
+    size_t RemoveEach(const std::vector<luObjectWithProperties*>& objects, bool deleteObjects,
+                      RemovalNotice notice = RemovalNotice::EachObject);
     virtual void Clear(bool notify, bool deleteObjects, bool deselect);
     void DeselectAll(bool notify);
     // A bulk update: listeners hold their refresh until it ends. Bulk

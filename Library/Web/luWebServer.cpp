@@ -12,7 +12,7 @@
 // Listen raises the process's open-file limit for them, or takes fewer
 // connections when the system allows too few files). With every slot
 // taken, a new connection closes another that has no whole head, or rests
-// after its answer (MakeRoom): the library's own limit, a few above ours,
+// after its answer (luWebConnectionSlots): the library's own limit, a few above ours,
 // would otherwise leave the newcomer unaccepted until a head time-out
 // freed a slot, and a host reconnecting could keep every slot for good.
 // An answer must go out whole within its send time (kSendSeconds and a
@@ -41,33 +41,36 @@
 // head has begun: at once for a request line, within kRestPoll for a
 // single byte.
 //
+// A large generated page is built in the heap; a second after the last of
+// a burst was handed over and the last connection closed since, the heap
+// gives its free memory back (luHeapPolicy), so that the program does not
+// stay at the burst's peak.
+//
 // Paths are decoded here from the raw request target, not by the library
 // (it cuts a decoded NUL short): "..", NUL, backslashes, bad escapes and
 // anything that resolves outside the root folder, links included, get the
 // not-found answer; only regular files are served.
 #include "Library/Web/luWebServer.h"
 
-#include "Library/Text/luUtf8.h"
+#include "Library/Web/luWebConnectionSlots.h"
 #include "Library/Web/luWebPath.h"
+#include "Library/Web/luWebReply.h"
+#include "Library/Web/luWebRequestHead.h"
 #include "Library/Web/luWebServerConnection.h"
 #include "Library/object/luTrace.h"
+#include "Platform/luHeapPolicy.h"
 #include "Platform/luOpenFileLimit.h"
 
 #include <microhttpd.h>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
-#include <linux/tcp.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <condition_variable>
 #include <cstdarg>
 #include <cstddef>
@@ -79,7 +82,6 @@
 #include <set>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 wxDEFINE_EVENT(luEVT_WEB_REQUEST, wxCommandEvent);
@@ -100,120 +102,26 @@ constexpr size_t kConnectionMemory = 32 * 1024;
 // has to fit a low open-file limit; each connection may hold two.
 constexpr uint64_t kOtherFiles = 256;
 
-const char kNotFoundBody[] =
-    "<html><head><title>Not Found</title></head><body>file not found</body></html>\r\n";
-// Written straight to the socket when a head takes too long: the library
-// has not begun an answer then.
-const char kHeadTimeoutAnswer[] =
-    "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
 // Written straight to the socket when a request target is refused: the
 // library has not yet recorded its query then, and could not answer.
 const char kUriTooLongAnswer[] =
     "HTTP/1.1 414 URI Too Long\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
-// Written straight to the socket of a connection closed to make room for
-// a new one while every slot is taken: one whose head has not come whole,
-// or the new one itself when every other is in the middle of a request.
-const char kBusyAnswer[] =
-    "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
-const char kUnavailableBody[] =
-    "<html><head><title>Service Unavailable</title></head><body>busy, try again</body></html>\r\n";
 
 using Clock = luWebServer::Clock;
+
+// How long after the last large page of a burst was handed over the heap
+// gives their memory back: by then a page on a show network has gone out.
+constexpr std::chrono::seconds kGiveBackDelay{1};
 
 // Connections the library may hold beyond the limit: those closed to make
 // room for a new one until the library has seen them close. Their sockets
 // come out of the files kept for the rest of the program.
 constexpr unsigned kClosingRoom = 8;
 
-// How often the bytes received on a resting kept connection are looked
-// at: a head that begins with less than a request line starts its clock
-// at most this late, which only gives its client longer.
-constexpr std::chrono::milliseconds kRestPoll{250};
-
-// The bytes the socket has received from its peer (read by us or not);
-// false where the system does not say (a kernel older than 4.1).
-bool ReceivedBytes(int socket, uint64_t& bytes)
-{
-    tcp_info info{};
-    socklen_t size = sizeof info;
-    if (getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
-        size < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
-        return false;
-    bytes = info.tcpi_bytes_received;
-    return true;
-}
-
-// The content type of a file name, by its extension compared without case.
-// An "xml" answer also says "Pragma: no-cache".
-const char* ContentType(const std::string& path, bool& noCache)
-{
-    noCache = false;
-    const size_t slash = path.rfind('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos)
-        return "text/plain";
-    std::string ext = name.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c)
-                   { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-    if (ext == "htm" || ext == "html")
-        return "text/html";
-    if (ext == "css")
-        return "text/css";
-    if (ext == "js")
-        return "text/javascript";
-    if (ext == "xml")
-    {
-        noCache = true;
-        return "text/xml";
-    }
-    if (ext == "gif")
-        return "image/gif";
-    if (ext == "jpg")
-        return "image/jpeg";
-    if (ext == "png")
-        return "image/png";
-    if (ext == "ico")
-        return "image/ico";
-    return "text/plain";
-}
-
-// Request bytes as text: UTF-8 where they are, byte by byte otherwise.
-// UTF-8 by our own strict rule: the toolkit's reading lets a surrogate half
-// or a character past U+10FFFF through, which no text may hold.
-wxString FromRequest(const std::string& bytes)
-{
-    if (luUtf8::ValidLength(bytes.data(), bytes.size()) != bytes.size())
-        return wxString(bytes.data(), wxConvISO8859_1, bytes.size());
-    return luUtf8::DecodeValid(bytes.data(), bytes.size());
-}
-
 std::string ToUtf8(const wxString& text)
 {
     const wxScopedCharBuffer utf8 = text.utf8_str();
     return std::string(utf8.data(), utf8.length());
-}
-
-// The parameters the library records for a raw request target: one for
-// every piece of the query between "&", empty ones too.
-size_t CountParameters(const std::string& target)
-{
-    const size_t question = target.find('?');
-    if (question == std::string::npos)
-        return 0;
-    return 1 + static_cast<size_t>(std::count(target.begin() + question + 1, target.end(), '&'));
-}
-
-// Tells a client why its head is not taken, written straight to the
-// socket (the library has begun no answer then), and ends the connection
-// both ways: the library reads the end and closes it, and cannot send a
-// second answer after this one.
-void EndWithAnswer(int socket, const char* answer)
-{
-    if (answer)
-        send(socket, answer, std::strlen(answer), MSG_NOSIGNAL | MSG_DONTWAIT);
-    shutdown(socket, SHUT_RDWR);
 }
 } // namespace
 
@@ -275,49 +183,13 @@ struct luWebServer::Core
     std::vector<std::shared_ptr<Pending>> m_Waiting;
     bool m_Stopping = false;
     std::thread m_Watchdog;
+    // When the memory of the large pages answered goes back to the system:
+    // a while after the last of a burst was handed over, or after the last
+    // connection closed since (max for none).
+    Clock::time_point m_GiveBackAt = Clock::time_point::max();
 
-    // The connections whose request head is awaited, with the time it must
-    // have arrived by (max while a request is being answered or a kept
-    // connection rests). An entry lives from the library's "started" to
-    // its "closed" notice, which comes before the library closes the
-    // socket: a socket read or cut under the mutex is always still this
-    // connection's.
-    struct HeadWatch
-    {
-        int m_Socket = -1;
-        Clock::time_point m_Deadline = Clock::time_point::max();
-        // Answered and kept, no byte of a next request seen: the head
-        // clock waits for one, the library's idle time closes it
-        // otherwise.
-        bool m_Resting = false;
-        // The bytes the socket had received when the last head had come
-        // whole (no request has a body): any beyond them are the next
-        // request's.
-        uint64_t m_BytesAtHead = 0;
-        bool m_Counted = false;
-        // Since when its head has been awaited, or it has rested: who has
-        // waited longest is closed first to make room.
-        Clock::time_point m_Since{};
-        // Closed to make room; the library has yet to see it close.
-        bool m_Closing = false;
-        // While an answer goes out: since when, and the time it must have
-        // gone out whole by (max otherwise, and while a generated page
-        // waits for the GUI thread).
-        Clock::time_point m_SendSince{};
-        Clock::time_point m_SendDeadline = Clock::time_point::max();
-        // Has had an answer: a head awaited on it is a client's next
-        // request on its way.
-        bool m_Kept = false;
-
-        bool AwaitsHead() const { return !m_Closing && !m_Resting && m_Deadline != Clock::time_point::max(); }
-    };
-    std::chrono::milliseconds m_HeadTime{kDefaultHeadSeconds * 1000};
-    std::unordered_map<MHD_Connection*, HeadWatch> m_Heads;
-    // The connections of m_Heads not closing, and how many may be open.
-    size_t m_Open = 0;
-    size_t m_SlotLimit = kConnectionLimit;
-    // The time of the head and answer clocks (the test's, when it sets one).
-    std::function<Clock::time_point()> m_Now = [] { return Clock::now(); };
+    // The connections' slots and clocks, under the same mutex and wake.
+    luWebConnectionSlots m_Slots{m_Mutex, m_Wake};
 
     // The library's callbacks.
     static MHD_Result OnAccess(void* cls, MHD_Connection* connection, const char* url, const char* method,
@@ -333,103 +205,13 @@ struct luWebServer::Core
     MHD_Result Answer(MHD_Connection* connection, ConnectionState& state, const std::string& verb);
     MHD_Result AnswerWaited(MHD_Connection* connection, ConnectionState& state);
     MHD_Result QueueFile(MHD_Connection* connection, const std::string& path);
-    int OpenBelowRoot(const std::string& path, off_t& size) const;
     void WatchTimeouts();
-    // The head clock of the connection (nothing for one that has closed;
-    // each takes the mutex): its head has come whole, the clock stops;
-    // its answer has gone, it rests unless the next head has begun; the
-    // next request line has come, the clock of a resting one starts.
-    void HeadArrived(MHD_Connection* connection);
-    void AnswerSent(MHD_Connection* connection);
-    void RequestLineArrived(MHD_Connection* connection);
-    // The send clock of the connection: its answer of that many body bytes
-    // is queued (restart: it goes out from now on, a generated page that
-    // was ready just now), or it waits for the GUI thread and no send time
-    // counts. Each takes the mutex.
-    void AnswerQueued(MHD_Connection* connection, uint64_t bytes, bool restart);
-    void AnswerWaits(MHD_Connection* connection);
-    // Answers a head that is not taken and ends the connection; its head
-    // clock stops. Takes the mutex, so that the watchdog never writes to
-    // the socket at the same time.
-    void RefuseHead(MHD_Connection* connection, const char* answer);
-    // Cuts the connections whose head is late and starts the clock of the
-    // resting ones whose next head has begun; when to look again. Under
-    // the mutex.
-    Clock::time_point CutLateHeads(Clock::time_point now);
-    // A resting connection whose socket has received more than its last
-    // head: its next head has begun. Under the mutex.
-    static bool NextHeadBegun(const HeadWatch& watch);
-    // Every slot is taken and a new connection has come: closes the
-    // connection whose head has been awaited longest, else the one resting
-    // longest after its answer (one whose next head has not begun first),
-    // else the one whose answer has gone out longest (past
-    // kSendRoomSeconds), else the new one itself, so that a client whose
-    // page is being built or whose answer has just begun is never cut.
-    // Under the mutex.
-    void MakeRoom(MHD_Connection* newcomer);
-    // Ends the connection with the answer (none: without a word); the
-    // library sees it close. Under the mutex.
-    void Close(HeadWatch& watch, const char* answer);
-    // Awaits the head of a resting connection from now on. Under the mutex.
-    void AwaitHead(HeadWatch& watch, Clock::time_point now);
     // The time-outs of the head and answer clocks: what is late is cut or
     // answered; when to look again. Takes the lock it is given.
     Clock::time_point CheckTimeouts(std::unique_lock<std::mutex>& lock);
     // Takes every waiting request out of the wait (under the mutex).
     std::vector<MHD_Connection*> EndWaiting(Pending::State state, Clock::time_point before);
 };
-
-namespace
-{
-MHD_Result QueueStatic(MHD_Connection* connection, unsigned status, const char* body, const char* contentType)
-{
-    MHD_Response* response =
-        MHD_create_response_from_buffer(std::strlen(body), const_cast<char*>(body), MHD_RESPMEM_PERSISTENT);
-    if (!response)
-        return MHD_NO;
-    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, contentType);
-    if (status == MHD_HTTP_METHOD_NOT_ALLOWED)
-        MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, "GET, HEAD");
-    const MHD_Result result = MHD_queue_response(connection, status, response);
-    MHD_destroy_response(response);
-    return result;
-}
-
-// The bytes of a request head as sent without extra blanks: the request
-// line and every header line with their line ends, and the empty line.
-size_t HeadSize(MHD_Connection* connection, const std::string& method, const std::string& target,
-                const std::string& version)
-{
-    size_t size = method.size() + 1 + target.size() + 1 + version.size() + 2 + 2;
-    MHD_get_connection_values_n(
-        connection, MHD_HEADER_KIND,
-        [](void* cls, MHD_ValueKind, const char*, size_t keySize, const char*, size_t valueSize)
-        {
-            *static_cast<size_t*>(cls) += keySize + 2 + valueSize + 2;
-            return MHD_YES;
-        },
-        &size);
-    return size;
-}
-
-MHD_Result QueueNotFound(MHD_Connection* connection)
-{
-    return QueueStatic(connection, MHD_HTTP_NOT_FOUND, kNotFoundBody, "text/html");
-}
-
-MHD_Result QueueWithType(MHD_Connection* connection, MHD_Response* response, const std::string& path)
-{
-    if (!response)
-        return MHD_NO;
-    bool noCache = false;
-    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, ContentType(path, noCache));
-    if (noCache)
-        MHD_add_response_header(response, MHD_HTTP_HEADER_PRAGMA, "no-cache");
-    const MHD_Result result = MHD_queue_response(connection, MHD_HTTP_OK, response);
-    MHD_destroy_response(response);
-    return result;
-}
-} // namespace
 
 void* luWebServer::Core::OnUri(void* cls, const char* uri, MHD_Connection* connection)
 {
@@ -440,15 +222,20 @@ void* luWebServer::Core::OnUri(void* cls, const char* uri, MHD_Connection* conne
     state->m_Target = uri ? uri : "";
     state->m_Pending.reset();
     state->m_HeadersSeen = false;
-    static_cast<Core*>(cls)->RequestLineArrived(connection);
+    Core* core = static_cast<Core*>(cls);
+    core->m_Slots.RequestLineArrived(connection);
     // The library records the query's parameters right after this call,
     // and closes the connection without a word when they do not fit its
     // memory: a query with more than a request of ours has, or a target
     // longer than a head may be, is answered now.
-    state->m_Refused =
-        state->m_Target.size() > kHeadBytes || CountParameters(state->m_Target) > kQueryParameterLimit;
+    state->m_Refused = luWebRequestHead::TargetRefused(state->m_Target);
     if (state->m_Refused)
-        static_cast<Core*>(cls)->RefuseHead(connection, kUriTooLongAnswer);
+    {
+        const MHD_ConnectionInfo* socket =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        if (socket)
+            core->m_Slots.RefuseHead(connection, socket->connect_fd, kUriTooLongAnswer);
+    }
     return state;
 }
 
@@ -462,30 +249,15 @@ void luWebServer::Core::OnConnection(void* cls, MHD_Connection* connection, void
         const MHD_ConnectionInfo* info =
             MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
         if (info)
-        {
-            {
-                std::lock_guard<std::mutex> lock(core->m_Mutex);
-                const Clock::time_point now = core->m_Now();
-                HeadWatch& watch = core->m_Heads[connection];
-                watch.m_Socket = info->connect_fd;
-                watch.m_Deadline = now + core->m_HeadTime;
-                watch.m_Since = now;
-                if (++core->m_Open > core->m_SlotLimit)
-                    core->MakeRoom(connection);
-            }
-            core->m_Wake.notify_all();
-        }
+            core->m_Slots.Started(connection, info->connect_fd);
         return;
     }
+    core->m_Slots.Closed(connection);
     {
+        // The burst goes on while connections come and go.
         std::lock_guard<std::mutex> lock(core->m_Mutex);
-        const auto found = core->m_Heads.find(connection);
-        if (found != core->m_Heads.end())
-        {
-            if (!found->second.m_Closing)
-                --core->m_Open;
-            core->m_Heads.erase(found);
-        }
+        if (core->m_GiveBackAt != Clock::time_point::max())
+            core->m_GiveBackAt = core->m_Slots.Now() + kGiveBackDelay;
     }
     auto* state = static_cast<ConnectionState*>(*socketContext);
     *socketContext = nullptr;
@@ -501,225 +273,7 @@ void luWebServer::Core::OnCompleted(void* cls, MHD_Connection* connection, void*
 {
     // The next request is awaited from now on (a connection that closes
     // instead leaves the watch at its "closed" notice).
-    static_cast<Core*>(cls)->AnswerSent(connection);
-}
-
-void luWebServer::Core::HeadArrived(MHD_Connection* connection)
-{
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    const auto found = m_Heads.find(connection);
-    if (found == m_Heads.end())
-        return;
-    HeadWatch& watch = found->second;
-    watch.m_Deadline = Clock::time_point::max();
-    watch.m_Resting = false;
-    watch.m_Counted = ReceivedBytes(watch.m_Socket, watch.m_BytesAtHead);
-    // Whatever the answer is, it goes out from now on; a file or page
-    // gives its size when queued.
-    if (!watch.m_Closing)
-    {
-        watch.m_SendSince = m_Now();
-        watch.m_SendDeadline = watch.m_SendSince + std::chrono::seconds(kSendSeconds);
-    }
-}
-
-void luWebServer::Core::AnswerQueued(MHD_Connection* connection, uint64_t bytes, bool restart)
-{
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        const auto found = m_Heads.find(connection);
-        if (found == m_Heads.end() || found->second.m_Closing)
-            return;
-        HeadWatch& watch = found->second;
-        if (restart)
-            watch.m_SendSince = m_Now();
-        const uint64_t milliseconds = std::min<uint64_t>(bytes, uint64_t(1) << 40) * 1000 / kSendBytesPerSecond;
-        watch.m_SendDeadline = watch.m_SendSince + std::chrono::seconds(kSendSeconds) +
-                               std::chrono::milliseconds(static_cast<int64_t>(milliseconds));
-    }
-    m_Wake.notify_all();
-}
-
-void luWebServer::Core::AnswerWaits(MHD_Connection* connection)
-{
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    const auto found = m_Heads.find(connection);
-    if (found != m_Heads.end())
-        found->second.m_SendDeadline = Clock::time_point::max();
-}
-
-void luWebServer::Core::AnswerSent(MHD_Connection* connection)
-{
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        const auto found = m_Heads.find(connection);
-        if (found == m_Heads.end())
-            return;
-        HeadWatch& watch = found->second;
-        if (watch.m_Closing)
-            return;
-        const Clock::time_point now = m_Now();
-        watch.m_Resting = true;
-        watch.m_Kept = true;
-        watch.m_Deadline = Clock::time_point::max();
-        watch.m_SendDeadline = Clock::time_point::max();
-        watch.m_Since = now;
-        // Sent while the answer went out: its clock starts now.
-        if (NextHeadBegun(watch))
-            AwaitHead(watch, now);
-    }
-    m_Wake.notify_all();
-}
-
-void luWebServer::Core::RequestLineArrived(MHD_Connection* connection)
-{
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        const auto found = m_Heads.find(connection);
-        if (found == m_Heads.end() || !found->second.m_Resting)
-            return;
-        AwaitHead(found->second, m_Now());
-    }
-    m_Wake.notify_all();
-}
-
-void luWebServer::Core::AwaitHead(HeadWatch& watch, Clock::time_point now)
-{
-    watch.m_Resting = false;
-    watch.m_Deadline = now + m_HeadTime;
-    watch.m_Since = now;
-}
-
-void luWebServer::Core::MakeRoom(MHD_Connection* newcomer)
-{
-    // Who goes first, then who has waited longest within each rank: the
-    // head of a connection that has had no answer yet, a kept connection
-    // resting whose next head has not begun (the socket is asked only when
-    // no such head is awaited: this runs at every connection an attack
-    // opens), a kept connection whose next head is on its way (begun, or
-    // awaited), an answer going out longer than kSendRoomSeconds.
-    enum Rank
-    {
-        kAwaitsHead,
-        kRests,
-        kNextHeadOnItsWay,
-        kSendsLong,
-        kNone
-    };
-    const Clock::time_point now = m_Now();
-    const Clock::time_point sentLong = now - std::chrono::seconds(kSendRoomSeconds);
-    HeadWatch* cut = nullptr;
-    Rank cutRank = kNone;
-    Clock::time_point cutSince{};
-    for (int pass = 0; pass < 2 && !cut; ++pass)
-    {
-        for (auto& entry : m_Heads)
-        {
-            HeadWatch& watch = entry.second;
-            if (entry.first == newcomer || watch.m_Closing)
-                continue;
-            Rank rank = kNone;
-            Clock::time_point since = watch.m_Since;
-            if (watch.AwaitsHead() && !watch.m_Kept)
-                rank = kAwaitsHead;
-            else if (pass == 0)
-                continue;
-            else if (watch.AwaitsHead())
-                rank = kNextHeadOnItsWay;
-            else if (watch.m_Resting)
-                rank = NextHeadBegun(watch) ? kNextHeadOnItsWay : kRests;
-            else if (watch.m_SendDeadline != Clock::time_point::max() && watch.m_SendSince < sentLong)
-            {
-                rank = kSendsLong;
-                since = watch.m_SendSince;
-            }
-            else
-                continue; // its page is being built, or its answer has just begun
-            if (!cut || rank < cutRank || (rank == cutRank && since < cutSince))
-            {
-                cut = &watch;
-                cutRank = rank;
-                cutSince = since;
-            }
-        }
-    }
-    if (!cut)
-    {
-        cut = &m_Heads[newcomer];
-        cutRank = kAwaitsHead;
-    }
-    // A resting connection is closed without a word, as at the idle time:
-    // its client opens another when it asks again; an answer going out is
-    // cut short (its client sees the connection end before the length it
-    // was promised).
-    Close(*cut, cutRank == kAwaitsHead || (cutRank == kNextHeadOnItsWay && !cut->m_Resting) ? kBusyAnswer
-                                                                                            : nullptr);
-}
-
-void luWebServer::Core::Close(HeadWatch& watch, const char* answer)
-{
-    if (watch.m_Closing)
-        return;
-    EndWithAnswer(watch.m_Socket, answer);
-    watch.m_Closing = true;
-    watch.m_Resting = false;
-    watch.m_Deadline = Clock::time_point::max();
-    watch.m_SendDeadline = Clock::time_point::max();
-    --m_Open;
-}
-
-bool luWebServer::Core::NextHeadBegun(const HeadWatch& watch)
-{
-    uint64_t bytes = 0;
-    return watch.m_Counted && ReceivedBytes(watch.m_Socket, bytes) && bytes > watch.m_BytesAtHead;
-}
-
-void luWebServer::Core::RefuseHead(MHD_Connection* connection, const char* answer)
-{
-    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-    if (!info)
-        return;
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    const auto found = m_Heads.find(connection);
-    if (found != m_Heads.end())
-        Close(found->second, answer);
-    else
-        EndWithAnswer(info->connect_fd, answer);
-}
-
-Clock::time_point luWebServer::Core::CutLateHeads(Clock::time_point now)
-{
-    Clock::time_point next = Clock::time_point::max();
-    for (auto& entry : m_Heads)
-    {
-        HeadWatch& watch = entry.second;
-        if (watch.m_Resting)
-        {
-            if (NextHeadBegun(watch))
-                AwaitHead(watch, now);
-            else if (watch.m_Counted)
-            {
-                next = std::min(next, now + kRestPoll);
-            }
-        }
-        if (watch.m_SendDeadline <= now)
-        {
-            // Too slow a reader: there is no status to give in the middle
-            // of an answer.
-            Close(watch, nullptr);
-            continue;
-        }
-        next = std::min(next, watch.m_SendDeadline);
-        if (watch.m_Deadline > now)
-        {
-            next = std::min(next, watch.m_Deadline);
-            continue;
-        }
-        // The library reads the socket's end and closes the connection
-        // itself; the answer goes first so that the client learns why.
-        Close(watch, kHeadTimeoutAnswer);
-    }
-    return next;
+    static_cast<Core*>(cls)->m_Slots.AnswerSent(connection);
 }
 
 void luWebServer::Core::OnLog(void*, const char* format, va_list args)
@@ -746,17 +300,11 @@ MHD_Result luWebServer::Core::OnAccess(void* cls, MHD_Connection* connection, co
         // Refused at once, before any body is read; the library closes
         // the connection after such an answer.
         state->m_HeadersSeen = true;
-        core->HeadArrived(connection);
-        if (HeadSize(connection, verb, state->m_Target, version ? version : "") > kHeadBytes)
-            return QueueStatic(connection, MHD_HTTP_REQUEST_HEADER_FIELDS_TOO_LARGE, "", "text/plain");
-        if (verb != MHD_HTTP_METHOD_GET && verb != MHD_HTTP_METHOD_HEAD)
-            return QueueStatic(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "", "text/plain");
-        const char* length =
-            MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-        const char* encoding =
-            MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
-        if (encoding || (length && std::strcmp(length, "0") != 0))
-            return QueueStatic(connection, MHD_HTTP_CONTENT_TOO_LARGE, "", "text/plain");
+        core->m_Slots.HeadArrived(connection);
+        const unsigned refusal =
+            luWebRequestHead::Refusal(connection, verb, state->m_Target, version ? version : "");
+        if (refusal != 0)
+            return luWebReply::Static(connection, refusal, "", "text/plain");
         // The answer waits for the end of the request: one queued
         // earlier makes the library close the connection (no keep-alive).
         return MHD_YES;
@@ -774,7 +322,7 @@ MHD_Result luWebServer::Core::Answer(MHD_Connection* connection, ConnectionState
 {
     std::string path;
     if (!luWebPath::Decode(state.m_Target, path))
-        return QueueNotFound(connection);
+        return luWebReply::NotFound(connection);
     if (path.empty())
         path = "/index.htm";
 
@@ -792,16 +340,16 @@ MHD_Result luWebServer::Core::Answer(MHD_Connection* connection, ConnectionState
     auto pending = std::make_shared<Pending>();
     pending->m_Connection = connection;
     pending->m_Method = wxString::FromUTF8(verb.c_str());
-    pending->m_Path = FromRequest(path);
+    pending->m_Path = luWebRequestHead::ToText(path);
     const size_t question = state.m_Target.find('?');
     if (question != std::string::npos)
-        pending->m_Query = FromRequest(state.m_Target.substr(question + 1));
+        pending->m_Query = luWebRequestHead::ToText(state.m_Target.substr(question + 1));
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        pending->m_Deadline = m_Now() + std::chrono::milliseconds(m_AnswerMilliseconds);
+        pending->m_Deadline = m_Slots.Now() + std::chrono::milliseconds(m_AnswerMilliseconds);
     }
     state.m_Pending = pending;
-    AnswerWaits(connection);
+    m_Slots.AnswerWaits(connection);
 
     MHD_suspend_connection(connection);
     bool stopping = false;
@@ -837,67 +385,38 @@ MHD_Result luWebServer::Core::AnswerWaited(MHD_Connection* connection, Connectio
         answerPath = pending->m_AnswerPath;
     }
     // Ready now: whatever goes out, its send time counts from here.
-    AnswerQueued(connection, 0, true);
+    m_Slots.AnswerQueued(connection, 0, true);
     if (result != Pending::State::Answered)
-        return QueueStatic(connection, MHD_HTTP_SERVICE_UNAVAILABLE, kUnavailableBody, "text/html");
+        return luWebReply::Unavailable(connection);
     if (!body.empty())
     {
         // The page's bytes are handed over to the library, not copied
-        // twice more: a large page costs one buffer of its size here.
-        auto* owned = new std::string(std::move(body));
-        AnswerQueued(connection, owned->size(), true);
-        MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
-            owned->size(), owned->data(), [](void* page) { delete static_cast<std::string*>(page); }, owned);
-        if (!response)
-            delete owned;
-        return QueueWithType(connection, response, answerPath);
+        // twice more.
+        m_Slots.AnswerQueued(connection, body.size(), true);
+        if (body.size() >= luHeapPolicy::kLargeBytes)
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_GiveBackAt = m_Slots.Now() + kGiveBackDelay;
+        }
+        m_Wake.notify_all();
+        return luWebReply::Page(connection, std::move(body), answerPath);
     }
     // No page: the file of the path the owner left (an emptied path names
     // the root folder itself, which is no file).
     std::string path;
     if (!luWebPath::Normalise(answerPath, path) || path.empty())
-        return QueueNotFound(connection);
+        return luWebReply::NotFound(connection);
     return QueueFile(connection, path);
-}
-
-int luWebServer::Core::OpenBelowRoot(const std::string& path, off_t& size) const
-{
-    const std::string full = m_RootReal + path;
-    char* resolved = realpath(full.c_str(), nullptr);
-    if (!resolved)
-        return -1;
-    const std::string real = resolved;
-    std::free(resolved);
-    if (real.compare(0, m_RootReal.size() + 1, m_RootReal + "/") != 0)
-        return -1;
-    // Not blocking: a FIFO placed in the folder must not hold the thread.
-    const int fd = open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
-    if (fd < 0)
-        return -1;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-    {
-        close(fd);
-        return -1;
-    }
-    size = info.st_size;
-    return fd;
 }
 
 MHD_Result luWebServer::Core::QueueFile(MHD_Connection* connection, const std::string& path)
 {
     off_t size = 0;
-    const int fd = OpenBelowRoot(path, size);
+    const int fd = luWebReply::OpenBelowRoot(m_RootReal, path, size);
     if (fd < 0)
-        return QueueNotFound(connection);
-    AnswerQueued(connection, static_cast<uint64_t>(size), false);
-    MHD_Response* response = MHD_create_response_from_fd(static_cast<size_t>(size), fd);
-    if (!response)
-    {
-        close(fd);
-        return MHD_NO;
-    }
-    return QueueWithType(connection, response, path);
+        return luWebReply::NotFound(connection);
+    m_Slots.AnswerQueued(connection, static_cast<uint64_t>(size), false);
+    return luWebReply::File(connection, fd, size, path);
 }
 
 std::vector<MHD_Connection*> luWebServer::Core::EndWaiting(Pending::State state, Clock::time_point before)
@@ -926,9 +445,19 @@ Clock::time_point luWebServer::Core::CheckTimeouts(std::unique_lock<std::mutex>&
 {
     while (true)
     {
-        const Clock::time_point now = m_Now();
-        Clock::time_point next = CutLateHeads(now);
+        const Clock::time_point now = m_Slots.Now();
+        Clock::time_point next = m_Slots.CutLateHeads(now);
         const std::vector<MHD_Connection*> ended = EndWaiting(Pending::State::TimedOut, now);
+        if (m_GiveBackAt <= now)
+        {
+            // A burst of large pages is over: the heap gives their memory
+            // back (outside the lock: it takes a moment).
+            m_GiveBackAt = Clock::time_point::max();
+            lock.unlock();
+            luHeapPolicy::GiveBackFreed();
+            lock.lock();
+        }
+        next = std::min(next, m_GiveBackAt);
         if (ended.empty())
         {
             for (const auto& pending : m_Waiting)
@@ -962,7 +491,7 @@ void luWebServer::Core::WatchTimeouts()
         }
         // Measured on the clock of the time-outs, which a test may hold
         // still: then this only looks again now and then.
-        const Clock::duration wait = next - m_Now();
+        const Clock::duration wait = next - m_Slots.Now();
         if (wait > Clock::duration::zero())
             m_Wake.wait_for(lock, std::min<Clock::duration>(wait, std::chrono::seconds(1)));
     }
@@ -1001,12 +530,9 @@ bool luWebServer::Listen(uint16_t port)
     // A desktop session often allows 1024 open files; the connections need
     // more.
     m_ConnectionLimit = ConnectionLimitFor(luOpenFileLimit::RaiseTo(kOpenFiles));
-    m_Core->m_HeadTime = std::chrono::milliseconds(static_cast<long long>(m_HeadSeconds) * 1000);
-    m_Core->m_SlotLimit = m_ConnectionLimit;
-    if (m_Clock)
-        m_Core->m_Now = m_Clock;
-    else
-        m_Core->m_Now = [] { return Clock::now(); };
+    m_Core->m_Slots.Configure(
+        std::chrono::milliseconds(static_cast<long long>(m_HeadSeconds) * 1000), m_ConnectionLimit,
+        m_Clock ? m_Clock : std::function<Clock::time_point()>([] { return Clock::now(); }));
     {
         std::lock_guard<std::mutex> lock(m_Core->m_Mutex);
         m_Core->m_Stopping = false;
@@ -1120,17 +646,12 @@ void luWebServer::CheckTimeouts()
 
 size_t luWebServer::GetHeadsAwaited() const
 {
-    std::lock_guard<std::mutex> lock(m_Core->m_Mutex);
-    return static_cast<size_t>(std::count_if(m_Core->m_Heads.begin(), m_Core->m_Heads.end(),
-                                             [](const auto& entry) { return entry.second.AwaitsHead(); }));
+    return m_Core->m_Slots.GetHeadsAwaited();
 }
 
 size_t luWebServer::GetAnswersSending() const
 {
-    std::lock_guard<std::mutex> lock(m_Core->m_Mutex);
-    return static_cast<size_t>(
-        std::count_if(m_Core->m_Heads.begin(), m_Core->m_Heads.end(), [](const auto& entry)
-                      { return !entry.second.m_Closing && entry.second.m_SendDeadline != Clock::time_point::max(); }));
+    return m_Core->m_Slots.GetAnswersSending();
 }
 
 void luWebServer::AddGeneratedPage(const wxString& path)

@@ -13,7 +13,6 @@
 #include <wx/timer.h>
 
 #include <csignal>
-#include <malloc.h>
 
 namespace
 {
@@ -96,12 +95,6 @@ bool poPoltrav4App::IsTerminationPending()
 bool poPoltrav4App::OnInit()
 {
     wxInitAllImageHandlers();
-    // Buffers of a quarter of a megabyte and more (generated web pages,
-    // files served to a peer) are mapped and given back to the system when
-    // freed. The allocator would otherwise raise that bound after the first
-    // such buffer is freed and keep the later ones in its heap, so that the
-    // program stood tens of megabytes higher after every burst of requests.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     // The toolkit would otherwise send an update-UI event to every window
     // on every idle pass, that is after each tick of the main timer, 20
     // times a second, for windows that do nothing with it. The few that do

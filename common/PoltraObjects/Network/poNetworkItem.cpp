@@ -514,24 +514,11 @@ void poNetworkItem::RemoveLostNetworkItems()
     if (items.empty())
         return;
     // One bulk update and one pass over the pool for all of them: the lists
-    // look at the show once when it ends, however many leave.
-    g_Pool->BeginUpdate();
-    for (luObjectWithProperties* object : items)
-        object->SetSelected(false, true, 0);
-    for (luObjectWithProperties* object : devices)
-    {
-        if (object->IsSelected())
-            object->SetSelected(false, true, 0);
-    }
-    g_Pool->TakeOutIf([&leaving](luObjectWithProperties* object) { return leaving.count(object) != 0; });
-    for (const luObjectWithProperties* object : leaving)
-        g_Pool->DropQueuedChanges(object);
-    // The items first: their destructors make their devices forget them.
-    for (poNetworkItem* item : items)
-        delete item;
-    for (luObjectWithProperties* device : devices)
-        delete device;
-    g_Pool->EndUpdate();
+    // look at the show once when it ends, however many leave. The items go
+    // first: their destructors make their devices forget them.
+    std::vector<luObjectWithProperties*> leavingInOrder(items.begin(), items.end());
+    leavingInOrder.insert(leavingInOrder.end(), devices.begin(), devices.end());
+    g_Pool->RemoveEach(leavingInOrder, true, luPool::RemovalNotice::UpdateEnd);
 }
 
 void poNetworkItem::CollectRdmDeviceObjects(std::vector<luObjectWithProperties*>* devices) const

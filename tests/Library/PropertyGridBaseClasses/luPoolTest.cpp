@@ -105,6 +105,57 @@ TEST_F(PoolFixture, RemovingSeveralAtOnceTellsOfEachInTheGivenOrderWhileItLives)
     EXPECT_EQ(0u, pool.RemoveEach({stranger.get()}, true));
 }
 
+// Thousands leaving at once (lost network items with their devices) are
+// told by one bulk update, which the removal opens itself, or joins when
+// the caller has one open: a selected object is deselected first, the end
+// is not one of additions only (the lists look at the whole pool), queued
+// notices of the objects are dropped and the objects are deleted in the
+// order given.
+TEST_F(PoolFixture, RemovingSeveralAtTheUpdateEndDeselectsAndSendsOnlyTheUpdate)
+{
+    for (const bool callerUpdate : {false, true})
+    {
+        SCOPED_TRACE(callerUpdate ? "inside the caller's update" : "its own update");
+        luTestObject* a = Make("a");
+        luTestObject* b = Make("b");
+        luTestObject* kept = Make("kept");
+        for (luTestObject* object : {a, kept, b})
+            pool.Add(object, false);
+        b->SetSelected(true, false, 0);
+        pool.PostChange(luID_POOL_OBJECT_ADDED, a);
+        pool.PostChange(luID_POOL_OBJECT_ADDED, kept);
+        luEventRecorder objectEvents;
+        // Named by pointer: a deleted object can no longer be asked.
+        std::vector<wxString> deleted;
+        objectEvents.m_OnEvent = [&](const luEventRecorder::Record& record)
+        {
+            if (record.m_Type == luEVT_OBJECT_DELETED)
+                deleted.push_back(record.m_Object == a ? "a" : record.m_Object == b ? "b" : "?");
+        };
+        for (luTestObject* object : {a, b})
+            object->AddReference(&objectEvents);
+        recorder.m_Records.clear();
+        if (callerUpdate)
+            pool.BeginUpdate();
+
+        EXPECT_EQ(2u, pool.RemoveEach({b, a, b}, true, luPool::RemovalNotice::UpdateEnd));
+
+        if (callerUpdate)
+            pool.EndUpdate();
+        EXPECT_EQ((std::vector<int>{luID_POOL_BEGIN_UPDATE, luID_POOL_END_UPDATE}),
+                  recorder.Ints(luEVT_POOL_CHANGED));
+        ASSERT_FALSE(recorder.m_Records.empty());
+        EXPECT_FALSE(recorder.m_Records.back().m_EndsAdditionsOnly);
+        EXPECT_EQ(1u, objectEvents.Count(luEVT_OBJECT_DESELECTED));
+        EXPECT_EQ((std::vector<wxString>{"b", "a"}), deleted);
+        ASSERT_EQ(1u, pool.GetCount());
+        EXPECT_EQ(kept, pool.GetList()->GetFirst());
+        EXPECT_EQ((std::vector<luObjectWithProperties*>{kept}), pool.GetQueuedChanges());
+        pool.Clear(false, true, false);
+        pool.DropQueuedChanges(nullptr);
+    }
+}
+
 TEST_F(PoolFixture, RemovingAnUnknownObjectSendsNothing)
 {
     std::unique_ptr<luTestObject> stranger(Make("x"));

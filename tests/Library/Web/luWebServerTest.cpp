@@ -7,6 +7,7 @@
 #include "Library/Web/luWebServer.h"
 #include "Library/Web/luWebServerConnection.h"
 #include "Library/object/luTrace.h"
+#include "Platform/luHeapPolicy.h"
 #include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
@@ -534,3 +535,42 @@ TEST_F(WebServerPageTest, StopWhileAPageWaitsForTheGuiThreadDoesNotHang)
     EXPECT_EQ(0, m_Pages.m_Requests);
 }
 } // namespace
+
+// A burst of large pages would leave the heap at its peak: a second after
+// the last large page, and the last connection that closed since, the
+// server has the heap give the memory back; small pages never ask for it.
+TEST_F(WebServerPageTest, TheHeapGivesALargePagesMemoryBackASecondAfterTheBurst)
+{
+    m_Server = std::make_unique<luWebServer>(&m_Pages, 77, m_Folder.Path("web"), 0);
+    m_Server->SetAnswerTimeout(60000);
+    m_Server->SetClock(
+        [this] { return luWebServer::Clock::time_point(std::chrono::nanoseconds(m_TestNow.load())); });
+    ASSERT_TRUE(m_Server->Listen(luWebServer::kAnyPort)) << m_Server->GetListenError();
+    m_Port = m_Server->GetPort();
+    m_Server->AddGeneratedPage("/page.xml");
+    wxString body;
+    m_Pages.m_Answer = [&body](luWebServerConnection& c) { c.SetResponse("/page.xml", body); };
+    struct Case
+    {
+        size_t m_Bytes;
+        unsigned long m_GiveBacks;
+    };
+    for (const Case& c :
+         {Case{1000, 0}, Case{luHeapPolicy::kLargeBytes - 1, 0}, Case{luHeapPolicy::kLargeBytes, 1}})
+    {
+        SCOPED_TRACE(c.m_Bytes);
+        body = wxString(c.m_Bytes, 'x');
+        const unsigned long before = luHeapPolicy::GetGiveBackCount();
+        ASSERT_EQ(200, FetchWhileLooping("/page.xml").m_Status);
+        ASSERT_TRUE(
+            luRunEventLoopUntil([this] { return m_Server->GetConnectionCount() == 0; }, kWaitMilliseconds));
+        Advance(std::chrono::milliseconds(999));
+        EXPECT_EQ(before, luHeapPolicy::GetGiveBackCount()) << "before the second is over";
+        Advance(std::chrono::milliseconds(2));
+        if (c.m_GiveBacks != 0)
+            EXPECT_TRUE(luRunEventLoopUntil([&] { return luHeapPolicy::GetGiveBackCount() == before + 1; },
+                                            kWaitMilliseconds));
+        Advance(std::chrono::seconds(5));
+        EXPECT_EQ(before + c.m_GiveBacks, luHeapPolicy::GetGiveBackCount());
+    }
+}

@@ -718,6 +718,39 @@ TEST_F(poNetworkItemRdmTest, RemoveLostIsOneBulkUpdateForItemsAndDevices)
     EXPECT_EQ(kept.size(), madeLeft) << "the lost items' devices are deleted";
 }
 
+// The lost items leave the network item list (which the take-over and
+// update threads read) and the address index at once, before the update
+// ends; the others stay found.
+TEST_F(poNetworkItemRdmTest, RemoveLostTakesTheItemsOutOfTheListAndTheIndex)
+{
+    m_Item->SetIpAddress(kNodeA);
+    poNetworkItem* online = AddItem("Online gateway");
+    online->SetIpAddress(kNodeB);
+    ASSERT_EQ(m_Item, poNetworkItem::FindByIp(kNodeA, 0, 0)); // the index is made
+    m_Item->SetStatus(poITEM_STATUS_LOST);
+    online->SetStatus(poITEM_STATUS_ONLINE);
+    poNetworkItem* lost = m_Item;
+    std::vector<size_t> listedAtEnd;
+    luEventRecorder recorder;
+    recorder.m_OnEvent = [&](const luEventRecorder::Record& record)
+    {
+        if (record.m_Type == luEVT_POOL_CHANGED && record.m_Int == luID_POOL_END_UPDATE)
+            listedAtEnd.push_back(m_NetworkItemList.GetCount());
+    };
+    m_Pool.AddReference(&recorder);
+
+    poNetworkItem::RemoveLostNetworkItems();
+    m_Item = nullptr;
+
+    m_Pool.RemoveReference(&recorder);
+    EXPECT_EQ((std::vector<size_t>{1u}), listedAtEnd);
+    ASSERT_EQ(1u, m_NetworkItemList.GetCount());
+    EXPECT_EQ(online, m_NetworkItemList.GetList()[0]);
+    EXPECT_FALSE(m_NetworkItemList.Contains(lost));
+    EXPECT_EQ(nullptr, poNetworkItem::FindByIp(kNodeA, 0, 0));
+    EXPECT_EQ(online, poNetworkItem::FindByIp(kNodeB, 0, 0));
+}
+
 TEST_F(poNetworkItemRdmTest, DeletedDeviceLeavesTheListAndEveryPlaceInTheQueue)
 {
     ASSERT_EQ(2, Table(kNodeA, {kUidA, kUidB}));

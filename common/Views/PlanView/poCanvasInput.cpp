@@ -377,6 +377,11 @@ void poCanvas::OnKeyDown(wxKeyEvent& event)
         AskToDelete();
         return;
     }
+    // The arrows pan on their release. Their press stays here: passed on,
+    // the toolkit would move the keyboard to the next control, and the
+    // release (and every key after it) would go there.
+    if (key == WXK_LEFT || key == WXK_RIGHT || key == WXK_UP || key == WXK_DOWN)
+        return;
     event.Skip();
 }
 

@@ -15,6 +15,10 @@
 #include "common/Program/poGlobals.h"
 #include "common/Views/PlanView/poCanvas.h"
 #include "common/Views/PlanView/poFilterCanvas.h"
+#include "common/Views/PlanView/poFilterFixtureCanvas.h"
+#include "common/Views/PlanView/poFixtureCanvas.h"
+#include "common/Views/UniverseView/poUniverseCanvas.h"
+#include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/Views/poTabPanel.h"
 #include "common/Views/poTabPanelViews.h"
 #include "tests/support/luGdkInput.h"
@@ -242,4 +246,66 @@ TEST_F(PlanViewKeyboard, EveryPlanViewTakesTheKeyboardOnAClickAndKeepsItAfterEac
         }
     }
     EXPECT_TRUE(luSaveWindowScreenshot(m_Frame, luArtifactDir() + "/plan_view_keyboard.png"));
+}
+
+// The fixture and universe views have no keys of their own: the scrolled
+// panel's keys scroll them. A click gives them the keyboard (also when
+// made while a dialog holds the window) and the keys leave it there.
+TEST_F(PlanViewKeyboard, FixtureAndUniverseViewsTakeTheKeyboardOnAClickAndScrollByKeys)
+{
+    for (unsigned id = 1; id <= 60; ++id)
+        AddFixture(id);
+    poUniverse* universe = new poUniverse;
+    g_Pool->Add(universe, true);
+    const struct
+    {
+        const char* m_Name;
+        std::function<wxWindow*()> m_Make;
+        bool m_Scrolls;
+    } kinds[] = {
+        {"a fixture view",
+         [this]() -> wxWindow*
+         {
+             wxWindowDisabler busy;
+             poTabInfo info;
+             info.Type = "poFilterFixtureCanvas";
+             info.Name = "Fixture Levels";
+             wxWindow* view = poTabPanelViews::CreateView(Centre(), info, g_Pool);
+             Centre()->AddTab(view, info.Name);
+             Centre()->SetSelection(static_cast<size_t>(Centre()->FindPage(view)));
+             return static_cast<poFilterFixtureCanvas*>(view)->GetFixtureCanvas();
+         },
+         true},
+        {"a universe view",
+         [this, universe]() -> wxWindow*
+         {
+             wxWindowDisabler busy;
+             poUniverseCanvas* view = new poUniverseCanvas(Centre(), wxID_ANY, "Universe Levels", universe);
+             Centre()->AddTab(view, "Universe Levels");
+             Centre()->SetSelection(static_cast<size_t>(Centre()->FindPage(view)));
+             return view;
+         },
+         false},
+    };
+    for (const auto& kind : kinds)
+    {
+        wxWindow* view = kind.m_Make();
+        ASSERT_NE(nullptr, view) << kind.m_Name;
+        ASSERT_TRUE(luRunEventLoopUntil([&] { return view->IsShownOnScreen() && view->GetClientSize().y > 100; },
+                                        luWaitDeadlineMs))
+            << kind.m_Name;
+        const wxSize size = view->GetClientSize();
+        ASSERT_TRUE(luGdkClick(view, wxPoint(size.x / 2, size.y / 2))) << kind.m_Name;
+        EXPECT_TRUE(luGdkHasKeyboardFocus(view)) << kind.m_Name << ", after the click";
+        wxScrollHelper* scrolled = dynamic_cast<wxScrollHelper*>(view);
+        ASSERT_NE(nullptr, scrolled);
+        const int before = scrolled->GetViewStart().y;
+        for (const int key : {WXK_DOWN, WXK_DOWN, WXK_RIGHT, WXK_LEFT, WXK_UP})
+        {
+            ASSERT_TRUE(luGdkKey(view, key));
+            EXPECT_TRUE(luGdkHasKeyboardFocus(view)) << kind.m_Name << ", after key " << key;
+            if (kind.m_Scrolls && key == WXK_DOWN)
+                EXPECT_GT(scrolled->GetViewStart().y, before) << kind.m_Name;
+        }
+    }
 }

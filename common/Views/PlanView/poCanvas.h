@@ -219,6 +219,8 @@ private:
     void RemoveHybrid();
     void RunObjectCommand(wxCommandEvent& event);
     void SetCursorForMode();
+    // The keyboard to the canvas, as a click gives it.
+    void TakeKeyboard();
 
     void UpdateVisibleLists();
     void UpdateOverview();

@@ -18,6 +18,7 @@
 #include "common/Views/ControlPanel/poControlPanelVRKSwitch8QM.h"
 
 #include <wx/sizer.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 
@@ -347,6 +348,11 @@ void poControlPanel::UpdatePanel()
     ++m_UpdateCount;
     // Panels are made hidden, so that a new one does not flash in the
     // corner before the sizer places it.
+    // Building a panel moves the keyboard (a notebook hands it to its
+    // first page as the pages are added). The keyboard stays where the
+    // user has it, on the plan view whose click selected the object for
+    // instance, unless it was in this pane.
+    const wxWeakRef<wxWindow> focus(wxWindow::FindFocus());
     Freeze();
     wxWindow* previous = m_CurrentPanel;
     wxWindow* chosen = ChoosePanel();
@@ -354,6 +360,8 @@ void poControlPanel::UpdatePanel()
         previous->Hide();
     ShowPanel(chosen);
     Thaw();
+    if (focus && focus != this && !IsDescendant(focus) && wxWindow::FindFocus() != focus)
+        focus->SetFocus();
 }
 
 void poControlPanel::ShowPanel(wxWindow* panel)

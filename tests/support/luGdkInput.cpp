@@ -475,3 +475,37 @@ bool luGdkDragSliderTo(wxSlider* slider, int level)
     drag.Release();
     return slider->GetValue() == level;
 }
+
+namespace
+{
+bool SendLoneKey(wxWindow* window, int keyCode, GdkEventType type)
+{
+    GdkWindow* top = TopLevelWindow(window);
+    const guint keyval = KeySymbol(keyCode);
+    if (!top || keyval == GDK_KEY_VoidSymbol)
+        return false;
+    SendKey(top, type, keyval, 0, false);
+    return true;
+}
+} // namespace
+
+bool luGdkKeyPress(wxWindow* window, int keyCode)
+{
+    return SendLoneKey(window, keyCode, GDK_KEY_PRESS);
+}
+
+bool luGdkKeyRelease(wxWindow* window, int keyCode)
+{
+    return SendLoneKey(window, keyCode, GDK_KEY_RELEASE);
+}
+
+bool luGdkHasKeyboardFocus(wxWindow* window)
+{
+    GtkWidget* widget = window ? window->GetHandle() : nullptr;
+    GtkWidget* top = widget ? gtk_widget_get_toplevel(widget) : nullptr;
+    if (!top || !GTK_IS_WINDOW(top))
+        return false;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(top));
+    // A scrolled window's own widget holds the drawn area it scrolls.
+    return focus && (focus == widget || gtk_widget_is_ancestor(focus, widget));
+}

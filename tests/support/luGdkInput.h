@@ -69,3 +69,13 @@ private:
 // (the last move at most one pixel), released. False when it cannot get
 // there.
 bool luGdkDragSliderTo(wxSlider* slider, int level);
+
+// Only the press, or only the release, of a key without modifiers (a key
+// held while the pointer does something, such as the space bar during a
+// drag); otherwise as luGdkKey.
+bool luGdkKeyPress(wxWindow* window, int keyCode);
+bool luGdkKeyRelease(wxWindow* window, int keyCode);
+// Whether the window is the widget its top-level window hands the
+// keyboard to, that is where GTK sends the next key. wxWindow::FindFocus
+// may name a window that never got GTK's focus.
+bool luGdkHasKeyboardFocus(wxWindow* window);

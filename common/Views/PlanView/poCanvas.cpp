@@ -74,6 +74,13 @@ poCanvas::poCanvas(wxWindow* parent, int id, const wxString&)
       m_View(static_cast<float>(g_GridSize)), m_Timer(this, 6000)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // The toolkit decides once, at creation, whether a panel may hold the
+    // keyboard, and refuses it to one made while its window is disabled:
+    // a view read with a show is made under the loading dialog, which
+    // holds the main window. Such a canvas would never take the keys a
+    // click gives it, so it is made focusable here, whatever the state of
+    // the window around it.
+    SetCanFocus(true);
     m_View.SetClientSize(GetClientSize().GetWidth(), GetClientSize().GetHeight());
     Bind(wxEVT_TIMER, &poCanvas::OnTimer, this, 6000);
     Bind(wxEVT_SIZE, &poCanvas::OnSize, this);
@@ -121,6 +128,22 @@ poCanvas::~poCanvas()
 }
 
 // ---- the objects ----------------------------------------------------------
+
+void poCanvas::AddChild(wxWindowBase* child)
+{
+    wxPanel::AddChild(child);
+    // The canvas's only children are its dialogs (the delete question, the
+    // grid size, the wizards), windows of their own: while one is open the
+    // canvas still takes the keyboard on a click, which the toolkit would
+    // refuse to a panel with children that take it.
+    SetCanFocus(true);
+}
+
+void poCanvas::RemoveChild(wxWindowBase* child)
+{
+    wxPanel::RemoveChild(child);
+    SetCanFocus(true);
+}
 
 void poCanvas::SetObjects(const luObjectWithPropertiesPool* objects)
 {

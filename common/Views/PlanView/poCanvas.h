@@ -79,6 +79,9 @@ public:
     poCanvas(wxWindow* parent, int id, const wxString& name = wxEmptyString);
     ~poCanvas() override;
 
+    void AddChild(wxWindowBase* child) override;
+    void RemoveChild(wxWindowBase* child) override;
+
     // Shows the canvas objects of the list in its order (others are passed
     // over); null shows nothing. Objects no longer shown are let go of.
     void SetObjects(const luObjectWithPropertiesPool* objects);
@@ -216,6 +219,8 @@ private:
     void RemoveHybrid();
     void RunObjectCommand(wxCommandEvent& event);
     void SetCursorForMode();
+    // The keyboard to the canvas, as a click gives it.
+    void TakeKeyboard();
 
     void UpdateVisibleLists();
     void UpdateOverview();

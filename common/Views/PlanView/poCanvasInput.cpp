@@ -57,7 +57,7 @@ void poCanvas::OnMouse(wxMouseEvent& event)
         m_MouseState = MOUSE_PRESSED;
         m_PressX = m_MouseX;
         m_PressY = m_MouseY;
-        SetFocus();
+        TakeKeyboard();
     }
     else if (type == wxEVT_LEFT_UP)
     {
@@ -227,9 +227,18 @@ void poCanvas::LeavePressPoint(const wxMouseEvent& event)
     }
 }
 
+void poCanvas::TakeKeyboard()
+{
+    // Asked of the window itself: the panel's own answer would take the
+    // keyboard for already here when it was only asked for before (the
+    // toolkit never gave it), and do nothing. The canvas has no child that
+    // could take it instead.
+    wxWindow::SetFocus();
+}
+
 void poCanvas::OnLeftClick(const wxMouseEvent& event, bool drag)
 {
-    SetFocus();
+    TakeKeyboard();
     const int button = m_Buttons.HitTest(event.GetX(), event.GetY());
     if (button >= 0 && !m_Arranging)
     {
@@ -377,6 +386,11 @@ void poCanvas::OnKeyDown(wxKeyEvent& event)
         AskToDelete();
         return;
     }
+    // The arrows pan on their release. Their press stays here: passed on,
+    // the toolkit would move the keyboard to the next control, and the
+    // release (and every key after it) would go there.
+    if (key == WXK_LEFT || key == WXK_RIGHT || key == WXK_UP || key == WXK_DOWN)
+        return;
     event.Skip();
 }
 

@@ -54,9 +54,10 @@
 // them share the others' time and leave the places to those that answer.
 //
 // What the pass keeps is fixed in size: the drop count and its senders
-// (poDropSenders), and the handling time of kTrackedSenders wanted and
-// kAwaitedSenders awaited senders (one more place of each class shared by
-// any further ones).
+// (poDropSenders), the handling time of kTrackedSenders wanted,
+// kAwaitedSenders awaited and kCommandedSenders commanded senders (one more
+// place of each class shared by any further ones), and two sets of bits
+// for the senders that lost their places.
 //
 // GUI thread only.
 class poReceivePass

@@ -6,7 +6,8 @@
 
 luSimFlood::luSimFlood(uint32_t source, uint16_t port, std::vector<uint8_t> datagram, int perSecond,
                        uint64_t mostSent, int mostMilliseconds)
-    : luSimFlood(std::vector<uint32_t>{source}, port, std::move(datagram), perSecond, mostSent, mostMilliseconds)
+    : luSimFlood(std::vector<uint32_t>{source}, port, std::move(datagram), perSecond, mostSent,
+                 mostMilliseconds)
 {
 }
 

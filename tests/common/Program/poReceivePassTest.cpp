@@ -470,15 +470,15 @@ TEST_F(PassFixture, SendersThatAnswerSomethingElseLoseTheirPlacesAndTheTechnicia
         while (m_Micros < socket.m_End + 300000)
         {
             const int64_t start = m_Micros;
-            const poReceivePass::Outcome outcome = pass.Run(
-                [&] { return socket.Read(); },
-                [&]
-                {
-                    socket.Handle();
-                    if (!c.floodIsAnswer && !isNode(socket.m_Current.m_Sender))
-                        pass.NotAnAnswer();
-                },
-                [&] { return socket.m_Current.m_Sender; });
+            const poReceivePass::Outcome outcome =
+                pass.Run([&] { return socket.Read(); },
+                         [&]
+                         {
+                             socket.Handle();
+                             if (!c.floodIsAnswer && !isNode(socket.m_Current.m_Sender))
+                                 pass.NotAnAnswer();
+                         },
+                         [&] { return socket.m_Current.m_Sender; });
             dropped += outcome.m_Dropped;
             longest = std::max(longest, m_Micros - start);
             m_Micros += 2000;

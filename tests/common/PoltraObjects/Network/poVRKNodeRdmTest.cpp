@@ -243,8 +243,8 @@ TEST_F(VRKNodeRdm, RdmAnswersAreHandledWhileTheShowsItemsFloodThePort)
     const size_t sent = responder.m_Requests.size() - requestsBefore;
     EXPECT_LE(sent, kAsked + 1) << "requests sent again: answers were dropped";
     RecordProperty("RdmRequestsSent", std::to_string(sent));
-    std::printf("[ measured ] %zu RDM requests answered with %zu sent under the flood\n", device->m_Responses.size(),
-                sent);
+    std::printf("[ measured ] %zu RDM requests answered with %zu sent under the flood\n",
+                device->m_Responses.size(), sent);
 }
 
 TEST_F(VRKNodeRdm, ASubDevicesAnswerReachesTheSubDevice)

@@ -545,8 +545,8 @@ TEST_F(UpdateFirmware, ARunCompletesWhileASecondAddressFloodsThePort)
     std::copy(header, header + 8, reply.begin());
     // At most 60 s of test time and 6,000,000 datagrams (five minutes of
     // real time).
-    luSimFlood flood(std::vector<uint32_t>{0x7F000209}, m_Updater.GetLocalPort(), reply, 20000, 6000000, 60000,
-                     [this] { return m_SharedNowMs.load(); });
+    luSimFlood flood(std::vector<uint32_t>{0x7F000209}, m_Updater.GetLocalPort(), reply, 20000, 6000000,
+                     60000, [this] { return m_SharedNowMs.load(); });
     ASSERT_TRUE(flood.IsRunning());
     // The flood is found as it is, too much to take, once a pass's worth of
     // it has come (within 10 s).
@@ -639,14 +639,14 @@ TEST_F(UpdateFirmware, ARunCompletesWhileAwaitedNodesFloodTheNodeProtocolsPort)
     {
         const uint32_t address = 0x7F000300u + i; // 127.0.3.1 ...
         flooders.push_back(address);
-        poVRKNode* flooder = dynamic_cast<poVRKNode*>(poNetworkItem::CreateReceived(
-            address,
-            [address]
-            {
-                poVRKNode* created = new poVRKNode;
-                created->SetIpAddress(address);
-                return created;
-            }));
+        poVRKNode* flooder =
+            dynamic_cast<poVRKNode*>(poNetworkItem::CreateReceived(address,
+                                                                   [address]
+                                                                   {
+                                                                       poVRKNode* created = new poVRKNode;
+                                                                       created->SetIpAddress(address);
+                                                                       return created;
+                                                                   }));
         ASSERT_NE(nullptr, flooder);
         flooder->SetSelected(false, false, 0);
         flooder->ReadConfiguration();
@@ -710,16 +710,17 @@ TEST_F(UpdateFirmware, ARunCompletesWhileAwaitedNodesFloodTheNodeProtocolsPort)
         EXPECT_TRUE(Messages().empty());
         EXPECT_TRUE(FlashHolds(*m_Sims[0], image));
         EXPECT_EQ("V 4.00", node->GetSoftwareVersion());
-        const long long ms =
-            static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count());
+        const long long ms = static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count());
         RecordProperty("RunMilliseconds", std::to_string(ms));
         RecordProperty("TestMilliseconds", std::to_string(m_NowUs / 1000));
         RecordProperty("BlocksSent", std::to_string(SentTo(kSimA, 0x0250).size()));
-        std::printf("[ measured ] firmware update of %zu bytes: %lld ms real, %lld ms test time, %zu blocks sent, "
-                    "node socket dropped %llu, flood sent %llu\n",
-                    image.size(), ms, static_cast<long long>(m_NowUs / 1000), SentTo(kSimA, 0x0250).size(),
-                    static_cast<unsigned long long>(nodeSocket.GetPass().GetDroppedCount()),
-                    static_cast<unsigned long long>(flood.GetSent()));
+        std::printf(
+            "[ measured ] firmware update of %zu bytes: %lld ms real, %lld ms test time, %zu blocks sent, "
+            "node socket dropped %llu, flood sent %llu\n",
+            image.size(), ms, static_cast<long long>(m_NowUs / 1000), SentTo(kSimA, 0x0250).size(),
+            static_cast<unsigned long long>(nodeSocket.GetPass().GetDroppedCount()),
+            static_cast<unsigned long long>(flood.GetSent()));
     }
     // The items go before their sender and the host's networks.
     ClearPool();

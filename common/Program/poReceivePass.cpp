@@ -74,7 +74,10 @@ void poReceivePass::Sift(const Read& read, const Handle& handle, const Sender& s
     m_Others.m_PassFrom = -1;
     m_Further.m_PassFrom = -1;
     m_FurtherAwaited.m_PassFrom = -1;
+    m_FurtherCommanded.m_PassFrom = -1;
     m_Once.m_PassFrom = -1;
+    for (size_t i = 0; i < m_CommandedUsed; ++i)
+        m_CommandedShares[i].m_PassFrom = -1;
     for (size_t i = 0; i < m_SharesUsed; ++i)
         m_Shares[i].m_PassFrom = -1;
     for (size_t i = 0; i < m_AwaitedUsed; ++i)
@@ -82,6 +85,7 @@ void poReceivePass::Sift(const Read& read, const Handle& handle, const Sender& s
     // The time from one look at the clock to the next goes to the share of
     // the datagram handled in between: one look for each datagram.
     Share* charged = nullptr;
+    bool chargedClass = false;
     int64_t last = 0;
     for (;;)
     {
@@ -89,6 +93,8 @@ void poReceivePass::Sift(const Read& read, const Handle& handle, const Sender& s
         if (charged)
         {
             charged->m_Used += now - last;
+            if (chargedClass)
+                m_AwaitedClassUsed += now - last;
             charged = nullptr;
         }
         FollowWindow(now);
@@ -96,7 +102,8 @@ void poReceivePass::Sift(const Read& read, const Handle& handle, const Sender& s
         // handles everything again.
         if (!m_Sifting || now >= deadline || !read())
             return;
-        const bool named = sender && (m_Wanted || m_Awaited || m_AwaitedOnce);
+        FollowStrays(now);
+        const bool named = sender && (m_Wanted || m_Awaited || m_AwaitedOnce || m_Commanded);
         const uint32_t from = named ? sender() : 0;
         Share* share = named ? ShareOf(from) : &m_Others;
         // A pass handles a share's datagrams within a millisecond of its
@@ -115,15 +122,25 @@ void poReceivePass::Sift(const Read& read, const Handle& handle, const Sender& s
             share->m_PassFrom = now;
         const bool inBurst =
             share && (share == &m_Once || share->m_PassFrom < 0 || now - share->m_PassFrom < kBurstMilliseconds);
-        if (inBurst && share->m_Used < kShareMilliseconds)
+        const bool awaited = share && IsAwaitedShare(share);
+        const bool classLeft =
+            !awaited || IsCommandedShare(share) || m_AwaitedClassUsed < kAwaitedClassMilliseconds;
+        if (inBurst && classLeft && share->m_Used < kShareMilliseconds)
         {
             if (share == &m_Once)
                 NoteOnce(from);
             if (share->m_PassFrom < 0)
                 share->m_PassFrom = now;
+            m_HandledSender = from;
+            m_HandledAwaited = awaited;
+            m_HandledStray = false;
             handle();
+            m_HandledAwaited = false;
             ++outcome->m_Handled;
-            charged = share;
+            // What a sender sent that it was not asked is the others' time:
+            // it leaves the awaited shares to the answers.
+            charged = m_HandledStray ? &m_Others : share;
+            chargedClass = !m_HandledStray && awaited && !IsCommandedShare(share);
             last = now;
             continue;
         }
@@ -165,14 +182,22 @@ void poReceivePass::StartWindow(int64_t now)
     m_SharesUsed = 0;
     m_FurtherAwaited.m_Used = 0;
     m_AwaitedUsed = 0;
+    m_FurtherCommanded.m_Used = 0;
+    m_CommandedUsed = 0;
+    m_AwaitedClassUsed = 0;
     m_Once.m_Used = 0;
     m_OnceSeen.reset();
 }
 
 poReceivePass::Share* poReceivePass::ShareOf(uint32_t sender)
 {
-    if (m_Awaited && m_Awaited(sender))
-        return PlaceOf(m_AwaitedShares, &m_AwaitedUsed, &m_FurtherAwaited, sender);
+    // A sender that answered with something else lately is awaited no
+    // more: it waits among the others until its stray period is over.
+    const bool stray = (m_Commanded || m_Awaited) && IsStray(sender);
+    if (!stray && m_Commanded && m_Commanded(sender))
+        return PlaceOf(m_CommandedShares, &m_CommandedUsed, &m_FurtherCommanded, sender);
+    if (!stray && m_Awaited && m_Awaited(sender))
+        return AwaitedPlaceOf(sender);
     if (m_AwaitedOnce && m_AwaitedOnce(sender))
         return OnceShareOf(sender);
     if (m_Wanted && m_Wanted(sender))
@@ -182,8 +207,77 @@ poReceivePass::Share* poReceivePass::ShareOf(uint32_t sender)
 
 bool poReceivePass::IsAwaitedShare(const Share* share) const
 {
-    return share == &m_FurtherAwaited ||
-           (share >= m_AwaitedShares.data() && share < m_AwaitedShares.data() + m_AwaitedShares.size());
+    return share == &m_FurtherAwaited || share == &m_FurtherCommanded ||
+           (share >= m_AwaitedShares.data() && share < m_AwaitedShares.data() + m_AwaitedShares.size()) ||
+           (share >= m_CommandedShares.data() && share < m_CommandedShares.data() + m_CommandedShares.size());
+}
+
+bool poReceivePass::IsCommandedShare(const Share* share) const
+{
+    return share == &m_FurtherCommanded ||
+           (share >= m_CommandedShares.data() && share < m_CommandedShares.data() + m_CommandedShares.size());
+}
+
+poReceivePass::Share* poReceivePass::AwaitedPlaceOf(uint32_t sender)
+{
+    for (size_t i = 0; i < m_AwaitedUsed; ++i)
+    {
+        if (m_AwaitedShares[i].m_Sender == sender)
+            return &m_AwaitedShares[i];
+    }
+    if (m_AwaitedUsed < kAwaitedSenders)
+        return PlaceOf(m_AwaitedShares, &m_AwaitedUsed, &m_FurtherAwaited, sender);
+    // All taken: a place whose sender lost it since goes to this one, with
+    // what its answers used of the window.
+    for (size_t i = 0; i < m_AwaitedUsed; ++i)
+    {
+        if (IsStray(m_AwaitedShares[i].m_Sender))
+        {
+            m_AwaitedShares[i].m_Sender = sender;
+            return &m_AwaitedShares[i];
+        }
+    }
+    return &m_FurtherAwaited;
+}
+
+void poReceivePass::NotAnAnswer()
+{
+    if (!m_HandledAwaited)
+        return;
+    m_HandledStray = true;
+    size_t a = 0;
+    size_t b = 0;
+    StrayBits(m_HandledSender, &a, &b);
+    m_Strays.set(a);
+    m_Strays.set(b);
+    m_HandledAwaited = false;
+}
+
+bool poReceivePass::IsStray(uint32_t sender) const
+{
+    size_t a = 0;
+    size_t b = 0;
+    StrayBits(sender, &a, &b);
+    return (m_Strays.test(a) && m_Strays.test(b)) || (m_LastStrays.test(a) && m_LastStrays.test(b));
+}
+
+void poReceivePass::StrayBits(uint32_t sender, size_t* a, size_t* b) const
+{
+    uint64_t h = (static_cast<uint64_t>(sender) + 0x5851F42D4C957F2Dull) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+    *a = static_cast<size_t>(h % kOnceBits);
+    *b = static_cast<size_t>((h >> 32) % kOnceBits);
+}
+
+void poReceivePass::FollowStrays(int64_t now)
+{
+    // A stray sender is forgiven one to two periods after it strayed: a
+    // node that answers again gets its place back.
+    if (now >= m_StrayPeriodStart && now - m_StrayPeriodStart < kStrayMilliseconds)
+        return;
+    m_LastStrays = m_Strays;
+    m_Strays.reset();
+    m_StrayPeriodStart = now;
 }
 
 void poReceivePass::OnceBits(uint32_t sender, size_t* a, size_t* b) const

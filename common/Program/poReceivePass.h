@@ -43,12 +43,21 @@
 // The senders it awaits an answer from (SetAwaited: a request in flight)
 // are a class of their own, with kAwaitedSenders places no wanted sender
 // can take: however many items of the show flood, the answers of the node
-// being configured or updated are handled.
+// being configured or updated are handled. Above them, the senders the
+// technician's own command addresses (SetCommanded: a node being read,
+// programmed or updated on the technician's word) have kCommandedSenders
+// places of their own that no sender the program awaits on its own can
+// take. An awaited or commanded sender whose datagram was no answer to
+// what it was asked (its handler says so, NotAnAnswer) loses its place:
+// for kStrayMilliseconds to two windows of those it is not awaited, so
+// that senders that flood with anything else while the program awaits
+// them share the others' time and leave the places to those that answer.
 //
 // What the pass keeps is fixed in size: the drop count and its senders
-// (poDropSenders), and the handling time of kTrackedSenders wanted and
-// kAwaitedSenders awaited senders (one more place of each class shared by
-// any further ones).
+// (poDropSenders), the handling time of kTrackedSenders wanted,
+// kAwaitedSenders awaited and kCommandedSenders commanded senders (one more
+// place of each class shared by any further ones), and two sets of bits
+// for the senders that lost their places.
 //
 // GUI thread only.
 class poReceivePass
@@ -72,6 +81,16 @@ public:
     static constexpr size_t kTrackedSenders = 16;
     // Awaited senders whose time is counted on its own within a window.
     static constexpr size_t kAwaitedSenders = 16;
+    // Senders of the technician's commands, the same.
+    static constexpr size_t kCommandedSenders = 4;
+    // What all awaited senders together may take of every window (the
+    // technician's commanded ones are not counted): however many flood
+    // with what looks like answers, the socket is read on and the window
+    // keeps its time.
+    static constexpr int64_t kAwaitedClassMilliseconds = 50;
+    // How long, at least, a sender that sent what it was not asked is not
+    // awaited.
+    static constexpr int64_t kStrayMilliseconds = 1000;
     // The bits that remember which senders of one answer each were handled
     // within a window (two for each sender, a hash of its address).
     static constexpr size_t kOnceBits = 16384;
@@ -114,6 +133,16 @@ public:
     void SetWanted(const Wanted& wanted) { m_Wanted = wanted; }
     // Null: no sender is awaited apart from the wanted ones.
     void SetAwaited(const Awaited& awaited) { m_Awaited = awaited; }
+    // Senders the technician's own command addresses: asked first, before
+    // Awaited; null: none.
+    void SetCommanded(const Awaited& commanded) { m_Commanded = commanded; }
+    // Called by the handler while it handles a datagram: it was no answer
+    // to what its sender was asked (a chat message from a node being
+    // read, say). A sender handled as awaited or commanded then loses its
+    // place for a while; nothing changes outside a sifting pass.
+    void NotAnAnswer();
+    // Whether the sender lost its place (tests).
+    bool IsStray(uint32_t sender) const;
     // Senders of which the program awaits one answer each, however many
     // they are (the devices answering a scan's broadcast): each is handled
     // once a window at most, from a share of their own, so that a few
@@ -159,6 +188,13 @@ private:
     // in this window already.
     Share* OnceShareOf(uint32_t sender);
     bool IsAwaitedShare(const Share* share) const;
+    bool IsCommandedShare(const Share* share) const;
+    // The awaited sender's place: its own, a place a stray sender held, or
+    // the further one once all are taken.
+    Share* AwaitedPlaceOf(uint32_t sender);
+    // The stray senders' bits: those of the current period and the last.
+    void StrayBits(uint32_t sender, size_t* a, size_t* b) const;
+    void FollowStrays(int64_t now);
     // Notes that sender of one answer was handled in this window.
     void NoteOnce(uint32_t sender);
     void OnceBits(uint32_t sender, size_t* a, size_t* b) const;
@@ -173,6 +209,7 @@ private:
     Wanted m_Wanted;
     Awaited m_Awaited;
     Awaited m_AwaitedOnce;
+    Awaited m_Commanded;
     bool m_Sifting = false;
     bool m_LastPassDone = true;
     int64_t m_WindowStart = 0;
@@ -193,4 +230,22 @@ private:
     // the next window, or the next scan's answer).
     Share m_Once;
     std::bitset<kOnceBits> m_OnceSeen;
+    // The technician's commanded senders': above the awaited ones.
+    std::array<Share, kCommandedSenders> m_CommandedShares{};
+    size_t m_CommandedUsed = 0;
+    Share m_FurtherCommanded;
+    // The datagram being handled in a sifting pass: its sender, whether it
+    // was handled as awaited or commanded, and whether the handler said it
+    // was no answer (its time is then the others').
+    uint32_t m_HandledSender = 0;
+    bool m_HandledAwaited = false;
+    bool m_HandledStray = false;
+    // The time all awaited (not commanded) senders took in the window.
+    int64_t m_AwaitedClassUsed = 0;
+    // Senders that lost their place: two bits each (a hash of the address)
+    // in the current period's set and the last's; a sender whose two bits
+    // are set in either is not awaited. Fixed in size, whoever floods.
+    std::bitset<kOnceBits> m_Strays;
+    std::bitset<kOnceBits> m_LastStrays;
+    int64_t m_StrayPeriodStart = 0;
 };

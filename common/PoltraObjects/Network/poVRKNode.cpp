@@ -381,6 +381,28 @@ void poVRKNode::HandleReply(const uint8_t* answer, size_t length, uint32_t sende
     m_Exchange.RouteAnswer(answer, length, sender);
 }
 
+int poVRKNode::TechnicianCommand::s_Depth = 0;
+
+bool poVRKNode::AwaitsAnswer() const
+{
+    return (m_Exchange.GetKind() != poEXCHANGE_NONE && m_Engine.HasKept()) || m_Engine.AwaitsRdm();
+}
+
+bool poVRKNode::AwaitsCommandedAnswer() const
+{
+    return m_Exchange.IsCommanded() && m_Engine.HasKept();
+}
+
+bool poVRKNode::IsAnswer(const uint8_t* answer, size_t length) const
+{
+    const uint16_t word = CheckHeader(answer, length);
+    if (word == 0)
+        return false;
+    const int op = OpcodeOf(word);
+    // Live levels answer the take-over's requests, poll replies the poll.
+    return op == NODE_OP_PORT_DATA || op == NODE_OP_POLL_REPLY || m_Engine.IsAnswer(op);
+}
+
 void poVRKNode::OnGenericReply(const uint8_t* answer, size_t length, uint32_t)
 {
     switch (OpcodeOf(GetU16(answer + 6)))

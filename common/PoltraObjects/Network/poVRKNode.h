@@ -223,6 +223,34 @@ public:
     uint32_t GetPortOwnerAddress() const override { return GetIpAddress(); }
     // Every node-protocol answer that the socket assigns to this node.
     virtual void HandleReply(const uint8_t* answer, size_t length, uint32_t sender);
+
+    // --- What the program awaits from the node (the socket hands these
+    // first in a flood) ---
+    // Held while a command of the technician's runs: a read or verify it
+    // begins is the technician's (a programming, a password change and a
+    // connection test always are).
+    class TechnicianCommand
+    {
+    public:
+        TechnicianCommand() { ++s_Depth; }
+        ~TechnicianCommand() { --s_Depth; }
+        TechnicianCommand(const TechnicianCommand&) = delete;
+        TechnicianCommand& operator=(const TechnicianCommand&) = delete;
+        static bool IsRunning() { return s_Depth > 0; }
+
+    private:
+        static int s_Depth;
+    };
+    // A request is in flight: one of a running exchange, or RDM requests
+    // sent lately and not all answered.
+    bool AwaitsAnswer() const;
+    // A request of an exchange the technician asked is in flight.
+    bool AwaitsCommandedAnswer() const;
+    // Whether a datagram from the node answers something the program asked:
+    // the kept request, an RDM request, the live levels or the poll. A
+    // node that sends anything else while awaited loses its place in a
+    // flood. Call before HandleReply.
+    bool IsAnswer(const uint8_t* answer, size_t length) const;
     // Makes the node show itself; sent beside any running exchange.
     void SendIdentify();
     // RDM control (mode 0 off, 1 on, 3 full, 4 additional discovery) of one

@@ -33,6 +33,7 @@ void poVRKNodeExchange::Begin(int kind)
 {
     m_RecheckKind = poEXCHANGE_NONE;
     m_RecheckRunning = false;
+    m_CommandedReadBack = poVRKNode::TechnicianCommand::IsRunning();
     m_PendingKind = kind;
     m_Step = poSTEP_NODE_INFO;
     m_PortIndex = 0;
@@ -43,6 +44,22 @@ void poVRKNodeExchange::BeginWrite()
     m_Step = poSTEP_NODE_INFO;
     m_PortIndex = 0;
     m_Dismissed = false;
+}
+
+bool poVRKNodeExchange::IsCommanded() const
+{
+    switch (m_PendingKind)
+    {
+    case poEXCHANGE_PROGRAM:
+    case poEXCHANGE_PASSWORD:
+    case poEXCHANGE_CONNECTION_TEST:
+        return true;
+    case poEXCHANGE_READ:
+    case poEXCHANGE_VERIFY:
+        return m_CommandedReadBack;
+    default:
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -740,6 +757,7 @@ void poVRKNodeExchange::ProcessDialogs()
             // A dialog that cannot tell its answer answers "Dismiss".
             const int answer = poNodeHooks::s_GetDifferenceAnswer ? poNodeHooks::s_GetDifferenceAnswer(dialog)
                                                                   : static_cast<int>(poNODE_ANSWER_DISMISS);
+            const poVRKNode::TechnicianCommand command;
             if (answer == poNODE_ANSWER_PROGRAM)
                 m_Node.ProgramConfiguration();
             else if (answer == poNODE_ANSWER_READ)

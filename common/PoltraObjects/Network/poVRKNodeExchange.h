@@ -64,6 +64,10 @@ public:
     bool IsMismatchPending() const { return m_MismatchPending; }
     bool IsMismatchDialogOpen() const { return m_MismatchDialogOpen; }
     bool IsDismissed() const { return m_Dismissed; }
+    // The running exchange is the technician's: a programming, a password
+    // change, a connection test, or a read or verify asked by the
+    // technician (begun within a poVRKNode::TechnicianCommand).
+    bool IsCommanded() const;
     int GetEchoSent() const { return m_EchoSent; }
     int GetEchoReceived() const { return m_EchoReceived; }
     // An exchange of that kind starts at the node information and port 0.
@@ -196,4 +200,6 @@ private:
     int m_RecheckWait = 0;
     // The running read or verify is one asked again.
     bool m_RecheckRunning = false;
+    // The running read or verify was asked by the technician.
+    bool m_CommandedReadBack = false;
 };

@@ -23,6 +23,7 @@ bool poNodeRequestEngine::Send(uint8_t* message, size_t length, int timeout)
     {
         m_KeptRdmOpcode = opcode;
         m_HasRdm = true;
+        m_RdmWait = kRdmAwaitMilliseconds;
         if (OpcodeOf(opcode) - kFirstRdmOpcode < kRdmKinds)
             m_RdmAwaited |= static_cast<uint16_t>(1u << (OpcodeOf(opcode) - kFirstRdmOpcode));
     }
@@ -53,6 +54,8 @@ bool poNodeRequestEngine::SendNow(const uint8_t* data, size_t length)
 poNodeRequestEngine::TickResult poNodeRequestEngine::Tick(int elapsed, bool exchangeRunning,
                                                           bool retryAllowed)
 {
+    if (m_RdmWait > 0)
+        m_RdmWait -= elapsed;
     if (m_KeptLength == 0 || m_Held)
         return TickResult::Nothing;
     m_Timeout -= elapsed;
@@ -101,4 +104,16 @@ bool poNodeRequestEngine::TakeRdmAnswer(int opcode)
         m_RdmAwaited = static_cast<uint16_t>(m_RdmAwaited & ~bit);
     }
     return awaited;
+}
+
+bool poNodeRequestEngine::IsAnswer(int opcode) const
+{
+    if (opcode >= kFirstRdmOpcode)
+    {
+        if (opcode == GetKeptRdmOpcode())
+            return true;
+        return opcode - kFirstRdmOpcode < kRdmKinds &&
+               (m_RdmAwaited & (1u << (opcode - kFirstRdmOpcode))) != 0;
+    }
+    return m_KeptLength != 0 && opcode == GetKeptOpcode();
 }

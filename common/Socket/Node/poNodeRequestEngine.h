@@ -28,6 +28,9 @@ public:
     static constexpr int kTimeout = 500;
     static constexpr int kRetryTimeout = 300;
     static constexpr int kRetries = 5;
+    // How long RDM requests sent and not answered count as awaited: a
+    // device that never answers one is not awaited for ever.
+    static constexpr int kRdmAwaitMilliseconds = 2000;
 
     enum class TickResult
     {
@@ -71,6 +74,12 @@ public:
     // for: the kind of the last RDM request, or a kind sent since its last
     // answer. Marks that kind answered.
     bool TakeRdmAnswer(int opcode);
+    // An RDM request went out less than kRdmAwaitMilliseconds (of ticks)
+    // ago and one sent is not answered yet.
+    bool AwaitsRdm() const { return m_RdmAwaited != 0 && m_RdmWait > 0; }
+    // Whether an answer of this opcode (low byte) answers what was asked:
+    // the kept request's opcode, or an RDM kind awaited. Changes nothing.
+    bool IsAnswer(int opcode) const;
     const uint8_t* GetKeptRequest() const { return m_KeptRequest; }
     size_t GetKeptLength() const { return m_KeptLength; }
     int GetTimeout() const { return m_Timeout; }
@@ -90,4 +99,6 @@ private:
     bool m_HasRdm = false;
     // One bit per RDM opcode (from 0xB0 on) sent and not answered since.
     uint16_t m_RdmAwaited = 0;
+    // Milliseconds left of the last RDM request's wait.
+    int m_RdmWait = 0;
 };

@@ -375,9 +375,23 @@ poVRKNode* poUpdateSocket::FindNodeByIp(uint32_t address)
 
 void poUpdateSocket::OnTimer(wxTimerEvent&)
 {
+    OnTimerStep();
+}
+
+void poUpdateSocket::OnTimerStep()
+{
     // Replies are read here too, in case the event loop offers no watch.
-    ProcessWaiting();
+    // While the watch rests over a flood its turns below drawing and input
+    // read; a pass here, at the timer's priority, would hold the window
+    // for as long as a sifting pass lasts, ten times a second.
+    if (!IsWatchResting())
+        ProcessWaiting();
     OnTick();
+}
+
+bool poUpdateSocket::IsWatchResting() const
+{
+    return m_Watch && m_Watch->CanWatch() && m_Watch->IsResting();
 }
 
 void poUpdateSocket::OnQuietTimer(wxTimerEvent&)

@@ -157,6 +157,12 @@ public:
     // One tick of the state machine; after it the timer rests when no job
     // is left.
     void OnTick();
+    // What the 100 ms timer does: reads what waits, unless the socket's
+    // watch rests over a flood (its own turns read then), and ticks.
+    void OnTimerStep();
+    // The socket's watch reads below drawing and input: the port is
+    // flooded.
+    bool IsWatchResting() const;
     // Reads and handles the datagrams waiting on the socket in one pass
     // bounded by time and count (poReceivePass: at most kMostPerPass);
     // returns how many were handled. What the pass could not take is

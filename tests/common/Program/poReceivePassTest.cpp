@@ -426,6 +426,80 @@ TEST_F(PassFixture, AnAwaitedSendersAnswersAreHandledWhateverWantedSendersFlood)
     }
 }
 
+// Two hundred senders the program awaits on its own (nodes it added and
+// reads, which never answer) flood with what they were not asked, fifteen
+// thousand datagrams a second: each loses its place once it sends one, so
+// the places, and the time, go to a node that answers. And a node the
+// technician's command addresses is handled before senders the program
+// awaits on its own even when those all answer: it has places of its own.
+TEST_F(PassFixture, SendersThatAnswerSomethingElseLoseTheirPlacesAndTheTechniciansNodeComesFirst)
+{
+    struct Case
+    {
+        const char* what;
+        bool floodIsAnswer;  // the flooders' datagrams answer what they were asked
+        bool nodeCommanded;  // the node is the technician's command's
+        uint64_t floodLimit; // at most this many flood datagrams handled
+        // What part of the node's datagrams reaches the queue, in percent:
+        // a flood of what looks like answers fills it now and then while
+        // the awaited senders' shares are handled.
+        uint64_t queued;
+    };
+    const Case kCases[] = {
+        {"awaited flooders send chat, the node is awaited", false, false, 20000, 97},
+        {"awaited flooders send chat, the node is commanded", false, true, 20000, 97},
+        {"awaited flooders answer, the node is commanded", true, true, 1000000, 94},
+    };
+    for (const Case& c : kCases)
+    {
+        poReceivePass pass("%llu dropped", 4096);
+        pass.SetClock([this] { return m_Micros / 1000; });
+        FloodedSocket socket(&m_Micros);
+        const int64_t begin = m_Micros;
+        socket.m_NextFlood = socket.m_NextNode = begin;
+        socket.m_FloodGap = 66; // 15,000 a second
+        socket.m_FloodCost = 200;
+        socket.m_Flooders = 200;
+        socket.m_End = begin + 10000000;
+        const auto isNode = [](uint32_t sender) { return sender == FloodedSocket::kNode; };
+        pass.SetAwaited([&](uint32_t sender) { return !isNode(sender) || !c.nodeCommanded; });
+        if (c.nodeCommanded)
+            pass.SetCommanded(isNode);
+        uint64_t dropped = 0;
+        int64_t longest = 0;
+        while (m_Micros < socket.m_End + 300000)
+        {
+            const int64_t start = m_Micros;
+            const poReceivePass::Outcome outcome =
+                pass.Run([&] { return socket.Read(); },
+                         [&]
+                         {
+                             socket.Handle();
+                             if (!c.floodIsAnswer && !isNode(socket.m_Current.m_Sender))
+                                 pass.NotAnAnswer();
+                         },
+                         [&] { return socket.m_Current.m_Sender; });
+            dropped += outcome.m_Dropped;
+            longest = std::max(longest, m_Micros - start);
+            m_Micros += 2000;
+            socket.Deliver();
+        }
+        EXPECT_GT(dropped, 10000u) << c.what << ": a flood too much to handle";
+        EXPECT_LT(longest, 250000) << c.what;
+        EXPECT_EQ(500u, socket.m_NodeSent) << c.what;
+        // The pass dropped none of the node's datagrams that it read.
+        EXPECT_EQ(socket.m_NodeSent, socket.m_NodeHandled + socket.m_NodeLost.size()) << c.what;
+        EXPECT_GE(socket.m_NodeHandled * 100, socket.m_NodeSent * c.queued)
+            << c.what << ": " << socket.m_NodeLost.size() << " lost in the queue";
+        EXPECT_LE(socket.m_FloodHandled, c.floodLimit) << c.what;
+        if (!c.floodIsAnswer)
+        {
+            EXPECT_TRUE(pass.IsStray(FloodedSocket::kFlooder + 16)) << c.what;
+        }
+        EXPECT_FALSE(pass.IsStray(FloodedSocket::kNode)) << c.what;
+    }
+}
+
 // While a scan awaits one answer from every device, whoever it is, each
 // sender is handled once a window at most: however many flood, a device's
 // answer to each query is handled, and the flood is held to one datagram a

@@ -29,12 +29,19 @@ const wxString kDoduvi8RA2Model = "Doduvi8RA2";
 // The item type of the managed switch, which may share its address.
 const char* const kManagedSwitchType = "VRK Poltra switch8 QM";
 
-// A node with a request of a running exchange not yet answered: the
-// program awaits its answer.
+// A node with a request not yet answered (of a running exchange, or RDM):
+// the program awaits its answer.
 bool AwaitsAnswer(poNetworkItem* item)
 {
     const poVRKNode* node = dynamic_cast<poVRKNode*>(item);
-    return node && node->GetPendingKind() != poEXCHANGE_NONE && node->GetEngine().HasKept();
+    return node && node->AwaitsAnswer();
+}
+
+// A node the technician's own command addresses, awaiting its answer.
+bool AwaitsCommandedAnswer(poNetworkItem* item)
+{
+    const poVRKNode* node = dynamic_cast<poVRKNode*>(item);
+    return node && node->AwaitsCommandedAnswer();
 }
 
 bool IsSecondGenerationModel(const wxString& model)
@@ -47,23 +54,26 @@ poVrknetSocket::poVrknetSocket()
     : m_Pass(_("Node-protocol datagrams came faster than the program could take them: %llu dropped"),
              kMostPerPass)
 {
-    // In a flood, the answers of the nodes whose requests are in flight
-    // are handled first, whatever else floods; then what the technician's
-    // own items send (not those received data made, which a flood makes
-    // by the hundred); other senders share what time is left.
-    m_Pass.SetAwaited(
-        [this](uint32_t sender)
+    // In a flood, the answers of the nodes the technician's commands
+    // address are handled first; then those of the other nodes whose
+    // requests are in flight, whatever else floods (a node that sends
+    // anything else meanwhile loses its place, HandleDatagram); then what
+    // the technician's own items send (not those received data made, which
+    // a flood makes by the hundred); other senders share what time is left.
+    const auto anyAt = [this](uint32_t sender, bool (*test)(poNetworkItem*))
+    {
+        const poNetworkItemIndex* index = poNetworkItemIndex::Of(m_Pool);
+        if (!index)
+            return false;
+        for (poNetworkItem* item : index->AtAddress(sender))
         {
-            const poNetworkItemIndex* index = poNetworkItemIndex::Of(m_Pool);
-            if (!index)
-                return false;
-            for (poNetworkItem* item : index->AtAddress(sender))
-            {
-                if (AwaitsAnswer(item))
-                    return true;
-            }
-            return AwaitsAnswer(index->FirstWithSender(sender));
-        });
+            if (test(item))
+                return true;
+        }
+        return test(index->FirstWithSender(sender));
+    };
+    m_Pass.SetCommanded([anyAt](uint32_t sender) { return anyAt(sender, &AwaitsCommandedAnswer); });
+    m_Pass.SetAwaited([anyAt](uint32_t sender) { return anyAt(sender, &AwaitsAnswer); });
     m_Pass.SetWanted(
         [this](uint32_t sender)
         {
@@ -151,46 +161,47 @@ bool poVrknetSocket::ProcessWaiting()
         m_Pass.Run([&] { return Receive(buffer, sizeof(buffer), &datagram); },
                    [&]
                    {
-                       if (!m_Blocked && !datagram.m_Truncated)
-                           HandleDatagram(buffer, datagram.m_Size, datagram.m_Source);
+                       if (m_Blocked || datagram.m_Truncated ||
+                           !HandleDatagram(buffer, datagram.m_Size, datagram.m_Source))
+                           m_Pass.NotAnAnswer();
                    },
                    [&] { return datagram.m_Source; });
     return outcome.m_Done;
 }
 
-void poVrknetSocket::HandleDatagram(const uint8_t* data, size_t size, uint32_t sender)
+bool poVrknetSocket::HandleDatagram(const uint8_t* data, size_t size, uint32_t sender)
 {
     // The program's own polls and chat messages come back on broadcast.
     if (!data || poNetworkItem::IsHostAddress(sender))
-        return;
+        return false;
     // Before any lookup: what is not of this protocol and version (or too
     // short for its header) reaches no item and makes none.
     const uint16_t word = CheckHeader(data, size);
     if (word == 0)
-        return;
+        return false;
     if (word == NODE_OP_CHAT)
     {
         wxString text;
         if (ParseChat(data, size, &text) && m_ChatHandler)
             m_ChatHandler(poNetworkItem::IpToString(sender), text);
-        return;
+        return false;
     }
     poNetworkItem* target = FindTarget(sender, data, size);
     if (!target)
     {
         // The polls of other stations running the program.
         if (word == NODE_OP_POLL)
-            return;
+            return false;
         target = FindItemByAddress(sender, data, size);
     }
     if (!target)
     {
         if (word == NODE_OP_POLL_REPLY)
             DiscoverSwitch(sender, data, size);
-        return;
+        return false;
     }
     if (!target->SpeaksNodeProtocol())
-        return;
+        return false;
     if (word == NODE_OP_POLL_REPLY)
     {
         PollReply reply;
@@ -211,8 +222,12 @@ void poVrknetSocket::HandleDatagram(const uint8_t* data, size_t size, uint32_t s
             }
         }
     }
-    if (poVRKNode* node = dynamic_cast<poVRKNode*>(target))
-        node->HandleReply(data, size, sender);
+    poVRKNode* node = dynamic_cast<poVRKNode*>(target);
+    if (!node)
+        return false;
+    const bool answer = node->IsAnswer(data, size);
+    node->HandleReply(data, size, sender);
+    return answer;
 }
 
 uint32_t poVrknetSocket::SwitchIdOf(uint16_t serial)

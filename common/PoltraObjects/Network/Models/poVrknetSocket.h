@@ -67,8 +67,11 @@ public:
     bool ProcessWaiting();
     static constexpr int kMostPerPass = 4096;
     poReceivePass& GetPass() { return m_Pass; }
-    // Routes one received datagram (the part of OnSocketEvent after the read).
-    void HandleDatagram(const uint8_t* data, size_t size, uint32_t sender);
+    // Routes one received datagram (the part of OnSocketEvent after the
+    // read). True when it answered something the program asked of the
+    // node it reached (HandleReply's node: poVRKNode::IsAnswer); in a
+    // flood a node awaited that sends anything else loses its place.
+    bool HandleDatagram(const uint8_t* data, size_t size, uint32_t sender);
 
     // The switch ID of a poll reply: the serial's four hexadecimal digits
     // read as a decimal number (0x1234 gives 1234).

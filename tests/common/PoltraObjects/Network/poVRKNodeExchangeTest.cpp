@@ -18,7 +18,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <thread>
@@ -616,6 +618,127 @@ TEST_F(NodeExchange, ReadProgramAndVerifyCompleteWhileASecondAddressFloodsThePor
     RecordProperty("RequestsReceived", std::to_string(m_SimA->m_Received.size()));
     RecordProperty("Dropped", std::to_string(m_Socket.GetPass().GetDroppedCount() - droppedBefore));
     RecordProperty("FloodSent", std::to_string(flood.GetSent()));
+}
+
+// Two hundred nodes that received data added and that the program reads
+// on its own never answer, so it awaits them all; from 127.0.1.1 on they
+// flood the port with chat, 15,000 a second in all (each costs the chat
+// pane 200 microseconds here). The technician's own read and write of the
+// simulated node go first: the flooders lose their awaited places once they
+// send what they were not asked, the technician's node has places of its
+// own, and the read, the programming and its verify complete with few
+// repetitions.
+TEST_F(NodeExchange, TheTechniciansReadAndWriteCompleteWhileAwaitedNodesFloodThePort)
+{
+    m_Socket.SetChatHandler(
+        [](const wxString&, const wxString&)
+        {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+            while (std::chrono::steady_clock::now() < until)
+            {
+            }
+        });
+    SimPorts(*m_SimA);
+    m_SimA->m_Password = "pw";
+    m_SimA->m_Name = "Stage Left";
+    poVRKNode* node = AddNode(kSimA, "Stage Left");
+    node->SetGeneration(3);
+    node->SetStatus(poITEM_STATUS_ONLINE);
+    // The nodes received data made, each reading and never answered (their
+    // ticks do not run: their reads stay awaited for the whole test).
+    std::vector<uint32_t> flooders;
+    for (uint32_t i = 1; i <= 200; ++i)
+    {
+        const uint32_t address = 0x7F000100u + (i / 250) * 0x100u + (i % 250); // 127.0.1.1 ...
+        flooders.push_back(address);
+        poNetworkItem* made = poNetworkItem::CreateReceived(address,
+                                                            [address]
+                                                            {
+                                                                poVRKNode* created = new poVRKNode;
+                                                                created->SetIpAddress(address);
+                                                                return created;
+                                                            });
+        poVRKNode* flooder = dynamic_cast<poVRKNode*>(made);
+        ASSERT_NE(nullptr, flooder);
+        flooder->ReadConfiguration();
+        ASSERT_TRUE(flooder->AwaitsAnswer());
+    }
+    std::vector<uint8_t> chat(kChatSize, 0);
+    BuildChat("flood", chat.data());
+    // At most 60 s and 900,000 datagrams; stopped when the test ends.
+    luSimFlood flood(flooders, m_Socket.GetLocalPort(), chat, 15000, 900000, 60000);
+    ASSERT_EQ(200u, flood.GetSources());
+    ASSERT_TRUE(flood.IsRunning());
+    for (int i = 0; i < 500 && !m_Socket.GetPass().IsResting(); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Run(50, {node});
+    }
+    ASSERT_TRUE(m_Socket.GetPass().IsResting()) << "a flood the program cannot take";
+    const uint64_t droppedBefore = m_Socket.GetPass().GetDroppedCount();
+    const auto runUntilIdle = [&]
+    {
+        for (int t = 0; t < 10000 && node->GetPendingKind() != poEXCHANGE_NONE; t += 50)
+        {
+            node->OnTick(50);
+            for (int turn = 0; turn < 10; ++turn)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                m_SimA->Process();
+                m_Socket.ProcessWaiting();
+            }
+        }
+    };
+    const auto count = [this](uint16_t opcode)
+    { return std::count(m_SimA->m_Received.begin(), m_SimA->m_Received.end(), opcode); };
+    const auto start = std::chrono::steady_clock::now();
+    {
+        const poVRKNode::TechnicianCommand command;
+        node->ReadConfiguration();
+    }
+    EXPECT_TRUE(node->AwaitsCommandedAnswer());
+    runUntilIdle();
+    const auto read = std::chrono::steady_clock::now();
+    EXPECT_EQ(poITEM_STATUS_ONLINE, node->GetStatus());
+    EXPECT_TRUE(node->GetPort(0)->IsSoftpatch()) << "the read ended";
+    EXPECT_EQ("V 3.10", node->GetSoftwareVersion());
+    const auto readConfigs = count(NODE_OP_READ_CONFIG);
+    EXPECT_LE(readConfigs, 2) << "READ_CONFIG repeated";
+
+    auto* port1 = dynamic_cast<poBidirectionalPortProperty*>(node->GetPort(1));
+    ASSERT_NE(nullptr, port1);
+    ASSERT_TRUE(port1->SetConfigString("-"));
+    node->SetBacklight(6);
+    node->SetUnsentChanges(true);
+    const size_t before = m_SimA->m_Received.size();
+    node->ProgramConfiguration();
+    EXPECT_TRUE(node->AwaitsCommandedAnswer());
+    runUntilIdle();
+    const auto written = std::chrono::steady_clock::now();
+    EXPECT_FALSE(node->HasUnsentChanges()) << "the programming ended";
+    for (const auto& entry : m_Log.GetEntries())
+        EXPECT_FALSE(entry.m_Message.Contains("not done")) << entry.m_Message;
+    EXPECT_EQ(6, m_SimA->m_Backlight);
+    EXPECT_EQ(0, m_SimA->m_Ports[1].m_Config.m_Type) << "disabled";
+    const size_t writeRequests = m_SimA->m_Received.size() - before;
+    EXPECT_TRUE(flood.IsRunning()) << "the flood lasted";
+    EXPECT_GT(m_Socket.GetPass().GetDroppedCount(), droppedBefore) << "and was dropped meanwhile";
+    size_t strays = 0;
+    for (uint32_t f : flooders)
+        strays += m_Socket.GetPass().IsStray(f) ? 1 : 0;
+    EXPECT_GE(strays, poReceivePass::kAwaitedSenders) << "flooders lost their places";
+    const auto ms = [](std::chrono::steady_clock::duration d)
+    { return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()); };
+    RecordProperty("ReadMilliseconds", std::to_string(ms(read - start)));
+    RecordProperty("WriteMilliseconds", std::to_string(ms(written - read)));
+    RecordProperty("ReadConfigSent", std::to_string(readConfigs));
+    RecordProperty("WriteRequestsReceived", std::to_string(writeRequests));
+    RecordProperty("FloodSent", std::to_string(flood.GetSent()));
+    RecordProperty("Strays", std::to_string(strays));
+    std::printf("[ measured ] read %lld ms (READ_CONFIG sent %ld times), write %lld ms (%zu requests), "
+                "flood sent %llu\n",
+                ms(read - start), static_cast<long>(readConfigs), ms(written - read), writeRequests,
+                static_cast<unsigned long long>(flood.GetSent()));
 }
 
 TEST(NodeSocket, ChatTravelsBetweenTwoSocketsCutAt255Characters)

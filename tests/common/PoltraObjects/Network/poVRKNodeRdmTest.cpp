@@ -9,10 +9,15 @@
 #include "common/Program/poCreationBound.h"
 #include "common/Program/poLog.h"
 #include "tests/support/luEventRecorder.h"
+#include "tests/support/luSimFlood.h"
 #include "tests/support/luSimNode.h"
 #include "tests/support/poStandInPortRdmDevice.h"
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <thread>
 
 namespace
 {
@@ -149,6 +154,97 @@ TEST_F(VRKNodeRdm, ARequestReachesItsResponderAndItsAnswerComesBack)
     EXPECT_EQ(R::DEVICE_INFO, answer.m_Pid);
     EXPECT_EQ(19u, answer.m_Data.size());
     EXPECT_TRUE(DeviceFor(kUids[5])->m_Responses.empty());
+}
+
+// A node with RDM requests in flight is one the program awaits (in a flood
+// its answers are handled before what the show's items send), until they
+// are answered, or for two seconds when they are not.
+TEST_F(VRKNodeRdm, ANodeAwaitsItsRdmAnswersUntilTheyComeOrForTwoSeconds)
+{
+    m_Sim.m_Ports[0].m_Bus.Add(kUids[4]);
+    Discover(true);
+    EXPECT_FALSE(m_Node->AwaitsAnswer()) << "everything was answered";
+    m_Node->SendRdmDeviceListRequest(0);
+    EXPECT_TRUE(m_Node->AwaitsAnswer()) << "a device-table request in flight";
+    Run(20);
+    EXPECT_FALSE(m_Node->AwaitsAnswer()) << "it was answered";
+
+    m_Sim.m_Fault = luSimNode::Fault::Silent;
+    m_Node->SendRdmDeviceListRequest(0);
+    Run(poNodeRequestEngine::kRdmAwaitMilliseconds - 100);
+    EXPECT_TRUE(m_Node->AwaitsAnswer()) << "not answered yet";
+    Run(200);
+    EXPECT_FALSE(m_Node->AwaitsAnswer()) << "a device that never answers is not awaited for ever";
+}
+
+// Twenty items of the show flood the port with chat, 15,000 a second in
+// all (each costs the chat pane 200 microseconds here), more than the
+// places the show's items have: the RDM answers of the node whose requests
+// are in flight are handled all the same, each on its first sending.
+TEST_F(VRKNodeRdm, RdmAnswersAreHandledWhileTheShowsItemsFloodThePort)
+{
+    m_Socket.SetChatHandler(
+        [](const wxString&, const wxString&)
+        {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+            while (std::chrono::steady_clock::now() < until)
+            {
+            }
+        });
+    R& responder = m_Sim.m_Ports[0].m_Bus.Add(kUids[4]);
+    Discover(true);
+    poStandInPortRdmDevice* device = DeviceFor(kUids[4]);
+    ASSERT_NE(nullptr, device);
+    std::vector<uint32_t> flooders;
+    for (uint32_t i = 1; i <= 20; ++i)
+    {
+        const uint32_t address = 0x7F000400u + i; // 127.0.4.1 ...
+        flooders.push_back(address);
+        poNetworkItem* item = new poNetworkItem;
+        item->SetIpAddress(address);
+        m_Pool.Add(item, true);
+    }
+    std::vector<uint8_t> chat(poNodeProtocol::kChatSize, 0);
+    poNodeProtocol::BuildChat("flood", chat.data());
+    // At most 30 s and 450,000 datagrams.
+    luSimFlood flood(flooders, m_Socket.GetLocalPort(), chat, 15000, 450000, 30000);
+    ASSERT_TRUE(flood.IsRunning());
+    for (int i = 0; i < 500 && !m_Socket.GetPass().IsResting(); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        m_Socket.ProcessWaiting();
+    }
+    ASSERT_TRUE(m_Socket.GetPass().IsResting()) << "a flood the program cannot take";
+    const size_t requestsBefore = responder.m_Requests.size();
+    const std::vector<uint8_t> request = R::BuildRequest(kUids[4], 0, 0, 0, R::kGet, R::DEVICE_INFO);
+    constexpr size_t kAsked = 10;
+    for (size_t asked = 1; asked <= kAsked; ++asked)
+    {
+        device->m_Requests.push_back(request);
+        ASSERT_TRUE(m_Port->QueueRdmDevice(device));
+        // Ticks of 10 ms, each with two turns of the socket's watch a real
+        // millisecond or more apart.
+        for (int t = 0; t < 3000 && device->m_Responses.size() < asked; t += 10)
+        {
+            m_Clock += 10;
+            if (m_Clock % 1000 == 0)
+                m_Node->RecordSender(kSim, "RDM Node", 0, 0);
+            m_Node->OnTick(10);
+            m_Sim.Process(10);
+            for (int turn = 0; turn < 2; ++turn)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                m_Socket.ProcessWaiting();
+            }
+        }
+    }
+    EXPECT_TRUE(flood.IsRunning()) << "the flood lasted";
+    EXPECT_EQ(kAsked, device->m_Responses.size());
+    const size_t sent = responder.m_Requests.size() - requestsBefore;
+    EXPECT_LE(sent, kAsked + 1) << "requests sent again: answers were dropped";
+    RecordProperty("RdmRequestsSent", std::to_string(sent));
+    std::printf("[ measured ] %zu RDM requests answered with %zu sent under the flood\n",
+                device->m_Responses.size(), sent);
 }
 
 TEST_F(VRKNodeRdm, ASubDevicesAnswerReachesTheSubDevice)

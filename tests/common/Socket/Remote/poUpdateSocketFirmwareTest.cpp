@@ -3,6 +3,9 @@
 #include "common/Socket/Remote/poUpdateSocket.h"
 
 #include "Library/PropertyGridBaseClasses/luStringProperty.h"
+#include "common/PoltraObjects/Network/Models/poVrknetSocket.h"
+#include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/Socket/Node/poNodeProtocol.h"
 #include "tests/common/Socket/Remote/poUpdateTestSupport.h"
 #include "tests/support/luEventRecorder.h"
 #include "tests/support/luSimFlood.h"
@@ -11,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -527,7 +531,8 @@ TEST_F(UpdateFirmware, AcknowledgementsWithTheSecondCodesCountTheSame)
 // it can take: every look at the pass's clock stands for a millisecond of
 // handling, so that a pass handles a hundred of them and the rest of the
 // flood is dropped. The run's answers are handled amid the flood, and the
-// image arrives whole.
+// image arrives whole. The flood lasts 60 s of the test's clock, the run's
+// longest, however long the run takes in real time.
 TEST_F(UpdateFirmware, ARunCompletesWhileASecondAddressFloodsThePort)
 {
     poVRKNode* node = AddDevice(kSimA);
@@ -538,8 +543,10 @@ TEST_F(UpdateFirmware, ARunCompletesWhileASecondAddressFloodsThePort)
     std::vector<uint8_t> reply(186, 0);
     const uint8_t header[8] = {0x12, 0x34, 0x56, 0x78, 0x00, 0x11, 0x00, 0x00};
     std::copy(header, header + 8, reply.begin());
-    // At most 60 s and 1,200,000 datagrams.
-    luSimFlood flood(0x7F000209, m_Updater.GetLocalPort(), reply, 20000, 1200000, 60000);
+    // At most 60 s of test time and 6,000,000 datagrams (five minutes of
+    // real time).
+    luSimFlood flood(std::vector<uint32_t>{0x7F000209}, m_Updater.GetLocalPort(), reply, 20000, 6000000,
+                     60000, [this] { return m_SharedNowMs.load(); });
     ASSERT_TRUE(flood.IsRunning());
     // The flood is found as it is, too much to take, once a pass's worth of
     // it has come (within 10 s).
@@ -601,4 +608,122 @@ TEST_F(UpdateFirmware, ARunCompletesWhileASecondAddressFloodsThePort)
     RecordProperty("Dropped", std::to_string(m_Updater.GetPass().GetDroppedCount()));
     RecordProperty("BlocksSent", std::to_string(SentTo(kSimA, 0x0250).size()));
     RecordProperty("FloodSent", std::to_string(flood.GetSent()));
+}
+
+// Two hundred nodes that received data made, which the program reads on
+// its own and which never answer (so it awaits them all), flood the node
+// protocol's port with chat, 15,000 a second in all, each costing the chat
+// pane 200 microseconds. The technician's firmware update of another node
+// completes all the same: the node socket's passes leave the GUI thread
+// time for the updater's answers.
+TEST_F(UpdateFirmware, ARunCompletesWhileAwaitedNodesFloodTheNodeProtocolsPort)
+{
+    std::vector<uint32_t> savedAddresses;
+    std::vector<uint32_t> savedMasks;
+    poNetworkItem::GetHostNetworks(&savedAddresses, &savedMasks);
+    poNetworkItem::SetHostNetworks({0x7F000001}, {0xFF000000});
+    poVrknetSocket nodeSocket;
+    ASSERT_TRUE(nodeSocket.Init(&m_Pool, 0, 0, 0x7F000001));
+    poVRKNode::SetNodeSender(&nodeSocket);
+    nodeSocket.SetChatHandler(
+        [](const wxString&, const wxString&)
+        {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+            while (std::chrono::steady_clock::now() < until)
+            {
+            }
+        });
+    poVRKNode* node = AddDevice(kSimA);
+    std::vector<uint32_t> flooders;
+    for (uint32_t i = 1; i <= 200; ++i)
+    {
+        const uint32_t address = 0x7F000300u + i; // 127.0.3.1 ...
+        flooders.push_back(address);
+        poVRKNode* flooder =
+            dynamic_cast<poVRKNode*>(poNetworkItem::CreateReceived(address,
+                                                                   [address]
+                                                                   {
+                                                                       poVRKNode* created = new poVRKNode;
+                                                                       created->SetIpAddress(address);
+                                                                       return created;
+                                                                   }));
+        ASSERT_NE(nullptr, flooder);
+        flooder->SetSelected(false, false, 0);
+        flooder->ReadConfiguration();
+        ASSERT_TRUE(flooder->AwaitsAnswer());
+    }
+    std::vector<uint8_t> chat(poNodeProtocol::kChatSize, 0);
+    poNodeProtocol::BuildChat("flood", chat.data());
+    const std::string image = Image(16 * 1024);
+    {
+        // At most 60 s of test time and 6,000,000 datagrams.
+        luSimFlood flood(flooders, nodeSocket.GetLocalPort(), chat, 15000, 6000000, 60000,
+                         [this] { return m_SharedNowMs.load(); });
+        ASSERT_EQ(200u, flood.GetSources());
+        for (int i = 0; i < 500 && !nodeSocket.GetPass().IsResting(); ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            nodeSocket.ProcessWaiting();
+        }
+        ASSERT_TRUE(nodeSocket.GetPass().IsResting()) << "a flood the node socket cannot take";
+        const auto start = std::chrono::steady_clock::now();
+        StartRun(m_Folder.Put("f.dfu", image));
+        // As the other flood test's ticks, with the node socket's pass
+        // before each of the updater's reads.
+        const auto settle = [&]
+        {
+            for (;;)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                nodeSocket.ProcessWaiting();
+                int moved = m_Updater.ProcessWaiting();
+                if (m_Updater.ProcessDue())
+                    ++moved;
+                for (const auto& sim : m_Sims)
+                    moved += sim->Process(0);
+                if (moved == 0)
+                    return;
+            }
+        };
+        const auto tick = [&]
+        {
+            m_Updater.OnTick();
+            const int64_t end = m_NowUs + poUpdateSocket::kTimerInterval * 1000;
+            for (;;)
+            {
+                settle();
+                int64_t next = std::min(end, m_Updater.GetDueAt());
+                for (const auto& sim : m_Sims)
+                    next = std::min(next, sim->NextDue());
+                if (next >= end)
+                    break;
+                AdvanceTo(next);
+            }
+            AdvanceTo(end);
+            settle();
+        };
+        for (int i = 0; i < 600 && (m_Updater.IsBusy() || m_Updater.GetNextState() != 0); ++i)
+            tick();
+        const auto end = std::chrono::steady_clock::now();
+        EXPECT_FALSE(m_Updater.IsBusy()) << "the run ended within 60 s of test time";
+        EXPECT_TRUE(flood.IsRunning()) << "the flood lasted";
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_TRUE(FlashHolds(*m_Sims[0], image));
+        EXPECT_EQ("V 4.00", node->GetSoftwareVersion());
+        const long long ms = static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count());
+        RecordProperty("RunMilliseconds", std::to_string(ms));
+        RecordProperty("TestMilliseconds", std::to_string(m_NowUs / 1000));
+        RecordProperty("BlocksSent", std::to_string(SentTo(kSimA, 0x0250).size()));
+        std::printf(
+            "[ measured ] firmware update of %zu bytes: %lld ms real, %lld ms test time, %zu blocks sent, "
+            "node socket dropped %llu, flood sent %llu\n",
+            image.size(), ms, static_cast<long long>(m_NowUs / 1000), SentTo(kSimA, 0x0250).size(),
+            static_cast<unsigned long long>(nodeSocket.GetPass().GetDroppedCount()),
+            static_cast<unsigned long long>(flood.GetSent()));
+    }
+    // The items go before their sender and the host's networks.
+    ClearPool();
+    poVRKNode::SetNodeSender(nullptr);
+    poNetworkItem::SetHostNetworks(savedAddresses, savedMasks);
 }

@@ -7,6 +7,8 @@
 #include "common/PoltraObjects/Network/poTakeOverSnapshot.h"
 #include "tests/common/Socket/Remote/poUpdateTestSupport.h"
 #include "tests/support/luExactBytes.h"
+#include "tests/support/luSimFlood.h"
+#include "tests/support/luTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -399,4 +401,29 @@ TEST_F(UpdateSocket, AFloodOfAnswersIsBoundedByTimeAndTheRestIsDropped)
     now += poReceivePass::kRestMilliseconds;
     EXPECT_EQ(0, m_Updater.ProcessWaiting());
     EXPECT_EQ(static_cast<uint64_t>(kSent - handled), m_Updater.GetPass().GetDroppedCount());
+}
+
+// While the socket's watch rests over a flood (it reads in turns below
+// drawing and input), the 100 ms timer does not read at its own priority:
+// a sifting pass there would hold the window ten times a second.
+TEST_F(UpdateSocket, WhileTheWatchRestsOverAFloodTheTimerLeavesTheReadingToIt)
+{
+    ASSERT_TRUE(m_Updater.IsOpen());
+    // Every look at the pass's clock stands for a millisecond of handling.
+    int64_t looks = 0;
+    m_Updater.GetPass().SetClock([&looks] { return ++looks; });
+    std::vector<uint8_t> reply(186, 0);
+    const uint8_t header[8] = {0x12, 0x34, 0x56, 0x78, 0x00, 0x11, 0x00, 0x00};
+    std::copy(header, header + 8, reply.begin());
+    // At most 10 s and 200,000 datagrams.
+    luSimFlood flood(0x7F00010A, m_Updater.GetLocalPort(), reply, 20000, 200000, 10000);
+    ASSERT_TRUE(flood.IsRunning());
+    ASSERT_TRUE(luRunEventLoopUntil([this] { return m_Updater.IsWatchResting(); }, 10000))
+        << "the watch found the flood";
+    const int64_t before = looks;
+    m_Updater.OnTimerStep();
+    EXPECT_EQ(before, looks) << "the timer ran a pass while the watch rests";
+    flood.Stop();
+    // Once the flood is over the watch reads as soon as a datagram waits.
+    EXPECT_TRUE(luRunEventLoopUntil([this] { return !m_Updater.IsWatchResting(); }, 10000));
 }

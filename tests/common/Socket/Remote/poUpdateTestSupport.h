@@ -9,6 +9,7 @@
 #include "tests/support/luTemporaryFolder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -128,6 +129,7 @@ struct poUpdateFixture : poPoolFixture
     void AdvanceTo(int64_t micros)
     {
         m_NowUs = std::max(m_NowUs, micros);
+        m_SharedNowMs = m_NowUs / 1000;
         for (const auto& sim : m_Sims)
             sim->AdvanceTo(micros);
     }
@@ -217,6 +219,9 @@ struct poUpdateFixture : poPoolFixture
     std::vector<uint32_t> m_Broadcasts;
     luTemporaryFolder m_Folder;
     int64_t m_NowUs = 0;
+    // The test time in milliseconds, for other threads (a flood that lasts
+    // a time of the test's clock).
+    std::atomic<int64_t> m_SharedNowMs{0};
     int64_t m_StallUs = 0;
     int m_StallEvery = 1;
     int m_Reads = 0;

@@ -4,7 +4,6 @@
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
-#include "Platform/luScrollBars.h"
 
 #include <wx/intl.h>
 
@@ -51,9 +50,6 @@ luPropertyGrid::luPropertyGrid(wxWindow* parent, wxWindowID id, const wxPoint& p
     SetExtraStyle(GetExtraStyle() | wxPG_EX_HELP_AS_TOOLTIPS);
     SetWindowStyle(wxPG_NO_INTERNAL_BORDER);
     SetUnspecifiedValueAppearance(wxPGCell("<..>", wxNullBitmap, wxNullColour, wxNullColour));
-    // The toolkit's overlay scroll bar lies over the right end of the rows,
-    // where a number's step arrows are: the bar takes a room of its own.
-    luScrollBars::ShowBesideContent(this);
     Register();
     m_RefreshEnabled = true;
     m_RefreshTimer.Start(kRefreshInterval);

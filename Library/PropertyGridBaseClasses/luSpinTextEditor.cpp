@@ -1,6 +1,7 @@
 #include "Library/PropertyGridBaseClasses/luSpinTextEditor.h"
 
 #include "Library/PropertyGridBaseClasses/luSpinArrows.h"
+#include "Platform/luScrollBars.h"
 
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
@@ -129,8 +130,12 @@ int luSpinTextEditor::ArrowsWidth(const wxSize& size)
 wxPGWindowList luSpinTextEditor::CreateControls(wxPropertyGrid* grid, wxPGProperty* property,
                                                 const wxPoint& position, const wxSize& size) const
 {
-    const int arrowsWidth = ArrowsWidth(size);
-    const wxSize textSize(std::max(1, size.x - arrowsWidth - kGap), size.y);
+    // The arrows stay clear of the grid's overlay scroll bar, which lies
+    // over the right end of the rows once it shows.
+    const int clearRight = std::min(luScrollBars::OverlayWidth(grid), size.x / 3);
+    const int arrowsWidth = ArrowsWidth(wxSize(size.x - clearRight, size.y));
+    const int secondaryWidth = arrowsWidth + clearRight;
+    const wxSize textSize(std::max(1, size.x - secondaryWidth - kGap), size.y);
     wxWindow* text = wxPGTextCtrlEditor::CreateControls(grid, property, position, textSize).m_primary;
     if (text)
     {
@@ -143,8 +148,9 @@ wxPGWindowList luSpinTextEditor::CreateControls(wxPropertyGrid* grid, wxPGProper
     }
     if (!text || arrowsWidth == 0)
         return wxPGWindowList(text);
-    luSpinArrows* arrows = new luSpinArrows(grid->GetPanel(), wxPoint(position.x + size.x - arrowsWidth, position.y),
-                                            wxSize(arrowsWidth, size.y));
+    luSpinArrows* arrows =
+        new luSpinArrows(grid->GetPanel(), wxPoint(position.x + size.x - secondaryWidth, position.y),
+                         wxSize(secondaryWidth, size.y), clearRight, grid->GetCellBackgroundColour());
     arrows->Enable(property->IsEnabled());
     return wxPGWindowList(text, arrows);
 }

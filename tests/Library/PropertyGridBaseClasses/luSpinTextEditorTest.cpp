@@ -1,7 +1,9 @@
 #include "Library/PropertyGridBaseClasses/luSpinTextEditor.h"
 
 #include "Library/PropertyGridBaseClasses/luIntProperty.h"
+#include "Library/PropertyGridBaseClasses/luSpinArrows.h"
 #include "Library/PropertyGridBaseClasses/luUIntProperty.h"
+#include "Platform/luScrollBars.h"
 #include "tests/support/luGdkInput.h"
 #include "tests/support/luGridTestFrame.h"
 #include "tests/support/luGridTestObject.h"
@@ -116,6 +118,11 @@ struct NumberEditing : ::testing::Test, luGridTestFrame
             return nullptr;
         wxTextCtrl* text = wxDynamicCast(grid->GetEditorControl(), wxTextCtrl);
         if (text && !luGdkClick(text))
+            return nullptr;
+        // The click hands the text the focus as the grid settles; once more
+        // as Tab would, when the grid took it back meanwhile.
+        const auto focused = [&] { return wxWindow::FindFocus() == text; };
+        if (text && !luRunEventLoopUntil(focused, 1000) && (!luGdkFocus(text) || !luRunEventLoopUntil(focused, 1000)))
             return nullptr;
         return text;
     }
@@ -269,4 +276,45 @@ TEST_F(NumberEditing, EachRowKeepsItsOwnRules)
             object->Send(luEVT_PROPERTY_CHANGED);
         }
     }
+}
+
+// The step arrows lie clear of the grid's overlay scroll bar, also after the
+// grid changed its width with the editor open; a click on the blank strip
+// under the bar steps nothing.
+TEST_F(NumberEditing, ArrowsStayClearOfTheOverlayScrollBar)
+{
+    ASSERT_TRUE(WaitForRebuild());
+    wxTextCtrl* text = Open("Fixture ID");
+    ASSERT_NE(nullptr, text);
+    const int overlay = luScrollBars::OverlayWidth(grid);
+    RecordProperty("OverlayWidth", overlay);
+    for (const int wider : {0, 60})
+    {
+        SCOPED_TRACE(wider);
+        if (wider)
+        {
+            frame->SetSize(frame->GetSize() + wxSize(wider, 0));
+            ASSERT_TRUE(luRunEventLoopUntil([&] { return grid->GetClientSize().x >= 380 + wider; }, 2000));
+            luProcessPendingEvents();
+        }
+        luSpinArrows* arrows = dynamic_cast<luSpinArrows*>(grid->GetEditorControlSecondary());
+        ASSERT_NE(nullptr, arrows);
+        const wxRect drawn = arrows->GetArrowsRect();
+        EXPECT_GT(drawn.width, 4);
+        const int rightEnd = arrows->GetPosition().x + drawn.GetRight();
+        EXPECT_LT(rightEnd, grid->GetClientSize().x - overlay)
+            << "arrows end at " << rightEnd << ", the bar covers from " << grid->GetClientSize().x - overlay;
+        if (overlay > 0)
+        {
+            const wxPoint underBar(arrows->GetClientSize().x - 2, arrows->GetClientSize().y / 4);
+            ASSERT_TRUE(luGdkClick(arrows, underBar));
+            EXPECT_EQ("208", text->GetValue());
+        }
+        const wxPoint up(drawn.width / 2, arrows->GetClientSize().y / 4);
+        ASSERT_TRUE(luGdkClick(arrows, up));
+        EXPECT_EQ("209", text->GetValue());
+        ASSERT_TRUE(luGdkKey(text, WXK_DOWN));
+        EXPECT_EQ("208", text->GetValue());
+    }
+    ASSERT_TRUE(luGdkKey(text, WXK_ESCAPE));
 }

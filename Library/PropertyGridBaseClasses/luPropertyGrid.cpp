@@ -361,11 +361,15 @@ void luPropertyGrid::RefreshChangedValues()
     // The row being edited keeps the user's text and caret: it shows the
     // objects' value once the edit ends (a rebuild, or the next change).
     const wxPGProperty* edited = GetEditedItem();
+    m_EditedRowBehind = false;
     for (auto it = GetIterator(wxPG_ITERATE_NORMAL); !it.AtEnd(); it.Next())
     {
         wxPGProperty* item = it.GetProperty();
         if (TouchesEditedItem(item, edited))
+        {
+            m_EditedRowBehind = true;
             continue;
+        }
         const wxString key = item->GetName();
         luProperty* reference = nullptr;
         bool differing = false;
@@ -599,9 +603,11 @@ void luPropertyGrid::OnTimer(wxTimerEvent&)
             m_RefreshTimer.Stop();
         return;
     }
+    const bool editEnded = m_EditedRowBehind && !GetEditedItem();
     for (luObjectWithProperties* object : m_Objects)
     {
-        if (editing || (object->IsModified() && object->GetChangeSource() != static_cast<void*>(this)))
+        if (editing || editEnded ||
+            (object->IsModified() && object->GetChangeSource() != static_cast<void*>(this)))
         {
             RefreshChangedValues();
             return;

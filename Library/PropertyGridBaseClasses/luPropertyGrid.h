@@ -129,6 +129,9 @@ protected:
     bool m_RefreshEnabled = false;
     wxString m_EditableState;
     bool m_ItemsStale = false;
+    // A refresh passed over the row being edited: once the edit ends, the
+    // row is compared with the objects again.
+    bool m_EditedRowBehind = false;
 
     // Marks the items for a rebuild on the next timer event and wakes the
     // timer.

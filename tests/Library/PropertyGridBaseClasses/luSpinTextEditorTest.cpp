@@ -318,3 +318,23 @@ TEST_F(NumberEditing, ArrowsStayClearOfTheOverlayScrollBar)
     }
     ASSERT_TRUE(luGdkKey(text, WXK_ESCAPE));
 }
+
+// A value written elsewhere while its row is edited, with no rebuild asked
+// for, shows in the row once Escape ends the edit.
+TEST_F(NumberEditing, ValueChangedDuringAnEditShowsWhenTheEditIsCancelled)
+{
+    ASSERT_TRUE(WaitForRebuild());
+    wxTextCtrl* text = Open("Level");
+    ASSERT_NE(nullptr, text);
+    text->SelectAll();
+    Type(text, "7");
+    level->SetValue(42);
+    object->SetModified(nullptr, true);
+    luRunEventLoopUntil([] { return false; }, 250);
+    EXPECT_EQ("7", text->GetValue());
+    EXPECT_EQ(5, grid->GetPropertyByName("Level")->GetValue().GetLong()) << "the row waits while edited";
+    ASSERT_TRUE(luGdkKey(text, WXK_ESCAPE));
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return grid->GetPropertyByName("Level")->GetValue().GetLong() == 42; }, 2000))
+        << grid->GetPropertyByName("Level")->GetValueAsString();
+    EXPECT_EQ(42, level->GetValue());
+}

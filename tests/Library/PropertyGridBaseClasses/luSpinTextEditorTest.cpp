@@ -110,7 +110,8 @@ struct NumberEditing : ::testing::Test, luGridTestFrame
         if (!luGdkClick(grid, value))
             return nullptr;
         if (!luRunEventLoopUntil(
-                [&] {
+                [&]
+                {
                     return grid->GetSelection() == row && grid->GetEditorControl() &&
                            grid->GetEditorControl()->IsShownOnScreen();
                 },
@@ -122,7 +123,8 @@ struct NumberEditing : ::testing::Test, luGridTestFrame
         // The click hands the text the focus as the grid settles; once more
         // as Tab would, when the grid took it back meanwhile.
         const auto focused = [&] { return wxWindow::FindFocus() == text; };
-        if (text && !luRunEventLoopUntil(focused, 1000) && (!luGdkFocus(text) || !luRunEventLoopUntil(focused, 1000)))
+        if (text && !luRunEventLoopUntil(focused, 1000) &&
+            (!luGdkFocus(text) || !luRunEventLoopUntil(focused, 1000)))
             return nullptr;
         return text;
     }
@@ -163,7 +165,8 @@ TEST_F(NumberEditing, KeysAndArrowsStepTheTextUntilReturn)
         EXPECT_EQ(208u, fixture->GetValue()) << "nothing is taken before Return";
     }
     ASSERT_TRUE(luGdkKey(text, WXK_RETURN));
-    ASSERT_TRUE(luRunEventLoopUntil([&] { return fixture->GetValue() == 211u; }, 2000)) << fixture->GetValue();
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return fixture->GetValue() == 211u; }, 2000))
+        << fixture->GetValue();
     EXPECT_EQ(std::vector<wxString>{"Fixture ID"}, object->m_NotifiedKeys) << "one edit, told once";
 
     // The arrows step on and keep the editor open; Escape takes nothing.
@@ -223,7 +226,8 @@ TEST_F(NumberEditing, ChangesFromElsewhereLeaveTheEditedRowAlone)
     Type(text, "0");
     EXPECT_EQ("300", text->GetValue()) << "the next digit is not lost";
     ASSERT_TRUE(luGdkKey(text, WXK_RETURN));
-    ASSERT_TRUE(luRunEventLoopUntil([&] { return fixture->GetValue() == 300u; }, 2000)) << fixture->GetValue();
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return fixture->GetValue() == 300u; }, 2000))
+        << fixture->GetValue();
     ASSERT_TRUE(WaitForRebuild()) << "the rebuild that waited runs once the edit is over";
     const std::string said = messages.Stop();
     EXPECT_EQ("", luToolkitMessages::Complaints(said));
@@ -334,7 +338,8 @@ TEST_F(NumberEditing, ValueChangedDuringAnEditShowsWhenTheEditIsCancelled)
     EXPECT_EQ("7", text->GetValue());
     EXPECT_EQ(5, grid->GetPropertyByName("Level")->GetValue().GetLong()) << "the row waits while edited";
     ASSERT_TRUE(luGdkKey(text, WXK_ESCAPE));
-    EXPECT_TRUE(luRunEventLoopUntil([&] { return grid->GetPropertyByName("Level")->GetValue().GetLong() == 42; }, 2000))
+    EXPECT_TRUE(luRunEventLoopUntil(
+        [&] { return grid->GetPropertyByName("Level")->GetValue().GetLong() == 42; }, 2000))
         << grid->GetPropertyByName("Level")->GetValueAsString();
     EXPECT_EQ(42, level->GetValue());
 }

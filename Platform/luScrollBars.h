@@ -13,4 +13,9 @@ public:
     // side or below without searching for it. Nothing for a window that
     // does not scroll.
     static void ShowBesideContent(wxWindow* window);
+    // The width at the right end of the window's content that its
+    // vertical overlay scroll bar covers when it shows (it widens under the
+    // pointer); 0 when the bars take a room of their own or the window
+    // does not scroll.
+    static int OverlayWidth(wxWindow* window);
 };

@@ -213,6 +213,12 @@ template <typename T> void luBaseIntProperty<T>::UseSpinEditor(wxPGProperty* ite
     item->SetEditor(luSpinTextEditor::Get());
     // The unsigned item shows its 32 bits unsigned: a long holds them.
     luSpinTextEditor::SetRange(item, static_cast<long>(m_Min), static_cast<long>(m_Max));
+    UseTextRules(item, 10);
+}
+
+template <typename T> void luBaseIntProperty<T>::UseTextRules(wxPGProperty* item, int base) const
+{
+    luSpinTextEditor::SetTextRules(item, base, static_cast<int64_t>(m_Min) < 0);
 }
 
 template <typename T> void luBaseIntProperty<T>::SaveToXml(wxXmlNode* categoryElement)

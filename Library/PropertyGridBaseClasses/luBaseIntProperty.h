@@ -62,6 +62,10 @@ public:
     // The number editor with its step arrows (luSpinTextEditor), stepping
     // within the property's range.
     void UseSpinEditor(wxPGProperty* item) const;
+    // The characters the item's text takes: digits of the base, and a
+    // minus sign where the range goes below zero (the spin editor sets
+    // them for base 10).
+    void UseTextRules(wxPGProperty* item, int base) const;
 
 protected:
     // An empty property, so that it can be created by its class name.

@@ -104,6 +104,31 @@ bool luPropertyGrid::IsObjectShown(const luObjectWithProperties* object) const
     return m_ShownSet.count(object) != 0;
 }
 
+wxPGProperty* luPropertyGrid::GetEditedItem() const
+{
+    wxPGProperty* selected = GetSelection();
+    if (!selected || !GetEditorControl())
+        return nullptr;
+    return IsEditorFocused() || IsEditorsValueModified() ? selected : nullptr;
+}
+
+bool luPropertyGrid::TouchesEditedItem(const wxPGProperty* item, const wxPGProperty* edited)
+{
+    if (!item || !edited)
+        return false;
+    for (const wxPGProperty* up = edited; up; up = up->GetParent())
+    {
+        if (up == item)
+            return true;
+    }
+    for (const wxPGProperty* up = item->GetParent(); up; up = up->GetParent())
+    {
+        if (up == edited)
+            return true;
+    }
+    return false;
+}
+
 bool luPropertyGrid::HoldsItem(const wxPGProperty* item) const
 {
     if (!item)
@@ -285,6 +310,7 @@ void luPropertyGrid::UpdateValues(luObjectWithProperties* object)
     // until the event is done; they are not visited again.
     std::unordered_set<const wxPGProperty*> removed;
     wxPGProperty* lastKept = nullptr;
+    const wxPGProperty* edited = GetEditedItem();
     auto it = GetIterator(wxPG_ITERATE_ALL);
     while (!it.AtEnd())
     {
@@ -300,7 +326,7 @@ void luPropertyGrid::UpdateValues(luObjectWithProperties* object)
         if (property || fixedChild)
         {
             // The fixed children of an aggregate item cannot be removed alone.
-            if (property)
+            if (property && !TouchesEditedItem(item, edited))
                 property->UpdateGridProperty(item);
             lastKept = item;
             it.Next();
@@ -332,9 +358,18 @@ void luPropertyGrid::RefreshChangedValues()
     // object whose value changed (hundreds of objects just made by a peer
     // held the window for seconds).
     bool changed = false;
+    // The row being edited keeps the user's text and caret: it shows the
+    // objects' value once the edit ends (a rebuild, or the next change).
+    const wxPGProperty* edited = GetEditedItem();
+    m_EditedRowBehind = false;
     for (auto it = GetIterator(wxPG_ITERATE_NORMAL); !it.AtEnd(); it.Next())
     {
         wxPGProperty* item = it.GetProperty();
+        if (TouchesEditedItem(item, edited))
+        {
+            m_EditedRowBehind = true;
+            continue;
+        }
         const wxString key = item->GetName();
         luProperty* reference = nullptr;
         bool differing = false;
@@ -544,7 +579,12 @@ void luPropertyGrid::OnTimer(wxTimerEvent&)
         ++m_TicksSinceRebuild;
     if (m_LayoutRebuildPending && m_TicksSinceRebuild >= kLayoutTicksWhenMany)
         m_RebuildPending = true;
-    if (m_RebuildPending)
+    // A rebuild would close the editor the user is typing in, and the
+    // toolkit would take the half-typed text as the row's value on its way
+    // out: it waits until the edit ends (Return, Escape or another row).
+    // Meanwhile the other rows show what the objects hold.
+    const bool editing = m_RebuildPending && GetEditedItem();
+    if (m_RebuildPending && !editing)
     {
         m_RebuildPending = false;
         m_LayoutRebuildPending = false;
@@ -563,9 +603,11 @@ void luPropertyGrid::OnTimer(wxTimerEvent&)
             m_RefreshTimer.Stop();
         return;
     }
+    const bool editEnded = m_EditedRowBehind && !GetEditedItem();
     for (luObjectWithProperties* object : m_Objects)
     {
-        if (object->IsModified() && object->GetChangeSource() != static_cast<void*>(this))
+        if (editing || editEnded ||
+            (object->IsModified() && object->GetChangeSource() != static_cast<void*>(this)))
         {
             RefreshChangedValues();
             return;

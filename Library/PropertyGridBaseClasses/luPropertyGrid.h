@@ -80,6 +80,12 @@ public:
     // are shown or a rebuild is pending.
     bool IsWatching() const { return m_RefreshTimer.IsRunning(); }
     bool IsApplyingEdit() const { return m_ApplyingEdit; }
+    // The row the user is editing: the selected row while its editor holds
+    // the keyboard focus or a text that differs from the row's value. Null
+    // when there is none. Received data never takes that row, its text or
+    // its caret away: a rebuild waits until the edit ends, and the values
+    // of the other rows are written meanwhile.
+    wxPGProperty* GetEditedItem() const;
 
     // False between the removal of a shown object and the next rebuild:
     // the items may still belong to an object that is gone, so rows that
@@ -123,12 +129,16 @@ protected:
     bool m_RefreshEnabled = false;
     wxString m_EditableState;
     bool m_ItemsStale = false;
+    // A refresh passed over the row being edited: once the edit ends, the
+    // row is compared with the objects again.
+    bool m_EditedRowBehind = false;
 
-private:
-    void Register();
     // Marks the items for a rebuild on the next timer event and wakes the
     // timer.
     void RequestRebuild();
+
+private:
+    void Register();
     void SetExpandedState(wxPropertyGridEvent& event, bool expanded);
     // Creates the item of one property and applies its flags; null when the
     // property makes no item.
@@ -144,6 +154,8 @@ private:
     // the item, with its read-only and hidden flags; true when what the
     // item shows changed.
     bool ShowCommonValue(wxPGProperty* item, luProperty* reference);
+    // Whether the item is the edited row, one of its parents or children.
+    static bool TouchesEditedItem(const wxPGProperty* item, const wxPGProperty* edited);
 
     wxDECLARE_DYNAMIC_CLASS(luPropertyGrid);
     wxDECLARE_EVENT_TABLE();

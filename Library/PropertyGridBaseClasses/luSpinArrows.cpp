@@ -6,8 +6,10 @@
 
 #include <algorithm>
 
-luSpinArrows::luSpinArrows(wxWindow* parent, const wxPoint& position, const wxSize& size)
-    : wxWindow(parent, wxID_ANY, position, size, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE, "spinArrows")
+luSpinArrows::luSpinArrows(wxWindow* parent, const wxPoint& position, const wxSize& size, int clearRight,
+                           const wxColour& clearColour)
+    : wxWindow(parent, wxID_ANY, position, size, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE, "spinArrows"),
+      m_ClearRight(std::max(0, clearRight)), m_ClearColour(clearColour)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &luSpinArrows::OnPaint, this);
@@ -16,17 +18,29 @@ luSpinArrows::luSpinArrows(wxWindow* parent, const wxPoint& position, const wxSi
     Bind(wxEVT_LEFT_DCLICK, &luSpinArrows::OnPress, this);
 }
 
-wxEventType luSpinArrows::StepAt(int y) const
+wxRect luSpinArrows::GetArrowsRect() const
 {
-    return y < GetClientSize().y / 2 ? wxEVT_SCROLL_LINEUP : wxEVT_SCROLL_LINEDOWN;
+    const wxSize size = GetClientSize();
+    return wxRect(0, 0, std::max(0, size.x - m_ClearRight), size.y);
+}
+
+wxEventType luSpinArrows::StepAt(const wxPoint& point) const
+{
+    if (point.x >= GetArrowsRect().GetRight() + 1)
+        return wxEVT_NULL;
+    return point.y < GetClientSize().y / 2 ? wxEVT_SCROLL_LINEUP : wxEVT_SCROLL_LINEDOWN;
 }
 
 void luSpinArrows::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
-    const wxSize size = GetClientSize();
-    dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+    const wxSize whole = GetClientSize();
+    const wxSize size = GetArrowsRect().GetSize();
+    dc.SetBackground(wxBrush(m_ClearColour.IsOk() ? m_ClearColour : GetParent()->GetBackgroundColour()));
     dc.Clear();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+    dc.DrawRectangle(0, 0, size.x, whole.y);
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(wxSystemSettings::GetColour(IsEnabled() ? wxSYS_COLOUR_BTNTEXT : wxSYS_COLOUR_GRAYTEXT)));
     const int middle = size.y / 2;
@@ -40,7 +54,10 @@ void luSpinArrows::OnPaint(wxPaintEvent&)
 
 void luSpinArrows::OnPress(wxMouseEvent& event)
 {
-    wxSpinEvent step(StepAt(event.GetY()), GetId());
+    const wxEventType type = StepAt(event.GetPosition());
+    if (type == wxEVT_NULL)
+        return;
+    wxSpinEvent step(type, GetId());
     step.SetEventObject(this);
     GetEventHandler()->ProcessEvent(step);
 }

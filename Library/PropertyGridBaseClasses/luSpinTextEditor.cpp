@@ -1,6 +1,7 @@
 #include "Library/PropertyGridBaseClasses/luSpinTextEditor.h"
 
 #include "Library/PropertyGridBaseClasses/luSpinArrows.h"
+#include "Platform/luScrollBars.h"
 
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace
 {
@@ -37,11 +39,43 @@ void luSpinTextEditor::SetRange(wxPGProperty* item, long min, long max)
 
 long luSpinTextEditor::StepFrom(const wxString& text, long fallback, long min, long max, long steps)
 {
+    if (min > max)
+        std::swap(min, max);
     long long number = 0;
     if (!text.Strip(wxString::both).ToLongLong(&number, 10))
         number = fallback;
-    number += steps;
+    // A step past the ends of a long long stops there: the range clamps it
+    // all the same, and the sum must not overflow.
+    if (steps > 0 && number > LLONG_MAX - steps)
+        number = LLONG_MAX;
+    else if (steps < 0 && number < LLONG_MIN - steps)
+        number = LLONG_MIN;
+    else
+        number += steps;
     return static_cast<long>(std::clamp<long long>(number, min, max));
+}
+
+long luSpinTextEditor::StepsOfKey(const wxKeyEvent& key)
+{
+    if (key.GetModifiers() != wxMOD_NONE)
+        return 0;
+    switch (key.GetKeyCode())
+    {
+    case WXK_UP:
+    case WXK_NUMPAD_UP:
+        return 1;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN:
+        return -1;
+    case WXK_PAGEUP:
+    case WXK_NUMPAD_PAGEUP:
+        return 10;
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_PAGEDOWN:
+        return -10;
+    default:
+        return 0;
+    }
 }
 
 bool luSpinTextEditor::OnEvent(wxPropertyGrid* grid, wxPGProperty* property, wxWindow* primary,
@@ -54,55 +88,33 @@ bool luSpinTextEditor::OnEvent(wxPropertyGrid* grid, wxPGProperty* property, wxW
     else if (type == wxEVT_SCROLL_LINEDOWN)
         steps = -1;
     else if (type == wxEVT_KEY_DOWN)
-    {
-        auto& key = static_cast<wxKeyEvent&>(event);
-        if (key.GetModifiers() == wxMOD_NONE)
-        {
-            switch (key.GetKeyCode())
-            {
-            case WXK_UP:
-            case WXK_NUMPAD_UP:
-                steps = 1;
-                break;
-            case WXK_DOWN:
-            case WXK_NUMPAD_DOWN:
-                steps = -1;
-                break;
-            case WXK_PAGEUP:
-            case WXK_NUMPAD_PAGEUP:
-                steps = 10;
-                break;
-            case WXK_PAGEDOWN:
-            case WXK_NUMPAD_PAGEDOWN:
-                steps = -10;
-                break;
-            default:
-                break;
-            }
-        }
-    }
+        steps = StepsOfKey(static_cast<wxKeyEvent&>(event));
     // The stock spin editor's own handling is not used: it would ask the
     // arrows for a spin button's count of steps, and wraps past the ends
     // of an item without a range.
     if (steps == 0 || !grid || !property)
         return wxPGTextCtrlEditor::OnEvent(grid, property, primary, event);
     wxTextCtrl* text = wxDynamicCast(grid->GetEditorControl(), wxTextCtrl);
+    if (!text)
+        return false;
     const long min = RangeEnd(property, kMinAttribute, LONG_MIN);
     const long max = RangeEnd(property, kMaxAttribute, LONG_MAX);
-    const wxString shown = text ? text->GetValue() : property->GetValueAsString(wxPG_FULL_VALUE);
+    const wxString shown = text->GetValue();
     const long fallback = property->GetValue().IsNull() ? min : property->GetValue().GetLong();
     long long before = 0;
     const bool hadNumber = shown.Strip(wxString::both).ToLongLong(&before, 10);
     const long value = StepFrom(shown, fallback, min, max, steps);
-    // At an end: nothing changes and nothing is sent.
+    // At an end: nothing changes.
     if (hadNumber && value == before)
         return false;
-    if (text)
-    {
-        text->ChangeValue(wxString::Format("%ld", value));
-        text->SetInsertionPointEnd();
-    }
-    return true;
+    // A step changes the text only, as typing does: the number is taken on
+    // Return or when the row is left, and Escape puts the row's number back.
+    // Taking each step at once sent every number on the way to the device,
+    // and the rebuild that followed closed the editor under the next key.
+    text->ChangeValue(wxString::Format("%ld", value));
+    text->SetInsertionPointEnd();
+    grid->EditorsValueWasModified();
+    return false;
 }
 
 wxString luSpinTextEditor::GetName() const
@@ -118,22 +130,51 @@ int luSpinTextEditor::ArrowsWidth(const wxSize& size)
 wxPGWindowList luSpinTextEditor::CreateControls(wxPropertyGrid* grid, wxPGProperty* property,
                                                 const wxPoint& position, const wxSize& size) const
 {
-    const int arrowsWidth = ArrowsWidth(size);
-    const wxSize textSize(std::max(1, size.x - arrowsWidth - kGap), size.y);
+    // The arrows stay clear of the grid's overlay scroll bar, which lies
+    // over the right end of the rows once it shows.
+    const int clearRight = std::min(luScrollBars::OverlayWidth(grid), size.x / 3);
+    const int arrowsWidth = ArrowsWidth(wxSize(size.x - clearRight, size.y));
+    const int secondaryWidth = arrowsWidth + clearRight;
+    const wxSize textSize(std::max(1, size.x - secondaryWidth - kGap), size.y);
     wxWindow* text = wxPGTextCtrlEditor::CreateControls(grid, property, position, textSize).m_primary;
     if (text)
     {
-        // Digits only, and a minus sign where the range goes below zero.
-        wxTextValidator digits(wxFILTER_INCLUDE_CHAR_LIST);
-        digits.SetCharIncludes(RangeEnd(property, kMinAttribute, LONG_MIN) < 0 ? "0123456789-" : "0123456789");
-        text->SetValidator(digits);
+        // The rules of the row being opened (the grid gives the text the
+        // row's own validator after this, see SetTextRules). The keys that
+        // step go no further than the grid: the text's own handling of Up
+        // and Down would move the keyboard focus out of the editor.
+        text->SetValidator(TextRules(10, RangeEnd(property, kMinAttribute, LONG_MIN) < 0));
+        text->Bind(wxEVT_KEY_DOWN, [](wxKeyEvent& key) { key.Skip(StepsOfKey(key) == 0); });
     }
     if (!text || arrowsWidth == 0)
         return wxPGWindowList(text);
-    luSpinArrows* arrows = new luSpinArrows(grid->GetPanel(), wxPoint(position.x + size.x - arrowsWidth, position.y),
-                                            wxSize(arrowsWidth, size.y));
+    luSpinArrows* arrows =
+        new luSpinArrows(grid->GetPanel(), wxPoint(position.x + size.x - secondaryWidth, position.y),
+                         wxSize(secondaryWidth, size.y), clearRight, grid->GetCellBackgroundColour());
     arrows->Enable(property->IsEnabled());
     return wxPGWindowList(text, arrows);
+}
+
+wxTextValidator luSpinTextEditor::TextRules(int base, bool negative)
+{
+    wxString characters = "0123456789";
+    if (base == 16)
+        characters += "ABCDEFabcdef";
+    if (negative)
+        characters += "-";
+    wxTextValidator rules(wxFILTER_INCLUDE_CHAR_LIST);
+    rules.SetCharIncludes(characters);
+    return rules;
+}
+
+void luSpinTextEditor::SetTextRules(wxPGProperty* item, int base, bool negative)
+{
+    // An item without a validator of its own gets the one its class
+    // shares among all its items, made for the base of the first item
+    // that asked: the hexadecimal rows then took decimal digits only, or
+    // the decimal rows hexadecimal ones, whichever row was edited first.
+    if (item)
+        item->SetValidator(TextRules(base, negative));
 }
 
 wxPGEditor* luSpinTextEditor::Get()

@@ -18,6 +18,8 @@ wxPGProperty* luUIntProperty::AddPropertyToPropertyGrid(luPropertyGrid* grid)
     // A spin control steps in decimal only.
     if (m_Base == 10)
         UseSpinEditor(item);
+    else
+        UseTextRules(item, m_Base);
     if (grid)
         grid->Append(item);
     return item;

@@ -56,14 +56,26 @@ void poPropertyGridWithPool::ShowSelectedObjects()
 {
     m_Suspended = false;
     m_SelectionMissed = false;
-    ClearObjects();
-    if (!m_Pool)
-        return;
-    for (luObjectWithProperties* object : *m_Pool->GetList())
+    luObjectList selected;
+    if (m_Pool)
     {
-        if (object->IsSelected())
-            AddObject(object);
+        for (luObjectWithProperties* object : *m_Pool->GetList())
+        {
+            if (object->IsSelected())
+                selected.push_back(object);
+        }
     }
+    // The same objects as before: their rows are built again at a tick,
+    // which waits while the user edits one of them, rather than cleared at
+    // once under the editor (received data ends bulk changes all the time).
+    if (!selected.empty() && selected == GetShownObjects())
+    {
+        RequestRebuild();
+        return;
+    }
+    ClearObjects();
+    for (luObjectWithProperties* object : selected)
+        AddObject(object);
 }
 
 void poPropertyGridWithPool::OnPoolChanged(wxCommandEvent& event)

@@ -69,6 +69,8 @@ wxPGProperty* poRdmReadingProperty::AddPropertyToPropertyGrid(luPropertyGrid* gr
     item->SetAttribute(wxPG_UINT_BASE, static_cast<long>(m_Base));
     if (m_Base == 10)
         UseSpinEditor(item);
+    else
+        UseTextRules(item, m_Base);
     if (grid)
         grid->Append(item);
     return item;

@@ -196,9 +196,9 @@ TEST_F(RdmDeviceGrid, EditingTheAddressLeavesTheToolkitQuiet)
 }
 
 // Stepping the address of a device at 510 with the up arrow and the Up
-// key stops at 512: the device is asked for 511 and 512 and never for a
-// number past the end (which the row would wrap round to 0). Letters and
-// signs typed into the field are not taken.
+// key stops at 512: the steps change the field only, and Return asks the
+// device for 512, never for a number past the end (which the row would
+// wrap round to 0). Letters and signs typed into the field are not taken.
 TEST_F(RdmDeviceGrid, SteppingTheAddressStopsAtTheHighestAndTakesOnlyDigits)
 {
     responder.EquipFully();
@@ -223,9 +223,9 @@ TEST_F(RdmDeviceGrid, SteppingTheAddressStopsAtTheHighestAndTakesOnlyDigits)
     struct Step
     {
         const char* how;
-        unsigned expected;
+        const char* expected;
     };
-    const Step steps[] = {{"arrow", 511}, {"arrow", 512}, {"arrow", 512}, {"arrow", 512}, {"key", 512}};
+    const Step steps[] = {{"arrow", "511"}, {"arrow", "512"}, {"arrow", "512"}, {"arrow", "512"}, {"key", "512"}};
     for (const Step& step : steps)
     {
         SCOPED_TRACE(step.how);
@@ -236,13 +236,77 @@ TEST_F(RdmDeviceGrid, SteppingTheAddressStopsAtTheHighestAndTakesOnlyDigits)
             ASSERT_TRUE(luGdkKey(text, WXK_UP));
         luProcessPendingEvents();
         Load();
-        EXPECT_EQ(step.expected, device->GetDmxAddress());
-        EXPECT_EQ(step.expected, responder.m_Root.m_StartAddress);
+        EXPECT_EQ(step.expected, text->GetValue());
+        EXPECT_EQ(510u, device->GetDmxAddress()) << "a step is not sent before Return";
+        EXPECT_EQ(510, responder.m_Root.m_StartAddress);
     }
+    ASSERT_TRUE(luGdkKey(text, WXK_RETURN));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return device->GetDmxAddress() == 512u; }, 2000))
+        << device->GetDmxAddress();
+    Load();
+    EXPECT_EQ(512, responder.m_Root.m_StartAddress);
+    ASSERT_EQ(text, grid->GetEditorControl());
     ASSERT_TRUE(luGdkClick(text));
     text->SelectAll();
     for (const int key : {'4', 'x', '-', '9', '.', '7'})
         ASSERT_TRUE(luGdkKey(text, key));
     EXPECT_EQ("497", text->GetValue());
     ASSERT_TRUE(luGdkKey(text, WXK_ESCAPE));
+}
+
+// Replies that come in while the address is typed (sensor readings asked
+// for again and again) leave the editor, its text and its caret alone: the
+// device is told nothing until Return, and then the number typed whole.
+// The toolkit writes no complaint meanwhile.
+TEST_F(RdmDeviceGrid, RepliesWhileTheAddressIsTypedTakeNothingFromTheEditor)
+{
+    responder.EquipFully();
+    responder.m_Root.m_StartAddress = 17;
+    Load();
+    ASSERT_EQ(17u, device->GetDmxAddress());
+    device->SetSelected(true, false, 0);
+    ASSERT_TRUE(WaitForRebuild());
+    luToolkitMessages messages;
+    wxPGProperty* row = ExpectRow("InfoAddress");
+    ASSERT_NE(nullptr, row);
+    const wxRect rect = grid->GetPropertyRect(row, row);
+    const wxPoint value(grid->GetSplitterPosition() + 12,
+                        grid->CalcScrolledPosition(rect.GetPosition()).y + rect.height / 2);
+    ASSERT_TRUE(luGdkClick(grid, value));
+    ASSERT_TRUE(luRunEventLoopUntil(
+        [&] { return grid->GetEditorControl() && grid->GetEditorControl()->IsShownOnScreen(); }, 2000));
+    wxTextCtrl* text = wxDynamicCast(grid->GetEditorControl(), wxTextCtrl);
+    ASSERT_NE(nullptr, text);
+    ASSERT_TRUE(luGdkClick(text));
+    text->SelectAll();
+    for (const int key : {'3', '0'})
+        ASSERT_TRUE(luGdkKey(text, key));
+    for (int reply = 0; reply < 5; ++reply)
+    {
+        SCOPED_TRACE(reply);
+        const uint8_t sensor = static_cast<uint8_t>(reply % 2);
+        ASSERT_TRUE(device->SendGet(0x0201, &sensor, 1));
+        Load();
+        // The grid's ticks pass: the rebuild the reply asked for waits.
+        luRunEventLoopUntil([] { return false; }, 250);
+        ASSERT_EQ(text, grid->GetEditorControl()) << "the editor stays open";
+        EXPECT_EQ("30", text->GetValue());
+        EXPECT_EQ(2, text->GetInsertionPoint());
+        EXPECT_EQ(17u, device->GetDmxAddress());
+        EXPECT_EQ(17, responder.m_Root.m_StartAddress) << "the device is told nothing";
+    }
+    ASSERT_TRUE(luGdkKey(text, '0'));
+    EXPECT_EQ("300", text->GetValue()) << "the next digit is not lost";
+    ASSERT_TRUE(luGdkKey(text, WXK_RETURN));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return device->GetDmxAddress() == 300u; }, 2000))
+        << device->GetDmxAddress();
+    Load();
+    EXPECT_EQ(300, responder.m_Root.m_StartAddress);
+    ASSERT_TRUE(WaitForRebuild());
+    const std::string said = messages.Stop();
+    size_t criticals = 0;
+    for (size_t at = said.find("Gtk-CRITICAL"); at != std::string::npos; at = said.find("Gtk-CRITICAL", at + 1))
+        ++criticals;
+    RecordProperty("GtkCriticalLines", static_cast<int>(criticals));
+    EXPECT_EQ(0u, criticals) << said;
 }

@@ -419,7 +419,7 @@ void poBurstLog::Add(const wxString& message, luObjectWithProperties* sender, co
             // The first warning a flood would count begins it, and may
             // itself be on what was there before.
             throttle.NoteCounted();
-            beforeFlood = throttle.MetBeforeFlood(sender, cause);
+            beforeFlood = throttle.LendBeforeFlood(sender, cause);
         }
         if (!named && beforeFlood)
         {

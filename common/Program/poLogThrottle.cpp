@@ -149,10 +149,9 @@ poLogThrottle::Cause poLogThrottle::NoteCause(const luObjectWithProperties* obje
     return cause;
 }
 
-bool poLogThrottle::MetBeforeFlood(const luObjectWithProperties* object,
-                                   const std::vector<uint32_t>& senders) const
+bool poLogThrottle::LendBeforeFlood(const luObjectWithProperties* object, const std::vector<uint32_t>& senders)
 {
-    return m_InFlood && m_History.MetBefore(object, senders, m_FloodStart);
+    return m_InFlood && m_History.LendBefore(object, senders, m_FloodStart, poCreationBound::Now());
 }
 
 void poLogThrottle::NoteCounted()

@@ -101,8 +101,9 @@ public:
     void NoteCounted();
     bool IsInFlood() const { return m_InFlood; }
     // Whether the object or one of the senders was met before the flood
-    // began (false when there is none).
-    bool MetBeforeFlood(const luObjectWithProperties* object, const std::vector<uint32_t>& senders) const;
+    // began and may still tell a cause from it this minute (false when
+    // there is none); each that does has told one more.
+    bool LendBeforeFlood(const luObjectWithProperties* object, const std::vector<uint32_t>& senders);
 
     // A line taken by no lane, to be named later with the sender's name and
     // type as they are now; false when kHeldMost wait already.

@@ -2,10 +2,21 @@
 
 #include <iterator>
 
-bool poLogThrottleHistory::Table::MetBefore(uint64_t key, int64_t before) const
+bool poLogThrottleHistory::Table::Lend(uint64_t key, int64_t before, int64_t now)
 {
     const auto found = m_Met.find(key);
-    return found != m_Met.end() && found->second.m_First < before;
+    if (found == m_Met.end() || found->second.m_First >= before)
+        return false;
+    Met& met = found->second;
+    if (met.m_Lent == 0 || now < met.m_LentSince || now - met.m_LentSince >= kLendMilliseconds)
+    {
+        met.m_Lent = 0;
+        met.m_LentSince = now;
+    }
+    if (met.m_Lent >= kLentPerMinute)
+        return false;
+    ++met.m_Lent;
+    return true;
 }
 
 void poLogThrottleHistory::Table::See(uint64_t key, int64_t now, bool inFlood)
@@ -45,7 +56,7 @@ bool poLogThrottleHistory::Note(const void* object, const std::vector<uint32_t>&
         Clear();
     m_Latest = now;
     const uint64_t objectKey = reinterpret_cast<uintptr_t>(object);
-    const bool before = inFlood && MetBefore(object, senders, floodStart);
+    const bool before = inFlood && LendBefore(object, senders, floodStart, now);
     if (object)
         m_Objects.See(objectKey, now, inFlood);
     for (uint32_t sender : senders)
@@ -56,17 +67,18 @@ bool poLogThrottleHistory::Note(const void* object, const std::vector<uint32_t>&
     return before;
 }
 
-bool poLogThrottleHistory::MetBefore(const void* object, const std::vector<uint32_t>& senders,
-                                     int64_t then) const
+bool poLogThrottleHistory::LendBefore(const void* object, const std::vector<uint32_t>& senders, int64_t then,
+                                      int64_t now)
 {
-    if (object && m_Objects.MetBefore(reinterpret_cast<uintptr_t>(object), then))
-        return true;
+    // Every one that tells the cause from the flood has told one more, so
+    // that a flood's own senders soon tell none of its lines.
+    bool before = object && m_Objects.Lend(reinterpret_cast<uintptr_t>(object), then, now);
     for (uint32_t sender : senders)
     {
-        if (sender != 0 && m_Senders.MetBefore(sender, then))
-            return true;
+        if (sender != 0 && m_Senders.Lend(sender, then, now))
+            before = true;
     }
-    return false;
+    return before;
 }
 
 void poLogThrottleHistory::Clear()

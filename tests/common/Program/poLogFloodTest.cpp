@@ -680,3 +680,74 @@ TEST_F(LogFloodFixture, EveryWarningOnWhatCameBeforeAFloodIsNamed)
     EXPECT_LE(MostInOneSecond(), kMostLinesPerSecond);
     ExpectEveryLineHasASender();
 }
+
+// The same flood of conflicts, but from two addresses the log met before
+// the flood began: they first feed universe 299 (detected, then a
+// conflict, both named), then from 4.5 s for 30 s both feed twenty new
+// universes a second. What the flood's own senders met before must not
+// make all of the flood pass for what came before: the second and third
+// senders on universe 60, fed by one console since before the flood, are
+// named within two seconds all the same.
+TEST_F(LogFloodFixture, AFloodFromSendersMetBeforeHidesNoConflictOfWhatCameBefore)
+{
+    const uint32_t kConsole = Address(10, 9, 0, 1);
+    const uint32_t kSecond = Address(10, 9, 0, 2);
+    const uint32_t kThird = Address(10, 9, 0, 3);
+    const uint32_t kFloodA = Address(10, 20, 0, 1);
+    const uint32_t kFloodB = Address(10, 20, 0, 2);
+    std::vector<poUniverse*> flood;
+    poUniverse* sixty = nullptr;
+    poUniverse* early = nullptr;
+    const int64_t t0 = m_Now;
+    Start();
+    Run(t0 + 40000,
+        [&](int64_t now)
+        {
+            const int64_t t = now - t0;
+            if (t % 1000 == 500 && t >= 4500 && t < 34500)
+            {
+                for (int k = 0; k < 20; ++k)
+                {
+                    poUniverse* universe = Received(300 + static_cast<int>(flood.size()), kFloodA);
+                    ASSERT_NE(nullptr, universe);
+                    flood.push_back(universe);
+                }
+                for (poUniverse* universe : flood)
+                {
+                    SendArtNet(universe, kFloodA, 1);
+                    SendArtNet(universe, kFloodB, 2);
+                    universe->OnTick(1000);
+                }
+            }
+            if (t % 1000 != 0)
+                return;
+            poUniverseTimer::AdvanceClock(1000);
+            if (t == 0)
+                sixty = Received(60, kConsole);
+            ASSERT_NE(nullptr, sixty);
+            SendArtNet(sixty, kConsole, 1);
+            if (t == 12000)
+                SendArtNet(sixty, kSecond, 2);
+            if (t >= 21000)
+                SendArtNet(sixty, kThird, 3);
+            sixty->OnTick(1000);
+            if (t == 1000)
+                early = Received(299, kFloodA);
+            if (early && t < 4000)
+            {
+                SendArtNet(early, kFloodA, 1);
+                if (t >= 2000)
+                    SendArtNet(early, kFloodB, 2);
+                early->OnTick(1000);
+            }
+        });
+    Report("a flood from senders met before, 30 s");
+    ASSERT_NE(nullptr, early);
+    EXPECT_GE(NamedAt(early->GetName(), "WARNING! Multiple Senders", t0), t0) << "met before the flood";
+    ExpectNamedWithinTwoSeconds(sixty->GetName(), "WARNING! Multiple Senders", t0 + 12000, false,
+                                "a second sender on universe 60");
+    ExpectNamedWithinTwoSeconds(sixty->GetName(), "WARNING! Multiple Senders", t0 + 21000, false,
+                                "a third sender on universe 60");
+    EXPECT_LE(MostInOneSecond(), kMostLinesPerSecond);
+    ExpectEveryLineHasASender();
+}

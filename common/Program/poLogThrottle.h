@@ -2,6 +2,7 @@
 
 #include "common/Program/poCauseSenders.h"
 #include "common/Program/poLogThrottleHistory.h"
+#include "Library/PropertyGridBaseClasses/luPoolIndex.h"
 
 #include <wx/string.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 class luObjectWithProperties;
+class luPool;
 
 // The one throttle every log line that received data causes passes (the
 // lines of each kind, poBurstLog; what was refused or dropped,
@@ -52,8 +54,13 @@ class luObjectWithProperties;
 // So a second's lines are at most kBoundPerSecond: the lanes, the counts
 // and one per kind.
 //
+// The objects met before a flood are known by address; the throttle
+// follows the show's pool (g_Pool) and forgets each one that leaves it, so
+// that an object made later at a deleted one's address is not taken for
+// what came before.
+//
 // Times are on poCreationBound::Now's clock. GUI thread only.
-class poLogThrottle
+class poLogThrottle : private luPoolIndex
 {
 public:
     static constexpr int64_t kSecondMilliseconds = 1000;
@@ -126,6 +133,13 @@ public:
 
 private:
     poLogThrottle() = default;
+    ~poLogThrottle() override;
+    void OnEntered(luObjectWithProperties*) override {}
+    void OnLeft(luObjectWithProperties* object) override;
+    void OnCleared() override;
+    // Attaches to the show's pool when it is another than the one followed.
+    void FollowShowPool();
+    void DetachPool();
     void FollowLog();
     void FollowSecond();
     bool Take(size_t& lane, size_t most);
@@ -134,6 +148,7 @@ private:
     // Every lane of the second empty again.
     void ClearLanes();
 
+    luPool* m_Pool = nullptr;
     uint64_t m_LogSerial = 0;
     bool m_Started = false;
     int64_t m_SecondStart = 0;

@@ -43,6 +43,15 @@ void poLogThrottleHistory::Table::See(uint64_t key, int64_t now, bool inFlood)
     m_Met.emplace(key, met);
 }
 
+void poLogThrottleHistory::Table::Forget(uint64_t key)
+{
+    const auto found = m_Met.find(key);
+    if (found == m_Met.end())
+        return;
+    m_Order.erase(found->second.m_Place);
+    m_Met.erase(found);
+}
+
 void poLogThrottleHistory::Table::Clear()
 {
     m_Met.clear();
@@ -79,6 +88,16 @@ bool poLogThrottleHistory::LendBefore(const void* object, const std::vector<uint
             before = true;
     }
     return before;
+}
+
+void poLogThrottleHistory::ForgetObject(const void* object)
+{
+    m_Objects.Forget(reinterpret_cast<uintptr_t>(object));
+}
+
+void poLogThrottleHistory::ForgetObjects()
+{
+    m_Objects.Clear();
 }
 
 void poLogThrottleHistory::Clear()

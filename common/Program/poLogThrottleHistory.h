@@ -45,6 +45,10 @@ public:
     // and may still tell a cause from the flood this minute; each that
     // does has told one more.
     bool LendBefore(const void* object, const std::vector<uint32_t>& senders, int64_t then, int64_t now);
+    // The object left the show and may be deleted: another made at its
+    // address is new.
+    void ForgetObject(const void* object);
+    void ForgetObjects();
     void Clear();
     size_t GetObjectCount() const { return m_Objects.m_Met.size(); }
     size_t GetSenderCount() const { return m_Senders.m_Met.size(); }
@@ -63,6 +67,7 @@ private:
         explicit Table(size_t most) : m_Most(most) {}
         bool Lend(uint64_t key, int64_t before, int64_t now);
         void See(uint64_t key, int64_t now, bool inFlood);
+        void Forget(uint64_t key);
         void Clear();
 
         size_t m_Most;

@@ -5,6 +5,7 @@
 
 #include "common/Program/poBurstLog.h"
 #include "common/Program/poCreationBound.h"
+#include "common/Program/poLogThrottle.h"
 #include "common/PoltraObjects/Network/Models/poVRKSwitch8QM.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Universe/poReceivedUniverses.h"
@@ -750,4 +751,29 @@ TEST_F(LogFloodFixture, AFloodFromSendersMetBeforeHidesNoConflictOfWhatCameBefor
                                 "a third sender on universe 60");
     EXPECT_LE(MostInOneSecond(), kMostLinesPerSecond);
     ExpectEveryLineHasASender();
+}
+
+// An object the log met before a flood that then leaves the show may be
+// deleted, and the flood's next new object made at its address: the log
+// knows objects by address, and must not take that one for what came
+// before. One still in the show is.
+TEST_F(LogFloodFixture, AnObjectThatLeftTheShowIsNotWhatCameBefore)
+{
+    poUniverse* gone = Received(60, Address(10, 9, 0, 1));
+    poUniverse* kept = Received(61, Address(10, 9, 0, 2));
+    ASSERT_NE(nullptr, gone);
+    ASSERT_NE(nullptr, kept);
+    poLogThrottle& throttle = poLogThrottle::Get();
+    throttle.NoteCause(gone, {Address(10, 9, 0, 1)});
+    throttle.NoteCause(kept, {Address(10, 9, 0, 2)});
+    // Taken out and back in, as the allocator hands a deleted object's
+    // address to the next one made.
+    m_Pool.Remove(gone, true, false, false);
+    m_Now += 1000;
+    throttle.NoteCounted();
+    ASSERT_TRUE(m_Pool.Add(gone, true));
+    m_Now += 100;
+    EXPECT_FALSE(throttle.NoteCause(gone, {Address(10, 20, 0, 1)}).m_BeforeFlood)
+        << "a new object at the address of one that left";
+    EXPECT_TRUE(throttle.NoteCause(kept, {Address(10, 20, 0, 2)}).m_BeforeFlood);
 }

@@ -396,7 +396,7 @@ void poBurstLog::Add(const wxString& message, luObjectWithProperties* sender, co
         m_Named = 0;
     }
     poLogThrottle& throttle = poLogThrottle::Get();
-    const poLogThrottle::Cause known = throttle.NoteCause(sender, cause);
+    const poLogThrottle::Cause known = throttle.NoteCause(sender, cause, m_Options.m_NewSendersInBurst);
     // A warning on what was there before the flood began: raised once, so
     // never lost to the flood.
     bool beforeFlood = m_Options.m_NewSendersInBurst && known.m_BeforeFlood;

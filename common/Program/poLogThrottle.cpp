@@ -177,7 +177,7 @@ void poLogThrottle::FollowFlood(int64_t now)
 }
 
 poLogThrottle::Cause poLogThrottle::NoteCause(const luObjectWithProperties* object,
-                                              const std::vector<uint32_t>& senders)
+                                              const std::vector<uint32_t>& senders, bool warning)
 {
     FollowLog();
     const int64_t now = poCreationBound::Now();
@@ -185,11 +185,12 @@ poLogThrottle::Cause poLogThrottle::NoteCause(const luObjectWithProperties* obje
     FollowShowPool();
     Cause cause;
     cause.m_Novelty = m_Senders.Note(senders, now);
-    cause.m_BeforeFlood = m_History.Note(object, senders, now, m_InFlood, m_FloodStart);
+    cause.m_BeforeFlood = m_History.Note(object, senders, now, m_InFlood, m_FloodStart, warning);
     return cause;
 }
 
-bool poLogThrottle::LendBeforeFlood(const luObjectWithProperties* object, const std::vector<uint32_t>& senders)
+bool poLogThrottle::LendBeforeFlood(const luObjectWithProperties* object,
+                                    const std::vector<uint32_t>& senders)
 {
     FollowShowPool();
     return m_InFlood && m_History.LendBefore(object, senders, m_FloodStart, poCreationBound::Now());

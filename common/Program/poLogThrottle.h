@@ -97,13 +97,15 @@ public:
 
     // What the log knows of a cause: how new its senders are to the causes
     // of the last minute, and whether its object or one of its senders was
-    // met before the flood began. They are remembered from now on.
+    // met before the flood began (asked of a warning only: warning). They
+    // are remembered from now on.
     struct Cause
     {
         poCauseSenders::Novelty m_Novelty = poCauseSenders::kKnown;
         bool m_BeforeFlood = false;
     };
-    Cause NoteCause(const luObjectWithProperties* object, const std::vector<uint32_t>& senders);
+    Cause NoteCause(const luObjectWithProperties* object, const std::vector<uint32_t>& senders,
+                    bool warning = true);
     // A kind counted a line instead of naming it: a flood begins, or goes on.
     void NoteCounted();
     bool IsInFlood() const { return m_InFlood; }

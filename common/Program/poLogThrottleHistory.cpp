@@ -59,13 +59,13 @@ void poLogThrottleHistory::Table::Clear()
 }
 
 bool poLogThrottleHistory::Note(const void* object, const std::vector<uint32_t>& senders, int64_t now,
-                                bool inFlood, int64_t floodStart)
+                                bool inFlood, int64_t floodStart, bool lend)
 {
     if (now < m_Latest)
         Clear();
     m_Latest = now;
     const uint64_t objectKey = reinterpret_cast<uintptr_t>(object);
-    const bool before = inFlood && LendBefore(object, senders, floodStart, now);
+    const bool before = inFlood && lend && LendBefore(object, senders, floodStart, now);
     if (object)
         m_Objects.See(objectKey, now, inFlood);
     for (uint32_t sender : senders)

@@ -38,9 +38,11 @@ public:
 
     // Whether the object or one of the senders was first met before
     // floodStart and may still tell a cause from the flood this minute
-    // (false when not inFlood); then they are noted as met now.
+    // (false when not inFlood, or not asked: lend, so that what a cause
+    // that is no warning takes is not counted); then they are noted as met
+    // now.
     bool Note(const void* object, const std::vector<uint32_t>& senders, int64_t now, bool inFlood,
-              int64_t floodStart);
+              int64_t floodStart, bool lend = true);
     // Whether the object or one of the senders was first met before then
     // and may still tell a cause from the flood this minute; each that
     // does has told one more.

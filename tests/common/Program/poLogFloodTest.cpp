@@ -612,50 +612,55 @@ TEST_F(LogFloodFixture, AStrangersFloodHidesNoConflictOfWhatCameBefore)
     ExpectEveryLineHasASender();
 }
 
-// A second console on 80 universes the network made over a minute before
-// (the console's burst of detections then was a flood that has ended): 80
-// warnings at once on what was there before the flood they begin, more
-// than their lane names in a second. Those that cannot wait in line are
-// counted in lines that name them; the rest are named within the 40 s
-// the line takes; every universe is named, and the log keeps its bound.
-TEST_F(LogFloodFixture, EveryWarningOnWhatCameBeforeAFloodIsNamed)
+// A second console on the universes the network made over a minute before
+// (the console's burst of detections then was a flood that has ended): 80,
+// or 200 (a backup console that sends the whole show), warnings at once on
+// what was there before the flood they begin, more than their lane names
+// in a second. Those that cannot wait in line are counted in lines that
+// name them, though the count lines of the second are gone; the rest are
+// named within the 40 s the line takes; every universe is named, and the
+// log keeps its bound.
+namespace
 {
+void EveryWarningOnWhatCameBeforeAFloodIsNamed(LogFloodFixture& f, int count)
+{
+    SCOPED_TRACE(count);
     const uint32_t kConsole = Address(10, 9, 0, 1);
     const uint32_t kSecond = Address(10, 9, 0, 2);
     std::vector<poUniverse*> universes;
-    for (int n = 0; n < 80; ++n)
+    for (int n = 0; n < count; ++n)
     {
-        universes.push_back(Received(500 + n, kConsole));
+        universes.push_back(f.Received(500 + n, kConsole));
         ASSERT_NE(nullptr, universes.back());
     }
-    const int64_t t0 = m_Now;
+    const int64_t t0 = f.m_Now;
     const int64_t kConflict = 70000;
-    Start();
-    Run(t0 + kConflict + 40000,
-        [&](int64_t now)
-        {
-            const int64_t t = now - t0;
-            if (t % 1000 != 0)
-                return;
-            poUniverseTimer::AdvanceClock(1000);
-            for (poUniverse* universe : universes)
-            {
-                SendArtNet(universe, kConsole, 1);
-                if (t >= kConflict)
-                    SendArtNet(universe, kSecond, 2);
-                universe->OnTick(1000);
-            }
-        });
-    Report("80 warnings at once on universes from before, 40 s");
+    f.Start();
+    f.Run(t0 + kConflict + 40000,
+          [&](int64_t now)
+          {
+              const int64_t t = now - t0;
+              if (t % 1000 != 0)
+                  return;
+              poUniverseTimer::AdvanceClock(1000);
+              for (poUniverse* universe : universes)
+              {
+                  poUniverseFixture::SendArtNet(universe, kConsole, 1);
+                  if (t >= kConflict)
+                      poUniverseFixture::SendArtNet(universe, kSecond, 2);
+                  universe->OnTick(1000);
+              }
+          });
+    f.Report(wxString::Format("%d warnings at once on universes from before, 40 s", count).utf8_str());
     int64_t latest = 0;
     size_t inCounts = 0;
     for (poUniverse* universe : universes)
     {
         SCOPED_TRACE(universe->GetName());
-        int64_t named = NamedAt(universe->GetName(), "WARNING! Multiple Senders", t0 + kConflict);
+        int64_t named = f.NamedAt(universe->GetName(), "WARNING! Multiple Senders", t0 + kConflict);
         if (named < 0)
         {
-            for (const RecordingLog::Written& written : m_Recorded.m_Written)
+            for (const RecordingLog::Written& written : f.m_Recorded.m_Written)
             {
                 const wxString& message = written.m_Entry.m_Message;
                 const int found = message.Find(", among them ");
@@ -673,13 +678,24 @@ TEST_F(LogFloodFixture, EveryWarningOnWhatCameBeforeAFloodIsNamed)
         EXPECT_GE(named, t0 + kConflict) << "named";
         latest = std::max(latest, named - (t0 + kConflict));
     }
-    std::printf("[ flood    ] 80 warnings on universes from before: %zu named in count lines, the last "
+    std::printf("[ flood    ] %d warnings on universes from before: %zu named in count lines, the last "
                 "named after %lld ms\n",
-                inCounts, static_cast<long long>(latest));
+                count, inCounts, static_cast<long long>(latest));
     EXPECT_GT(inCounts, 0u) << "more than can wait in line";
     EXPECT_LE(latest, 40000);
-    EXPECT_LE(MostInOneSecond(), kMostLinesPerSecond);
-    ExpectEveryLineHasASender();
+    EXPECT_LE(f.MostInOneSecond(), kMostLinesPerSecond);
+    f.ExpectEveryLineHasASender();
+}
+} // namespace
+
+TEST_F(LogFloodFixture, EveryWarningOnWhatCameBeforeAFloodIsNamed)
+{
+    EveryWarningOnWhatCameBeforeAFloodIsNamed(*this, 80);
+}
+
+TEST_F(LogFloodFixture, EveryWarningOnAWholeShowFromBeforeAFloodIsNamed)
+{
+    EveryWarningOnWhatCameBeforeAFloodIsNamed(*this, 200);
 }
 
 // The same flood of conflicts, but from two addresses the log met before

@@ -8,6 +8,8 @@
 
 #include <wx/intl.h>
 
+#include <cstddef>
+
 poBurstLog::poBurstLog(const wxString& more, bool alert) : m_More(more), m_Alert(alert)
 {
 }
@@ -217,19 +219,50 @@ bool poBurstLog::SayUnsaid()
     }
     m_SayPending = false;
     const bool one = !m_UnsaidFromMany && !m_UnsaidName.empty();
-    wxString line = one && m_Unsaid == 1 ? m_UnsaidMessage
-                                         : wxString::Format(m_More, static_cast<unsigned long long>(m_Unsaid));
-    // The warnings held back beyond what could wait are named here.
-    if (!(one && m_Unsaid == 1) && !m_UnsaidBeforeFlood.empty())
+    const bool asItself = one && m_Unsaid == 1;
+    // The warnings held back beyond what could wait are named here, as many
+    // as the log's line holds; the rest are counted and named by the next
+    // count line, so that none is cut off the end of this one.
+    size_t names = asItself ? 0 : m_UnsaidBeforeFlood.size();
+    const size_t room = poLog::kMaxMessageLength - wxString(", ...").length();
+    size_t length = wxString::Format(m_More, static_cast<unsigned long long>(m_Unsaid)).length() +
+                    wxString(", among them ").length();
+    for (size_t n = 0; n < names; ++n)
+    {
+        length += (n == 0 ? 0 : 2) + m_UnsaidBeforeFlood[n].length();
+        if (n > 0 && length > room)
+        {
+            names = n;
+            break;
+        }
+    }
+    const size_t carried = asItself ? 0 : m_UnsaidBeforeFlood.size() - names;
+    wxString line = asItself ? m_UnsaidMessage
+                             : wxString::Format(m_More, static_cast<unsigned long long>(m_Unsaid - carried));
+    if (names > 0)
     {
         line += ", among them ";
-        for (size_t n = 0; n < m_UnsaidBeforeFlood.size(); ++n)
+        for (size_t n = 0; n < names; ++n)
             line += (n == 0 ? "" : ", ") + m_UnsaidBeforeFlood[n];
-        if (m_UnsaidBeforeFloodMore)
+        if (m_UnsaidBeforeFloodMore && carried == 0)
             line += ", ...";
     }
     throttle.Write(line, one ? m_UnsaidName : m_Options.m_SummaryName, one ? m_UnsaidType : m_Options.m_SummaryType,
                    m_Alert);
+    if (carried > 0)
+    {
+        m_UnsaidBeforeFlood.erase(m_UnsaidBeforeFlood.begin(),
+                                  m_UnsaidBeforeFlood.begin() + static_cast<std::ptrdiff_t>(names));
+        m_Unsaid = carried;
+        m_UnsaidFrom = nullptr;
+        m_UnsaidFromMany = true;
+        m_UnsaidName.clear();
+        m_UnsaidType.clear();
+        m_UnsaidMessage.clear();
+        // Said at the next tick that has room for a count.
+        m_SayPending = true;
+        return true;
+    }
     m_Unsaid = 0;
     m_UnsaidFrom = nullptr;
     m_UnsaidFromMany = false;
@@ -371,7 +404,9 @@ void poBurstLog::Count(const wxString& message, luObjectWithProperties* sender, 
         m_UnsaidFromMany = true;
     if (beforeFlood && sender)
     {
-        if (m_UnsaidBeforeFlood.size() < kNamedInCount)
+        // A line that could not be said this second names more, so that
+        // none of these warnings, raised once, goes unnamed.
+        if (m_UnsaidBeforeFlood.size() < kNamedInCountMost)
             m_UnsaidBeforeFlood.push_back(sender->GetDisplayString("GenericName"));
         else
             m_UnsaidBeforeFloodMore = true;
@@ -396,7 +431,7 @@ void poBurstLog::Add(const wxString& message, luObjectWithProperties* sender, co
         m_Named = 0;
     }
     poLogThrottle& throttle = poLogThrottle::Get();
-    const poLogThrottle::Cause known = throttle.NoteCause(sender, cause);
+    const poLogThrottle::Cause known = throttle.NoteCause(sender, cause, m_Options.m_NewSendersInBurst);
     // A warning on what was there before the flood began: raised once, so
     // never lost to the flood.
     bool beforeFlood = m_Options.m_NewSendersInBurst && known.m_BeforeFlood;
@@ -419,7 +454,7 @@ void poBurstLog::Add(const wxString& message, luObjectWithProperties* sender, co
             // The first warning a flood would count begins it, and may
             // itself be on what was there before.
             throttle.NoteCounted();
-            beforeFlood = throttle.MetBeforeFlood(sender, cause);
+            beforeFlood = throttle.LendBeforeFlood(sender, cause);
         }
         if (!named && beforeFlood)
         {

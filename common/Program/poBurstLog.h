@@ -45,7 +45,7 @@ class luObjectWithProperties;
 // A warning on what was there before the flood that could not even wait
 // in the throttle's line is named in the count line that counts it
 // ("..., among them Universe 60"); one that names kNamedInCount is said
-// at once when the second has room for it.
+// at once when the second has room for it, else names more until it is.
 //
 // Times are on poCreationBound::Now's clock. GUI thread only. A kind
 // meeting a log other than the one it wrote to starts afresh.
@@ -58,8 +58,12 @@ public:
     static constexpr int64_t kStormCountMilliseconds = 10000;
     // The objects a kind remembers as named this minute.
     static constexpr size_t kObjectsRemembered = 1024;
-    // The warnings on what was there before a flood a count line names.
+    // The warnings on what was there before a flood a count line names
+    // before it is said at once when the second has room for it; while it
+    // waits for a second with room it names up to kNamedInCountMost (a
+    // backup console on the whole show), and only beyond those says "...".
     static constexpr size_t kNamedInCount = 6;
+    static constexpr size_t kNamedInCountMost = 512;
 
     struct Options
     {

@@ -3,6 +3,7 @@
 #include "common/Program/poCreationBound.h"
 #include "common/Program/poGlobals.h"
 #include "common/Program/poLog.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
 
 #include <algorithm>
 
@@ -15,6 +16,44 @@ poLogThrottle& poLogThrottle::Get()
 {
     static poLogThrottle throttle;
     return throttle;
+}
+
+poLogThrottle::~poLogThrottle()
+{
+    DetachPool();
+}
+
+void poLogThrottle::DetachPool()
+{
+    if (m_Pool)
+        m_Pool->DetachIndex(this);
+    m_Pool = nullptr;
+}
+
+void poLogThrottle::FollowShowPool()
+{
+    if (m_Pool == g_Pool)
+        return;
+    // Objects met in another show may be gone.
+    DetachPool();
+    m_History.ForgetObjects();
+    if (!g_Pool)
+        return;
+    m_Pool = g_Pool;
+    m_Pool->AttachIndex(this);
+}
+
+void poLogThrottle::OnLeft(luObjectWithProperties* object)
+{
+    m_History.ForgetObject(object);
+}
+
+void poLogThrottle::OnCleared()
+{
+    // A pool being destroyed clears itself last: let go of it now and meet
+    // the show's pool afresh when next asked.
+    m_History.ForgetObjects();
+    DetachPool();
 }
 
 bool poLogThrottle::IsTechniciansObject(const luObjectWithProperties* object)
@@ -138,21 +177,23 @@ void poLogThrottle::FollowFlood(int64_t now)
 }
 
 poLogThrottle::Cause poLogThrottle::NoteCause(const luObjectWithProperties* object,
-                                              const std::vector<uint32_t>& senders)
+                                              const std::vector<uint32_t>& senders, bool warning)
 {
     FollowLog();
     const int64_t now = poCreationBound::Now();
     FollowFlood(now);
+    FollowShowPool();
     Cause cause;
     cause.m_Novelty = m_Senders.Note(senders, now);
-    cause.m_BeforeFlood = m_History.Note(object, senders, now, m_InFlood, m_FloodStart);
+    cause.m_BeforeFlood = m_History.Note(object, senders, now, m_InFlood, m_FloodStart, warning);
     return cause;
 }
 
-bool poLogThrottle::MetBeforeFlood(const luObjectWithProperties* object,
-                                   const std::vector<uint32_t>& senders) const
+bool poLogThrottle::LendBeforeFlood(const luObjectWithProperties* object,
+                                    const std::vector<uint32_t>& senders)
 {
-    return m_InFlood && m_History.MetBefore(object, senders, m_FloodStart);
+    FollowShowPool();
+    return m_InFlood && m_History.LendBefore(object, senders, m_FloodStart, poCreationBound::Now());
 }
 
 void poLogThrottle::NoteCounted()

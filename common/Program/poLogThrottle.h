@@ -2,6 +2,7 @@
 
 #include "common/Program/poCauseSenders.h"
 #include "common/Program/poLogThrottleHistory.h"
+#include "Library/PropertyGridBaseClasses/luPoolIndex.h"
 
 #include <wx/string.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 class luObjectWithProperties;
+class luPool;
 
 // The one throttle every log line that received data causes passes (the
 // lines of each kind, poBurstLog; what was refused or dropped,
@@ -52,8 +54,13 @@ class luObjectWithProperties;
 // So a second's lines are at most kBoundPerSecond: the lanes, the counts
 // and one per kind.
 //
+// The objects met before a flood are known by address; the throttle
+// follows the show's pool (g_Pool) and forgets each one that leaves it, so
+// that an object made later at a deleted one's address is not taken for
+// what came before.
+//
 // Times are on poCreationBound::Now's clock. GUI thread only.
-class poLogThrottle
+class poLogThrottle : private luPoolIndex
 {
 public:
     static constexpr int64_t kSecondMilliseconds = 1000;
@@ -90,19 +97,22 @@ public:
 
     // What the log knows of a cause: how new its senders are to the causes
     // of the last minute, and whether its object or one of its senders was
-    // met before the flood began. They are remembered from now on.
+    // met before the flood began (asked of a warning only: warning). They
+    // are remembered from now on.
     struct Cause
     {
         poCauseSenders::Novelty m_Novelty = poCauseSenders::kKnown;
         bool m_BeforeFlood = false;
     };
-    Cause NoteCause(const luObjectWithProperties* object, const std::vector<uint32_t>& senders);
+    Cause NoteCause(const luObjectWithProperties* object, const std::vector<uint32_t>& senders,
+                    bool warning = true);
     // A kind counted a line instead of naming it: a flood begins, or goes on.
     void NoteCounted();
     bool IsInFlood() const { return m_InFlood; }
     // Whether the object or one of the senders was met before the flood
-    // began (false when there is none).
-    bool MetBeforeFlood(const luObjectWithProperties* object, const std::vector<uint32_t>& senders) const;
+    // began and may still tell a cause from it this minute (false when
+    // there is none); each that does has told one more.
+    bool LendBeforeFlood(const luObjectWithProperties* object, const std::vector<uint32_t>& senders);
 
     // A line taken by no lane, to be named later with the sender's name and
     // type as they are now; false when kHeldMost wait already.
@@ -125,6 +135,13 @@ public:
 
 private:
     poLogThrottle() = default;
+    ~poLogThrottle() override;
+    void OnEntered(luObjectWithProperties*) override {}
+    void OnLeft(luObjectWithProperties* object) override;
+    void OnCleared() override;
+    // Attaches to the show's pool when it is another than the one followed.
+    void FollowShowPool();
+    void DetachPool();
     void FollowLog();
     void FollowSecond();
     bool Take(size_t& lane, size_t most);
@@ -133,6 +150,7 @@ private:
     // Every lane of the second empty again.
     void ClearLanes();
 
+    luPool* m_Pool = nullptr;
     uint64_t m_LogSerial = 0;
     bool m_Started = false;
     int64_t m_SecondStart = 0;

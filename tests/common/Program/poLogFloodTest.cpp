@@ -5,6 +5,7 @@
 
 #include "common/Program/poBurstLog.h"
 #include "common/Program/poCreationBound.h"
+#include "common/Program/poLogThrottle.h"
 #include "common/PoltraObjects/Network/Models/poVRKSwitch8QM.h"
 #include "common/PoltraObjects/Network/poNetworkItem.h"
 #include "common/PoltraObjects/Universe/poReceivedUniverses.h"
@@ -611,50 +612,55 @@ TEST_F(LogFloodFixture, AStrangersFloodHidesNoConflictOfWhatCameBefore)
     ExpectEveryLineHasASender();
 }
 
-// A second console on 80 universes the network made over a minute before
-// (the console's burst of detections then was a flood that has ended): 80
-// warnings at once on what was there before the flood they begin, more
-// than their lane names in a second. Those that cannot wait in line are
-// counted in lines that name them; the rest are named within the 40 s
-// the line takes; every universe is named, and the log keeps its bound.
-TEST_F(LogFloodFixture, EveryWarningOnWhatCameBeforeAFloodIsNamed)
+// A second console on the universes the network made over a minute before
+// (the console's burst of detections then was a flood that has ended): 80,
+// or 200 (a backup console that sends the whole show), warnings at once on
+// what was there before the flood they begin, more than their lane names
+// in a second. Those that cannot wait in line are counted in lines that
+// name them, though the count lines of the second are gone; the rest are
+// named within the 40 s the line takes; every universe is named, and the
+// log keeps its bound.
+namespace
 {
+void EveryWarningOnWhatCameBeforeAFloodIsNamed(LogFloodFixture& f, int count)
+{
+    SCOPED_TRACE(count);
     const uint32_t kConsole = Address(10, 9, 0, 1);
     const uint32_t kSecond = Address(10, 9, 0, 2);
     std::vector<poUniverse*> universes;
-    for (int n = 0; n < 80; ++n)
+    for (int n = 0; n < count; ++n)
     {
-        universes.push_back(Received(500 + n, kConsole));
+        universes.push_back(f.Received(500 + n, kConsole));
         ASSERT_NE(nullptr, universes.back());
     }
-    const int64_t t0 = m_Now;
+    const int64_t t0 = f.m_Now;
     const int64_t kConflict = 70000;
-    Start();
-    Run(t0 + kConflict + 40000,
-        [&](int64_t now)
-        {
-            const int64_t t = now - t0;
-            if (t % 1000 != 0)
-                return;
-            poUniverseTimer::AdvanceClock(1000);
-            for (poUniverse* universe : universes)
-            {
-                SendArtNet(universe, kConsole, 1);
-                if (t >= kConflict)
-                    SendArtNet(universe, kSecond, 2);
-                universe->OnTick(1000);
-            }
-        });
-    Report("80 warnings at once on universes from before, 40 s");
+    f.Start();
+    f.Run(t0 + kConflict + 40000,
+          [&](int64_t now)
+          {
+              const int64_t t = now - t0;
+              if (t % 1000 != 0)
+                  return;
+              poUniverseTimer::AdvanceClock(1000);
+              for (poUniverse* universe : universes)
+              {
+                  poUniverseFixture::SendArtNet(universe, kConsole, 1);
+                  if (t >= kConflict)
+                      poUniverseFixture::SendArtNet(universe, kSecond, 2);
+                  universe->OnTick(1000);
+              }
+          });
+    f.Report(wxString::Format("%d warnings at once on universes from before, 40 s", count).utf8_str());
     int64_t latest = 0;
     size_t inCounts = 0;
     for (poUniverse* universe : universes)
     {
         SCOPED_TRACE(universe->GetName());
-        int64_t named = NamedAt(universe->GetName(), "WARNING! Multiple Senders", t0 + kConflict);
+        int64_t named = f.NamedAt(universe->GetName(), "WARNING! Multiple Senders", t0 + kConflict);
         if (named < 0)
         {
-            for (const RecordingLog::Written& written : m_Recorded.m_Written)
+            for (const RecordingLog::Written& written : f.m_Recorded.m_Written)
             {
                 const wxString& message = written.m_Entry.m_Message;
                 const int found = message.Find(", among them ");
@@ -672,11 +678,118 @@ TEST_F(LogFloodFixture, EveryWarningOnWhatCameBeforeAFloodIsNamed)
         EXPECT_GE(named, t0 + kConflict) << "named";
         latest = std::max(latest, named - (t0 + kConflict));
     }
-    std::printf("[ flood    ] 80 warnings on universes from before: %zu named in count lines, the last "
+    std::printf("[ flood    ] %d warnings on universes from before: %zu named in count lines, the last "
                 "named after %lld ms\n",
-                inCounts, static_cast<long long>(latest));
+                count, inCounts, static_cast<long long>(latest));
     EXPECT_GT(inCounts, 0u) << "more than can wait in line";
     EXPECT_LE(latest, 40000);
+    EXPECT_LE(f.MostInOneSecond(), kMostLinesPerSecond);
+    f.ExpectEveryLineHasASender();
+}
+} // namespace
+
+TEST_F(LogFloodFixture, EveryWarningOnWhatCameBeforeAFloodIsNamed)
+{
+    EveryWarningOnWhatCameBeforeAFloodIsNamed(*this, 80);
+}
+
+TEST_F(LogFloodFixture, EveryWarningOnAWholeShowFromBeforeAFloodIsNamed)
+{
+    EveryWarningOnWhatCameBeforeAFloodIsNamed(*this, 200);
+}
+
+// The same flood of conflicts, but from two addresses the log met before
+// the flood began: they first feed universe 299 (detected, then a
+// conflict, both named), then from 4.5 s for 30 s both feed twenty new
+// universes a second. What the flood's own senders met before must not
+// make all of the flood pass for what came before: the second and third
+// senders on universe 60, fed by one console since before the flood, are
+// named within two seconds all the same.
+TEST_F(LogFloodFixture, AFloodFromSendersMetBeforeHidesNoConflictOfWhatCameBefore)
+{
+    const uint32_t kConsole = Address(10, 9, 0, 1);
+    const uint32_t kSecond = Address(10, 9, 0, 2);
+    const uint32_t kThird = Address(10, 9, 0, 3);
+    const uint32_t kFloodA = Address(10, 20, 0, 1);
+    const uint32_t kFloodB = Address(10, 20, 0, 2);
+    std::vector<poUniverse*> flood;
+    poUniverse* sixty = nullptr;
+    poUniverse* early = nullptr;
+    const int64_t t0 = m_Now;
+    Start();
+    Run(t0 + 40000,
+        [&](int64_t now)
+        {
+            const int64_t t = now - t0;
+            if (t % 1000 == 500 && t >= 4500 && t < 34500)
+            {
+                for (int k = 0; k < 20; ++k)
+                {
+                    poUniverse* universe = Received(300 + static_cast<int>(flood.size()), kFloodA);
+                    ASSERT_NE(nullptr, universe);
+                    flood.push_back(universe);
+                }
+                for (poUniverse* universe : flood)
+                {
+                    SendArtNet(universe, kFloodA, 1);
+                    SendArtNet(universe, kFloodB, 2);
+                    universe->OnTick(1000);
+                }
+            }
+            if (t % 1000 != 0)
+                return;
+            poUniverseTimer::AdvanceClock(1000);
+            if (t == 0)
+                sixty = Received(60, kConsole);
+            ASSERT_NE(nullptr, sixty);
+            SendArtNet(sixty, kConsole, 1);
+            if (t == 12000)
+                SendArtNet(sixty, kSecond, 2);
+            if (t >= 21000)
+                SendArtNet(sixty, kThird, 3);
+            sixty->OnTick(1000);
+            if (t == 1000)
+                early = Received(299, kFloodA);
+            if (early && t < 4000)
+            {
+                SendArtNet(early, kFloodA, 1);
+                if (t >= 2000)
+                    SendArtNet(early, kFloodB, 2);
+                early->OnTick(1000);
+            }
+        });
+    Report("a flood from senders met before, 30 s");
+    ASSERT_NE(nullptr, early);
+    EXPECT_GE(NamedAt(early->GetName(), "WARNING! Multiple Senders", t0), t0) << "met before the flood";
+    ExpectNamedWithinTwoSeconds(sixty->GetName(), "WARNING! Multiple Senders", t0 + 12000, false,
+                                "a second sender on universe 60");
+    ExpectNamedWithinTwoSeconds(sixty->GetName(), "WARNING! Multiple Senders", t0 + 21000, false,
+                                "a third sender on universe 60");
     EXPECT_LE(MostInOneSecond(), kMostLinesPerSecond);
     ExpectEveryLineHasASender();
+}
+
+// An object the log met before a flood that then leaves the show may be
+// deleted, and the flood's next new object made at its address: the log
+// knows objects by address, and must not take that one for what came
+// before. One still in the show is.
+TEST_F(LogFloodFixture, AnObjectThatLeftTheShowIsNotWhatCameBefore)
+{
+    poUniverse* gone = Received(60, Address(10, 9, 0, 1));
+    poUniverse* kept = Received(61, Address(10, 9, 0, 2));
+    ASSERT_NE(nullptr, gone);
+    ASSERT_NE(nullptr, kept);
+    poLogThrottle& throttle = poLogThrottle::Get();
+    throttle.NoteCause(gone, {Address(10, 9, 0, 1)});
+    throttle.NoteCause(kept, {Address(10, 9, 0, 2)});
+    // Taken out and back in, as the allocator hands a deleted object's
+    // address to the next one made.
+    m_Pool.Remove(gone, true, false, false);
+    m_Now += 1000;
+    throttle.NoteCounted();
+    ASSERT_TRUE(m_Pool.Add(gone, true));
+    m_Now += 100;
+    EXPECT_FALSE(throttle.NoteCause(gone, {Address(10, 20, 0, 1)}).m_BeforeFlood)
+        << "a new object at the address of one that left";
+    EXPECT_TRUE(throttle.NoteCause(kept, {Address(10, 20, 0, 2)}).m_BeforeFlood);
 }

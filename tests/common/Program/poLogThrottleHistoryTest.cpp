@@ -65,3 +65,24 @@ TEST(poLogThrottleHistory, AFloodPushesOutNothingMetBeforeIt)
 
     EXPECT_FALSE(history.Note(&kUniverse60, {kConsole}, 10, true, 5)) << "a clock set back forgets";
 }
+
+// A flood's own sender met before it began (a console that fed a universe
+// before it floods) tells only a few of the flood's causes a minute from
+// it, not all; the next minute a few again.
+TEST(poLogThrottleHistory, WhatCameBeforeTellsAFewCausesAMinute)
+{
+    poLogThrottleHistory history;
+    history.Note(nullptr, {kConsole}, 1000, false, 0);
+    const int64_t kFloodStart = 2000;
+    // Lines that are no warning (its universes detected, back normal)
+    // take none of its turns.
+    for (uint32_t n = 0; n < 100; ++n)
+        EXPECT_FALSE(history.Note(&kUniverse300, {kConsole}, kFloodStart + n, true, kFloodStart, false));
+    size_t told = 0;
+    for (uint32_t n = 0; n < 100; ++n)
+        told += history.Note(&kUniverse300, {kConsole}, kFloodStart + 100 + n, true, kFloodStart);
+    EXPECT_EQ(poLogThrottleHistory::kLentPerMinute, told);
+    EXPECT_TRUE(history.Note(nullptr, {kConsole}, kFloodStart + 100 + poLogThrottleHistory::kLendMilliseconds,
+                             true, kFloodStart))
+        << "a minute later";
+}

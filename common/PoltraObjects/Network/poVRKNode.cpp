@@ -399,8 +399,9 @@ bool poVRKNode::IsAnswer(const uint8_t* answer, size_t length) const
     if (word == 0)
         return false;
     const int op = OpcodeOf(word);
-    // Live levels answer the take-over's requests, poll replies the poll.
-    return op == NODE_OP_PORT_DATA || op == NODE_OP_POLL_REPLY || m_Engine.IsAnswer(op);
+    // Live levels and the levels' acknowledgements answer the take-over's
+    // requests, poll replies the poll.
+    return op == NODE_OP_PORT_DATA || op == NODE_OP_DMX || op == NODE_OP_POLL_REPLY || m_Engine.IsAnswer(op);
 }
 
 void poVRKNode::OnGenericReply(const uint8_t* answer, size_t length, uint32_t)

@@ -247,7 +247,8 @@ public:
     // A request of an exchange the technician asked is in flight.
     bool AwaitsCommandedAnswer() const;
     // Whether a datagram from the node answers something the program asked:
-    // the kept request, an RDM request, the live levels or the poll. A
+    // the kept request (or a late copy of the one before it), an RDM
+    // request, the take-over's levels or live levels, or the poll. A
     // node that sends anything else while awaited loses its place in a
     // flood. Call before HandleReply.
     bool IsAnswer(const uint8_t* answer, size_t length) const;

@@ -10,6 +10,7 @@
 #include <wx/intl.h>
 #include <wx/time.h>
 
+#include <memory>
 #include <vector>
 
 using namespace poNodeProtocol;
@@ -233,7 +234,7 @@ bool poVRKNodeExchange::DeferReadBack(int kind)
     // exchange's end instead.
     if (m_PendingKind != poEXCHANGE_PROGRAM && m_PendingKind != poEXCHANGE_PASSWORD)
         return false;
-    DeferredFlag(kind) = true;
+    Defer(kind);
     return true;
 }
 
@@ -258,18 +259,33 @@ void poVRKNodeExchange::RunDeferred()
     RunDeferredReadBack();
 }
 
+void poVRKNodeExchange::Defer(int kind)
+{
+    DeferredFlag(kind) = true;
+    bool& commanded = kind == poEXCHANGE_READ ? m_ReadDeferredCommanded : m_VerifyDeferredCommanded;
+    commanded = commanded || poVRKNode::TechnicianCommand::IsRunning();
+}
+
 void poVRKNodeExchange::RunDeferredReadBack()
 {
-    if (m_ReadDeferred)
-    {
-        m_ReadDeferred = false;
+    const bool read = m_ReadDeferred;
+    if (!read && !m_VerifyDeferred)
+        return;
+    // A deferred verify waits behind a deferred read.
+    bool& flag = read ? m_ReadDeferred : m_VerifyDeferred;
+    bool& asked = read ? m_ReadDeferredCommanded : m_VerifyDeferredCommanded;
+    const bool commanded = asked;
+    flag = false;
+    asked = false;
+    // What the technician asked is theirs when it starts (and when it has
+    // to wait again).
+    std::unique_ptr<poVRKNode::TechnicianCommand> command;
+    if (commanded)
+        command.reset(new poVRKNode::TechnicianCommand);
+    if (read)
         m_Node.ReadConfiguration();
-    }
-    else if (m_VerifyDeferred)
-    {
-        m_VerifyDeferred = false;
+    else
         m_Node.VerifyConfiguration();
-    }
 }
 
 void poVRKNodeExchange::StartReadBack(int kind)
@@ -278,7 +294,7 @@ void poVRKNodeExchange::StartReadBack(int kind)
         return;
     if (!poVRKNode::IsIpReachable(m_Node.m_IpAddress))
     {
-        DeferredFlag(kind) = true;
+        Defer(kind);
         return;
     }
     Begin(kind);

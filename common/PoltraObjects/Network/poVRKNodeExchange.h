@@ -144,6 +144,8 @@ public:
 
 private:
     bool& DeferredFlag(int kind) { return kind == poEXCHANGE_READ ? m_ReadDeferred : m_VerifyDeferred; }
+    // Defers a read or verify, remembering whether the technician asked it.
+    void Defer(int kind);
     // Read and verify walk the ports with the same rules; this gives the
     // next request, or false after the last port.
     bool NextReadRequest(bool softpatch, int answeredBlock);
@@ -182,6 +184,10 @@ private:
     bool m_MismatchDialogOpen = false;
     bool m_VerifyDeferred = false;
     bool m_ReadDeferred = false;
+    // The deferred read or verify was asked by the technician: it is
+    // theirs when it starts.
+    bool m_ReadDeferredCommanded = false;
+    bool m_VerifyDeferredCommanded = false;
     // A programming or password change asked while another exchange ran.
     struct Waiting
     {

@@ -29,6 +29,9 @@ bool poNodeRequestEngine::Send(uint8_t* message, size_t length, int timeout)
     }
     else
     {
+        // A repeated request may be answered twice, the second time after
+        // the next request went out: that copy answers what was asked too.
+        m_PreviousOpcode = m_KeptLength ? GetKeptOpcode() : -1;
         m_KeptLength = length;
         m_Timeout = timeout;
         m_RetriesLeft = kRetries;
@@ -115,5 +118,5 @@ bool poNodeRequestEngine::IsAnswer(int opcode) const
         return opcode - kFirstRdmOpcode < kRdmKinds &&
                (m_RdmAwaited & (1u << (opcode - kFirstRdmOpcode))) != 0;
     }
-    return m_KeptLength != 0 && opcode == GetKeptOpcode();
+    return m_KeptLength != 0 && (opcode == GetKeptOpcode() || opcode == m_PreviousOpcode);
 }

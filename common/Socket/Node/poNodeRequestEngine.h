@@ -78,7 +78,8 @@ public:
     // ago and one sent is not answered yet.
     bool AwaitsRdm() const { return m_RdmAwaited != 0 && m_RdmWait > 0; }
     // Whether an answer of this opcode (low byte) answers what was asked:
-    // the kept request's opcode, or an RDM kind awaited. Changes nothing.
+    // the kept request's opcode or that of the request kept before it (a
+    // late copy of its answer), or an RDM kind awaited. Changes nothing.
     bool IsAnswer(int opcode) const;
     const uint8_t* GetKeptRequest() const { return m_KeptRequest; }
     size_t GetKeptLength() const { return m_KeptLength; }
@@ -101,4 +102,7 @@ private:
     uint16_t m_RdmAwaited = 0;
     // Milliseconds left of the last RDM request's wait.
     int m_RdmWait = 0;
+    // Low byte of the opcode of the request kept before the kept one; -1
+    // when none.
+    int m_PreviousOpcode = -1;
 };

@@ -922,3 +922,82 @@ TEST_F(NodeCommands, LivePortLevelsReachOnlyAnOutputPortOfTheTable)
     for (int port = 0; port < m_Node->GetPortCount(); ++port)
         EXPECT_EQ(port == 1, m_Node->GetPort(port)->GetMonitorSource(0) != 0) << "port " << port;
 }
+
+// What the node sends while the program awaits it decides whether it keeps
+// its place in a flood: every answer to what the program asked counts, the
+// take-over's included, and a late copy of the answer to the request before
+// the kept one (a repeated request answered twice); what nobody asked does
+// not.
+TEST_F(NodeCommands, WhatTheNodeSendsInAnswerKeepsItsPlaceAndNothingElseDoes)
+{
+    m_Node->SetStatus(poITEM_STATUS_ONLINE);
+    m_Node->ReadConfiguration();
+    uint8_t info[kNodeInfoSize] = {};
+    BuildWriteConfig({"Stage", 0, 1, 2, ""}, info);
+    PutU16(info + 6, NODE_OP_READ_CONFIG);
+    m_Node->HandleReply(info, sizeof(info), kNodeA);
+    ASSERT_EQ(NODE_OP_READ_PORT, m_Node->GetEngine().GetKeptOpcode());
+    ASSERT_TRUE(m_Node->AwaitsAnswer());
+    struct Case
+    {
+        const char* what;
+        uint16_t word;
+        bool answer;
+    };
+    const Case kCases[] = {
+        {"the kept request's answer", NODE_OP_READ_PORT, true},
+        {"the request before's answer, late", NODE_OP_READ_CONFIG, true},
+        {"the take-over's levels accepted", NODE_OP_DMX | 0x8000, true},
+        {"the take-over's levels refused", NODE_OP_DMX | kStatusAccepted, true},
+        {"live levels", NODE_OP_PORT_DATA, true},
+        {"a poll reply", NODE_OP_POLL_REPLY, true},
+        {"a request to be verified", NODE_OP_VERIFY_ME, false},
+        {"a request to be selected", NODE_OP_SELECT_ME, false},
+        {"a write it was not asked", NODE_OP_WRITE_CONFIG, false},
+        {"a password it was not asked", NODE_OP_SET_PASSWORD, false},
+        {"an RDM answer not asked", NODE_OP_RDM_PACKET, false},
+    };
+    for (const Case& c : kCases)
+    {
+        uint8_t message[kNodeInfoSize] = {};
+        WriteHeader(message, c.word);
+        EXPECT_EQ(c.answer, m_Node->IsAnswer(message, sizeof(message))) << c.what;
+    }
+}
+
+// A read the technician asks that must wait for a running programming is
+// still the technician's when it starts.
+TEST_F(NodeCommands, ATechniciansReadThatWaitsIsStillTheTechniciansWhenItStarts)
+{
+    m_Node->SetStatus(poITEM_STATUS_ONLINE);
+    m_Node->ProgramConfiguration();
+    {
+        const poVRKNode::TechnicianCommand command;
+        m_Node->ReadConfiguration();
+    }
+    EXPECT_EQ(poEXCHANGE_PROGRAM, m_Node->GetPendingKind());
+    Answer(NODE_OP_AUTHENTICATE | kStatusAccepted, 0);
+    Answer(NODE_OP_WRITE_CONFIG | kStatusAccepted, 0);
+    for (int port = 0; port < 3; ++port)
+        Answer(NODE_OP_PORT_CONFIG | kStatusAccepted, port);
+    ASSERT_EQ(poEXCHANGE_READ, m_Node->GetPendingKind());
+    EXPECT_TRUE(m_Node->AwaitsCommandedAnswer());
+    // A read the program begins on its own, waiting the same way, is not.
+    poVRKNode* other = AddItem<poVRKNode>("Other");
+    other->SetIpAddress(kNodeB);
+    other->AddPort("Port 1");
+    other->SetStatus(poITEM_STATUS_ONLINE);
+    other->ProgramConfiguration();
+    other->OnDetectedNew();
+    uint8_t answer[14] = {};
+    for (const uint16_t word : {static_cast<uint16_t>(NODE_OP_AUTHENTICATE | kStatusAccepted),
+                                static_cast<uint16_t>(NODE_OP_WRITE_CONFIG | kStatusAccepted),
+                                static_cast<uint16_t>(NODE_OP_PORT_CONFIG | kStatusAccepted)})
+    {
+        WriteHeader(answer, word);
+        other->HandleReply(answer, sizeof(answer), kNodeB);
+    }
+    ASSERT_EQ(poEXCHANGE_READ, other->GetPendingKind());
+    EXPECT_TRUE(other->AwaitsAnswer());
+    EXPECT_FALSE(other->AwaitsCommandedAnswer());
+}

@@ -45,8 +45,8 @@ luMessageBox::luMessageBox(wxWindow* parent, const wxString& message, const wxSt
         row->Add(
             new wxStaticBitmap(panel, wxID_ANY, image, wxDefaultPosition, wxDefaultSize, 0, "staticBitmap"),
             0, wxALL, 12);
-    wxStaticText* text =
-        new wxStaticText(panel, wxID_ANY, message, wxDefaultPosition, wxDefaultSize, 0, "staticText");
+    wxStaticText* text = new wxStaticText(panel, wxID_ANY, wxControl::EscapeMnemonics(message),
+                                          wxDefaultPosition, wxDefaultSize, 0, "staticText");
     row->Add(text, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 12);
     column->Add(row, 1, wxEXPAND | wxLEFT, image.IsOk() ? 0 : 12);
 

@@ -34,8 +34,8 @@ luMessageDialog::luMessageDialog(wxWindow* parent, wxWindowID id, const wxString
     wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
     row->Add(column, 1, wxEXPAND);
 
-    wxStaticText* text =
-        new wxStaticText(m_Panel, wxID_ANY, message, wxDefaultPosition, wxDefaultSize, 0, "staticText");
+    wxStaticText* text = new wxStaticText(m_Panel, wxID_ANY, wxControl::EscapeMnemonics(message),
+                                          wxDefaultPosition, wxDefaultSize, 0, "staticText");
     column->Add(text, 0, wxEXPAND | wxALL, 20);
     column->AddStretchSpacer(1);
 

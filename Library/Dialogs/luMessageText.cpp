@@ -84,10 +84,11 @@ void WrapAt(wxStaticText* text, int width)
     if (text->GetBestSize().x <= width)
         return;
     width = std::max(width, 1);
-    const wxString label = text->GetLabel();
+    // The text as shown: an "&" of the message is text, not a mnemonic.
+    const wxString label = text->GetLabelText();
     const wxString broken = BreakLongWords(text, label, width);
     if (broken != label)
-        text->SetLabel(broken);
+        text->SetLabelText(broken);
     text->Wrap(width);
     text->InvalidateBestSize();
 }
@@ -97,7 +98,7 @@ wxSize luMessageText::Fit(wxTopLevelWindow* dialog, wxStaticText* text, int read
 {
     if (!dialog || !text)
         return wxSize();
-    const wxString message = text->GetLabel();
+    const wxString message = text->GetLabelText();
     const wxSize largest = luDialogPlacement::GetLargestClientSize(dialog->GetParent());
     wxSize needed = FittingInside(dialog);
     // What the dialog needs besides the text's width: margins, an image.

@@ -526,6 +526,11 @@ void poObjectListCtrl::OnItemDeselected(wxListEvent& event)
         event.Skip();
         return;
     }
+    // The user took the mark off the picked row (Ctrl+click): it is no
+    // longer picked, before the deselection's notices mark the rows anew.
+    // A mark the list changes quietly leaves it picked.
+    if (!IsQuiet() && m_Picked && GetRowObject(event.GetIndex()) == m_Picked)
+        m_Picked = nullptr;
     poObjectListColumns::OnItemDeselected(event);
 }
 

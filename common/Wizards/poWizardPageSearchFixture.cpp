@@ -15,9 +15,9 @@ wxBEGIN_EVENT_TABLE(poWizardPageSearchFixture, luWizardPage)
 wxEND_EVENT_TABLE()
 // clang-format on
 
-    poWizardPageSearchFixture::poWizardPageSearchFixture(luWizard* wizard, int id, luWizardPage* previous,
-                                                         wxString* selection, const wxString& caption,
-                                                         const wxArrayString& names, const wxString& title)
+poWizardPageSearchFixture::poWizardPageSearchFixture(luWizard* wizard, int id, luWizardPage* previous,
+                                                     wxString* selection, const wxString& caption,
+                                                     const wxArrayString& names, const wxString& title)
     : luWizardPage(wizard, id, previous, title), m_Selection(selection), m_Names(names), m_Timer(this)
 {
     CreateControls(caption);

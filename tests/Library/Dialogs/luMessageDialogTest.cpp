@@ -469,3 +469,24 @@ TEST(MessageDialog, AWordWiderThanTheScreenIsBrokenAndEveryLineFits)
     EXPECT_TRUE(
         shown.m_Picture.SaveFile(luArtifactDir() + "/message_dialog_long_word.png", wxBITMAP_TYPE_PNG));
 }
+
+// A message shows every character it holds: "&" in a name (a fixture "Spot
+// & Wash", an address with a query) is text, not a mnemonic marker, also
+// in a word broken to fit the line.
+TEST(MessageDialog, AnAmpersandIsShownAsItIs)
+{
+    wxString longWord;
+    for (int i = 0; i < 400; ++i)
+        longWord += "a&b";
+    for (const wxString& message : {wxString("Spot & Wash"), wxString("R&D &&x"), longWord})
+    {
+        SCOPED_TRACE(message.Left(20).ToStdString());
+        luMessageDialog* dialog = new luMessageDialog(nullptr, wxID_ANY, "T", message, wxOK);
+        DialogGuard guard(dialog);
+        wxStaticText* text = dynamic_cast<wxStaticText*>(wxWindow::FindWindowByName("staticText", dialog));
+        ASSERT_NE(text, nullptr);
+        wxString shown = text->GetLabelText();
+        shown.Replace("\n", "");
+        EXPECT_EQ(message, shown);
+    }
+}

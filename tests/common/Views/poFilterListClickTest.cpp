@@ -299,3 +299,32 @@ TEST_F(poFilterListClickTest, AClickedGroupRowStaysMarkedAndCtrlArrowsMoveIt)
         EXPECT_EQ(only, marked()) << "after the move";
     }
 }
+
+// Ctrl+click on a group's marked row takes the mark away and its fixtures
+// out of the selection, and the mark stays away when the list marks its
+// rows anew (a "Remove" would otherwise take the group too); Ctrl+click
+// once more picks it again.
+TEST_F(poFilterListClickTest, CtrlClickOnAMarkedGroupRowUnmarksItForGood)
+{
+    AddGroup(2, {1}, "Second");
+    luProcessPendingEvents();
+    auto marked = [&] { return m_Groups->IsRowSelected(m_Groups->FindRow(m_Group)); };
+    ASSERT_TRUE(Click(m_Groups, m_Group));
+    luProcessPendingEvents();
+    ASSERT_TRUE(marked());
+    ASSERT_EQ("4", Selected());
+
+    ASSERT_TRUE(Click(m_Groups, m_Group, wxMOD_CONTROL));
+    luProcessPendingEvents();
+    EXPECT_FALSE(marked());
+    EXPECT_EQ("", Selected());
+    // Another fixture selected elsewhere: the list marks its rows again.
+    Spot(2)->SetSelected(true, true, luSELECT_CTRL);
+    luProcessPendingEvents();
+    EXPECT_FALSE(marked()) << "after the rows were marked anew";
+
+    ASSERT_TRUE(Click(m_Groups, m_Group, wxMOD_CONTROL));
+    luProcessPendingEvents();
+    EXPECT_TRUE(marked());
+    EXPECT_EQ("2,4", Selected());
+}

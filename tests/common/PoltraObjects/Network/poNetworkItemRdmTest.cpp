@@ -278,9 +278,10 @@ TEST_F(poNetworkItemRdmTest, DevicesAFullPoolCannotTakeAreNotListed)
               recorder.Ints(luEVT_POOL_CHANGED));
     ASSERT_EQ(1u, m_Item->GetRdmDeviceCount());
     EXPECT_EQ(-1, m_Item->FindRdmUid(kUidB.data()));
-    // The two that found no room are gone again (LeakSanitizer watches).
-    EXPECT_EQ(nullptr, poStandInRdmDevice::Made()[1]);
-    EXPECT_EQ(nullptr, poStandInRdmDevice::Made()[2]);
+    // The two that found no room are gone again (LeakSanitizer watches):
+    // only the device the pool took is kept.
+    ASSERT_EQ(1u, poStandInRdmDevice::Made().size());
+    EXPECT_EQ(Device(0), poStandInRdmDevice::Made()[0]);
     small.Remove(Device(0), false, true, true);
     small.Clear(false, false, false);
     g_Pool = &m_Pool;

@@ -556,8 +556,40 @@ void poObjectListCtrl::KeepPickedRow(luObjectWithProperties* object)
     MarkSelectedRows();
 }
 
+bool poObjectListCtrl::TakeAsRowClick(wxMouseEvent& event)
+{
+    if (m_TakingRowClick || !InReportView() || !(event.LeftDown() || event.LeftUp() || event.LeftDClick()))
+        return false;
+    // The control's row window, which hands its mouse events on to the
+    // list before it acts on them.
+    wxWindow* rows = GetTargetWindow();
+    int where = 0;
+    wxRect line;
+    if (!rows || rows == this || HitTest(event.GetPosition(), where) >= 0 || !GetItemRect(0, line))
+        return false;
+    // Every row is as wide as the columns together, whatever the window's
+    // width; a point right of them on a row's line is on that row for the
+    // user, who sees the row's highlight across the whole window.
+    const wxPoint onRow(line.GetRight(), event.GetY());
+    if (event.GetX() <= onRow.x || HitTest(onRow, where) < 0)
+        return false;
+    wxMouseEvent click(event);
+    click.SetPosition(onRow);
+    click.SetEventObject(rows);
+    click.SetId(rows->GetId());
+    ++m_TakingRowClick;
+    rows->GetEventHandler()->ProcessEvent(click);
+    --m_TakingRowClick;
+    // Handled: the control does nothing more with the original (a press
+    // there would deselect every row).
+    event.Skip(false);
+    return true;
+}
+
 void poObjectListCtrl::OnMouse(wxMouseEvent& event)
 {
+    if (TakeAsRowClick(event))
+        return;
     luBaseListPropertyGrid::OnMouse(event);
     // The control handles the click after this, in the same dispatch: a
     // press on an unselected row selects it with a notice, a press on a

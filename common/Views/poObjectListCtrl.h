@@ -189,6 +189,12 @@ private:
     // marked for objects selected elsewhere (the plan view, a group, a
     // tool, another list) are deselected here.
     void DeselectOtherRows(luObjectWithProperties* clicked);
+    // A left press, release or double click on a row's line right of the
+    // last column, where the control finds no row (and a press deselects
+    // every row), goes to the control as one on the row's last column, so
+    // that plain, Ctrl and Shift clicks act there as they do on the cells.
+    // A point below the last row is left to the control. True when taken.
+    bool TakeAsRowClick(wxMouseEvent& event);
 
     luPool* m_Pool;
     wxString m_Filter;
@@ -231,6 +237,8 @@ private:
     // the selection notice of its row or the release of the button
     // (compared by address only).
     luObjectWithProperties* m_PlainPress = nullptr;
+    // Set while a click right of the columns goes to the control anew.
+    int m_TakingRowClick = 0;
     // The object of the row the user selected last when the object did not
     // keep the selection (a group, which selects its fixtures instead):
     // its row stays marked. Compared by address only; forgotten when it

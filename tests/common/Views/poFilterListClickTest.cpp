@@ -72,6 +72,24 @@ struct poFilterListClickTest : poShowContentFixture
         return row >= 0 && luGdkClick(luListRowWindow(rows), luListRowPoint(rows, row), modifiers);
     }
 
+    // The same right of the list's last column, on the row's line (the
+    // rows' highlight spans the window); false when the columns leave no
+    // room there.
+    bool ClickRightOfColumns(poFilterList* list, luObjectWithProperties* object, int modifiers = wxMOD_NONE)
+    {
+        m_Book->SetSelection(static_cast<size_t>(m_Book->FindPage(list)));
+        wxListCtrl* rows = list->GetList();
+        if (!luRunEventLoopUntil([&] { return rows->IsShownOnScreen() && rows->GetItemCount() > 0; }, 5000))
+            return false;
+        const long row = list->FindRow(object);
+        wxRect line;
+        if (row < 0 || !rows->GetItemRect(row, line))
+            return false;
+        wxPoint point = luListRowPoint(rows, row);
+        point.x = luListRowWindow(rows)->GetClientSize().x - 4;
+        return point.x > line.GetRight() + 10 && luGdkClick(luListRowWindow(rows), point, modifiers);
+    }
+
     // The IDs of the selected spots, ",".
     std::string Selected() const
     {
@@ -327,4 +345,97 @@ TEST_F(poFilterListClickTest, CtrlClickOnAMarkedGroupRowUnmarksItForGood)
     luProcessPendingEvents();
     EXPECT_TRUE(marked());
     EXPECT_EQ("2,4", Selected());
+}
+
+// The user clicks where a row shows, also right of the last column on the
+// row's line: the group's row there is marked as with a click on its
+// cells, and Ctrl+Up / Ctrl+Down move it.
+TEST_F(poFilterListClickTest, AClickRightOfTheColumnsMarksTheGroupRowForCtrlArrows)
+{
+    poGroup* second = AddGroup(2, {1}, "Second");
+    poGroup* third = AddGroup(3, {2, 3}, "Third");
+    luProcessPendingEvents();
+    const poFilterList* groups = m_Groups;
+    auto marked = [&]
+    {
+        std::vector<const luObjectWithProperties*> found;
+        for (long row = 0; row < groups->GetItemCount(); ++row)
+        {
+            if (groups->IsRowSelected(row))
+                found.push_back(groups->GetRowObject(row));
+        }
+        return found;
+    };
+    struct Step
+    {
+        poGroup* m_Group;
+        int m_Key;
+    };
+    // IDs traded so that every step moves its group.
+    const Step steps[] = {{second, WXK_DOWN}, {m_Group, WXK_DOWN}, {third, WXK_DOWN}, {second, WXK_UP}};
+    for (const Step& step : steps)
+    {
+        const unsigned before = step.m_Group->GetGroupId();
+        SCOPED_TRACE(wxString::Format("group with ID %u", before).ToStdString());
+        ASSERT_TRUE(ClickRightOfColumns(m_Groups, step.m_Group));
+        luProcessPendingEvents();
+        const std::vector<const luObjectWithProperties*> only = {step.m_Group};
+        EXPECT_EQ(only, marked());
+        ASSERT_TRUE(luGdkKey(m_Groups->GetList(), step.m_Key, wxMOD_CONTROL));
+        luProcessPendingEvents();
+        EXPECT_EQ(step.m_Key == WXK_UP ? before - 1 : before + 1, step.m_Group->GetGroupId());
+        EXPECT_EQ(only, marked()) << "after the move";
+    }
+}
+
+// Plain, Ctrl and Shift clicks right of the last column select what the
+// same clicks on the row's cells select.
+TEST_F(poFilterListClickTest, ClicksRightOfTheColumnsSelectAsClicksOnTheCells)
+{
+    struct Press
+    {
+        unsigned m_Spot;
+        int m_Modifiers;
+    };
+    struct Case
+    {
+        const char* m_Name;
+        std::vector<Press> m_Clicks; // after a plain click on spot 1's cells
+        const char* m_After;
+    };
+    const Case cases[] = {
+        {"plain", {{3, wxMOD_NONE}}, "3"},
+        {"Ctrl", {{3, wxMOD_CONTROL}}, "1,3"},
+        {"Ctrl twice", {{3, wxMOD_CONTROL}, {3, wxMOD_CONTROL}}, "1"},
+        {"Shift", {{3, wxMOD_SHIFT}}, "1,2,3"},
+        {"plain on a selected row", {{3, wxMOD_SHIFT}, {2, wxMOD_NONE}}, "2"},
+        {"on spot 1's own row", {{1, wxMOD_NONE}}, "1"},
+    };
+    // The fixture list's columns narrowed to leave room right of them.
+    wxListCtrl* rows = m_Fixtures->GetList();
+    for (int column = 0; column < rows->GetColumnCount(); ++column)
+        rows->SetColumnWidth(column, 60);
+    for (bool right : {false, true})
+    {
+        for (const Case& test : cases)
+        {
+            SCOPED_TRACE(
+                wxString::Format("%s click %s", test.m_Name, right ? "right of the columns" : "on the cells")
+                    .ToStdString());
+            ASSERT_TRUE(Click(m_Fixtures, Spot(1)));
+            ASSERT_EQ("1", Selected());
+            for (const Press& click : test.m_Clicks)
+            {
+                if (right)
+                    ASSERT_TRUE(ClickRightOfColumns(m_Fixtures, Spot(click.m_Spot), click.m_Modifiers));
+                else
+                    ASSERT_TRUE(Click(m_Fixtures, Spot(click.m_Spot), click.m_Modifiers));
+                luProcessPendingEvents();
+            }
+            EXPECT_EQ(test.m_After, Selected());
+            EXPECT_EQ(test.m_After, MarkedRows(m_Fixtures));
+            for (poFixture* spot : m_Spots)
+                spot->SetSelected(false, true, 0);
+        }
+    }
 }

@@ -61,6 +61,10 @@ public:
     const uint8_t* GetData() const { return m_Bytes + kDataOffset; }
     const uint8_t* GetBytes() const { return m_Bytes; }
     uint8_t* GetBytes() { return m_Bytes; }
+    // The technician asked for it (an edit, a button), not the program on
+    // its own: the node carrying it is handled first while it is in flight.
+    bool IsTechnicians() const { return m_Technicians; }
+    void SetTechnicians(bool technicians) { m_Technicians = technicians; }
 
     // Where the program itself is the controller (no node fills them in):
     // its source UID, the transaction number and port ID 1 go into the
@@ -78,4 +82,5 @@ public:
 
 private:
     uint8_t m_Bytes[kSize];
+    bool m_Technicians = false;
 };

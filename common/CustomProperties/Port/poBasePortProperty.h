@@ -300,6 +300,8 @@ public:
     size_t GetRdmSubDeviceCount() const { return m_RdmDevices.GetSubCount(); }
     poPortRdmDevice* GetRdmDevice(size_t index) const;
     bool IsRdmWaiting() const { return m_RdmTransport.IsWaiting(); }
+    // The request in flight is one the technician asked for.
+    bool AwaitsTechniciansRdm() const;
     uint8_t GetRdmSequence() const { return m_RdmSequence; }
 
     // --- Node-set members ---

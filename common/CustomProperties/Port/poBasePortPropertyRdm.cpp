@@ -188,6 +188,12 @@ void poBasePortProperty::AddRdmSubDevice(poPortRdmDevice* device)
     m_RdmDevices.AddSub(device);
 }
 
+bool poBasePortProperty::AwaitsTechniciansRdm() const
+{
+    const poPortRdmDevice* awaited = m_RdmTransport.GetAwaited();
+    return m_RdmTransport.IsWaiting() && awaited && awaited->IsTakenRequestTechnicians();
+}
+
 bool poBasePortProperty::QueueRdmDevice(poPortRdmDevice* device)
 {
     return m_RdmTransport.Push(device);

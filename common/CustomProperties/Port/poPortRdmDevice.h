@@ -37,6 +37,8 @@ public:
     // A response for the device: the RDM message from its sub-start code,
     // length bytes of it.
     virtual void HandleResponse(const uint8_t* message, size_t length) = 0;
+    // The request last taken was one the technician asked for.
+    virtual bool IsTakenRequestTechnicians() const { return false; }
     // Its node and port are going away: it forgets both, and stays.
     virtual void DetachNode() {}
 };

@@ -3,6 +3,7 @@
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/object/luTrace.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/RDM/poRdmLibManSpecificParameter.h"
 #include "common/RDM/poRdmManSpecificPid.h"
@@ -328,6 +329,7 @@ void poManSpecificPIDDialog::RequestValue(int row)
         const poRdmLibManSpecificParameterFieldList& request = m_LibParameter->m_GetRequest;
         if (request.empty() || request[0]->m_Type == poRDM_FIELD_NONE)
         {
+            const poVRKNode::TechnicianCommand command;
             m_Device->SendGet(GetPid());
             return;
         }
@@ -338,7 +340,10 @@ void poManSpecificPIDDialog::RequestValue(int row)
         luTrace("Get value: %s\n", static_cast<const char*>(field.m_Text.utf8_str()));
         std::vector<uint8_t> bytes;
         if (poManSpecificPidValues::BuildRequest(*m_PidInfo, true, {field}, &bytes) && m_Device)
+        {
+            const poVRKNode::TechnicianCommand command;
             m_Device->SendGet(GetPid(), bytes.data(), bytes.size());
+        }
         return;
     }
     std::vector<poManSpecificPidValues::Field> fields;
@@ -347,7 +352,10 @@ void poManSpecificPIDDialog::RequestValue(int row)
     std::vector<uint8_t> bytes;
     // The packer's message box runs the event loop: the device may go.
     if (poManSpecificPidValues::BuildRequest(*m_PidInfo, false, fields, &bytes) && m_Device)
+    {
+        const poVRKNode::TechnicianCommand command;
         m_Device->SendGet(GetPid(), bytes.data(), bytes.size());
+    }
 }
 
 void poManSpecificPIDDialog::SendLibrarySet()
@@ -360,7 +368,10 @@ void poManSpecificPIDDialog::SendLibrarySet()
     {
         if (request[k]->m_Type == poRDM_FIELD_NONE)
         {
-            m_Device->SendSet(GetPid());
+            {
+                const poVRKNode::TechnicianCommand command;
+                m_Device->SendSet(GetPid());
+            }
             RequestValue(0);
             return;
         }
@@ -374,7 +385,10 @@ void poManSpecificPIDDialog::SendLibrarySet()
     std::vector<uint8_t> bytes;
     if (!poManSpecificPidValues::BuildRequest(*m_PidInfo, true, fields, &bytes) || !m_Device)
         return;
-    m_Device->SendSet(GetPid(), bytes.data(), bytes.size());
+    {
+        const poVRKNode::TechnicianCommand command;
+        m_Device->SendSet(GetPid(), bytes.data(), bytes.size());
+    }
     // Read back what the device took.
     RequestValue(0);
 }
@@ -388,7 +402,10 @@ void poManSpecificPIDDialog::SendRowSet(int row)
         return;
     std::vector<uint8_t> bytes;
     if (poManSpecificPidValues::BuildRequest(*m_PidInfo, false, fields, &bytes) && m_Device)
+    {
+        const poVRKNode::TechnicianCommand command;
         m_Device->SendSet(GetPid(), bytes.data(), bytes.size());
+    }
 }
 
 void poManSpecificPIDDialog::OnResponse(const poRdmDevice* device, int pid, const uint8_t* data, size_t length)

@@ -390,7 +390,16 @@ bool poVRKNode::AwaitsAnswer() const
 
 bool poVRKNode::AwaitsCommandedAnswer() const
 {
-    return m_Exchange.IsCommanded() && m_Engine.HasKept();
+    if (m_Exchange.IsCommanded() && m_Engine.HasKept())
+        return true;
+    if (!m_Engine.SentRdmLately())
+        return false;
+    for (const poBasePortProperty* port : m_Ports)
+    {
+        if (port && port->AwaitsTechniciansRdm())
+            return true;
+    }
+    return false;
 }
 
 bool poVRKNode::IsAnswer(const uint8_t* answer, size_t length) const

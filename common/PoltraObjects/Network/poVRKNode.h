@@ -244,7 +244,10 @@ public:
     // A request is in flight: one of a running exchange, or RDM requests
     // sent lately and not all answered.
     bool AwaitsAnswer() const;
-    // A request of an exchange the technician asked is in flight.
+    // A request of an exchange the technician asked is in flight, or an RDM
+    // request they asked through one of its ports (for as long as the
+    // port's transport awaits it, within kRdmAwaitMilliseconds of the
+    // node's last RDM request).
     bool AwaitsCommandedAnswer() const;
     // Whether a datagram from the node answers something the program asked:
     // the kept request (or a late copy of the one before it), an RDM

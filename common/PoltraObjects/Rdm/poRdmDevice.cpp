@@ -404,27 +404,38 @@ bool poRdmDevice::QueueRequest(uint8_t commandClass, uint16_t pid, const uint8_t
     // refused SET read back, a queued message fetched) would otherwise
     // queue a copy each time while the transport cannot take them: the
     // queue holds what the device has to ask, not how often it was told.
-    if (commandClass == poRdmRequest::kGetCommand && IsGetQueued(*request))
-        return true;
+    // A request made while the technician's command runs is theirs (one
+    // they asked again makes the queued one theirs).
+    const bool technicians = poVRKNode::TechnicianCommand::IsRunning();
+    if (commandClass == poRdmRequest::kGetCommand)
+    {
+        if (poRdmRequest* queued = FindQueuedGet(*request))
+        {
+            if (technicians)
+                queued->SetTechnicians(true);
+            return true;
+        }
+    }
+    request->SetTechnicians(technicians);
     m_Requests.push_back(std::move(request));
     return true;
 }
 
-bool poRdmDevice::IsGetQueued(const poRdmRequest& get) const
+poRdmRequest* poRdmDevice::FindQueuedGet(const poRdmRequest& get)
 {
     for (auto it = m_Requests.rbegin(); it != m_Requests.rend(); ++it)
     {
-        const poRdmRequest& queued = **it;
+        poRdmRequest& queued = **it;
         if (queued.IsPause() || queued.GetPid() != get.GetPid())
             continue;
         // A GET before a SET of its PID reads the value the SET replaces.
         if (queued.GetCommandClass() != poRdmRequest::kGetCommand)
-            return false;
+            return nullptr;
         if (queued.GetDataLength() == get.GetDataLength() &&
             std::equal(get.GetData(), get.GetData() + get.GetDataLength(), queued.GetData()))
-            return true;
+            return &queued;
     }
-    return false;
+    return nullptr;
 }
 
 bool poRdmDevice::SendGet(uint16_t pid, const uint8_t* data, size_t length)
@@ -757,6 +768,9 @@ bool poRdmDevice::RefreshValues(bool releaseRecord)
 
 void poRdmDevice::SetIdentify(bool on, int autoOffMilliseconds)
 {
+    // The technician's: asked in a panel, by selecting the device in the
+    // highlight mode, or the end of an identify they timed.
+    const poVRKNode::TechnicianCommand command;
     m_IdentifyTime = autoOffMilliseconds;
     const uint8_t data = on ? 1 : 0;
     SendSet(Pid::PID_IDENTIFY_DEVICE, &data, 1);
@@ -824,6 +838,8 @@ void poRdmDevice::ConnectionTestStep(int milliseconds)
     }
     if (m_TestReceived == m_TestSent && m_TestIntervalTime >= m_TestInterval && !m_TestQueued)
     {
+        // The connection test is the technician's.
+        const poVRKNode::TechnicianCommand command;
         SendGet(Pid::PID_IDENTIFY_DEVICE);
         m_TestQueued = 1;
     }
@@ -831,6 +847,7 @@ void poRdmDevice::ConnectionTestStep(int milliseconds)
 
 void poRdmDevice::ResetDevice(uint8_t kind)
 {
+    const poVRKNode::TechnicianCommand command;
     SendSet(Pid::PID_RESET_DEVICE, &kind, 1);
 }
 
@@ -866,6 +883,24 @@ std::vector<poRdmDevice::OneByteSetting> poRdmDevice::OneByteSettings()
 
 void poRdmDevice::OnPropertyChanged(const wxString& key)
 {
+    if (key == m_FixtureId.GetNameRef())
+    {
+        poRdmDeviceFixtureLink(*this).Rematch();
+        return;
+    }
+    wxString refusal;
+    {
+        // An edit of the technician's in the grid: what it sends is theirs
+        // (and not what runs while its message is open).
+        const poVRKNode::TechnicianCommand command;
+        SendEdit(key, &refusal);
+    }
+    if (!refusal.empty())
+        luPrompt::Get().ShowMessage(nullptr, refusal, _("RDM Device"), wxOK | wxICON_WARNING);
+}
+
+void poRdmDevice::SendEdit(const wxString& key, wxString* refusal)
+{
     const auto setByte = [this](uint16_t pid, int value)
     {
         const uint8_t data = static_cast<uint8_t>(value);
@@ -895,16 +930,9 @@ void poRdmDevice::OnPropertyChanged(const wxString& key)
     }
     else if (key == m_Label.GetNameRef())
     {
-        wxString refusal;
-        if (!SendLabel(m_Label.GetValue(), &refusal))
-        {
-            if (!refusal.empty())
-                luPrompt::Get().ShowMessage(nullptr, refusal, _("RDM Device"), wxOK | wxICON_WARNING);
+        if (!SendLabel(m_Label.GetValue(), refusal))
             SendGet(Pid::PID_DEVICE_LABEL);
-        }
     }
-    else if (key == m_FixtureId.GetNameRef())
-        poRdmDeviceFixtureLink(*this).Rematch();
     else
     {
         for (const OneByteSetting& setting : OneByteSettings())

@@ -128,6 +128,7 @@ public:
     bool HasLibraryDevice() const override { return m_LibDevice != nullptr; }
     void RestartPropertyLoading() override;
     bool TakeNextRequest(uint8_t request[poRdmRequest::kSize]) override;
+    bool IsTakenRequestTechnicians() const override { return m_AwaitedRequest.IsTechnicians(); }
     void HandleResponse(const uint8_t* message, size_t length) override;
     luObjectWithProperties* GetObject() override { return this; }
     void SetRawUid(const uint8_t* uid) override { SetUid(uid, 0); }
@@ -143,7 +144,8 @@ public:
 
     // --- Requests and the load sequence ---
     // Queue a GET or SET while the device is online; false when nothing was
-    // queued (lost, or data above 231 bytes).
+    // queued (lost, or data above 231 bytes). Within a
+    // poVRKNode::TechnicianCommand it is the technician's request.
     bool SendGet(uint16_t pid, const uint8_t* data = nullptr, size_t length = 0);
     bool SendSet(uint16_t pid, const uint8_t* data = nullptr, size_t length = 0);
     void AddPause(int milliseconds);
@@ -312,9 +314,10 @@ private:
     friend class poRdmDeviceProfileValues;
 
     bool QueueRequest(uint8_t commandClass, uint16_t pid, const uint8_t* data, size_t length);
-    // Whether a GET with the same PID and data waits in the queue with no
-    // SET of that PID behind it: it reads what the new one would.
-    bool IsGetQueued(const poRdmRequest& get) const;
+    // A GET with the same PID and data that waits in the queue with no SET
+    // of that PID behind it (it reads what the new one would); null when
+    // there is none.
+    poRdmRequest* FindQueuedGet(const poRdmRequest& get);
     bool GetIfSupported(uint16_t pid);
     void StatusSecond();
     void RunRequestEngine(int milliseconds);
@@ -336,6 +339,9 @@ private:
     // False, with the reason in refusal (when given), for a label longer
     // than DEVICE_LABEL carries.
     bool SendLabel(const wxString& label, wxString* refusal);
+    // What a grid edit of the property sends; refusal: why a label could
+    // not be sent.
+    void SendEdit(const wxString& key, wxString* refusal);
     // A two-byte SET (high byte first) of a DMX address 1..512; 0 means
     // "none", and neither it nor a value past 512 is sent.
     bool SendWord(uint16_t pid, unsigned value);

@@ -77,6 +77,8 @@ public:
     // An RDM request went out less than kRdmAwaitMilliseconds (of ticks)
     // ago and one sent is not answered yet.
     bool AwaitsRdm() const { return m_RdmAwaited != 0 && m_RdmWait > 0; }
+    // An RDM request went out less than kRdmAwaitMilliseconds ago.
+    bool SentRdmLately() const { return m_RdmWait > 0; }
     // Whether an answer of this opcode (low byte) answers what was asked:
     // the kept request's opcode or that of the request kept before it (a
     // late copy of its answer), or an RDM kind awaited. Changes nothing.

@@ -9,6 +9,7 @@
 #include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Fixture/poFixture.h"
 #include "common/PoltraObjects/Fixture/poFixtureRdmDevice.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/PoltraObjects/Rdm/poRdmDeviceResponseEvent.h"
 #include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
@@ -444,6 +445,7 @@ void poControlPanelRdmDevice::SendGetToTargets(uint16_t pid, const uint8_t* data
 {
     std::vector<poRdmDevice*> targets;
     CollectTargets(targets);
+    const poVRKNode::TechnicianCommand command;
     for (poRdmDevice* device : targets)
         device->SendGet(pid, data, length);
 }
@@ -452,6 +454,7 @@ void poControlPanelRdmDevice::SendSetToTargets(uint16_t pid, const uint8_t* data
 {
     std::vector<poRdmDevice*> targets;
     CollectTargets(targets);
+    const poVRKNode::TechnicianCommand command;
     for (poRdmDevice* device : targets)
         device->SendSet(pid, data, length);
 }

@@ -46,18 +46,31 @@ poReceivePass::Outcome poReceivePass::Run(const Read& read, const Handle& handle
         if (!read())
         {
             m_LastPassDone = true;
+            m_CutShortHandled = 0;
             return outcome;
         }
         handle();
         ++outcome.m_Handled;
     }
     outcome.m_Done = false;
-    // A pass that a few dear datagrams (or a stalled machine) cut short
-    // drops nothing; what waits is handled by the next pass. Nor does one
-    // that reached its count with time left: what waits could be handled,
-    // and is, by the next pass.
-    if (!outOfTime || outcome.m_Handled < kFewestForAFlood)
+    // A pass that reached its count with time left drops nothing: what
+    // waits could be handled, and is, by the next pass.
+    if (!outOfTime)
+    {
+        m_CutShortHandled = 0;
         return outcome;
+    }
+    // Nor does one that a few dear datagrams (or a stalled machine) cut
+    // short; what waits is handled by the next pass. But passes cut short
+    // one after another until they handled a flood's worth together face a
+    // stream whose every datagram is dear (chat messages into a full pane
+    // on a busy machine): left to handle it all, they would read a few
+    // dozen datagrams a second and the system's queue would drop the rest,
+    // the answers the program waits for with them.
+    m_CutShortHandled += outcome.m_Handled;
+    if (m_CutShortHandled < kFewestForAFlood)
+        return outcome;
+    m_CutShortHandled = 0;
     // What still waits came faster than it could be handled: a flood. The
     // others' share of this first window went to this pass already.
     m_Sifting = true;

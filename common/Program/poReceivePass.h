@@ -16,8 +16,9 @@
 // the technician waits for.
 //
 // A pass handles what waits, oldest first, for at most kHandleMilliseconds
-// and at most its count of datagrams. When it handled a flood's worth
-// (kFewestForAFlood) and more still waits, the socket is flooded: from then
+// and at most its count of datagrams. When its handling time ran out after
+// a flood's worth (kFewestForAFlood), in this pass or in passes cut short
+// one after another, and more still waits, the socket is flooded: from then
 // on passes sift. A sifting pass reads everything that waits (reading and
 // asking who sent a datagram is cheap; handling it is what costs), for at
 // most kPassMilliseconds from the start of the pass that found the flood and
@@ -75,7 +76,8 @@ public:
     // How long after its first datagram a sifting pass handles more of a
     // share.
     static constexpr int64_t kBurstMilliseconds = 1;
-    // A pass cut short after handling fewer drops nothing.
+    // A pass cut short after handling fewer drops nothing, nor do passes
+    // cut short one after another that handled fewer together.
     static constexpr size_t kFewestForAFlood = 64;
     // Wanted senders whose time is counted on its own within a window.
     static constexpr size_t kTrackedSenders = 16;
@@ -212,6 +214,9 @@ private:
     Awaited m_Commanded;
     bool m_Sifting = false;
     bool m_LastPassDone = true;
+    // What the passes cut short by time one after another have handled
+    // since the last pass that emptied the queue or stopped at its count.
+    size_t m_CutShortHandled = 0;
     int64_t m_WindowStart = 0;
     uint64_t m_WindowDrops = 0;
     Share m_Others;

@@ -168,6 +168,67 @@ TEST_F(PassFixture, APassASlowHandlerCutShortLeavesTheRestToTheNextPass)
     EXPECT_EQ(0u, m_Pass.GetDroppedCount());
 }
 
+// A stream whose every datagram is too dear for a flood's worth to fit in
+// one pass (chat messages into a full pane on a busy machine) is a flood
+// all the same once passes cut short one after another have handled a
+// flood's worth: from then on passes sift, so that the system's queue is
+// read and the answers waiting in it are not lost behind the stream. A
+// few dear datagrams, a pass or two cut short each, still drop nothing.
+TEST_F(PassFixture, PassesCutShortOneAfterAnotherByAStreamOfDearDatagramsFindAFlood)
+{
+    struct Case
+    {
+        const char* what;
+        uint64_t waiting;
+        int64_t handleCost; // microseconds
+        int passes;
+        bool flood;
+    };
+    const Case kCases[] = {
+        {"an endless stream at 6 ms each", kEndless, 6000, 5, true},
+        {"an endless stream at 30 ms each", kEndless, 30000, 25, true},
+        {"three that cost 150 ms each", 3, 150000, 3, false},
+        {"forty at 10 ms each", 40, 10000, 5, false},
+    };
+    for (const Case& c : kCases)
+    {
+        poReceivePass pass("%llu dropped", 4096);
+        pass.SetClock([this] { return m_Micros / 1000; });
+        m_Waiting = c.waiting;
+        m_HandleCost = c.handleCost;
+        uint64_t dropped = 0;
+        int passes = 0;
+        for (; passes < c.passes && !pass.IsResting(); ++passes)
+        {
+            const int64_t start = m_Micros;
+            const poReceivePass::Outcome outcome = pass.Run(
+                [this]
+                {
+                    m_Micros += m_ReadCost;
+                    if (m_Waiting == 0)
+                        return false;
+                    --m_Waiting;
+                    return true;
+                },
+                [this] { m_Micros += m_HandleCost; });
+            dropped += outcome.m_Dropped;
+            EXPECT_LE(m_Micros - start, poReceivePass::kPassMilliseconds * 1000 + c.handleCost + m_ReadCost)
+                << c.what;
+            m_Micros += 2000; // the watch's rest between passes
+        }
+        EXPECT_EQ(c.flood, pass.IsResting()) << c.what;
+        EXPECT_EQ(c.flood, dropped > 0) << c.what;
+        if (c.flood)
+        {
+            // A flood's worth, and no more than one pass beyond it.
+            EXPECT_LE(passes, static_cast<int>(poReceivePass::kFewestForAFlood * c.handleCost /
+                                               (poReceivePass::kHandleMilliseconds * 1000)) +
+                                  1)
+                << c.what;
+        }
+    }
+}
+
 // After a pass that found a flood, passes go on reading what waits (the
 // system's queue would drop what they left), handle others' datagrams only
 // within their share of each window and drop the rest; once a whole window

@@ -17,6 +17,8 @@
 #include "common/Views/ControlPanel/poControlPanelVRKNode.h"
 #include "common/Views/ControlPanel/poControlPanelVRKSwitch8QM.h"
 
+#include "Platform/luWindowFocus.h"
+
 #include <wx/sizer.h>
 #include <wx/weakref.h>
 
@@ -351,8 +353,12 @@ void poControlPanel::UpdatePanel()
     // Building a panel moves the keyboard (a notebook hands it to its
     // first page as the pages are added). The keyboard stays where the
     // user has it, on the plan view whose click selected the object for
-    // instance, unless it was in this pane.
+    // instance, unless it was in this pane. While a question stands in
+    // front of the main window (the plan's delete question, asked before
+    // this pane's tick), the keys go back to the main window's own focus
+    // widget when it goes: that one is kept as well.
     const wxWeakRef<wxWindow> focus(wxWindow::FindFocus());
+    luWindowFocus within(this);
     Freeze();
     wxWindow* previous = m_CurrentPanel;
     wxWindow* chosen = ChoosePanel();
@@ -362,6 +368,8 @@ void poControlPanel::UpdatePanel()
     Thaw();
     if (focus && focus != this && !IsDescendant(focus) && wxWindow::FindFocus() != focus)
         focus->SetFocus();
+    if (!within.IsWithin(this))
+        within.Restore();
 }
 
 void poControlPanel::ShowPanel(wxWindow* panel)

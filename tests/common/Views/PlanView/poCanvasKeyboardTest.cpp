@@ -19,6 +19,7 @@
 #include "common/Views/PlanView/poFixtureCanvas.h"
 #include "common/Views/UniverseView/poUniverseCanvas.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
+#include "common/Views/poControlPanel.h"
 #include "common/Views/poTabPanel.h"
 #include "common/Views/poTabPanelViews.h"
 #include "tests/support/luGdkInput.h"
@@ -246,6 +247,36 @@ TEST_F(PlanViewKeyboard, EveryPlanViewTakesTheKeyboardOnAClickAndKeepsItAfterEac
         }
     }
     EXPECT_TRUE(luSaveWindowScreenshot(m_Frame, luArtifactDir() + "/plan_view_keyboard.png"));
+}
+
+// The click that selects a fixture builds the control pane's panel on the
+// next tick, and a quick Delete asks its question before that: the panel
+// built while the question stands in front must not take the main window's
+// keyboard, so that the keys go to the plan again once the question goes.
+TEST_F(PlanViewKeyboard, APanelBuiltWhileTheQuestionStandsLeavesThePlanTheKeyboard)
+{
+    poCanvas* canvas = PlanView();
+    ASSERT_NE(nullptr, canvas);
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return Shows(canvas); }, luWaitDeadlineMs));
+    // The pane builds nothing while hidden, so that its tick cannot come
+    // between the click and the key however fast the machine is.
+    poControlPanel* pane = m_Frame->GetControlPanel();
+    pane->Hide();
+    ASSERT_TRUE(luGdkClick(canvas, PixelOf(canvas, 0, 0)));
+    ASSERT_EQ(1u, canvas->GetCurrentSelection().GetCount());
+    ASSERT_TRUE(luGdkKey(canvas, WXK_DELETE));
+    luMessageDialog* question = ShownQuestion(canvas);
+    ASSERT_NE(nullptr, question);
+    // The pane's tick comes now, while the question is shown.
+    pane->Show();
+    pane->UpdatePanel();
+    question->SetReturnCode(wxCANCEL);
+    question->Hide();
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return canvas->GetPendingDelete().IsEmpty(); }, luWaitDeadlineMs));
+    EXPECT_TRUE(luGdkHasKeyboardFocus(canvas));
+    const bool grid = canvas->Options().m_GridOn;
+    ASSERT_TRUE(luGdkKey(canvas, 'G'));
+    EXPECT_NE(grid, canvas->Options().m_GridOn) << "G went elsewhere";
 }
 
 // The fixture and universe views have no keys of their own: the scrolled

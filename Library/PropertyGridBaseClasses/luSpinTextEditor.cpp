@@ -6,6 +6,7 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <climits>
@@ -21,6 +22,14 @@ constexpr int kGap = 1;
 // a message box instead of leaving it to the property's rules.
 const char kMinAttribute[] = "luStepMin";
 const char kMaxAttribute[] = "luStepMax";
+
+// The text the arrows last handed the keyboard to: its focus must not put
+// the row's number back over the step (see OnFocus).
+wxWeakRef<wxWindow>& TextFocusedByArrows()
+{
+    static wxWeakRef<wxWindow> text;
+    return text;
+}
 
 long RangeEnd(wxPGProperty* property, const char* name, long fallback)
 {
@@ -97,6 +106,15 @@ bool luSpinTextEditor::OnEvent(wxPropertyGrid* grid, wxPGProperty* property, wxW
     wxTextCtrl* text = wxDynamicCast(grid->GetEditorControl(), wxTextCtrl);
     if (!text)
         return false;
+    // A click on the arrows hands the keyboard to the text, as a spin
+    // button does. After Return the grid holds it while the editor stays
+    // drawn open: a stepped text then took neither Escape nor digits, and
+    // was taken unasked when the row was left.
+    if (type != wxEVT_KEY_DOWN && wxWindow::FindFocus() != text)
+    {
+        TextFocusedByArrows() = text;
+        text->SetFocus();
+    }
     const long min = RangeEnd(property, kMinAttribute, LONG_MIN);
     const long max = RangeEnd(property, kMaxAttribute, LONG_MAX);
     const wxString shown = text->GetValue();
@@ -115,6 +133,19 @@ bool luSpinTextEditor::OnEvent(wxPropertyGrid* grid, wxPGProperty* property, wxW
     text->SetInsertionPointEnd();
     grid->EditorsValueWasModified();
     return false;
+}
+
+void luSpinTextEditor::OnFocus(wxPGProperty* property, wxWindow* window) const
+{
+    // The grid's text editor writes the row's number into a text that gets
+    // the focus and selects it all; a text the arrows have just stepped
+    // keeps the step and its caret.
+    if (window && TextFocusedByArrows() == window)
+    {
+        TextFocusedByArrows() = nullptr;
+        return;
+    }
+    wxPGSpinCtrlEditor::OnFocus(property, window);
 }
 
 wxString luSpinTextEditor::GetName() const

@@ -6,7 +6,6 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
-#include <wx/weakref.h>
 
 #include <algorithm>
 #include <climits>
@@ -22,14 +21,6 @@ constexpr int kGap = 1;
 // a message box instead of leaving it to the property's rules.
 const char kMinAttribute[] = "luStepMin";
 const char kMaxAttribute[] = "luStepMax";
-
-// The text the arrows last handed the keyboard to: its focus must not put
-// the row's number back over the step (see OnFocus).
-wxWeakRef<wxWindow>& TextFocusedByArrows()
-{
-    static wxWeakRef<wxWindow> text;
-    return text;
-}
 
 long RangeEnd(wxPGProperty* property, const char* name, long fallback)
 {
@@ -111,10 +102,7 @@ bool luSpinTextEditor::OnEvent(wxPropertyGrid* grid, wxPGProperty* property, wxW
     // drawn open: a stepped text then took neither Escape nor digits, and
     // was taken unasked when the row was left.
     if (type != wxEVT_KEY_DOWN && wxWindow::FindFocus() != text)
-    {
-        TextFocusedByArrows() = text;
         text->SetFocus();
-    }
     const long min = RangeEnd(property, kMinAttribute, LONG_MIN);
     const long max = RangeEnd(property, kMaxAttribute, LONG_MAX);
     const wxString shown = text->GetValue();
@@ -138,13 +126,13 @@ bool luSpinTextEditor::OnEvent(wxPropertyGrid* grid, wxPGProperty* property, wxW
 void luSpinTextEditor::OnFocus(wxPGProperty* property, wxWindow* window) const
 {
     // The grid's text editor writes the row's number into a text that gets
-    // the focus and selects it all; a text the arrows have just stepped
-    // keeps the step and its caret.
-    if (window && TextFocusedByArrows() == window)
-    {
-        TextFocusedByArrows() = nullptr;
+    // the focus and selects it all. A text that was stepped or typed in and
+    // not yet taken keeps what it holds and its caret: the toolkit reports
+    // the focus the arrows hand over more than once, the later reports
+    // after the step.
+    const wxPropertyGrid* grid = property ? property->GetGrid() : nullptr;
+    if (grid && grid->IsEditorsValueModified())
         return;
-    }
     wxPGSpinCtrlEditor::OnFocus(property, window);
 }
 

@@ -231,6 +231,14 @@ bool luPropertyGrid::BeginRebuild(bool& wasShown)
 
 void luPropertyGrid::EndRebuild(bool wasShown)
 {
+    // Clearing closed the editor of the row being edited: the grid hides
+    // its windows and deletes them in a later idle pass. Scrolling back
+    // moves every child window, and GTK complains of each hidden one it is
+    // asked to place, so they go now, unless the rebuild runs inside an
+    // edit (a confirmation cancelled), where the editor's own handler may
+    // still be running: the idle pass deletes them then.
+    if (!m_ApplyingEdit && !HasInternalFlag(wxPG_FL_IN_HANDLECUSTOMEDITOREVENT))
+        DeletePendingObjects();
     RestoreEditableState(m_EditableState, ScrollPosState);
     if (wasShown)
         Show();

@@ -97,6 +97,12 @@ bool luSpinTextEditor::OnEvent(wxPropertyGrid* grid, wxPGProperty* property, wxW
     wxTextCtrl* text = wxDynamicCast(grid->GetEditorControl(), wxTextCtrl);
     if (!text)
         return false;
+    // A click on the arrows hands the keyboard to the text, as a spin
+    // button does. After Return the grid holds it while the editor stays
+    // drawn open: a stepped text then took neither Escape nor digits, and
+    // was taken unasked when the row was left.
+    if (type != wxEVT_KEY_DOWN && wxWindow::FindFocus() != text)
+        text->SetFocus();
     const long min = RangeEnd(property, kMinAttribute, LONG_MIN);
     const long max = RangeEnd(property, kMaxAttribute, LONG_MAX);
     const wxString shown = text->GetValue();
@@ -115,6 +121,19 @@ bool luSpinTextEditor::OnEvent(wxPropertyGrid* grid, wxPGProperty* property, wxW
     text->SetInsertionPointEnd();
     grid->EditorsValueWasModified();
     return false;
+}
+
+void luSpinTextEditor::OnFocus(wxPGProperty* property, wxWindow* window) const
+{
+    // The grid's text editor writes the row's number into a text that gets
+    // the focus and selects it all. A text that was stepped or typed in and
+    // not yet taken keeps what it holds and its caret: the toolkit reports
+    // the focus the arrows hand over more than once, the later reports
+    // after the step.
+    const wxPropertyGrid* grid = property ? property->GetGrid() : nullptr;
+    if (grid && grid->IsEditorsValueModified())
+        return;
+    wxPGSpinCtrlEditor::OnFocus(property, window);
 }
 
 wxString luSpinTextEditor::GetName() const

@@ -24,6 +24,7 @@ public:
     wxPGWindowList CreateControls(wxPropertyGrid* grid, wxPGProperty* property, const wxPoint& position,
                                   const wxSize& size) const override;
     bool OnEvent(wxPropertyGrid* grid, wxPGProperty* property, wxWindow* primary, wxEvent& event) const override;
+    void OnFocus(wxPGProperty* property, wxWindow* window) const override;
 
     // The numbers the steps of the item stay within (the whole range of a
     // long when not given).

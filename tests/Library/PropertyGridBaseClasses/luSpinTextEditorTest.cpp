@@ -193,6 +193,50 @@ TEST_F(NumberEditing, KeysAndArrowsStepTheTextUntilReturn)
     EXPECT_EQ("211", grid->GetPropertyByName("Fixture ID")->GetValueAsString());
 }
 
+// Return takes the number and leaves the editor drawn open, with the
+// keyboard on the grid. A click on its arrows steps the text and hands the
+// keyboard back to it, as a spin button does: Escape then puts the row's
+// number back, and digits go into the text. Before, the stepped text stayed
+// on screen, Escape and digits went to the grid, and the stepped number was
+// taken later when the row was left.
+TEST_F(NumberEditing, ArrowsAfterReturnHandTheKeyboardBackToTheText)
+{
+    ASSERT_TRUE(WaitForRebuild());
+    wxTextCtrl* text = Open("Level");
+    ASSERT_NE(nullptr, text);
+    ASSERT_TRUE(luGdkKey(text, WXK_UP));
+    ASSERT_TRUE(luGdkKey(text, WXK_RETURN));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return level->GetValue() == 6; }, 2000)) << level->GetValue();
+    luRunEventLoopUntil([] { return false; }, 250);
+    ASSERT_EQ(text, grid->GetEditorControl()) << "the editor stays drawn open after Return";
+    wxWindow* arrows = grid->GetEditorControlSecondary();
+    ASSERT_NE(nullptr, arrows);
+    const wxPoint up(arrows->GetClientSize().x / 2, arrows->GetClientSize().y / 4);
+    ASSERT_TRUE(luGdkClick(arrows, up));
+    luProcessPendingEvents();
+    EXPECT_EQ("7", text->GetValue());
+    EXPECT_TRUE(luGdkHasKeyboardFocus(text)) << "the keyboard is back in the text";
+    // Keys go where the keyboard is, as a user's do.
+    ASSERT_TRUE(luGdkKey(grid, WXK_ESCAPE));
+    luRunEventLoopUntil([] { return false; }, 250);
+    EXPECT_EQ(6, level->GetValue());
+    EXPECT_EQ("6", grid->GetPropertyByName("Level")->GetValueAsString());
+    if (grid->GetEditorControl() == text)
+        EXPECT_EQ("6", text->GetValue()) << "Escape puts the row's number back";
+    // The row is left: the stepped number that was cancelled is not taken.
+    grid->SelectProperty("Fixture ID", true);
+    luRunEventLoopUntil([] { return false; }, 250);
+    EXPECT_EQ(6, level->GetValue());
+    // The arrows, then digits: they go into the text.
+    text = Open("Level");
+    ASSERT_NE(nullptr, text);
+    ASSERT_TRUE(luGdkKey(text, WXK_RETURN));
+    luRunEventLoopUntil([] { return false; }, 250);
+    ASSERT_TRUE(luGdkClick(grid->GetEditorControlSecondary(), up));
+    ASSERT_TRUE(luGdkKey(grid, '3'));
+    EXPECT_EQ("73", text->GetValue());
+}
+
 // Changes made elsewhere while a number is typed (received data) leave the
 // row being edited, its text and its caret alone and take nothing from it;
 // the other rows show the new values; the toolkit does not complain.

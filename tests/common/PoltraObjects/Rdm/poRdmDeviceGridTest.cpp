@@ -310,3 +310,54 @@ TEST_F(RdmDeviceGrid, RepliesWhileTheAddressIsTypedTakeNothingFromTheEditor)
     RecordProperty("GtkCriticalLines", static_cast<int>(criticals));
     EXPECT_EQ(0u, criticals) << said;
 }
+
+// The grid of a small pane, scrolled down to the address: taking the
+// typed address rebuilds the grid, which scrolls back to where it was
+// while the closed editor waits to be deleted. GTK was asked to place the
+// hidden editor and complained twice ("gtk_widget_set_allocation:
+// assertion ... failed") at every address taken.
+TEST_F(RdmDeviceGrid, TakingTheAddressInAScrolledGridLeavesTheToolkitQuiet)
+{
+    responder.EquipFully();
+    responder.m_Root.m_StartAddress = 17;
+    Load();
+    ASSERT_EQ(17u, device->GetDmxAddress());
+    device->SetSelected(true, false, 0);
+    ASSERT_TRUE(WaitForRebuild());
+    pane->SetMinSize(wxSize(460, 160));
+    frame->SetClientSize(460, 160);
+    frame->Layout();
+    luProcessPendingEvents();
+    wxPGProperty* row = ExpectRow("InfoAddress");
+    ASSERT_NE(nullptr, row);
+    grid->EnsureVisible(row);
+    luProcessPendingEvents();
+    int scrolledX = 0;
+    int scrolledY = 0;
+    grid->GetViewStart(&scrolledX, &scrolledY);
+    ASSERT_GT(scrolledY, 0) << "the grid is scrolled";
+    luToolkitMessages messages;
+    const wxRect rect = grid->GetPropertyRect(row, row);
+    const wxPoint value(grid->GetSplitterPosition() + 12,
+                        grid->CalcScrolledPosition(rect.GetPosition()).y + rect.height / 2);
+    ASSERT_TRUE(luGdkClick(grid, value));
+    ASSERT_TRUE(luRunEventLoopUntil(
+        [&] { return grid->GetEditorControl() && grid->GetEditorControl()->IsShownOnScreen(); }, 2000));
+    wxTextCtrl* text = wxDynamicCast(grid->GetEditorControl(), wxTextCtrl);
+    ASSERT_NE(nullptr, text);
+    ASSERT_TRUE(luGdkClick(text));
+    text->SelectAll();
+    for (const int key : {int('3'), int('0'), int('0'), int(WXK_RETURN)})
+        ASSERT_TRUE(luGdkKey(text, key));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return device->GetDmxAddress() == 300u; }, 2000))
+        << device->GetDmxAddress();
+    ASSERT_NE(nullptr, grid->GetEditorControl()) << "the editor stays open after Return";
+    // The device's answer asks for a rebuild, which comes at once.
+    Load();
+    EXPECT_EQ(300, responder.m_Root.m_StartAddress);
+    grid->ShowObject(device);
+    luRunEventLoopUntil([] { return false; }, 300);
+    const std::string said = messages.Stop();
+    EXPECT_EQ(std::string::npos, said.find("Gtk-CRITICAL")) << said;
+    EXPECT_EQ("300", RowText("InfoAddress"));
+}

@@ -329,7 +329,7 @@ void poObjectListCtrl::DetachPool()
 {
     m_RefreshTimer.Stop();
     ForgetWatched();
-    m_Picked = nullptr;
+    m_Clicks.ForgetAll();
     m_BurstNoted.clear();
     m_BurstTopRows.clear();
     m_Pool = nullptr;
@@ -352,7 +352,7 @@ long poObjectListCtrl::InsertRow(long position, luObjectWithProperties* object, 
     if (fill)
         FillRow(row, object);
     Watch(object);
-    if (IsMarked(object))
+    if (m_Clicks.IsMarked(object))
     {
         ++m_MarkingRows;
         SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
@@ -462,8 +462,7 @@ void poObjectListCtrl::UpdateRow(long row)
 
 void poObjectListCtrl::DropRow(luObjectWithProperties* object)
 {
-    if (object == m_Picked)
-        m_Picked = nullptr;
+    m_Clicks.Forget(object);
     Unwatch(object);
     const long row = FindRow(object);
     if (row >= 0)
@@ -494,12 +493,7 @@ void poObjectListCtrl::OnRowObjectSelected(luObjectWithProperties* object)
     // Marks the list sets itself follow a selection made elsewhere.
     if (m_MarkingRows != 0)
         return;
-    if (object && object == m_PlainPress)
-    {
-        m_PlainPress = nullptr;
-        DeselectOtherRows(object);
-    }
-    KeepPickedRow(object);
+    m_Clicks.RowSelected(object);
     if (m_RowSelectedHook)
         m_RowSelectedHook(object);
 }
@@ -529,123 +523,17 @@ void poObjectListCtrl::OnItemDeselected(wxListEvent& event)
     // The user took the mark off the picked row (Ctrl+click): it is no
     // longer picked, before the deselection's notices mark the rows anew.
     // A mark the list changes quietly leaves it picked.
-    if (!IsQuiet() && m_Picked && GetRowObject(event.GetIndex()) == m_Picked)
-        m_Picked = nullptr;
+    if (!IsQuiet())
+        m_Clicks.RowDeselected(GetRowObject(event.GetIndex()));
     poObjectListColumns::OnItemDeselected(event);
-}
-
-bool poObjectListCtrl::IsMarked(const luObjectWithProperties* object) const
-{
-    return object && (object == m_Picked || object->IsSelected());
-}
-
-void poObjectListCtrl::KeepPickedRow(luObjectWithProperties* object)
-{
-    // An object that keeps its selection marks its own row.
-    if (!object || object->IsSelected() || !IsWatching(object))
-    {
-        m_Picked = nullptr;
-        return;
-    }
-    // One that passes it on (a group selects its fixtures) would leave no
-    // row marked, or the row of the group picked before, and the keys
-    // that act on the marked row (Ctrl+Up, Ctrl+Down) would find none or
-    // the wrong one: its row stays marked instead, alone among the rows of
-    // objects that are not selected.
-    m_Picked = object;
-    MarkSelectedRows();
-}
-
-bool poObjectListCtrl::TakeAsRowClick(wxMouseEvent& event)
-{
-    if (m_TakingRowClick || !InReportView() || !(event.LeftDown() || event.LeftUp() || event.LeftDClick()))
-        return false;
-    // The control's row window, which hands its mouse events on to the
-    // list before it acts on them.
-    wxWindow* rows = GetTargetWindow();
-    int where = 0;
-    wxRect line;
-    if (!rows || rows == this || HitTest(event.GetPosition(), where) >= 0 || !GetItemRect(0, line))
-        return false;
-    // Every row is as wide as the columns together, whatever the window's
-    // width; a point right of them on a row's line is on that row for the
-    // user, who sees the row's highlight across the whole window.
-    const wxPoint onRow(line.GetRight(), event.GetY());
-    if (event.GetX() <= onRow.x || HitTest(onRow, where) < 0)
-        return false;
-    wxMouseEvent click(event);
-    click.SetPosition(onRow);
-    click.SetEventObject(rows);
-    click.SetId(rows->GetId());
-    ++m_TakingRowClick;
-    rows->GetEventHandler()->ProcessEvent(click);
-    --m_TakingRowClick;
-    // Handled: the control does nothing more with the original (a press
-    // there would deselect every row).
-    event.Skip(false);
-    return true;
 }
 
 void poObjectListCtrl::OnMouse(wxMouseEvent& event)
 {
-    if (TakeAsRowClick(event))
+    if (m_Clicks.TakeAsRowClick(event))
         return;
     luBaseListPropertyGrid::OnMouse(event);
-    // The control handles the click after this, in the same dispatch: a
-    // press on an unselected row selects it with a notice, a press on a
-    // selected one waits for the release.
-    if (event.LeftDown())
-    {
-        m_PlainPress = nullptr;
-        int where = 0;
-        if (!event.ControlDown() && !event.ShiftDown())
-            m_PlainPress = GetRowObject(HitTest(event.GetPosition(), where));
-        return;
-    }
-    if (!event.LeftUp() || !m_PlainPress)
-        return;
-    // Released on the row of a plain press that found it selected: the
-    // control keeps only that row, without a notice, so the others go here.
-    // The row's object is alive (the pressed one may not be any more).
-    luObjectWithProperties* pressed = m_PlainPress;
-    m_PlainPress = nullptr;
-    int where = 0;
-    luObjectWithProperties* released = GetRowObject(HitTest(event.GetPosition(), where));
-    if (!released || released != pressed)
-        return;
-    if (!released->IsSelected())
-    {
-        // The row picked before, marked for an object that passed the
-        // selection on: picked again, as a click on an unmarked row.
-        if (released != m_Picked)
-            return;
-        released->SetSelected(true, true, GetSelectFlags());
-        if (!IsWatching(released))
-            return;
-        KeepPickedRow(released);
-    }
-    DeselectOtherRows(released);
-    if (m_RowSelectedHook && IsWatching(released))
-        m_RowSelectedHook(released);
-}
-
-void poObjectListCtrl::DeselectOtherRows(luObjectWithProperties* clicked)
-{
-    // Collected first: the notices change the marks while this runs.
-    std::vector<luObjectWithProperties*> others;
-    for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
-         row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
-    {
-        luObjectWithProperties* object = GetRowObject(row);
-        if (object && object != clicked && object->IsSelected())
-            others.push_back(object);
-    }
-    for (luObjectWithProperties* object : others)
-    {
-        // A notice handled earlier in this loop may have taken it out.
-        if (IsWatching(object) && object->IsSelected())
-            object->SetSelected(false, true, 0);
-    }
+    m_Clicks.AfterMouse(event);
 }
 
 void poObjectListCtrl::OnObjectUpdated(wxCommandEvent& event)
@@ -675,8 +563,10 @@ void poObjectListCtrl::OnPoolChanged(wxCommandEvent& event)
     }
     case luID_POOL_OBJECT_REMOVED:
     case luID_POOL_CLEARED:
-        if (event.GetInt() == luID_POOL_CLEARED || event.GetClientData() == m_Picked)
-            m_Picked = nullptr;
+        if (event.GetInt() == luID_POOL_CLEARED)
+            m_Clicks.ForgetAll();
+        else
+            m_Clicks.ForgetAddress(event.GetClientData());
         // What a burst's refill looks for has left the pool.
         if (event.GetInt() == luID_POOL_CLEARED)
         {
@@ -767,7 +657,7 @@ void poObjectListCtrl::MarkSelectedRows()
         const luObjectWithProperties* object = GetRowObject(row);
         if (!object)
             continue;
-        const long mark = IsMarked(object) ? wxLIST_STATE_SELECTED : 0;
+        const long mark = m_Clicks.IsMarked(object) ? wxLIST_STATE_SELECTED : 0;
         if ((GetItemState(row, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED) != mark)
             SetItemState(row, mark, wxLIST_STATE_SELECTED);
     }
@@ -836,8 +726,7 @@ void poObjectListCtrl::OnObjectDeleted(wxCommandEvent& event)
     // Nor is it looked for by a burst's refill (the watch on it ends with
     // the base class's handler below).
     m_BurstNoted.erase(object);
-    if (object == m_Picked)
-        m_Picked = nullptr;
+    m_Clicks.Forget(object);
     NoteBurstTop();
     const long rows = GetItemCount();
     const long row = FindRowByAddress(object);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Views/poObjectListClicks.h"
 #include "common/Views/poObjectListColumns.h"
 
 #include <wx/arrstr.h>
@@ -133,6 +134,8 @@ protected:
     void OnMouse(wxMouseEvent& event) override;
 
 private:
+    friend class poObjectListClicks;
+
     void OnObjectSelection(wxCommandEvent& event);
     void OnObjectUpdated(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
@@ -176,25 +179,8 @@ private:
     // Takes the object's row out, deselecting the object.
     void DropRow(luObjectWithProperties* object);
     void SortRows();
-    // Sets each row's selection mark from its object (see IsMarked).
+    // Sets each row's selection mark from its object (see poObjectListClicks::IsMarked).
     void MarkSelectedRows();
-    // Whether the object's row is marked: the object is selected, or it is
-    // the one picked last that did not keep the selection.
-    bool IsMarked(const luObjectWithProperties* object) const;
-    // After the user selected the object's row: notes it as picked when the
-    // selection did not stay with it, and marks the rows anew.
-    void KeepPickedRow(luObjectWithProperties* object);
-    // A plain click leaves the clicked row's object the only selected one.
-    // The control deselects only the rows it selected itself: the rows
-    // marked for objects selected elsewhere (the plan view, a group, a
-    // tool, another list) are deselected here.
-    void DeselectOtherRows(luObjectWithProperties* clicked);
-    // A left press, release or double click on a row's line right of the
-    // last column, where the control finds no row (and a press deselects
-    // every row), goes to the control as one on the row's last column, so
-    // that plain, Ctrl and Shift clicks act there as they do on the cells.
-    // A point below the last row is left to the control. True when taken.
-    bool TakeAsRowClick(wxMouseEvent& event);
 
     luPool* m_Pool;
     wxString m_Filter;
@@ -233,17 +219,8 @@ private:
     bool m_SelectionStale = false;
     bool m_RefreshPending = false;
     int m_MarkingRows = 0;
-    // The object of the row a left press without Ctrl or Shift hit, until
-    // the selection notice of its row or the release of the button
-    // (compared by address only).
-    luObjectWithProperties* m_PlainPress = nullptr;
-    // Set while a click right of the columns goes to the control anew.
-    int m_TakingRowClick = 0;
-    // The object of the row the user selected last when the object did not
-    // keep the selection (a group, which selects its fixtures instead):
-    // its row stays marked. Compared by address only; forgotten when it
-    // leaves the list.
-    const luObjectWithProperties* m_Picked = nullptr;
+    // The answers to the user's clicks and the row picked last.
+    poObjectListClicks m_Clicks{*this};
     // Set while a reload fills the rows.
     int m_FillingRows = 0;
     // The first cell's text of the row filled last.

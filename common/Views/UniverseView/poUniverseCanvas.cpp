@@ -13,7 +13,6 @@
 #include "common/PoltraObjects/Universe/poUniverseRef.h"
 #include "common/PoltraObjects/Universe/poUniverseTimer.h"
 #include "common/Program/poGlobals.h"
-#include "common/Views/PlanView/poCanvasButtonList.h"
 #include "common/PoltraObjects/Layout/poTabInfo.h"
 
 #include <wx/dcbuffer.h>
@@ -112,7 +111,6 @@ poUniverseCanvas::~poUniverseCanvas()
     }
     if (m_Pool)
         m_Pool->RemoveReference(m_Listener.get());
-    delete m_ButtonStrip;
 }
 
 namespace
@@ -182,7 +180,7 @@ void poUniverseCanvas::FindRecordedUniverse()
     m_Data.SetUniverse(universe);
     Listen(universe);
     ApplyLogTime();
-    SetButtonLabel(BUTTON_SOURCE, GetSourceLabel());
+    m_Buttons.SetLabel(BUTTON_SOURCE, GetSourceLabel());
     Refresh(false);
 }
 
@@ -202,51 +200,38 @@ void poUniverseCanvas::StopListening(poUniverse* universe)
 
 void poUniverseCanvas::BuildButtons(const wxString& sourceLabel)
 {
-    struct Spec
-    {
-        wxString m_Label;
-        int m_Width;
-        bool m_Shown;
-    };
-    const Spec specs[BUTTON_COUNT] = {
-        {"Mode", 100, true}, {"View", 80, true},      {sourceLabel, 200, true},       {_("-"), 15, false},
-        {_("+"), 15, false}, {_("Pause"), 45, false}, {_("Show Activity"), 95, true}, {_("Reset"), 40, false},
-    };
-    poCanvasButton* buttons = new poCanvasButton[BUTTON_COUNT + 1];
-    for (int i = 0; i < BUTTON_COUNT; ++i)
-    {
-        buttons[i].m_Label = specs[i].m_Label;
-        buttons[i].m_Width = specs[i].m_Width;
-        buttons[i].m_Shown = specs[i].m_Shown;
-        m_ButtonLabels[i] = specs[i].m_Label;
-        m_ButtonWidths[i] = specs[i].m_Width;
-    }
-    m_ButtonsFitted = false;
-    buttons[BUTTON_COUNT].m_Width = -1;
-    delete m_ButtonStrip;
-    m_ButtonStrip = new poCanvasButtonList(buttons);
+    m_Buttons.Build(
+        {
+            {"Mode", 100, true},
+            {"View", 80, true},
+            {sourceLabel, 200, true},
+            {_("-"), 15, false},
+            {_("+"), 15, false},
+            {_("Pause"), 45, false},
+            {_("Show Activity"), 95, true},
+            {_("Reset"), 40, false},
+        },
+        BUTTON_SOURCE);
 }
 
 const wxString& poUniverseCanvas::GetButtonLabel(int index) const
 {
-    static const wxString none;
-    if (!m_ButtonStrip || index < 0 || index >= BUTTON_COUNT)
-        return none;
-    return m_ButtonLabels[index];
+    return m_Buttons.GetLabel(index);
 }
 
 const wxString& poUniverseCanvas::GetDrawnButtonLabel(int index) const
 {
-    static const wxString none;
-    if (!m_ButtonStrip || index < 0 || index >= BUTTON_COUNT)
-        return none;
-    FitButtons();
-    return m_ButtonStrip->GetButtons()[index].m_Label;
+    return m_Buttons.GetDrawnLabel(index);
 }
 
 bool poUniverseCanvas::IsButtonShown(int index) const
 {
-    return m_ButtonStrip && index >= 0 && index < BUTTON_COUNT && m_ButtonStrip->GetButtons()[index].m_Shown;
+    return m_Buttons.IsShown(index);
+}
+
+wxRect poUniverseCanvas::GetButtonRect(int index) const
+{
+    return m_Buttons.GetRect(index);
 }
 
 int poUniverseCanvas::GetFirstShownChannel() const
@@ -254,92 +239,6 @@ int poUniverseCanvas::GetFirstShownChannel() const
     int x = 0, y = 0;
     GetViewStart(&x, &y);
     return y * std::max(1, GetClientSize().x / CellWidth) + 1;
-}
-
-void poUniverseCanvas::FitButtons() const
-{
-    if (m_ButtonsFitted || !m_ButtonStrip)
-        return;
-    m_ButtonsFitted = true;
-    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsRenderer::GetDefaultRenderer()->CreateMeasuringContext());
-    if (!gc)
-        return;
-    // As the strip draws them: 3 pixels before the label, 3 after.
-    gc->SetFont(GetBoldFont(10), GetLightGreyColour());
-    const auto needs = [&gc](const wxString& label)
-    {
-        double width = 0, height = 0;
-        gc->GetTextExtent(label, &width, &height);
-        return static_cast<int>(std::ceil(width)) + 6;
-    };
-    poCanvasButton* buttons = m_ButtonStrip->GetButtons();
-    for (int i = 0; i < BUTTON_COUNT; ++i)
-    {
-        buttons[i].m_Label = m_ButtonLabels[i];
-        buttons[i].m_Width = std::max(m_ButtonWidths[i], needs(m_ButtonLabels[i]));
-    }
-    const int room = GetClientSize().x - 2;
-    const int overflow = GetStripRight() - room;
-    if (room <= 0 || overflow <= 0 || !buttons[BUTTON_SOURCE].m_Shown)
-        return;
-    // The source's name gives way; the other labels are short.
-    constexpr int kNarrowestSource = 60;
-    poCanvasButton& source = buttons[BUTTON_SOURCE];
-    source.m_Width = std::max(kNarrowestSource, source.m_Width - overflow);
-    const wxString& whole = m_ButtonLabels[BUTTON_SOURCE];
-    size_t kept = whole.length();
-    while (kept > 0 && needs(whole.Left(kept) + "..") > source.m_Width)
-        --kept;
-    source.m_Label = whole.Left(kept) + "..";
-}
-
-int poUniverseCanvas::GetStripRight() const
-{
-    FitButtons();
-    int right = 0;
-    int x = 3;
-    for (int i = 0; i < BUTTON_COUNT; ++i)
-    {
-        if (!IsButtonShown(i))
-            continue;
-        right = x + m_ButtonStrip->GetButtons()[i].m_Width;
-        x = right + 3;
-    }
-    return right;
-}
-
-wxRect poUniverseCanvas::GetButtonRect(int index) const
-{
-    if (!IsButtonShown(index))
-        return wxRect();
-    FitButtons();
-    // The strip is drawn from (3, 1), its buttons 3 apart.
-    int x = 3;
-    for (int i = 0; i < index; ++i)
-    {
-        if (IsButtonShown(i))
-            x += m_ButtonStrip->GetButtons()[i].m_Width + 3;
-    }
-    return wxRect(x, 1, m_ButtonStrip->GetButtons()[index].m_Width, 16);
-}
-
-void poUniverseCanvas::SetButtonLabel(int index, const wxString& label)
-{
-    if (m_ButtonStrip && index >= 0 && index < BUTTON_COUNT)
-    {
-        m_ButtonLabels[index] = label;
-        m_ButtonsFitted = false;
-    }
-}
-
-void poUniverseCanvas::ShowButton(int index, bool shown)
-{
-    if (m_ButtonStrip && index >= 0 && index < BUTTON_COUNT &&
-        m_ButtonStrip->GetButtons()[index].m_Shown != shown)
-    {
-        m_ButtonStrip->GetButtons()[index].m_Shown = shown;
-        m_ButtonsFitted = false;
-    }
 }
 
 // --- Records, mode and layout ---
@@ -355,7 +254,7 @@ void poUniverseCanvas::SetNodePort(poVRKNode* node, int portIndex)
     m_PortIndex = portIndex;
     m_Node->AddReference(m_Listener.get());
     m_Data.SetPortMonitor(true);
-    SetButtonLabel(BUTTON_SOURCE, GetSourceLabel());
+    m_Buttons.SetLabel(BUTTON_SOURCE, GetSourceLabel());
     Refresh(false);
 }
 
@@ -378,7 +277,7 @@ void poUniverseCanvas::SelectNodePort(int portIndex)
         m_Data.SetUniverse(monitor);
         Listen(monitor);
     }
-    SetButtonLabel(BUTTON_SOURCE, GetSourceLabel());
+    m_Buttons.SetLabel(BUTTON_SOURCE, GetSourceLabel());
     Relayout();
     Refresh(false);
 }
@@ -442,14 +341,14 @@ void poUniverseCanvas::SetMode(int mode)
     if (mode != MODE_FIXTURE && mode != MODE_HISTORY)
         mode = MODE_CHANNEL;
     static const char* const modeLabels[] = {"Mode: Channel", "Mode: Fixture", "Mode: History"};
-    SetButtonLabel(BUTTON_MODE, modeLabels[mode]);
+    m_Buttons.SetLabel(BUTTON_MODE, modeLabels[mode]);
     const bool history = mode == MODE_HISTORY;
-    ShowButton(BUTTON_ZOOM_OUT, history);
-    ShowButton(BUTTON_ZOOM_IN, history);
-    ShowButton(BUTTON_PAUSE, history);
-    ShowButton(BUTTON_ACTIVITY, !history);
+    m_Buttons.Show(BUTTON_ZOOM_OUT, history);
+    m_Buttons.Show(BUTTON_ZOOM_IN, history);
+    m_Buttons.Show(BUTTON_PAUSE, history);
+    m_Buttons.Show(BUTTON_ACTIVITY, !history);
     static const char* const viewLabels[] = {"View: Dec", "View: Hex", "View: %"};
-    SetButtonLabel(BUTTON_VIEW, viewLabels[m_ValueFormats[mode]]);
+    m_Buttons.SetLabel(BUTTON_VIEW, viewLabels[m_ValueFormats[mode]]);
     m_Mode = mode;
 }
 
@@ -602,7 +501,7 @@ void poUniverseCanvas::OnTimer(wxTimerEvent&)
 void poUniverseCanvas::OnSize(wxSizeEvent& event)
 {
     event.Skip();
-    m_ButtonsFitted = false;
+    m_Buttons.Unfit();
     Relayout();
 }
 
@@ -663,8 +562,8 @@ void poUniverseCanvas::OnMouse(wxMouseEvent& event)
 
 void poUniverseCanvas::OnClick(int x, int y)
 {
-    if (m_ButtonStrip)
-        OnButton(m_ButtonStrip->HitTest(x, y));
+    if (m_Buttons.IsBuilt())
+        OnButton(m_Buttons.HitTest(x, y));
     Refresh(false);
 }
 
@@ -719,7 +618,7 @@ void poUniverseCanvas::OnButton(int index)
         if (!m_Paused && universe)
         {
             m_Paused = true;
-            SetButtonLabel(BUTTON_PAUSE, _("Run"));
+            m_Buttons.SetLabel(BUTTON_PAUSE, _("Run"));
             m_Data.TakeSnapshot();
             m_PauseClock = poUniverseTimer::GetClock();
             m_PauseTime = wxDateTime::Now();
@@ -727,7 +626,7 @@ void poUniverseCanvas::OnButton(int index)
         else if (m_Paused)
         {
             m_Paused = false;
-            SetButtonLabel(BUTTON_PAUSE, _("Pause"));
+            m_Buttons.SetLabel(BUTTON_PAUSE, _("Pause"));
             m_Data.FreeSnapshot();
         }
         break;
@@ -738,8 +637,8 @@ void poUniverseCanvas::OnButton(int index)
         // counted, and stops with the last of them.
         m_ShowActivity = !m_ShowActivity;
         m_Data.SetActivityWanted(m_ShowActivity);
-        SetButtonLabel(BUTTON_ACTIVITY, m_ShowActivity ? _("Hide Activity") : _("Show Activity"));
-        ShowButton(BUTTON_RESET, m_ShowActivity);
+        m_Buttons.SetLabel(BUTTON_ACTIVITY, m_ShowActivity ? _("Hide Activity") : _("Show Activity"));
+        m_Buttons.Show(BUTTON_RESET, m_ShowActivity);
         break;
     case BUTTON_RESET:
         if (universe)
@@ -912,7 +811,7 @@ void poUniverseCanvas::SelectSource(const SourceItem& item)
     }
     Listen(item.m_Universe);
     ApplyLogTime();
-    SetButtonLabel(BUTTON_SOURCE, GetSourceLabel());
+    m_Buttons.SetLabel(BUTTON_SOURCE, GetSourceLabel());
     Relayout();
     Refresh(false);
 }
@@ -935,7 +834,7 @@ void poUniverseCanvas::OnObjectDeleted(wxObject* object)
         m_PartIndexes.clear();
         CountPatchedChannels();
         // Nor does the source button name the universe that went.
-        SetButtonLabel(BUTTON_SOURCE, GetSourceLabel());
+        m_Buttons.SetLabel(BUTTON_SOURCE, GetSourceLabel());
         Refresh(false);
     }
     if (m_Node && object == static_cast<wxObject*>(m_Node))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Views/UniverseView/poUniverseButtonStrip.h"
 #include "common/Views/UniverseView/poUniverseViewData.h"
 
 #include <wx/datetime.h>
@@ -16,7 +17,6 @@
 class luObjectWithProperties;
 class luTextLayoutCache;
 class luPool;
-class poCanvasButtonList;
 class poTabInfo;
 class poUniverse;
 class poVRKNode;
@@ -182,14 +182,6 @@ private:
 
     void Init();
     void BuildButtons(const wxString& sourceLabel);
-    void SetButtonLabel(int index, const wxString& label);
-    void ShowButton(int index, bool shown);
-    // Makes each button as wide as its label needs (never narrower than
-    // its own width) and, when the strip is then wider than the view,
-    // narrows the Source button, its label cut with "..".
-    void FitButtons() const;
-    // Where the strip's last shown button ends.
-    int GetStripRight() const;
     void ShowMenu(wxMenu& menu);
     void Listen(poUniverse* universe);
     void StopListening(poUniverse* universe);
@@ -253,12 +245,9 @@ private:
     bool m_Paused = false;
     uint32_t m_PauseClock = 0;
     wxDateTime m_PauseTime;
-    poCanvasButtonList* m_ButtonStrip = nullptr;
-    // Each button's own width and whole label; the strip's buttons show
-    // them as they fit.
-    int m_ButtonWidths[BUTTON_COUNT] = {};
-    wxString m_ButtonLabels[BUTTON_COUNT];
-    mutable bool m_ButtonsFitted = false;
+    // The strip's buttons, indexed by Button; the Source button gives way
+    // when the view is too narrow for all of them.
+    poUniverseButtonStrip m_Buttons{*this};
     bool m_NodePortMode = false;
     // The universe the view was made for or last shown (number and type,
     // -1 for none): a view that lost it (the show cleared under a layout

@@ -8,7 +8,6 @@
 #include "common/CustomProperties/Patch/poMultiPatchProperty.h"
 #include "common/PoltraObjects/Universe/poUniverse.h"
 #include "common/PoltraObjects/Universe/poUniverseTimer.h"
-#include "common/Views/PlanView/poCanvasButtonList.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/graphics.h>
@@ -135,20 +134,18 @@ void poUniverseCanvas::PaintView(wxGraphicsContext* gc, int width, int height)
     {
         if (!IsUniverseOnline())
         {
-            ShowButton(BUTTON_ACTIVITY, false);
-            FitButtons();
+            m_Buttons.Show(BUTTON_ACTIVITY, false);
+            m_Buttons.Fit();
             // Beside the strip, whose buttons are as wide as their labels.
             gc->SetFont(GetBoldFont(15), wxColour(255, 0, 0));
-            gc->DrawText(_("Universe is offline!"), std::max(395, GetStripRight() + 8), 3);
+            gc->DrawText(_("Universe is offline!"), std::max(395, m_Buttons.GetRight() + 8), 3);
         }
         else
         {
-            ShowButton(BUTTON_ACTIVITY, true);
+            m_Buttons.Show(BUTTON_ACTIVITY, true);
         }
     }
-    FitButtons();
-    if (m_ButtonStrip)
-        m_ButtonStrip->Draw(3, 1, gc);
+    m_Buttons.Draw(gc);
 }
 
 void poUniverseCanvas::DrawChannelMode(wxGraphicsContext* gc, PaintPass& pass)

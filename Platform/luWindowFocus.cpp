@@ -18,6 +18,13 @@ luWindowFocus::luWindowFocus(wxWindow* window)
     m_Focus = g_object_ref(focus);
 }
 
+void luWindowFocus::KeepOnClick(wxWindow* window)
+{
+    GtkWidget* widget = window ? window->GetHandle() : nullptr;
+    if (widget)
+        gtk_widget_set_focus_on_click(widget, FALSE);
+}
+
 luWindowFocus::~luWindowFocus()
 {
     if (m_Focus)

@@ -10,6 +10,10 @@ class wxWindow;
 class luWindowFocus
 {
 public:
+    // A click on the window (a button) does its work and leaves the
+    // keyboard where it is; Tab still reaches it.
+    static void KeepOnClick(wxWindow* window);
+
     // Notes the widget that holds the keyboard within the window's
     // top-level window (none when it has none).
     explicit luWindowFocus(wxWindow* window);

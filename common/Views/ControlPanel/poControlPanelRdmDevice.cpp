@@ -15,6 +15,8 @@
 #include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
 #include "common/Views/ControlPanel/poRdmPanelDialogs.h"
 
+#include "Platform/luWindowFocus.h"
+
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/scrolwin.h>
@@ -204,6 +206,10 @@ void poControlPanelRdmDevice::AddSectionTitle(const wxString& title)
 wxButton* poControlPanelRdmDevice::AddButton(wxSizer* sizer, int id, const wxString& label, int flags, int border)
 {
     wxButton* button = new wxButton(m_Scrolled, id, label);
+    // The panel's buttons ask the device while the user may be typing a
+    // value of it in the grid: the click leaves them the keyboard, so that
+    // the half-typed value is not taken as finished.
+    luWindowFocus::KeepOnClick(button);
     sizer->Add(button, 0, flags, border);
     return button;
 }

@@ -270,6 +270,32 @@ TEST_F(RdmPanel, EachButtonSendsItsRequestsToEverySelectedDevice)
     EXPECT_EQ(Set(0x0090), atSecond[0]);
 }
 
+// A click on a button of the panel does its work and leaves the keyboard
+// where the user types: a number half typed in the grid is not taken as
+// finished because the user refreshed the sensors meanwhile.
+TEST_F(RdmPanel, AButtonClickLeavesTheKeyboardWhereTheUserTypes)
+{
+    R& a = AddRich(kRichUid);
+    m_Rdm.DiscoverAndLoad();
+    poRdmDevice* device = Device(kRichUid);
+    ASSERT_TRUE(device);
+    SelectOnly({device});
+    wxTextCtrl* typing = new wxTextCtrl(wxGetTopLevelParent(Panel()), wxID_ANY, "30");
+    ASSERT_TRUE(luGdkFocus(typing));
+    const int buttons[] = {P::ID_REFRESH_SENSORS, P::ID_IDENTIFY_ON, P::ID_IDENTIFY_OFF};
+    for (int id : buttons)
+    {
+        ClearRequests({&a});
+        wxWindow* button = Panel()->FindWindow(id);
+        ASSERT_NE(nullptr, button) << id;
+        ASSERT_TRUE(luGdkClick(button)) << id;
+        Settle();
+        EXPECT_FALSE(Received(a).empty()) << id << ": the click did its work";
+        EXPECT_TRUE(luGdkHasKeyboardFocus(typing)) << id;
+    }
+    typing->Destroy();
+}
+
 TEST_F(RdmPanel, TimedIdentifySwitchesOffAfterTenSeconds)
 {
     R& responder = AddRich(kRichUid);

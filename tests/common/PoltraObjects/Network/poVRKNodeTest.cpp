@@ -965,6 +965,45 @@ TEST_F(NodeCommands, WhatTheNodeSendsInAnswerKeepsItsPlaceAndNothingElseDoes)
     }
 }
 
+// RDM requests out on two ports at once are answered one by one: every
+// port's answer counts as an answer, and the node is awaited until the last
+// one came, so it keeps its place in a flood meanwhile.
+TEST_F(NodeCommands, EveryPortsRdmAnswerCountsWhileSeveralPortsAwaitOne)
+{
+    m_Node->SetStatus(poITEM_STATUS_ONLINE);
+    const auto send = [&](uint16_t opcode, int port)
+    {
+        uint8_t request[kRdmControlSize] = {};
+        PutU16(request + 6, opcode);
+        request[8] = static_cast<uint8_t>(port);
+        m_Node->SendRequest(request, sizeof(request));
+    };
+    const auto answers = [&](uint16_t word, int port)
+    {
+        uint8_t answer[14] = {};
+        WriteHeader(answer, word);
+        answer[8] = static_cast<uint8_t>(port);
+        const bool answered = m_Node->IsAnswer(answer, sizeof(answer));
+        m_Node->HandleReply(answer, sizeof(answer), kNodeA);
+        return answered;
+    };
+    send(NODE_OP_RDM_PACKET, 0);
+    send(NODE_OP_RDM_PACKET, 1);
+    EXPECT_TRUE(answers(NODE_OP_RDM_PACKET | 0x8000, 0));
+    EXPECT_TRUE(m_Node->AwaitsAnswer()) << "port 2's packet is still out";
+    EXPECT_TRUE(answers(NODE_OP_RDM_PACKET | 0x8000, 1));
+    EXPECT_FALSE(m_Node->AwaitsAnswer()) << "both answered";
+    // The same with the last request of another kind on a third port.
+    send(NODE_OP_RDM_PACKET, 0);
+    send(NODE_OP_RDM_PACKET, 1);
+    send(NODE_OP_RDM_CONTROL, 2);
+    EXPECT_TRUE(answers(NODE_OP_RDM_PACKET | 0x8000, 0));
+    EXPECT_TRUE(answers(NODE_OP_RDM_PACKET | 0x8000, 1)) << "port 2's answer";
+    EXPECT_FALSE(answers(NODE_OP_RDM_PACKET | 0x8000, 1)) << "answered already";
+    EXPECT_TRUE(m_Node->AwaitsAnswer());
+    EXPECT_TRUE(answers(NODE_OP_RDM_CONTROL | 0x8000, 2));
+}
+
 // A read the technician asks that must wait for a running programming is
 // still the technician's when it starts.
 TEST_F(NodeCommands, ATechniciansReadThatWaitsIsStillTheTechniciansWhenItStarts)

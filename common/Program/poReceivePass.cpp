@@ -204,12 +204,16 @@ void poReceivePass::StartWindow(int64_t now)
 
 poReceivePass::Share* poReceivePass::ShareOf(uint32_t sender)
 {
+    // The technician's commanded senders come first, whatever the record of
+    // strays says: it is a hash, and a flood from enough addresses (or two
+    // picked to share a node's bits) would otherwise take the commanded
+    // node's place though it never strayed. What it sends unasked is still
+    // charged to the others (Sift).
+    if (m_Commanded && m_Commanded(sender))
+        return PlaceOf(m_CommandedShares, &m_CommandedUsed, &m_FurtherCommanded, sender);
     // A sender that answered with something else lately is awaited no
     // more: it waits among the others until its stray period is over.
-    const bool stray = (m_Commanded || m_Awaited) && IsStray(sender);
-    if (!stray && m_Commanded && m_Commanded(sender))
-        return PlaceOf(m_CommandedShares, &m_CommandedUsed, &m_FurtherCommanded, sender);
-    if (!stray && m_Awaited && m_Awaited(sender))
+    if (m_Awaited && !IsStray(sender) && m_Awaited(sender))
         return AwaitedPlaceOf(sender);
     if (m_AwaitedOnce && m_AwaitedOnce(sender))
         return OnceShareOf(sender);

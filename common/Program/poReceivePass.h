@@ -48,11 +48,13 @@
 // technician's own command addresses (SetCommanded: a node being read,
 // programmed or updated on the technician's word) have kCommandedSenders
 // places of their own that no sender the program awaits on its own can
-// take. An awaited or commanded sender whose datagram was no answer to
-// what it was asked (its handler says so, NotAnAnswer) loses its place:
-// for kStrayMilliseconds to two windows of those it is not awaited, so
-// that senders that flood with anything else while the program awaits
-// them share the others' time and leave the places to those that answer.
+// take. An awaited sender whose datagram was no answer to what it was
+// asked (its handler says so, NotAnAnswer) loses its place: for
+// kStrayMilliseconds to two windows of those it is not awaited, so that
+// senders that flood with anything else while the program awaits them
+// share the others' time and leave the places to those that answer. A
+// commanded sender keeps its place (the record of strays is a hash others
+// can fill), but the time such a datagram took is the others'.
 //
 // What the pass keeps is fixed in size: the drop count and its senders
 // (poDropSenders), the handling time of kTrackedSenders wanted,

@@ -369,7 +369,7 @@ void poVRKNode::HandleReply(const uint8_t* answer, size_t length, uint32_t sende
         OnPortData(answer, length, sender);
         return;
     }
-    if (op >= NODE_OP_RDM_CONTROL && m_Engine.TakeRdmAnswer(op))
+    if (op >= NODE_OP_RDM_CONTROL && m_Engine.TakeRdmAnswer(op, length > kPortByte ? answer[kPortByte] : 0))
     {
         OnRdmReply(answer, length);
         return;
@@ -410,7 +410,8 @@ bool poVRKNode::IsAnswer(const uint8_t* answer, size_t length) const
     const int op = OpcodeOf(word);
     // Live levels and the levels' acknowledgements answer the take-over's
     // requests, poll replies the poll.
-    return op == NODE_OP_PORT_DATA || op == NODE_OP_DMX || op == NODE_OP_POLL_REPLY || m_Engine.IsAnswer(op);
+    return op == NODE_OP_PORT_DATA || op == NODE_OP_DMX || op == NODE_OP_POLL_REPLY ||
+           m_Engine.IsAnswer(op, length > kPortByte ? answer[kPortByte] : 0);
 }
 
 void poVRKNode::OnGenericReply(const uint8_t* answer, size_t length, uint32_t)

@@ -24,8 +24,10 @@ bool poNodeRequestEngine::Send(uint8_t* message, size_t length, int timeout)
         m_KeptRdmOpcode = opcode;
         m_HasRdm = true;
         m_RdmWait = kRdmAwaitMilliseconds;
+        // The port byte follows the header in every RDM request.
+        uint16_t& awaited = m_RdmAwaited[RdmPortOf(length > kHeaderSize ? message[kHeaderSize] : 0)];
         if (OpcodeOf(opcode) - kFirstRdmOpcode < kRdmKinds)
-            m_RdmAwaited |= static_cast<uint16_t>(1u << (OpcodeOf(opcode) - kFirstRdmOpcode));
+            awaited |= static_cast<uint16_t>(1u << (OpcodeOf(opcode) - kFirstRdmOpcode));
     }
     else
     {
@@ -95,28 +97,48 @@ int poNodeRequestEngine::GetKeptRdmOpcode() const
     return m_HasRdm ? OpcodeOf(m_KeptRdmOpcode) : -1;
 }
 
-bool poNodeRequestEngine::TakeRdmAnswer(int opcode)
+size_t poNodeRequestEngine::RdmPortOf(int port)
+{
+    if (port < 0)
+        return 0;
+    return port < kRdmPorts ? static_cast<size_t>(port) : static_cast<size_t>(kRdmPorts - 1);
+}
+
+bool poNodeRequestEngine::AwaitsRdm() const
+{
+    if (m_RdmWait <= 0)
+        return false;
+    for (const uint16_t awaited : m_RdmAwaited)
+    {
+        if (awaited != 0)
+            return true;
+    }
+    return false;
+}
+
+bool poNodeRequestEngine::TakeRdmAnswer(int opcode, int port)
 {
     if (opcode < kFirstRdmOpcode)
         return false;
     bool awaited = opcode == GetKeptRdmOpcode();
     if (opcode - kFirstRdmOpcode < kRdmKinds)
     {
+        uint16_t& kinds = m_RdmAwaited[RdmPortOf(port)];
         const uint16_t bit = static_cast<uint16_t>(1u << (opcode - kFirstRdmOpcode));
-        awaited = awaited || (m_RdmAwaited & bit) != 0;
-        m_RdmAwaited = static_cast<uint16_t>(m_RdmAwaited & ~bit);
+        awaited = awaited || (kinds & bit) != 0;
+        kinds = static_cast<uint16_t>(kinds & ~bit);
     }
     return awaited;
 }
 
-bool poNodeRequestEngine::IsAnswer(int opcode) const
+bool poNodeRequestEngine::IsAnswer(int opcode, int port) const
 {
     if (opcode >= kFirstRdmOpcode)
     {
         if (opcode == GetKeptRdmOpcode())
             return true;
         return opcode - kFirstRdmOpcode < kRdmKinds &&
-               (m_RdmAwaited & (1u << (opcode - kFirstRdmOpcode))) != 0;
+               (m_RdmAwaited[RdmPortOf(port)] & (1u << (opcode - kFirstRdmOpcode))) != 0;
     }
     return m_KeptLength != 0 && (opcode == GetKeptOpcode() || opcode == m_PreviousOpcode);
 }

@@ -19,8 +19,9 @@ class poNodeSender;
 // that the RDM traffic of a node's ports neither replaces the kept request
 // of an exchange nor is repeated by its time-out rule. Answers to RDM
 // requests of different kinds may cross on the wire (a device-table answer
-// arriving after an RDM packet went out), so every kind sent and not yet
-// answered is remembered besides the last one. Headless: it knows no
+// arriving after an RDM packet went out), and the node's ports each have
+// their own requests out at once, so every kind sent on each port and not
+// yet answered is remembered besides the last one. Headless: it knows no
 // socket and no clock.
 class poNodeRequestEngine
 {
@@ -31,6 +32,9 @@ public:
     // How long RDM requests sent and not answered count as awaited: a
     // device that never answers one is not awaited for ever.
     static constexpr int kRdmAwaitMilliseconds = 2000;
+    // Ports whose RDM requests are remembered one by one; a port byte
+    // beyond them shares the last record (a node has a few ports).
+    static constexpr int kRdmPorts = 16;
 
     enum class TickResult
     {
@@ -70,19 +74,21 @@ public:
     // Low byte of the kept request's opcode; -1 when none is kept.
     int GetKeptOpcode() const;
     int GetKeptRdmOpcode() const;
-    // Whether an RDM answer of this opcode (low byte) is one the node waits
-    // for: the kind of the last RDM request, or a kind sent since its last
-    // answer. Marks that kind answered.
-    bool TakeRdmAnswer(int opcode);
+    // Whether an RDM answer of this opcode (low byte) for this port (the
+    // answer's port byte) is one the node waits for: the kind of the last
+    // RDM request, or a kind sent on that port since its last answer. Marks
+    // that kind answered on that port.
+    bool TakeRdmAnswer(int opcode, int port);
     // An RDM request went out less than kRdmAwaitMilliseconds (of ticks)
     // ago and one sent is not answered yet.
-    bool AwaitsRdm() const { return m_RdmAwaited != 0 && m_RdmWait > 0; }
+    bool AwaitsRdm() const;
     // An RDM request went out less than kRdmAwaitMilliseconds ago.
     bool SentRdmLately() const { return m_RdmWait > 0; }
     // Whether an answer of this opcode (low byte) answers what was asked:
     // the kept request's opcode or that of the request kept before it (a
-    // late copy of its answer), or an RDM kind awaited. Changes nothing.
-    bool IsAnswer(int opcode) const;
+    // late copy of its answer), or an RDM kind awaited on that port (the
+    // answer's port byte; ignored for other answers). Changes nothing.
+    bool IsAnswer(int opcode, int port) const;
     const uint8_t* GetKeptRequest() const { return m_KeptRequest; }
     size_t GetKeptLength() const { return m_KeptLength; }
     int GetTimeout() const { return m_Timeout; }
@@ -90,6 +96,8 @@ public:
 
 private:
     bool SendNow(const uint8_t* data, size_t length);
+    // The record of a port byte's RDM kinds awaited.
+    static size_t RdmPortOf(int port);
 
     poNodeSender* m_Sender = nullptr;
     uint32_t m_Address = 0;
@@ -100,8 +108,9 @@ private:
     bool m_Held = false;
     uint16_t m_KeptRdmOpcode = 0;
     bool m_HasRdm = false;
-    // One bit per RDM opcode (from 0xB0 on) sent and not answered since.
-    uint16_t m_RdmAwaited = 0;
+    // For each port, one bit per RDM opcode (from 0xB0 on) sent on it and
+    // not answered since.
+    uint16_t m_RdmAwaited[kRdmPorts] = {};
     // Milliseconds left of the last RDM request's wait.
     int m_RdmWait = 0;
     // Low byte of the opcode of the request kept before the kept one; -1

@@ -711,3 +711,55 @@ TEST_F(PassFixture, TheDropLineNamesTheFloodingSendersFirst)
     // What counts the senders is the same size however many there were.
     static_assert(sizeof(poDropSenders) <= 32 * poDropSenders::kTracked, "a fixed table");
 }
+
+// The record of stray senders is a hash: a flood from enough addresses sets
+// the bits of a node that never strayed. The technician's commanded node
+// keeps its place whatever that record says.
+TEST_F(PassFixture, TheCommandedNodeKeepsItsPlaceWhateverTheStrayRecordSays)
+{
+    constexpr uint32_t kNode = 0x0A000002;
+    bool nodeSends = false;
+    uint64_t next = 0;
+    uint32_t current = 0;
+    size_t nodeRead = 0;
+    size_t nodeHandled = 0;
+    // Each flooder sends twice: its first is handled and makes it stray,
+    // its second waits among the others and is dropped, so the flood lasts.
+    const auto run = [&]
+    {
+        return m_Pass.Run(
+            [&]
+            {
+                m_Micros += 2;
+                const bool node = nodeSends && next % 50 == 0;
+                current = node ? kNode : 0x0B000000 + static_cast<uint32_t>(next / 2);
+                ++next;
+                nodeRead += node ? 1 : 0;
+                return true;
+            },
+            [&]
+            {
+                m_Micros += m_HandleCost;
+                if (current == kNode)
+                    ++nodeHandled;
+                else
+                    m_Pass.NotAnAnswer();
+            },
+            [&] { return current; });
+    };
+    m_Pass.SetAwaited([&](uint32_t sender) { return sender != kNode; });
+    m_Pass.SetCommanded([&](uint32_t sender) { return sender == kNode; });
+    m_HandleCost = 1000;
+    run();
+    ASSERT_TRUE(m_Pass.IsResting());
+    m_HandleCost = 10;
+    for (int i = 0; i < 40 && !m_Pass.IsStray(kNode); ++i)
+        run();
+    ASSERT_TRUE(m_Pass.IsStray(kNode)) << "the flooders' bits cover the node's";
+    nodeSends = true;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GT(run().m_Dropped, 0u);
+    ASSERT_TRUE(m_Pass.IsStray(kNode));
+    EXPECT_GT(nodeRead, 100u);
+    EXPECT_EQ(nodeRead, nodeHandled) << "the commanded node's datagrams were handled in its place";
+}

@@ -167,14 +167,14 @@ TEST_F(NodeRequestEngine, CrossingRdmAnswersOfEachKindSentArePassedOn)
     m_Engine.Send(table, sizeof(table));
     m_Engine.Send(packet, sizeof(packet));
     ASSERT_EQ(0xB2, m_Engine.GetKeptRdmOpcode());
-    EXPECT_TRUE(m_Engine.TakeRdmAnswer(0xB1)) << "a table answer that crossed the packet";
-    EXPECT_TRUE(m_Engine.TakeRdmAnswer(0xB0)) << "a control answer that crossed both";
-    EXPECT_FALSE(m_Engine.TakeRdmAnswer(0xB0)) << "answered already";
-    EXPECT_FALSE(m_Engine.TakeRdmAnswer(0xB1));
+    EXPECT_TRUE(m_Engine.TakeRdmAnswer(0xB1, 0)) << "a table answer that crossed the packet";
+    EXPECT_TRUE(m_Engine.TakeRdmAnswer(0xB0, 0)) << "a control answer that crossed both";
+    EXPECT_FALSE(m_Engine.TakeRdmAnswer(0xB0, 0)) << "answered already";
+    EXPECT_FALSE(m_Engine.TakeRdmAnswer(0xB1, 0));
     // The last kind's answers keep coming: one packet per port may be out.
-    EXPECT_TRUE(m_Engine.TakeRdmAnswer(0xB2));
-    EXPECT_TRUE(m_Engine.TakeRdmAnswer(0xB2));
-    EXPECT_FALSE(m_Engine.TakeRdmAnswer(0x21)) << "not an RDM answer";
+    EXPECT_TRUE(m_Engine.TakeRdmAnswer(0xB2, 0));
+    EXPECT_TRUE(m_Engine.TakeRdmAnswer(0xB2, 0));
+    EXPECT_FALSE(m_Engine.TakeRdmAnswer(0x21, 0)) << "not an RDM answer";
 }
 
 TEST_F(NodeRequestEngine, HeldRequestNeitherRunsOutNorRepeats)

@@ -263,6 +263,12 @@ bool poBurstLog::SayUnsaid()
         m_SayPending = true;
         return true;
     }
+    ForgetUnsaid();
+    return true;
+}
+
+void poBurstLog::ForgetUnsaid()
+{
     m_Unsaid = 0;
     m_UnsaidFrom = nullptr;
     m_UnsaidFromMany = false;
@@ -271,7 +277,6 @@ bool poBurstLog::SayUnsaid()
     m_UnsaidMessage.clear();
     m_UnsaidBeforeFlood.clear();
     m_UnsaidBeforeFloodMore = false;
-    return true;
 }
 
 void poBurstLog::SayStormCount(int64_t now)
@@ -506,15 +511,8 @@ void poBurstLog::Reset()
     m_InWindow = false;
     m_Named = 0;
     m_CountedInWindow = 0;
-    m_Unsaid = 0;
+    ForgetUnsaid();
     m_SayPending = false;
-    m_UnsaidFrom = nullptr;
-    m_UnsaidFromMany = false;
-    m_UnsaidName.clear();
-    m_UnsaidType.clear();
-    m_UnsaidMessage.clear();
-    m_UnsaidBeforeFlood.clear();
-    m_UnsaidBeforeFloodMore = false;
     m_StormSaidAt = 0;
     m_InStorm = false;
     m_Overflowed = false;

@@ -150,6 +150,8 @@ private:
     // At a storm minute's end: its count is said; one that brought nothing
     // ends the storm.
     void EndStormMinute(int64_t now);
+    // Nothing is held back any more: no count, sender or name.
+    void ForgetUnsaid();
     // A window has passed: its count is said, and a second one that
     // counted more than it named within a minute starts a storm.
     void CloseWindow(int64_t now);

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -137,6 +138,47 @@ struct LogFloodFixture : poUniverseFixture
                 return true;
         return false;
     }
+    // The floods of conflicts among new senders, at the run's time t: from
+    // 4.5 s on, for 30 s, half a second into each, twenty new universes a
+    // second (300 and up), each fed by the two senders of its number (the
+    // first makes it); then every universe of the flood is fed and ticks.
+    void FeedFlood(int64_t t, std::vector<poUniverse*>& flood,
+                   const std::function<std::pair<uint32_t, uint32_t>(uint32_t)>& senders)
+    {
+        if (t % 1000 != 500 || t < 4500 || t >= 34500)
+            return;
+        for (int k = 0; k < 20; ++k)
+        {
+            const uint32_t n = static_cast<uint32_t>(flood.size());
+            poUniverse* universe = Received(300 + static_cast<int>(n), senders(n).first);
+            ASSERT_NE(nullptr, universe);
+            flood.push_back(universe);
+        }
+        for (uint32_t n = 0; n < flood.size(); ++n)
+        {
+            SendArtNet(flood[n], senders(n).first, 1);
+            SendArtNet(flood[n], senders(n).second, 2);
+        }
+        for (poUniverse* universe : flood)
+            universe->OnTick(1000);
+    }
+
+    // Universe 60 of the floods of conflicts at the run's second t: made at
+    // 0 and fed by one console from then on, by a second sender heard once
+    // at 12 s and by a third from 21 s on.
+    void FeedUniverseSixty(int64_t t, poUniverse*& sixty)
+    {
+        const uint32_t kConsole = Address(10, 9, 0, 1);
+        if (t == 0)
+            sixty = Received(60, kConsole);
+        ASSERT_NE(nullptr, sixty);
+        SendArtNet(sixty, kConsole, 1);
+        if (t == 12000)
+            SendArtNet(sixty, Address(10, 9, 0, 2), 2);
+        if (t >= 21000)
+            SendArtNet(sixty, Address(10, 9, 0, 3), 3);
+    }
+
     void Start() { m_Start = m_Recorded.m_Written.size(); }
     void Report(const char* what) const
     {
@@ -525,11 +567,8 @@ TEST_F(LogFloodFixture, ALoneCountedLineIsSaidAsItself)
 TEST_F(LogFloodFixture, AStrangersFloodHidesNoConflictOfWhatCameBefore)
 {
     const uint32_t kConsole = Address(10, 9, 0, 1);
-    const uint32_t kSecond = Address(10, 9, 0, 2);
-    const uint32_t kThird = Address(10, 9, 0, 3);
     const uint32_t kJoining = Address(10, 9, 0, 61);
     std::vector<poUniverse*> flood;
-    std::vector<uint32_t> floodSenders;
     poUniverse* sixty = nullptr;
     poUniverse* sixtyOne = nullptr;
     bool normalBeforeThird = false;
@@ -539,37 +578,18 @@ TEST_F(LogFloodFixture, AStrangersFloodHidesNoConflictOfWhatCameBefore)
         [&](int64_t now)
         {
             const int64_t t = now - t0;
-            if (t % 1000 == 500 && t >= 4500 && t < 34500)
-            {
-                for (int k = 0; k < 20; ++k)
-                {
-                    const uint32_t n = static_cast<uint32_t>(flood.size());
-                    const uint32_t first = Address(10, 20, uint8_t(n >> 7), uint8_t(2 * (n & 127)));
-                    poUniverse* universe = Received(300 + static_cast<int>(n), first);
-                    ASSERT_NE(nullptr, universe);
-                    flood.push_back(universe);
-                    floodSenders.push_back(first);
-                    floodSenders.push_back(first + 1);
-                }
-                for (size_t n = 0; n < flood.size(); ++n)
-                {
-                    SendArtNet(flood[n], floodSenders[2 * n], 1);
-                    SendArtNet(flood[n], floodSenders[2 * n + 1], 2);
-                }
-                for (poUniverse* universe : flood)
-                    universe->OnTick(1000);
-            }
+            // Two addresses used for nothing else feed each.
+            ASSERT_NO_FATAL_FAILURE(FeedFlood(t, flood,
+                                              [](uint32_t n)
+                                              {
+                                                  const uint32_t first =
+                                                      Address(10, 20, uint8_t(n >> 7), uint8_t(2 * (n & 127)));
+                                                  return std::make_pair(first, first + 1);
+                                              }));
             if (t % 1000 != 0)
                 return;
             poUniverseTimer::AdvanceClock(1000);
-            if (t == 0)
-                sixty = Received(60, kConsole);
-            ASSERT_NE(nullptr, sixty);
-            SendArtNet(sixty, kConsole, 1);
-            if (t == 12000)
-                SendArtNet(sixty, kSecond, 2);
-            if (t >= 21000)
-                SendArtNet(sixty, kThird, 3);
+            ASSERT_NO_FATAL_FAILURE(FeedUniverseSixty(t, sixty));
             if (t == 16000)
                 sixtyOne = Received(61, kConsole);
             if (sixtyOne)
@@ -707,9 +727,6 @@ TEST_F(LogFloodFixture, EveryWarningOnAWholeShowFromBeforeAFloodIsNamed)
 // named within two seconds all the same.
 TEST_F(LogFloodFixture, AFloodFromSendersMetBeforeHidesNoConflictOfWhatCameBefore)
 {
-    const uint32_t kConsole = Address(10, 9, 0, 1);
-    const uint32_t kSecond = Address(10, 9, 0, 2);
-    const uint32_t kThird = Address(10, 9, 0, 3);
     const uint32_t kFloodA = Address(10, 20, 0, 1);
     const uint32_t kFloodB = Address(10, 20, 0, 2);
     std::vector<poUniverse*> flood;
@@ -721,32 +738,12 @@ TEST_F(LogFloodFixture, AFloodFromSendersMetBeforeHidesNoConflictOfWhatCameBefor
         [&](int64_t now)
         {
             const int64_t t = now - t0;
-            if (t % 1000 == 500 && t >= 4500 && t < 34500)
-            {
-                for (int k = 0; k < 20; ++k)
-                {
-                    poUniverse* universe = Received(300 + static_cast<int>(flood.size()), kFloodA);
-                    ASSERT_NE(nullptr, universe);
-                    flood.push_back(universe);
-                }
-                for (poUniverse* universe : flood)
-                {
-                    SendArtNet(universe, kFloodA, 1);
-                    SendArtNet(universe, kFloodB, 2);
-                    universe->OnTick(1000);
-                }
-            }
+            ASSERT_NO_FATAL_FAILURE(
+                FeedFlood(t, flood, [&](uint32_t) { return std::make_pair(kFloodA, kFloodB); }));
             if (t % 1000 != 0)
                 return;
             poUniverseTimer::AdvanceClock(1000);
-            if (t == 0)
-                sixty = Received(60, kConsole);
-            ASSERT_NE(nullptr, sixty);
-            SendArtNet(sixty, kConsole, 1);
-            if (t == 12000)
-                SendArtNet(sixty, kSecond, 2);
-            if (t >= 21000)
-                SendArtNet(sixty, kThird, 3);
+            ASSERT_NO_FATAL_FAILURE(FeedUniverseSixty(t, sixty));
             sixty->OnTick(1000);
             if (t == 1000)
                 early = Received(299, kFloodA);

@@ -122,6 +122,58 @@ struct NodeExchange : poNodeSocketFixture
             Run(50, {node});
     }
 
+    // The flood tests' node "Stage Left" at the simulated node, online, and
+    // a chat pane that costs 200 microseconds a message, so that a flood of
+    // chat is more than the program can take.
+    poVRKNode* AddStageLeftWithACostlyChatPane()
+    {
+        m_Socket.SetChatHandler(
+            [](const wxString&, const wxString&)
+            {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+                while (std::chrono::steady_clock::now() < until)
+                {
+                }
+            });
+        SimPorts(*m_SimA);
+        m_SimA->m_Password = "pw";
+        m_SimA->m_Name = "Stage Left";
+        poVRKNode* node = AddNode(kSimA, "Stage Left");
+        node->SetGeneration(3);
+        node->SetStatus(poITEM_STATUS_ONLINE);
+        return node;
+    }
+
+    // The flood is found as it is, too much to handle, once a pass's worth
+    // of it has come (within 10 s).
+    void WaitUntilTheSocketRests(poVRKNode* node)
+    {
+        for (int i = 0; i < 500 && !m_Socket.GetPass().IsResting(); ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            Run(50, {node});
+        }
+        ASSERT_TRUE(m_Socket.GetPass().IsResting()) << "a flood the program cannot take";
+    }
+
+    // Ticks of 50 ms of test time until the node's exchange ends (limit ms
+    // at most), each with ten turns of the socket's watch a real
+    // millisecond or more apart, so that a flood goes on between the reads
+    // as it does in the program.
+    void RunUntilIdleAmidAFlood(poVRKNode* node, int limit)
+    {
+        for (int t = 0; t < limit && node->GetPendingKind() != poEXCHANGE_NONE; t += 50)
+        {
+            node->OnTick(50);
+            for (int turn = 0; turn < 10; ++turn)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                m_SimA->Process();
+                m_Socket.ProcessWaiting();
+            }
+        }
+    }
+
     std::unique_ptr<luSimNode> m_SimA;
     std::unique_ptr<luSimNode> m_SimB;
     int m_Now = 0;
@@ -539,51 +591,16 @@ TEST_F(NodeExchange, RandomDatagramsAtTheSocketAreDropped)
 // configuration is read, written and verified as without it.
 TEST_F(NodeExchange, ReadProgramAndVerifyCompleteWhileASecondAddressFloodsThePort)
 {
-    m_Socket.SetChatHandler(
-        [](const wxString&, const wxString&)
-        {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
-            while (std::chrono::steady_clock::now() < until)
-            {
-            }
-        });
-    SimPorts(*m_SimA);
-    m_SimA->m_Password = "pw";
-    m_SimA->m_Name = "Stage Left";
-    poVRKNode* node = AddNode(kSimA, "Stage Left");
-    node->SetGeneration(3);
-    node->SetStatus(poITEM_STATUS_ONLINE);
+    poVRKNode* node = AddStageLeftWithACostlyChatPane();
     std::vector<uint8_t> chat(kChatSize, 0);
     BuildChat("flood", chat.data());
     // At most 30 s and 300,000 datagrams.
     luSimFlood flood(0x7F000009, m_Socket.GetLocalPort(), chat, 10000, 300000, 30000);
     ASSERT_TRUE(flood.IsRunning());
-    // The flood is found as it is, too much to handle, once a pass's worth
-    // of it has come (within 10 s).
-    for (int i = 0; i < 500 && !m_Socket.GetPass().IsResting(); ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        Run(50, {node});
-    }
-    ASSERT_TRUE(m_Socket.GetPass().IsResting()) << "a flood the program cannot take";
+    ASSERT_NO_FATAL_FAILURE(WaitUntilTheSocketRests(node));
     const uint64_t droppedBefore = m_Socket.GetPass().GetDroppedCount();
     const auto start = std::chrono::steady_clock::now();
-    // Ticks of 50 ms of test time, each with ten turns of the socket's
-    // watch a real millisecond or more apart, so that the flood goes on
-    // between the reads as it does in the program.
-    const auto runUntilIdle = [&]
-    {
-        for (int t = 0; t < 5000 && node->GetPendingKind() != poEXCHANGE_NONE; t += 50)
-        {
-            node->OnTick(50);
-            for (int turn = 0; turn < 10; ++turn)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                m_SimA->Process();
-                m_Socket.ProcessWaiting();
-            }
-        }
-    };
+    const auto runUntilIdle = [&] { RunUntilIdleAmidAFlood(node, 5000); };
 
     node->ReadConfiguration();
     runUntilIdle();
@@ -630,20 +647,7 @@ TEST_F(NodeExchange, ReadProgramAndVerifyCompleteWhileASecondAddressFloodsThePor
 // repetitions.
 TEST_F(NodeExchange, TheTechniciansReadAndWriteCompleteWhileAwaitedNodesFloodThePort)
 {
-    m_Socket.SetChatHandler(
-        [](const wxString&, const wxString&)
-        {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
-            while (std::chrono::steady_clock::now() < until)
-            {
-            }
-        });
-    SimPorts(*m_SimA);
-    m_SimA->m_Password = "pw";
-    m_SimA->m_Name = "Stage Left";
-    poVRKNode* node = AddNode(kSimA, "Stage Left");
-    node->SetGeneration(3);
-    node->SetStatus(poITEM_STATUS_ONLINE);
+    poVRKNode* node = AddStageLeftWithACostlyChatPane();
     // The nodes received data made, each reading and never answered (their
     // ticks do not run: their reads stay awaited for the whole test).
     std::vector<uint32_t> flooders;
@@ -669,26 +673,9 @@ TEST_F(NodeExchange, TheTechniciansReadAndWriteCompleteWhileAwaitedNodesFloodThe
     luSimFlood flood(flooders, m_Socket.GetLocalPort(), chat, 15000, 900000, 60000);
     ASSERT_EQ(200u, flood.GetSources());
     ASSERT_TRUE(flood.IsRunning());
-    for (int i = 0; i < 500 && !m_Socket.GetPass().IsResting(); ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        Run(50, {node});
-    }
-    ASSERT_TRUE(m_Socket.GetPass().IsResting()) << "a flood the program cannot take";
+    ASSERT_NO_FATAL_FAILURE(WaitUntilTheSocketRests(node));
     const uint64_t droppedBefore = m_Socket.GetPass().GetDroppedCount();
-    const auto runUntilIdle = [&]
-    {
-        for (int t = 0; t < 10000 && node->GetPendingKind() != poEXCHANGE_NONE; t += 50)
-        {
-            node->OnTick(50);
-            for (int turn = 0; turn < 10; ++turn)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                m_SimA->Process();
-                m_Socket.ProcessWaiting();
-            }
-        }
-    };
+    const auto runUntilIdle = [&] { RunUntilIdleAmidAFlood(node, 10000); };
     const auto count = [this](uint16_t opcode)
     { return std::count(m_SimA->m_Received.begin(), m_SimA->m_Received.end(), opcode); };
     const auto start = std::chrono::steady_clock::now();

@@ -64,6 +64,50 @@ struct RdmDeviceGrid : ::testing::Test, luGridTestFrame
         }
     }
 
+    // A fully equipped device at the address, loaded and shown in the grid.
+    void ShowDeviceAt(unsigned address)
+    {
+        responder.EquipFully();
+        responder.m_Root.m_StartAddress = static_cast<uint16_t>(address);
+        Load();
+        ASSERT_EQ(address, device->GetDmxAddress());
+        device->SetSelected(true, false, 0);
+        ASSERT_TRUE(WaitForRebuild());
+    }
+
+    // The address taken from the editor reaches the device, which then
+    // answers with it.
+    void ExpectAddressTaken(unsigned address)
+    {
+        ASSERT_TRUE(luRunEventLoopUntil([&] { return device->GetDmxAddress() == address; }, 2000))
+            << device->GetDmxAddress();
+        Load();
+        EXPECT_EQ(address, unsigned{responder.m_Root.m_StartAddress});
+    }
+
+    // A click in the value column of the row, where a user opens its editor.
+    void ClickValueOf(wxPGProperty* row)
+    {
+        ASSERT_NE(nullptr, row);
+        const wxRect rect = grid->GetPropertyRect(row, row);
+        const wxPoint value(grid->GetSplitterPosition() + 12,
+                            grid->CalcScrolledPosition(rect.GetPosition()).y + rect.height / 2);
+        ASSERT_TRUE(luGdkClick(grid, value));
+    }
+
+    // Opens the row's editor as a user does: a click on its value, a second
+    // one in its field once shown, and the text selected to be typed over.
+    void StartTyping(wxPGProperty* row, wxTextCtrl** text)
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickValueOf(row));
+        ASSERT_TRUE(luRunEventLoopUntil(
+            [&] { return grid->GetEditorControl() && grid->GetEditorControl()->IsShownOnScreen(); }, 2000));
+        *text = wxDynamicCast(grid->GetEditorControl(), wxTextCtrl);
+        ASSERT_NE(nullptr, *text);
+        ASSERT_TRUE(luGdkClick(*text));
+        (*text)->SelectAll();
+    }
+
     luSimRdmResponder responder;
     poRdmDevice* device = nullptr;
 };
@@ -148,16 +192,8 @@ TEST_F(RdmDeviceGrid, EditingTheAddressLeavesTheToolkitQuiet)
         wxPGProperty* row = ExpectRow("InfoAddress");
         ASSERT_NE(nullptr, row);
         ASSERT_TRUE(row->IsEnabled());
-        const wxRect rect = grid->GetPropertyRect(row, row);
-        const wxPoint value(grid->GetSplitterPosition() + 12, grid->CalcScrolledPosition(rect.GetPosition()).y +
-                                                                  rect.height / 2);
-        ASSERT_TRUE(luGdkClick(grid, value));
-        ASSERT_TRUE(luRunEventLoopUntil(
-            [&] { return grid->GetEditorControl() && grid->GetEditorControl()->IsShownOnScreen(); }, 2000));
-        wxTextCtrl* text = wxDynamicCast(grid->GetEditorControl(), wxTextCtrl);
-        ASSERT_NE(nullptr, text);
-        ASSERT_TRUE(luGdkClick(text));
-        text->SelectAll();
+        wxTextCtrl* text = nullptr;
+        ASSERT_NO_FATAL_FAILURE(StartTyping(row, &text));
         for (const int key : {'1', '0', '0'})
             ASSERT_TRUE(luGdkKey(text, key));
         EXPECT_EQ("100", text->GetValue());
@@ -201,18 +237,8 @@ TEST_F(RdmDeviceGrid, EditingTheAddressLeavesTheToolkitQuiet)
 // wrap round to 0). Letters and signs typed into the field are not taken.
 TEST_F(RdmDeviceGrid, SteppingTheAddressStopsAtTheHighestAndTakesOnlyDigits)
 {
-    responder.EquipFully();
-    responder.m_Root.m_StartAddress = 510;
-    Load();
-    ASSERT_EQ(510u, device->GetDmxAddress());
-    device->SetSelected(true, false, 0);
-    ASSERT_TRUE(WaitForRebuild());
-    wxPGProperty* row = ExpectRow("InfoAddress");
-    ASSERT_NE(nullptr, row);
-    const wxRect rect = grid->GetPropertyRect(row, row);
-    const wxPoint value(grid->GetSplitterPosition() + 12,
-                        grid->CalcScrolledPosition(rect.GetPosition()).y + rect.height / 2);
-    ASSERT_TRUE(luGdkClick(grid, value));
+    ASSERT_NO_FATAL_FAILURE(ShowDeviceAt(510));
+    ASSERT_NO_FATAL_FAILURE(ClickValueOf(ExpectRow("InfoAddress")));
     ASSERT_TRUE(luRunEventLoopUntil(
         [&] { return grid->GetEditorControlSecondary() && grid->GetEditorControlSecondary()->IsShownOnScreen(); },
         2000));
@@ -241,10 +267,7 @@ TEST_F(RdmDeviceGrid, SteppingTheAddressStopsAtTheHighestAndTakesOnlyDigits)
         EXPECT_EQ(510, responder.m_Root.m_StartAddress);
     }
     ASSERT_TRUE(luGdkKey(text, WXK_RETURN));
-    ASSERT_TRUE(luRunEventLoopUntil([&] { return device->GetDmxAddress() == 512u; }, 2000))
-        << device->GetDmxAddress();
-    Load();
-    EXPECT_EQ(512, responder.m_Root.m_StartAddress);
+    ASSERT_NO_FATAL_FAILURE(ExpectAddressTaken(512));
     ASSERT_EQ(text, grid->GetEditorControl());
     ASSERT_TRUE(luGdkClick(text));
     text->SelectAll();
@@ -260,25 +283,10 @@ TEST_F(RdmDeviceGrid, SteppingTheAddressStopsAtTheHighestAndTakesOnlyDigits)
 // The toolkit writes no complaint meanwhile.
 TEST_F(RdmDeviceGrid, RepliesWhileTheAddressIsTypedTakeNothingFromTheEditor)
 {
-    responder.EquipFully();
-    responder.m_Root.m_StartAddress = 17;
-    Load();
-    ASSERT_EQ(17u, device->GetDmxAddress());
-    device->SetSelected(true, false, 0);
-    ASSERT_TRUE(WaitForRebuild());
+    ASSERT_NO_FATAL_FAILURE(ShowDeviceAt(17));
     luToolkitMessages messages;
-    wxPGProperty* row = ExpectRow("InfoAddress");
-    ASSERT_NE(nullptr, row);
-    const wxRect rect = grid->GetPropertyRect(row, row);
-    const wxPoint value(grid->GetSplitterPosition() + 12,
-                        grid->CalcScrolledPosition(rect.GetPosition()).y + rect.height / 2);
-    ASSERT_TRUE(luGdkClick(grid, value));
-    ASSERT_TRUE(luRunEventLoopUntil(
-        [&] { return grid->GetEditorControl() && grid->GetEditorControl()->IsShownOnScreen(); }, 2000));
-    wxTextCtrl* text = wxDynamicCast(grid->GetEditorControl(), wxTextCtrl);
-    ASSERT_NE(nullptr, text);
-    ASSERT_TRUE(luGdkClick(text));
-    text->SelectAll();
+    wxTextCtrl* text = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTyping(ExpectRow("InfoAddress"), &text));
     for (const int key : {'3', '0'})
         ASSERT_TRUE(luGdkKey(text, key));
     for (int reply = 0; reply < 5; ++reply)
@@ -298,10 +306,7 @@ TEST_F(RdmDeviceGrid, RepliesWhileTheAddressIsTypedTakeNothingFromTheEditor)
     ASSERT_TRUE(luGdkKey(text, '0'));
     EXPECT_EQ("300", text->GetValue()) << "the next digit is not lost";
     ASSERT_TRUE(luGdkKey(text, WXK_RETURN));
-    ASSERT_TRUE(luRunEventLoopUntil([&] { return device->GetDmxAddress() == 300u; }, 2000))
-        << device->GetDmxAddress();
-    Load();
-    EXPECT_EQ(300, responder.m_Root.m_StartAddress);
+    ASSERT_NO_FATAL_FAILURE(ExpectAddressTaken(300));
     ASSERT_TRUE(WaitForRebuild());
     const std::string said = messages.Stop();
     size_t criticals = 0;
@@ -318,12 +323,7 @@ TEST_F(RdmDeviceGrid, RepliesWhileTheAddressIsTypedTakeNothingFromTheEditor)
 // assertion ... failed") at every address taken.
 TEST_F(RdmDeviceGrid, TakingTheAddressInAScrolledGridLeavesTheToolkitQuiet)
 {
-    responder.EquipFully();
-    responder.m_Root.m_StartAddress = 17;
-    Load();
-    ASSERT_EQ(17u, device->GetDmxAddress());
-    device->SetSelected(true, false, 0);
-    ASSERT_TRUE(WaitForRebuild());
+    ASSERT_NO_FATAL_FAILURE(ShowDeviceAt(17));
     pane->SetMinSize(wxSize(460, 160));
     frame->SetClientSize(460, 160);
     frame->Layout();
@@ -337,16 +337,8 @@ TEST_F(RdmDeviceGrid, TakingTheAddressInAScrolledGridLeavesTheToolkitQuiet)
     grid->GetViewStart(&scrolledX, &scrolledY);
     ASSERT_GT(scrolledY, 0) << "the grid is scrolled";
     luToolkitMessages messages;
-    const wxRect rect = grid->GetPropertyRect(row, row);
-    const wxPoint value(grid->GetSplitterPosition() + 12,
-                        grid->CalcScrolledPosition(rect.GetPosition()).y + rect.height / 2);
-    ASSERT_TRUE(luGdkClick(grid, value));
-    ASSERT_TRUE(luRunEventLoopUntil(
-        [&] { return grid->GetEditorControl() && grid->GetEditorControl()->IsShownOnScreen(); }, 2000));
-    wxTextCtrl* text = wxDynamicCast(grid->GetEditorControl(), wxTextCtrl);
-    ASSERT_NE(nullptr, text);
-    ASSERT_TRUE(luGdkClick(text));
-    text->SelectAll();
+    wxTextCtrl* text = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTyping(row, &text));
     for (const int key : {int('3'), int('0'), int('0'), int(WXK_RETURN)})
         ASSERT_TRUE(luGdkKey(text, key));
     ASSERT_TRUE(luRunEventLoopUntil([&] { return device->GetDmxAddress() == 300u; }, 2000))

@@ -54,6 +54,50 @@ struct UpdateFirmware : poUpdateFixture
         return TickUntil([this] { return !m_Updater.IsBusy() && m_Updater.GetNextState() == 0; }, maxTicks);
     }
 
+    // Ticks as the fixture's until the run ends (600 at most), with a real
+    // millisecond or more before each read, so that a flood goes on between
+    // the reads as it does in the program. beforeRead is done before each of
+    // the updater's reads; what the updater reads counts as progress only
+    // when readsCount (not when the flood comes to the updater itself).
+    void RunWhileFlooded(const std::function<void()>& beforeRead, bool readsCount)
+    {
+        const auto settle = [&]
+        {
+            for (;;)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                beforeRead();
+                const int read = m_Updater.ProcessWaiting();
+                int moved = readsCount ? read : 0;
+                if (m_Updater.ProcessDue())
+                    ++moved;
+                for (const auto& sim : m_Sims)
+                    moved += sim->Process(0);
+                if (moved == 0)
+                    return;
+            }
+        };
+        const auto tick = [&]
+        {
+            m_Updater.OnTick();
+            const int64_t end = m_NowUs + poUpdateSocket::kTimerInterval * 1000;
+            for (;;)
+            {
+                settle();
+                int64_t next = std::min(end, m_Updater.GetDueAt());
+                for (const auto& sim : m_Sims)
+                    next = std::min(next, sim->NextDue());
+                if (next >= end)
+                    break;
+                AdvanceTo(next);
+            }
+            AdvanceTo(end);
+            settle();
+        };
+        for (int i = 0; i < 600 && (m_Updater.IsBusy() || m_Updater.GetNextState() != 0); ++i)
+            tick();
+    }
+
     wxString Note(poVRKNode* node) const { return node->GetValueStringByLabel("Note"); }
 };
 } // namespace
@@ -558,44 +602,8 @@ TEST_F(UpdateFirmware, ARunCompletesWhileASecondAddressFloodsThePort)
     ASSERT_TRUE(m_Updater.GetPass().IsResting()) << "a flood it cannot take";
     const auto start = std::chrono::steady_clock::now();
     StartRun(m_Folder.Put("f.dfu", image));
-    // Ticks as the fixture's, with a real millisecond or more before each
-    // read, so that the flood goes on between the reads as it does in the
-    // program; what the updater handled of the flood does not count as
-    // progress.
-    const auto settle = [this]
-    {
-        for (;;)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            m_Updater.ProcessWaiting();
-            int moved = 0;
-            if (m_Updater.ProcessDue())
-                ++moved;
-            for (const auto& sim : m_Sims)
-                moved += sim->Process(0);
-            if (moved == 0)
-                return;
-        }
-    };
-    const auto tick = [&]
-    {
-        m_Updater.OnTick();
-        const int64_t end = m_NowUs + poUpdateSocket::kTimerInterval * 1000;
-        for (;;)
-        {
-            settle();
-            int64_t next = std::min(end, m_Updater.GetDueAt());
-            for (const auto& sim : m_Sims)
-                next = std::min(next, sim->NextDue());
-            if (next >= end)
-                break;
-            AdvanceTo(next);
-        }
-        AdvanceTo(end);
-        settle();
-    };
-    for (int i = 0; i < 600 && (m_Updater.IsBusy() || m_Updater.GetNextState() != 0); ++i)
-        tick();
+    // What the updater handled of the flood does not count as progress.
+    RunWhileFlooded([] {}, false);
     ASSERT_FALSE(m_Updater.IsBusy()) << "the run ended within 60 s of test time";
     const auto end = std::chrono::steady_clock::now();
     EXPECT_TRUE(Messages().empty());
@@ -668,42 +676,8 @@ TEST_F(UpdateFirmware, ARunCompletesWhileAwaitedNodesFloodTheNodeProtocolsPort)
         ASSERT_TRUE(nodeSocket.GetPass().IsResting()) << "a flood the node socket cannot take";
         const auto start = std::chrono::steady_clock::now();
         StartRun(m_Folder.Put("f.dfu", image));
-        // As the other flood test's ticks, with the node socket's pass
-        // before each of the updater's reads.
-        const auto settle = [&]
-        {
-            for (;;)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                nodeSocket.ProcessWaiting();
-                int moved = m_Updater.ProcessWaiting();
-                if (m_Updater.ProcessDue())
-                    ++moved;
-                for (const auto& sim : m_Sims)
-                    moved += sim->Process(0);
-                if (moved == 0)
-                    return;
-            }
-        };
-        const auto tick = [&]
-        {
-            m_Updater.OnTick();
-            const int64_t end = m_NowUs + poUpdateSocket::kTimerInterval * 1000;
-            for (;;)
-            {
-                settle();
-                int64_t next = std::min(end, m_Updater.GetDueAt());
-                for (const auto& sim : m_Sims)
-                    next = std::min(next, sim->NextDue());
-                if (next >= end)
-                    break;
-                AdvanceTo(next);
-            }
-            AdvanceTo(end);
-            settle();
-        };
-        for (int i = 0; i < 600 && (m_Updater.IsBusy() || m_Updater.GetNextState() != 0); ++i)
-            tick();
+        // The node socket's pass comes before each of the updater's reads.
+        RunWhileFlooded([&] { nodeSocket.ProcessWaiting(); }, true);
         const auto end = std::chrono::steady_clock::now();
         EXPECT_FALSE(m_Updater.IsBusy()) << "the run ended within 60 s of test time";
         EXPECT_TRUE(flood.IsRunning()) << "the flood lasted";

@@ -568,8 +568,10 @@ TEST_F(WebServerPageTest, TheHeapGivesALargePagesMemoryBackASecondAfterTheBurst)
         EXPECT_EQ(before, luHeapPolicy::GetGiveBackCount()) << "before the second is over";
         Advance(std::chrono::milliseconds(2));
         if (c.m_GiveBacks != 0)
+        {
             EXPECT_TRUE(luRunEventLoopUntil([&] { return luHeapPolicy::GetGiveBackCount() == before + 1; },
                                             kWaitMilliseconds));
+        }
         Advance(std::chrono::seconds(5));
         EXPECT_EQ(before + c.m_GiveBacks, luHeapPolicy::GetGiveBackCount());
     }

@@ -466,7 +466,9 @@ TEST_F(NodeCommands, ACheckGivenUpOnANodeThatStillAnswersIsAskedAgainAfterAPause
                 m_Node->RecordSender(kNodeA, "Stage", 0, 0);
             take(t);
             if (t == 4000)
+            {
                 EXPECT_EQ(verify ? poEXCHANGE_VERIFY : poEXCHANGE_READ, m_Node->GetPendingKind());
+            }
         }
         EXPECT_EQ((std::vector<int>{0, 500, 800, 1100, 1400, 1700, 4000, 4500, 4800, 5100, 5400, 5700, 8000, 8500,
                                     8800, 9100, 9400, 9700}),

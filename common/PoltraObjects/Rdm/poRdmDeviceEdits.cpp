@@ -1,0 +1,112 @@
+// The grid edits of an RDM device: a value the user changed in the grid is
+// sent to the device as the SET of its parameter.
+#include "common/PoltraObjects/Rdm/poRdmDevice.h"
+
+#include "Library/Dialogs/luPrompt.h"
+#include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/object/luTrace.h"
+#include "common/CustomProperties/Rdm/poRdmNameTables.h"
+#include "common/Program/poGlobals.h"
+#include "common/PoltraObjects/Network/poNetworkItem.h"
+#include "common/PoltraObjects/Rdm/poRdmDeviceFixtureLink.h"
+#include "common/PoltraObjects/Rdm/poRdmLib.h"
+#include "common/PoltraObjects/Rdm/poRdmPidCodec.h"
+#include "common/PoltraObjects/Network/poVRKNode.h"
+#include "common/Program/poLog.h"
+
+#include <wx/intl.h>
+
+namespace
+{
+typedef poRdmPidCodec Pid;
+} // namespace
+
+bool poRdmDevice::SendLabel(const wxString& label, wxString* refusal)
+{
+    std::vector<uint8_t> data;
+    return Pid::EncodeLabel(label, &data, refusal) &&
+           SendSet(Pid::PID_DEVICE_LABEL, data.data(), data.size());
+}
+
+bool poRdmDevice::SendWord(uint16_t pid, unsigned value)
+{
+    std::vector<uint8_t> data;
+    return Pid::EncodeDmxAddress(value, &data) && SendSet(pid, data.data(), data.size());
+}
+
+std::vector<poRdmDevice::OneByteSetting> poRdmDevice::OneByteSettings()
+{
+    return {
+        {&m_PowerOnSelfTest, Pid::PID_POWER_ON_SELF_TEST, nullptr},
+        {&m_PanInvertValue, Pid::PID_PAN_INVERT, "Set Pan Invert\n"},
+        {&m_TiltInvertValue, Pid::PID_TILT_INVERT, "Set Tilt Invert\n"},
+        {&m_PanTiltSwapValue, Pid::PID_PAN_TILT_SWAP, "Set Pan/Tilt Swap\n"},
+        {&m_DimmerCurve, Pid::PID_CURVE, nullptr},
+        {&m_DisplayInvertValue, Pid::PID_DISPLAY_INVERT, "Set Display Invert\n"},
+        {&m_DisplayLevelValue, Pid::PID_DISPLAY_LEVEL, "Set Display Level\n"},
+        {&m_LampStateValue, Pid::PID_LAMP_STATE, "Set Lamp State\n"},
+        {&m_LampOnModeValue, Pid::PID_LAMP_ON_MODE, "Set Lamp On Mode\n"},
+    };
+}
+
+void poRdmDevice::OnPropertyChanged(const wxString& key)
+{
+    if (key == m_FixtureId.GetNameRef())
+    {
+        poRdmDeviceFixtureLink(*this).Rematch();
+        return;
+    }
+    wxString refusal;
+    {
+        // An edit of the technician's in the grid: what it sends is theirs
+        // (and not what runs while its message is open).
+        const poVRKNode::TechnicianCommand command;
+        SendEdit(key, &refusal);
+    }
+    if (!refusal.empty())
+        luPrompt::Get().ShowMessage(nullptr, refusal, _("RDM Device"), wxOK | wxICON_WARNING);
+}
+
+void poRdmDevice::SendEdit(const wxString& key, wxString* refusal)
+{
+    const auto setByte = [this](uint16_t pid, int value)
+    {
+        const uint8_t data = static_cast<uint8_t>(value);
+        SendSet(pid, &data, 1);
+    };
+    // A value that cannot be sent leaves the device as it is: asking it
+    // again puts its own value back in the grid.
+    if (key == m_Address.GetNameRef())
+    {
+        if (!SendWord(Pid::PID_DMX_START_ADDRESS, m_Address.GetValue()))
+            SendGet(Pid::PID_DMX_START_ADDRESS);
+    }
+    else if (key == m_BlockAddress.GetNameRef())
+    {
+        if (!SendWord(Pid::PID_DMX_BLOCK_ADDRESS, m_BlockAddress.GetValue()))
+            SendGet(Pid::PID_DMX_BLOCK_ADDRESS);
+    }
+    else if (key == m_Mode.GetNameRef())
+    {
+        const int mode = m_Mode.GetValueAsInt();
+        luTrace("Mode Value: %d\n", mode);
+        setByte(Pid::PID_DMX_PERSONALITY, mode);
+        // The device needs time to take the new personality before its
+        // footprint, slots and model are read again.
+        AddPause(5000);
+        ReloadProperties();
+    }
+    else if (key == m_Label.GetNameRef())
+    {
+        if (!SendLabel(m_Label.GetValue(), refusal))
+            SendGet(Pid::PID_DEVICE_LABEL);
+    }
+    else
+    {
+        for (const OneByteSetting& setting : OneByteSettings())
+        {
+            if (key == setting.m_Property->GetNameRef())
+                setByte(setting.m_Pid, setting.m_Property->GetValueAsInt());
+        }
+    }
+}

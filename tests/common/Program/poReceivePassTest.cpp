@@ -304,7 +304,8 @@ struct FloodedSocket
                 return;
             uint32_t sender = kNode;
             if (flood)
-                sender = m_Flooders == 1 ? kFlooder : kFlooder + 16 + static_cast<uint32_t>(m_FloodSent++ % m_Flooders);
+                sender = m_Flooders == 1 ? kFlooder
+                                         : kFlooder + 16 + static_cast<uint32_t>(m_FloodSent++ % m_Flooders);
             if (!flood)
                 ++m_NodeSent;
             if (m_Queue.size() < kQueue)
@@ -357,6 +358,32 @@ struct FloodedSocket
     // When the node's datagrams that found the queue full arrived.
     std::vector<int64_t> m_NodeLost;
 };
+
+// What the passes of a flooded socket came to, run until its flood is over
+// and 300 ms more: after each pass the loop's turn, 2 ms for the window to
+// draw and take its input, then what came meanwhile is delivered.
+struct FloodRun
+{
+    uint64_t m_Dropped = 0;
+    int64_t m_Longest = 0; // the longest pass, in microseconds
+};
+
+template <class Handle>
+FloodRun RunTheFlood(poReceivePass& pass, FloodedSocket& socket, int64_t& micros, Handle handle)
+{
+    FloodRun run;
+    while (micros < socket.m_End + 300000)
+    {
+        const int64_t start = micros;
+        run.m_Dropped +=
+            pass.Run([&] { return socket.Read(); }, handle, [&] { return socket.m_Current.m_Sender; })
+                .m_Dropped;
+        run.m_Longest = std::max(run.m_Longest, micros - start);
+        micros += 2000;
+        socket.Deliver();
+    }
+    return run;
+}
 } // namespace
 
 // While a sender floods the socket, the datagrams of a sender the program
@@ -388,8 +415,7 @@ TEST_F(PassFixture, AWantedSendersDatagramsAreHandledAmidAFlood)
         socket.m_FloodGap = c.floodGap;
         socket.m_End = begin + 3000000;
         pass.SetWanted(
-            [&](uint32_t sender)
-            {
+            [&](uint32_t sender) {
                 return sender == FloodedSocket::kNode ||
                        (c.flooderWanted && sender == FloodedSocket::kFlooder);
             });
@@ -424,7 +450,8 @@ TEST_F(PassFixture, AWantedSendersDatagramsAreHandledAmidAFlood)
         // The flooder was given no more than its share of each window (and
         // the first pass), even as an item of the show.
         const int64_t windows = (socket.m_End - begin) / (poReceivePass::kRestMilliseconds * 1000) + 2;
-        EXPECT_LE(socket.m_FloodHandled, static_cast<size_t>(100 + windows * (poReceivePass::kShareMilliseconds + 2)))
+        EXPECT_LE(socket.m_FloodHandled,
+                  static_cast<size_t>(100 + windows * (poReceivePass::kShareMilliseconds + 2)))
             << c.what;
     }
 }
@@ -465,19 +492,9 @@ TEST_F(PassFixture, AnAwaitedSendersAnswersAreHandledWhateverWantedSendersFlood)
         socket.m_End = begin + 10000000;
         pass.SetWanted([](uint32_t) { return true; });
         pass.SetAwaited([](uint32_t sender) { return sender == FloodedSocket::kNode; });
-        uint64_t dropped = 0;
-        int64_t longest = 0;
-        while (m_Micros < socket.m_End + 300000)
-        {
-            const int64_t start = m_Micros;
-            const poReceivePass::Outcome outcome =
-                pass.Run([&] { return socket.Read(); }, [&] { socket.Handle(); },
-                         [&] { return socket.m_Current.m_Sender; });
-            dropped += outcome.m_Dropped;
-            longest = std::max(longest, m_Micros - start);
-            m_Micros += 2000;
-            socket.Deliver();
-        }
+        const FloodRun run = RunTheFlood(pass, socket, m_Micros, [&] { socket.Handle(); });
+        const uint64_t dropped = run.m_Dropped;
+        const int64_t longest = run.m_Longest;
         EXPECT_GT(dropped, 10000u) << c.what << ": a flood too much to handle";
         EXPECT_LT(longest, 250000) << c.what;
         EXPECT_EQ(500u, socket.m_NodeSent) << c.what;
@@ -526,25 +543,15 @@ TEST_F(PassFixture, SendersThatAnswerSomethingElseLoseTheirPlacesAndTheTechnicia
         pass.SetAwaited([&](uint32_t sender) { return !isNode(sender) || !c.nodeCommanded; });
         if (c.nodeCommanded)
             pass.SetCommanded(isNode);
-        uint64_t dropped = 0;
-        int64_t longest = 0;
-        while (m_Micros < socket.m_End + 300000)
-        {
-            const int64_t start = m_Micros;
-            const poReceivePass::Outcome outcome =
-                pass.Run([&] { return socket.Read(); },
-                         [&]
-                         {
-                             socket.Handle();
-                             if (!c.floodIsAnswer && !isNode(socket.m_Current.m_Sender))
-                                 pass.NotAnAnswer();
-                         },
-                         [&] { return socket.m_Current.m_Sender; });
-            dropped += outcome.m_Dropped;
-            longest = std::max(longest, m_Micros - start);
-            m_Micros += 2000;
-            socket.Deliver();
-        }
+        const FloodRun run = RunTheFlood(pass, socket, m_Micros,
+                                         [&]
+                                         {
+                                             socket.Handle();
+                                             if (!c.floodIsAnswer && !isNode(socket.m_Current.m_Sender))
+                                                 pass.NotAnAnswer();
+                                         });
+        const uint64_t dropped = run.m_Dropped;
+        const int64_t longest = run.m_Longest;
         EXPECT_GT(dropped, 10000u) << c.what << ": a flood too much to handle";
         EXPECT_LT(longest, 250000) << c.what;
         EXPECT_EQ(500u, socket.m_NodeSent) << c.what;
@@ -594,15 +601,7 @@ TEST_F(PassFixture, AScansAnswersAreHandledOnceAWindowFromEachSender)
         socket.m_Flooders = c.flooders;
         socket.m_End = begin + 10000000;
         pass.SetAwaitedOnce([](uint32_t) { return true; });
-        uint64_t dropped = 0;
-        while (m_Micros < socket.m_End + 300000)
-        {
-            dropped += pass.Run([&] { return socket.Read(); }, [&] { socket.Handle(); },
-                                [&] { return socket.m_Current.m_Sender; })
-                           .m_Dropped;
-            m_Micros += 2000;
-            socket.Deliver();
-        }
+        const uint64_t dropped = RunTheFlood(pass, socket, m_Micros, [&] { socket.Handle(); }).m_Dropped;
         EXPECT_GT(dropped, 100000u) << c.what << ": a flood too much to handle";
         EXPECT_EQ(38u, socket.m_NodeSent) << c.what;
         // The pass dropped hardly any of the device's answers that it read
@@ -642,7 +641,8 @@ TEST_F(PassFixture, DropsAreSaidAtOnceThenAtMostOnceAMinute)
     m_Micros += 1000000;
     Run(); // nothing waits: the pass says what the minute dropped
     ASSERT_EQ(2u, m_Log.GetCount());
-    EXPECT_EQ(wxString::Format("%llu dropped", static_cast<unsigned long long>(dropped)), m_Log.GetEntries().front().m_Message);
+    EXPECT_EQ(wxString::Format("%llu dropped", static_cast<unsigned long long>(dropped)),
+              m_Log.GetEntries().front().m_Message);
     m_LogNow += poRepeatedLog::kIntervalMilliseconds;
     m_Micros += 1000000;
     Run();
@@ -664,7 +664,8 @@ TEST_F(PassFixture, TheDropLineNamesTheFloodingSendersFirst)
     const uint32_t kOther = 0x0A000002;   // 10.0.0.2
     const Case kCases[] = {
         {"one floods, another sends a few", [=](uint64_t n) { return n % 100 == 0 ? kOther : kFlooder; }},
-        {"one floods among ten thousands", [=](uint64_t n) { return n % 2 == 0 ? kFlooder : 0x0B000000u + static_cast<uint32_t>(n); }},
+        {"one floods among ten thousands",
+         [=](uint64_t n) { return n % 2 == 0 ? kFlooder : 0x0B000000u + static_cast<uint32_t>(n); }},
     };
     for (const Case& c : kCases)
     {
@@ -704,7 +705,8 @@ TEST_F(PassFixture, TheDropLineNamesTheFloodingSendersFirst)
         else
         {
             EXPECT_GT(dropped.size(), 10000u) << c.what;
-            EXPECT_LE(line.Freq('('), static_cast<size_t>(poDropSenders::kNamed + 1)) << c.what << ": " << line;
+            EXPECT_LE(line.Freq('('), static_cast<size_t>(poDropSenders::kNamed + 1))
+                << c.what << ": " << line;
             EXPECT_TRUE(line.Contains(", others (")) << c.what << ": " << line;
         }
     }

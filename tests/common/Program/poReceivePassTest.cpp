@@ -31,10 +31,14 @@ struct PassFixture : ::testing::Test
     }
     ~PassFixture() override { g_Log = nullptr; }
 
-    poReceivePass::Outcome Run()
+    poReceivePass::Outcome Run() { return Run(m_Pass); }
+
+    // One pass of the given pass over the datagrams waiting, each read and
+    // handled at its cost on the test's clock.
+    poReceivePass::Outcome Run(poReceivePass& pass)
     {
         const int64_t start = m_Micros;
-        const poReceivePass::Outcome outcome = m_Pass.Run(
+        const poReceivePass::Outcome outcome = pass.Run(
             [this]
             {
                 m_Micros += m_ReadCost;
@@ -200,20 +204,8 @@ TEST_F(PassFixture, PassesCutShortOneAfterAnotherByAStreamOfDearDatagramsFindAFl
         int passes = 0;
         for (; passes < c.passes && !pass.IsResting(); ++passes)
         {
-            const int64_t start = m_Micros;
-            const poReceivePass::Outcome outcome = pass.Run(
-                [this]
-                {
-                    m_Micros += m_ReadCost;
-                    if (m_Waiting == 0)
-                        return false;
-                    --m_Waiting;
-                    return true;
-                },
-                [this] { m_Micros += m_HandleCost; });
-            dropped += outcome.m_Dropped;
-            EXPECT_LE(m_Micros - start, poReceivePass::kPassMilliseconds * 1000 + c.handleCost + m_ReadCost)
-                << c.what;
+            dropped += Run(pass).m_Dropped;
+            EXPECT_LE(m_Took, poReceivePass::kPassMilliseconds * 1000 + c.handleCost + m_ReadCost) << c.what;
             m_Micros += 2000; // the watch's rest between passes
         }
         EXPECT_EQ(c.flood, pass.IsResting()) << c.what;

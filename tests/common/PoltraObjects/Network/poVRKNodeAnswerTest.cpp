@@ -85,19 +85,8 @@ TEST_F(NodeCommands, RdmIsSwitchedOnAgainAfterAReadUnlessDisabled)
         RdmNode({1});
         m_Node->ReadConfiguration();
         Sent();
-        uint8_t info[kNodeInfoSize] = {};
-        BuildWriteConfig({"Stage", kCapabilityRdm, 1, 2, ""}, info);
-        PutU16(info + 6, NODE_OP_READ_CONFIG);
-        m_Node->HandleReply(info, sizeof(info), kNodeA);
-        for (int port = 0; port < 3; ++port)
-        {
-            // Each port answers with the configuration it has.
-            uint8_t answer[kReceiveBufferSize] = {};
-            const int length = m_Node->GetPort(port)->WritePortConfig(port, answer);
-            ASSERT_GT(length, 8);
-            WriteHeader(answer, NODE_OP_READ_PORT);
-            m_Node->HandleReply(answer, static_cast<size_t>(length), kNodeA);
-        }
+        AnswerTheRead(kCapabilityRdm);
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(poEXCHANGE_NONE, m_Node->GetPendingKind());
         Sends sent = Sent();
         ASSERT_FALSE(sent.empty());

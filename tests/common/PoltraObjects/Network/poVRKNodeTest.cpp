@@ -264,13 +264,13 @@ TEST_F(NodeCommands, AProgrammingWaitsForARunningPasswordChangeThenLogsInWithThe
 
     Answer(NODE_OP_AUTHENTICATE | kStatusAccepted, 0);
     const std::vector<uint8_t> kSetNew = {
-        0x00, 0x36, 0x93, 0x16,                 // protocol identifier
-        0x00, 0x01,                             // version
-        0x00, 0xA0,                             // new password
-        0x00,                                   //
-        3,                                      // length
-        0x00, 0x00, 0x27, 0x10,                 // 10000
-        'n',  'e',  'w',  0,   0,   0,   0, 0, // password, zero-filled
+        0x00, 0x36, 0x93, 0x16,             // protocol identifier
+        0x00, 0x01,                         // version
+        0x00, 0xA0,                         // new password
+        0x00,                               //
+        3,                                  // length
+        0x00, 0x00, 0x27, 0x10,             // 10000
+        'n',  'e',  'w',  0,    0, 0, 0, 0, // password, zero-filled
     };
     ASSERT_EQ(1u, m_Sender.m_Sent.size());
     EXPECT_EQ(kSetNew, m_Sender.m_Sent[0].m_Bytes);
@@ -285,7 +285,7 @@ TEST_F(NodeCommands, AProgrammingWaitsForARunningPasswordChangeThenLogsInWithThe
         0x00, 0x90,                         // log-in
         0x00, 3,                            // length
         0x00, 0x00, 0x27, 0x10,             // 10000
-        'n',  'e',  'w',  0,   0,   0,   0, 0,
+        'n',  'e',  'w',  0,    0,    0,    0, 0,
     };
     ASSERT_EQ(1u, m_Sender.m_Sent.size());
     EXPECT_EQ(kLoginNew, m_Sender.m_Sent[0].m_Bytes);
@@ -420,11 +420,15 @@ TEST_F(NodeCommands, AWriteANodeThatStillAnswersDoesNotTakeIsLoggedAndRdmComesBa
         }
         EXPECT_EQ(poEXCHANGE_NONE, m_Node->GetPendingKind());
         EXPECT_EQ(poITEM_STATUS_ONLINE, m_Node->GetStatus());
-        EXPECT_EQ((Sends{{NODE_OP_AUTHENTICATE, 0}, {NODE_OP_AUTHENTICATE, 0}, {NODE_OP_AUTHENTICATE, 0},
-                         {NODE_OP_AUTHENTICATE, 0}, {NODE_OP_AUTHENTICATE, 0}, {NODE_OP_AUTHENTICATE, 0},
+        EXPECT_EQ((Sends{{NODE_OP_AUTHENTICATE, 0},
+                         {NODE_OP_AUTHENTICATE, 0},
+                         {NODE_OP_AUTHENTICATE, 0},
+                         {NODE_OP_AUTHENTICATE, 0},
+                         {NODE_OP_AUTHENTICATE, 0},
+                         {NODE_OP_AUTHENTICATE, 0},
                          {NODE_OP_RDM_CONTROL, 1}}),
                   Sent())
-        << "the log-in and its repetitions, then RDM on again at its first RDM port";
+            << "the log-in and its repetitions, then RDM on again at its first RDM port";
         ASSERT_EQ(1u, m_Log.GetCount());
         EXPECT_EQ(c.line, m_Log.GetEntries().front().m_Message);
         EXPECT_TRUE(m_Log.GetEntries().front().m_Alert);
@@ -470,8 +474,8 @@ TEST_F(NodeCommands, ACheckGivenUpOnANodeThatStillAnswersIsAskedAgainAfterAPause
                 EXPECT_EQ(verify ? poEXCHANGE_VERIFY : poEXCHANGE_READ, m_Node->GetPendingKind());
             }
         }
-        EXPECT_EQ((std::vector<int>{0, 500, 800, 1100, 1400, 1700, 4000, 4500, 4800, 5100, 5400, 5700, 8000, 8500,
-                                    8800, 9100, 9400, 9700}),
+        EXPECT_EQ((std::vector<int>{0, 500, 800, 1100, 1400, 1700, 4000, 4500, 4800, 5100, 5400, 5700, 8000,
+                                    8500, 8800, 9100, 9400, 9700}),
                   sentAt);
         EXPECT_EQ(poITEM_STATUS_ONLINE, m_Node->GetStatus());
         for (const poLog::Entry& entry : m_Log.GetEntries())
@@ -482,18 +486,8 @@ TEST_F(NodeCommands, ACheckGivenUpOnANodeThatStillAnswersIsAskedAgainAfterAPause
         for (int t = 0; t < 3000 && m_Node->GetPendingKind() == poEXCHANGE_NONE; t += 50)
             m_Node->OnTick(50);
         ASSERT_EQ((Sends{{NODE_OP_READ_CONFIG, -1}}), Sent());
-        uint8_t info[kNodeInfoSize] = {};
-        BuildWriteConfig({"Stage", 0, 1, 2, ""}, info);
-        PutU16(info + 6, NODE_OP_READ_CONFIG);
-        m_Node->HandleReply(info, sizeof(info), kNodeA);
-        for (int port = 0; port < 3; ++port)
-        {
-            uint8_t answer[kReceiveBufferSize] = {};
-            const int length = m_Node->GetPort(port)->WritePortConfig(port, answer);
-            ASSERT_GT(length, 8);
-            WriteHeader(answer, NODE_OP_READ_PORT);
-            m_Node->HandleReply(answer, static_cast<size_t>(length), kNodeA);
-        }
+        AnswerTheRead(0);
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(poEXCHANGE_NONE, m_Node->GetPendingKind());
         Sent();
         for (int s = 0; s < 8; ++s)

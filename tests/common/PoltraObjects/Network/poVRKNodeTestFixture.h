@@ -78,6 +78,25 @@ struct NodeCommands : poNetworkItemFixture
         m_Node->HandleReply(answer, sizeof(answer), kNodeA);
     }
 
+    // The node answers a read in full: its configuration (reporting the
+    // given capabilities), then each of its three ports with the
+    // configuration it has.
+    void AnswerTheRead(int capabilities)
+    {
+        uint8_t info[kNodeInfoSize] = {};
+        BuildWriteConfig({"Stage", capabilities, 1, 2, ""}, info);
+        PutU16(info + 6, NODE_OP_READ_CONFIG);
+        m_Node->HandleReply(info, sizeof(info), kNodeA);
+        for (int port = 0; port < 3; ++port)
+        {
+            uint8_t answer[kReceiveBufferSize] = {};
+            const int length = m_Node->GetPort(port)->WritePortConfig(port, answer);
+            ASSERT_GT(length, 8);
+            WriteHeader(answer, NODE_OP_READ_PORT);
+            m_Node->HandleReply(answer, static_cast<size_t>(length), kNodeA);
+        }
+    }
+
     // Opcode words and port bytes of what was sent since the last call.
     std::vector<std::pair<uint16_t, int>> Sent()
     {

@@ -308,7 +308,9 @@ void CheckTheLeastSizeOfThePreview(const std::vector<luObjectWithProperties*>& o
             return gdk && gdk_window_get_width(gdk) == least.x && gdk_window_get_height(gdk) == least.y &&
                    gtk_widget_get_allocated_height(widget) == least.y;
         },
-        5000);
+        // A loaded machine's window manager may take its time to frame
+        // the shrunk window.
+        luWaitDeadlineMs);
     EXPECT_TRUE(shrunk) << gtk_widget_get_allocated_width(widget) << "x" << gtk_widget_get_allocated_height(widget);
     // The bar's size is read again each round: read once, it may be the
     // one the toolkit was still replacing when the window shrank.

@@ -240,6 +240,17 @@ template <typename T> bool luBaseIntProperty<T>::SetValueFromGrid(wxPGProperty* 
     return static_cast<int64_t>(value) != entered;
 }
 
+template <typename T> wxString luBaseIntProperty<T>::DescribeRefusal(const wxVariant& entered) const
+{
+    int64_t number = 0;
+    if (!ReadItemNumber(entered, &number))
+        return wxEmptyString;
+    if (number >= static_cast<int64_t>(m_Min) && number <= static_cast<int64_t>(m_Max))
+        return wxEmptyString;
+    return wxString::Format(_("%lld is outside %lld to %lld"), static_cast<long long>(number),
+                            static_cast<long long>(m_Min), static_cast<long long>(m_Max));
+}
+
 template <typename T> void* luBaseIntProperty<T>::CloneValue()
 {
     return new luValueCopyOf<T>(m_Value);

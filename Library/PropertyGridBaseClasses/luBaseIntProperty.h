@@ -38,6 +38,7 @@ public:
 
     void SaveToXml(wxXmlNode* categoryElement) override;
     bool SetValueFromGrid(wxPGProperty* item, luProperty* previous) override;
+    wxString DescribeRefusal(const wxVariant& entered) const override;
     void* CloneValue() override;
     void RestoreValue(void* copy) override;
     void SetVariant(const wxVariant& value, int index = 0) override;

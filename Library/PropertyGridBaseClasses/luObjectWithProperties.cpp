@@ -27,7 +27,7 @@ luObjectWithProperties::~luObjectWithProperties()
         m_UndoController->Purge(this);
     // A grid that still shows the object must not keep its pointer.
     if (luPropertyGrid::IsAlive(m_PropertyGrid))
-        m_PropertyGrid->RemoveObject(this, true);
+        m_PropertyGrid->RemoveDestroyedObject(this);
     m_Properties->clear();
     m_KeyCount = 0;
 }

@@ -75,6 +75,11 @@ void luProperty::FreeValue(void* copy)
     delete static_cast<luValueCopy*>(copy);
 }
 
+wxString luProperty::DescribeRefusal(const wxVariant&) const
+{
+    return wxEmptyString;
+}
+
 wxString luProperty::GetConfirmText(wxPGProperty* item) const
 {
     if (!m_ConfirmText.empty())

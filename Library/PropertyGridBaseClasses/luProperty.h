@@ -86,6 +86,10 @@ public:
     virtual bool IsCategory() const { return false; }
     virtual int Compare(const luProperty* other) const = 0;
     virtual wxString GetConfirmText(wxPGProperty* item) const;
+    // Why the value an item holds is not one the property takes as it
+    // stands ("600 is outside 0 to 512"); empty when it is, or when the
+    // property only makes it unique among its pool, which is no mistake.
+    virtual wxString DescribeRefusal(const wxVariant& entered) const;
     virtual bool OnEvent(luPropertyGrid* grid, wxWindow* control, wxEvent& event);
     virtual int GetValueAsInt() const { return 0; }
     virtual wxVariant GetVariant() const = 0;

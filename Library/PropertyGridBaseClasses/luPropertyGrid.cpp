@@ -6,6 +6,7 @@
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
 
 #include <wx/intl.h>
+#include <wx/propgrid/editors.h>
 
 #include <algorithm>
 #include <typeinfo>
@@ -23,6 +24,8 @@ const int kRefreshInterval = 100;
 } // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(luPropertyGrid, wxPropertyGrid);
+
+luDEFINE_HOOK(luPropertyGrid, s_ValueRefused);
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(luPropertyGrid, wxPropertyGrid)
@@ -92,6 +95,9 @@ void luPropertyGrid::ApplyPaneLook()
 void luPropertyGrid::Register()
 {
     AliveGrids().insert(this);
+    Bind(wxEVT_CHAR_HOOK, &luPropertyGrid::OnCharHook, this);
+    Bind(wxEVT_LEFT_DOWN, &luPropertyGrid::OnLeftDown, this);
+    Bind(wxEVT_SIZE, &luPropertyGrid::OnSize, this);
 }
 
 bool luPropertyGrid::IsAlive(const luPropertyGrid* grid)
@@ -107,9 +113,48 @@ bool luPropertyGrid::IsObjectShown(const luObjectWithProperties* object) const
 wxPGProperty* luPropertyGrid::GetEditedItem() const
 {
     wxPGProperty* selected = GetSelection();
-    if (!selected || !GetEditorControl())
+    if (!selected || !GetEditorControl() || !IsEditorsValueModified())
         return nullptr;
-    return IsEditorFocused() || IsEditorsValueModified() ? selected : nullptr;
+    return selected;
+}
+
+bool luPropertyGrid::HasKeyboard() const
+{
+    for (const wxWindow* window = wxWindow::FindFocus(); window; window = window->GetParent())
+    {
+        if (window == this)
+            return true;
+    }
+    return false;
+}
+
+void luPropertyGrid::DropEditorText()
+{
+    wxPGProperty* selected = GetSelection();
+    if (!selected || !GetEditorControl())
+        return;
+    EditorsValueWasNotModified();
+    selected->GetEditorClass()->SetControlStringValue(selected, GetEditorControl(),
+                                                       selected->GetDisplayedString());
+}
+
+void luPropertyGrid::EndEditBeforeObjectsChange(bool take)
+{
+    // Inside the grid's own handling of an edit the toolkit is taking the
+    // text already; the items only go out of date.
+    if (!m_ApplyingEdit && !m_inCommitChangesFromEditor && GetEditedItem())
+    {
+        // An object being destroyed is not asked for its property.
+        bool asks = false;
+        for (luObjectWithProperties* object : take ? EditedObjects() : luObjectList())
+        {
+            const luProperty* property = object->FindProperty(GetSelection()->GetName());
+            asks = asks || (property && property->HasFlag(luPROPERTY_CONFIRM));
+        }
+        if (!take || asks || !CommitChangesFromEditor())
+            DropEditorText();
+    }
+    m_ItemsStale = true;
 }
 
 bool luPropertyGrid::TouchesEditedItem(const wxPGProperty* item, const wxPGProperty* edited)
@@ -145,6 +190,7 @@ void luPropertyGrid::AddObject(luObjectWithProperties* object)
 {
     if (!object || IsObjectShown(object))
         return;
+    EndEditBeforeObjectsChange();
     object->AddReference(this);
     m_Objects.push_back(object);
     m_ShownSet.insert(object);
@@ -157,12 +203,37 @@ bool luPropertyGrid::RemoveObject(luObjectWithProperties* object, bool removeRef
         return false;
     if (removeReference)
         object->RemoveReference(this);
-    if (m_ShownSet.erase(object) == 0)
+    if (!IsObjectShown(object))
         return false;
+    EndEditBeforeObjectsChange();
+    m_ShownSet.erase(object);
     m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), object));
     RequestRebuild();
-    m_ItemsStale = true;
     return true;
+}
+
+void luPropertyGrid::RemoveDestroyedObject(luObjectWithProperties* object)
+{
+    if (!object)
+        return;
+    object->RemoveReference(this);
+    ForgetObject(object);
+}
+
+luObjectList luPropertyGrid::EditedObjects() const
+{
+    if (!m_ItemsStale)
+        return m_Objects;
+    // The items belong to the objects shown before: the value was typed
+    // for those of them that are still shown, and the objects shown since
+    // must not take it.
+    luObjectList objects;
+    for (luObjectWithProperties* object : m_ItemObjects)
+    {
+        if (IsObjectShown(object))
+            objects.push_back(object);
+    }
+    return objects;
 }
 
 void luPropertyGrid::ForgetObject(wxObject* object)
@@ -174,10 +245,14 @@ void luPropertyGrid::ForgetObject(wxObject* object)
         const wxObject* shown = *it;
         if (shown == object)
         {
+            m_ItemObjects.erase(std::remove(m_ItemObjects.begin(), m_ItemObjects.end(), *it),
+                                m_ItemObjects.end());
+            // The edit cannot be taken: one of its objects is being
+            // destroyed.
+            EndEditBeforeObjectsChange(false);
             m_ShownSet.erase(*it);
             m_Objects.erase(it);
             RequestRebuild();
-            m_ItemsStale = true;
             return;
         }
     }
@@ -190,7 +265,10 @@ void luPropertyGrid::GetObjects(luObjectList& list) const
 
 void luPropertyGrid::ClearObjects()
 {
+    if (!m_Objects.empty())
+        EndEditBeforeObjectsChange();
     Clear();
+    m_ItemObjects.clear();
     // The grid leaves the handler lists of the objects it forgets, so that
     // none of them can reach it after it is gone.
     for (luObjectWithProperties* object : m_Objects)
@@ -219,6 +297,17 @@ bool luPropertyGrid::BeginRebuild(bool& wasShown)
     if (m_RefreshOnlyWhenShown && !IsShownOnScreen())
         return false;
     m_EditableState = SaveEditableState(ScrollPosState);
+    // The rows of the same objects come back as they were: the selected row
+    // stays selected and the keyboard stays in the grid (hiding the grid
+    // takes it away), so that Down goes on where it was while a device
+    // keeps replying. Rows of other objects start unselected.
+    m_Kept = KeptSelection();
+    // Inside the grid's handling of an edit (a question answered Cancel)
+    // the toolkit still works on the old row: nothing is selected anew.
+    if (!m_ItemsStale && !m_ApplyingEdit && GetSelection())
+        m_Kept.row = GetSelection()->GetName();
+    m_Kept.hadKeyboard = HasKeyboard();
+    m_Kept.editorHadKeyboard = m_Kept.hadKeyboard && IsEditorFocused();
     // A grid its owner has hidden stays hidden.
     wasShown = wxWindow::IsShown();
     if (wasShown)
@@ -242,6 +331,12 @@ void luPropertyGrid::EndRebuild(bool wasShown)
     RestoreEditableState(m_EditableState, ScrollPosState);
     if (wasShown)
         Show();
+    wxPGProperty* row = m_Kept.row.empty() ? nullptr : GetPropertyByName(m_Kept.row);
+    if (row && row->IsVisible() && IsShownOnScreen())
+        SelectProperty(row, m_Kept.editorHadKeyboard);
+    if (m_Kept.hadKeyboard && !HasKeyboard() && IsShownOnScreen())
+        SetFocus();
+    m_Kept = KeptSelection();
 }
 
 void luPropertyGrid::ShowObject(luObjectWithProperties* object)
@@ -249,8 +344,10 @@ void luPropertyGrid::ShowObject(luObjectWithProperties* object)
     bool wasShown = false;
     if (!BeginRebuild(wasShown))
         return;
+    m_ItemObjects.clear();
     if (object)
     {
+        m_ItemObjects.push_back(object);
         for (luProperty* property : object->GetPropertyList())
             AddItem(property);
     }
@@ -262,6 +359,7 @@ void luPropertyGrid::ShowObjects()
     bool wasShown = false;
     if (!BeginRebuild(wasShown))
         return;
+    m_ItemObjects = m_Objects;
     if (!m_Objects.empty())
     {
         for (luProperty* property : m_Objects.front()->GetPropertyList())
@@ -312,7 +410,8 @@ void luPropertyGrid::UpdateChildItems(luObjectWithProperties* object, luProperty
 
 void luPropertyGrid::UpdateValues(luObjectWithProperties* object)
 {
-    if (!object || (m_RefreshOnlyWhenShown && !IsShownOnScreen()))
+    // Items of the objects shown before take no other object's values.
+    if (!object || m_ItemsStale || (m_RefreshOnlyWhenShown && !IsShownOnScreen()))
         return;
     // Items removed while an event of the grid is handled stay in the tree
     // until the event is done; they are not visited again.
@@ -354,7 +453,9 @@ void luPropertyGrid::UpdateValues(luObjectWithProperties* object)
 
 void luPropertyGrid::RefreshChangedValues()
 {
-    if (m_RefreshOnlyWhenShown && !IsShownOnScreen())
+    // Items of the objects shown before take no other object's values: the
+    // rebuild gives the objects shown now their own rows.
+    if (m_ItemsStale || (m_RefreshOnlyWhenShown && !IsShownOnScreen()))
         return;
     // Categories and the fixed children of aggregate items are skipped,
     // hidden items are visited. Every item is compared with what the
@@ -410,12 +511,16 @@ void luPropertyGrid::RefreshChangedValues()
         if (!itemChanged)
             continue;
         changed = true;
-        // The editor of a selected item shows the new value too.
+        // The editor of a selected item shows the new value too; making it
+        // anew must not take the keyboard from it.
         for (wxPGProperty* selected = GetSelection(); selected; selected = selected->GetParent())
         {
             if (selected == item)
             {
+                const bool editorHadKeyboard = IsEditorFocused();
                 RefreshProperty(item);
+                if (editorHadKeyboard && GetEditorControl())
+                    GetEditorControl()->SetFocus();
                 break;
             }
         }
@@ -464,10 +569,11 @@ void luPropertyGrid::OnPropertyGridChanged(wxPropertyGridEvent& event)
     const wxString key = item->GetName();
     if (m_UndoController)
         m_UndoController->BeginStep();
+    wxString refusal;
 
     // The list may change under the walk (a notified owner, the modal loop
     // of the question); an object that left it may be gone and is skipped.
-    const luObjectList objects = m_Objects;
+    const luObjectList objects = EditedObjects();
     int index = 0;
     luProperty* previous = nullptr;
     luObjectWithProperties* previousObject = nullptr;
@@ -507,6 +613,8 @@ void luPropertyGrid::OnPropertyGridChanged(wxPropertyGridEvent& event)
         if (previousObject && !IsObjectShown(previousObject))
             previous = nullptr;
         property->SetEditIndex(index);
+        if (index == 0)
+            refusal = property->DescribeRefusal(item->GetValue());
         if (property->SetValueFromGrid(item, previous))
             item->SetValueFromString(property->GetValueAsString(), wxPG_PROGRAMMATIC_VALUE);
         object->Post(luEVT_PROPERTY_CHANGED, this, property->GetEventCode(), wxEmptyString);
@@ -519,7 +627,16 @@ void luPropertyGrid::OnPropertyGridChanged(wxPropertyGridEvent& event)
         // An owner may have rebuilt the items outside an event of the grid,
         // which deletes them at once; then the edit cannot go on.
         if (!HoldsItem(item))
-            return;
+        {
+            item = nullptr;
+            break;
+        }
+    }
+    if (!refusal.empty() && s_ValueRefused)
+    {
+        const wxString label = item ? item->GetLabel() : key;
+        const wxString held = item ? item->GetValueAsString() : wxString();
+        s_ValueRefused(wxString::Format(_("%s: %s; the row holds %s."), label, refusal, held));
     }
 }
 
@@ -590,8 +707,10 @@ void luPropertyGrid::OnTimer(wxTimerEvent&)
     // A rebuild would close the editor the user is typing in, and the
     // toolkit would take the half-typed text as the row's value on its way
     // out: it waits until the edit ends (Return, Escape or another row).
-    // Meanwhile the other rows show what the objects hold.
-    const bool editing = m_RebuildPending && GetEditedItem();
+    // Meanwhile the other rows show what the objects hold. Rows of objects
+    // no longer shown are rebuilt at once: their edit ended when the shown
+    // objects changed.
+    const bool editing = m_RebuildPending && !m_ItemsStale && GetEditedItem();
     if (m_RebuildPending && !editing)
     {
         m_RebuildPending = false;
@@ -621,4 +740,63 @@ void luPropertyGrid::OnTimer(wxTimerEvent&)
             return;
         }
     }
+}
+
+void luPropertyGrid::OnCharHook(wxKeyEvent& event)
+{
+    const bool tab = event.GetKeyCode() == WXK_TAB && (event.GetModifiers() & ~wxMOD_SHIFT) == 0;
+    wxPGProperty* row = GetSelection();
+    if (!tab || !row || !IsEditorFocused())
+    {
+        event.Skip();
+        return;
+    }
+    // The toolkit's own Tab moves the keyboard to a sibling of the grid
+    // that may not take it, so that it stays in the editor, and a second
+    // Tab then took nothing.
+    const bool forward = !event.ShiftDown();
+    const wxString name = row->GetName();
+    if (!CommitChangesFromEditor())
+        return;
+    // Taking the text may have rebuilt the rows.
+    wxPGProperty* from = GetPropertyByName(name);
+    if (!from)
+        return;
+    auto it = GetIterator(wxPG_ITERATE_VISIBLE, from);
+    for (forward ? it.Next() : it.Prev(); !it.AtEnd(); forward ? it.Next() : it.Prev())
+    {
+        wxPGProperty* next = it.GetProperty();
+        if (!next->IsCategory() && next->IsEnabled())
+        {
+            SelectProperty(next, true);
+            EnsureVisible(next);
+            return;
+        }
+    }
+}
+
+void luPropertyGrid::OnLeftDown(wxMouseEvent& event)
+{
+    // A row without an editor (a label, a category) would otherwise leave
+    // the keyboard in the list the user came from, whose keys then change
+    // the selection behind the grid.
+    if (!HasKeyboard())
+        SetFocus();
+    event.Skip();
+}
+
+void luPropertyGrid::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    // The toolkit scrolls the rows to fit the new size after this handler;
+    // the editor is put on its row once it has.
+    CallAfter(
+        [this]
+        {
+            if (GetSelection() && GetEditorControl())
+            {
+                CorrectEditorWidgetPosY();
+                CorrectEditorWidgetSizeX();
+            }
+        });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Library/Hooks/luHook.h"
+
 #include <wx/propgrid/propgrid.h>
 #include <wx/timer.h>
 
@@ -41,6 +43,10 @@ public:
     // shown or not. True when the object was shown.
     virtual bool RemoveObject(luObjectWithProperties* object, bool removeReference);
 
+    // An object in its destructor leaves the grid and its handler list: an
+    // edit of it is dropped, and none of its properties is asked for.
+    void RemoveDestroyedObject(luObjectWithProperties* object);
+
     void GetObjects(luObjectList& list) const;
     const luObjectList& GetShownObjects() const { return m_Objects; }
     // Removes every item and forgets the shown objects.
@@ -81,16 +87,23 @@ public:
     bool IsWatching() const { return m_RefreshTimer.IsRunning(); }
     bool IsApplyingEdit() const { return m_ApplyingEdit; }
     // The row the user is editing: the selected row while its editor holds
-    // the keyboard focus or a text that differs from the row's value. Null
-    // when there is none. Received data never takes that row, its text or
-    // its caret away: a rebuild waits until the edit ends, and the values
-    // of the other rows are written meanwhile.
+    // a text the user changed and the grid has not taken yet. Null when
+    // there is none; an editor that merely has the keyboard is no edit.
+    // Received data never takes that row, its text or its caret away: a
+    // rebuild waits until the edit ends, and the values of the other rows
+    // are written meanwhile.
     wxPGProperty* GetEditedItem() const;
 
-    // False between the removal of a shown object and the next rebuild:
-    // the items may still belong to an object that is gone, so rows that
-    // call back into their property (button rows) must not do so.
+    // False from a change of the shown objects to the next rebuild: the
+    // items belong to the objects shown before, which may be gone, so rows
+    // that call back into their property (button rows) must not do so, and
+    // no edit of them reaches the objects shown now.
     bool AreItemsCurrent() const { return !m_ItemsStale; }
+
+    // Told, with a line for the technician, when the value typed into a row
+    // is not one its property takes (out of its range) and the row shows
+    // what the objects hold instead.
+    static luHook<void(const wxString& message)> s_ValueRefused;
 
     // Objects keep a pointer to the grid that shows them; they ask here
     // before they call it, so a grid destroyed first is never reached.
@@ -108,6 +121,9 @@ protected:
     // handler list.
     void ForgetObject(wxObject* object);
     bool IsObjectShown(const luObjectWithProperties* object) const;
+    // The objects an edit of the items reaches: the shown ones, or while the
+    // items are out of date those they were built for that are still shown.
+    luObjectList EditedObjects() const;
     // Whether the item is still in the grid (compares pointers only).
     bool HoldsItem(const wxPGProperty* item) const;
 
@@ -129,6 +145,10 @@ protected:
     bool m_RefreshEnabled = false;
     wxString m_EditableState;
     bool m_ItemsStale = false;
+    // The objects the items were built for. While the items are out of
+    // date an edit of them reaches only those of these objects that are
+    // still shown.
+    luObjectList m_ItemObjects;
     // A refresh passed over the row being edited: once the edit ends, the
     // row is compared with the objects again.
     bool m_EditedRowBehind = false;
@@ -136,9 +156,37 @@ protected:
     // Marks the items for a rebuild on the next timer event and wakes the
     // timer.
     void RequestRebuild();
+    // The one place where an edit ends before the shown objects change, so
+    // that a value typed for some objects never reaches others: a text the
+    // user changed is taken for the objects shown now, as leaving the row
+    // does, unless take is false (an object is being destroyed) or the row
+    // asks before it changes (a question raised by a click elsewhere would
+    // be a surprise); then the text is put back. Either way
+    // the items are out of date afterwards and the next tick rebuilds them.
+    void EndEditBeforeObjectsChange(bool take = true);
 
 private:
     void Register();
+    // Puts the editor's text back to its row's value.
+    void DropEditorText();
+    // Tab and Shift+Tab in an editor take its text and open the next or the
+    // previous row that can be edited.
+    void OnCharHook(wxKeyEvent& event);
+    // A press anywhere in the grid (a row's label too) gives it the keyboard.
+    void OnLeftDown(wxMouseEvent& event);
+    // The open editor stays on its row when the grid's size changes.
+    void OnSize(wxSizeEvent& event);
+    // Whether the keyboard is with the grid or one of its editors.
+    bool HasKeyboard() const;
+    // What a rebuild of the same objects keeps: the selected row, and the
+    // keyboard where it was.
+    struct KeptSelection
+    {
+        wxString row;
+        bool hadKeyboard = false;
+        bool editorHadKeyboard = false;
+    };
+    KeptSelection m_Kept;
     void SetExpandedState(wxPropertyGridEvent& event, bool expanded);
     // Creates the item of one property and applies its flags; null when the
     // property makes no item.

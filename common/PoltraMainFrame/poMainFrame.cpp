@@ -9,6 +9,7 @@
 #include "Library/Dialogs/luMessageDialog.h"
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "Library/PropertyGridBaseClasses/luPropertyGrid.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
 #include "Library/object/luTrace.h"
 #include "Platform/luIdleEventFilter.h"
@@ -381,6 +382,13 @@ void poMainFrame::InstallServices()
     };
     poUniverseHooks::s_PlaceNewObject = [this](luCanvasObjectWithProperties* object)
     { PlaceNewObject(object); };
+    // A value typed into the property grid that its row cannot take is said
+    // in the log, with what the row holds instead.
+    luPropertyGrid::s_ValueRefused = [](const wxString& message)
+    {
+        if (g_Log)
+            g_Log->AddEntry(message, nullptr, true);
+    };
     // Art-Net devices that answer the poll become network items of their model.
     poNetworkItemFactory::Install();
     SetArtPollReplyHandler([](uint32_t sender, const uint8_t* reply, size_t size)

@@ -107,6 +107,7 @@ void poMainFrame::ShutDown()
     poUniverseHooks::s_JoinAcnUniverse = nullptr;
     poUniverseHooks::s_LeaveAcnUniverse = nullptr;
     poUniverseHooks::s_PlaceNewObject = nullptr;
+    luPropertyGrid::s_ValueRefused = nullptr;
     poUniverseHooks::s_FindNetworkItem = nullptr;
     poUniverseHooks::s_GetPatchEnd = nullptr;
     poUniverseHooks::s_HandOutput = nullptr;

@@ -66,6 +66,20 @@ void poReceiveInbox::Take(std::vector<UniverseRequest>* requests, std::vector<Pa
     m_WakePending = false;
 }
 
+void poReceiveInbox::TakePacketsOf(uint16_t opCode, std::vector<Packet>* packets)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    size_t kept = 0;
+    for (Packet& packet : m_Packets)
+    {
+        if (packet.m_OpCode == opCode)
+            packets->push_back(std::move(packet));
+        else
+            m_Packets[kept++] = std::move(packet);
+    }
+    m_Packets.resize(kept);
+}
+
 bool poReceiveInbox::IsEmpty() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

@@ -344,14 +344,15 @@ TEST_F(RdmDeviceChangeOutcome, AChangeMadeWhileRdmIsOffIsRefusedAndNeverSent)
 }
 
 // The connection test measures the device, not the requests waiting before
-// its own in the program's queues: a device that answers passes while it
-// still loads and the window is busy.
+// its own in the program's queues: a device alone on its gateway that
+// answers passes while it still has values to read and the window is busy.
 TEST_F(RdmDeviceChangeOutcome, TheConnectionTestOfAnAnsweringDeviceDoesNotFailOnTheQueueBeforeIt)
 {
     AddResponder();
     poRdmDevice* device = Load();
     ASSERT_NE(nullptr, device);
-    ASSERT_TRUE(device->RefreshValues(false));
+    for (uint16_t pid : {0x0060, 0x0050, 0x0080, 0x0081, 0x0082, 0x00C0, 0x00E0, 0x00F0})
+        ASSERT_TRUE(device->SendGet(pid));
     device->StartConnectionTest(500);
     Run(8000, 4);
     EXPECT_TRUE(device->IsTestActive());

@@ -70,12 +70,17 @@ void poReceiveInbox::TakePacketsOf(uint16_t opCode, std::vector<Packet>* packets
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     size_t kept = 0;
-    for (Packet& packet : m_Packets)
+    for (size_t i = 0; i < m_Packets.size(); ++i)
     {
-        if (packet.m_OpCode == opCode)
-            packets->push_back(std::move(packet));
+        if (m_Packets[i].m_OpCode == opCode)
+            packets->push_back(std::move(m_Packets[i]));
         else
-            m_Packets[kept++] = std::move(packet);
+        {
+            // A packet that keeps its place is not moved onto itself.
+            if (kept != i)
+                m_Packets[kept] = std::move(m_Packets[i]);
+            ++kept;
+        }
     }
     m_Packets.resize(kept);
 }

@@ -405,6 +405,13 @@ void poMainFrame::InstallServices()
         });
     poRdmHooks::s_SendArtNet = [this](const uint8_t* data, size_t length, const wxString& address)
     { return m_ArtNetSocket && m_ArtNetSocket->SendTo(data, length, address); };
+    // A gateway's answer that came while the window was busy is read before
+    // its request would go again.
+    poRdmHooks::s_ReadArtRdmAnswers = [this]
+    {
+        if (m_ReceivedData)
+            m_ReceivedData->HandleWaitingPacketsOf(poArtNetPacket::kOpRdm);
+    };
     // Device tables of node ports and gateways become RDM devices.
     poRdmDevice::InstallHooks();
     poUniverseHooks::s_FindNetworkItem = [](uint32_t address) -> luObjectWithProperties*

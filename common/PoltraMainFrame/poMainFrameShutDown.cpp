@@ -135,6 +135,7 @@ void poMainFrame::ShutDown()
     m_ArtPollReplyHandler = nullptr;
     m_ArtNetRdmHandler = nullptr;
     poRdmHooks::s_SendArtNet = nullptr;
+    poRdmHooks::s_ReadArtRdmAnswers = nullptr;
     poRdmDevice::UninstallHooks();
     delete m_FileUploader;
     m_FileUploader = nullptr;

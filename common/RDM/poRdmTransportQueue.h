@@ -10,8 +10,15 @@
 // The line of RDM devices waiting to send through one transport (a node
 // port, or another maker's Art-Net gateway), with one request in flight at
 // a time: a device that waits gives its next request when its turn comes,
-// the transport sends it, and it is sent again twice, 200 ms apart, while
-// no answer arrives; then it is given up. The transports differ only in how
+// the transport sends it, and a request that only reads (a GET) is sent
+// again twice, 200 ms apart, while no answer arrives; then it is given up.
+// A request that acts on the device (any SET: an address, a reset, identify)
+// is sent once and its answer awaited for kActingReplyTimeout, as long as
+// the three sends of a read and more: sent again, a slow device would take
+// it twice (reset twice, or a SET over a change made meanwhile). Before a
+// request is sent again or given up, the answers already received are read
+// (m_ReadAnswers), so that an answer waiting behind a busy window does not
+// count as none. The transports differ only in how
 // a message travels (m_Send) and what the program writes into it first
 // (m_Prepare); the message always travels whole, its length field + 1
 // bytes (the field counts the start code and stops before the checksum).
@@ -23,6 +30,7 @@ template <class Device> class poRdmTransportQueue
 public:
     static constexpr int kReplyTimeout = 200;
     static constexpr int kRetries = 2;
+    static constexpr int kActingReplyTimeout = 1000;
     static constexpr int kCapacity = 256;
 
     // Called once for each request taken, before its first send; may write
@@ -30,6 +38,9 @@ public:
     std::function<bool(uint8_t* request, Device* device)> m_Prepare;
     // Sends length bytes of the message (from its sub-start code).
     std::function<void(const uint8_t* message, size_t length, Device* device)> m_Send;
+    // Reads the answers that were received but not yet handed to their
+    // devices (an answer ends the wait through StopWaiting).
+    std::function<void()> m_ReadAnswers;
 
     bool Push(Device* device) { return device && m_Queue.Push(device); }
     // Every place of the device in the line, and the wait for its answer.
@@ -60,9 +71,15 @@ public:
         if (m_Waiting)
         {
             m_Elapsed += elapsed;
-            if (m_Elapsed < kReplyTimeout)
+            const bool acting = IsActing();
+            if (m_Elapsed < (acting ? kActingReplyTimeout : kReplyTimeout))
                 return;
-            if (m_Retries < kRetries && m_Awaited)
+            if (m_ReadAnswers)
+                m_ReadAnswers();
+        }
+        if (m_Waiting)
+        {
+            if (!IsActing() && m_Retries < kRetries && m_Awaited)
             {
                 ++m_Retries;
                 Send();
@@ -88,6 +105,8 @@ public:
     }
 
 private:
+    bool IsActing() const { return m_Request[poRdmRequest::kCommandClassOffset] == poRdmRequest::kSetCommand; }
+
     void Send()
     {
         m_Elapsed = 0;

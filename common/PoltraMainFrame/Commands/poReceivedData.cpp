@@ -69,6 +69,36 @@ void poReceivedData::Drop()
     m_Inbox.Take(&requests, &packets);
 }
 
+void poReceivedData::HandleWaitingPacketsOf(uint16_t opCode)
+{
+    if (m_Working || g_CommunicationPaused || !g_Pool)
+        return;
+    std::vector<poReceiveInbox::Packet> chosen;
+    std::deque<poReceiveInbox::Packet> others;
+    for (poReceiveInbox::Packet& packet : m_Packets)
+    {
+        if (packet.m_OpCode == opCode)
+            chosen.push_back(std::move(packet));
+        else
+            others.push_back(std::move(packet));
+    }
+    m_Packets.swap(others);
+    // Taken for a slice before they came into the inbox.
+    m_Inbox.TakePacketsOf(opCode, &chosen);
+    if (chosen.empty())
+        return;
+    m_Working = true;
+    {
+        luPoolBatch batch(g_Pool);
+        for (const poReceiveInbox::Packet& packet : chosen)
+        {
+            if (m_HandlePacket && !g_CommunicationPaused)
+                m_HandlePacket(packet.m_OpCode, packet.m_Sender, packet.m_Bytes.data(), packet.m_Bytes.size());
+        }
+    }
+    m_Working = false;
+}
+
 void poReceivedData::OnSecond()
 {
     // Room the user made since the last second goes first to the nodes

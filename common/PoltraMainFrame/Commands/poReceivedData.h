@@ -58,6 +58,12 @@ public:
     void AddUniverseRequest(int number, poUniverseType type, uint32_t sender);
     void AddPacket(uint16_t opCode, uint32_t sender, const uint8_t* data, size_t size);
 
+    // Hands the packets of that opcode that wait (in the inbox, or taken
+    // for a later slice) to the handler now, in the order they came; the
+    // rest keeps its place. Nothing while a slice runs. The RDM transports
+    // read their answers so before they send a request again.
+    void HandleWaitingPacketsOf(uint16_t opCode);
+
     // Forgets everything that waits (communication paused, show closing).
     void Drop();
     // True while work taken from the inbox (or handed in) waits for its

@@ -33,6 +33,11 @@ poArtNetRdmTable::poArtNetRdmTable(poNetworkItem& owner) : m_Owner(owner)
     };
     m_Transport.m_Send = [this](const uint8_t* message, size_t length, poArtNetRdmDevice* device)
     { Send(message, length, device); };
+    m_Transport.m_ReadAnswers = []
+    {
+        if (poRdmHooks::s_ReadArtRdmAnswers)
+            poRdmHooks::s_ReadArtRdmAnswers();
+    };
 }
 
 void poArtNetRdmTable::Release()

@@ -2,6 +2,7 @@
 
 luDEFINE_HOOK(poRdmHooks, s_CreateArtNetRdmDevice);
 luDEFINE_HOOK(poRdmHooks, s_SendArtNet);
+luDEFINE_HOOK(poRdmHooks, s_ReadArtRdmAnswers);
 
 void poRdmHooks::Reset()
 {

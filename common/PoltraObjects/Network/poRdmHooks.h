@@ -28,6 +28,10 @@ public:
     // Sends an Art-Net datagram to a dotted address on the Art-Net port;
     // false when it was not sent.
     static luHook<bool(const uint8_t* data, size_t length, const wxString& address)> s_SendArtNet;
+    // Hands the ArtRdm answers that were received but wait to be handled
+    // (behind a busy window) to their gateways now: a request is not sent
+    // again when its answer is already here.
+    static luHook<void()> s_ReadArtRdmAnswers;
 
     // Removes every service (tests).
     static void Reset();

@@ -501,7 +501,15 @@ void poRdmDevice::RunRequestEngine(int milliseconds)
     if (m_WaitState == kWaitReply && m_WaitTime > 0)
         m_WaitTime -= milliseconds;
     if (m_WaitState == kWaitReply && m_WaitTime <= 0)
+    {
         m_WaitState = kWaitIdle;
+        // A change the device never acknowledged is not shown as done.
+        if (m_AwaitedRequest.GetCommandClass() == poRdmRequest::kSetCommand)
+            RejectChange(m_AwaitedRequest.GetPid(), _("did not reach the device: it did not answer"));
+    }
+    if (!g_RdmEnabled)
+        DropQueuedSets(_("did not reach the device: RDM is switched off"));
+    ReadBackRejected();
     if (m_AckTimerCount != 0)
     {
         if (m_QueuedMessageWait > 0)
@@ -822,7 +830,12 @@ void poRdmDevice::StartConnectionTest(int interval)
 
 void poRdmDevice::ConnectionTestStep(int milliseconds)
 {
-    if (m_TestReplyTime != -1)
+    // The device is measured, not the program: while the test's request
+    // still waits in the device's queue or its transport's (behind other
+    // requests, or other devices of the gateway), the device was not asked
+    // yet. A device that cannot be asked (lost) counts from the start.
+    const bool asked = m_TestSent > m_TestReceived;
+    if (m_TestReplyTime != -1 && (asked || m_Status != kStatusOnline))
         m_TestReplyTime += milliseconds;
     m_TestTime += milliseconds;
     m_TestIntervalTime += milliseconds;

@@ -20,6 +20,7 @@
 #include "common/RDM/poRdmRequest.h"
 
 #include <wx/event.h>
+#include <wx/variant.h>
 
 #include <cstdint>
 #include <deque>
@@ -345,6 +346,26 @@ private:
     // A two-byte SET (high byte first) of a DMX address 1..512; 0 means
     // "none", and neither it nor a value past 512 is sent.
     bool SendWord(uint16_t pid, unsigned value);
+    // --- Changes that do not take ---
+    // The PIDs of the settings the grid edits.
+    std::vector<uint16_t> SettingPids();
+    // The grid's property that a SET of the PID changes; null for none.
+    luProperty* FindSettingProperty(uint16_t pid);
+    // The setting's property holds what the device has (read from it, or
+    // a SET it acknowledged): the value the row shows again when a later
+    // change does not take. DEVICE_INFO brings the start address.
+    void NoteDeviceValue(uint16_t pid);
+    // A SET of the PID did not take (why: the reason the log gives): the
+    // row shows the device's last known value, the log names the device
+    // and the parameter, and the value is read again once the device
+    // answers, so that the grid shows what the device holds.
+    void RejectChange(uint16_t pid, const wxString& why);
+    // The SETs still queued while RDM is switched off are not sent later
+    // over what the device holds by then.
+    void DropQueuedSets(const wxString& why);
+    // Reads what changes that did not take left to read, while the device
+    // can be asked.
+    void ReadBackRejected();
 
     luCategoryProperty m_GenericCategory;
     luStringProperty m_UidText;
@@ -424,6 +445,12 @@ private:
     int m_TestSent = 0;
     int m_TestReceived = 0;
     int m_TestQueued = 0;
+
+    // The device's last known value of each setting, by PID.
+    std::map<uint16_t, wxVariant> m_DeviceValues;
+    // Settings whose change did not take, to read again once the device
+    // can be asked.
+    std::vector<uint16_t> m_ReadBack;
 
     std::vector<int> m_ProfilePids;
     wxArrayString m_ProfileValues;

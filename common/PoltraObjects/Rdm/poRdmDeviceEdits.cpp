@@ -16,6 +16,8 @@
 
 #include <wx/intl.h>
 
+#include <algorithm>
+
 namespace
 {
 typedef poRdmPidCodec Pid;
@@ -32,6 +34,98 @@ bool poRdmDevice::SendWord(uint16_t pid, unsigned value)
 {
     std::vector<uint8_t> data;
     return Pid::EncodeDmxAddress(value, &data) && SendSet(pid, data.data(), data.size());
+}
+
+std::vector<uint16_t> poRdmDevice::SettingPids()
+{
+    std::vector<uint16_t> pids = {Pid::PID_DMX_START_ADDRESS, Pid::PID_DMX_BLOCK_ADDRESS, Pid::PID_DMX_PERSONALITY,
+                                  Pid::PID_DEVICE_LABEL};
+    for (const OneByteSetting& setting : OneByteSettings())
+        pids.push_back(setting.m_Pid);
+    return pids;
+}
+
+luProperty* poRdmDevice::FindSettingProperty(uint16_t pid)
+{
+    switch (pid)
+    {
+    case Pid::PID_DMX_START_ADDRESS:
+        return &m_Address;
+    case Pid::PID_DMX_BLOCK_ADDRESS:
+        return &m_BlockAddress;
+    case Pid::PID_DMX_PERSONALITY:
+        return &m_Mode;
+    case Pid::PID_DEVICE_LABEL:
+        return &m_Label;
+    default:
+        break;
+    }
+    for (const OneByteSetting& setting : OneByteSettings())
+    {
+        if (setting.m_Pid == pid)
+            return setting.m_Property;
+    }
+    return nullptr;
+}
+
+void poRdmDevice::NoteDeviceValue(uint16_t pid)
+{
+    if (pid == Pid::PID_DEVICE_INFO)
+        pid = Pid::PID_DMX_START_ADDRESS;
+    if (luProperty* property = FindSettingProperty(pid))
+        m_DeviceValues[pid] = property->GetVariant();
+}
+
+void poRdmDevice::RejectChange(uint16_t pid, const wxString& why)
+{
+    wxString name;
+    if (luProperty* property = FindSettingProperty(pid))
+    {
+        name = wxString::Format(_("the change of %s"), wxGetTranslation(property->GetLabel()));
+        // The personality the device reported is its mode.
+        const auto known = m_DeviceValues.find(pid);
+        if (pid == Pid::PID_DMX_PERSONALITY)
+            m_Mode.SetValue(m_Personality);
+        else if (known != m_DeviceValues.end())
+            property->SetVariant(known->second);
+        if (std::find(m_ReadBack.begin(), m_ReadBack.end(), pid) == m_ReadBack.end())
+            m_ReadBack.push_back(pid);
+        Send(luEVT_PROPERTY_CHANGED);
+    }
+    else if (pid == Pid::PID_RESET_DEVICE)
+        name = _("Reset");
+    else if (pid == Pid::PID_IDENTIFY_DEVICE)
+        name = _("Identify");
+    else
+        name = wxString::Format("PID %04X", pid);
+    if (g_Log)
+        g_Log->AddEntry(_("RDM Device ") + m_UidText.GetValue() + ": " + name + " " + why, this, true);
+}
+
+void poRdmDevice::DropQueuedSets(const wxString& why)
+{
+    std::vector<uint16_t> dropped;
+    for (auto it = m_Requests.begin(); it != m_Requests.end();)
+    {
+        if ((*it)->GetCommandClass() == poRdmRequest::kSetCommand)
+        {
+            dropped.push_back((*it)->GetPid());
+            it = m_Requests.erase(it);
+        }
+        else
+            ++it;
+    }
+    for (uint16_t pid : dropped)
+        RejectChange(pid, why);
+}
+
+void poRdmDevice::ReadBackRejected()
+{
+    if (m_ReadBack.empty() || !g_RdmEnabled || m_Status != kStatusOnline)
+        return;
+    for (uint16_t pid : m_ReadBack)
+        SendGet(pid);
+    m_ReadBack.clear();
 }
 
 std::vector<poRdmDevice::OneByteSetting> poRdmDevice::OneByteSettings()
@@ -74,6 +168,27 @@ void poRdmDevice::SendEdit(const wxString& key, wxString* refusal)
         const uint8_t data = static_cast<uint8_t>(value);
         SendSet(pid, &data, 1);
     };
+    uint16_t pid = 0;
+    for (uint16_t setting : SettingPids())
+    {
+        if (key == FindSettingProperty(setting)->GetNameRef())
+            pid = setting;
+    }
+    if (pid == 0)
+        return;
+    // An edit that cannot go now is not kept for later: sent when RDM is
+    // switched on again or the device is back, it would overwrite what the
+    // device holds by then.
+    if (!g_RdmEnabled)
+    {
+        RejectChange(pid, _("did not reach the device: RDM is switched off"));
+        return;
+    }
+    if (m_Status != kStatusOnline)
+    {
+        RejectChange(pid, _("did not reach the device: the device is lost"));
+        return;
+    }
     // A value that cannot be sent leaves the device as it is: asking it
     // again puts its own value back in the grid.
     if (key == m_Address.GetNameRef())

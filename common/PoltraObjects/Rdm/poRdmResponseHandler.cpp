@@ -215,7 +215,9 @@ void poRdmResponseHandler::HandleGetResponse(const poRdmResponse& response)
     {
         ++m_Device.m_DroppedResponses;
         CountAsNack();
+        return;
     }
+    m_Device.NoteDeviceValue(static_cast<uint16_t>(pid));
 }
 
 bool poRdmResponseHandler::HandleGetPid(const poRdmResponse& r)
@@ -563,6 +565,10 @@ void poRdmResponseHandler::HandleSetResponse(const poRdmResponse& response)
             poRdmDeviceCommands::RefreshProperties();
             m_Device.SetSelected(false, true, 0);
         }
+        // The device holds what the grid shows, unless a later change of
+        // the setting is still on its way.
+        if (m_Awaited && !IsSetQueued(response.GetPid()))
+            m_Device.NoteDeviceValue(response.GetPid());
         break;
     case poRdmResponse::kAckTimer:
         HandleAckTimer(response);
@@ -570,7 +576,16 @@ void poRdmResponseHandler::HandleSetResponse(const poRdmResponse& response)
     case poRdmResponse::kNackReason:
         HandleNack(response, true);
         // The grid shows what was asked for; the device kept its own value.
-        AskAgainAfterRefusal(response.GetPid());
+        // A wrong PIN has its own log line.
+        if (m_Awaited && response.GetPid() != Pid::PID_LOCK_STATE)
+        {
+            wxString reason = Pid::NackText(response.Word(0));
+            reason.Trim();
+            m_Device.RejectChange(response.GetPid(),
+                                  _("was refused by the device") + (reason.empty() ? wxString() : ": " + reason));
+        }
+        else
+            AskAgainAfterRefusal(response.GetPid());
         break;
     case poRdmResponse::kAckOverflow:
         luTrace("Overflow\n");
@@ -578,6 +593,16 @@ void poRdmResponseHandler::HandleSetResponse(const poRdmResponse& response)
     default:
         break;
     }
+}
+
+bool poRdmResponseHandler::IsSetQueued(uint16_t pid) const
+{
+    for (const std::unique_ptr<poRdmRequest>& request : m_Device.m_Requests)
+    {
+        if (request->GetCommandClass() == poRdmRequest::kSetCommand && request->GetPid() == pid)
+            return true;
+    }
+    return false;
 }
 
 void poRdmResponseHandler::AskAgainAfterRefusal(uint16_t pid)

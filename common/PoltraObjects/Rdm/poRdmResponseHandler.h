@@ -59,6 +59,8 @@ private:
     bool HandleOneByteSetting(uint16_t pid, uint8_t value);
     void HandleManSpecificValue(const poRdmResponse& response);
     wxString FormatManSpecificValue(const poRdmResponse& response);
+    // A SET of the PID waits in the device's queue.
+    bool IsSetQueued(uint16_t pid) const;
     // A SET the device refused: the grid gets the device's value back.
     void AskAgainAfterRefusal(uint16_t pid);
     void CreateSubDevices(int count);

@@ -66,6 +66,25 @@ void poReceiveInbox::Take(std::vector<UniverseRequest>* requests, std::vector<Pa
     m_WakePending = false;
 }
 
+void poReceiveInbox::TakePacketsOf(uint16_t opCode, std::vector<Packet>* packets)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    size_t kept = 0;
+    for (size_t i = 0; i < m_Packets.size(); ++i)
+    {
+        if (m_Packets[i].m_OpCode == opCode)
+            packets->push_back(std::move(m_Packets[i]));
+        else
+        {
+            // A packet that keeps its place is not moved onto itself.
+            if (kept != i)
+                m_Packets[kept] = std::move(m_Packets[i]);
+            ++kept;
+        }
+    }
+    m_Packets.resize(kept);
+}
+
 bool poReceiveInbox::IsEmpty() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

@@ -57,6 +57,10 @@ public:
     // packets each); the inbox is empty after.
     void Take(std::vector<UniverseRequest>* requests, std::vector<Packet>* packets);
 
+    // GUI thread: the packets of that opcode, in the order they were put;
+    // the others keep waiting (the wake already asked for stays asked).
+    void TakePacketsOf(uint16_t opCode, std::vector<Packet>* packets);
+
     // True when nothing waits.
     bool IsEmpty() const;
     // The universe requests waiting to be taken.

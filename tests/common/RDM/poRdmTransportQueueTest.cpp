@@ -37,6 +37,14 @@ std::vector<uint8_t> Record(uint8_t mark)
     return record;
 }
 
+// The same record as a GET or a SET.
+std::vector<uint8_t> Command(uint8_t commandClass, uint8_t mark)
+{
+    std::vector<uint8_t> record = Record(mark);
+    record[19] = commandClass;
+    return record;
+}
+
 struct Sent
 {
     std::vector<uint8_t> m_Bytes;
@@ -82,6 +90,63 @@ TEST_F(RdmTransportQueue, OneRequestInFlightSentThreeTimesTwoHundredMilliseconds
     EXPECT_EQ(&a, m_Sent[2].m_Device);
     EXPECT_EQ(&b, m_Sent[3].m_Device) << "given up, the next device's request goes in the same tick";
     EXPECT_EQ(&b, m_Queue.GetAwaited());
+}
+
+// A SET acts on the device (an address, a reset): sent again while its
+// answer can still come, a slow device would take it twice. It goes once
+// and its answer is awaited as long as the three sends of a GET and more;
+// a GET keeps its pace.
+TEST_F(RdmTransportQueue, ASetGoesOnceAndItsAnswerIsAwaitedLongerThanTheThreeSendsOfAGet)
+{
+    Device a, b;
+    a.m_Requests = {Command(0x30, 1), Command(0x20, 2)};
+    b.m_Requests = {Command(0x20, 3)};
+    m_Queue.Push(&a);
+    m_Queue.Push(&b);
+    m_Queue.Push(&a);
+    Run(1000);
+    ASSERT_EQ(1u, m_Sent.size()) << "the SET went once";
+    EXPECT_EQ(&a, m_Queue.GetAwaited());
+    Run(1010);
+    ASSERT_EQ(2u, m_Sent.size());
+    EXPECT_EQ(1010, m_Sent[1].m_Time) << "given up after a second, the next request goes";
+    EXPECT_EQ(&b, m_Sent[1].m_Device);
+    Run(2000);
+    ASSERT_EQ(6u, m_Sent.size());
+    const int kTimes[] = {1210, 1410, 1610, 1810};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(kTimes[i], m_Sent[i + 2].m_Time) << "a GET is sent three times, 200 ms apart";
+    EXPECT_EQ(2, m_Sent[5].m_Bytes[22]);
+}
+
+// An answer that arrived while the window was busy waits to be read: it is
+// read before the request is sent again, and it ends the wait.
+TEST_F(RdmTransportQueue, AnAnswerAlreadyReceivedIsReadBeforeARepeatIsDecided)
+{
+    Device a, b;
+    a.m_Requests = {Command(0x20, 1)};
+    b.m_Requests = {Command(0x30, 2)};
+    m_Queue.Push(&a);
+    m_Queue.Push(&b);
+    bool answered = false;
+    int reads = 0;
+    m_Queue.m_ReadAnswers = [&]
+    {
+        ++reads;
+        if (answered)
+            m_Queue.StopWaiting();
+    };
+    Run(100);
+    answered = true;
+    Run(210);
+    EXPECT_EQ(1, reads) << "read once the answer was due, not on every tick";
+    ASSERT_EQ(2u, m_Sent.size());
+    EXPECT_EQ(&b, m_Sent[1].m_Device) << "no repeat: the next request went";
+    answered = false;
+    Run(1210);
+    EXPECT_EQ(2, reads) << "and before a SET is given up";
+    EXPECT_FALSE(m_Queue.IsWaiting());
+    EXPECT_EQ(2u, m_Sent.size());
 }
 
 TEST_F(RdmTransportQueue, TheWholeMessageAndItsChecksumTravelAndNothingBehindThem)

@@ -455,6 +455,42 @@ TEST(ReceivedDataQueue, WhatWaitsForTheWindowStaysWithinTheInboxBound)
     g_CommunicationPaused = pausedBefore;
 }
 
+// A gateway's RDM answer that waits for the window (in the inbox, or taken
+// for a later slice) is handled at once when a transport asks before it
+// sends a request again; whatever else waits keeps its place and order.
+TEST(ReceivedDataQueue, WaitingRdmAnswersAreHandledAtOnceAndTheRestKeepsItsOrder)
+{
+    luPool pool;
+    luPool* const before = g_Pool;
+    const bool pausedBefore = g_CommunicationPaused;
+    g_Pool = &pool;
+    g_CommunicationPaused = false;
+    std::vector<std::pair<uint16_t, uint8_t>> handled;
+    {
+        poReceivedData data([&](uint16_t opCode, uint32_t, const uint8_t* packet, size_t)
+                            { handled.emplace_back(opCode, packet[0]); });
+        const uint16_t kRdm = poArtNetPacket::kOpRdm;
+        const uint16_t kTod = poArtNetPacket::kOpTodData;
+        const uint16_t kReply = poArtNetPacket::kOpPollReply;
+        const struct
+        {
+            uint16_t m_OpCode;
+            uint8_t m_Mark;
+        } kPackets[] = {{kTod, 1}, {kRdm, 2}, {kReply, 3}, {kRdm, 4}};
+        for (const auto& packet : kPackets)
+            data.GetInbox().PutPacket(packet.m_OpCode, &packet.m_Mark, 1, luIpv4Address::kLoopback);
+        data.HandleWaitingPacketsOf(kRdm);
+        EXPECT_EQ((std::vector<std::pair<uint16_t, uint8_t>>{{kRdm, 2}, {kRdm, 4}}), handled);
+        data.HandleWaitingPacketsOf(kRdm);
+        EXPECT_EQ(2u, handled.size()) << "each answer once";
+        EXPECT_TRUE(luRunEventLoopUntil([&] { return handled.size() == 4 && !data.IsWorkWaiting(); }, 5000));
+        EXPECT_EQ((std::vector<std::pair<uint16_t, uint8_t>>{{kRdm, 2}, {kRdm, 4}, {kTod, 1}, {kReply, 3}}),
+                  handled);
+    }
+    g_Pool = before;
+    g_CommunicationPaused = pausedBefore;
+}
+
 // The line about a flood into the inbox says how much was dropped and names
 // who sent it, the sender of most first, the rest as others; the next line,
 // a minute later, counts and names only what was dropped since.

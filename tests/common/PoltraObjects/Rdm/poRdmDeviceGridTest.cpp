@@ -1,4 +1,5 @@
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
 #include "common/RDM/poRdmRequest.h"
 #include "tests/support/luExactBytes.h"
@@ -20,8 +21,11 @@ namespace
 // property grid.
 struct RdmDeviceGrid : ::testing::Test, luGridTestFrame
 {
-    RdmDeviceGrid() : luGridTestFrame("RDM Device", wxSize(460, 720)), responder(0x4C5312345678ull)
+    // The device talks to its responder: RDM is switched on.
+    RdmDeviceGrid()
+        : luGridTestFrame("RDM Device", wxSize(460, 720)), responder(0x4C5312345678ull), savedEnabled(g_RdmEnabled)
     {
+        g_RdmEnabled = true;
         poRdmLib::Get().ClearLibDevices();
         device = new poRdmDevice;
         const uint8_t uid[6] = {0x4C, 0x53, 0x12, 0x34, 0x56, 0x78};
@@ -37,6 +41,7 @@ struct RdmDeviceGrid : ::testing::Test, luGridTestFrame
         device->SetSelected(false, false, 0);
         delete device;
         poRdmLib::Get().ClearLibDevices();
+        g_RdmEnabled = savedEnabled;
     }
 
     // The device's requests go to the responder and its answers come back
@@ -110,6 +115,7 @@ struct RdmDeviceGrid : ::testing::Test, luGridTestFrame
 
     luSimRdmResponder responder;
     poRdmDevice* device = nullptr;
+    bool savedEnabled;
 };
 } // namespace
 
@@ -314,6 +320,30 @@ TEST_F(RdmDeviceGrid, RepliesWhileTheAddressIsTypedTakeNothingFromTheEditor)
         ++criticals;
     RecordProperty("GtkCriticalLines", static_cast<int>(criticals));
     EXPECT_EQ(0u, criticals) << said;
+}
+
+// An address typed with Return that the device never takes (it drops
+// SETs) is not left in the row: once its answer cannot come, the row shows
+// the address the device holds again.
+TEST_F(RdmDeviceGrid, AnAddressTheDeviceNeverTakesLeavesTheRowShowingTheDevicesAddress)
+{
+    luSimRdmResponder::Plan drop;
+    drop.m_Kind = luSimRdmResponder::Plan::Kind::Never;
+    drop.m_CommandClass = luSimRdmResponder::kSet;
+    responder.SetPlan(0x00F0, drop);
+    ASSERT_NO_FATAL_FAILURE(ShowDeviceAt(17));
+    wxTextCtrl* text = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTyping(ExpectRow("InfoAddress"), &text));
+    for (const int key : {'2', '1', '0'})
+        ASSERT_TRUE(luGdkKey(text, key));
+    ASSERT_TRUE(luGdkKey(text, WXK_RETURN));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return device->GetDmxAddress() == 210u; }, 2000))
+        << device->GetDmxAddress();
+    Load();
+    EXPECT_EQ(17, responder.m_Root.m_StartAddress);
+    EXPECT_EQ(17u, device->GetDmxAddress());
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return RowText("InfoAddress") == "17"; }, 2000))
+        << RowText("InfoAddress");
 }
 
 // The grid of a small pane, scrolled down to the address: taking the

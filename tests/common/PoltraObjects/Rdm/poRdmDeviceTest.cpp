@@ -3,6 +3,7 @@
 #include "common/PoltraObjects/Rdm/poRdmDevice.h"
 #include "common/Program/poCreationBound.h"
 #include "common/Program/poBurstLog.h"
+#include "common/Program/poGlobals.h"
 #include "common/PoltraObjects/Rdm/poRdmLib.h"
 #include "common/PoltraObjects/Rdm/poRdmLibDevice.h"
 #include "common/RDM/poRdmRequest.h"
@@ -32,11 +33,17 @@ typedef luSimRdmResponder::Plan Plan;
 class poRdmDeviceTest : public poPoolFixture
 {
 protected:
-    poRdmDeviceTest() { poRdmLib::Get().ClearLibDevices(); }
+    // The devices talk to their responders: RDM is switched on.
+    poRdmDeviceTest() : m_SavedEnabled(g_RdmEnabled)
+    {
+        g_RdmEnabled = true;
+        poRdmLib::Get().ClearLibDevices();
+    }
     ~poRdmDeviceTest() override
     {
         ClearPool();
         poRdmLib::Get().ClearLibDevices();
+        g_RdmEnabled = m_SavedEnabled;
     }
 
     poRdmDevice* AddDevice(const uint8_t* uid, int subDevice = 0)
@@ -158,6 +165,7 @@ protected:
     // In the order the devices were added, so that which device answers
     // first (and owns its model record) does not depend on heap addresses.
     std::vector<std::pair<poRdmDevice*, luSimRdmResponder*>> m_Responders;
+    bool m_SavedEnabled;
 };
 
 // --- Requests -----------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "tests/common/PoltraObjects/poNodeSocketTestSupport.h"
 
 #include "common/CustomProperties/Port/poBasePortProperty.h"
+#include "common/Program/poLog.h"
 #include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
 #include "common/Dialogs/Network/poNodeQuestionWindows.h"
 #include "common/Dialogs/Network/poProgramNodeDialog.h"
@@ -556,6 +557,49 @@ TEST_F(NodeExchange, ShortLateAndRepeatedAnswersLeaveTheReadRight)
         }
         m_Pool.Remove(node, true, true, true);
     }
+}
+
+// A device set to the node's address answers its configuration read at
+// once with a name of its own; the node answers 150 ms later. One request,
+// two different answers: the log says so, naming the node, and neither is
+// taken (the node keeps what it had, nothing is asked further). A node
+// whose answers all come late (and one that sends each twice) is read as
+// before (ShortLateAndRepeatedAnswersLeaveTheReadRight).
+TEST_F(NodeExchange, TwoDifferentAnswersToOneReadAreSaidAndNeitherIsTaken)
+{
+    poLog log;
+    poLog* const savedLog = g_Log;
+    g_Log = &log;
+    SimPorts(*m_SimA);
+    m_SimA->m_Name = "Real Node";
+    m_SimA->m_Fault = luSimNode::Fault::Late;
+    m_SimA->m_LateCalls = 3;
+    poVRKNode* node = AddNode(kSimA, "Show Node");
+    node->SetGeneration(3);
+    node->SetStatus(poITEM_STATUS_ONLINE);
+    node->ReadConfiguration();
+    // The other device's answer, as its firmware writes it: header, opcode
+    // 0x0021, the name from byte 8, third generation in byte 25, unlocked.
+    std::vector<uint8_t> evil(90, 0);
+    const uint8_t header[] = {0x00, 0x36, 0x93, 0x16, 0x00, 0x01, 0x00, 0x21};
+    std::copy(header, header + 8, evil.begin());
+    const std::string name = "EVIL-NODE";
+    std::copy(name.begin(), name.end(), evil.begin() + 8);
+    evil[25] = 0x01;
+    evil[34] = 1;
+    evil[35] = 2;
+    luSimNode impostor(kSimA, 0, 0);
+    impostor.SendRaw(kStation, m_Socket.GetLocalPort(), evil);
+    RunUntilIdle(node, 3000);
+    Run(1000, {node});
+    EXPECT_EQ("Show Node", node->GetName()) << "neither answer is taken as the node's";
+    EXPECT_EQ(poEXCHANGE_NONE, node->GetPendingKind());
+    bool said = false;
+    for (const poLog::Entry& entry : log.GetEntries())
+        said = said || (entry.m_Alert && entry.m_SenderName == "Show Node" &&
+                        entry.m_Message.Contains("two devices answered"));
+    EXPECT_TRUE(said) << "the log names the node and what happened";
+    g_Log = savedLog;
 }
 
 TEST_F(NodeExchange, RandomDatagramsAtTheSocketAreDropped)

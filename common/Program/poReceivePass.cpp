@@ -117,7 +117,11 @@ void poReceivePass::Sift(const Read& read, const Handle& handle, const Sender& s
             return;
         FollowStrays(now);
         const bool named = sender && (m_Wanted || m_Awaited || m_AwaitedOnce || m_Commanded);
-        const uint32_t from = named ? sender() : 0;
+        const uint32_t from = sender ? sender() : 0;
+        // The program's own datagrams back from a broadcast: nothing to
+        // handle, and no peer's flood.
+        if (sender && m_Own && m_Own(from))
+            continue;
         Share* share = named ? ShareOf(from) : &m_Others;
         // A pass handles a share's datagrams within a millisecond of its
         // first: what came while they were handled is read before the next
@@ -160,7 +164,7 @@ void poReceivePass::Sift(const Read& read, const Handle& handle, const Sender& s
         ++outcome->m_Dropped;
         ++m_WindowDrops;
         if (sender)
-            m_Drops.Add(1, named ? from : sender());
+            m_Drops.Add(1, from);
         else
             m_Drops.Add(1);
     }

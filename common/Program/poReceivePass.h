@@ -54,7 +54,8 @@
 // senders that flood with anything else while the program awaits them
 // share the others' time and leave the places to those that answer. A
 // commanded sender keeps its place (the record of strays is a hash others
-// can fill), but the time such a datagram took is the others'.
+// can fill), but the time such a datagram took is the others'. The
+// program's own datagrams (SetOwn) are passed over.
 //
 // What the pass keeps is fixed in size: the drop count and its senders
 // (poDropSenders), the handling time of kTrackedSenders wanted,
@@ -153,6 +154,10 @@ public:
     // flooders among them cannot take it all. Asked after Awaited, before
     // Wanted; null: none.
     void SetAwaitedOnce(const Awaited& once) { m_AwaitedOnce = once; }
+    // The program's own addresses (its broadcasts come back to it): what
+    // they send is read and passed over while sifting, neither handled nor
+    // counted among the drops or their senders. Null: none.
+    void SetOwn(const Awaited& own) { m_Own = own; }
 
     // sender names who sent what is read while sifting, for the shares and
     // for the log line; null: no sender is named, and none is wanted.
@@ -214,6 +219,7 @@ private:
     Awaited m_Awaited;
     Awaited m_AwaitedOnce;
     Awaited m_Commanded;
+    Awaited m_Own;
     bool m_Sifting = false;
     bool m_LastPassDone = true;
     // What the passes cut short by time one after another have handled

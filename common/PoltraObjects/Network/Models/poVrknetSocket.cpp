@@ -72,6 +72,7 @@ poVrknetSocket::poVrknetSocket()
         }
         return test(index->FirstWithSender(sender));
     };
+    m_Pass.SetOwn([](uint32_t sender) { return poNetworkItem::IsHostAddress(sender); });
     m_Pass.SetCommanded([anyAt](uint32_t sender) { return anyAt(sender, &AwaitsCommandedAnswer); });
     m_Pass.SetAwaited([anyAt](uint32_t sender) { return anyAt(sender, &AwaitsAnswer); });
     m_Pass.SetWanted(

@@ -89,6 +89,14 @@ poVrknetSocket::poVrknetSocket()
             poNetworkItem* recorded = index->FirstWithSender(sender);
             return recorded && !poCreationBound::IsMadeByReceivedData(recorded);
         });
+    // Then what the items received data made send (a node found on the
+    // network asking to be verified), apart from the unknown senders.
+    m_Pass.SetFound(
+        [this](uint32_t sender)
+        {
+            const poNetworkItemIndex* index = poNetworkItemIndex::Of(m_Pool);
+            return index && (!index->AtAddress(sender).empty() || index->FirstWithSender(sender));
+        });
 }
 
 poVrknetSocket::~poVrknetSocket() = default;

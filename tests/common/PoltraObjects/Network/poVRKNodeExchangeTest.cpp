@@ -772,6 +772,49 @@ TEST_F(NodeExchange, TheTechniciansReadAndWriteCompleteWhileAwaitedNodesFloodThe
                 static_cast<unsigned long long>(flood.GetSent()));
 }
 
+// A node found on the network (received data made it; it is not the
+// technician's) asks to be verified while 200 unknown addresses flood the
+// port: each of its requests is acted on, as the show's node's are.
+TEST_F(NodeExchange, AFoundNodesVerifyRequestsAreActedOnAmidAFloodFromUnknownAddresses)
+{
+    poVRKNode* stage = AddStageLeftWithACostlyChatPane();
+    poNetworkItem* made = poNetworkItem::CreateReceived(kSimB,
+                                                        []
+                                                        {
+                                                            poVRKNode* created = new poVRKNode;
+                                                            created->SetIpAddress(kSimB);
+                                                            return created;
+                                                        });
+    ASSERT_NE(nullptr, dynamic_cast<poVRKNode*>(made));
+    // Each request acted on is one configuration read, which the simulated
+    // node answers (the verify ends at once: the found node has no ports).
+    std::vector<uint32_t> flooders;
+    for (uint32_t i = 1; i <= 200; ++i)
+        flooders.push_back(0x7F000300u + (i / 250) * 0x100u + (i % 250)); // 127.0.3.1 ...
+    std::vector<uint8_t> chat(kChatSize, 0);
+    BuildChat("flood", chat.data());
+    luSimFlood flood(flooders, m_Socket.GetLocalPort(), chat, 15000, 900000, 60000);
+    ASSERT_TRUE(flood.IsRunning());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilTheSocketRests(stage));
+    // Written by hand: header and opcode 0x0002.
+    const std::vector<uint8_t> verifyMe = {0x00, 0x36, 0x93, 0x16, 0x00, 0x01, 0x00, 0x02};
+    m_SimB->m_Received.clear();
+    for (int request = 0; request < 16; ++request)
+    {
+        m_SimB->SendRaw(kStation, m_Socket.GetLocalPort(), verifyMe);
+        for (int turn = 0; turn < 20; ++turn)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            m_Socket.ProcessWaiting();
+            m_SimB->Process();
+        }
+    }
+    EXPECT_TRUE(flood.IsRunning()) << "the flood lasted";
+    EXPECT_TRUE(m_Socket.GetPass().IsResting());
+    EXPECT_EQ(16, std::count(m_SimB->m_Received.begin(), m_SimB->m_Received.end(), NODE_OP_READ_CONFIG))
+        << "every request to be verified was acted on";
+}
+
 TEST(NodeSocket, ChatTravelsBetweenTwoSocketsCutAt255Characters)
 {
     luTraceEnable(false);

@@ -135,22 +135,18 @@ wxString poDropSenders::Describe() const
         named += sure;
         ++count;
     }
-    if (!m_Crowded)
+    if (count > 0 || !m_Crowded)
     {
         if (m_Total > named)
             text += wxString::Format(", others (%llu)", static_cast<unsigned long long>(m_Total - named));
         return text;
     }
-    // More senders than the table holds: how many, about.
+    // More senders than the table holds, none of them surely more than
+    // once: how many there were, about.
     const uint64_t seen = SendersSeen();
-    const wxString senders = seen == 0 ? wxString("thousands of senders")
-                                       : wxString::Format("about %llu senders", static_cast<unsigned long long>(seen));
-    if (count == 0)
-        return wxString::Format(", from %s", senders);
-    if (m_Total > named)
-        text += wxString::Format(", others (%llu, of %s in all)", static_cast<unsigned long long>(m_Total - named),
-                                 senders);
-    return text;
+    if (seen == 0)
+        return ", from thousands of senders";
+    return wxString::Format(", from about %llu senders", static_cast<unsigned long long>(seen));
 }
 
 void poDropSenders::Clear()

@@ -19,9 +19,9 @@
 // place was another's before) is named only with what it surely sent, and
 // only when that is more than once: two hundred senders that send as much
 // as each other push each other out, and each would be named with a count
-// of one. Once the table could not hold every sender, the line says how
-// many there were, as counted by a small set of hashed bits (about: two
-// senders may share a bit).
+// of one. When it names none so among more senders than it holds, the
+// line says how many there were, as counted by a small set of hashed bits
+// (about: two senders may share a bit).
 class poDropSenders
 {
 public:

@@ -15,7 +15,13 @@
 // too low). What a place took over is kept apart, so that a line names the
 // senders that surely sent most, each with what it surely sent, and the
 // rest goes to others: a sender that keeps sending stays in the table
-// against thousands that send once.
+// against thousands that send once. A sender whose count is not sure (its
+// place was another's before) is named only with what it surely sent, and
+// only when that is more than once: two hundred senders that send as much
+// as each other push each other out, and each would be named with a count
+// of one. When it names none so among more senders than it holds, the
+// line says how many there were, as counted by a small set of hashed bits
+// (about: two senders may share a bit).
 class poDropSenders
 {
 public:
@@ -35,7 +41,8 @@ public:
 
     // The count kept for the sender, 0 when it is not in the table.
     uint64_t CountOf(uint32_t sender) const;
-    // The sender that surely sent most, 0 when none was counted.
+    // The sender that surely sent most, 0 when none was counted or none
+    // surely sent more than once among more senders than the table holds.
     uint32_t GetBusiest() const;
     // Everything counted since the last Clear, named or not.
     uint64_t GetTotal() const { return m_Total; }
@@ -52,6 +59,10 @@ private:
     };
     // taken: how much of count another sender's place held.
     void Add(uint32_t sender, uint64_t count, uint64_t taken);
+    void NoteSeen(uint32_t sender);
+    // About how many senders were seen; 0 when more than the bits can
+    // tell.
+    uint64_t SendersSeen() const;
     // The places, what each surely sent first.
     std::array<Place, kTracked> Sorted() const;
     std::array<Place, kTracked> m_Places{};
@@ -59,4 +70,9 @@ private:
     uint32_t m_Arrivals = 0;
     // Counted in total, so that others are what the named leave.
     uint64_t m_Total = 0;
+    // A place was taken over: the table did not hold every sender.
+    bool m_Crowded = false;
+    // The senders seen, one hashed bit each.
+    static constexpr size_t kSeenWords = 8;
+    std::array<uint64_t, kSeenWords> m_Seen{};
 };

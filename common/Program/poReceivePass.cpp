@@ -85,6 +85,7 @@ void poReceivePass::Sift(const Read& read, const Handle& handle, const Sender& s
                          Outcome* outcome)
 {
     m_Others.m_PassFrom = -1;
+    m_FoundShare.m_PassFrom = -1;
     m_Further.m_PassFrom = -1;
     m_FurtherAwaited.m_PassFrom = -1;
     m_FurtherCommanded.m_PassFrom = -1;
@@ -116,8 +117,12 @@ void poReceivePass::Sift(const Read& read, const Handle& handle, const Sender& s
         if (!m_Sifting || now >= deadline || !read())
             return;
         FollowStrays(now);
-        const bool named = sender && (m_Wanted || m_Awaited || m_AwaitedOnce || m_Commanded);
-        const uint32_t from = named ? sender() : 0;
+        const bool named = sender && (m_Wanted || m_Awaited || m_AwaitedOnce || m_Commanded || m_Found);
+        const uint32_t from = sender ? sender() : 0;
+        // The program's own datagrams back from a broadcast: nothing to
+        // handle, and no peer's flood.
+        if (sender && m_Own && m_Own(from))
+            continue;
         Share* share = named ? ShareOf(from) : &m_Others;
         // A pass handles a share's datagrams within a millisecond of its
         // first: what came while they were handled is read before the next
@@ -160,7 +165,7 @@ void poReceivePass::Sift(const Read& read, const Handle& handle, const Sender& s
         ++outcome->m_Dropped;
         ++m_WindowDrops;
         if (sender)
-            m_Drops.Add(1, named ? from : sender());
+            m_Drops.Add(1, from);
         else
             m_Drops.Add(1);
     }
@@ -191,6 +196,7 @@ void poReceivePass::StartWindow(int64_t now)
     m_WindowStart = now;
     m_WindowDrops = 0;
     m_Others.m_Used = 0;
+    m_FoundShare.m_Used = 0;
     m_Further.m_Used = 0;
     m_SharesUsed = 0;
     m_FurtherAwaited.m_Used = 0;
@@ -219,6 +225,8 @@ poReceivePass::Share* poReceivePass::ShareOf(uint32_t sender)
         return OnceShareOf(sender);
     if (m_Wanted && m_Wanted(sender))
         return PlaceOf(m_Shares, &m_SharesUsed, &m_Further, sender);
+    if (m_Found && m_Found(sender))
+        return &m_FoundShare;
     return &m_Others;
 }
 

@@ -54,7 +54,9 @@
 // senders that flood with anything else while the program awaits them
 // share the others' time and leave the places to those that answer. A
 // commanded sender keeps its place (the record of strays is a hash others
-// can fill), but the time such a datagram took is the others'.
+// can fill), but the time such a datagram took is the others'. The senders
+// of items received data made (SetFound) share a share of their own beside
+// the others', and the program's own datagrams (SetOwn) are passed over.
 //
 // What the pass keeps is fixed in size: the drop count and its senders
 // (poDropSenders), the handling time of kTrackedSenders wanted,
@@ -153,6 +155,16 @@ public:
     // flooders among them cannot take it all. Asked after Awaited, before
     // Wanted; null: none.
     void SetAwaitedOnce(const Awaited& once) { m_AwaitedOnce = once; }
+    // Senders of items that received data made (a node found on the
+    // network): not the technician's, but known; together they have a share
+    // of their own beside the others', so that what such a node asks (to be
+    // verified) is handled amid a flood from unknown addresses. Asked after
+    // Wanted; null: none.
+    void SetFound(const Awaited& found) { m_Found = found; }
+    // The program's own addresses (its broadcasts come back to it): what
+    // they send is read and passed over while sifting, neither handled nor
+    // counted among the drops or their senders. Null: none.
+    void SetOwn(const Awaited& own) { m_Own = own; }
 
     // sender names who sent what is read while sifting, for the shares and
     // for the log line; null: no sender is named, and none is wanted.
@@ -214,6 +226,8 @@ private:
     Awaited m_Awaited;
     Awaited m_AwaitedOnce;
     Awaited m_Commanded;
+    Awaited m_Own;
+    Awaited m_Found;
     bool m_Sifting = false;
     bool m_LastPassDone = true;
     // What the passes cut short by time one after another have handled
@@ -222,6 +236,8 @@ private:
     int64_t m_WindowStart = 0;
     uint64_t m_WindowDrops = 0;
     Share m_Others;
+    // The found items' senders, together.
+    Share m_FoundShare;
     std::array<Share, kTrackedSenders> m_Shares{};
     size_t m_SharesUsed = 0;
     // The share of the wanted senders beyond those tracked.

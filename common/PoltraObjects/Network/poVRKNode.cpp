@@ -371,11 +371,22 @@ void poVRKNode::HandleReply(const uint8_t* answer, size_t length, uint32_t sende
         OnRdmReply(answer, length);
         return;
     }
+    // A second answer to a request the read or verify had answered (a late
+    // copy arrives after the next request went out).
+    if (m_Exchange.TakeSecondAnswer(answer, length))
+        return;
     if (m_Engine.HasKept() && m_Exchange.GetKind() != poEXCHANGE_NONE && op != m_Engine.GetKeptOpcode())
         return;
     if (op == NODE_OP_DMX && (word & kStatusMask) == kStatusAccepted)
         luTrace("Take Over Failed!\n");
+    // What was asked, for the record of what the read or verify took.
+    const int kind = m_Exchange.GetKind();
+    uint8_t request[kHeaderSize + 2] = {};
+    const size_t requestLength = std::min(m_Engine.GetKeptLength(), sizeof(request));
+    std::memcpy(request, m_Engine.GetKeptRequest(), requestLength);
+    const uint32_t sends = m_Engine.GetKeptSends();
     m_Exchange.RouteAnswer(answer, length, sender);
+    m_Exchange.NoteTaken(kind, request, requestLength, sends, answer, length);
 }
 
 int poVRKNode::TechnicianCommand::s_Depth = 0;

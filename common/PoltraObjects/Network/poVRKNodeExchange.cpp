@@ -9,6 +9,7 @@
 
 #include <wx/intl.h>
 #include <wx/time.h>
+#include <wx/xml/xml.h>
 
 #include <memory>
 #include <vector>
@@ -30,8 +31,24 @@ void poVRKNodeExchange::SetClock(std::function<int64_t()> clock)
     s_Clock = clock;
 }
 
+poVRKNodeExchange::poVRKNodeExchange(poVRKNode& node) : m_Node(node)
+{
+}
+
+poVRKNodeExchange::~poVRKNodeExchange() = default;
+
 void poVRKNodeExchange::Begin(int kind)
 {
+    // A read keeps the settings the node has, to give them back should two
+    // devices answer it.
+    m_Answers.Clear();
+    m_AnswersKind = kind;
+    m_BeforeRead.reset();
+    if (kind == poEXCHANGE_READ)
+    {
+        m_BeforeRead.reset(new wxXmlNode(wxXML_ELEMENT_NODE, "before"));
+        m_Node.SaveToXml(m_BeforeRead.get());
+    }
     m_RecheckKind = poEXCHANGE_NONE;
     m_RecheckRunning = false;
     m_CommandedReadBack = poVRKNode::TechnicianCommand::IsRunning();
@@ -93,8 +110,72 @@ void poVRKNodeExchange::RouteAnswer(const uint8_t* answer, size_t length, uint32
     }
 }
 
+bool poVRKNodeExchange::TakeSecondAnswer(const uint8_t* answer, size_t length)
+{
+    const bool readBack = m_PendingKind == poEXCHANGE_READ || m_PendingKind == poEXCHANGE_VERIFY;
+    if (!readBack && !m_Answers.IsWatching())
+        return false;
+    switch (m_Answers.Check(answer, length))
+    {
+    case poNodeAnswerRecord::Seen::Same:
+        return true;
+    case poNodeAnswerRecord::Seen::Different:
+        RefuseTwoAnswers();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void poVRKNodeExchange::NoteTaken(int kind, const uint8_t* request, size_t requestLength, uint32_t requestSends,
+                                  const uint8_t* answer, size_t length)
+{
+    if (kind != poEXCHANGE_READ && kind != poEXCHANGE_VERIFY)
+        return;
+    // Taken: the exchange asked its next request, or ended.
+    if (m_Node.m_Engine.GetKeptSends() != requestSends || m_PendingKind != kind)
+        m_Answers.Take(request, requestLength, answer, length);
+}
+
+void poVRKNodeExchange::RefuseTwoAnswers()
+{
+    const int kind = m_AnswersKind;
+    const bool running = m_PendingKind == kind;
+    m_Answers.Clear();
+    // A read gives the node back what it had (before the log names it),
+    // unless another exchange (the technician's programming) began since:
+    // what that one writes is theirs.
+    if (kind == poEXCHANGE_READ && m_BeforeRead && (running || m_PendingKind == poEXCHANGE_NONE))
+    {
+        m_Node.LoadFromXml(m_BeforeRead->GetChildren());
+        m_Node.Send(luEVT_PROPERTY_CHANGED, nullptr, -1, wxEmptyString);
+    }
+    m_BeforeRead.reset();
+    // Nor does a verify's difference ask the technician: it may be the
+    // other device's.
+    if (kind == poEXCHANGE_VERIFY)
+        m_MismatchPending = false;
+    if (kind == poEXCHANGE_READ)
+        m_Node.Log(_("Read not taken: two devices answered for the node's address with different settings"),
+                   true);
+    else
+        m_Node.Log(_("Verify not taken: two devices answered for the node's address with different settings"),
+                   true);
+    if (!running)
+        return;
+    // The request still kept is neither repeated nor answered any more.
+    m_Node.m_Engine.ClearKept();
+    m_PendingKind = poEXCHANGE_NONE;
+    m_Step = 0;
+    m_Node.SwitchRdmOnAgain(kind != poEXCHANGE_VERIFY);
+    StartWaiting();
+}
+
 void poVRKNodeExchange::OnTick(int milliseconds)
 {
+    m_Answers.Tick(milliseconds);
+    if (!m_Answers.IsWatching() && m_PendingKind != poEXCHANGE_READ)
+        m_BeforeRead.reset();
     if (m_PendingKind == poEXCHANGE_CONNECTION_TEST)
         ConnectionTestStep(milliseconds);
     ProcessDialogs();

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "common/Socket/Node/poNodeAnswerRecord.h"
+
 #include <wx/string.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
+
+class wxXmlNode;
 
 class poBasePortProperty;
 class poVRKNode;
@@ -46,7 +51,8 @@ public:
     static constexpr size_t kPortByte = 8;
     static constexpr size_t kBlockByte = 9;
 
-    explicit poVRKNodeExchange(poVRKNode& node) : m_Node(node) {}
+    explicit poVRKNodeExchange(poVRKNode& node);
+    ~poVRKNodeExchange();
     poVRKNodeExchange(const poVRKNodeExchange&) = delete;
     poVRKNodeExchange& operator=(const poVRKNodeExchange&) = delete;
 
@@ -102,6 +108,19 @@ public:
     // An answer the node did not take itself goes to the handler of the
     // running exchange (the node's, which a model may replace).
     void RouteAnswer(const uint8_t* answer, size_t length, uint32_t sender);
+    // Before an answer is routed: a second answer to a request the running
+    // read or verify (or one that ended less than
+    // poNodeAnswerRecord::kLateMilliseconds ago) took an answer for. A
+    // repeat is passed over; a different one means that two devices answer
+    // for the node's address: it is said in the log, and neither is taken
+    // (a read gives the node back the settings it had before it; a verify
+    // ends without a result). True when the answer was handled so.
+    bool TakeSecondAnswer(const uint8_t* answer, size_t length);
+    // After an answer was routed: what a read or verify took, with the
+    // request it answered (kept before the routing; requestSends is the
+    // engine's count of kept requests then).
+    void NoteTaken(int kind, const uint8_t* request, size_t requestLength, uint32_t requestSends,
+                   const uint8_t* answer, size_t length);
     // Reading and verifying ask the same answers: a read takes them into
     // the node and its ports, a verify compares them and stops at the
     // first difference.
@@ -155,6 +174,8 @@ private:
     // output) the kept request asked.
     bool SplitHalfMatchesKept(int answerType) const;
     void ConnectionTestStep(int elapsed);
+    // Two devices answered one request of the read or verify.
+    void RefuseTwoAnswers();
     // Counts the pause of a given-up check down and asks it again once the
     // node is online and idle.
     void Recheck(int milliseconds);
@@ -208,4 +229,9 @@ private:
     bool m_RecheckRunning = false;
     // The running read or verify was asked by the technician.
     bool m_CommandedReadBack = false;
+    // The answers the read or verify took lately, and the node's settings
+    // before the read began (kept while its answers are remembered).
+    poNodeAnswerRecord m_Answers;
+    std::unique_ptr<wxXmlNode> m_BeforeRead;
+    int m_AnswersKind = poEXCHANGE_NONE;
 };

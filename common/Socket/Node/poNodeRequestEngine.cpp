@@ -38,6 +38,7 @@ bool poNodeRequestEngine::Send(uint8_t* message, size_t length, int timeout)
         m_Timeout = timeout;
         m_RetriesLeft = kRetries;
         m_Held = false;
+        ++m_KeptSends;
         std::memcpy(m_KeptRequest, message, length);
     }
     return SendNow(message, length);

@@ -91,6 +91,9 @@ public:
     bool IsAnswer(int opcode, int port) const;
     const uint8_t* GetKeptRequest() const { return m_KeptRequest; }
     size_t GetKeptLength() const { return m_KeptLength; }
+    // How many requests were kept so far (a new one went out when it
+    // grew; the repetitions do not count).
+    uint32_t GetKeptSends() const { return m_KeptSends; }
     int GetTimeout() const { return m_Timeout; }
     int GetRetriesLeft() const { return m_RetriesLeft; }
 
@@ -116,4 +119,5 @@ private:
     // Low byte of the opcode of the request kept before the kept one; -1
     // when none.
     int m_PreviousOpcode = -1;
+    uint32_t m_KeptSends = 0;
 };

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -756,4 +757,57 @@ TEST_F(PassFixture, TheCommandedNodeKeepsItsPlaceWhateverTheStrayRecordSays)
     ASSERT_TRUE(m_Pass.IsStray(kNode));
     EXPECT_GT(nodeRead, 100u);
     EXPECT_EQ(nodeRead, nodeHandled) << "the commanded node's datagrams were handled in its place";
+}
+
+// The drop line tells the truth about who flooded: the program's own
+// broadcasts coming back are no peer's (they are passed over, not counted),
+// and 180 senders that send alike are said as about as many senders, none
+// of them named with a count of one.
+TEST_F(PassFixture, TheDropLineCountsNoOwnDatagramsAndNamesNoSenderByOne)
+{
+    constexpr uint32_t kOwn = 0x0A4D0001; // 10.77.0.1
+    poReceivePass pass("%llu dropped", 4096);
+    pass.SetClock([this] { return m_Micros / 1000; });
+    pass.SetOwn([](uint32_t sender) { return sender == kOwn; });
+    uint64_t read = 0;
+    uint32_t current = 0;
+    uint64_t own = 0;
+    uint64_t handledOwn = 0;
+    const poReceivePass::Outcome outcome = pass.Run(
+        [&]
+        {
+            m_Micros += 2;
+            // Every tenth datagram is the program's own; the rest come from
+            // 180 flooders in turn.
+            current = read % 10 == 0 ? kOwn : 0x0B000000u + static_cast<uint32_t>(read % 200);
+            own += current == kOwn ? 1 : 0;
+            ++read;
+            return true;
+        },
+        [&]
+        {
+            m_Micros += 1000;
+            handledOwn += current == kOwn ? 1 : 0;
+        },
+        [&] { return current; });
+    ASSERT_GT(outcome.m_Dropped, 1000u);
+    ASSERT_GT(own, 100u);
+    // Before the flood was found a pass handles everything, the own ones
+    // too (their handler drops them at once).
+    EXPECT_LE(handledOwn, 10u);
+    EXPECT_EQ(read, outcome.m_Handled + outcome.m_Dropped + (own - handledOwn))
+        << "while sifting, the own datagrams are neither handled nor dropped";
+    ASSERT_EQ(1u, m_Log.GetCount());
+    const poLog::Entry& entry = m_Log.GetEntries().front();
+    const wxString line = entry.m_Message;
+    EXPECT_FALSE(line.Contains("10.77.0.1")) << line;
+    EXPECT_FALSE(line.Contains("(1)")) << line;
+    EXPECT_TRUE(line.StartsWith(wxString::Format("%llu dropped, from about ",
+                                                 static_cast<unsigned long long>(outcome.m_Dropped))))
+        << line;
+    unsigned long long about = 0;
+    ASSERT_EQ(1, sscanf(line.AfterFirst(',').ToStdString().c_str(), " from about %llu senders", &about)) << line;
+    EXPECT_GE(about, 160u) << line;
+    EXPECT_LE(about, 200u) << line;
+    EXPECT_EQ("Network", entry.m_SenderName) << "no one flooder is the busiest";
 }

@@ -72,6 +72,7 @@ poVrknetSocket::poVrknetSocket()
         }
         return test(index->FirstWithSender(sender));
     };
+    m_Pass.SetOwn([](uint32_t sender) { return poNetworkItem::IsHostAddress(sender); });
     m_Pass.SetCommanded([anyAt](uint32_t sender) { return anyAt(sender, &AwaitsCommandedAnswer); });
     m_Pass.SetAwaited([anyAt](uint32_t sender) { return anyAt(sender, &AwaitsAnswer); });
     m_Pass.SetWanted(
@@ -87,6 +88,14 @@ poVrknetSocket::poVrknetSocket()
             }
             poNetworkItem* recorded = index->FirstWithSender(sender);
             return recorded && !poCreationBound::IsMadeByReceivedData(recorded);
+        });
+    // Then what the items received data made send (a node found on the
+    // network asking to be verified), apart from the unknown senders.
+    m_Pass.SetFound(
+        [this](uint32_t sender)
+        {
+            const poNetworkItemIndex* index = poNetworkItemIndex::Of(m_Pool);
+            return index && (!index->AtAddress(sender).empty() || index->FirstWithSender(sender));
         });
 }
 

@@ -1,6 +1,7 @@
 #include "tests/common/PoltraObjects/poNodeSocketTestSupport.h"
 
 #include "common/CustomProperties/Port/poBasePortProperty.h"
+#include "common/Program/poLog.h"
 #include "common/CustomProperties/Port/poBidirectionalPortProperty.h"
 #include "common/Dialogs/Network/poNodeQuestionWindows.h"
 #include "common/Dialogs/Network/poProgramNodeDialog.h"
@@ -558,6 +559,49 @@ TEST_F(NodeExchange, ShortLateAndRepeatedAnswersLeaveTheReadRight)
     }
 }
 
+// A device set to the node's address answers its configuration read at
+// once with a name of its own; the node answers 150 ms later. One request,
+// two different answers: the log says so, naming the node, and neither is
+// taken (the node keeps what it had, nothing is asked further). A node
+// whose answers all come late (and one that sends each twice) is read as
+// before (ShortLateAndRepeatedAnswersLeaveTheReadRight).
+TEST_F(NodeExchange, TwoDifferentAnswersToOneReadAreSaidAndNeitherIsTaken)
+{
+    poLog log;
+    poLog* const savedLog = g_Log;
+    g_Log = &log;
+    SimPorts(*m_SimA);
+    m_SimA->m_Name = "Real Node";
+    m_SimA->m_Fault = luSimNode::Fault::Late;
+    m_SimA->m_LateCalls = 3;
+    poVRKNode* node = AddNode(kSimA, "Show Node");
+    node->SetGeneration(3);
+    node->SetStatus(poITEM_STATUS_ONLINE);
+    node->ReadConfiguration();
+    // The other device's answer, as its firmware writes it: header, opcode
+    // 0x0021, the name from byte 8, third generation in byte 25, unlocked.
+    std::vector<uint8_t> evil(90, 0);
+    const uint8_t header[] = {0x00, 0x36, 0x93, 0x16, 0x00, 0x01, 0x00, 0x21};
+    std::copy(header, header + 8, evil.begin());
+    const std::string name = "EVIL-NODE";
+    std::copy(name.begin(), name.end(), evil.begin() + 8);
+    evil[25] = 0x01;
+    evil[34] = 1;
+    evil[35] = 2;
+    luSimNode impostor(kSimA, 0, 0);
+    impostor.SendRaw(kStation, m_Socket.GetLocalPort(), evil);
+    RunUntilIdle(node, 3000);
+    Run(1000, {node});
+    EXPECT_EQ("Show Node", node->GetName()) << "neither answer is taken as the node's";
+    EXPECT_EQ(poEXCHANGE_NONE, node->GetPendingKind());
+    bool said = false;
+    for (const poLog::Entry& entry : log.GetEntries())
+        said = said || (entry.m_Alert && entry.m_SenderName == "Show Node" &&
+                        entry.m_Message.Contains("two devices answered"));
+    EXPECT_TRUE(said) << "the log names the node and what happened";
+    g_Log = savedLog;
+}
+
 TEST_F(NodeExchange, RandomDatagramsAtTheSocketAreDropped)
 {
     poVRKNode* node = AddNode(kSimA);
@@ -726,6 +770,49 @@ TEST_F(NodeExchange, TheTechniciansReadAndWriteCompleteWhileAwaitedNodesFloodThe
                 "flood sent %llu\n",
                 ms(read - start), static_cast<long>(readConfigs), ms(written - read), writeRequests,
                 static_cast<unsigned long long>(flood.GetSent()));
+}
+
+// A node found on the network (received data made it; it is not the
+// technician's) asks to be verified while 200 unknown addresses flood the
+// port: each of its requests is acted on, as the show's node's are.
+TEST_F(NodeExchange, AFoundNodesVerifyRequestsAreActedOnAmidAFloodFromUnknownAddresses)
+{
+    poVRKNode* stage = AddStageLeftWithACostlyChatPane();
+    poNetworkItem* made = poNetworkItem::CreateReceived(kSimB,
+                                                        []
+                                                        {
+                                                            poVRKNode* created = new poVRKNode;
+                                                            created->SetIpAddress(kSimB);
+                                                            return created;
+                                                        });
+    ASSERT_NE(nullptr, dynamic_cast<poVRKNode*>(made));
+    // Each request acted on is one configuration read, which the simulated
+    // node answers (the verify ends at once: the found node has no ports).
+    std::vector<uint32_t> flooders;
+    for (uint32_t i = 1; i <= 200; ++i)
+        flooders.push_back(0x7F000300u + (i / 250) * 0x100u + (i % 250)); // 127.0.3.1 ...
+    std::vector<uint8_t> chat(kChatSize, 0);
+    BuildChat("flood", chat.data());
+    luSimFlood flood(flooders, m_Socket.GetLocalPort(), chat, 15000, 900000, 60000);
+    ASSERT_TRUE(flood.IsRunning());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilTheSocketRests(stage));
+    // Written by hand: header and opcode 0x0002.
+    const std::vector<uint8_t> verifyMe = {0x00, 0x36, 0x93, 0x16, 0x00, 0x01, 0x00, 0x02};
+    m_SimB->m_Received.clear();
+    for (int request = 0; request < 16; ++request)
+    {
+        m_SimB->SendRaw(kStation, m_Socket.GetLocalPort(), verifyMe);
+        for (int turn = 0; turn < 20; ++turn)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            m_Socket.ProcessWaiting();
+            m_SimB->Process();
+        }
+    }
+    EXPECT_TRUE(flood.IsRunning()) << "the flood lasted";
+    EXPECT_TRUE(m_Socket.GetPass().IsResting());
+    EXPECT_EQ(16, std::count(m_SimB->m_Received.begin(), m_SimB->m_Received.end(), NODE_OP_READ_CONFIG))
+        << "every request to be verified was acted on";
 }
 
 TEST(NodeSocket, ChatTravelsBetweenTwoSocketsCutAt255Characters)

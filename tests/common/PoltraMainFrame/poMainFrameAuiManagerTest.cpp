@@ -8,10 +8,12 @@
 #include "common/Dialogs/poStringAndOptionsDialog.h"
 #include "common/PoltraObjects/Layout/poTabInfo.h"
 #include "common/Views/poFilterList.h"
+#include "common/Views/poListTabs.h"
 #include "common/Views/poTabPanel.h"
 #include "tests/support/luGdkInput.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luTestApp.h"
+#include "tests/support/luToolkitMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,18 @@ TEST_F(MainFrameAuiManager, AFloatingPanelHasATitleBarWithACloseBox)
     const wxWeakRef<wxWindow> alive(panel);
     ASSERT_TRUE(luGdkClick(floating, wxPoint(floating->GetSize().GetWidth() - 11, 10)));
     EXPECT_TRUE(luRunEventLoopUntil([&] { return !alive; }, luWaitDeadlineMs));
+}
+
+// The RDM device list comes as a tab of the centre panel, drawn without a
+// complaint of the toolkit.
+TEST_F(MainFrameAuiManager, TheRdmDeviceListTabComesWithoutToolkitComplaints)
+{
+    luToolkitMessages messages;
+    poFilterList* list = poListTabs::AddRdmDeviceList(m_Frame->GetAuiManager(), m_Frame);
+    ASSERT_NE(nullptr, list);
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return list->IsShownOnScreen(); }, luWaitDeadlineMs));
+    EXPECT_TRUE(luGrabWindow(m_Frame).IsOk());
+    EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop()));
 }
 
 TEST_F(MainFrameAuiManager, CtrlDigitInAFloatingListLoadsTheLayoutOnThatDigit)

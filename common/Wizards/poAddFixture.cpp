@@ -55,7 +55,8 @@ void TellPatchFailed(wxWindow* parent, const poMultiPatchProperty& failedPatch, 
     wxString message = "Could not patch all fixtures.\n";
     if (HasAddress(failedPatch))
     {
-        message += "The last fixture is patched eventhough there is not enough space for the complete fixture.";
+        message +=
+            "The last fixture is patched eventhough there is not enough space for the complete fixture.";
     }
     else
     {

@@ -515,11 +515,13 @@ TEST_F(FilterFixture, TheHistoryPopupAnswersTheKeyboard)
         notices.clear();
         ASSERT_TRUE(luGdkFocus(Text()));
         ASSERT_TRUE(luGdkClick(filter->GetHistoryButton()));
-        ASSERT_TRUE(luRunEventLoopUntil([&] { return filter->GetCombo()->IsPopupShown(); }, luWaitDeadlineMs));
+        ASSERT_TRUE(
+            luRunEventLoopUntil([&] { return filter->GetCombo()->IsPopupShown(); }, luWaitDeadlineMs));
         luRunEventLoopFor(100);
         for (int key : c.keys)
             ASSERT_TRUE(luGdkKey(Text(), key));
-        ASSERT_TRUE(luRunEventLoopUntil([&] { return !filter->GetCombo()->IsPopupShown(); }, luWaitDeadlineMs));
+        ASSERT_TRUE(
+            luRunEventLoopUntil([&] { return !filter->GetCombo()->IsPopupShown(); }, luWaitDeadlineMs));
         // The keyboard is back in the field for the next word.
         EXPECT_TRUE(luRunEventLoopUntil([&] { return luGdkHasKeyboardFocus(Text()); }, luWaitDeadlineMs));
         if (c.chosen)

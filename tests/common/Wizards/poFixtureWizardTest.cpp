@@ -361,8 +361,8 @@ TEST_F(FixtureWizard, APatchThatDoesNotFitWarnsOnceAndSaysWhatIsPatched)
          4,
          {475, 491, -1, -1},
          "Could not patch all fixtures.\n2 of the 4 new fixtures are patched, the others are not.\n"
-         "The patch \"s1.475\" was not applied:\nAll: A part of 16 channels does not fit into the universe at "
-         "address 507."},
+         "The patch \"s1.475\" was not applied:\nAll: A part of 16 channels does not fit into the universe "
+         "at address 507."},
         // Not a patch at all: none is patched, and the message claims no patch.
         {"1/1",
          6,

@@ -281,6 +281,10 @@ void luFilterComboCtrl::UpdateCompletion(const wxString& typed)
 void luFilterComboCtrl::OnTextKeyDown(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
+    // While the history is open its keys move in it, wherever the toolkit
+    // delivers them.
+    if (m_Combo->IsPopupShown() && m_Popup->HandleKey(key))
+        return;
     if (IsEnter(key) && event.AltDown())
     {
         m_SelectResults = true;
@@ -423,11 +427,20 @@ void luFilterComboCtrl::OnHistoryChosen(wxCommandEvent& event)
     SendApply(this, -1);
 }
 
+void luFilterComboCtrl::OnHistoryClosed(wxCommandEvent& event)
+{
+    event.Skip();
+    // The keyboard goes back to the field (the "v" button took it with
+    // the click that opened the list), once the list has let it go.
+    CallAfter([this] { m_Text->SetFocus(); });
+}
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(luFilterComboCtrl, wxPanel)
     EVT_TEXT(luID_FILTER_TEXT, luFilterComboCtrl::OnText)
     EVT_BUTTON(luID_FILTER_HISTORY, luFilterComboCtrl::OnHistoryButton)
     EVT_BUTTON(luID_FILTER_REFRESH, luFilterComboCtrl::OnRefresh)
     EVT_COMBOBOX(wxID_ANY, luFilterComboCtrl::OnHistoryChosen)
+    EVT_COMBOBOX_CLOSEUP(wxID_ANY, luFilterComboCtrl::OnHistoryClosed)
     EVT_TIMER(luID_FILTER_TIMER, luFilterComboCtrl::OnTimer)
 wxEND_EVENT_TABLE()

@@ -87,6 +87,7 @@ protected:
     void OnHistoryButton(wxCommandEvent& event);
     void OnRefresh(wxCommandEvent& event);
     void OnHistoryChosen(wxCommandEvent& event);
+    void OnHistoryClosed(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnTextKeyDown(wxKeyEvent& event);
     void UpdateCompletion(const wxString& typed);

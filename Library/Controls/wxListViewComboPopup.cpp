@@ -1,5 +1,7 @@
 #include "Library/Controls/wxListViewComboPopup.h"
 
+#include <algorithm>
+
 void wxListViewComboPopup::Init()
 {
     m_Value = -1;
@@ -40,6 +42,11 @@ void wxListViewComboPopup::OnMouseMove(wxMouseEvent& event)
 
 void wxListViewComboPopup::OnMouseClick(wxMouseEvent&)
 {
+    Choose();
+}
+
+void wxListViewComboPopup::Choose()
+{
     m_Value = GetFirstSelected();
     if (m_Owner)
     {
@@ -52,8 +59,51 @@ void wxListViewComboPopup::OnMouseClick(wxMouseEvent&)
     Dismiss();
 }
 
+bool wxListViewComboPopup::HandleKey(int keyCode)
+{
+    const long count = GetItemCount();
+    const long selected = GetFirstSelected();
+    switch (keyCode)
+    {
+    case WXK_ESCAPE:
+        Dismiss();
+        return true;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        if (selected >= 0)
+            Choose();
+        else
+            Dismiss();
+        return true;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN:
+    case WXK_UP:
+    case WXK_NUMPAD_UP:
+    {
+        if (count == 0)
+            return true;
+        const bool down = keyCode == WXK_DOWN || keyCode == WXK_NUMPAD_DOWN;
+        // From no selection Down starts at the first row and Up at the last.
+        long row = selected < 0 ? (down ? 0 : count - 1) : selected + (down ? 1 : -1);
+        row = std::max(0L, std::min(row, count - 1));
+        Select(row);
+        Focus(row);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void wxListViewComboPopup::OnKeyDown(wxKeyEvent& event)
+{
+    if (!HandleKey(event.GetKeyCode()))
+        event.Skip();
+}
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(wxListViewComboPopup, wxListView)
     EVT_MOTION(wxListViewComboPopup::OnMouseMove)
     EVT_LEFT_DOWN(wxListViewComboPopup::OnMouseClick)
+    EVT_KEY_DOWN(wxListViewComboPopup::OnKeyDown)
 wxEND_EVENT_TABLE()

@@ -1,5 +1,7 @@
 #include "common/PoltraMainFrame/poMainFrameAuiManager.h"
 
+#include "common/PoltraMainFrame/poFloatingPaneFrame.h"
+
 #include <wx/accel.h>
 #include <wx/aui/floatpane.h>
 #include <wx/frame.h>
@@ -35,7 +37,7 @@ void CollectShortcuts(const wxMenu* menu, std::vector<wxAcceleratorEntry>& entri
 
 wxAuiFloatingFrame* poMainFrameAuiManager::CreateFloatingFrame(wxWindow* parent, const wxAuiPaneInfo& pane)
 {
-    wxAuiFloatingFrame* floating = wxAuiManager::CreateFloatingFrame(parent, pane);
+    wxAuiFloatingFrame* floating = new poFloatingPaneFrame(parent, this, pane);
     wxFrame* main = wxDynamicCast(GetManagedWindow(), wxFrame);
     wxMenuBar* bar = main ? main->GetMenuBar() : nullptr;
     if (!floating || !bar)

@@ -10,7 +10,8 @@ class wxFrame;
 // that holds the menu bar: each floating frame this manager makes answers
 // the main menu's shortcuts (those held with Ctrl or Alt, so that typing
 // into a control is left alone) and runs them as the main window's
-// commands, unless the menu entry is switched off.
+// commands, unless the menu entry is switched off. Every floating frame
+// has a title bar with a close box (poFloatingPaneFrame).
 class poMainFrameAuiManager : public wxAuiManager
 {
 public:

@@ -80,8 +80,11 @@ poFilterList* poListTabs::AddListTab(wxAuiManager& manager, wxWindow* frame, con
                                    .FloatingSize(500, 300)
                                    .DestroyOnClose(true)
                                    .Float());
+        manager.Update();
     }
-    manager.Update();
+    // A tab added to a panel that is already there changes no pane: the
+    // manager's update would draw the window at once, before the toolkit
+    // has given the new tab its size.
     return list;
 }
 

@@ -3,6 +3,7 @@
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
+#include "common/CustomProperties/Patch/poMultiPatchProperty.h"
 #include "common/CustomProperties/Patch/poPatchProperty.h"
 #include "common/FixtureLibrary/poFixtureLibrary.h"
 #include "common/Program/poGlobals.h"
@@ -31,6 +32,44 @@ void TellIdsRanOut(wxWindow* parent, int missing)
         wxString::Format(_("All fixture IDs from 1 to %u are in use: %d fixture(s) could not be added."),
                          poFixture::MaxId, missing),
         "Warning", wxOK | wxCENTRE);
+}
+
+// Whether any part of the patch has an address.
+bool HasAddress(const poMultiPatchProperty& patch)
+{
+    for (size_t part = 0; part < patch.GetPartCount(); ++part)
+    {
+        if (patch.GetPartAddress(static_cast<int>(part)) >= 0)
+            return true;
+    }
+    return false;
+}
+
+// The patch of new fixture number failed (counted from 0) of count: the
+// fixtures before it are patched. A refused patch is applied whole or not
+// at all, so the failed fixture is patched only when it came patched as
+// its template was: the message says what the user now has.
+void TellPatchFailed(wxWindow* parent, const poMultiPatchProperty& failedPatch, int failed, int count,
+                     const wxString& patchText, const wxString& refusal)
+{
+    wxString message = "Could not patch all fixtures.\n";
+    if (HasAddress(failedPatch))
+    {
+        message +=
+            "The last fixture is patched eventhough there is not enough space for the complete fixture.";
+    }
+    else
+    {
+        if (failed == 0)
+            message += wxString::Format(_("None of the %d new fixtures is patched."), count);
+        else
+            message += wxString::Format(wxPLURAL("%d of the %d new fixtures is patched, the others are not.",
+                                                 "%d of the %d new fixtures are patched, the others are not.",
+                                                 failed),
+                                        failed, count);
+        message += "\n" + poPatchProperty::RefusalMessage(patchText, refusal);
+    }
+    luPrompt::Get().ShowMessage(parent, message, "Warning", wxOK | wxCENTRE);
 }
 
 // The single fixture is the template itself, with the ID the wizard gave
@@ -88,14 +127,11 @@ void AddCopies(poFixture* source, int count, const wxString& patchText, luPool* 
         poFixture* fixture = new poFixture;
         fixture->CopyFrom(source, &noFixtures, id - source->GetFixtureId(), true);
         fixture->SetName(fixture->GetName() + wxString::Format(" %d", i + 1));
+        wxString refusal;
         if (!patchFailed && !patchText.empty() &&
-            !fixture->GetPatch()->SetPatchFromText(patchText, previous, nullptr))
+            !fixture->GetPatch()->SetPatchFromText(patchText, previous, nullptr, &refusal))
         {
-            luPrompt::Get().ShowMessage(
-                parent,
-                "Could not patch all fixtures.\nThe last fixture is patched eventhough "
-                "there is not enough space for the complete fixture.",
-                "Warning", wxOK | wxCENTRE);
+            TellPatchFailed(parent, *fixture->GetPatch(), i, count, patchText, refusal);
             patchFailed = true;
         }
         fixture->RefreshPatch();

@@ -160,7 +160,7 @@ bool poImportXML::Learn(poAdjustmentFile::Field field)
     if (m_Tree->GetSelections(selected) == 0)
         return true;
     wxArrayString locations;
-    for (const wxTreeItemId& id : selected)
+    for (const wxTreeItemId id : selected)
     {
         const ItemData* data = static_cast<ItemData*>(m_Tree->GetItemData(id));
         if (!data || data->m_Item->HasChildren())

@@ -7,10 +7,10 @@
 
 void poNodeQuestionWindows::Install()
 {
-    static_assert(poNODE_ANSWER_PROGRAM == poProgramNodeDialog::kProgram &&
-                      poNODE_ANSWER_READ == poProgramNodeDialog::kRead &&
-                      poNODE_ANSWER_DISMISS == poProgramNodeDialog::kDismiss &&
-                      poNODE_ANSWER_PROGRAM_ALL == poProgramNodeDialog::kProgramAll,
+    static_assert(static_cast<int>(poNODE_ANSWER_PROGRAM) == poProgramNodeDialog::kProgram &&
+                      static_cast<int>(poNODE_ANSWER_READ) == poProgramNodeDialog::kRead &&
+                      static_cast<int>(poNODE_ANSWER_DISMISS) == poProgramNodeDialog::kDismiss &&
+                      static_cast<int>(poNODE_ANSWER_PROGRAM_ALL) == poProgramNodeDialog::kProgramAll,
                   "the node reads the difference dialog's answers");
     poNodeHooks::s_CreatePasswordQuestion = [](wxWindow* parent, int id, const wxString& title,
                                                const wxString& message) -> wxDialog*

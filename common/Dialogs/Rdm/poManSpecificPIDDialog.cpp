@@ -1,6 +1,7 @@
 #include "common/Dialogs/Rdm/poManSpecificPIDDialog.h"
 
 #include "Library/Controls/luLookHelpers.h"
+#include "Library/Dialogs/luDialogPlacement.h"
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/object/luTrace.h"
 #include "common/PoltraObjects/Network/poVRKNode.h"
@@ -120,8 +121,9 @@ poManSpecificPIDDialog::poManSpecificPIDDialog(wxWindow* parent, wxWindowID id, 
     }
     m_Panel->SetSizer(column);
     FitDialog();
-    SetSize(wxSize(600, GetSize().GetHeight()));
-    Centre(wxBOTH);
+    // The inside it was laid out for, 600 wide, kept once the window
+    // manager's frame is known, centred on the main window.
+    luDialogPlacement::Place(this, wxSize(600, GetClientSize().GetHeight()));
 }
 
 uint16_t poManSpecificPIDDialog::GetPid() const

@@ -42,6 +42,9 @@ wxEND_EVENT_TABLE()
                                    wxGA_HORIZONTAL);
     column->Add(m_CountdownGauge, 0, wxALL | wxEXPAND, 5);
     column->Add(CreateStdDialogButtonSizer(wxYES | wxNO), 0, wxALL, 5);
+    // Without a Cancel button the toolkit takes Escape as the affirmative
+    // answer, which would load the show: Escape declines.
+    SetEscapeId(wxID_NO);
     row->Add(column, 0, wxALL, 5);
     SetSizerAndFit(row);
 

@@ -8,7 +8,7 @@ class wxGauge;
 // Offers the show that was open last: counts seven seconds down on a gauge
 // and then answers Yes by itself. Shown modeless, an answer hides it and
 // stays; its return code is 0 until answered, then wxYES or wxNO. Closing
-// it with the close box answers No.
+// it with the close box or Escape answers No.
 class poLoadLastShowDialog : public wxDialog
 {
 public:

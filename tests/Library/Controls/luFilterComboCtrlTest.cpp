@@ -491,6 +491,58 @@ TEST_F(FilterFixture, ChoosingFromTheHistoryPopupAppliesTheFilter)
     EXPECT_EQ(filter->GetQueryText(), "Name=spot");
 }
 
+TEST_F(FilterFixture, TheHistoryPopupAnswersTheKeyboard)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> keys;
+        const char* chosen; // nullptr: closed without a choice
+    };
+    const Case kCases[] = {
+        {"Escape closes it", {WXK_ESCAPE}, nullptr},
+        {"Down twice and Return take the second entry", {WXK_DOWN, WXK_DOWN, WXK_RETURN}, "Name=spot"},
+        {"Up moves back", {WXK_DOWN, WXK_DOWN, WXK_UP, WXK_RETURN}, "GenericID>2"},
+        {"Down stops at the last entry", {WXK_DOWN, WXK_DOWN, WXK_DOWN, WXK_RETURN}, "Name=spot"},
+    };
+    Build("", true);
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.what);
+        filter->GetTextCtrl()->ChangeValue("");
+        filter->AddToHistory("Name=spot");
+        filter->AddToHistory("GenericID>2");
+        notices.clear();
+        ASSERT_TRUE(luGdkFocus(Text()));
+        ASSERT_TRUE(luGdkClick(filter->GetHistoryButton()));
+        ASSERT_TRUE(
+            luRunEventLoopUntil([&] { return filter->GetCombo()->IsPopupShown(); }, luWaitDeadlineMs));
+        luRunEventLoopFor(100);
+        for (int key : c.keys)
+            ASSERT_TRUE(luGdkKey(Text(), key));
+        ASSERT_TRUE(
+            luRunEventLoopUntil([&] { return !filter->GetCombo()->IsPopupShown(); }, luWaitDeadlineMs));
+        // The keyboard is back in the field for the next word.
+        EXPECT_TRUE(luRunEventLoopUntil([&] { return luGdkHasKeyboardFocus(Text()); }, luWaitDeadlineMs));
+        if (c.chosen)
+        {
+            EXPECT_EQ(Value(), c.chosen);
+            EXPECT_EQ(filter->GetFilterHistory()[0], c.chosen);
+            EXPECT_EQ(Count(luEVT_FILTER_APPLY), 1u);
+        }
+        else
+        {
+            EXPECT_EQ(Value(), "");
+            EXPECT_EQ(Count(luEVT_FILTER_APPLY), 0u);
+        }
+        // Typing goes on in the field, and applies.
+        const size_t applies = Count(luEVT_FILTER_APPLY);
+        ASSERT_TRUE(luGdkKey(Text(), 'x'));
+        EXPECT_TRUE(Value().EndsWith("x")) << Value();
+        EXPECT_TRUE(WaitForApplies(applies + 1));
+    }
+}
+
 TEST_F(FilterFixture, AltEnterSelectsTheResultsOnceAtTheOwnersNextQuery)
 {
     Build("GenericDescription==Fixture", false);

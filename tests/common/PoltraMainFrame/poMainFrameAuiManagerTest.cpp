@@ -8,9 +8,12 @@
 #include "common/Dialogs/poStringAndOptionsDialog.h"
 #include "common/PoltraObjects/Layout/poTabInfo.h"
 #include "common/Views/poFilterList.h"
+#include "common/Views/poListTabs.h"
 #include "common/Views/poTabPanel.h"
 #include "tests/support/luGdkInput.h"
+#include "tests/support/luScreenshot.h"
 #include "tests/support/luTestApp.h"
+#include "tests/support/luToolkitMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@
 #include <wx/choice.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 namespace
 {
@@ -67,6 +71,55 @@ protected:
     }
 };
 } // namespace
+
+// A panel without a caption (torn off a strip, or added) floats with the
+// title bar the other floating panes have, and its close box closes it.
+TEST_F(MainFrameAuiManager, AFloatingPanelHasATitleBarWithACloseBox)
+{
+    poFilterList* list = AddFloatingList();
+    ASSERT_NE(nullptr, list);
+    wxWindow* panel = list->GetParent();
+    wxWindow* floating = wxGetTopLevelParent(panel);
+    ASSERT_NE(m_Frame, floating);
+    // The Properties pane floated as a user floats it.
+    wxAuiPaneInfo& properties = m_Frame->GetAuiManager().GetPane("PropertyGrid");
+    ASSERT_TRUE(properties.IsOk());
+    properties.Float().FloatingPosition(m_Frame->GetScreenPosition() + wxPoint(40, 40));
+    m_Frame->UpdatePanes();
+    luProcessPendingEvents();
+    ASSERT_NE(nullptr, properties.frame);
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return properties.frame->IsShownOnScreen(); }, luWaitDeadlineMs));
+
+    const wxImage torn = luGrabWindow(floating);
+    const wxImage other = luGrabWindow(properties.frame);
+    ASSERT_TRUE(torn.IsOk());
+    ASSERT_TRUE(other.IsOk());
+    EXPECT_TRUE(luSaveWindowScreenshot(floating, luArtifactDir() + "/floating_panel.png"));
+    // The title strip, away from a title's letters and the close box.
+    const wxPoint strip(torn.GetWidth() / 2, 8);
+    const wxColour title(other.GetRed(other.GetWidth() / 2, 8), other.GetGreen(other.GetWidth() / 2, 8),
+                         other.GetBlue(other.GetWidth() / 2, 8));
+    const wxColour seen(torn.GetRed(strip.x, strip.y), torn.GetGreen(strip.x, strip.y),
+                        torn.GetBlue(strip.x, strip.y));
+    EXPECT_EQ(title.GetAsString(wxC2S_HTML_SYNTAX), seen.GetAsString(wxC2S_HTML_SYNTAX));
+
+    // Its close box, at the right end of the title bar, closes the panel.
+    const wxWeakRef<wxWindow> alive(panel);
+    ASSERT_TRUE(luGdkClick(floating, wxPoint(floating->GetSize().GetWidth() - 11, 10)));
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return !alive; }, luWaitDeadlineMs));
+}
+
+// The RDM device list comes as a tab of the centre panel, drawn without a
+// complaint of the toolkit.
+TEST_F(MainFrameAuiManager, TheRdmDeviceListTabComesWithoutToolkitComplaints)
+{
+    luToolkitMessages messages;
+    poFilterList* list = poListTabs::AddRdmDeviceList(m_Frame->GetAuiManager(), m_Frame);
+    ASSERT_NE(nullptr, list);
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return list->IsShownOnScreen(); }, luWaitDeadlineMs));
+    EXPECT_TRUE(luGrabWindow(m_Frame).IsOk());
+    EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop()));
+}
 
 TEST_F(MainFrameAuiManager, CtrlDigitInAFloatingListLoadsTheLayoutOnThatDigit)
 {

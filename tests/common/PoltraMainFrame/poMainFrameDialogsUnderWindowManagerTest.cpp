@@ -12,8 +12,10 @@
 #include "Library/Dialogs/luMessageDialog.h"
 #include "Library/Dialogs/luDialogPlacement.h"
 #include "common/Dialogs/Pickers/poPickFixtures.h"
+#include "common/Dialogs/Rdm/poManSpecificPIDDialog.h"
 #include "common/Dialogs/Show/poPatchErrorsDialog.h"
 #include "common/Program/poGlobals.h"
+#include "common/RDM/poRdmManSpecificPid.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luShownDialog.h"
 #include "tests/support/luTestApp.h"
@@ -223,6 +225,26 @@ TEST_F(FirstDialogsUnderWindowManagerAlone, TheFirstPatchErrorsDialogOpensCentre
     ASSERT_FALSE(seen.m_Frame.IsEmpty());
     EXPECT_TRUE(CentredOnTheWindow(seen.m_Frame));
     EXPECT_EQ("", seen.m_Dialog.Faults(m_Area));
+}
+
+// The dialog of a manufacturer-specific PID the device described itself,
+// with a Get and a Set row: centred on the window and without a complaint
+// of the toolkit.
+TEST_F(FirstDialogsUnderWindowManagerAlone, TheFirstManufacturerSpecificPidDialogOpensCentredOnTheWindow)
+{
+    luToolkitMessages messages;
+    poRdmManSpecificPid pid;
+    pid.m_Pid = 0x8001;
+    pid.m_DataSize = 2;
+    pid.m_DataType = 5; // unsigned word
+    pid.m_CommandClass = 3;
+    pid.m_Max = 1000;
+    pid.m_Description = "Fan Mode";
+    poManSpecificPIDDialog dialog(m_Window, wxID_ANY, &pid, nullptr);
+    const ModalSeen seen = RunModalAndRead(dialog);
+    ASSERT_FALSE(seen.m_Frame.IsEmpty());
+    EXPECT_TRUE(CentredOnTheWindow(seen.m_Frame));
+    EXPECT_EQ("", luToolkitMessages::Complaints(messages.Stop()));
 }
 
 // Enabling RDM asks whether to make an RDM device list: the question shows

@@ -340,19 +340,53 @@ TEST_F(FixtureWizard, CountsIdsAndNamesOfTheFixturesMade)
     }
 }
 
-TEST_F(FixtureWizard, APatchThatDoesNotFitWarnsOnceAndLeavesTheRestUnpatched)
+TEST_F(FixtureWizard, APatchThatDoesNotFitWarnsOnceAndSaysWhatIsPatched)
 {
-    poFixtureWizard wizard(nullptr, false);
-    Answer(wizard, "Acme~~~Bar~~~Sixteen~~~(16)", 3, 1, "s1.497", "");
-    const std::vector<poFixture*> made = poAddFixture::Apply(wizard, &m_Pool, nullptr);
-    ASSERT_EQ(made.size(), 3u);
-    EXPECT_EQ(made[0]->GetPatchProperty().GetPartAddress(0), 497);
-    EXPECT_EQ(made[2]->GetPatchProperty().GetPartAddress(0), -1);
-    ASSERT_EQ(m_Prompt.CountKind("message"), 1u);
-    EXPECT_EQ(m_Prompt.GetQuestions()[0].m_Caption, "Warning");
-    EXPECT_TRUE(m_Prompt.GetQuestions()[0].m_Message.StartsWith("Could not patch all fixtures."));
-    // No group name, no group.
-    EXPECT_TRUE(Groups().empty());
+    struct Case
+    {
+        const char* patch;
+        int count;
+        std::vector<int> addresses;
+        const char* message;
+    };
+    const Case kCases[] = {
+        // The second fixture of 16 channels would start past the universe.
+        {"s1.497",
+         3,
+         {497, -1, -1},
+         "Could not patch all fixtures.\n1 of the 3 new fixtures is patched, the others are not.\n"
+         "The patch \"s1.497\" was not applied:\nAll: The address 513 is outside 1 to 512."},
+        // The third would not end inside it.
+        {"s1.475",
+         4,
+         {475, 491, -1, -1},
+         "Could not patch all fixtures.\n2 of the 4 new fixtures are patched, the others are not.\n"
+         "The patch \"s1.475\" was not applied:\nAll: A part of 16 channels does not fit into the universe "
+         "at address 507."},
+        // Not a patch at all: none is patched, and the message claims no patch.
+        {"1/1",
+         6,
+         {-1, -1, -1, -1, -1, -1},
+         "Could not patch all fixtures.\nNone of the 6 new fixtures is patched.\n"
+         "The patch \"1/1\" was not applied:\nAll: \"1/1\" names no universe."},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.patch);
+        m_Pool.Clear(true, true, false);
+        m_Prompt.ClearQuestions();
+        poFixtureWizard wizard(nullptr, false);
+        Answer(wizard, "Acme~~~Bar~~~Sixteen~~~(16)", c.count, 1, c.patch, "");
+        const std::vector<poFixture*> made = poAddFixture::Apply(wizard, &m_Pool, nullptr);
+        ASSERT_EQ(made.size(), c.addresses.size());
+        for (size_t i = 0; i < made.size(); ++i)
+            EXPECT_EQ(made[i]->GetPatchProperty().GetPartAddress(0), c.addresses[i]) << i;
+        ASSERT_EQ(m_Prompt.CountKind("message"), 1u);
+        EXPECT_EQ(m_Prompt.GetQuestions()[0].m_Caption, "Warning");
+        EXPECT_EQ(m_Prompt.GetQuestions()[0].m_Message, wxString(c.message));
+        // No group name, no group.
+        EXPECT_TRUE(Groups().empty());
+    }
 }
 
 TEST_F(FixtureWizard, AChoiceWithoutALibraryFixtureMakesNothingAndSaysSo)

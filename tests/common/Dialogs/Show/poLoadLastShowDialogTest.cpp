@@ -5,6 +5,7 @@
 
 #include "Library/Controls/luLookHelpers.h"
 #include "tests/support/luDialogTestHelpers.h"
+#include "tests/support/luGdkInput.h"
 #include "tests/support/luScreenshot.h"
 #include "tests/support/luTestApp.h"
 #include "tests/support/luWindowMapped.h"
@@ -122,6 +123,20 @@ TEST(LoadLastShowDialog, CountsSevenSecondsDownToYesAndAnAnswerBeforeStands)
         dialog->Destroy();
         luProcessPendingEvents();
     }
+}
+
+TEST(LoadLastShowDialog, EscapeDeclinesTheOffer)
+{
+    poLoadLastShowDialog* dialog = new poLoadLastShowDialog(nullptr, 6093, "/home/tech/Shows/Gala.pqm");
+    dialog->Show();
+    ASSERT_TRUE(luWaitUntilMapped(dialog));
+    // The keyboard where the dialog puts it when it opens.
+    ASSERT_TRUE(luGdkKey(dialog, WXK_ESCAPE));
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return dialog->GetReturnCode() != 0; }, luWaitDeadlineMs));
+    EXPECT_EQ(wxNO, dialog->GetReturnCode());
+    EXPECT_FALSE(dialog->IsShown());
+    dialog->Destroy();
+    luProcessPendingEvents();
 }
 
 TEST(LoadLastShowDialog, ItsOwnTimerCountsDownWhileItIsShown)

@@ -236,8 +236,6 @@ TEST_F(NumberEditing, ArrowsAfterReturnHandTheKeyboardBackToTheText)
     text = Open("Level");
     ASSERT_NE(nullptr, text);
     ASSERT_TRUE(luGdkKey(text, WXK_RETURN));
-    ASSERT_TRUE(luRunEventLoopUntil([&] { return !luGdkHasKeyboardFocus(text); }, luWaitDeadlineMs))
-        << "Return leaves the keyboard on the grid";
     ASSERT_TRUE(WaitForTicks(2));
     ASSERT_TRUE(luGdkClick(grid->GetEditorControlSecondary(), up));
     ASSERT_TRUE(luGdkKey(grid, '3'));

@@ -1,5 +1,6 @@
 #include "common/Views/poControlPanel.h"
 
+#include "Library/Controls/luKeyboardFocus.h"
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
@@ -17,10 +18,8 @@
 #include "common/Views/ControlPanel/poControlPanelVRKNode.h"
 #include "common/Views/ControlPanel/poControlPanelVRKSwitch8QM.h"
 
-#include "Platform/luWindowFocus.h"
 
 #include <wx/sizer.h>
-#include <wx/weakref.h>
 
 #include <algorithm>
 
@@ -350,15 +349,13 @@ void poControlPanel::UpdatePanel()
     ++m_UpdateCount;
     // Panels are made hidden, so that a new one does not flash in the
     // corner before the sizer places it.
-    // Building a panel moves the keyboard (a notebook hands it to its
-    // first page as the pages are added). The keyboard stays where the
-    // user has it, on the plan view whose click selected the object for
-    // instance, unless it was in this pane. While a question stands in
-    // front of the main window (the plan's delete question, asked before
-    // this pane's tick), the keys go back to the main window's own focus
-    // widget when it goes: that one is kept as well.
-    const wxWeakRef<wxWindow> focus(wxWindow::FindFocus());
-    luWindowFocus within(this);
+    // The keyboard stays where the user has it, on the plan view whose
+    // click selected the object for instance, unless it was in this pane.
+    // While a question stands in front of the main window (the plan's
+    // delete question, asked before this pane's tick), the keys go back to
+    // the main window's own focus widget when it goes: that one is kept as
+    // well.
+    luKeyboardFocus kept(this);
     Freeze();
     wxWindow* previous = m_CurrentPanel;
     wxWindow* chosen = ChoosePanel();
@@ -366,10 +363,7 @@ void poControlPanel::UpdatePanel()
         previous->Hide();
     ShowPanel(chosen);
     Thaw();
-    if (focus && focus != this && !IsDescendant(focus) && wxWindow::FindFocus() != focus)
-        focus->SetFocus();
-    if (!within.IsWithin(this))
-        within.Restore();
+    kept.Restore();
 }
 
 void poControlPanel::ShowPanel(wxWindow* panel)

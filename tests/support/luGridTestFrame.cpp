@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/sizer.h>
+#include <wx/timer.h>
 
 luGridTestFrame::luGridTestFrame(const wxString& title, const wxSize& gridSize)
 {
@@ -15,6 +16,15 @@ luGridTestFrame::luGridTestFrame(const wxString& title, const wxSize& gridSize)
     sizer->Add(grid, 1, wxEXPAND);
     pane->SetSizer(sizer);
     grid->SetUndoController(&undo);
+    // Counted before the grid's own handler runs the tick.
+    grid->Bind(
+        wxEVT_TIMER,
+        [ticks = m_Ticks](wxTimerEvent& event)
+        {
+            ++*ticks;
+            event.Skip();
+        },
+        luID_PROPERTY_GRID_TIMER);
     frame->Show();
     luProcessPendingEvents();
 }
@@ -32,6 +42,12 @@ luGridTestFrame::~luGridTestFrame()
 bool luGridTestFrame::WaitForRebuild()
 {
     return luRunEventLoopUntil([this] { return !grid->IsRebuildPending(); }, 2000);
+}
+
+bool luGridTestFrame::WaitForTicks(int ticks)
+{
+    const int until = *m_Ticks + ticks;
+    return luRunEventLoopUntil([this, until] { return *m_Ticks >= until; }, luWaitDeadlineMs);
 }
 
 wxPGProperty* luGridTestFrame::ExpectRow(const wxString& name)

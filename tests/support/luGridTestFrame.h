@@ -7,6 +7,8 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 
+#include <memory>
+
 // A shown frame whose panel one property grid fills, with the undo
 // controller the grid works with; for a test fixture to derive from. The
 // wxWidgets assertions raised while it lives fail the test when the frame
@@ -22,6 +24,10 @@ struct luGridTestFrame
 
     // Waits (at most two seconds) until the grid shows the selection.
     bool WaitForRebuild();
+    // Waits until the grid's refresh timer has ticked that many times
+    // more: what a tick does (a rebuild, or the rows refreshed while one
+    // is edited) has had its turn, and what was pending since is handled.
+    bool WaitForTicks(int ticks);
     // The row of that full name; a missing one fails the test.
     wxPGProperty* ExpectRow(const wxString& name);
     // The row's text, "<blank>" where the selected objects differ.
@@ -38,4 +44,9 @@ struct luGridTestFrame
     wxFrame* frame = nullptr;
     wxPanel* pane = nullptr;
     luPropertyGrid* grid = nullptr;
+
+private:
+    // The grid's ticks so far; shared with the grid's handler, which may
+    // outlive the fixture until the frame is deleted.
+    std::shared_ptr<int> m_Ticks = std::make_shared<int>(0);
 };

@@ -1,5 +1,6 @@
 #include "common/Views/PlanView/poCanvas.h"
 
+#include "Library/Controls/luKeyboardFocus.h"
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/Dialogs/luMessageDialog.h"
 #include "Library/Dialogs/luPrompt.h"
@@ -74,13 +75,6 @@ poCanvas::poCanvas(wxWindow* parent, int id, const wxString&)
       m_View(static_cast<float>(g_GridSize)), m_Timer(this, 6000)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    // The toolkit decides once, at creation, whether a panel may hold the
-    // keyboard, and refuses it to one made while its window is disabled:
-    // a view read with a show is made under the loading dialog, which
-    // holds the main window. Such a canvas would never take the keys a
-    // click gives it, so it is made focusable here, whatever the state of
-    // the window around it.
-    SetCanFocus(true);
     m_View.SetClientSize(GetClientSize().GetWidth(), GetClientSize().GetHeight());
     Bind(wxEVT_TIMER, &poCanvas::OnTimer, this, 6000);
     Bind(wxEVT_SIZE, &poCanvas::OnSize, this);
@@ -97,6 +91,7 @@ poCanvas::poCanvas(wxWindow* parent, int id, const wxString&)
     m_ObjectEvents.Bind(luEVT_OBJECT_SELECTED, &poCanvas::OnObjectSelected, this);
     m_ObjectEvents.Bind(luEVT_OBJECT_DESELECTED, &poCanvas::OnObjectDeselected, this);
     m_ObjectEvents.Bind(luEVT_OBJECT_DELETED, &poCanvas::OnObjectDeleted, this);
+    luKeyboardFocus::MakeView(this);
 
     const struct
     {

@@ -219,8 +219,6 @@ private:
     void RemoveHybrid();
     void RunObjectCommand(wxCommandEvent& event);
     void SetCursorForMode();
-    // The keyboard to the canvas, as a click gives it.
-    void TakeKeyboard();
 
     void UpdateVisibleLists();
     void UpdateOverview();

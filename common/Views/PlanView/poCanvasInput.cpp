@@ -57,7 +57,6 @@ void poCanvas::OnMouse(wxMouseEvent& event)
         m_MouseState = MOUSE_PRESSED;
         m_PressX = m_MouseX;
         m_PressY = m_MouseY;
-        TakeKeyboard();
     }
     else if (type == wxEVT_LEFT_UP)
     {
@@ -227,18 +226,8 @@ void poCanvas::LeavePressPoint(const wxMouseEvent& event)
     }
 }
 
-void poCanvas::TakeKeyboard()
-{
-    // Asked of the window itself: the panel's own answer would take the
-    // keyboard for already here when it was only asked for before (the
-    // toolkit never gave it), and do nothing. The canvas has no child that
-    // could take it instead.
-    wxWindow::SetFocus();
-}
-
 void poCanvas::OnLeftClick(const wxMouseEvent& event, bool drag)
 {
-    TakeKeyboard();
     const int button = m_Buttons.HitTest(event.GetX(), event.GetY());
     if (button >= 0 && !m_Arranging)
     {

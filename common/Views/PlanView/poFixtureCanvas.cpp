@@ -1,5 +1,6 @@
 #include "common/Views/PlanView/poFixtureCanvas.h"
 
+#include "Library/Controls/luKeyboardFocus.h"
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 #include "common/FixtureLibrary/poLibFixture.h"
@@ -41,10 +42,7 @@ poFixtureCanvas::poFixtureCanvas(wxWindow* parent, wxWindowID, const wxString& n
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL, name);
     // The paint covers the whole area, so the system need not erase it.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    // Focusable whatever the state of the window around it: the toolkit
-    // refuses the keyboard for good to a panel made while its window is
-    // disabled, as it is while a show loads.
-    SetCanFocus(true);
+    luKeyboardFocus::MakeView(this);
     m_ValueFormat = 3;
     // A scroll only moves the positions; the paint draws from them.
     EnableScrolling(false, false);
@@ -201,11 +199,6 @@ void poFixtureCanvas::OnMouse(wxMouseEvent& event)
     if (type == wxEVT_LEFT_DOWN)
     {
         m_MouseState = MOUSE_PRESSED;
-        // The press is not passed on, so the toolkit does not give the
-        // view the keyboard by itself: the scroll keys need it. Asked of
-        // the window itself: the panel's own answer would take the focus
-        // for already here when it was only asked for, and do nothing.
-        wxWindow::SetFocus();
         return;
     }
     event.Skip();

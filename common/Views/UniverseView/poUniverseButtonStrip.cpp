@@ -13,19 +13,19 @@ poUniverseButtonStrip::poUniverseButtonStrip(const wxWindow& window) : m_Window(
 
 poUniverseButtonStrip::~poUniverseButtonStrip() = default;
 
-void poUniverseButtonStrip::Build(const std::vector<Spec>& specs, int giveWay)
+void poUniverseButtonStrip::Build(const std::vector<ButtonLayout>& layouts, int giveWay)
 {
-    const size_t count = specs.size();
+    const size_t count = layouts.size();
     poCanvasButton* buttons = new poCanvasButton[count + 1];
     m_Labels.assign(count, wxString());
     m_Widths.assign(count, 0);
     for (size_t i = 0; i < count; ++i)
     {
-        buttons[i].m_Label = specs[i].m_Label;
-        buttons[i].m_Width = specs[i].m_Width;
-        buttons[i].m_Shown = specs[i].m_Shown;
-        m_Labels[i] = specs[i].m_Label;
-        m_Widths[i] = specs[i].m_Width;
+        buttons[i].m_Label = layouts[i].m_Label;
+        buttons[i].m_Width = layouts[i].m_Width;
+        buttons[i].m_Shown = layouts[i].m_Shown;
+        m_Labels[i] = layouts[i].m_Label;
+        m_Widths[i] = layouts[i].m_Width;
     }
     m_GiveWay = giveWay;
     m_Fitted = false;

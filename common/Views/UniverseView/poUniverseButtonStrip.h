@@ -20,7 +20,9 @@ class wxWindow;
 class poUniverseButtonStrip
 {
 public:
-    struct Spec
+    // A button as the strip is built with it: its whole label, its own
+    // width and whether it is shown.
+    struct ButtonLayout
     {
         wxString m_Label;
         int m_Width;
@@ -33,9 +35,9 @@ public:
     poUniverseButtonStrip(const poUniverseButtonStrip&) = delete;
     poUniverseButtonStrip& operator=(const poUniverseButtonStrip&) = delete;
 
-    // Makes the buttons anew, one per spec; the button of index giveWay is
-    // the one narrowed when the strip lacks room.
-    void Build(const std::vector<Spec>& specs, int giveWay);
+    // Makes the buttons anew, one per layout, in order; the button of index
+    // giveWay is the one narrowed when the strip lacks room.
+    void Build(const std::vector<ButtonLayout>& layouts, int giveWay);
     bool IsBuilt() const { return m_List != nullptr; }
 
     const wxString& GetLabel(int index) const;

@@ -1,5 +1,6 @@
 #include "common/Views/UniverseView/poUniverseCanvas.h"
 
+#include "Library/Controls/luKeyboardFocus.h"
 #include "Library/Controls/luLookHelpers.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithPropertiesPool.h"
 #include "Library/PropertyGridBaseClasses/luPool.h"
@@ -79,10 +80,7 @@ poUniverseCanvas::poUniverseCanvas(wxWindow* parent, wxWindowID, const wxString&
     if (m_Pool)
         m_Pool->AddReference(m_Listener.get());
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    // Focusable whatever the state of the window around it: the toolkit
-    // refuses the keyboard for good to a panel made while its window is
-    // disabled, as it is while a show loads.
-    SetCanFocus(true);
+    luKeyboardFocus::MakeView(this);
     BuildButtons(GetSourceLabel());
     SetMode(MODE_CHANNEL);
     SetBackgroundColour(*wxBLACK);
@@ -530,12 +528,6 @@ void poUniverseCanvas::OnMouse(wxMouseEvent& event)
     if (event.LeftDown() || event.LeftDClick())
     {
         m_MouseState = 2;
-        // The press is not passed on, so the toolkit does not give the
-        // view the keyboard by itself: the scroll keys need it. Asked of
-        // the window itself: the panel's own answer would take the focus
-        // for already here when it was only asked for (a tab shown gives
-        // its page the focus before the toolkit can), and do nothing.
-        wxWindow::SetFocus();
     }
     else if (event.LeftUp())
     {

@@ -157,7 +157,7 @@ TEST_F(NumberEditing, KeysAndArrowsStepTheTextUntilReturn)
         SCOPED_TRACE(step);
         ASSERT_TRUE(luGdkKey(text, WXK_UP));
         // A few ticks of the grid pass between two keys.
-        luRunEventLoopUntil([] { return false; }, 250);
+        ASSERT_TRUE(WaitForTicks(2));
         ASSERT_EQ(row, grid->GetSelection());
         ASSERT_EQ(text, grid->GetEditorControl()) << "the editor stays open";
         EXPECT_TRUE(grid->IsEditorFocused());
@@ -181,14 +181,16 @@ TEST_F(NumberEditing, KeysAndArrowsStepTheTextUntilReturn)
     ASSERT_TRUE(luGdkClick(arrows, up));
     ASSERT_TRUE(luGdkKey(text, WXK_DOWN));
     ASSERT_TRUE(luGdkClick(arrows, up));
-    luRunEventLoopUntil([] { return false; }, 250);
+    ASSERT_TRUE(WaitForTicks(2));
     ASSERT_EQ(text, grid->GetEditorControl());
     EXPECT_EQ("213", text->GetValue());
     EXPECT_EQ(211u, fixture->GetValue());
     ASSERT_TRUE(luGdkClick(arrows, down));
     EXPECT_EQ("212", text->GetValue());
     ASSERT_TRUE(luGdkKey(text, WXK_ESCAPE));
-    luRunEventLoopUntil([] { return false; }, 250);
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return !grid->GetEditedItem(); }, luWaitDeadlineMs))
+        << "Escape ends the edit";
+    ASSERT_TRUE(WaitForTicks(2));
     EXPECT_EQ(211u, fixture->GetValue());
     EXPECT_EQ("211", grid->GetPropertyByName("Fixture ID")->GetValueAsString());
 }
@@ -207,7 +209,7 @@ TEST_F(NumberEditing, ArrowsAfterReturnHandTheKeyboardBackToTheText)
     ASSERT_TRUE(luGdkKey(text, WXK_UP));
     ASSERT_TRUE(luGdkKey(text, WXK_RETURN));
     ASSERT_TRUE(luRunEventLoopUntil([&] { return level->GetValue() == 6; }, 2000)) << level->GetValue();
-    luRunEventLoopUntil([] { return false; }, 250);
+    ASSERT_TRUE(WaitForTicks(2));
     ASSERT_EQ(text, grid->GetEditorControl()) << "the editor stays drawn open after Return";
     wxWindow* arrows = grid->GetEditorControlSecondary();
     ASSERT_NE(nullptr, arrows);
@@ -218,20 +220,23 @@ TEST_F(NumberEditing, ArrowsAfterReturnHandTheKeyboardBackToTheText)
     EXPECT_TRUE(luGdkHasKeyboardFocus(text)) << "the keyboard is back in the text";
     // Keys go where the keyboard is, as a user's do.
     ASSERT_TRUE(luGdkKey(grid, WXK_ESCAPE));
-    luRunEventLoopUntil([] { return false; }, 250);
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return !grid->GetEditedItem(); }, luWaitDeadlineMs))
+        << "Escape ends the edit";
+    ASSERT_TRUE(WaitForTicks(2));
     EXPECT_EQ(6, level->GetValue());
     EXPECT_EQ("6", grid->GetPropertyByName("Level")->GetValueAsString());
-    if (grid->GetEditorControl() == text)
-        EXPECT_EQ("6", text->GetValue()) << "Escape puts the row's number back";
+    ASSERT_EQ(text, grid->GetEditorControl()) << "the editor stays drawn open";
+    EXPECT_EQ("6", text->GetValue()) << "Escape puts the row's number back";
     // The row is left: the stepped number that was cancelled is not taken.
     grid->SelectProperty("Fixture ID", true);
-    luRunEventLoopUntil([] { return false; }, 250);
+    ASSERT_EQ(grid->GetPropertyByName("Fixture ID"), grid->GetSelection());
+    ASSERT_TRUE(WaitForTicks(2));
     EXPECT_EQ(6, level->GetValue());
     // The arrows, then digits: they go into the text.
     text = Open("Level");
     ASSERT_NE(nullptr, text);
     ASSERT_TRUE(luGdkKey(text, WXK_RETURN));
-    luRunEventLoopUntil([] { return false; }, 250);
+    ASSERT_TRUE(WaitForTicks(2));
     ASSERT_TRUE(luGdkClick(grid->GetEditorControlSecondary(), up));
     ASSERT_TRUE(luGdkKey(grid, '3'));
     EXPECT_EQ("73", text->GetValue());
@@ -254,7 +259,11 @@ TEST_F(NumberEditing, ChangesFromElsewhereLeaveTheEditedRowAlone)
         // A notice as received data sends it, and a value that changed.
         level->SetValue(100 + i);
         object->Send(luEVT_PROPERTY_CHANGED);
-        luRunEventLoopUntil([] { return false; }, 150);
+        // The tick that would rebuild the grid shows the new value in the
+        // other rows instead.
+        const wxString shown = std::to_string(100 + i);
+        ASSERT_TRUE(luRunEventLoopUntil([&] { return RowText("Level") == shown; }, luWaitDeadlineMs))
+            << RowText("Level");
         ASSERT_EQ(text, grid->GetEditorControl()) << "the editor stays open";
         EXPECT_EQ("30", text->GetValue());
         EXPECT_EQ(2, text->GetInsertionPoint());
@@ -265,7 +274,7 @@ TEST_F(NumberEditing, ChangesFromElsewhereLeaveTheEditedRowAlone)
     // The row's own value changed elsewhere does not overwrite the text.
     fixture->SetValue(400);
     object->Send(luEVT_PROPERTY_CHANGED);
-    luRunEventLoopUntil([] { return false; }, 250);
+    ASSERT_TRUE(WaitForTicks(2));
     EXPECT_EQ("30", text->GetValue());
     Type(text, "0");
     EXPECT_EQ("300", text->GetValue()) << "the next digit is not lost";
@@ -378,7 +387,7 @@ TEST_F(NumberEditing, ValueChangedDuringAnEditShowsWhenTheEditIsCancelled)
     Type(text, "7");
     level->SetValue(42);
     object->SetModified(nullptr, true);
-    luRunEventLoopUntil([] { return false; }, 250);
+    ASSERT_TRUE(WaitForTicks(2));
     EXPECT_EQ("7", text->GetValue());
     EXPECT_EQ(5, grid->GetPropertyByName("Level")->GetValue().GetLong()) << "the row waits while edited";
     ASSERT_TRUE(luGdkKey(text, WXK_ESCAPE));

@@ -302,7 +302,7 @@ TEST_F(RdmDeviceGrid, RepliesWhileTheAddressIsTypedTakeNothingFromTheEditor)
         ASSERT_TRUE(device->SendGet(0x0201, &sensor, 1));
         Load();
         // The grid's ticks pass: the rebuild the reply asked for waits.
-        luRunEventLoopUntil([] { return false; }, 250);
+        ASSERT_TRUE(WaitForTicks(2));
         ASSERT_EQ(text, grid->GetEditorControl()) << "the editor stays open";
         EXPECT_EQ("30", text->GetValue());
         EXPECT_EQ(2, text->GetInsertionPoint());
@@ -378,7 +378,7 @@ TEST_F(RdmDeviceGrid, TakingTheAddressInAScrolledGridLeavesTheToolkitQuiet)
     Load();
     EXPECT_EQ(300, responder.m_Root.m_StartAddress);
     grid->ShowObject(device);
-    luRunEventLoopUntil([] { return false; }, 300);
+    ASSERT_TRUE(WaitForTicks(2));
     const std::string said = messages.Stop();
     EXPECT_EQ(std::string::npos, said.find("Gtk-CRITICAL")) << said;
     EXPECT_EQ("300", RowText("InfoAddress"));

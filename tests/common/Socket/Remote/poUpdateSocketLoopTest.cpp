@@ -15,8 +15,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -31,13 +34,15 @@ int64_t NowMicros()
 }
 
 // A redraw the toolkit has pending: a source at the priority of drawing
-// that falls due every kEveryMs and notes how long the loop let it wait.
+// that falls due every kEveryMs and notes how long the loop let it wait,
+// and how far the run had come (the count progress gives) each time it was
+// served.
 class PendingRedraw
 {
 public:
     static constexpr int kEveryMs = 5;
 
-    PendingRedraw() : m_Last(NowMicros())
+    explicit PendingRedraw(std::function<size_t()> progress) : m_Progress(std::move(progress)), m_Last(NowMicros())
     {
         m_Source =
             g_timeout_add_full(G_PRIORITY_HIGH_IDLE + 20, kEveryMs, &PendingRedraw::OnDue, this, nullptr);
@@ -50,9 +55,17 @@ public:
         m_Last = NowMicros();
         m_LongestUs = 0;
         m_Served = 0;
+        m_ServedAt.clear();
     }
     int64_t GetLongestMicros() const { return m_LongestUs; }
     int GetServed() const { return m_Served; }
+    // How many redraws were served while the progress was above from and
+    // at most to.
+    int GetServedWithin(size_t from, size_t to) const
+    {
+        return static_cast<int>(std::count_if(m_ServedAt.begin(), m_ServedAt.end(),
+                                              [&](size_t at) { return at > from && at <= to; }));
+    }
 
 private:
     static gboolean OnDue(gpointer data)
@@ -62,9 +75,12 @@ private:
         self->m_LongestUs = std::max(self->m_LongestUs, now - self->m_Last);
         self->m_Last = now;
         ++self->m_Served;
+        self->m_ServedAt.push_back(self->m_Progress());
         return G_SOURCE_CONTINUE;
     }
 
+    std::function<size_t()> m_Progress;
+    std::vector<size_t> m_ServedAt;
     unsigned m_Source = 0;
     int64_t m_Last;
     int64_t m_LongestUs = 0;
@@ -132,7 +148,8 @@ TEST_F(UpdateOnTheLoop, ARedrawIsServedBetweenTheBlocksWhileTheUpdatePortIsFlood
     const wxString path = m_Folder.Put("f.dfu", image);
     StartSim();
     m_Updater.SetTimerRunning(true);
-    PendingRedraw redraw;
+    // The run's progress: the datagrams the updater has sent.
+    PendingRedraw redraw([this] { return m_Sent.size(); });
     {
         // At most 60 s and 2,400,000 datagrams.
         luSimFlood flood(std::vector<uint32_t>{kFlooder}, m_Updater.GetLocalPort(), reply, 40000, 2400000,
@@ -158,16 +175,35 @@ TEST_F(UpdateOnTheLoop, ARedrawIsServedBetweenTheBlocksWhileTheUpdatePortIsFlood
         const size_t blocks = SentTo(kSim, 0x0250).size();
         const long long ms = static_cast<long long>(
             std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count());
-        // Drawing had its turn many times over during the run.
-        EXPECT_GT(static_cast<size_t>(redraw.GetServed()), blocks / 4);
+        // Drawing had its turn while the blocks went out, not only before
+        // the first or after the last: however fast or loaded the machine,
+        // the writing spans many of the redraw's periods (each block waits
+        // for the node's answer), and a redraw held until the writing ends
+        // is served after the last block.
+        size_t firstBlock = m_Sent.size();
+        size_t lastBlock = 0;
+        for (size_t i = 0; i < m_Sent.size(); ++i)
+        {
+            const std::vector<uint8_t>& bytes = m_Sent[i].m_Bytes;
+            if (m_Sent[i].m_Address == kSim && bytes.size() >= 6 && ((bytes[4] << 8) | bytes[5]) == 0x0250)
+            {
+                firstBlock = std::min(firstBlock, i);
+                lastBlock = i;
+            }
+        }
+        ASSERT_GT(blocks, 1u);
+        const int servedWhileWriting = redraw.GetServedWithin(firstBlock + 1, lastBlock);
+        EXPECT_GT(servedWhileWriting, 0) << "a redraw waited until the last block was out";
+        RecordProperty("RedrawsServedWhileWriting", std::to_string(servedWhileWriting));
         RecordProperty("RunMilliseconds", std::to_string(ms));
         RecordProperty("BlocksSent", std::to_string(blocks));
         RecordProperty("RedrawsServed", std::to_string(redraw.GetServed()));
         RecordProperty("LongestRedrawWaitMicros", std::to_string(redraw.GetLongestMicros()));
         std::printf(
             "[ measured ] firmware update of %zu bytes on the loop: %lld ms, %zu blocks sent, redraws "
-            "served %d, longest wait of a redraw %lld us, dropped %llu, flood sent %llu\n",
-            image.size(), ms, blocks, redraw.GetServed(), static_cast<long long>(redraw.GetLongestMicros()),
+            "served %d (%d while writing), longest wait of a redraw %lld us, dropped %llu, flood sent %llu\n",
+            image.size(), ms, blocks, redraw.GetServed(), servedWhileWriting,
+            static_cast<long long>(redraw.GetLongestMicros()),
             static_cast<unsigned long long>(m_Updater.GetPass().GetDroppedCount()),
             static_cast<unsigned long long>(flood.GetSent()));
     }

@@ -43,6 +43,7 @@
 #include <cctype>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,12 @@ struct Case
     Row m_Row;
     Way m_Way;
 };
+
+// A failing case names itself.
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.m_Name;
+}
 
 const Case kCases[] = {
     {"fixture ID, plan click", Row::Id, Way::PlanClick},
@@ -124,6 +131,9 @@ protected:
         luProcessPendingEvents();
         for (unsigned id = 1; id <= 3; ++id)
             m_Fixtures.push_back(AddFixture(id));
+        // IDs 1, 2 and 200: the 160 typed for fixture 2 keeps its row
+        // between the others wherever a list sorts by ID.
+        m_Fixtures[2]->SetFixtureId(200);
     }
 
     void TearDown() override
@@ -281,8 +291,8 @@ protected:
                 luWaitDeadlineMs))
             return nullptr;
         wxWindow* editor = grid->GetEditorControl();
-        wxTextCtrl* text = wxDynamicCast(editor, wxTextCtrl);
-        if (wxComboCtrl* combo = wxDynamicCast(editor, wxComboCtrl))
+        wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(editor);
+        if (wxComboCtrl* combo = dynamic_cast<wxComboCtrl*>(editor))
             text = combo->GetTextCtrl();
         if (!text || !luGdkClick(text))
             return nullptr;

@@ -4,11 +4,15 @@
 #include "Library/Dialogs/luPrompt.h"
 #include "Library/PropertyGridBaseClasses/luObjectWithProperties.h"
 #include "Library/PropertyGridBaseClasses/luUndoController.h"
+#include "Platform/luUserInput.h"
 
 #include <wx/intl.h>
 #include <wx/propgrid/editors.h>
+#include <wx/textentry.h>
+#include <wx/valtext.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -144,17 +148,55 @@ void luPropertyGrid::EndEditBeforeObjectsChange(bool take)
     // text already; the items only go out of date.
     if (!m_ApplyingEdit && !m_inCommitChangesFromEditor && GetEditedItem())
     {
-        // An object being destroyed is not asked for its property.
-        bool asks = false;
-        for (luObjectWithProperties* object : take ? EditedObjects() : luObjectList())
+        wxPGProperty* row = GetSelection();
+        wxString why;
+        if (take && !luUserInput::IsBeingHandled())
         {
-            const luProperty* property = object->FindProperty(GetSelection()->GetName());
-            asks = asks || (property && property->HasFlag(luPROPERTY_CONFIRM));
+            // The selection changed without the user leaving the row (a
+            // node asked to be selected, received data ended a bulk
+            // change): the text may be half typed, and a half-typed number
+            // must not go to a device.
+            why = _("the selection changed while it was being typed");
         }
-        if (!take || asks || !CommitChangesFromEditor())
+        else if (take && !TextPassesRules(row))
+        {
+            // The toolkit would stop the selection change with a message box
+            // of its own in the middle of it.
+            why = _("it has characters the row does not take");
+        }
+        else if (take)
+        {
+            // An object being destroyed is not asked for its property.
+            for (luObjectWithProperties* object : EditedObjects())
+            {
+                const luProperty* property = object->FindProperty(row->GetName());
+                if (property && property->HasFlag(luPROPERTY_CONFIRM))
+                    why = _("the row asks before it changes, and the selection changed");
+            }
+        }
+        if (!take || !why.empty() || !CommitChangesFromEditor(wxPG_SEL_NOVALIDATE) || IsEditorsValueModified())
+        {
+            if (take && s_ValueRefused)
+                s_ValueRefused(wxString::Format(_("%s: \"%s\" was not taken: %s."), row->GetLabel(),
+                                                EditorText(), why.empty() ? _("the row refused it") : why));
             DropEditorText();
+        }
     }
     m_ItemsStale = true;
+}
+
+wxString luPropertyGrid::EditorText() const
+{
+    wxWindow* editor = GetEditorControl();
+    if (wxTextEntry* entry = dynamic_cast<wxTextEntry*>(editor))
+        return entry->GetValue();
+    return wxEmptyString;
+}
+
+bool luPropertyGrid::TextPassesRules(wxPGProperty* row) const
+{
+    const wxTextValidator* rules = dynamic_cast<const wxTextValidator*>(row ? row->GetValidator() : nullptr);
+    return !rules || !GetEditorControl() || rules->IsValid(EditorText()).empty();
 }
 
 bool luPropertyGrid::TouchesEditedItem(const wxPGProperty* item, const wxPGProperty* edited)
@@ -704,6 +746,10 @@ void luPropertyGrid::OnTimer(wxTimerEvent&)
         ++m_TicksSinceRebuild;
     if (m_LayoutRebuildPending && m_TicksSinceRebuild >= kLayoutTicksWhenMany)
         m_RebuildPending = true;
+    // Rows left out of date while the grid was not on screen are built
+    // anew once it is.
+    if (m_ItemsStale && !m_RebuildPending && (!m_RefreshOnlyWhenShown || IsShownOnScreen()))
+        m_RebuildPending = true;
     // A rebuild would close the editor the user is typing in, and the
     // toolkit would take the half-typed text as the row's value on its way
     // out: it waits until the edit ends (Return, Escape or another row).
@@ -762,10 +808,20 @@ void luPropertyGrid::OnCharHook(wxKeyEvent& event)
     wxPGProperty* from = GetPropertyByName(name);
     if (!from)
         return;
-    auto it = GetIterator(wxPG_ITERATE_VISIBLE, from);
-    for (forward ? it.Next() : it.Prev(); !it.AtEnd(); forward ? it.Next() : it.Prev())
+    // The rows in the order they are drawn, so that Shift+Tab goes back the
+    // way Tab came (the iterator's step back leaves out an expanded row's
+    // children).
+    std::vector<wxPGProperty*> rows;
+    for (auto it = GetIterator(wxPG_ITERATE_VISIBLE); !it.AtEnd(); it.Next())
+        rows.push_back(it.GetProperty());
+    const auto at = std::find(rows.begin(), rows.end(), from);
+    if (at == rows.end())
+        return;
+    const std::ptrdiff_t step = forward ? 1 : -1;
+    for (std::ptrdiff_t i = (at - rows.begin()) + step; i >= 0 && i < static_cast<std::ptrdiff_t>(rows.size());
+         i += step)
     {
-        wxPGProperty* next = it.GetProperty();
+        wxPGProperty* next = rows[static_cast<size_t>(i)];
         if (!next->IsCategory() && next->IsEnabled())
         {
             SelectProperty(next, true);

@@ -102,7 +102,8 @@ public:
 
     // Told, with a line for the technician, when the value typed into a row
     // is not one its property takes (out of its range) and the row shows
-    // what the objects hold instead.
+    // what the objects hold instead, or when a typed text is not taken
+    // because the shown objects changed while it was being typed.
     static luHook<void(const wxString& message)> s_ValueRefused;
 
     // Objects keep a pointer to the grid that shows them; they ask here
@@ -169,6 +170,10 @@ private:
     void Register();
     // Puts the editor's text back to its row's value.
     void DropEditorText();
+    // The open editor's text; empty where it has none.
+    wxString EditorText() const;
+    // Whether the editor's text is one the row's character rules take.
+    bool TextPassesRules(wxPGProperty* row) const;
     // Tab and Shift+Tab in an editor take its text and open the next or the
     // previous row that can be edited.
     void OnCharHook(wxKeyEvent& event);

@@ -893,3 +893,16 @@ luSimRdmResponder::Outcome luSimRdmResponder::AnswerSet(const Message& request, 
     // The rest (DEVICE_INFO, descriptions, lists ...) can only be read.
     return Nack(kNackUnsupportedCommandClass);
 }
+
+std::vector<luSimRdmResponder::Message> luSimRdmResponder::Taken(uint8_t commandClass, uint16_t pid) const
+{
+    std::vector<Message> taken;
+    for (const std::vector<uint8_t>& bytes : m_Requests)
+    {
+        Message message;
+        if (Parse(bytes.data(), bytes.size(), &message) == ParseResult::Ok && message.m_CommandClass == commandClass &&
+            message.m_Pid == pid)
+            taken.push_back(message);
+    }
+    return taken;
+}

@@ -294,6 +294,8 @@ public:
     // What arrived for this responder (addressed to it or broadcast), as
     // received; those whose checksum failed are counted, not answered.
     std::vector<std::vector<uint8_t>> m_Requests;
+    // The requests of a command class and PID among them, decoded, in order.
+    std::vector<Message> Taken(uint8_t commandClass, uint16_t pid) const;
     int m_ChecksumFailures = 0;
     int m_Malformed = 0; // too short, lying length or PDL
     // The PIDs of the GET/SET requests taken, in order.

@@ -355,6 +355,9 @@ private:
     // a SET it acknowledged): the value the row shows again when a later
     // change does not take. DEVICE_INFO brings the start address.
     void NoteDeviceValue(uint16_t pid);
+    // A SET of the setting was acknowledged: the value it carried is the
+    // device's, and the grid shows it.
+    void NoteAcknowledged(uint16_t pid);
     // A SET of the PID did not take (why: the reason the log gives): the
     // row shows the device's last known value, the log names the device
     // and the parameter, and the value is read again once the device
@@ -448,6 +451,10 @@ private:
 
     // The device's last known value of each setting, by PID.
     std::map<uint16_t, wxVariant> m_DeviceValues;
+    // The value each setting's last SET carried, by PID: the device holds
+    // it once the SET is acknowledged, whatever a reading answered
+    // meanwhile put in the grid.
+    std::map<uint16_t, wxVariant> m_SentValues;
     // Settings whose change did not take, to read again once the device
     // can be asked.
     std::vector<uint16_t> m_ReadBack;

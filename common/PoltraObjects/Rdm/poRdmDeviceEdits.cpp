@@ -76,8 +76,35 @@ void poRdmDevice::NoteDeviceValue(uint16_t pid)
         m_DeviceValues[pid] = property->GetVariant();
 }
 
+void poRdmDevice::NoteAcknowledged(uint16_t pid)
+{
+    luProperty* property = FindSettingProperty(pid);
+    if (!property)
+        return;
+    const auto sent = m_SentValues.find(pid);
+    if (sent != m_SentValues.end())
+    {
+        // A reading answered between the change and its acknowledgement
+        // put the old value back in the grid.
+        if (property->GetVariant() != sent->second)
+        {
+            property->SetVariant(sent->second);
+            Send(luEVT_PROPERTY_CHANGED);
+        }
+        m_SentValues.erase(sent);
+        // A reading asked before the change may still be answered after
+        // it; the device is asked once more, so that its last answer is
+        // what it holds now. The question belongs to the technician's
+        // change.
+        const poVRKNode::TechnicianCommand command;
+        SendGet(pid);
+    }
+    m_DeviceValues[pid] = property->GetVariant();
+}
+
 void poRdmDevice::RejectChange(uint16_t pid, const wxString& why)
 {
+    m_SentValues.erase(pid);
     wxString name;
     if (luProperty* property = FindSettingProperty(pid))
     {
@@ -189,6 +216,8 @@ void poRdmDevice::SendEdit(const wxString& key, wxString* refusal)
         RejectChange(pid, _("did not reach the device: the device is lost"));
         return;
     }
+    if (luProperty* property = FindSettingProperty(pid))
+        m_SentValues[pid] = property->GetVariant();
     // A value that cannot be sent leaves the device as it is: asking it
     // again puts its own value back in the grid.
     if (key == m_Address.GetNameRef())

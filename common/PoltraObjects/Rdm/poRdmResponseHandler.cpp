@@ -568,7 +568,7 @@ void poRdmResponseHandler::HandleSetResponse(const poRdmResponse& response)
         // The device holds what the grid shows, unless a later change of
         // the setting is still on its way.
         if (m_Awaited && !IsSetQueued(response.GetPid()))
-            m_Device.NoteDeviceValue(response.GetPid());
+            m_Device.NoteAcknowledged(response.GetPid());
         break;
     case poRdmResponse::kAckTimer:
         HandleAckTimer(response);

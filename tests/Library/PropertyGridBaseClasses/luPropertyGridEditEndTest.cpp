@@ -69,6 +69,17 @@ struct EditEnd : ::testing::Test, luGridTestFrame
         // Something outside the grid that takes the keyboard, as the plan
         // view or a list does on a click.
         elsewhere = new wxButton(pane, wxID_ANY, "Elsewhere");
+        // A press on it changes the selection inside the user's own click,
+        // as a click on the plan or on a list row does.
+        elsewhere->Bind(wxEVT_LEFT_DOWN,
+                        [this](wxMouseEvent& event)
+                        {
+                            const std::function<void()> change = std::move(onPress);
+                            onPress = nullptr;
+                            if (change)
+                                change();
+                            event.Skip();
+                        });
         pane->GetSizer()->Add(elsewhere, 0, wxEXPAND);
         pane->Layout();
         first = std::make_unique<EditedObject>(grid, 206, "first note");
@@ -150,9 +161,19 @@ struct EditEnd : ::testing::Test, luGridTestFrame
             2000);
     }
 
+    // Clicks the other window, which changes the selection as it is
+    // pressed.
+    void ClickElsewhere(std::function<void()> change)
+    {
+        onPress = std::move(change);
+        ASSERT_TRUE(luGdkClick(elsewhere));
+        EXPECT_FALSE(onPress) << "the press changed the selection";
+    }
+
     std::unique_ptr<EditedObject> first;
     std::unique_ptr<EditedObject> second;
     wxButton* elsewhere = nullptr;
+    std::function<void()> onPress;
 };
 
 struct RowCase
@@ -171,6 +192,9 @@ struct WayCase
     std::function<void(EditEnd&)> change;
     // Whether the first object stays selected (a Ctrl+click adds).
     bool firstStays;
+    // Whether the user left the row, so that the text is taken; a change
+    // made while the keyboard is still in the row drops it.
+    bool leftTheRow;
 };
 
 const RowCase kRows[] = {
@@ -184,41 +208,43 @@ const RowCase kRows[] = {
 };
 
 const WayCase kWays[] = {
-    // A click elsewhere: the old object goes, the new one comes, then the
-    // keyboard moves to where the user clicked.
+    // A click elsewhere: the old object goes, the new one comes.
     {"click elsewhere",
      [](EditEnd& t)
      {
-         t.first->object.SetSelected(false, false, 0);
-         t.second->object.SetSelected(true, false, 0);
-         ASSERT_TRUE(luGdkFocus(t.elsewhere));
+         t.ClickElsewhere(
+             [&t]
+             {
+                 t.first->object.SetSelected(false, false, 0);
+                 t.second->object.SetSelected(true, false, 0);
+             });
      },
-     false},
+     false, true},
     // The new object is selected before the old one leaves.
     {"new one first",
      [](EditEnd& t)
      {
-         t.second->object.SetSelected(true, false, 0);
-         t.first->object.SetSelected(false, false, 0);
-         ASSERT_TRUE(luGdkFocus(t.elsewhere));
+         t.ClickElsewhere(
+             [&t]
+             {
+                 t.second->object.SetSelected(true, false, 0);
+                 t.first->object.SetSelected(false, false, 0);
+             });
      },
-     false},
+     false, true},
     // Ctrl+click: the new object joins the selection.
     {"added",
-     [](EditEnd& t)
-     {
-         t.second->object.SetSelected(true, false, 0);
-         ASSERT_TRUE(luGdkFocus(t.elsewhere));
-     },
-     true},
-    // A peer selects another object: the keyboard stays in the editor.
+     [](EditEnd& t) { t.ClickElsewhere([&t] { t.second->object.SetSelected(true, false, 0); }); },
+     true, true},
+    // A peer selects another object, no click of the user's: a half-typed
+    // text is not taken (171 half typed is 17).
     {"selected by a peer",
      [](EditEnd& t)
      {
          t.first->object.SetSelected(false, false, 0);
          t.second->object.SetSelected(true, false, 0);
      },
-     false},
+     false, false},
 };
 } // namespace
 
@@ -238,6 +264,7 @@ TEST_F(EditEnd, AHalfTypedValueLandsOnlyOnTheObjectItWasTypedFor)
             second = std::make_unique<EditedObject>(grid, 205, "second note");
             first->object.SetSelected(true, false, 0);
             ASSERT_TRUE(WaitForRebuild());
+            const wxString firstBefore = first->Text(row.row);
             const wxString secondBefore = second->Text(row.row);
             wxTextCtrl* text = Open(row.row);
             ASSERT_NE(nullptr, text);
@@ -246,7 +273,7 @@ TEST_F(EditEnd, AHalfTypedValueLandsOnlyOnTheObjectItWasTypedFor)
             ASSERT_TRUE(ShowsSecond());
             luProcessPendingEvents();
 
-            EXPECT_EQ(row.firstAfter, first->Text(row.row));
+            EXPECT_EQ(way.leftTheRow ? wxString(row.firstAfter) : firstBefore, first->Text(row.row));
             EXPECT_EQ(secondBefore, second->Text(row.row)) << "the object selected next keeps its value";
             if (!way.firstStays)
             {
@@ -425,4 +452,39 @@ TEST_F(EditEnd, TheEditorFollowsItsRowWhenThePaneResizes)
         return std::abs(editor->GetPosition().y - rowTop) <= rect.height / 2;
     };
     EXPECT_TRUE(luRunEventLoopUntil(onRow, 2000));
+}
+
+// A text the user is still typing when a peer changes the selection is not
+// taken (171 half typed would send 17), and the technician is told.
+TEST_F(EditEnd, ATextDroppedByASelectionChangeIsSaid)
+{
+    std::vector<wxString> said;
+    luPropertyGrid::s_ValueRefused = [&](const wxString& message) { said.push_back(message); };
+    ASSERT_TRUE(WaitForRebuild());
+    wxTextCtrl* text = Open("ID");
+    ASSERT_NE(nullptr, text);
+    TypeOver(text, "17");
+    first->object.SetSelected(false, false, 0);
+    second->object.SetSelected(true, false, 0);
+    ASSERT_TRUE(ShowsSecond());
+    luPropertyGrid::s_ValueRefused = nullptr;
+    EXPECT_EQ(206u, first->id->GetValue());
+    EXPECT_EQ(205u, second->id->GetValue());
+    ASSERT_EQ(1u, said.size());
+    EXPECT_EQ("ID: \"17\" was not taken: the selection changed while it was being typed.", said[0]);
+}
+
+// Rows left out of date while the pane was hidden are built anew once it
+// shows again, without the owner asking.
+TEST_F(EditEnd, RowsLeftOutOfDateWhileHiddenAreRebuiltWhenShown)
+{
+    grid->SetRefreshOnlyWhenShown(true);
+    ASSERT_TRUE(WaitForRebuild());
+    frame->Hide();
+    second->object.SetSelected(true, false, 0);
+    ASSERT_TRUE(WaitForRebuild());
+    EXPECT_FALSE(grid->AreItemsCurrent());
+    frame->Show();
+    EXPECT_TRUE(luRunEventLoopUntil([&] { return grid->AreItemsCurrent(); }, 2000));
+    EXPECT_EQ("<blank>", RowText("ID")) << "206 and 205 differ";
 }

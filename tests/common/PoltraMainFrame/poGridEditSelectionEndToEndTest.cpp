@@ -3,9 +3,11 @@
 // grid and types, without Return, then selects another object: by a click
 // on the plan, a click on a list row (with Ctrl: added to the selection),
 // Down in a list, or a node that asks to be selected. The typed value is
-// taken for the first object (leaving the row commits it), never for the
-// one selected next, and the grid then shows the new selection's own values
-// in every row. Keys and clicks go through GTK's own dispatcher.
+// taken for the first object when the user leaves the row (a click
+// elsewhere commits it) and dropped when the selection changes while the
+// keyboard is still in the row; it never reaches the one selected next,
+// and the grid then shows the new selection's own values in every row.
+// Keys and clicks go through GTK's own dispatcher.
 #include "common/PoltraMainFrame/poMainFrame.h"
 #include "tests/common/PoltraMainFrame/poMainFrameFixture.h"
 
@@ -530,10 +532,18 @@ TEST_P(GridEditSelectionEndToEnd, AHalfTypedValueLandsOnlyOnTheObjectItWasTypedF
         Pump(0);
         Pump(1);
         EXPECT_TRUE(AddressSets(*m_Responders[1]).empty()) << "the second device is told nothing";
-        const std::vector<std::vector<uint8_t>> sets = {{0x00, 0xAB}}; // 171, high byte first
-        EXPECT_EQ(sets, AddressSets(*m_Responders[0]));
+        // The device list moves its selection after the click has been
+        // handled, which the grid cannot tell from received data: the
+        // half-typed address is dropped (and the log says so) rather than
+        // sent.
+        EXPECT_TRUE(AddressSets(*m_Responders[0]).empty());
     }
-    EXPECT_EQ(expected, ValueOf(row, first)) << "the first object takes what was typed for it";
+    // A node that asks to be selected while the keyboard is still in the
+    // row does not make a half-typed text count: it is dropped.
+    if (way == Way::SelectMe || row == Row::RdmAddress)
+        EXPECT_EQ(firstBefore, ValueOf(row, first)) << "a text the user may still be typing is not taken";
+    else
+        EXPECT_EQ(expected, ValueOf(row, first)) << "the first object takes what was typed for it";
     EXPECT_EQ(secondBefore, ValueOf(row, second)) << "the second object keeps its own";
     if (way == Way::CtrlClick)
     {

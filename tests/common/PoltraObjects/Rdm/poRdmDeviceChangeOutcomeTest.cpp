@@ -131,15 +131,7 @@ protected:
     // The requests of a command class and PID the responder took.
     static std::vector<R::Message> Taken(const R& responder, uint8_t commandClass, uint16_t pid)
     {
-        std::vector<R::Message> taken;
-        for (const std::vector<uint8_t>& bytes : responder.m_Requests)
-        {
-            R::Message message;
-            if (R::Parse(bytes.data(), bytes.size(), &message) == R::ParseResult::Ok &&
-                message.m_CommandClass == commandClass && message.m_Pid == pid)
-                taken.push_back(message);
-        }
-        return taken;
+        return responder.Taken(commandClass, pid);
     }
 
     // The log lines about the device, oldest first.
@@ -265,6 +257,30 @@ TEST_F(RdmDeviceChangeOutcome, ASlowDeviceGetsEachChangeAndEachResetOnce)
     const std::vector<R::Message> resets = Taken(responder, R::kSet, kResetDevice);
     ASSERT_EQ(1u, resets.size()) << "one click, one reset";
     EXPECT_EQ(std::vector<uint8_t>({0x01}), resets[0].m_Data);
+    EXPECT_TRUE(DeviceLog().empty());
+}
+
+// A reading the device answers between a change and the change's
+// acknowledgement holds the value from before the change; once the change
+// is acknowledged the row shows what the device holds now.
+TEST_F(RdmDeviceChangeOutcome, AReadingAnsweredBeforeTheChangesAcknowledgementDoesNotStay)
+{
+    R& responder = AddResponder();
+    poRdmDevice* device = Load();
+    ASSERT_NE(nullptr, device);
+    // The reading goes out before the change and is answered after it was
+    // made in the grid.
+    R::Plan slow;
+    slow.m_DelayMs = 450;
+    slow.m_CommandClass = R::kGet;
+    responder.SetPlan(0x00F0, slow);
+    ASSERT_TRUE(device->SendGet(0x00F0));
+    Run(100);
+    Edit(device, kChanges[0]);
+    Run(5000);
+    EXPECT_EQ(1u, Taken(responder, R::kSet, 0x00F0).size());
+    EXPECT_EQ(210, responder.m_Root.m_StartAddress);
+    EXPECT_EQ("210", device->GetValueString("InfoAddress")) << "the grid shows what the device holds";
     EXPECT_TRUE(DeviceLog().empty());
 }
 

@@ -274,7 +274,11 @@ TEST_F(RdmDeviceGrid, SteppingTheAddressStopsAtTheHighestAndTakesOnlyDigits)
     }
     ASSERT_TRUE(luGdkKey(text, WXK_RETURN));
     ASSERT_NO_FATAL_FAILURE(ExpectAddressTaken(512));
-    ASSERT_EQ(text, grid->GetEditorControl());
+    // The device's answers rebuild the rows; the row stays selected with
+    // its editor open.
+    ASSERT_TRUE(luRunEventLoopUntil([&] { return !grid->IsRebuildPending() && grid->GetEditorControl(); }, 2000));
+    text = wxDynamicCast(grid->GetEditorControl(), wxTextCtrl);
+    ASSERT_NE(nullptr, text);
     ASSERT_TRUE(luGdkClick(text));
     text->SelectAll();
     for (const int key : {'4', 'x', '-', '9', '.', '7'})

@@ -65,15 +65,7 @@ struct RdmSettings : poNetworkItemFixture, poRdmNodeHarness
     // The requests of a command class a responder took, in order.
     static std::vector<R::Message> Taken(const R& responder, uint8_t commandClass, uint16_t pid)
     {
-        std::vector<R::Message> taken;
-        for (const std::vector<uint8_t>& bytes : responder.m_Requests)
-        {
-            R::Message message;
-            if (R::Parse(bytes.data(), bytes.size(), &message) == R::ParseResult::Ok &&
-                message.m_CommandClass == commandClass && message.m_Pid == pid)
-                taken.push_back(message);
-        }
-        return taken;
+        return responder.Taken(commandClass, pid);
     }
 };
 
